@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Platform/Graphics/AffineTransform.h"
+#include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/StrokeStyle.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace qelvane::gfx {
+
+enum class ArcDirection { counterClockwise, clockwise };  // in a y-up space: increasing / decreasing angle
+
+// A vector path with Core Graphics semantics in a y-up space. Plain data: building and measuring need
+// no Qt. Closed shapes (rect, ellipse, rounded rects, full arcs) run counter-clockwise (increasing angle)
+// so that overlapping subpaths add up under the non-zero rule.
+class Path {
+public:
+    enum class Verb { move, line, quad, cubic, close };
+    struct Element {
+        Verb verb = Verb::move;
+        std::array<Point, 3> points{};  // move/line: [0]; quad: ctrl [0], end [1]; cubic: c1, c2, end
+        Point end() const;
+        friend bool operator==(const Element&, const Element&) = default;
+    };
+
+    Path() = default;
+
+    static Path rect(const Rect& r) { Path p; p.addRect(r); return p; }
+    static Path ellipse(const Rect& r) { Path p; p.addEllipse(r); return p; }
+    static Path circle(Point center, double radius);
+    static Path roundedRect(const Rect& r, double radius) { Path p; p.addRoundedRect(r, radius, radius); return p; }
+    static Path continuousRoundedRect(const Rect& r, double radius) {
+        Path p; p.addContinuousRoundedRect(r, radius); return p;
+    }
+    static Path polyline(std::span<const Point> points, bool closed = false);
+
+    // Building. A segment with no current point starts a subpath at its start, as Core Graphics does.
+    void moveTo(Point p);
+    void lineTo(Point p);
+    void quadTo(Point control, Point end);
+    void cubicTo(Point control1, Point control2, Point end);
+    void close();
+
+    // Core Graphics' addArc(center:radius:startAngle:endAngle:clockwise:): angles in radians from +x
+    // towards +y. Counter-clockwise sweeps end - start brought into [0, 2π) (a full turn when the angles
+    // differ by a non-zero multiple of 2π); clockwise sweeps the other way. After a current point the arc
+    // is joined to it with a line, otherwise it starts a new subpath.
+    void addArc(Point center, double radius, double startAngle, double endAngle, ArcDirection direction,
+                const AffineTransform& t = {});
+    // Core Graphics' addRelativeArc: sweeps `delta` radians (positive is counter-clockwise).
+    void addRelativeArc(Point center, double radius, double startAngle, double delta, const AffineTransform& t = {});
+    // Core Graphics' addArc(tangent1End:tangent2End:radius:): a line towards tangent1End, rounded into
+    // the line towards tangent2End.
+    void addArcTo(Point tangent1End, Point tangent2End, double radius);
+
+    void addRect(const Rect& r, const AffineTransform& t = {});
+    void addEllipse(const Rect& r, const AffineTransform& t = {});
+    // Corner radii clamped to half the width and half the height.
+    void addRoundedRect(const Rect& r, double cornerWidth, double cornerHeight, const AffineTransform& t = {});
+    // A rounded rect whose curvature starts gently, like a squircle (the "continuous" corner style).
+    void addContinuousRoundedRect(const Rect& r, double radius, const AffineTransform& t = {});
+    void addLines(std::span<const Point> points, const AffineTransform& t = {});
+    void addPath(const Path& other, const AffineTransform& t = {});
+
+    // Queries.
+    bool isEmpty() const { return m_elements.empty(); }
+    std::optional<Point> currentPoint() const;
+    const std::vector<Element>& elements() const { return m_elements; }
+    // Tight bounds of the curves themselves (control points excluded); null for an empty path.
+    Rect boundingBox() const;
+    // Bounds including control points (cheaper, looser).
+    Rect controlPointBounds() const;
+    bool contains(Point p, FillRule rule = FillRule::nonZero) const;
+
+    // Copies.
+    void apply(const AffineTransform& t);
+    Path transformed(const AffineTransform& t) const { Path p = *this; p.apply(t); return p; }
+    // The outline of the stroke as a fillable (non-zero) path, as Core Graphics' copy(strokingWithWidth:...).
+    Path strokedCopy(const StrokeStyle& style) const;
+    // Region operations under the non-zero rule; the result has no self-intersections.
+    Path united(const Path& other) const;
+    Path subtracted(const Path& other) const;
+    Path intersected(const Path& other) const;
+    // The same filled area (non-zero rule) as a path without self-intersections or inner loops.
+    Path normalized() const;
+    // Union of many paths in order; empty for none, the path itself for one.
+    static Path unionOf(std::span<const Path> paths);
+
+    friend bool operator==(const Path&, const Path&) = default;
+
+private:
+    void ensureStart(Point p);
+
+    std::vector<Element> m_elements;
+    std::optional<Point> m_current;
+    std::optional<Point> m_subpathStart;
+};
+
+}  // namespace qelvane::gfx
