@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qelvane {
+
+struct ProcessRow {
+    int32_t pid = 0;
+    std::string name;
+    double cpuPercent = 0;  // percent of one core, one decimal
+    uint64_t memoryBytes = 0;
+    std::optional<std::string> user;
+    bool canQuit = false;
+    std::optional<std::string> bundlePath;
+    std::optional<std::string> executablePath;
+    std::optional<int64_t> threads;
+    bool isPrivileged = false;  // another user's process, read through the fallback
+
+    int32_t id() const { return pid; }
+    bool operator==(const ProcessRow&) const = default;
+};
+
+struct ProcessMetrics {
+    std::vector<ProcessRow> topCPU;     // highest cpuPercent first
+    std::vector<ProcessRow> topMemory;  // highest memoryBytes first
+    std::optional<int64_t> totalCount;
+    std::optional<std::vector<ProcessRow>> all;  // only when the full list was asked for
+
+    static ProcessMetrics empty() { return {}; }
+
+    // This application is recognised by its own pid, not by name: on Linux the process is listed in lower
+    // case, and another user's process may carry the same name.
+    std::optional<ProcessRow> busiestExcludingSelf(int32_t selfPid) const;
+    std::optional<ProcessRow> busiestExcludingSelf() const;
+    std::vector<ProcessRow> topCPUExcludingSelf(int32_t selfPid) const;
+    std::vector<ProcessRow> topCPUExcludingSelf() const;
+
+    bool operator==(const ProcessMetrics&) const = default;
+};
+
+} // namespace qelvane
