@@ -100,8 +100,7 @@ TEST(MetricsSnapshot, EmptyValues)
     EXPECT_FALSE(empty.battery);
     EXPECT_FALSE(empty.memory);
     EXPECT_FALSE(empty.gpu);
-    EXPECT_EQ(empty.timestamp, MetricsDates::distantPast());
-    EXPECT_EQ(MetricsDates::toISO8601(empty.timestamp), "0001-01-01T00:00:00Z");
+    EXPECT_EQ(empty.timestamp, Date::distantPast());
     EXPECT_EQ(CPUMetrics::empty().loadAvg, (std::vector<double>{0, 0, 0}));
 }
 

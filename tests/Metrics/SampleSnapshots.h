@@ -8,7 +8,7 @@ namespace qelvane::test {
 inline MetricsSnapshot fullSnapshot(double secondsSince2001 = 800000000.25)
 {
     MetricsSnapshot s;
-    s.timestamp = MetricsDates::fromSecondsSinceReferenceDate(secondsSince2001);
+    s.timestamp = Date::fromSecondsSinceReferenceDate(secondsSince2001);
     s.cpu = {0.5, 0.3, 0.2, {{0, CoreKind::efficiency, 0.1, 0.05, 0.15}, {1, CoreKind::performance, 0.4, 0.2, 0.6}},
         {1.5, 1.25, 1.0}, 412, 2140};
     s.memory = MemoryMetrics{32, 16, 8, 4, 4, 6, 10, 1, 2, MemoryPressure::warning, 54};
@@ -24,7 +24,7 @@ inline MetricsSnapshot fullSnapshot(double secondsSince2001 = 800000000.25)
     ProcessRow other{7, "Xorg", 3.0, 1 << 20, "root", false, std::nullopt, std::nullopt, 4, true};
     s.processes = {{row, other}, {row, other}, 412, std::vector<ProcessRow>{row, other}};
     s.system = {274440, "ThinkPad", "ThinkPad X1", "AMD Ryzen 7", "Debian GNU/Linux 12 (bookworm)",
-        MetricsDates::fromSecondsSinceReferenceDate(secondsSince2001 - 274440), 0.25, 41000000};
+        Date::fromSecondsSinceReferenceDate(secondsSince2001 - 274440), 0.25, 41000000};
     return s;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Metrics/Models/EnumNames.h"
-#include "Metrics/Models/MetricsDate.h"
+#include "Metrics/Models/ISO8601.h"
 #include "Metrics/Models/MetricsJSON.h"
 
 #include <nlohmann/json.hpp>
@@ -77,10 +77,10 @@ T decodeValue(const nlohmann::json& json)
         if (!json.is_string())
             fail("expected a string");
         return json.get<std::string>();
-    } else if constexpr (std::is_same_v<T, MetricsDate>) {
+    } else if constexpr (std::is_same_v<T, Date>) {
         if (!json.is_string())
             fail("expected a date");
-        auto date = MetricsDates::fromISO8601(json.get_ref<const std::string&>());
+        auto date = ISO8601::parse(json.get_ref<const std::string&>());
         if (!date)
             fail("malformed date");
         return *date;
@@ -167,8 +167,8 @@ private:
 template <typename T>
 nlohmann::json encodeValue(const T& value)
 {
-    if constexpr (std::is_same_v<T, MetricsDate>)
-        return MetricsDates::toISO8601(value);
+    if constexpr (std::is_same_v<T, Date>)
+        return ISO8601::text(value);
     else if constexpr (Enumeration<T>)
         return std::string(enumName(value));
     else

@@ -308,7 +308,7 @@ void from_json(const json& j, SystemInfo& v)
 {
     Reader r(j);
     v = {r.required<double>("uptimeSec"), r.required<std::string>("model"), r.optional<std::string>("modelName"),
-        r.optional<std::string>("chip"), r.required<std::string>("osVersion"), r.optional<MetricsDate>("bootDate"),
+        r.optional<std::string>("chip"), r.required<std::string>("osVersion"), r.optional<Date>("bootDate"),
         r.optional<double>("selfCpuPercent"), r.optional<uint64_t>("selfMemoryBytes")};
 }
 
@@ -330,7 +330,7 @@ void to_json(json& j, const MetricsSnapshot& v)
 void from_json(const json& j, MetricsSnapshot& v)
 {
     Reader r(j);
-    v = {r.required<MetricsDate>("timestamp"), r.required<CPUMetrics>("cpu"), r.optional<MemoryMetrics>("memory"),
+    v = {r.required<Date>("timestamp"), r.required<CPUMetrics>("cpu"), r.optional<MemoryMetrics>("memory"),
         r.required<DiskMetrics>("disks"), r.required<NetworkMetrics>("network"),
         r.optional<BatteryMetrics>("battery"), r.required<ThermalMetrics>("thermal"), r.optional<GPUMetrics>("gpu"),
         r.required<ProcessMetrics>("processes"), r.required<SystemInfo>("system")};

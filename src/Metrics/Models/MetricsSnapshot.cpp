@@ -58,9 +58,9 @@ public:
         }
     }
 
-    void optional(std::optional<MetricsDate>& date)
+    void optional(std::optional<Date>& date)
     {
-        if (date && !std::isfinite(date->time_since_epoch().count())) {
+        if (date && !std::isfinite(date->secondsSinceReferenceDate())) {
             date.reset();
             m_replaced = true;
         }

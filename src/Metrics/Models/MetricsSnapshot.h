@@ -6,7 +6,7 @@
 #include "Metrics/Models/GPUMetrics.h"
 #include "Metrics/Models/MemoryMetrics.h"
 #include "Metrics/Models/MetricKinds.h"
-#include "Metrics/Models/MetricsDate.h"
+#include "Core/Runtime/Date.h"
 #include "Metrics/Models/NetworkMetrics.h"
 #include "Metrics/Models/ProcessMetrics.h"
 #include "Metrics/Models/SystemInfo.h"
@@ -19,7 +19,7 @@ namespace qelvane {
 // One sample of the whole machine. A provider always answers with a whole record, of which only the
 // requested kinds are sure to be fresh; merge() decides which fields of such an answer are taken.
 struct MetricsSnapshot {
-    MetricsDate timestamp = MetricsDates::distantPast();
+    Date timestamp = Date::distantPast();
     CPUMetrics cpu;
     std::optional<MemoryMetrics> memory;
     DiskMetrics disks;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Metrics/Models/MetricsDate.h"
+#include "Core/Runtime/Date.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,7 +14,7 @@ struct SystemInfo {
     std::optional<std::string> modelName;
     std::optional<std::string> chip;
     std::string osVersion;
-    std::optional<MetricsDate> bootDate;
+    std::optional<Date> bootDate;
     std::optional<double> selfCpuPercent;  // percent of one core, two decimals
     std::optional<uint64_t> selfMemoryBytes;
 

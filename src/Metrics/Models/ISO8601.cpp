@@ -1,15 +1,16 @@
-#include "Metrics/Models/MetricsDate.h"
+#include "Metrics/Models/ISO8601.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
-namespace qelvane::MetricsDates {
+namespace qelvane::ISO8601 {
 
 namespace {
 
-constexpr double kReferenceDateUnix = 978307200.0;
+// Day number of 2001-01-01 counted from 1970-01-01.
+constexpr int64_t kReferenceDay = 11323;
 constexpr int64_t kSecondsPerDay = 86400;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's civil calendar algorithms).
@@ -103,35 +104,16 @@ bool readZone(std::string_view text, std::size_t& pos, int64_t& offsetSeconds)
 
 } // namespace
 
-MetricsDate distantPast()
+std::string text(Date date)
 {
-    return MetricsDate(std::chrono::duration<double>(static_cast<double>(daysFromCivil(1, 1, 1) * kSecondsPerDay)));
-}
-
-MetricsDate referenceDate()
-{
-    return MetricsDate(std::chrono::duration<double>(kReferenceDateUnix));
-}
-
-double secondsSinceReferenceDate(MetricsDate date)
-{
-    return date.time_since_epoch().count() - kReferenceDateUnix;
-}
-
-MetricsDate fromSecondsSinceReferenceDate(double seconds)
-{
-    return MetricsDate(std::chrono::duration<double>(seconds + kReferenceDateUnix));
-}
-
-std::string toISO8601(MetricsDate date)
-{
-    const double unixSeconds = date.time_since_epoch().count();
-    if (!std::isfinite(unixSeconds))
+    // Whole days and seconds are counted from the reference date itself, so no rounding happens.
+    const double seconds = date.secondsSinceReferenceDate();
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e14)
         return {};
-    const double whole = std::floor(unixSeconds);
-    const double fraction = unixSeconds - whole;  // exact: no more significant bits than the input
+    const double whole = std::floor(seconds);
+    const double fraction = seconds - whole;  // exact: no more significant bits than the input
     const auto wholeSeconds = static_cast<int64_t>(whole);
-    int64_t days = wholeSeconds / kSecondsPerDay;
+    int64_t days = wholeSeconds / kSecondsPerDay + kReferenceDay;
     int64_t secondOfDay = wholeSeconds % kSecondsPerDay;
     if (secondOfDay < 0) {
         secondOfDay += kSecondsPerDay;
@@ -155,7 +137,7 @@ std::string toISO8601(MetricsDate date)
     return text;
 }
 
-std::optional<MetricsDate> fromISO8601(std::string_view text)
+std::optional<Date> parse(std::string_view text)
 {
     std::size_t pos = 0;
     int64_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, offset = 0;
@@ -170,8 +152,8 @@ std::optional<MetricsDate> fromISO8601(std::string_view text)
     const int64_t days = daysFromCivil(year, month, day);
     if (civilFromDays(days).day != day)  // 31 April and the like
         return std::nullopt;
-    const int64_t whole = days * kSecondsPerDay + hour * 3600 + minute * 60 + second - offset;
-    return MetricsDate(std::chrono::duration<double>(static_cast<double>(whole) + fraction));
+    const int64_t whole = (days - kReferenceDay) * kSecondsPerDay + hour * 3600 + minute * 60 + second - offset;
+    return Date::fromSecondsSinceReferenceDate(static_cast<double>(whole) + fraction);
 }
 
-} // namespace qelvane::MetricsDates
+} // namespace qelvane::ISO8601
