@@ -16,8 +16,9 @@ public:
     static constexpr Date fromSecondsSinceReferenceDate(double seconds) { return Date(seconds); }
     static constexpr Date fromUnixSeconds(double seconds) { return Date(seconds - referenceDateUnixSeconds); }
 
-    // 0001-01-01 00:00:00 UTC and 4001-01-01 00:00:00 UTC: stand-ins for "long ago" and "never".
-    static constexpr Date distantPast() { return Date(-63114076800.0); }
+    // 0001-01-01 00:00:00 UTC and 4001-01-01 00:00:00 UTC (proleptic Gregorian, as in ISO 8601):
+    // stand-ins for "long ago" and "never".
+    static constexpr Date distantPast() { return Date(-63113904000.0); }
     static constexpr Date distantFuture() { return Date(63113904000.0); }
 
     // The wall clock now. Code whose outcome depends on the time takes an AppClock instead.
