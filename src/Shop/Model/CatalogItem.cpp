@@ -1,0 +1,54 @@
+#include "Shop/Model/CatalogItem.h"
+
+#include "Shop/Model/HashCombine.h"
+
+#include <array>
+
+namespace qelvane {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> kRarityTexts = {"starter", "common", "rare", "epic", "legendary", "secret"};
+
+} // namespace
+
+std::string_view rawValue(Rarity rarity)
+{
+    return kRarityTexts.at(static_cast<std::size_t>(rarity));
+}
+
+std::optional<Rarity> rarityFromText(std::string_view text)
+{
+    for (std::size_t i = 0; i < kRarityTexts.size(); ++i) {
+        if (kRarityTexts[i] == text)
+            return static_cast<Rarity>(i);
+    }
+    return std::nullopt;
+}
+
+std::size_t hashValue(const CatalogItem& item)
+{
+    std::size_t seed = std::hash<MascotID>{}(item.id);
+    hashCombine(seed, item.name);
+    hashCombine(seed, item.species);
+    hashCombine(seed, item.tagline);
+    hashCombine(seed, static_cast<int>(item.rarity));
+    hashCombine(seed, item.price.value.index());
+    if (const auto* fish = std::get_if<Price::Fish>(&item.price.value))
+        hashCombine(seed, fish->amount);
+    if (const auto* unlock = std::get_if<Price::Unlock>(&item.price.value)) {
+        const auto& condition = unlock->condition.value;
+        hashCombine(seed, condition.index());
+        if (const auto* streak = std::get_if<UnlockCondition::Streak>(&condition))
+            hashCombine(seed, streak->days);
+        else
+            hashCombine(seed, static_cast<int>(std::get<UnlockCondition::Achievement>(condition).id));
+    }
+    hashCombine(seed, item.perk.has_value());
+    if (item.perk)
+        hashCombine(seed, item.perk->passiveFishBonus);
+    hashCombine(seed, item.isP0);
+    return seed;
+}
+
+} // namespace qelvane
