@@ -44,7 +44,7 @@ const std::vector<CatalogItem>& all()
 const CatalogItem* item(const MascotID& id)
 {
     for (const CatalogItem& candidate : all()) {
-        if (candidate.id.rawValue == id.rawValue)
+        if (candidate.id.rawValue() == id.rawValue())
             return &candidate;
     }
     return nullptr;

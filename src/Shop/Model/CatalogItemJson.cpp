@@ -71,7 +71,7 @@ json write(const Perk& perk)
 json write(const CatalogItem& item)
 {
     json object = {
-        {"id", item.id.rawValue},
+        {"id", item.id.rawValue()},
         {"name", item.name},
         {"species", item.species},
         {"tagline", item.tagline},

@@ -72,7 +72,7 @@ json write(const LedgerReason& reason)
             else if constexpr (std::is_same_v<P, Reason::Achievement>)
                 return SingleKeyEnum::write(reason.kind(), labelled("_0", std::string(rawValue(payload.id))));
             else if constexpr (std::is_same_v<P, Reason::Purchase>)
-                return SingleKeyEnum::write(reason.kind(), labelled("_0", payload.id.rawValue));
+                return SingleKeyEnum::write(reason.kind(), labelled("_0", payload.id.rawValue()));
             else if constexpr (std::is_same_v<P, Reason::Debug> || std::is_same_v<P, Reason::Correction>)
                 return SingleKeyEnum::write(reason.kind(), labelled("_0", payload.text));
             else

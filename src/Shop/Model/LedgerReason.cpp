@@ -29,7 +29,7 @@ std::size_t hashValue(const LedgerReason& reason)
             else if constexpr (std::is_same_v<P, LedgerReason::Achievement>)
                 hashCombine(seed, static_cast<int>(payload.id));
             else if constexpr (std::is_same_v<P, LedgerReason::Purchase>)
-                hashCombine(seed, payload.id.rawValue);
+                hashCombine(seed, payload.id.rawValue());
             else if constexpr (std::is_same_v<P, LedgerReason::Debug> || std::is_same_v<P, LedgerReason::Correction>)
                 hashCombine(seed, payload.text);
         },

@@ -7,10 +7,19 @@
 
 namespace qelvane {
 
-struct MascotID {
-    std::string rawValue;
+class MascotID {
+public:
+    MascotID() = default;
+    MascotID(std::string rawValue) : m_rawValue(std::move(rawValue)) {}
+    MascotID(const char* rawValue) : m_rawValue(rawValue) {}
+
+    const std::string& rawValue() const { return m_rawValue; }
 
     auto operator<=>(const MascotID&) const = default;
+    bool operator==(const MascotID&) const = default;
+
+private:
+    std::string m_rawValue;
 };
 
 } // namespace qelvane
@@ -19,6 +28,6 @@ template <>
 struct std::hash<qelvane::MascotID> {
     std::size_t operator()(const qelvane::MascotID& id) const noexcept
     {
-        return std::hash<std::string>{}(id.rawValue);
+        return std::hash<std::string>{}(id.rawValue());
     }
 };

@@ -13,7 +13,7 @@ public:
     template <typename T>
     void add(const T& value) { hashCombine(seed, value); }
     void add(const Date& moment) { add(moment.secondsSinceReferenceDate()); }
-    void add(const MascotID& id) { add(id.rawValue); }
+    void add(const MascotID& id) { add(id.rawValue()); }
     void add(AchievementID id) { add(static_cast<int>(id)); }
     void add(const LedgerEntry& entry) { add(hashValue(entry)); }
 

@@ -102,12 +102,12 @@ json write(const ShopState& state)
         ledger.push_back(LedgerJson::write(entry));
     json owned = json::array();
     for (const MascotID& id : state.owned)
-        owned.push_back(id.rawValue);
+        owned.push_back(id.rawValue());
 
     json object = {
         {"achievementProgress", flatAchievementMap(state.achievementProgress, realValue)},
         {"balance", state.balance},
-        {"equipped", state.equipped.rawValue},
+        {"equipped", state.equipped.rawValue()},
         {"goldenFish", writeGoldenFish(state.goldenFish)},
         {"ledger", std::move(ledger)},
         {"lifetime", writeLifetime(state.lifetime)},

@@ -29,15 +29,15 @@ TEST(Catalog, OnePerkOneUnlockAndFishPricesOtherwise)
     std::vector<std::string> unlocks;
     for (const CatalogItem& item : Catalog::all()) {
         if (item.perk) {
-            perks.push_back(item.id.rawValue);
+            perks.push_back(item.id.rawValue());
             EXPECT_EQ(item.perk->passiveFishBonus, 0.1);
         }
         if (const auto* unlock = std::get_if<Price::Unlock>(&item.price.value)) {
-            unlocks.push_back(item.id.rawValue);
+            unlocks.push_back(item.id.rawValue());
             EXPECT_EQ(unlock->condition, UnlockCondition{UnlockCondition::Streak{30}});
         } else if (const auto* fish = std::get_if<Price::Fish>(&item.price.value)) {
             EXPECT_TRUE(fish->amount == 250 || fish->amount == 500 || fish->amount == 1000 || fish->amount == 2000)
-                << item.id.rawValue;
+                << item.id.rawValue();
         } else {
             EXPECT_EQ(item.rarity, Rarity::starter);
         }
@@ -51,8 +51,8 @@ TEST(Catalog, RarityOrderPutsStarterFirstAndSecretLast)
 {
     std::vector<CatalogItem> rows = Catalog::all();
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.rarity < b.rarity; });
-    EXPECT_EQ(rows.front().id.rawValue, "cat");
-    EXPECT_EQ(rows.back().id.rawValue, "goldenCat");
+    EXPECT_EQ(rows.front().id.rawValue(), "cat");
+    EXPECT_EQ(rows.back().id.rawValue(), "goldenCat");
     EXPECT_LT(Rarity::starter, Rarity::common);
     EXPECT_LT(Rarity::legendary, Rarity::secret);
 }
@@ -63,7 +63,7 @@ TEST(CatalogJson, EveryRowRoundTrips)
         const json written = CatalogItemJson::write(item);
         const auto read = CatalogItemJson::readItem(json::parse(written.dump()));
         ASSERT_TRUE(read.ok()) << read.error().message;
-        EXPECT_EQ(read.value(), item) << item.id.rawValue;
+        EXPECT_EQ(read.value(), item) << item.id.rawValue();
         EXPECT_EQ(hashValue(read.value()), hashValue(item));
         EXPECT_EQ(written.contains("perk"), item.perk.has_value());
     }
