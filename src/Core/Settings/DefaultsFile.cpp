@@ -1,0 +1,179 @@
+#include "Core/Settings/DefaultsFile.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+namespace qelvane {
+namespace {
+
+// Owns a file descriptor.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+    // Closes now, reporting whether the close succeeded (a deferred write error shows up here).
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, const std::string& text)
+{
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += std::size_t(n);
+    }
+    return true;
+}
+
+void syncDirectory(const std::filesystem::path& directory)
+{
+    FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0)
+        ::fsync(fd.get());
+}
+
+std::string homeDirectory(const char* home)
+{
+    if (home != nullptr && *home != '\0')
+        return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
+    return "/";
+}
+
+} // namespace
+
+DefaultsFile::DefaultsFile(std::filesystem::path path, Stamp stamp) : m_path(std::move(path)), m_stamp(std::move(stamp))
+{
+    load();
+}
+
+std::filesystem::path DefaultsFile::standardPath()
+{
+    return standardPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+std::filesystem::path DefaultsFile::standardPath(const char* xdgConfigHome, const char* home)
+{
+    std::filesystem::path base;
+    if (xdgConfigHome != nullptr && std::filesystem::path(xdgConfigHome).is_absolute())
+        base = xdgConfigHome;
+    else
+        base = std::filesystem::path(homeDirectory(home)) / ".config";
+    return base / "qelvane" / "defaults.json";
+}
+
+std::string DefaultsFile::utcStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+const nlohmann::json* DefaultsFile::find(const std::string& key) const
+{
+    const auto it = m_values.find(key);
+    return it == m_values.end() ? nullptr : &*it;
+}
+
+void DefaultsFile::set(const std::string& key, std::optional<nlohmann::json> value)
+{
+    const auto it = m_values.find(key);
+    if (value) {
+        // Same kind and same value: the file already says this.
+        if (it != m_values.end() && it->type() == value->type() && *it == *value)
+            return;
+        m_values[key] = std::move(*value);
+    } else {
+        if (it == m_values.end())
+            return;
+        m_values.erase(it);
+    }
+    m_lastWriteSucceeded = save();
+}
+
+void DefaultsFile::load()
+{
+    std::error_code error;
+    if (!std::filesystem::exists(m_path, error) && !error)
+        return;
+    std::ifstream in(m_path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!in.is_open() || parsed.is_discarded() || !parsed.is_object()) {
+        keepBrokenFileAside();
+        return;
+    }
+    m_values = std::move(parsed);
+}
+
+void DefaultsFile::keepBrokenFileAside()
+{
+    const std::string base = m_path.filename().string() + ".broken-" + m_stamp();
+    std::filesystem::path target = m_path.parent_path() / base;
+    std::error_code error;
+    for (int n = 1; std::filesystem::exists(target, error) && n < 1000; ++n)
+        target = m_path.parent_path() / (base + "-" + std::to_string(n));
+    std::filesystem::rename(m_path, target, error);
+    if (!error)
+        m_brokenFileKeptAt = target;
+}
+
+bool DefaultsFile::save() const
+{
+    const std::filesystem::path directory = m_path.parent_path();
+    std::error_code error;
+    if (!directory.empty()) {
+        std::filesystem::create_directories(directory, error);
+        if (error)
+            return false;
+    }
+    // Text that is not UTF-8 is written with replacement characters rather than losing the whole file.
+    const std::string text = m_values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+
+    std::string temporary = (directory / (m_path.filename().string() + ".tmp-XXXXXX")).string();
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (fd.get() < 0)
+        return false;
+    const bool written = writeAll(fd.get(), text) && ::fsync(fd.get()) == 0;
+    if (!fd.close() || !written || ::rename(temporary.c_str(), m_path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    syncDirectory(directory.empty() ? std::filesystem::path(".") : directory);
+    return true;
+}
+
+} // namespace qelvane
