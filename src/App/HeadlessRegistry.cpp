@@ -1,0 +1,18 @@
+#include "App/HeadlessDispatch.h"
+
+namespace qelvane {
+
+// The one place where the tools and headless modes of this build are installed, e.g.
+//   dispatch.setToolRunner("layout", LayoutDebugCLI::run);
+//   dispatch.setModeRunner("--dump-metrics", MetricsDump::run);
+HeadlessDispatch HeadlessDispatch::standard()
+{
+    HeadlessDispatch dispatch;
+    dispatch.addTool("economy", {"--simulate-economy", "--dump-shop", "--verify-shop-persistence"});
+    dispatch.addTool("layout", {"--dump-layout"});
+    dispatch.addTool("weather",
+                     {"--weather-search", "--weather-dump", "--weather-e2e", "--weather-polish", "--weather-recovery"});
+    return dispatch;
+}
+
+} // namespace qelvane

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace qelvane {
+
+struct AppInfo;
+
+// How parsing ended the run instead of giving options: the text for each stream and the exit status.
+struct LaunchExit {
+    int code = 0;
+    std::string out;
+    std::string err;
+
+    bool operator==(const LaunchExit&) const = default;
+};
+
+// The parsed command line.
+struct LaunchOptions {
+    struct Snapshot {
+        std::filesystem::path directory; // absolute, with "." and ".." resolved
+        bool operator==(const Snapshot&) const = default;
+    };
+    struct BenchMetrics {
+        std::int64_t iterations = 30;
+        bool operator==(const BenchMetrics&) const = default;
+    };
+    struct MoveCheck {
+        std::vector<std::string> paths;
+        bool operator==(const MoveCheck&) const = default;
+    };
+    struct MoveCopy {
+        std::string source;
+        std::string folder;
+        bool operator==(const MoveCopy&) const = default;
+    };
+    struct App {
+        bool operator==(const App&) const = default;
+    };
+    struct ListScenes {
+        bool operator==(const ListScenes&) const = default;
+    };
+    struct DumpMetrics {
+        bool operator==(const DumpMetrics&) const = default;
+    };
+    struct SimulateNotifications {
+        bool operator==(const SimulateNotifications&) const = default;
+    };
+    struct UpdatesCheck {
+        bool operator==(const UpdatesCheck&) const = default;
+    };
+    using Mode = std::variant<Snapshot, BenchMetrics, MoveCheck, MoveCopy, App, ListScenes, DumpMetrics,
+                              SimulateNotifications, UpdatesCheck>;
+
+    enum class UpdateQA { Interactive, InstallNow };
+
+    Mode mode = App{};
+    std::optional<std::string> fixture; // one of fixtureNames()
+    bool forceMock = false;
+    bool openPanelAtLaunch = false;
+    bool keepPanelOpen = false;
+    std::optional<std::string> initialTab;    // one of tabNames()
+    std::optional<std::string> initialDetail; // one of detailNames()
+    std::vector<std::string> sceneFilter;
+    bool skipOnboarding = false;
+    std::optional<double> idleSecondsOverride;
+    std::optional<UpdateQA> updateQA;
+
+    bool operator==(const LaunchOptions&) const = default;
+
+    // The full argument list, program path first. Gives the options, or how the run ends:
+    // status 0 with the usage text for -h/--help, status 2 with a message for a bad command line.
+    static std::variant<LaunchOptions, LaunchExit> parse(const std::vector<std::string>& arguments);
+
+    // The usage text, without a trailing line break.
+    static std::string usage();
+    static std::string usage(const AppInfo& info);
+
+    // The option that selects a headless mode ("--snapshot"), or empty for the live app.
+    static std::string_view modeFlag(const Mode& mode);
+
+    // The names --fixture, --tab and --detail accept, in their display order.
+    static const std::vector<std::string_view>& fixtureNames();
+    static const std::vector<std::string_view>& tabNames();
+    static const std::vector<std::string_view>& detailNames();
+    // Names as messages and the usage text list them: "a, b, c".
+    static std::string joined(const std::vector<std::string_view>& names);
+
+    // Flags of the economy and layout tools that the parser passes over.
+    static const std::vector<std::string_view>& externalFlagsWithValue();
+    static const std::vector<std::string_view>& externalFlags();
+};
+
+} // namespace qelvane

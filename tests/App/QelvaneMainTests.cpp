@@ -1,0 +1,120 @@
+#include "App/HeadlessDispatch.h"
+#include "App/QelvaneMain.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace qelvane {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+struct Run {
+    int code = 0;
+    std::string out;
+    std::string err;
+};
+
+Run run(const HeadlessDispatch& dispatch, Arguments arguments)
+{
+    arguments.insert(arguments.begin(), "qelvane");
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = QelvaneMain::run(arguments, dispatch, out, err);
+    return {code, out.str(), err.str()};
+}
+
+TEST(QelvaneMainTest, UnbuiltToolsAndModesAreRecognisedButNotAvailable)
+{
+    const auto dispatch = HeadlessDispatch::standard();
+    struct Case {
+        Arguments arguments;
+        std::string flag;
+    };
+    const std::vector<Case> cases = {
+        {{"--snapshot", "/tmp/s"}, "--snapshot"},
+        {{"--bench-metrics", "3"}, "--bench-metrics"},
+        {{"--move-check", "/a"}, "--move-check"},
+        {{"--move-copy", "/a", "/b"}, "--move-copy"},
+        {{"--list-scenes"}, "--list-scenes"},
+        {{"--dump-metrics", "--fixture", "busy"}, "--dump-metrics"},
+        {{"--simulate-notifications"}, "--simulate-notifications"},
+        {{"--updates-check"}, "--updates-check"},
+        {{}, "the tray app"},
+        // Tool flags win even over arguments that would not parse.
+        {{"--bogus", "--dump-shop", "rich"}, "--dump-shop"},
+        {{"--fixture", "nope", "--simulate-economy"}, "--simulate-economy"},
+        {{"--dump-layout"}, "--dump-layout"},
+        {{"--weather-dump", "Paris", "--lang", "fr"}, "--weather-dump"},
+        // Economy before layout before weather, wherever the flags stand.
+        {{"--weather-e2e", "--dump-layout", "--verify-shop-persistence"}, "--verify-shop-persistence"},
+        {{"--weather-e2e", "--dump-layout"}, "--dump-layout"},
+    };
+    for (const auto& c : cases) {
+        const auto result = run(dispatch, c.arguments);
+        EXPECT_EQ(result.code, 1) << c.flag;
+        EXPECT_EQ(result.out, "") << c.flag;
+        EXPECT_EQ(result.err, "qelvane: " + c.flag + " is not available yet\n");
+    }
+}
+
+TEST(QelvaneMainTest, ParseOutcomesPassThrough)
+{
+    const auto dispatch = HeadlessDispatch::standard();
+    const auto help = run(dispatch, {"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out, LaunchOptions::usage() + "\n");
+    EXPECT_EQ(help.err, "");
+
+    const auto bad = run(dispatch, {"--fixture", "nope"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err, "qelvane: --fixture needs one of: normal, idle, busy, panic, hot, lowBattery, offline, "
+                       "desktop, stress\nRun `qelvane --help` for usage.\n");
+}
+
+TEST(QelvaneMainTest, InstalledRunnersGetTheirTurnInOrder)
+{
+    auto dispatch = HeadlessDispatch::standard();
+    std::vector<std::string> calls;
+    dispatch.setToolRunner("economy", [&](const Arguments&) -> std::optional<int> {
+        calls.push_back("economy");
+        return std::nullopt; // none of its flags
+    });
+    dispatch.setToolRunner("layout", [&](const Arguments& arguments) -> std::optional<int> {
+        calls.push_back("layout");
+        if (std::ranges::find(arguments, "--dump-layout") == arguments.end()) return std::nullopt;
+        return 7;
+    });
+    LaunchOptions seen;
+    dispatch.setModeRunner("--dump-metrics", [&](const LaunchOptions& options) {
+        calls.push_back("dump");
+        seen = options;
+        return 5;
+    });
+
+    EXPECT_EQ(run(dispatch, {"--dump-layout", "--weather-e2e"}).code, 7);
+    EXPECT_EQ(calls, (std::vector<std::string>{"economy", "layout"}));
+
+    calls.clear();
+    EXPECT_EQ(run(dispatch, {"--dump-metrics", "--mock"}).code, 5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"economy", "layout", "dump"}));
+    EXPECT_TRUE(seen.forceMock);
+
+    // The weather tool has no runner yet: its flag still stops the run.
+    const auto weather = run(dispatch, {"--weather-recovery", "--dump-metrics"});
+    EXPECT_EQ(weather.code, 1);
+    EXPECT_EQ(weather.err, "qelvane: --weather-recovery is not available yet\n");
+}
+
+TEST(QelvaneMainTest, OnlyTheLiveAppShowsInTheTray)
+{
+    EXPECT_EQ(QelvaneMain::activationPolicy(LaunchOptions::App{}), ActivationPolicy::Accessory);
+    EXPECT_EQ(QelvaneMain::activationPolicy(LaunchOptions::DumpMetrics{}), ActivationPolicy::Prohibited);
+    EXPECT_EQ(QelvaneMain::activationPolicy(LaunchOptions::Snapshot{"/s"}), ActivationPolicy::Prohibited);
+}
+
+} // namespace
+} // namespace qelvane
