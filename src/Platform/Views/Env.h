@@ -1,0 +1,72 @@
+#pragma once
+
+#include <any>
+#include <memory>
+#include <typeindex>
+
+namespace qelvane::views {
+
+// A typed environment key:
+//   struct ReduceMotionKey { using Value = bool; static Value defaultValue() { return false; } };
+template <class K>
+concept EnvKey = requires {
+    typename K::Value;
+    { K::defaultValue() };
+};
+
+// Values inherited down the view tree. An immutable chain of links: setting a value
+// makes a new head that shares the rest, so a child's environment costs one link.
+class Env {
+public:
+    template <EnvKey K>
+    const typename K::Value& get() const {
+        for (const Link* l = m_head.get(); l; l = l->next.get())
+            if (l->key == std::type_index(typeid(K))) return *std::any_cast<typename K::Value>(&l->value);
+        static const typename K::Value fallback = K::defaultValue();
+        return fallback;
+    }
+
+    template <EnvKey K>
+    Env with(typename K::Value value) const {
+        Env e;
+        e.m_head = std::make_shared<const Link>(Link{typeid(K), std::any(std::move(value)), m_head,
+                                                     &equalValues<typename K::Value>});
+        return e;
+    }
+
+    // Whether both environments are the very same chain (no value can differ).
+    bool sameAs(const Env& o) const { return m_head == o.m_head; }
+
+    // Whether the value of the key with this type id is equal in both (by value).
+    bool sameValue(std::type_index key, const Env& o) const {
+        const Link* a = find(key);
+        const Link* b = o.find(key);
+        if (a == b) return true;
+        if (!a || !b) return false;
+        return a->equal(a->value, b->value);
+    }
+
+private:
+    struct Link {
+        std::type_index key;
+        std::any value;
+        std::shared_ptr<const Link> next;
+        bool (*equal)(const std::any&, const std::any&);
+    };
+    template <class T>
+    static bool equalValues(const std::any& a, const std::any& b) {
+        if constexpr (requires(const T& x) { x == x; })
+            return *std::any_cast<T>(&a) == *std::any_cast<T>(&b);
+        else
+            return false;
+    }
+    const Link* find(std::type_index key) const {
+        for (const Link* l = m_head.get(); l; l = l->next.get())
+            if (l->key == key) return l;
+        return nullptr;
+    }
+
+    std::shared_ptr<const Link> m_head;
+};
+
+} // namespace qelvane::views

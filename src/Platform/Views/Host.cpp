@@ -1,0 +1,131 @@
+#include "Platform/Views/Host.h"
+
+#include <algorithm>
+
+namespace qelvane::views {
+
+Host::Host(View root, Env env) : m_env(std::move(env)), m_rootView(std::move(root)), m_reconciler(*this) {
+    m_root = m_reconciler.mount(nullptr, m_rootView, Reconciler::childId(0, m_rootView, 0), m_env);
+}
+
+Host::~Host() {
+    m_watches.clear();
+    m_root.reset();
+}
+
+void Host::setRoot(View root) {
+    m_rootView = std::move(root);
+    const NodeId id = Reconciler::childId(0, m_rootView, 0);
+    if (m_root && m_root->id() == id) {
+        m_reconciler.update(*m_root, m_rootView, m_env);
+    } else {
+        m_root.reset();
+        m_root = m_reconciler.mount(nullptr, m_rootView, id, m_env);
+    }
+    requestUpdate();
+}
+
+void Host::setEnvironment(Env env) {
+    m_env = std::move(env);
+    m_reconciler.update(*m_root, m_rootView, m_env);
+    requestUpdate();
+}
+
+Size Host::update(const Proposal& proposal) {
+    build();
+    const Size size = m_root->sizeThatFits(proposal);
+    m_root->place(rectOf({}, size));
+    runGeometryCallbacks();
+    return size;
+}
+
+void Host::update(Size size) {
+    build();
+    m_root->sizeThatFits(Proposal::of(size));
+    m_root->place(rectOf({}, size));
+    runGeometryCallbacks();
+}
+
+void Host::build() {
+    m_inUpdate = true;
+    // Parents first: a parent's rebuild may rebuild or remove a dirty descendant.
+    while (!m_dirty.empty()) {
+        Node* next = *std::min_element(m_dirty.begin(), m_dirty.end(),
+                                       [](Node* a, Node* b) { return a->depth() < b->depth(); });
+        m_dirty.erase(next);
+        m_reconciler.rebuild(*next);
+    }
+    m_needsUpdate = false;
+    m_inUpdate = false;
+}
+
+Node* Host::find(NodeId id) const {
+    auto it = m_nodes.find(id);
+    return it == m_nodes.end() ? nullptr : it->second;
+}
+
+void Host::setNeedsBuild(Node& component) {
+    if (!component.desc().isComponent()) return;
+    component.m_needsBuild = true;
+    m_dirty.insert(&component);
+    requestUpdate();
+}
+
+void Host::watchGeometry(Node& node, GeometryCallback fn) {
+    auto& w = m_watches[&node];
+    w.fn = std::move(fn);
+}
+
+View Host::evaluateBody(Node& node, Ctx& cx) {
+    ++m_stats.bodies;
+    m_dirty.erase(&node);
+    View result;
+    // Whatever observable state the body reads re-runs it after the first change.
+    node.m_tracking.cancel();
+    node.m_tracking = withObservationTracking([&] { result = node.desc().body(cx); },
+                                              [this, id = node.id()] {
+                                                  if (Node* n = find(id)) setNeedsBuild(*n);
+                                              });
+    return result;
+}
+
+void Host::nodeMounted(Node& node) {
+    ++m_stats.mounts;
+    m_nodes[node.id()] = &node;
+}
+
+void Host::nodeUpdated(Node&) {}
+
+void Host::nodePlaced(Node&) {}
+
+void Host::nodeDestroyed(Node& node) {
+    if (auto it = m_nodes.find(node.id()); it != m_nodes.end() && it->second == &node) m_nodes.erase(it);
+    m_dirty.erase(&node);
+    m_watches.erase(&node);
+}
+
+void Host::setNeedsLayout() { requestUpdate(); }
+
+void Host::runGeometryCallbacks() {
+    // Callbacks may write state; collect first so they cannot disturb the walk.
+    std::vector<std::pair<GeometryCallback, Rect>> due;
+    for (auto& [node, w] : m_watches) {
+        const Rect r = node->windowFrame();
+        if (w.last != r) {
+            w.last = r;
+            due.emplace_back(w.fn, r);
+        }
+    }
+    for (auto& [fn, r] : due) fn(r);
+}
+
+void Host::requestUpdate() {
+    if (m_inUpdate || m_needsUpdate) {
+        m_needsUpdate = true;
+        return;
+    }
+    m_needsUpdate = true;
+    if (m_onNeedsUpdate) m_onNeedsUpdate();
+}
+
+} // namespace qelvane::views

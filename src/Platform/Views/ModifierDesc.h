@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Platform/Views/Node.h"
+#include "Platform/Views/View.h"
+
+namespace qelvane::views {
+
+// Base of modifiers: child 0 is the view the modifier was applied to; an overlay or
+// background adds its own view as child 1.
+class ModifierDesc : public ViewDesc {
+public:
+    explicit ModifierDesc(View content) : m_views{std::move(content)} {}
+    ModifierDesc(View content, View secondary) : m_views{std::move(content), std::move(secondary)} {}
+
+    std::span<const View> children() const override { return m_views; }
+    bool isEmptyPlaceholder() const override { return m_views.front().desc().isEmptyPlaceholder(); }
+
+protected:
+    static Node& content(const Node& node) { return *node.child(0); }
+
+private:
+    std::vector<View> m_views;
+};
+
+// Sameness of two descriptions of one type by their parameter tuples.
+template <class D, class F>
+bool sameAs(const D& self, const ViewDesc& older, F params) {
+    const auto* o = dynamic_cast<const D*>(&older);
+    return o && params(*o) == params(self);
+}
+
+} // namespace qelvane::views

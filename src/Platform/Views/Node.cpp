@@ -1,0 +1,60 @@
+#include "Platform/Views/Node.h"
+
+#include "Platform/Views/Host.h"
+
+namespace qelvane::views {
+
+Node::Node(Host& host, Node* parent, NodeId id, std::type_index tag, std::optional<Key> key)
+    : m_host(host), m_parent(parent), m_id(id), m_tag(tag), m_key(std::move(key)),
+      m_depth(parent ? parent->m_depth + 1 : 0) {}
+
+Node::~Node() {
+    m_tracking.cancel();
+    m_host.nodeDestroyed(*this);
+}
+
+Size Node::sizeThatFits(const Proposal& proposal) {
+    for (int i = 0; i < m_cacheCount; ++i)
+        if (m_cache[i].proposal == proposal) return m_cache[i].size;
+    const Size s = m_desc->sizeThatFits(proposal, *this);
+    m_cache[m_cacheNext] = {proposal, s};
+    m_cacheNext = (m_cacheNext + 1) % static_cast<int>(m_cache.size());
+    m_cacheCount = std::min<int>(m_cacheCount + 1, static_cast<int>(m_cache.size()));
+    return s;
+}
+
+void Node::place(const Rect& frameInParent) {
+    const bool resized = frameInParent.size() != m_frame.size();
+    m_frame = frameInParent;
+    // Children sit in this node's own space, so moving it alone leaves them where they are.
+    if (!m_placed || resized) {
+        m_desc->placeChildren(*this);
+        m_placed = true;
+    }
+    m_host.nodePlaced(*this);
+}
+
+void Node::invalidateLayout() {
+    // Climb until an ancestor that is already invalid: everything above it is too.
+    for (Node* n = this; n; n = n->m_parent) {
+        const bool wasValid = n->m_placed || n->m_cacheCount > 0;
+        n->m_cacheCount = 0;
+        n->m_placed = false;
+        if (!wasValid && n != this) break;
+    }
+    m_host.setNeedsLayout();
+}
+
+void Node::noteEnvRead(std::type_index key) {
+    for (const auto& k : m_envReads)
+        if (k == key) return;
+    m_envReads.push_back(key);
+}
+
+Rect Node::windowFrame() const {
+    Rect r = m_frame;
+    for (const Node* n = m_parent; n; n = n->m_parent) r = r.offsetBy(n->m_frame.x, n->m_frame.y);
+    return r;
+}
+
+} // namespace qelvane::views

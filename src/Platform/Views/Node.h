@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Core/Runtime/Observation.h"
+#include "Platform/Views/Env.h"
+#include "Platform/Views/Key.h"
+#include "Platform/Views/ViewDesc.h"
+
+#include <array>
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+namespace qelvane::views {
+
+class Host;
+
+// The retained object a View becomes. It keeps what must survive re-evaluation: identity,
+// per-view state, measurements and the placed frame. Frames are in the parent's space.
+class Node {
+public:
+    Node(Host& host, Node* parent, NodeId id, std::type_index tag, std::optional<Key> key);
+    ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    Host& host() const { return m_host; }
+    Node* parent() const { return m_parent; }
+    NodeId id() const { return m_id; }
+    std::type_index tag() const { return m_tag; }
+    const std::optional<Key>& key() const { return m_key; }
+    const ViewDesc& desc() const { return *m_desc; }
+    const std::shared_ptr<const ViewDesc>& descPtr() const { return m_desc; }
+    const std::vector<std::unique_ptr<Node>>& children() const { return m_children; }
+    Node* child(std::size_t i) const { return i < m_children.size() ? m_children[i].get() : nullptr; }
+    std::size_t depth() const { return m_depth; }
+
+    // The environment this node sees, and the one its children see.
+    const Env& env() const { return m_env; }
+    const Env& childEnv() const { return m_childEnv; }
+
+    // Layout. Answers are cached per proposal until the node or a descendant changes.
+    Size sizeThatFits(const Proposal& proposal);
+    void place(const Rect& frameInParent);
+    const Rect& frame() const { return m_frame; }
+    Size size() const { return m_frame.size(); }
+    double layoutPriority() const { return m_desc->layoutPriority(*this); }
+    std::optional<double> baseline(VAlign which) const { return m_desc->baseline(*this, which); }
+    void invalidateLayout();
+    bool layoutValid() const { return m_placed; }
+
+    // This node's frame in window (root) coordinates.
+    Rect windowFrame() const;
+
+    // Per-view state of a given type, created on first use, destroyed with the node.
+    template <class T>
+    T& local() {
+        if (!m_local) m_local = std::make_shared<T>();
+        return *static_cast<T*>(m_local.get());
+    }
+    bool hasLocal() const { return static_cast<bool>(m_local); }
+
+    // A component's body read this environment key (it re-runs when the value changes).
+    void noteEnvRead(std::type_index key);
+
+private:
+    friend class Reconciler;
+    friend class Host;
+    struct CacheEntry {
+        Proposal proposal;
+        Size size;
+    };
+
+    Host& m_host;
+    Node* m_parent;
+    NodeId m_id;
+    std::type_index m_tag;
+    std::optional<Key> m_key;
+    std::size_t m_depth = 0;
+    std::shared_ptr<const ViewDesc> m_desc;
+    std::vector<std::unique_ptr<Node>> m_children;
+    Env m_env;
+    Env m_childEnv;
+    std::shared_ptr<void> m_local;
+
+    std::array<CacheEntry, 4> m_cache{};
+    int m_cacheCount = 0;
+    int m_cacheNext = 0;
+    bool m_placed = false;
+    Rect m_frame;
+
+    // Component bookkeeping: environment keys read by body, and whether it must re-run.
+    std::vector<std::type_index> m_envReads;
+    bool m_needsBuild = false;
+    ObservationTracking m_tracking;
+};
+
+} // namespace qelvane::views

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Platform/Views/View.h"
+
+#include <memory>
+
+namespace qelvane::views {
+
+class Host;
+class Node;
+
+// Turns fresh View values into updates of the retained Node tree. A child keeps its node
+// (and with it its state) while its kind and its key, or its slot among unkeyed
+// siblings, stay the same; otherwise the old node goes and a new one mounts.
+class Reconciler {
+public:
+    explicit Reconciler(Host& host) : m_host(host) {}
+
+    std::unique_ptr<Node> mount(Node* parent, const View& view, NodeId id, const Env& inherited);
+    void update(Node& node, const View& view, const Env& inherited);
+    // Runs a component's body again and reconciles what it returns.
+    void rebuild(Node& component);
+
+    static NodeId childId(NodeId parent, const View& view, std::size_t unkeyedSlot);
+
+private:
+    void reconcileChildren(Node& node, std::span<const View> views);
+    void unmount(std::unique_ptr<Node> node);
+    bool readValueChanged(const Node& node, const Env& before) const;
+
+    Host& m_host;
+};
+
+} // namespace qelvane::views

@@ -1,0 +1,48 @@
+#include "Platform/Views/View.h"
+
+namespace qelvane::views {
+
+namespace {
+
+// Takes no space; also the placeholder a false `when` leaves in its slot.
+class EmptyDesc final : public ViewDesc {
+public:
+    bool isEmptyPlaceholder() const override { return true; }
+    bool sameLayout(const ViewDesc&) const override { return true; }
+};
+
+// One arm of a `branch`: the two arms are different kinds of view, so they never share a node.
+template <int Arm>
+class BranchDesc final : public ViewDesc {
+public:
+    explicit BranchDesc(View content) : m_content{std::move(content)} {}
+    std::span<const View> children() const override { return m_content; }
+    bool isEmptyPlaceholder() const override { return m_content[0].desc().isEmptyPlaceholder(); }
+
+private:
+    View m_content[1];
+};
+
+const std::shared_ptr<const ViewDesc>& emptyDesc() {
+    static const std::shared_ptr<const ViewDesc> d = std::make_shared<const EmptyDesc>();
+    return d;
+}
+
+} // namespace
+
+View::View() : m_desc(emptyDesc()) {}
+
+View View::id(Key key) const {
+    View v = *this;
+    v.m_key = std::move(key);
+    return v;
+}
+
+View when(bool condition, View content) { return condition ? std::move(content) : View(); }
+
+View branch(bool condition, View whenTrue, View whenFalse) {
+    if (condition) return View(std::make_shared<const BranchDesc<1>>(std::move(whenTrue)));
+    return View(std::make_shared<const BranchDesc<0>>(std::move(whenFalse)));
+}
+
+} // namespace qelvane::views

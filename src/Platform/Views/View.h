@@ -1,0 +1,133 @@
+#pragma once
+
+#include "Platform/Views/Env.h"
+#include "Platform/Views/Geometry.h"
+#include "Platform/Views/Key.h"
+#include "Platform/Views/ViewDesc.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace qelvane::views {
+
+class Ctx;
+class Fill;
+class Font;
+class Shape;
+struct GeometryProxy;
+struct ShadowStyle;
+enum class BlendMode;
+enum class Truncation;
+
+template <class C>
+concept Component = requires(const C& c, Ctx& cx) {
+    { c.body(cx) } -> std::convertible_to<View>;
+} || requires(const C& c, Ctx& cx, typename C::Local& local) {
+    { c.body(cx, local) } -> std::convertible_to<View>;
+};
+
+template <class C>
+std::shared_ptr<const ViewDesc> makeComponentDesc(C c);
+
+// A cheap value that describes a piece of UI; screens build them from state on every
+// evaluation. Each modifier wraps the view it is applied to, so order matters as it reads.
+class View {
+public:
+    View(); // an empty view
+    explicit View(std::shared_ptr<const ViewDesc> desc) : m_desc(std::move(desc)) {}
+    template <Component C>
+    View(C component) : m_desc(makeComponentDesc(std::move(component))) {}
+
+    const ViewDesc& desc() const { return *m_desc; }
+    const std::shared_ptr<const ViewDesc>& descPtr() const { return m_desc; }
+    const std::optional<Key>& key() const { return m_key; }
+    std::type_index tag() const { return typeid(*m_desc); }
+
+    // Identity
+    View id(Key key) const;
+
+    // Layout
+    View padding(double all) const { return padding(EdgeInsets::all(all)); }
+    View padding(EdgeInsets insets) const;
+    View frame(std::optional<double> width, std::optional<double> height,
+               Alignment alignment = Alignment::center()) const;
+    struct Flex {
+        std::optional<double> minWidth{};
+        std::optional<double> idealWidth{};
+        std::optional<double> maxWidth{};
+        std::optional<double> minHeight{};
+        std::optional<double> idealHeight{};
+        std::optional<double> maxHeight{};
+        Alignment alignment = Alignment::center();
+    };
+    View frame(const Flex& flex) const;
+    View fixedSize(Axes axes = Axes::both) const;
+    View layoutPriority(double priority) const;
+    View offset(double x, double y) const;
+    View overlay(View content, Alignment alignment = Alignment::center()) const;
+    View background(View content, Alignment alignment = Alignment::center()) const;
+    View aspectRatio(double widthOverHeight) const;
+
+    // Environment
+    template <EnvKey K>
+    View environment(typename K::Value value) const;
+
+private:
+    std::shared_ptr<const ViewDesc> m_desc;
+    std::optional<Key> m_key;
+};
+
+// `when(cond, v)` keeps its slot when false, so siblings keep their identity.
+View when(bool condition, View content);
+// Two arms with distinct identities: a switch is a removal plus an insertion.
+View branch(bool condition, View whenTrue, View whenFalse);
+
+// Children of a container: views, and lists of views (from ForEach) flattened in place.
+class Children {
+public:
+    Children() = default;
+    Children(std::initializer_list<View> views) : m_views(views) {}
+    Children(std::vector<View> views) : m_views(std::move(views)) {}
+    Children& add(View v) { m_views.push_back(std::move(v)); return *this; }
+    Children& add(const std::vector<View>& vs) {
+        m_views.insert(m_views.end(), vs.begin(), vs.end());
+        return *this;
+    }
+    std::vector<View> take() && { return std::move(m_views); }
+
+private:
+    std::vector<View> m_views;
+};
+
+// One keyed view per item: `ForEach(items, [](auto& i) { return i.id; }, [](auto& i) { ... })`.
+template <class Range, class KeyFn, class MakeFn>
+std::vector<View> ForEach(const Range& items, KeyFn keyOf, MakeFn make) {
+    std::vector<View> out;
+    for (const auto& item : items) out.push_back(View(make(item)).id(Key(keyOf(item))));
+    return out;
+}
+
+// A callback prop that always compares equal, so closures never force a rebuild.
+template <class Sig = void()>
+class Action {
+public:
+    Action() = default;
+    template <class F>
+    Action(F f) : m_fn(std::move(f)) {}
+    template <class... A>
+    void operator()(A&&... a) const { if (m_fn) m_fn(std::forward<A>(a)...); }
+    explicit operator bool() const { return static_cast<bool>(m_fn); }
+    bool operator==(const Action&) const { return true; }
+
+private:
+    std::function<Sig> m_fn;
+};
+
+} // namespace qelvane::views
+
+#include "Platform/Views/Component.h"
+#include "Platform/Views/EnvironmentDesc.h"

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Platform/Views/Env.h"
+#include "Platform/Views/Proposal.h"
+
+#include <optional>
+#include <span>
+
+namespace qelvane::views {
+
+class Ctx;
+class DrawCx;
+class Node;
+class View;
+
+// What a view says about itself: an immutable description, shared by the View values that
+// screen code builds on every evaluation and by the retained Node it became. Each kind of
+// view overrides the steps it takes part in; the defaults pass everything to one child.
+class ViewDesc {
+public:
+    virtual ~ViewDesc() = default;
+
+    // Children given in the description. Components have none here: theirs come from body().
+    virtual std::span<const View> children() const { return {}; }
+    virtual bool isComponent() const { return false; }
+    virtual View body(Ctx& cx) const;
+
+    // The environment this view's children see.
+    virtual Env environment(const Env& inherited) const { return inherited; }
+    // Whether an older description of the same kind changes the environment the same way.
+    virtual bool sameEnvironmentEffect(const ViewDesc&) const { return true; }
+
+    // Layout: the size for a proposal (may be asked several times), then placement of the
+    // children inside the node's own bounds (node.size() is known by then).
+    virtual Size sizeThatFits(const Proposal& proposal, Node& node) const;
+    virtual void placeChildren(Node& node) const;
+    virtual double layoutPriority(const Node& node) const;
+    // Distance from the top to a text baseline, for baseline alignment in stacks.
+    virtual std::optional<double> baseline(const Node& node, VAlign which) const;
+    // A spacer along an axis answers its minimum length; anything else nothing.
+    virtual std::optional<double> spacerMinLength(Axis) const { return std::nullopt; }
+    // An empty placeholder (a false `when`) takes neither space nor spacing.
+    virtual bool isEmptyPlaceholder() const { return false; }
+
+    // Whether an older description of the same kind lays out exactly like this one, so
+    // the node keeps its measurements.
+    virtual bool sameLayout(const ViewDesc&) const { return false; }
+
+    virtual void draw(DrawCx& cx, const Node& node) const;
+};
+
+} // namespace qelvane::views

@@ -1,0 +1,164 @@
+#include "TestViews.h"
+
+#include "Core/Runtime/Observable.h"
+#include "Platform/Views/Host.h"
+#include "Platform/Views/Stack.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace qelvane;
+using namespace qelvane::views;
+using namespace qelvane::views::test;
+
+namespace {
+
+// A component with per-view state: counts its own body runs in its Local.
+struct Row {
+    std::string label;
+    bool operator==(const Row&) const = default;
+    struct Local {
+        int bodies = 0;
+    };
+    View body(Ctx&, Local& my) const {
+        ++my.bodies;
+        return Box(static_cast<double>(label.size()) * 10, 10);
+    }
+};
+
+Row::Local& localOf(Node& n) { return n.local<Row::Local>(); }
+
+// Reads one observable in its body.
+struct Reader {
+    const Observable<int>* value;
+    bool operator==(const Reader&) const = default;
+    View body(Ctx&) const { return Box(static_cast<double>(value->get()), 10); }
+};
+
+} // namespace
+
+TEST(Identity, StateSurvivesReevaluationAndEqualPropsSkipTheBody) {
+    Observable<int> width{10};
+    struct Screen {
+        const Observable<int>* width;
+        bool operator==(const Screen&) const = default;
+        View body(Ctx&) const {
+            return VStack(HAlign::leading, 0, {Box(static_cast<double>(width->get()), 5), Row{"cpu"}, Row{"memory"}});
+        }
+    };
+    Host host(Screen{&width});
+    host.update(Proposal{});
+    Node& cpu = at(*host.root(), {0, 1});
+    Row::Local* before = &localOf(cpu);
+    EXPECT_EQ(before->bodies, 1);
+
+    width.set(20);
+    EXPECT_TRUE(host.needsUpdate());
+    host.resetStats();
+    host.update(Proposal{});
+    EXPECT_EQ(host.stats().bodies, 1u) << "only the screen re-ran; rows with equal props were skipped";
+    EXPECT_EQ(&localOf(at(*host.root(), {0, 1})), before);
+    EXPECT_EQ(at(*host.root(), {0, 0}).frame().width, 20);
+}
+
+TEST(Identity, KeyedChildrenKeepTheirStateWhenReordered) {
+    Observable<std::vector<std::string>> items{{"a", "bb", "ccc"}};
+    struct List {
+        const Observable<std::vector<std::string>>* items;
+        bool operator==(const List&) const = default;
+        View body(Ctx&) const {
+            return VStack(HAlign::leading, 0,
+                          ForEach(items->get(), [](const std::string& s) { return s; },
+                                  [](const std::string& s) { return Row{s}; }));
+        }
+    };
+    Host host(List{&items});
+    host.update(Proposal{});
+    Node* stack = &at(*host.root(), {0});
+    Row::Local* ccc = &localOf(*stack->child(2));
+
+    items.set({"ccc", "a"});
+    host.resetStats();
+    host.update(Proposal{});
+    stack = &at(*host.root(), {0});
+    ASSERT_EQ(stack->children().size(), 2u);
+    EXPECT_EQ(&localOf(*stack->child(0)), ccc);
+    EXPECT_EQ(host.stats().mounts, 0u);
+    EXPECT_EQ(stack->child(0)->frame(), (Rect{0, 0, 30, 10}));
+    EXPECT_EQ(stack->child(1)->frame(), (Rect{0, 10, 10, 10}));
+}
+
+TEST(Identity, AChangedKindOrKeyMountsAFreshNode) {
+    struct Case {
+        const char* name;
+        View (*make)(bool second);
+        bool keepsState;
+    };
+    const Case cases[] = {
+        {"same slot, same kind", [](bool) { return View(Row{"x"}); }, true},
+        {"new explicit id", [](bool s) { return View(Row{"x"}).id(s ? "two" : "one"); }, false},
+        {"branch arms differ", [](bool s) { return branch(s, View(Row{"x"}), View(Row{"x"})); }, false},
+        {"when keeps a sibling's slot",
+         [](bool s) { return VStack({when(s, Box(1, 1)), View(Row{"x"})}); }, true},
+    };
+    for (const auto& c : cases) {
+        Observable<bool> second{false};
+        struct Switch {
+            const Observable<bool>* second;
+            View (*make)(bool);
+            bool operator==(const Switch&) const = default;
+            View body(Ctx&) const { return make(second->get()); }
+        };
+        Host host(Switch{&second, c.make});
+        host.update(Proposal{});
+        auto findRow = [&]() -> Node* {
+            for (Node* n = host.root(); n;) {
+                if (n->tag() == typeid(ComponentDesc<Row>)) return n;
+                Node* next = nullptr;
+                for (const auto& ch : n->children())
+                    if (!ch->desc().isEmptyPlaceholder()) next = ch.get();
+                n = next;
+            }
+            return nullptr;
+        };
+        localOf(*findRow()).bodies = 100;
+        second.set(true);
+        host.update(Proposal{});
+        EXPECT_EQ(localOf(*findRow()).bodies >= 100, c.keepsState) << c.name;
+    }
+}
+
+TEST(Observation, OnlyTheReaderOfAChangedValueReevaluates) {
+    Observable<int> a{10}, b{20};
+    Host host(HStack(VAlign::top, 0, {Reader{&a}, Reader{&b}}));
+    host.update(Proposal{});
+    EXPECT_FALSE(host.needsUpdate());
+
+    b.set(20); // equal value: nothing to do
+    EXPECT_FALSE(host.needsUpdate());
+
+    b.set(35);
+    host.resetStats();
+    host.update(Proposal{});
+    EXPECT_EQ(host.stats().bodies, 1u);
+    EXPECT_EQ(at(*host.root(), {1}).frame(), (Rect{10, 0, 35, 10}));
+}
+
+TEST(Observation, RemovedViewsStopListening) {
+    Observable<bool> show{true};
+    Observable<int> value{5};
+    struct Maybe {
+        const Observable<bool>* show;
+        const Observable<int>* value;
+        bool operator==(const Maybe&) const = default;
+        View body(Ctx&) const { return when(show->get(), Reader{value}); }
+    };
+    Host host(Maybe{&show, &value});
+    host.update(Proposal{});
+    show.set(false);
+    host.update(Proposal{});
+    value.set(6); // its old reader is gone; must not touch a destroyed node
+    EXPECT_FALSE(host.needsUpdate());
+}

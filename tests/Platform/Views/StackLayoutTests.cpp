@@ -1,0 +1,73 @@
+#include "TestViews.h"
+
+#include "Platform/Views/Host.h"
+#include "Platform/Views/Stack.h"
+
+#include <gtest/gtest.h>
+
+using namespace qelvane::views;
+using namespace qelvane::views::test;
+
+TEST(StackLayout, SpacerTakesWhatIsLeftAndChildrenAlignAcross) {
+    Host host(HStack(VAlign::center, 10, {Box(50, 20), Spacer(), Box(30, 40)}));
+    const Size s = host.update(Proposal{300.0, 100.0});
+    EXPECT_EQ(s, (Size{300, 40}));
+    Node& root = *host.root();
+    EXPECT_EQ(at(root, {0}).frame(), (Rect{0, 10, 50, 20}));
+    EXPECT_EQ(at(root, {1}).frame(), (Rect{60, 20, 200, 0}));
+    EXPECT_EQ(at(root, {2}).frame(), (Rect{250 + 20, 0, 30, 40}));
+}
+
+TEST(StackLayout, IdealSizeIsTheSumOfIdealsAndSpacersTheirMinimum) {
+    Host host(VStack(HAlign::leading, 4, {Box(50, 20), Spacer(6), Flexible(0, 70, 500, 10)}));
+    EXPECT_EQ(host.update(Proposal{}), (Size{70, 20 + 4 + 6 + 4 + 10}));
+    EXPECT_EQ(at(*host.root(), {2}).frame(), (Rect{0, 34, 70, 10}));
+}
+
+TEST(StackLayout, LeastFlexibleChildIsServedFirst) {
+    // Offered 200: the rigid box keeps 50, the flexible one gets the remaining 150 even
+    // though it comes first.
+    Host host(HStack(VAlign::top, 0, {Flexible(0, 10, 1000, 10), Box(50, 10)}));
+    host.update(Proposal{200.0, 50.0});
+    EXPECT_EQ(at(*host.root(), {0}).frame(), (Rect{0, 0, 150, 10}));
+    EXPECT_EQ(at(*host.root(), {1}).frame(), (Rect{150, 0, 50, 10}));
+}
+
+TEST(StackLayout, HigherPriorityTakesSpaceBeforeOthersButLeavesTheirMinimum) {
+    struct Case {
+        double offer;
+        double first;  // the low-priority child, minimum 20
+        double second; // priority 1
+    };
+    const Case cases[] = {
+        {300, 20, 280}, // the priority child takes all but the other's minimum
+        {100, 20, 80},
+        {10, 20, 0}, // not even the minimum fits: the low child still gets its minimum
+    };
+    for (const auto& c : cases) {
+        Host host(HStack(VAlign::top, 0,
+                         {Flexible(20, 40, 1000, 10), Flexible(0, 40, 1000, 10).layoutPriority(1)}));
+        host.update(Proposal{c.offer, 10.0});
+        EXPECT_EQ(at(*host.root(), {0}).frame().width, c.first) << c.offer;
+        EXPECT_EQ(at(*host.root(), {1}).frame().width, c.second) << c.offer;
+    }
+}
+
+TEST(StackLayout, EqualFlexibilitySharesEvenly) {
+    Host host(HStack(VAlign::top, 10, {Flexible(0, 5, 1000, 1), Flexible(0, 5, 1000, 1), Flexible(0, 5, 1000, 1)}));
+    host.update(Proposal{320.0, 1.0});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(at(*host.root(), {i}).frame(), (Rect{i * 110.0, 0, 100, 1}));
+}
+
+TEST(StackLayout, FalseWhenTakesNoSpaceNorSpacing) {
+    Host host(HStack(VAlign::top, 10, {Box(10, 10), when(false, Box(99, 99)), Box(20, 10)}));
+    EXPECT_EQ(host.update(Proposal{}), (Size{40, 10}));
+    EXPECT_EQ(at(*host.root(), {2}).frame().x, 20);
+}
+
+TEST(StackLayout, ZStackTakesTheLargestChildAndAligns) {
+    Host host(ZStack(Alignment::bottomTrailing(), {Box(40, 10), Box(10, 30)}));
+    EXPECT_EQ(host.update(Proposal{}), (Size{40, 30}));
+    EXPECT_EQ(at(*host.root(), {0}).frame(), (Rect{0, 20, 40, 10}));
+    EXPECT_EQ(at(*host.root(), {1}).frame(), (Rect{30, 0, 10, 30}));
+}
