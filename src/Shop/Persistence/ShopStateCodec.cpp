@@ -1,0 +1,61 @@
+#include "Shop/Persistence/ShopStateCodec.h"
+
+#include "Core/Util/JSONOutput.h"
+#include "Shop/Model/JsonValues.h"
+#include "Shop/Model/ShopStateJson.h"
+#include "Shop/Persistence/ShopStateMigrator.h"
+
+namespace qelvane::ShopStateCodec {
+
+namespace {
+
+constexpr std::size_t kDescriptionLimit = 300;
+
+} // namespace
+
+DecodeError DecodeError::invalid(std::string description)
+{
+    if (description.size() > kDescriptionLimit)
+        description.resize(kDescriptionLimit);
+    return {Kind::invalid, 0, std::move(description)};
+}
+
+std::optional<std::string> encode(const ShopState& state)
+{
+    ShopState copy = state;
+    copy.schemaVersion = ShopState::kCurrentSchemaVersion;
+    return JSONOutput::text(ShopStateJson::write(copy), JSONFormat::escaped(JSONLayout::Compact));
+}
+
+DecodeResult decode(std::string_view bytes, const Calendar& calendar)
+{
+    const nlohmann::json document = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (document.is_discarded() || !document.is_object())
+        return DecodeError::notJSON();
+
+    Header header;
+    if (const nlohmann::json* version = JsonValues::member(document, "schemaVersion"))
+        header.schemaVersion = JsonValues::integer(*version);
+    const std::int64_t version = header.schemaVersion.value_or(1);
+    if (version > ShopState::kCurrentSchemaVersion)
+        return DecodeError::newerSchema(version);
+
+    auto read = ShopStateJson::read(document);
+    if (!read) {
+        if (read.error().unknownContent && version == ShopState::kCurrentSchemaVersion)
+            return DecodeError::newerSchema(version);
+        return DecodeError::invalid(read.error().message);
+    }
+    ShopState& state = read.value();
+    std::optional<ShopStateMigrator::V1Fields> v1;
+    if (version != ShopState::kCurrentSchemaVersion)
+        v1 = ShopStateMigrator::readV1Fields(document);
+    if (!ShopStateMigrator::upgrade(state, version, v1, calendar))
+        return DecodeError::invalid("The ledger's amounts and the balance overflow.");
+    std::optional<std::int64_t> migratedFrom;
+    if (version != ShopState::kCurrentSchemaVersion)
+        migratedFrom = version;
+    return Decoded{std::move(state), migratedFrom};
+}
+
+} // namespace qelvane::ShopStateCodec
