@@ -222,6 +222,7 @@ TEST(JSONOutputTest, MakeConvertsValues)
     EXPECT_EQ(JSONOutput::make(true), Json(true));
     EXPECT_EQ(JSONOutput::make("text"), Json("text"));
     EXPECT_EQ(JSONOutput::make(1.5f), Json("1.5"));
+    EXPECT_EQ(JSONOutput::make(std::filesystem::path("/tmp/a b/c.json")), Json("/tmp/a b/c.json"));
 
     // An absent optional field stays present as null.
     EXPECT_EQ(compact(JSONOutput::make(std::vector<Sample>{{0.123456, std::nullopt, Mood::Busy}})),

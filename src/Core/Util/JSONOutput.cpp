@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <vector>
 
 namespace qelvane {
 namespace {
@@ -171,20 +170,17 @@ private:
             m_out += "{}";
             return true;
         }
-        std::vector<std::pair<const std::string*, const Json*>> members;
-        members.reserve(object.size());
-        for (const auto& [key, member] : object.items())
-            members.emplace_back(&key, &member);
-        // Byte order of UTF-8 keys is the order of their code points.
-        std::ranges::sort(members, {}, [](const auto& member) -> std::string_view { return *member.first; });
-
+        // nlohmann::json keeps members in a std::map, whose std::string order is byte order:
+        // for UTF-8 keys that is the order of their code points.
         m_out += '{';
-        for (size_t i = 0; i < members.size(); ++i) {
-            if (i > 0) m_out += ',';
+        bool first = true;
+        for (const auto& [key, member] : object.items()) {
+            if (!first) m_out += ',';
+            first = false;
             newline(depth + 1);
-            writeString(*members[i].first);
+            writeString(key);
             m_out += m_format.layout == JSONLayout::Pretty ? " : " : ":";
-            if (!writeValue(*members[i].second, depth + 1)) return false;
+            if (!writeValue(member, depth + 1)) return false;
         }
         newline(depth);
         m_out += '}';

@@ -66,7 +66,7 @@ public:
     static std::string isoDate(std::chrono::system_clock::time_point time);
 
     // Converts a value into a JSON tree:
-    //   JSON trees as they are; text; booleans; integers of any width; doubles through decimal();
+    //   JSON trees as they are; text and file paths; booleans; integers of any width; doubles through decimal();
     //   float as its shortest text; system_clock time points through isoDate();
     //   enumerations through rawValue(e) (found by argument-dependent lookup);
     //   records through jsonValue(r) (found by argument-dependent lookup, returning nlohmann::json);
@@ -119,6 +119,8 @@ nlohmann::json JSONOutput::make(const T& value)
     using V = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<V, nlohmann::json>) {
         return value;
+    } else if constexpr (std::is_same_v<V, std::filesystem::path>) {
+        return value.string();
     } else if constexpr (std::is_convertible_v<const V&, std::string_view>) {
         return std::string(std::string_view(value));
     } else if constexpr (std::is_same_v<V, bool>) {
