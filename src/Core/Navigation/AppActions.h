@@ -1,0 +1,26 @@
+#pragma once
+
+namespace qelvane {
+
+// What screens ask of the application shell, which alone can do it. The shell overrides these at launch;
+// everywhere else (QA scenes, headless runs) each call does nothing. Called on the main thread.
+class AppActions {
+public:
+    virtual ~AppActions() = default;
+
+    // Closes the panel as a user action, not an automatic close.
+    virtual void closePanel() {}
+    // Opens the desktop's system monitor.
+    virtual void openActivityMonitor() {}
+    virtual void quitApp() {}
+    // The height of the current page; the panel springs its window to it.
+    virtual void setPreferredPanelHeight(double heightPt) { (void)heightPt; }
+    // Opens the desktop's settings page for programs started at login.
+    virtual void openLoginItemsSettings() {}
+    // Opens the desktop's notification settings for this application.
+    virtual void openNotificationSettings() {}
+    virtual void requestNotificationPermission() {}
+    virtual void sendTestNotification() {}
+};
+
+} // namespace qelvane
