@@ -24,7 +24,7 @@ void VirtualMainLoop::post(Task task)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_tasks.push_back(std::move(task));
+        m_queue.post(std::move(task));
     }
     m_posted.notify_all();
 }
@@ -33,54 +33,21 @@ TimerHandle VirtualMainLoop::postAfter(Duration delay, Duration tolerance, Task 
 {
     std::lock_guard lock(m_mutex);
     const Duration base = clock == TimerClock::bootTime ? m_now + m_slept : m_now;
-    return schedule(clock, base + std::max(delay, Duration::zero()), tolerance, Duration::zero(), std::move(task));
+    return m_queue.schedule(clock, base + std::max(delay, Duration::zero()), tolerance, Duration::zero(),
+                            std::move(task));
 }
 
 TimerHandle VirtualMainLoop::postRepeating(Duration interval, Duration tolerance, Task task)
 {
     std::lock_guard lock(m_mutex);
     interval = std::max(interval, minimumRepeatInterval);
-    return schedule(TimerClock::monotonic, m_now + interval, tolerance, interval, std::move(task));
-}
-
-TimerHandle VirtualMainLoop::schedule(TimerClock clock, Duration due, Duration tolerance, Duration interval,
-                                      Task task)
-{
-    auto control = std::make_shared<TimerControl>();
-    TimerQueue::Entry entry{due, std::max(tolerance, Duration::zero()), interval, m_sequence++, control,
-                            std::make_shared<Task>(std::move(task))};
-    (clock == TimerClock::bootTime ? m_bootTime : m_monotonic).add(std::move(entry));
-    return TimerHandle(std::move(control));
+    return m_queue.schedule(TimerClock::monotonic, m_now + interval, tolerance, interval, std::move(task));
 }
 
 std::optional<Task> VirtualMainLoop::takeReady()
 {
     std::lock_guard lock(m_mutex);
-    if (!m_tasks.empty()) {
-        Task task = std::move(m_tasks.front());
-        m_tasks.pop_front();
-        return task;
-    }
-    // Pick the earlier of the two queues' fronts, comparing on the monotonic axis.
-    const TimerQueue::Entry* mono = m_monotonic.front();
-    const TimerQueue::Entry* boot = m_bootTime.front();
-    const bool monoReady = mono && mono->due <= m_now;
-    const bool bootReady = boot && boot->due - m_slept <= m_now;
-    if (!monoReady && !bootReady)
-        return std::nullopt;
-    bool useBoot = bootReady;
-    if (monoReady && bootReady) {
-        const Duration bootDue = boot->due - m_slept;
-        useBoot = bootDue < mono->due || (bootDue == mono->due && boot->sequence < mono->sequence);
-    }
-    TimerQueue& queue = useBoot ? m_bootTime : m_monotonic;
-    TimerQueue::Entry entry = *queue.popDue(useBoot ? m_now + m_slept : m_now);
-    std::shared_ptr<Task> task = entry.task;
-    if (entry.interval > Duration::zero())
-        queue.reschedule(std::move(entry), m_now, m_sequence++);
-    else
-        entry.control->markFinished();
-    return Task([task] { (*task)(); });
+    return m_queue.takeReady(m_now, m_now + m_slept);
 }
 
 std::size_t VirtualMainLoop::runUntilIdle()
@@ -98,13 +65,13 @@ std::optional<Duration> VirtualMainLoop::nextFireTimeLocked() const
     std::optional<Duration> mono;
     std::optional<Duration> boot;
     if (m_mode == ToleranceMode::fireAtDue) {
-        if (const auto* e = m_monotonic.front())
+        if (const auto* e = m_queue.timers(TimerClock::monotonic).front())
             mono = e->due;
-        if (const auto* e = m_bootTime.front())
+        if (const auto* e = m_queue.timers(TimerClock::bootTime).front())
             boot = e->due;
     } else {
-        mono = m_monotonic.earliestDeadline();
-        boot = m_bootTime.earliestDeadline();
+        mono = m_queue.timers(TimerClock::monotonic).earliestDeadline();
+        boot = m_queue.timers(TimerClock::bootTime).earliestDeadline();
     }
     if (boot)
         boot = *boot - m_slept;
@@ -175,7 +142,7 @@ bool VirtualMainLoop::runUntil(const std::function<bool()>& done, std::chrono::m
         if (done())
             return true;
         std::unique_lock lock(m_mutex);
-        if (!m_posted.wait_until(lock, deadline, [this] { return !m_tasks.empty(); }))
+        if (!m_posted.wait_until(lock, deadline, [this] { return m_queue.hasPosted(); }))
             break;
     }
     runUntilIdle();
@@ -185,7 +152,7 @@ bool VirtualMainLoop::runUntil(const std::function<bool()>& done, std::chrono::m
 std::size_t VirtualMainLoop::pendingTimerCount() const
 {
     std::lock_guard lock(m_mutex);
-    return m_monotonic.liveCount() + m_bootTime.liveCount();
+    return m_queue.liveTimerCount();
 }
 
 } // namespace qelvane

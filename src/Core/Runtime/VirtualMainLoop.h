@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Core/Runtime/MainLoop.h"
-#include "Core/Runtime/TimerQueue.h"
+#include "Core/Runtime/LoopQueue.h"
 
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -63,19 +62,15 @@ public:
     std::optional<Duration> nextFireTime() const;
 
 private:
-    TimerHandle schedule(TimerClock clock, Duration due, Duration tolerance, Duration interval, Task task);
     std::optional<Task> takeReady();
     std::optional<Duration> nextFireTimeLocked() const;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_posted;
-    std::deque<Task> m_tasks;
-    // Boot-time timers are kept on the boot-time axis; boot time = monotonic time + m_slept.
-    mutable TimerQueue m_monotonic;
-    mutable TimerQueue m_bootTime;
+    mutable LoopQueue m_queue;
     Duration m_now;
-    Duration m_slept{};
-    std::uint64_t m_sequence = 0;
+    Duration m_slept{}; // boot time = monotonic time + time slept
+
     ToleranceMode m_mode = ToleranceMode::fireAtDue;
     std::thread::id m_thread;
 };
