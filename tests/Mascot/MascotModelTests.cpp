@@ -14,10 +14,10 @@ TEST(MascotMoodTest, RawValuesRoundTripInDeclaredOrder)
     const char* expected[] = {"panic",    "overheated", "lowBattery",  "offline",
                               "sleeping", "sitting",    "celebrating", "running"};
     for (int i = 0; i < 8; ++i) {
-        const MascotMood mood = allMascotMoods[static_cast<std::size_t>(i)];
+        const MascotMood mood = allCases<MascotMood>()[static_cast<std::size_t>(i)];
         EXPECT_EQ(position(mood), i);
         EXPECT_EQ(rawValue(mood), expected[i]);
-        EXPECT_EQ(mascotMoodFromRawValue(expected[i]), mood);
+        EXPECT_EQ(fromRawValue<MascotMood>(expected[i]), mood);
         EXPECT_EQ(isResting(mood), i >= 4 && i <= 6) << expected[i];
     }
 }
@@ -25,7 +25,7 @@ TEST(MascotMoodTest, RawValuesRoundTripInDeclaredOrder)
 TEST(MascotMoodTest, RawValueMatchIsExact)
 {
     for (const char* text : {"Running", "RUNNING", " running", "running ", "", "low_battery"})
-        EXPECT_FALSE(mascotMoodFromRawValue(text).has_value()) << text;
+        EXPECT_FALSE(fromRawValue<MascotMood>(text).has_value()) << text;
 }
 
 TEST(GaitTest, ForLoadBoundaries)
@@ -48,9 +48,11 @@ TEST(GaitTest, OrderAndRawValues)
     EXPECT_LT(Gait::strolling, Gait::trotting);
     EXPECT_FALSE(Gait::zoomies < Gait::zoomies);
     EXPECT_LT(Gait::napping, Gait::zoomies);
-    for (Gait gait : allGaits)
-        EXPECT_EQ(gaitFromRawValue(rawValue(gait)), gait);
-    EXPECT_FALSE(gaitFromRawValue("Zoomies").has_value());
+    EXPECT_EQ(allCases<Gait>().size(), 6u);
+    for (Gait gait : allCases<Gait>())
+        EXPECT_EQ(fromRawValue<Gait>(rawValue(gait)), gait);
+    EXPECT_EQ(rawValue(Gait::zoomies), "zoomies");
+    EXPECT_FALSE(fromRawValue<Gait>("Zoomies").has_value());
 }
 
 TEST(MascotAccessoriesTest, MembersCombineAndKeepUnknownBits)

@@ -2,28 +2,6 @@
 
 namespace qelvane {
 
-std::string_view rawValue(Gait gait)
-{
-    switch (gait) {
-    case Gait::napping: return "napping";
-    case Gait::strolling: return "strolling";
-    case Gait::trotting: return "trotting";
-    case Gait::running: return "running";
-    case Gait::sprinting: return "sprinting";
-    case Gait::zoomies: return "zoomies";
-    }
-    return "napping";
-}
-
-std::optional<Gait> gaitFromRawValue(std::string_view text)
-{
-    for (Gait gait : allGaits) {
-        if (rawValue(gait) == text)
-            return gait;
-    }
-    return std::nullopt;
-}
-
 Gait gaitForLoad(double load)
 {
     if (load < 0.05)

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <array>
+#include "Core/Settings/RawEnum.h"
+
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 namespace qelvane {
 
@@ -18,14 +17,13 @@ enum class Gait : std::uint8_t {
     zoomies,
 };
 
-inline constexpr std::array<Gait, 6> allGaits{
-    Gait::napping, Gait::strolling, Gait::trotting, Gait::running, Gait::sprinting, Gait::zoomies,
+// Raw values are the case names: rawValue(gait), fromRawValue<Gait>(text), allCases<Gait>().
+template <>
+struct EnumRawValues<Gait> {
+    static constexpr std::array<std::string_view, 6> values{
+        "napping", "strolling", "trotting", "running", "sprinting", "zoomies",
+    };
 };
-
-std::string_view rawValue(Gait gait);
-
-// Exact, case-sensitive match of the case name.
-std::optional<Gait> gaitFromRawValue(std::string_view text);
 
 // Fixed thresholds, each a strict less-than: 0.05, 0.2, 0.45, 0.7, 0.9. A negative load naps and anything
 // from 0.9 up (loads above 1 included) has the zoomies.

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <array>
+#include "Core/Settings/RawEnum.h"
+
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 namespace qelvane {
 
@@ -20,9 +19,12 @@ enum class MascotMood : std::uint8_t {
     running,
 };
 
-inline constexpr std::array<MascotMood, 8> allMascotMoods{
-    MascotMood::panic,    MascotMood::overheated, MascotMood::lowBattery,  MascotMood::offline,
-    MascotMood::sleeping, MascotMood::sitting,    MascotMood::celebrating, MascotMood::running,
+// Raw values are the case names: rawValue(mood), fromRawValue<MascotMood>(text), allCases<MascotMood>().
+template <>
+struct EnumRawValues<MascotMood> {
+    static constexpr std::array<std::string_view, 8> values{
+        "panic", "overheated", "lowBattery", "offline", "sleeping", "sitting", "celebrating", "running",
+    };
 };
 
 // Position of the mood in the declared order.
@@ -33,10 +35,5 @@ constexpr bool isResting(MascotMood mood)
 {
     return mood == MascotMood::sleeping || mood == MascotMood::sitting || mood == MascotMood::celebrating;
 }
-
-std::string_view rawValue(MascotMood mood);
-
-// Exact, case-sensitive match of the case name.
-std::optional<MascotMood> mascotMoodFromRawValue(std::string_view text);
 
 } // namespace qelvane

@@ -119,7 +119,7 @@ std::optional<MascotState> MascotState::fromJson(const nlohmann::json& json, std
     const auto moodText = decoder.string("mood");
     if (!moodText)
         return std::nullopt;
-    const auto mood = mascotMoodFromRawValue(*moodText);
+    const auto mood = fromRawValue<MascotMood>(*moodText);
     if (!mood) {
         decoder.fail("invalid value for \"mood\": " + *moodText);
         return std::nullopt;
@@ -140,7 +140,7 @@ std::optional<MascotState> MascotState::fromJson(const nlohmann::json& json, std
     const auto gaitText = decoder.string("gait");
     if (!gaitText)
         return std::nullopt;
-    const auto gait = gaitFromRawValue(*gaitText);
+    const auto gait = fromRawValue<Gait>(*gaitText);
     if (!gait) {
         decoder.fail("invalid value for \"gait\": " + *gaitText);
         return std::nullopt;
