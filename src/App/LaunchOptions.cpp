@@ -223,7 +223,14 @@ private:
         return std::nullopt;
     }
 
-    Error fixture() { return chosenName(m_options.fixture, "--fixture", LaunchOptions::fixtureNames()); }
+    Error fixture()
+    {
+        const auto name = value();
+        const auto fixture = name ? MetricsFixtures::fromRawValue(*name) : std::nullopt;
+        if (!fixture) return "--fixture needs one of: " + LaunchOptions::joined(LaunchOptions::fixtureNames());
+        m_options.fixture = fixture;
+        return std::nullopt;
+    }
     Error tab() { return chosenName(m_options.initialTab, "--tab", LaunchOptions::tabNames()); }
     Error detail() { return chosenName(m_options.initialDetail, "--detail", LaunchOptions::detailNames()); }
 
@@ -307,8 +314,12 @@ std::string_view LaunchOptions::modeFlag(const Mode& mode)
 
 const std::vector<std::string_view>& LaunchOptions::fixtureNames()
 {
-    static const std::vector<std::string_view> names = {"normal", "idle",    "busy",    "panic", "hot",
-                                                        "lowBattery", "offline", "desktop", "stress"};
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> all;
+        for (const auto fixture : MetricsFixtures::allCases())
+            all.push_back(MetricsFixtures::rawValue(fixture));
+        return all;
+    }();
     return names;
 }
 

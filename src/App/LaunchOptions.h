@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Metrics/Providers/MetricsFixture.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -61,7 +63,7 @@ struct LaunchOptions {
     enum class UpdateQA { Interactive, InstallNow };
 
     Mode mode = App{};
-    std::optional<std::string> fixture; // one of fixtureNames()
+    std::optional<MetricsFixture> fixture;
     bool forceMock = false;
     bool openPanelAtLaunch = false;
     bool keepPanelOpen = false;

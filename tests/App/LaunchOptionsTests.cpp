@@ -71,7 +71,7 @@ TEST(LaunchOptionsTest, ParsesValidCommandLines)
         {{"--move-copy", "/x.app", "/dest"}, with([](auto& o) { o.mode = LaunchOptions::MoveCopy{"/x.app", "/dest"}; })},
         {{"--simulate-notifications"}, with([](auto& o) { o.mode = LaunchOptions::SimulateNotifications{}; })},
         {{"--fixture", "busy", "--fixture", "stress", "--tab", "shop", "--detail", "qelreport"}, with([](auto& o) {
-             o.fixture = "stress";
+             o.fixture = MetricsFixture::stress;
              o.initialTab = "shop";
              o.initialDetail = "qelreport";
          })},
