@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Shop/Model/AchievementID.h"
-#include "Shop/Model/MascotIDBridge.h"
+#include "Core/Identifiers/MascotID.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "Shop/Model/LedgerReason.h"
 #include "Core/Runtime/Date.h"
-#include "Shop/Model/Uuid.h"
+#include "Core/Identifiers/Uuid.h"
 
 #include <cstdint>
 #include <optional>

@@ -60,6 +60,17 @@ ReadResult<Reason> reasonFromCase(const SingleKeyEnum::Case& found)
     return Reason::correction(text.value());
 }
 
+// The save file writes identifiers in upper case.
+std::string upperCaseText(const Uuid& id)
+{
+    std::string text = id.text();
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'f')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
 } // namespace
 
 json write(const LedgerReason& reason)
@@ -87,7 +98,7 @@ json write(const LedgerEntry& entry)
         {"amount", entry.amount},
         {"balanceAfter", entry.balanceAfter},
         {"date", IsoDate::format(entry.date)},
-        {"id", entry.id.text()},
+        {"id", upperCaseText(entry.id)},
         {"merged", entry.merged},
         {"reason", write(entry.reason)},
     };
@@ -122,7 +133,7 @@ ReadResult<LedgerEntry> readEntry(const json& value)
 
     const json* id = JsonValues::member(value, "id");
     const auto idText = id ? JsonValues::text(*id) : std::nullopt;
-    const auto parsed = idText ? Uuid::parse(*idText) : std::nullopt;
+    const auto parsed = idText ? Uuid::fromText(*idText) : std::nullopt;
     const json* balanceAfter = JsonValues::member(value, "balanceAfter");
     const json* merged = JsonValues::member(value, "merged");
     return LedgerEntry{

@@ -2,7 +2,7 @@
 
 #include "Shop/Model/AchievementID.h"
 #include "Shop/Model/LedgerEntry.h"
-#include "Shop/Model/MascotIDBridge.h"
+#include "Core/Identifiers/MascotID.h"
 #include "Core/Runtime/Date.h"
 
 #include <cstdint>

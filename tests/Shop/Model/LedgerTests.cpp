@@ -118,7 +118,7 @@ TEST(LedgerEntryJson, IdsReadInEitherCaseAndWriteUpperCase)
     json entry = json::parse(R"({"date":"2026-10-01T09:00:00Z","amount":1,"reason":{"passive":{}}})");
     entry["id"] = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
     const auto read = LedgerJson::readEntry(entry);
-    EXPECT_EQ(read.value().id.text(), "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
+    EXPECT_EQ(read.value().id, *Uuid::fromText("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"));
     EXPECT_EQ(LedgerJson::write(read.value()), json::parse(R"({"amount":1,"balanceAfter":0,
         "date":"2026-10-01T09:00:00Z","id":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D","merged":1,
         "reason":{"passive":{}}})"));
