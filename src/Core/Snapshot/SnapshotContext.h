@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Core/Snapshot/SnapshotScene.h"
+
+#include <concepts>
+#include <vector>
+
+namespace qelvane {
+
+class AppModel;
+enum class MetricsFixture;
+
+// What every scene catalogue receives: the root model built for the run (on in-memory settings and the
+// chosen fixture) and that fixture. The record only carries the model; it calls nothing on it.
+struct SnapshotContext {
+    AppModel& model;
+    MetricsFixture fixture;
+};
+
+// A scene catalogue: a type with a static `scenes(context)` returning its scenes in its own order.
+template <typename T>
+concept SnapshotProvider = requires(const SnapshotContext& context) {
+    { T::scenes(context) } -> std::same_as<std::vector<SnapshotScene>>;
+};
+
+} // namespace qelvane
