@@ -1,0 +1,88 @@
+#include "Metrics/Providers/MockMetricsProvider.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace qelvane {
+
+namespace {
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad())
+        return std::nullopt;
+    return text.str();
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> MockMetricsProvider::overridesPathFromEnvironment()
+{
+    const char* value = std::getenv("QELVANE_MOCK_OVERRIDES");
+    if (!value)
+        return std::nullopt;
+    return std::filesystem::path(value);
+}
+
+MockMetricsProvider::MockMetricsProvider(
+    Mode mode, MainLoop& loop, const AppClock& clock, std::optional<std::filesystem::path> overridesPath)
+    : m_mode(mode)
+    , m_loop(loop)
+    , m_clock(clock)
+    , m_overridesPath(std::move(overridesPath))
+{
+    if (const Live* live = std::get_if<Live>(&m_mode)) {
+        m_providerName = "mock-live";
+        m_live.emplace(live->seed, clock.now());
+    } else {
+        m_providerName = "fixture:" + std::string(MetricsFixtures::rawValue(std::get<MetricsFixture>(m_mode)));
+    }
+}
+
+void MockMetricsProvider::sample(MetricKinds, Completion completion)
+{
+    m_loop.post([completion = std::move(completion), snapshot = takeSample()]() mutable { completion(std::move(snapshot)); });
+}
+
+MetricsSnapshot MockMetricsProvider::takeSample()
+{
+    reloadOverrides();
+    const Date now = m_clock.now();
+    MetricsSnapshot snapshot;
+    if (m_live) {
+        snapshot = m_live->sample(now);
+    } else {
+        snapshot = MetricsFixtures::snapshot(std::get<MetricsFixture>(m_mode));
+        snapshot.timestamp = now;
+    }
+    m_overrides.applyTo(snapshot);
+    return snapshot;
+}
+
+void MockMetricsProvider::reloadOverrides()
+{
+    if (!m_overridesPath)
+        return;
+    std::error_code error;
+    std::optional<std::filesystem::file_time_type> modified = std::filesystem::last_write_time(*m_overridesPath, error);
+    if (error)
+        modified.reset();
+    if (m_overridesStamp && *m_overridesStamp == modified)
+        return;
+    // The stamp is stored first, so a broken file is tried once per modification, and a deleted file leaves
+    // the last overrides in force.
+    m_overridesStamp = modified;
+    const std::optional<std::string> text = readWholeFile(*m_overridesPath);
+    if (!text)
+        return;
+    if (std::optional<MockOverrides> parsed = MockOverrides::parse(*text))
+        m_overrides = *parsed;
+}
+
+} // namespace qelvane
