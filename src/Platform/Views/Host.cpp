@@ -1,5 +1,7 @@
 #include "Platform/Views/Host.h"
 
+#include "Platform/Views/PostLayoutHook.h"
+
 #include <algorithm>
 
 namespace qelvane::views {
@@ -9,7 +11,7 @@ Host::Host(View root, Env env) : m_env(std::move(env)), m_rootView(std::move(roo
 }
 
 Host::~Host() {
-    m_watches.clear();
+    m_hooked.clear();
     m_root.reset();
 }
 
@@ -35,7 +37,7 @@ Size Host::update(const Proposal& proposal) {
     build();
     const Size size = m_root->sizeThatFits(proposal);
     m_root->place(rectOf({}, size));
-    runGeometryCallbacks();
+    runPostLayoutHooks();
     return size;
 }
 
@@ -43,7 +45,7 @@ void Host::update(Size size) {
     build();
     m_root->sizeThatFits(Proposal::of(size));
     m_root->place(rectOf({}, size));
-    runGeometryCallbacks();
+    runPostLayoutHooks();
 }
 
 void Host::build() {
@@ -71,9 +73,11 @@ void Host::setNeedsBuild(Node& component) {
     requestUpdate();
 }
 
-void Host::watchGeometry(Node& node, GeometryCallback fn) {
-    auto& w = m_watches[&node];
-    w.fn = std::move(fn);
+void Host::reconcileInLayout(Node& node, std::span<const View> views) {
+    const Node* outer = m_layoutBoundary;
+    m_layoutBoundary = &node;
+    m_reconciler.reconcileChildren(node, views);
+    m_layoutBoundary = outer;
 }
 
 View Host::evaluateBody(Node& node, Ctx& cx) {
@@ -92,6 +96,7 @@ View Host::evaluateBody(Node& node, Ctx& cx) {
 void Host::nodeMounted(Node& node) {
     ++m_stats.mounts;
     m_nodes[node.id()] = &node;
+    if (dynamic_cast<const PostLayoutHook*>(&node.desc())) m_hooked.insert(&node);
 }
 
 void Host::nodeUpdated(Node&) {}
@@ -101,22 +106,19 @@ void Host::nodePlaced(Node&) {}
 void Host::nodeDestroyed(Node& node) {
     if (auto it = m_nodes.find(node.id()); it != m_nodes.end() && it->second == &node) m_nodes.erase(it);
     m_dirty.erase(&node);
-    m_watches.erase(&node);
+    m_hooked.erase(&node);
 }
 
 void Host::setNeedsLayout() { requestUpdate(); }
 
-void Host::runGeometryCallbacks() {
-    // Callbacks may write state; collect first so they cannot disturb the walk.
-    std::vector<std::pair<GeometryCallback, Rect>> due;
-    for (auto& [node, w] : m_watches) {
-        const Rect r = node->windowFrame();
-        if (w.last != r) {
-            w.last = r;
-            due.emplace_back(w.fn, r);
-        }
-    }
-    for (auto& [fn, r] : due) fn(r);
+void Host::runPostLayoutHooks() {
+    // Hooks may change state and so the tree: take a stable list of ids first.
+    std::vector<NodeId> ids;
+    ids.reserve(m_hooked.size());
+    for (Node* n : m_hooked) ids.push_back(n->id());
+    for (NodeId id : ids)
+        if (Node* n = find(id))
+            if (const auto* hook = dynamic_cast<const PostLayoutHook*>(&n->desc())) hook->afterLayout(*n);
 }
 
 void Host::requestUpdate() {

@@ -40,9 +40,10 @@ public:
     // Called once per batch of changes (the live host repaints from here).
     void setOnNeedsUpdate(std::function<void()> fn) { m_onNeedsUpdate = std::move(fn); }
 
-    // Geometry callbacks run after layout when a node's window frame changed.
-    using GeometryCallback = std::function<void(const Rect& windowFrame)>;
-    void watchGeometry(Node& node, GeometryCallback fn);
+    // Reconciles views made during layout (GeometryReader content) under `node`, whose own
+    // size does not depend on them, so measurements above it stay valid.
+    void reconcileInLayout(Node& node, std::span<const View> views);
+    const Node* layoutBoundary() const { return m_layoutBoundary; }
 
     // Counters for tests and benchmarks.
     struct Stats {
@@ -64,7 +65,7 @@ public:
 
 private:
     void build();
-    void runGeometryCallbacks();
+    void runPostLayoutHooks();
     void requestUpdate();
 
     Env m_env;
@@ -73,11 +74,8 @@ private:
     std::unique_ptr<Node> m_root;
     std::unordered_map<NodeId, Node*> m_nodes;
     std::unordered_set<Node*> m_dirty;
-    struct Watch {
-        GeometryCallback fn;
-        std::optional<Rect> last;
-    };
-    std::unordered_map<Node*, Watch> m_watches;
+    std::unordered_set<Node*> m_hooked;
+    const Node* m_layoutBoundary = nullptr;
     std::function<void()> m_onNeedsUpdate;
     bool m_needsUpdate = true;
     bool m_inUpdate = false;

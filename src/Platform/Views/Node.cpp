@@ -36,19 +36,25 @@ void Node::place(const Rect& frameInParent) {
 
 void Node::invalidateLayout() {
     // Climb until an ancestor that is already invalid: everything above it is too.
-    for (Node* n = this; n; n = n->m_parent) {
+    const Node* boundary = m_host.layoutBoundary();
+    for (Node* n = this; n && n != boundary; n = n->m_parent) {
         const bool wasValid = n->m_placed || n->m_cacheCount > 0;
         n->m_cacheCount = 0;
         n->m_placed = false;
         if (!wasValid && n != this) break;
     }
-    m_host.setNeedsLayout();
+    if (!boundary) m_host.setNeedsLayout();
 }
 
 void Node::noteEnvRead(std::type_index key) {
     for (const auto& k : m_envReads)
         if (k == key) return;
     m_envReads.push_back(key);
+}
+
+void Node::setNeedsPlacement() {
+    for (Node* n = this; n && n->m_placed; n = n->m_parent) n->m_placed = false;
+    m_host.setNeedsLayout();
 }
 
 Rect Node::windowFrame() const {

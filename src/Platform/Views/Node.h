@@ -46,6 +46,8 @@ public:
     double layoutPriority() const { return m_desc->layoutPriority(*this); }
     std::optional<double> baseline(VAlign which) const { return m_desc->baseline(*this, which); }
     void invalidateLayout();
+    // Children must be placed again (not measured): a scroll offset changed.
+    void setNeedsPlacement();
     bool layoutValid() const { return m_placed; }
 
     // This node's frame in window (root) coordinates.

@@ -30,7 +30,7 @@ std::unique_ptr<Node> Reconciler::mount(Node* parent, const View& view, NodeId i
     m_host.nodeMounted(*node);
     if (view.desc().isComponent())
         rebuild(*node);
-    else
+    else if (!view.desc().buildsChildrenInLayout())
         reconcileChildren(*node, view.desc().children());
     return node;
 }
@@ -48,6 +48,7 @@ void Reconciler::update(Node& node, const View& view, const Env& inherited) {
     if (envChanged || (older != view.descPtr() && !view.desc().sameLayout(*older))) node.invalidateLayout();
     m_host.nodeUpdated(node);
 
+    if (view.desc().buildsChildrenInLayout()) return;
     if (!view.desc().isComponent()) {
         reconcileChildren(node, view.desc().children());
         return;

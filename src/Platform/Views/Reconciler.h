@@ -21,10 +21,11 @@ public:
     // Runs a component's body again and reconciles what it returns.
     void rebuild(Node& component);
 
+    void reconcileChildren(Node& node, std::span<const View> views);
+
     static NodeId childId(NodeId parent, const View& view, std::size_t unkeyedSlot);
 
 private:
-    void reconcileChildren(Node& node, std::span<const View> views);
     void unmount(std::unique_ptr<Node> node);
     bool readValueChanged(const Node& node, const Env& before) const;
 

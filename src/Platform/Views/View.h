@@ -72,6 +72,11 @@ public:
     View background(View content, Alignment alignment = Alignment::center()) const;
     View aspectRatio(double widthOverHeight) const;
 
+    // Geometry
+    View coordinateSpace(std::string name) const;
+    // Called after layout whenever the frame in `space` changed ("" is the window).
+    View onGeometryChange(std::function<void(const Rect&)> action, std::string space = {}) const;
+
     // Environment
     template <EnvKey K>
     View environment(typename K::Value value) const;

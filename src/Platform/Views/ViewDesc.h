@@ -23,6 +23,8 @@ public:
     // Children given in the description. Components have none here: theirs come from body().
     virtual std::span<const View> children() const { return {}; }
     virtual bool isComponent() const { return false; }
+    // Children made while laying out (GeometryReader): reconciliation leaves them alone.
+    virtual bool buildsChildrenInLayout() const { return false; }
     virtual View body(Ctx& cx) const;
 
     // The environment this view's children see.

@@ -1,0 +1,105 @@
+#include "Platform/Views/ScrollView.h"
+
+#include "Platform/Views/DrawCx.h"
+#include "Platform/Views/Host.h"
+#include "Platform/Views/ModifierDesc.h"
+
+namespace qelvane::views {
+
+class ScrollViewDesc final : public ModifierDesc {
+public:
+    ScrollViewDesc(Axis axis, View content, ScrollController* controller)
+        : ModifierDesc(std::move(content)), m_axis(axis), m_controller(controller) {}
+
+    Size sizeThatFits(const Proposal& p, Node& node) const override {
+        return p.replacingUnspecified(content(node).sizeThatFits(contentProposal(p)));
+    }
+    void placeChildren(Node& node) const override {
+        ScrollController& ctl = controller(node);
+        ctl.m_host = &node.host();
+        ctl.m_nodeId = node.id();
+        Node& c = content(node);
+        const Size cs = c.sizeThatFits(contentProposal(Proposal::of(node.size())));
+        const auto put = [&] {
+            if (m_axis == Axis::vertical)
+                c.place({(node.size().width - cs.width) / 2, -ctl.offset(), cs.width, cs.height});
+            else
+                c.place({-ctl.offset(), (node.size().height - cs.height) / 2, cs.width, cs.height});
+        };
+        put(); // places the content's children, so a keyed target can be found
+        ctl.resolve(c, along(cs, m_axis), along(node.size(), m_axis), m_axis);
+        put();
+    }
+    void draw(DrawCx& cx, const Node& node) const override {
+        gfx::CanvasStateSaver saver(cx.canvas());
+        cx.canvas().clipToRect(rectOf({}, node.size()));
+        cx.drawChildren(node);
+    }
+
+private:
+    Proposal contentProposal(const Proposal& p) const {
+        return m_axis == Axis::vertical ? Proposal{p.width, std::nullopt} : Proposal{std::nullopt, p.height};
+    }
+    ScrollController& controller(Node& node) const {
+        return m_controller ? *m_controller : node.local<ScrollController>();
+    }
+
+    Axis m_axis;
+    ScrollController* m_controller;
+};
+
+void ScrollController::scrollTo(Key key, UnitPoint anchor) {
+    m_request = Request{std::move(key), anchor};
+    needsPlacement();
+}
+
+void ScrollController::needsPlacement() {
+    if (!m_host) return;
+    if (Node* n = m_host->find(m_nodeId)) n->setNeedsPlacement();
+}
+
+void ScrollController::setOffset(double offset) {
+    const double v = clamp(offset);
+    if (v == m_offset) return;
+    m_offset = v;
+    needsPlacement();
+}
+
+double ScrollController::clamp(double v) const {
+    return std::clamp(v, 0.0, std::max(0.0, m_contentLength - m_viewportLength));
+}
+
+namespace {
+
+// Frame of the first descendant with the key, relative to `root`'s content origin.
+std::optional<Rect> findKeyed(const Node& node, const Key& key, Point origin) {
+    for (const auto& c : node.children()) {
+        const Point o{origin.x + c->frame().x, origin.y + c->frame().y};
+        if (c->key() == key) return rectOf(o, c->frame().size());
+        if (auto r = findKeyed(*c, key, o)) return r;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void ScrollController::resolve(const Node& content, double contentLength, double viewportLength, Axis axis) {
+    m_contentLength = contentLength;
+    m_viewportLength = viewportLength;
+    if (m_request) {
+        if (auto r = findKeyed(content, m_request->key, {})) {
+            const double start = axis == Axis::vertical ? r->y : r->x;
+            const double length = axis == Axis::vertical ? r->height : r->width;
+            const double a = axis == Axis::vertical ? m_request->anchor.y : m_request->anchor.x;
+            m_offset = start - a * (viewportLength - length);
+        }
+        m_request.reset();
+    }
+    m_offset = clamp(m_offset);
+}
+
+View ScrollView(Axis axis, View content, ScrollController* controller) {
+    return View(std::make_shared<const ScrollViewDesc>(axis, std::move(content), controller));
+}
+
+} // namespace qelvane::views

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Platform/Views/View.h"
+
+#include <functional>
+
+namespace qelvane::views {
+
+class Host;
+class Node;
+
+// Lets a screen scroll a ScrollView to a child by its key, or to an offset. It is owned by
+// the screen (a Local field); the scroll view it is given to answers its requests.
+class ScrollController {
+public:
+    // Brings the descendant with `key` to `anchor` of the viewport (top: its top edge at the
+    // top), as far as the content allows.
+    void scrollTo(Key key, UnitPoint anchor = UnitPoint::top());
+    void setOffset(double offset);
+    double offset() const { return m_offset; }
+    double contentLength() const { return m_contentLength; }
+    double viewportLength() const { return m_viewportLength; }
+    // For input: moves by a delta (points, positive scrolls the content up/left).
+    void scrollBy(double delta) { setOffset(m_offset + delta); }
+
+private:
+    friend class ScrollViewDesc;
+    struct Request {
+        Key key;
+        UnitPoint anchor;
+    };
+    void resolve(const Node& content, double contentLength, double viewportLength, Axis axis);
+    double clamp(double v) const;
+    void needsPlacement();
+
+    double m_offset = 0;
+    double m_contentLength = 0;
+    double m_viewportLength = 0;
+    std::optional<Request> m_request;
+    Host* m_host = nullptr;
+    NodeId m_nodeId = 0;
+};
+
+// Content laid out at its ideal length along the axis, shown through a clipped viewport
+// that takes the space offered. Without a controller the offset lives in the view itself.
+View ScrollView(Axis axis, View content, ScrollController* controller = nullptr);
+
+} // namespace qelvane::views
