@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Graphics/Canvas.h"
+#include "Platform/Graphics/RasterCanvas.h"
 
 #include <vector>
 
@@ -13,7 +14,8 @@ class BoundsRecordingCanvas final : public Canvas {
 public:
     // `device` is the rectangle the "device" covers, used for unbounded drawing (gradients) and for
     // the clip box when nothing clips; by default an infinite rectangle.
-    explicit BoundsRecordingCanvas(const Rect& device = Rect::infinite());
+    explicit BoundsRecordingCanvas(const Rect& device = Rect::infinite(),
+                                   CanvasOrientation orientation = CanvasOrientation::yUp);
 
     // Union of everything recorded; null when nothing was drawn.
     Rect bounds() const { return m_bounds; }
@@ -31,10 +33,10 @@ public:
     void setShadow(const Shadow& shadow) override;
     void setAntialias(bool) override {}
     void setInterpolationQuality(InterpolationQuality) override {}
-    void clip(const Path& path, FillRule rule) override;
+    void clip(const Path& path, FillRule rule = FillRule::nonZero) override;
     Rect clipBoundingBox() const override;
     Rect deviceBounds() const override;
-    void fillPath(const Path& path, const Paint& paint, FillRule rule) override;
+    void fillPath(const Path& path, const Paint& paint, FillRule rule = FillRule::nonZero) override;
     void strokePath(const Path& path, const Paint& paint, const StrokeStyle& style) override;
     void drawGradient(const LinearGradient& g) override;
     void drawGradient(const RadialGradient& g) override;
@@ -44,8 +46,6 @@ public:
     void beginTransparencyLayer() override;
     void endTransparencyLayer() override;
 
-    using Canvas::clip;
-    using Canvas::fillPath;
 
 private:
     struct State {
@@ -59,9 +59,11 @@ private:
     bool paintsNothing() const;
 
     Rect m_device;
+    CanvasOrientation m_orientation;
     Rect m_bounds = Rect::null();
     State m_state;
     std::vector<State> m_stack;
+    std::vector<std::size_t> m_layerDepths;
 };
 
 }  // namespace qelvane::gfx

@@ -25,7 +25,8 @@ enum class BlendMode {
 enum class InterpolationQuality { none, low, high };
 
 // A drop shadow: offset and blur radius in device pixels (not scaled by the transform, as in Core
-// Graphics), y up. A clear colour or zero-alpha colour means no shadow.
+// Graphics); the offset runs along the device axes (y up on a y-up canvas, down on a y-down one).
+// A colour with zero alpha means no shadow.
 struct Shadow {
     Point offset{};
     double blur = 0;

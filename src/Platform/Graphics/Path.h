@@ -31,7 +31,8 @@ public:
     static Path rect(const Rect& r) { Path p; p.addRect(r); return p; }
     static Path ellipse(const Rect& r) { Path p; p.addEllipse(r); return p; }
     static Path circle(Point center, double radius);
-    static Path roundedRect(const Rect& r, double radius) { Path p; p.addRoundedRect(r, radius, radius); return p; }
+    // Circular corners of min(radius, width/2, height/2).
+    static Path roundedRect(const Rect& r, double radius);
     static Path continuousRoundedRect(const Rect& r, double radius) {
         Path p; p.addContinuousRoundedRect(r, radius); return p;
     }
@@ -45,9 +46,10 @@ public:
     void close();
 
     // Core Graphics' addArc(center:radius:startAngle:endAngle:clockwise:): angles in radians from +x
-    // towards +y. Counter-clockwise sweeps end - start brought into [0, 2π) (a full turn when the angles
-    // differ by a non-zero multiple of 2π); clockwise sweeps the other way. After a current point the arc
-    // is joined to it with a line, otherwise it starts a new subpath.
+    // towards +y. Counter-clockwise runs by increasing angle from start until it reaches end (end - start
+    // brought into (0, 2π]; a difference of 2π or more in that direction is one full turn; equal angles
+    // give no sweep); clockwise runs by decreasing angle the same way. After a current point the arc is
+    // joined to it with a line, otherwise it starts a new subpath.
     void addArc(Point center, double radius, double startAngle, double endAngle, ArcDirection direction,
                 const AffineTransform& t = {});
     // Core Graphics' addRelativeArc: sweeps `delta` radians (positive is counter-clockwise).
@@ -58,7 +60,7 @@ public:
 
     void addRect(const Rect& r, const AffineTransform& t = {});
     void addEllipse(const Rect& r, const AffineTransform& t = {});
-    // Corner radii clamped to half the width and half the height.
+    // Elliptical corners; each radius clamped to half the width or height.
     void addRoundedRect(const Rect& r, double cornerWidth, double cornerHeight, const AffineTransform& t = {});
     // A rounded rect whose curvature starts gently, like a squircle (the "continuous" corner style).
     void addContinuousRoundedRect(const Rect& r, double radius, const AffineTransform& t = {});

@@ -4,16 +4,24 @@
 
 #include <memory>
 
+class QPainter;
+
 namespace qelvane::gfx {
 
 class Image;
+class Canvas;
 
 enum class CanvasOrientation { yUp, yDown };
 
+namespace qt {
+std::unique_ptr<Canvas> makePainterCanvas(QPainter& painter, int deviceWidthPx, int deviceHeightPx, double scale,
+                                          CanvasOrientation orientation);
+}
+
 // A canvas that draws into an Image. User space starts in points (pixels divided by the image's scale),
 // y up with the origin at the bottom left, or y down from the top left for interface drawing.
-// Antialiasing is on and interpolation high at the start. The process-wide raster lock is held for the
-// canvas's whole life, so keep canvases short-lived; nesting canvases on one thread is fine.
+// Antialiasing is on and interpolation high at the start. Every operation that touches pixels runs under
+// the process-wide raster lock (re-entrant, so a renderer may hold it around a whole frame).
 // The image must outlive the canvas; drawing is finished when the canvas is destroyed.
 class RasterCanvas final : public Canvas {
 public:
@@ -34,10 +42,10 @@ public:
     void setShadow(const Shadow& shadow) override;
     void setAntialias(bool on) override;
     void setInterpolationQuality(InterpolationQuality quality) override;
-    void clip(const Path& path, FillRule rule) override;
+    void clip(const Path& path, FillRule rule = FillRule::nonZero) override;
     Rect clipBoundingBox() const override;
     Rect deviceBounds() const override;
-    void fillPath(const Path& path, const Paint& paint, FillRule rule) override;
+    void fillPath(const Path& path, const Paint& paint, FillRule rule = FillRule::nonZero) override;
     void strokePath(const Path& path, const Paint& paint, const StrokeStyle& style) override;
     void drawGradient(const LinearGradient& g) override;
     void drawGradient(const RadialGradient& g) override;
@@ -47,12 +55,13 @@ public:
     void beginTransparencyLayer() override;
     void endTransparencyLayer() override;
 
-    using Canvas::clip;
-    using Canvas::fillPath;
 
     struct Impl;
 
 private:
+    explicit RasterCanvas(std::unique_ptr<Impl> impl);
+    friend std::unique_ptr<Canvas> qt::makePainterCanvas(QPainter&, int, int, double, CanvasOrientation);
+
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -1,0 +1,12 @@
+#pragma once
+
+class QImage;
+
+// Gaussian blur of a premultiplied ARGB32 image in place, approximated by three box blurs per axis.
+// Not part of the drawing API.
+namespace qelvane::gfx::blur {
+
+// `sigma` in pixels; nothing happens below 0.1.
+void gaussian(QImage& image, double sigma);
+
+}  // namespace qelvane::gfx::blur

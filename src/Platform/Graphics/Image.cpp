@@ -1,0 +1,159 @@
+#include "Platform/Graphics/Image.h"
+
+#include "Core/Util/RasterLock.h"
+#include "Platform/Graphics/ImageImpl.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QFile>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qelvane::gfx {
+
+namespace {
+
+// Larger bitmaps are refused rather than risking an allocation failure deep inside Qt.
+constexpr long long maxPixels = 16384LL * 16384LL;
+
+}  // namespace
+
+Image::Image() : m_impl(std::make_unique<Impl>()) {}
+Image::~Image() = default;
+Image::Image(const Image& o) : m_impl(std::make_unique<Impl>(*o.m_impl)) {}
+Image& Image::operator=(const Image& o) {
+    if (this != &o) *m_impl = *o.m_impl;
+    return *this;
+}
+Image::Image(Image&& o) noexcept : m_impl(std::make_unique<Impl>()) { std::swap(m_impl, o.m_impl); }
+Image& Image::operator=(Image&& o) noexcept {
+    std::swap(m_impl, o.m_impl);
+    return *this;
+}
+
+std::optional<Image> Image::create(int widthPx, int heightPx, double scale) {
+    if (widthPx <= 0 || heightPx <= 0 || !(scale > 0)) return std::nullopt;
+    if (static_cast<long long>(widthPx) * heightPx > maxPixels) return std::nullopt;
+    QImage q(widthPx, heightPx, QImage::Format_ARGB32_Premultiplied);
+    if (q.isNull()) return std::nullopt;
+    q.fill(Qt::transparent);
+    Image img;
+    img.m_impl->image = std::move(q);
+    img.m_impl->scale = scale;
+    return img;
+}
+
+std::optional<Image> Image::createForPoints(Size points, double scale) {
+    if (!(points.width > 0) || !(points.height > 0) || !(scale > 0)) return std::nullopt;
+    const double w = std::ceil(points.width * scale - 1e-9), h = std::ceil(points.height * scale - 1e-9);
+    if (w > 1e6 || h > 1e6) return std::nullopt;
+    return create(int(w), int(h), scale);
+}
+
+bool Image::isNull() const { return m_impl->image.isNull(); }
+int Image::widthPx() const { return m_impl->image.width(); }
+int Image::heightPx() const { return m_impl->image.height(); }
+double Image::scale() const { return m_impl->scale; }
+void Image::setScale(double scale) {
+    if (scale > 0) m_impl->scale = scale;
+}
+Size Image::sizePoints() const { return {widthPx() / scale(), heightPx() / scale()}; }
+std::size_t Image::byteCount() const { return static_cast<std::size_t>(m_impl->image.sizeInBytes()); }
+bool Image::isTemplate() const { return m_impl->isTemplate; }
+void Image::setTemplate(bool isTemplate) { m_impl->isTemplate = isTemplate; }
+
+Rgba8 Image::premultipliedPixel(int x, int yFromBottom) const {
+    const QImage& q = m_impl->image;
+    const int row = q.height() - 1 - yFromBottom;
+    if (q.isNull() || x < 0 || x >= q.width() || row < 0 || row >= q.height()) return {};
+    const QRgb p = reinterpret_cast<const QRgb*>(q.constScanLine(row))[x];
+    return {std::uint8_t(qRed(p)), std::uint8_t(qGreen(p)), std::uint8_t(qBlue(p)), std::uint8_t(qAlpha(p))};
+}
+
+Color Image::pixel(int x, int yFromBottom) const {
+    const Rgba8 p = premultipliedPixel(x, yFromBottom);
+    if (p.a == 0) return Color::clear();
+    const double a = p.a / 255.0;
+    return {std::min(1.0, p.r / 255.0 / a), std::min(1.0, p.g / 255.0 / a), std::min(1.0, p.b / 255.0 / a), a};
+}
+
+void Image::fill(const Color& color) {
+    if (isNull()) return;
+    RasterLock::run([&] {
+        m_impl->image.fill(QColor::fromRgbF(float(color.r), float(color.g), float(color.b), float(color.a)));
+    });
+}
+
+Image Image::tinted(const Color& color) const {
+    Image out = *this;
+    if (isNull()) return out;
+    QImage& q = out.m_impl->image;
+    RasterLock::run([&] {
+        q.detach();
+        QPainter p(&q);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(q.rect(), QColor::fromRgbF(float(color.r), float(color.g), float(color.b), float(color.a)));
+    });
+    out.m_impl->isTemplate = false;
+    return out;
+}
+
+Image Image::cropped(int x, int yFromBottom, int widthPx, int heightPx) const {
+    if (isNull()) return {};
+    const int top = this->heightPx() - (yFromBottom + heightPx);
+    const QRect r = QRect(x, top, widthPx, heightPx).intersected(m_impl->image.rect());
+    if (r.isEmpty()) return {};
+    Image out;
+    out.m_impl->image = m_impl->image.copy(r);
+    out.m_impl->scale = m_impl->scale;
+    out.m_impl->isTemplate = m_impl->isTemplate;
+    return out;
+}
+
+std::vector<std::uint8_t> Image::encodePng() const {
+    if (isNull()) return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!m_impl->image.save(&buffer, "PNG")) return {};
+    return {bytes.begin(), bytes.end()};
+}
+
+bool Image::writePng(const std::filesystem::path& file) const {
+    const std::vector<std::uint8_t> bytes = encodePng();
+    if (bytes.empty()) return false;
+    QFile f(QString::fromStdString(file.string()));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const qint64 written = f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    return written == qint64(bytes.size()) && f.flush();
+}
+
+std::optional<Image> Image::decodePng(std::span<const std::uint8_t> bytes, double scale) {
+    if (bytes.empty() || !(scale > 0)) return std::nullopt;
+    QImage q;
+    if (!q.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), qsizetype(bytes.size()), "PNG")) return std::nullopt;
+    if (static_cast<long long>(q.width()) * q.height() > maxPixels) return std::nullopt;
+    // Qt converts to sRGB only when the file carries a colour profile; keep the pixel values otherwise.
+    if (q.colorSpace().isValid() && q.colorSpace() != QColorSpace(QColorSpace::SRgb))
+        q.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    Image img;
+    img.m_impl->image = q.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    img.m_impl->image.setColorSpace(QColorSpace());
+    img.m_impl->scale = scale;
+    return img;
+}
+
+std::optional<Image> Image::readPng(const std::filesystem::path& file, double scale) {
+    QFile f(QString::fromStdString(file.string()));
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = f.readAll();
+    return decodePng({reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())}, scale);
+}
+
+bool Image::pixelsEqual(const Image& other) const {
+    return scale() == other.scale() && m_impl->image == other.m_impl->image;
+}
+
+}  // namespace qelvane::gfx

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Platform/Graphics/Path.h"
+
+#include <vector>
+
+// Plain geometry on paths, shared by Path and the canvases. Not part of the drawing API.
+namespace qelvane::gfx::pathgeom {
+
+// Tight bounds of the drawn curves (extrema of each segment, control points excluded).
+Rect tightBounds(const Path& path);
+
+// Winding number of the path around p (curves flattened finely).
+int winding(const Path& path, Point p);
+
+// Each subpath as a polygon, curves flattened with `tolerance` (maximum distance in path units).
+// Open subpaths are returned as if closed, as a fill would treat them.
+std::vector<std::vector<Point>> flatten(const Path& path, double tolerance);
+
+}  // namespace qelvane::gfx::pathgeom

@@ -1,0 +1,172 @@
+#include "Platform/Graphics/RasterCanvas.h"
+
+#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/ImageImpl.h"
+#include "Platform/Graphics/Qt/QtInterop.h"
+#include "Platform/Graphics/RasterCanvasImpl.h"
+#include "Platform/Graphics/TextEngine.h"
+
+#include <QConicalGradient>
+#include <QLinearGradient>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace qelvane::gfx {
+
+namespace {
+
+QGradientStops toStops(const Gradient& g) {
+    QGradientStops stops;
+    for (const GradientStop& s : g.stops) stops.append({std::clamp(s.location, 0.0, 1.0), qt::toQColor(s.color)});
+    std::stable_sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (stops.isEmpty()) stops.append({0.0, QColor(Qt::transparent)});
+    return stops;
+}
+
+QPointF qp(Point p) { return {p.x, p.y}; }
+
+// The region a linear gradient paints: the band between the lines through its ends, opened up on the
+// sides whose colours extend.
+QPainterPath linearRegion(const LinearGradient& g, const Rect& extent) {
+    const Point d = g.end - g.start;
+    const double len = std::hypot(d.x, d.y);
+    QPainterPath region;
+    if (len == 0 || extent.isNull()) return region;
+    const Point e = d * (1 / len), n{-e.y, e.x};
+    const double big = std::hypot(extent.width, extent.height) + std::hypot(extent.midX() - g.start.x, extent.midY() - g.start.y) + len;
+    const double u0 = g.extend.beforeStart ? -big : 0, u1 = g.extend.afterEnd ? len + big : len;
+    const auto at = [&](double u, double v) { return qp(g.start + e * u + n * v); };
+    region.moveTo(at(u0, -big));
+    region.lineTo(at(u1, -big));
+    region.lineTo(at(u1, big));
+    region.lineTo(at(u0, big));
+    region.closeSubpath();
+    return region;
+}
+
+QPainterPath circlePath(Point c, double r) {
+    QPainterPath p;
+    p.addEllipse(qp(c), r, r);
+    return p;
+}
+
+// The region a radial gradient paints. The band between the circles is exact when one circle holds the
+// other (every use in this system); the extensions follow Core Graphics: the end colour everywhere outside
+// the end circle, the start colour inside the start circle.
+QPainterPath radialRegion(const RadialGradient& g, const Rect& extent) {
+    QPainterPath all;
+    all.addRect(QRectF(extent.x, extent.y, extent.width, extent.height));
+    QPainterPath region = g.extend.afterEnd ? all : circlePath(g.endCenter, g.endRadius).united(circlePath(g.startCenter, g.startRadius));
+    if (!g.extend.beforeStart && g.startRadius > 0) region = region.subtracted(circlePath(g.startCenter, g.startRadius));
+    return region;
+}
+
+}  // namespace
+
+QBrush RasterCanvas::Impl::brushFor(const Paint& paint) const {
+    if (const Color* c = std::get_if<Color>(&paint)) return QBrush(qt::toQColor(*c));
+    if (const auto* g = std::get_if<LinearGradient>(&paint)) {
+        QLinearGradient q(qp(g->start), qp(g->end));
+        q.setStops(toStops(g->gradient));
+        q.setSpread(QGradient::PadSpread);
+        return QBrush(q);
+    }
+    if (const auto* g = std::get_if<RadialGradient>(&paint)) {
+        QRadialGradient q(qp(g->endCenter), g->endRadius, qp(g->startCenter), g->startRadius);
+        q.setStops(toStops(g->gradient));
+        q.setSpread(QGradient::PadSpread);
+        return QBrush(q);
+    }
+    const auto& g = std::get<ConicGradient>(paint);
+    // Qt measures conic angles with y pointing down; mirroring the brush about the centre makes the
+    // angle grow from +x towards +y of user space.
+    QConicalGradient q(qp(g.center), -g.startAngle * 180 / std::numbers::pi);
+    q.setStops(toStops(g.gradient));
+    QBrush brush(q);
+    brush.setTransform(QTransform::fromTranslate(g.center.x, g.center.y).scale(1, -1).translate(-g.center.x, -g.center.y));
+    return brush;
+}
+
+void RasterCanvas::fillPath(const Path& path, const Paint& paint, FillRule rule) {
+    if (path.isEmpty()) return;
+    QPainterPath q = qt::toQPainterPath(path);
+    q.setFillRule(rule == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    m_impl->paint([&](QPainter& p) { p.fillPath(q, m_impl->brushFor(paint)); });
+}
+
+void RasterCanvas::strokePath(const Path& path, const Paint& paint, const StrokeStyle& style) {
+    if (path.isEmpty() || style.width < 0) return;
+    const QPainterPath q = qt::toQPainterPath(path);
+    QPen pen(m_impl->brushFor(paint), style.width);
+    pen.setCapStyle(style.cap == LineCap::round ? Qt::RoundCap : style.cap == LineCap::square ? Qt::SquareCap : Qt::FlatCap);
+    pen.setJoinStyle(style.join == LineJoin::round ? Qt::RoundJoin : style.join == LineJoin::bevel ? Qt::BevelJoin : Qt::SvgMiterJoin);
+    pen.setMiterLimit(style.miterLimit);
+    if (!style.dashes.empty() && style.width > 0) {
+        QList<qreal> pattern;
+        for (double d : style.dashes) pattern.append(std::max(d, 0.0) / style.width);
+        if (pattern.size() % 2 == 1) pattern.append(pattern);
+        pen.setDashPattern(pattern);
+        pen.setDashOffset(style.dashPhase / style.width);
+    }
+    m_impl->paint([&](QPainter& p) { p.strokePath(q, pen); });
+}
+
+void RasterCanvas::drawGradient(const LinearGradient& g) {
+    const QPainterPath region = linearRegion(g, clipBoundingBox());
+    if (region.isEmpty()) return;
+    m_impl->paint([&](QPainter& p) { p.fillPath(region, m_impl->brushFor(g)); });
+}
+
+void RasterCanvas::drawGradient(const RadialGradient& g) {
+    const QPainterPath region = radialRegion(g, clipBoundingBox());
+    if (region.isEmpty()) return;
+    m_impl->paint([&](QPainter& p) { p.fillPath(region, m_impl->brushFor(g)); });
+}
+
+void RasterCanvas::drawGradient(const ConicGradient& g) {
+    const Rect r = clipBoundingBox();
+    if (r.isNull()) return;
+    m_impl->paint([&](QPainter& p) { p.fillRect(QRectF(r.x, r.y, r.width, r.height), m_impl->brushFor(g)); });
+}
+
+void RasterCanvas::drawImage(const Image& image, const Rect& rect0) {
+    const Rect rect = rect0.standardized();
+    if (image.isNull() || rect.isEmpty()) return;
+    QImage source = image.impl().image;
+    const double deviceWidth = rect.width * userToDeviceTransform().averageScale();
+    // Qt's smooth scaling is bilinear and aliases when shrinking a lot; pre-shrink by area averaging.
+    if (m_impl->state.interpolation == InterpolationQuality::high && deviceWidth > 0 && source.width() > 2 * deviceWidth) {
+        const double k = deviceWidth / source.width();
+        source = source.scaled(std::max(1, int(std::lround(source.width() * k))),
+                               std::max(1, int(std::lround(source.height() * k))), Qt::IgnoreAspectRatio,
+                               Qt::SmoothTransformation);
+    }
+    const bool yUp = m_impl->orientation == CanvasOrientation::yUp;
+    m_impl->paint([&](QPainter& p) {
+        if (yUp) {
+            // Upright in a y-up space: the image's top row goes to the rect's top edge.
+            p.translate(rect.x, rect.maxY());
+            p.scale(1, -1);
+            p.drawImage(QRectF(0, 0, rect.width, rect.height), source);
+        } else {
+            p.drawImage(QRectF(rect.x, rect.y, rect.width, rect.height), source);
+        }
+    });
+}
+
+void RasterCanvas::drawText(std::string_view utf8, const Font& font, const Paint& paint, Point origin) {
+    if (utf8.empty()) return;
+    const QString s = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    const bool yUp = m_impl->orientation == CanvasOrientation::yUp;
+    m_impl->paint([&](QPainter& p) {
+        p.translate(origin.x, origin.y);
+        if (yUp) p.scale(1, -1);
+        p.setPen(QPen(m_impl->brushFor(paint), 0));
+        text::drawLine(p, s, font);
+    });
+}
+
+}  // namespace qelvane::gfx

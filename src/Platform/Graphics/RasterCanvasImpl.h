@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Platform/Graphics/RasterCanvas.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRectF>
+
+#include <memory>
+#include <vector>
+
+// The state behind RasterCanvas. Not part of the drawing API.
+namespace qelvane::gfx {
+
+struct RasterCanvas::Impl {
+    struct State {
+        AffineTransform ctm;            // user space to the canvas's initial space (points)
+        QRectF clipDevice;              // bounds of the clip in Qt device pixels (y down)
+        std::vector<QPainterPath> clips;  // each clip in Qt device pixels, for layers to copy
+        double alpha = 1;
+        BlendMode blend = BlendMode::normal;
+        Shadow shadow;
+        bool antialias = true;
+        InterpolationQuality interpolation = InterpolationQuality::high;
+    };
+    struct Layer {
+        std::unique_ptr<QImage> image;  // on the heap: the painter keeps its address
+        std::unique_ptr<QPainter> painter;
+        State stateAtBegin;
+        std::size_t stackDepth = 0;
+    };
+
+    Impl(QPainter* external, QImage* target, int widthPx, int heightPx, double scale, CanvasOrientation orientation);
+    ~Impl();
+
+    // Runs `draw` with the painter prepared for one operation: under the raster lock when drawing into
+    // an image, through a shadow layer when a shadow is set.
+    template<class F>
+    void paint(F&& draw);
+
+    QPainter& painter() { return layers.empty() ? *basePainter : *layers.back().painter; }
+    AffineTransform baseTransform() const;  // initial space to Qt device pixels
+    QTransform qtTransform() const;          // user space to Qt device pixels
+    void prepare(QPainter& p, const State& s) const;
+    QBrush brushFor(const Paint& paint) const;
+
+    void pushLayer();
+    void popLayerAndComposite();
+    void applyClips(QPainter& p) const;
+    Rect userRectFromDevice(const QRectF& device) const;
+
+    std::unique_ptr<QPainter> ownPainter;
+    QPainter* basePainter = nullptr;
+    bool usesLock = false;
+    int widthPx = 0;
+    int heightPx = 0;
+    double scale = 1;
+    CanvasOrientation orientation = CanvasOrientation::yUp;
+    State state;
+    std::vector<State> stack;
+    std::vector<Layer> layers;
+};
+
+QTransform toQTransform(const AffineTransform& t);
+QPainter::CompositionMode toCompositionMode(BlendMode mode);
+
+}  // namespace qelvane::gfx
+
+#include "Core/Util/RasterLock.h"
+
+namespace qelvane::gfx {
+
+template<class F>
+void RasterCanvas::Impl::paint(F&& draw) {
+    const auto run = [&] {
+        const bool shadowed = state.shadow.isVisible();
+        if (shadowed) pushLayer();  // the shape alone, then composed with its shadow
+        QPainter& p = painter();
+        prepare(p, state);
+        draw(p);
+        if (shadowed) popLayerAndComposite();
+    };
+    if (usesLock) RasterLock::run(run); else run();
+}
+
+}  // namespace qelvane::gfx

@@ -1,0 +1,225 @@
+#include "Platform/Graphics/Path.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace qelvane::gfx;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+void expectRectNear(const Rect& r, double x0, double y0, double x1, double y1, double tol = 1e-6) {
+    EXPECT_NEAR(r.minX(), x0, tol);
+    EXPECT_NEAR(r.minY(), y0, tol);
+    EXPECT_NEAR(r.maxX(), x1, tol);
+    EXPECT_NEAR(r.maxY(), y1, tol);
+}
+
+struct ArcCase {
+    double start, end;
+    ArcDirection direction;
+    double x0, y0, x1, y1;  // expected tight bounds of the unit arc
+};
+
+}  // namespace
+
+TEST(PathTest, ArcSweepsFollowCoreGraphicsRules) {
+    const auto ccw = ArcDirection::counterClockwise, cw = ArcDirection::clockwise;
+    const ArcCase cases[] = {
+        {0, pi / 2, ccw, 0, 0, 1, 1},           // first quadrant
+        {0, pi / 2, cw, -1, -1, 1, 1},          // three quarters the other way round
+        {pi / 2, 0, cw, 0, 0, 1, 1},            // first quadrant, clockwise
+        {pi / 2, 0, ccw, -1, -1, 1, 1},         // end below start: brought into (0, 2π)
+        {0, 2 * pi, ccw, -1, -1, 1, 1},         // full turn
+        {0, 5 * pi, ccw, -1, -1, 1, 1},         // more than a turn is one turn
+        {0, -pi / 2, ccw, -1, -1, 1, 1},        // counter-clockwise to -90°: 270°
+        {0, -pi / 2, cw, 0, -1, 1, 0},          // fourth quadrant
+    };
+    for (const ArcCase& c : cases) {
+        Path p;
+        p.addArc({0, 0}, 1, c.start, c.end, c.direction);
+        SCOPED_TRACE(testing::Message() << c.start << " -> " << c.end << (c.direction == cw ? " cw" : " ccw"));
+        expectRectNear(p.boundingBox(), c.x0, c.y0, c.x1, c.y1, 1e-9);
+    }
+}
+
+TEST(PathTest, EqualArcAnglesGiveOnlyTheStartPoint) {
+    Path p;
+    p.addArc({0, 0}, 2, 0.3, 0.3, ArcDirection::counterClockwise);
+    ASSERT_EQ(p.elements().size(), 1u);
+    EXPECT_NEAR(p.currentPoint()->x, 2 * std::cos(0.3), 1e-12);
+}
+
+TEST(PathTest, ArcAfterCurrentPointJoinsWithLine) {
+    Path p;
+    p.moveTo({-5, 0});
+    p.addArc({0, 0}, 1, 0, pi, ArcDirection::counterClockwise);
+    ASSERT_GE(p.elements().size(), 3u);
+    EXPECT_EQ(p.elements()[0].verb, Path::Verb::move);
+    EXPECT_EQ(p.elements()[1].verb, Path::Verb::line);
+    EXPECT_NEAR(p.elements()[1].points[0].x, 1, 1e-12);
+    EXPECT_NEAR(p.currentPoint()->x, -1, 1e-12);
+    EXPECT_NEAR(p.currentPoint()->y, 0, 1e-12);
+}
+
+TEST(PathTest, CircleStaysOnItsRadius) {
+    // Quarter-turn Bézier segments deviate from the circle by under 0.03 % of the radius.
+    const Path circle = Path::circle({3, 4}, 1);
+    for (double a = 0; a < 2 * pi; a += 0.05) {
+        EXPECT_TRUE(circle.contains({3 + 0.9995 * std::cos(a), 4 + 0.9995 * std::sin(a)})) << a;
+        EXPECT_FALSE(circle.contains({3 + 1.0005 * std::cos(a), 4 + 1.0005 * std::sin(a)})) << a;
+    }
+}
+
+TEST(PathTest, TightBoundsExcludeControlPoints) {
+    Path p;
+    p.moveTo({0, 0});
+    p.cubicTo({0, 10}, {10, 10}, {10, 0});
+    expectRectNear(p.boundingBox(), 0, 0, 10, 7.5);
+    expectRectNear(p.controlPointBounds(), 0, 0, 10, 10);
+    Path q;
+    q.moveTo({0, 0});
+    q.quadTo({5, 10}, {10, 0});
+    expectRectNear(q.boundingBox(), 0, 0, 10, 5);
+    EXPECT_TRUE(Path().boundingBox().isNull());
+}
+
+TEST(PathTest, RoundedRectCornerIsClampedToHalfTheShorterSide) {
+    const Path p = Path::roundedRect({0, 0, 10, 4}, 50);
+    expectRectNear(p.boundingBox(), 0, 0, 10, 4);
+    // With corners of 2 (half the height) the ends are half discs: (0.3, 0.3) lies outside.
+    EXPECT_FALSE(p.contains({0.3, 0.3}));
+    EXPECT_TRUE(p.contains({2, 0.1}));
+    const Path square = Path::roundedRect({0, 0, 10, 10}, 1);
+    EXPECT_FALSE(square.contains({0.1, 0.1}));
+    EXPECT_TRUE(square.contains({1, 0.05}));
+}
+
+TEST(PathTest, ContinuousRoundedRectStaysInsideItsRectAndKeepsEdgesStraight) {
+    const Path p = Path::continuousRoundedRect({0, 0, 40, 20}, 5);
+    expectRectNear(p.boundingBox(), 0, 0, 40, 20);
+    EXPECT_TRUE(p.contains({20, 0.01}));   // straight middle of the bottom edge
+    EXPECT_FALSE(p.contains({0.5, 0.5}));  // corner cut
+    EXPECT_TRUE(p.contains({20, 10}));
+}
+
+TEST(PathTest, WindingAndEvenOddDifferForNestedSameDirectionShapes) {
+    Path p = Path::circle({0, 0}, 4);
+    p.addEllipse({-2, -2, 4, 4});
+    EXPECT_TRUE(p.contains({0, 0}, FillRule::nonZero));
+    EXPECT_FALSE(p.contains({0, 0}, FillRule::evenOdd));
+    EXPECT_TRUE(p.contains({3, 0}, FillRule::evenOdd));
+}
+
+TEST(PathTest, RectAndEllipseRunCounterClockwise) {
+    // Same orientation for every closed shape, so overlapping shapes add up under non-zero.
+    Path p = Path::rect({0, 0, 4, 4});
+    p.addEllipse({1, 1, 2, 2});
+    EXPECT_TRUE(p.contains({2, 2}, FillRule::nonZero));
+    EXPECT_FALSE(p.contains({2, 2}, FillRule::evenOdd));  // covered twice
+    p.addRoundedRect({0.5, 0.5, 3, 3}, 1, 1);
+    p.addContinuousRoundedRect({0.5, 0.5, 3, 3}, 1);
+    EXPECT_TRUE(p.contains({2, 2}, FillRule::nonZero));
+    EXPECT_FALSE(p.contains({2, 2}, FillRule::evenOdd));  // four times
+}
+
+TEST(PathTest, TransformsMapEveryPoint) {
+    const Path p = Path::rect({0, 0, 2, 1}).transformed(AffineTransform::rotation(pi / 2).then(AffineTransform::translation(10, 0)));
+    expectRectNear(p.boundingBox(), 9, 0, 10, 2, 1e-9);
+}
+
+TEST(PathTest, UnionOfTwoSmallCirclesKeepsTheirRadius) {
+    // Mascot parts are a few units across; the union must not come back faceted.
+    const double r = 0.5;
+    const Path a = Path::circle({0, 0}, r), b = Path::circle({0.6, 0}, r);
+    const Path u = a.united(b);
+    const Rect box = u.boundingBox();
+    EXPECT_NEAR(box.minX(), -r, r * 0.01);
+    EXPECT_NEAR(box.maxX(), 0.6 + r, r * 0.01);
+    EXPECT_NEAR(box.maxY(), r, r * 0.01);
+    // Points along the left circle's far side stay within 1% of the radius.
+    for (double angle = 2.0; angle <= 4.2; angle += 0.1) {
+        const double in = r * 0.99, out = r * 1.01;
+        EXPECT_TRUE(u.contains({in * std::cos(angle), in * std::sin(angle)})) << angle;
+        EXPECT_FALSE(u.contains({out * std::cos(angle), out * std::sin(angle)})) << angle;
+    }
+    EXPECT_TRUE(u.contains({0.3, 0}));  // the overlap is not a hole
+}
+
+TEST(PathTest, UnionResultFillsTheSameUnderBothRules) {
+    // A ring unioned with a disc elsewhere keeps its hole under the default non-zero rule.
+    Path ring = Path::circle({0, 0}, 4);
+    ring.addPath(Path::circle({0, 0}, 2).transformed(AffineTransform::scaling(1, -1)));  // reversed hole
+    ASSERT_FALSE(ring.contains({0, 0}));
+    const Path u = ring.united(Path::circle({10, 0}, 1));
+    EXPECT_FALSE(u.contains({0, 0}, FillRule::nonZero));
+    EXPECT_TRUE(u.contains({3, 0}, FillRule::nonZero));
+    EXPECT_TRUE(u.contains({10, 0}, FillRule::nonZero));
+}
+
+TEST(PathTest, SubtractAndIntersect) {
+    const Path square = Path::rect({0, 0, 4, 4});
+    const Path right = Path::rect({2, -1, 4, 6});
+    EXPECT_TRUE(square.subtracted(right).contains({1, 2}));
+    EXPECT_FALSE(square.subtracted(right).contains({3, 2}));
+    EXPECT_TRUE(square.intersected(right).contains({3, 2}));
+    EXPECT_FALSE(square.intersected(right).contains({1, 2}));
+}
+
+TEST(PathTest, NormalizedRemovesInnerLoops) {
+    // A bow tie crossing itself: under non-zero both lobes are filled, and the normalised copy agrees
+    // under either rule.
+    Path p;
+    p.moveTo({0, 0});
+    p.lineTo({4, 4});
+    p.lineTo({4, 0});
+    p.lineTo({0, 4});
+    p.close();
+    const Path n = p.normalized();
+    EXPECT_TRUE(n.contains({0.5, 2}, FillRule::evenOdd));
+    EXPECT_TRUE(n.contains({3.5, 2}, FillRule::nonZero));
+    EXPECT_FALSE(n.contains({2, 0.5}));
+}
+
+TEST(PathTest, StrokedCopyHasTheStrokeWidthAndCaps) {
+    Path line;
+    line.moveTo({0, 0});
+    line.lineTo({10, 0});
+    StrokeStyle style = StrokeStyle::rounded(2);
+    expectRectNear(line.strokedCopy(style).boundingBox(), -1, -1, 11, 1, 1e-3);
+    style.cap = LineCap::butt;
+    expectRectNear(line.strokedCopy(style).boundingBox(), 0, -1, 10, 1, 1e-3);
+    // Thin strokes of tiny paths keep their round caps smooth.
+    Path dot;
+    dot.moveTo({0, 0});
+    dot.lineTo({0.01, 0});
+    const Path capsule = dot.strokedCopy(StrokeStyle::rounded(0.2));
+    EXPECT_TRUE(capsule.contains({-0.07, 0.07}));
+    EXPECT_FALSE(capsule.contains({-0.075, 0.075}));
+}
+
+TEST(PathTest, UnionOfListFollowsItsEdgeCases) {
+    EXPECT_TRUE(Path::unionOf({}).isEmpty());
+    const Path one[] = {Path::circle({0, 0}, 1)};
+    EXPECT_EQ(Path::unionOf(one), one[0]);
+    const Path three[] = {Path::rect({0, 0, 1, 1}), Path::rect({1, 0, 1, 1}), Path::rect({2, 0, 1, 1})};
+    expectRectNear(Path::unionOf(three).boundingBox(), 0, 0, 3, 1, 1e-6);
+}
+
+TEST(PathTest, ArcToRoundsACorner) {
+    Path p;
+    p.moveTo({0, 0});
+    p.addArcTo({10, 0}, {10, 10}, 2);
+    p.lineTo({10, 10});
+    const Rect b = p.boundingBox();
+    expectRectNear(b, 0, 0, 10, 10, 1e-9);
+    // The corner point itself is cut: the curve passes r·(1 - 1/√2) inside it along the diagonal.
+    Path closed = p;
+    closed.lineTo({0, 10});
+    closed.close();
+    EXPECT_FALSE(closed.contains({9.9, 0.1}));
+    EXPECT_TRUE(closed.contains({9, 1}));
+}

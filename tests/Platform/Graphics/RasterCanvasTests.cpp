@@ -1,0 +1,272 @@
+#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/RasterCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace qelvane::gfx;
+
+namespace {
+
+Image blank(int w = 40, int h = 40, double scale = 1) {
+    return *Image::create(w, h, scale);
+}
+
+int alphaAt(const Image& img, int x, int y) { return img.premultipliedPixel(x, y).a; }
+
+}  // namespace
+
+TEST(RasterCanvasTest, UserSpaceIsYUpFromTheBottomLeftInPoints) {
+    Image img = blank(20, 20, 2);  // 10 × 10 points
+    {
+        RasterCanvas c(img);
+        c.fillRect({0, 0, 10, 2}, Color::black());  // the bottom two points
+    }
+    EXPECT_EQ(alphaAt(img, 10, 0), 255);
+    EXPECT_EQ(alphaAt(img, 10, 3), 255);
+    EXPECT_EQ(alphaAt(img, 10, 5), 0);
+    EXPECT_EQ(alphaAt(img, 10, 19), 0);
+}
+
+TEST(RasterCanvasTest, YDownCanvasStartsAtTheTop) {
+    Image img = blank(10, 10);
+    {
+        RasterCanvas c(img, CanvasOrientation::yDown);
+        c.fillRect({0, 0, 10, 2}, Color::black());
+    }
+    EXPECT_EQ(alphaAt(img, 5, 9), 255);  // top row
+    EXPECT_EQ(alphaAt(img, 5, 0), 0);
+}
+
+TEST(RasterCanvasTest, NonZeroIsTheDefaultAndEvenOddLeavesAHole) {
+    Path rings = Path::circle({20, 20}, 15);
+    rings.addEllipse({12, 12, 16, 16});
+    Image nonZero = blank(), evenOdd = blank();
+    RasterCanvas(nonZero).fillPath(rings, Color::black());
+    RasterCanvas(evenOdd).fillPath(rings, Color::black(), FillRule::evenOdd);
+    EXPECT_EQ(alphaAt(nonZero, 20, 20), 255);
+    EXPECT_EQ(alphaAt(evenOdd, 20, 20), 0);
+    EXPECT_EQ(alphaAt(evenOdd, 20, 32), 255);
+}
+
+TEST(RasterCanvasTest, ArcSweepDirectionShowsInPixels) {
+    // A pie from 0 to 90°: counter-clockwise covers the upper right, clockwise the other three quarters.
+    for (const ArcDirection dir : {ArcDirection::counterClockwise, ArcDirection::clockwise}) {
+        Path pie;
+        pie.moveTo({20, 20});
+        pie.addArc({20, 20}, 15, 0, std::numbers::pi / 2, dir);
+        pie.close();
+        Image img = blank();
+        RasterCanvas(img).fillPath(pie, Color::black());
+        const bool ccw = dir == ArcDirection::counterClockwise;
+        EXPECT_EQ(alphaAt(img, 27, 27) == 255, ccw);   // upper right
+        EXPECT_EQ(alphaAt(img, 13, 13) == 255, !ccw);  // lower left
+        EXPECT_EQ(alphaAt(img, 13, 27) == 255, !ccw);  // upper left
+    }
+}
+
+TEST(RasterCanvasTest, BlendModesOnPremultipliedPixels) {
+    const Rect left{0, 0, 20, 40}, top{0, 20, 40, 20};
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    struct Case {
+        BlendMode mode;
+        Rgba8 overlap, destinationOnly, sourceOnly;
+    };
+    const Case cases[] = {
+        {BlendMode::clear, {0, 0, 0, 0}, {255, 0, 0, 255}, {0, 0, 0, 0}},
+        {BlendMode::sourceAtop, {0, 0, 255, 255}, {255, 0, 0, 255}, {0, 0, 0, 0}},
+        {BlendMode::destinationOut, {0, 0, 0, 0}, {255, 0, 0, 255}, {0, 0, 0, 0}},
+        {BlendMode::sourceIn, {0, 0, 255, 255}, {255, 0, 0, 255}, {0, 0, 0, 0}},
+        {BlendMode::normal, {0, 0, 255, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}},
+    };
+    for (const Case& k : cases) {
+        Image img = blank();
+        {
+            RasterCanvas c(img);
+            c.fillRect(left, red);
+            c.setBlendMode(k.mode);
+            c.fillRect(top, blue);
+        }
+        SCOPED_TRACE(int(k.mode));
+        EXPECT_EQ(img.premultipliedPixel(10, 30), k.overlap);
+        EXPECT_EQ(img.premultipliedPixel(10, 10), k.destinationOnly);
+        EXPECT_EQ(img.premultipliedPixel(30, 30), k.sourceOnly);
+    }
+}
+
+TEST(RasterCanvasTest, HalfAlphaStoresPremultipliedValues) {
+    Image img = blank(4, 4);
+    {
+        RasterCanvas c(img);
+        c.setAlpha(0.5);
+        c.fillRect({0, 0, 4, 4}, Color{1, 1, 1, 1});
+    }
+    const Rgba8 p = img.premultipliedPixel(1, 1);
+    EXPECT_NEAR(p.a, 128, 1);
+    EXPECT_EQ(p.r, p.a);
+    EXPECT_NEAR(img.pixel(1, 1).r, 1.0, 0.01);
+}
+
+TEST(RasterCanvasTest, TransparencyLayerAppliesGroupAlphaOnce) {
+    Image img = blank();
+    {
+        RasterCanvas c(img);
+        c.setAlpha(0.5);
+        c.beginTransparencyLayer();
+        c.fillRect({0, 0, 25, 40}, Color::black());
+        c.fillRect({15, 0, 25, 40}, Color::black());  // overlaps the first in x 15...25
+        c.endTransparencyLayer();
+        EXPECT_DOUBLE_EQ(c.alpha(), 0.5);  // the state before the layer comes back
+    }
+    const int single = alphaAt(img, 5, 20), both = alphaAt(img, 20, 20);
+    EXPECT_NEAR(single, 128, 1);
+    EXPECT_EQ(both, single);
+}
+
+TEST(RasterCanvasTest, ShadowFallsOffOutsideTheShape) {
+    Image img = blank(80, 40);
+    {
+        RasterCanvas c(img);
+        c.setShadow({{0, 0}, 8, Color::black()});
+        c.fillRect({20, 10, 20, 20}, Color{1, 1, 1, 1});
+    }
+    EXPECT_EQ(img.premultipliedPixel(30, 20), (Rgba8{255, 255, 255, 255}));  // the shape covers its shadow
+    const int near = alphaAt(img, 42, 20), mid = alphaAt(img, 46, 20), far = alphaAt(img, 60, 20);
+    EXPECT_GT(near, mid);
+    EXPECT_GT(mid, 0);
+    EXPECT_EQ(far, 0);
+    EXPECT_EQ(img.premultipliedPixel(42, 20).r, 0);  // the shadow is black
+}
+
+TEST(RasterCanvasTest, ShadowOffsetIsInDevicePixelsYUp) {
+    Image img = blank(40, 40, 2);
+    {
+        RasterCanvas c(img);
+        c.setShadow({{0, -10}, 0.5, Color::black()});
+        c.fillRect({5, 10, 10, 5}, Color{1, 1, 1, 1});  // device rows 20...30
+    }
+    EXPECT_GT(alphaAt(img, 20, 15), 200);  // 10 device pixels below the shape
+    EXPECT_EQ(img.premultipliedPixel(20, 15).r, 0);
+}
+
+TEST(RasterCanvasTest, LinearGradientEndColoursAndExtension) {
+    Image img = blank(100, 10);
+    {
+        RasterCanvas c(img);
+        c.drawGradient(LinearGradient{Gradient::twoColors({1, 0, 0, 1}, {0, 0, 1, 1}), {20, 0}, {80, 0}, {}});
+    }
+    EXPECT_EQ(img.premultipliedPixel(5, 5), (Rgba8{255, 0, 0, 255}));   // before start: start colour
+    EXPECT_EQ(img.premultipliedPixel(95, 5), (Rgba8{0, 0, 255, 255}));  // after end: end colour
+    const Rgba8 mid = img.premultipliedPixel(50, 5);
+    EXPECT_NEAR(mid.r, 128, 4);
+    EXPECT_NEAR(mid.b, 128, 4);
+
+    Image bare = blank(100, 10);
+    RasterCanvas(bare).drawGradient(
+        LinearGradient{Gradient::twoColors({1, 0, 0, 1}, {0, 0, 1, 1}), {20, 0}, {80, 0}, GradientExtend::none()});
+    EXPECT_EQ(alphaAt(bare, 5, 5), 0);
+    EXPECT_EQ(alphaAt(bare, 95, 5), 0);
+    EXPECT_EQ(alphaAt(bare, 50, 5), 255);
+}
+
+TEST(RasterCanvasTest, RadialGradientExtendsPastTheEndCircle) {
+    const RadialGradient g{Gradient::twoColors(Color::white(), {0, 0, 0, 1}), {20, 20}, 0, {20, 20}, 10, {}};
+    Image img = blank();
+    RasterCanvas(img).drawGradient(g);
+    EXPECT_GT(img.premultipliedPixel(20, 20).r, 220);  // pixel centres sit half a pixel off the centre
+    EXPECT_EQ(img.premultipliedPixel(2, 2), (Rgba8{0, 0, 0, 255}));  // outside the end circle
+    RadialGradient bounded = g;
+    bounded.extend.afterEnd = false;
+    Image img2 = blank();
+    RasterCanvas(img2).drawGradient(bounded);
+    EXPECT_EQ(alphaAt(img2, 2, 2), 0);
+}
+
+TEST(RasterCanvasTest, ConicGradientRunsCounterClockwiseFromItsStartAngle) {
+    Gradient g{{{0, {1, 0, 0, 1}}, {0.5, {0, 1, 0, 1}}, {1, {0, 0, 1, 1}}}};
+    Image img = blank();
+    RasterCanvas(img).drawGradient(ConicGradient{g, {20, 20}, 0});
+    // A quarter turn counter-clockwise from +x (straight up) is a quarter of the way: red to green.
+    const Rgba8 up = img.premultipliedPixel(20, 35), down = img.premultipliedPixel(20, 5);
+    EXPECT_GT(up.r, up.b);
+    EXPECT_GT(down.b, down.r);
+}
+
+TEST(RasterCanvasTest, GradientFillOfAPathStaysInsideThePath) {
+    Image img = blank();
+    RasterCanvas(img).fillPath(Path::rect({10, 10, 10, 10}),
+                               LinearGradient{Gradient::twoColors(Color::black(), Color::white()), {10, 0}, {20, 0}, {}});
+    EXPECT_EQ(alphaAt(img, 5, 5), 0);
+    EXPECT_EQ(alphaAt(img, 15, 15), 255);
+}
+
+TEST(RasterCanvasTest, ClipBoundingBoxFallsBackToTheDevice) {
+    Image img = blank(60, 40, 2);
+    RasterCanvas c(img);
+    const Rect device = c.clipBoundingBox();
+    EXPECT_DOUBLE_EQ(device.width, 30);
+    EXPECT_DOUBLE_EQ(device.height, 20);
+    c.translate(5, 0);
+    EXPECT_DOUBLE_EQ(c.clipBoundingBox().minX(), -5);  // the device rect mapped into user space
+    c.save();
+    c.clipToRect({0, 2, 10, 4});
+    const Rect clipped = c.clipBoundingBox();
+    EXPECT_DOUBLE_EQ(clipped.minX(), 0);
+    EXPECT_DOUBLE_EQ(clipped.minY(), 2);
+    EXPECT_DOUBLE_EQ(clipped.width, 10);
+    EXPECT_DOUBLE_EQ(clipped.height, 4);
+    c.restore();
+    EXPECT_DOUBLE_EQ(c.clipBoundingBox().width, 30);
+}
+
+TEST(RasterCanvasTest, ClipOutsideKeepsDrawingAwayFromAShape) {
+    Image img = blank();
+    {
+        RasterCanvas c(img);
+        c.clipOutside(Path::rect({10, 10, 20, 20}));
+        c.fillRect({0, 0, 40, 40}, Color::black());
+    }
+    EXPECT_EQ(alphaAt(img, 20, 20), 0);
+    EXPECT_EQ(alphaAt(img, 5, 5), 255);
+}
+
+TEST(RasterCanvasTest, UserToDeviceTransformIncludesTheImageScale) {
+    Image img = blank(20, 20, 2);
+    RasterCanvas c(img);
+    c.scale(3, 3);
+    EXPECT_DOUBLE_EQ(c.userToDeviceTransform().averageScale(), 6);
+}
+
+TEST(RasterCanvasTest, ImagesDrawUprightWithNearestNeighbourOnRequest) {
+    Image src = blank(2, 2);
+    {
+        RasterCanvas c(src);
+        c.fillRect({0, 1, 2, 1}, Color{1, 0, 0, 1});  // top row red
+    }
+    Image dst = blank(8, 8);
+    {
+        RasterCanvas c(dst);
+        c.setInterpolationQuality(InterpolationQuality::none);
+        c.drawImage(src, {0, 0, 8, 8});
+    }
+    EXPECT_EQ(dst.premultipliedPixel(0, 7), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(dst.premultipliedPixel(3, 4), (Rgba8{255, 0, 0, 255}));  // no blending at the seam
+    EXPECT_EQ(alphaAt(dst, 3, 3), 0);
+}
+
+TEST(RasterCanvasTest, SaveRestoreReturnsTransformAlphaAndBlend) {
+    Image img = blank();
+    RasterCanvas c(img);
+    c.save();
+    c.translate(3, 4);
+    c.setAlpha(0.2);
+    c.setBlendMode(BlendMode::clear);
+    c.restore();
+    EXPECT_TRUE(c.transform().isIdentity());
+    EXPECT_DOUBLE_EQ(c.alpha(), 1);
+    EXPECT_EQ(c.blendMode(), BlendMode::normal);
+    c.restore();  // an unmatched restore changes nothing
+    EXPECT_TRUE(c.transform().isIdentity());
+}
