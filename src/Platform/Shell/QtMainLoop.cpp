@@ -1,0 +1,147 @@
+#include "Platform/Shell/QtMainLoop.h"
+
+#include <QMetaObject>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace qelvane {
+
+namespace {
+
+// QTimer counts in milliseconds; rounding up keeps a timer from firing before it is due.
+std::chrono::milliseconds ceilMilliseconds(Duration duration)
+{
+    return std::chrono::ceil<std::chrono::milliseconds>(std::max(duration, Duration::zero()));
+}
+
+// A coarse timer may be off by 5% of its interval; choose it only when the tolerance covers that.
+Qt::TimerType timerType(Duration interval, Duration tolerance)
+{
+    return tolerance * 20 >= interval ? Qt::CoarseTimer : Qt::PreciseTimer;
+}
+
+// One-shot timer on CLOCK_BOOTTIME, deleted once it fires or finds itself cancelled.
+void startBootTimer(QObject* parent, Duration due, std::shared_ptr<TimerControl> control,
+                    std::shared_ptr<Task> task)
+{
+    const int fd = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (fd < 0) { // no timerfd: fall back to the monotonic clock
+        QTimer::singleShot(ceilMilliseconds(due - Clocks::bootTimeNow()), Qt::PreciseTimer, parent,
+                           [control, task] {
+                               if (control->isActive()) {
+                                   control->markFinished();
+                                   (*task)();
+                               }
+                           });
+        return;
+    }
+    itimerspec spec{};
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(due);
+    spec.it_value.tv_sec = static_cast<time_t>(seconds.count());
+    spec.it_value.tv_nsec = static_cast<long>((due - seconds).count());
+    if (spec.it_value.tv_sec <= 0 && spec.it_value.tv_nsec <= 0)
+        spec.it_value.tv_nsec = 1; // zero would disarm
+    ::timerfd_settime(fd, TFD_TIMER_ABSTIME, &spec, nullptr);
+
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::destroyed, [fd] { ::close(fd); });
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, fd, control, task] {
+        std::uint64_t expirations = 0;
+        [[maybe_unused]] const auto read = ::read(fd, &expirations, sizeof expirations);
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        if (control->isActive()) {
+            control->markFinished();
+            (*task)();
+        }
+    });
+}
+
+// One-shot timer on CLOCK_MONOTONIC. A coarse QTimer may fire up to 5% early; then the rest is waited
+// out precisely, so the task never runs before it is due.
+void startMonotonicTimer(QObject* parent, Duration due, Qt::TimerType type, std::shared_ptr<TimerControl> control,
+                         std::shared_ptr<Task> task)
+{
+    QTimer::singleShot(ceilMilliseconds(due - Clocks::monotonicNow()), type, parent, [parent, due, control, task] {
+        if (!control->isActive())
+            return;
+        if (Clocks::monotonicNow() < due) {
+            startMonotonicTimer(parent, due, Qt::PreciseTimer, control, task);
+            return;
+        }
+        control->markFinished();
+        (*task)();
+    });
+}
+
+} // namespace
+
+QtMainLoop::QtMainLoop() : m_context(std::make_unique<QObject>()) {}
+
+QtMainLoop::~QtMainLoop() = default;
+
+Duration QtMainLoop::now(TimerClock clock) const { return Clocks::now(clock); }
+
+bool QtMainLoop::isLoopThread() const { return QThread::currentThread() == m_context->thread(); }
+
+void QtMainLoop::post(Task task)
+{
+    QMetaObject::invokeMethod(m_context.get(), std::move(task), Qt::QueuedConnection);
+}
+
+void QtMainLoop::onLoopThread(std::function<void()> f)
+{
+    if (isLoopThread())
+        f();
+    else
+        QMetaObject::invokeMethod(m_context.get(), std::move(f), Qt::QueuedConnection);
+}
+
+TimerHandle QtMainLoop::postAfter(Duration delay, Duration tolerance, Task task, TimerClock clock)
+{
+    auto control = std::make_shared<TimerControl>();
+    auto shared = std::make_shared<Task>(std::move(task));
+    delay = std::max(delay, Duration::zero());
+    const Duration due = Clocks::now(clock) + delay;
+    QObject* context = m_context.get();
+    onLoopThread([context, clock, due, delay, tolerance, control, shared] {
+        if (clock == TimerClock::bootTime) {
+            startBootTimer(context, due, control, shared);
+            return;
+        }
+        startMonotonicTimer(context, due, timerType(delay, tolerance), control, shared);
+    });
+    return TimerHandle(control);
+}
+
+TimerHandle QtMainLoop::postRepeating(Duration interval, Duration tolerance, Task task)
+{
+    auto control = std::make_shared<TimerControl>();
+    auto shared = std::make_shared<Task>(std::move(task));
+    interval = std::max(interval, minimumRepeatInterval);
+    QObject* context = m_context.get();
+    onLoopThread([context, interval, tolerance, control, shared] {
+        auto* timer = new QTimer(context);
+        timer->setTimerType(timerType(interval, tolerance));
+        timer->setInterval(ceilMilliseconds(interval));
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, control, shared] {
+            if (control->isCancelled()) {
+                timer->stop();
+                timer->deleteLater();
+                return;
+            }
+            (*shared)();
+        });
+        timer->start();
+    });
+    return TimerHandle(control);
+}
+
+} // namespace qelvane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Core/Runtime/MainLoop.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace qelvane {
+
+// The live app's main loop: the Qt event loop of the thread that creates it (the GUI thread). Tasks are
+// queued events; timers are QTimers, coarse when their tolerance allows (so the system can batch
+// wake-ups), precise otherwise, and they fire during menus and drags like every Qt timer. Boot-time
+// timers wait on a timerfd of CLOCK_BOOTTIME, so time spent asleep counts for them.
+//
+// Tasks and timers pending when the loop is destroyed never run.
+class QtMainLoop final : public MainLoop {
+public:
+    QtMainLoop();
+    ~QtMainLoop() override;
+    QtMainLoop(const QtMainLoop&) = delete;
+    QtMainLoop& operator=(const QtMainLoop&) = delete;
+
+    Duration now(TimerClock clock = TimerClock::monotonic) const override;
+    void post(Task task) override;
+    TimerHandle postAfter(Duration delay, Duration tolerance, Task task,
+                          TimerClock clock = TimerClock::monotonic) override;
+    TimerHandle postRepeating(Duration interval, Duration tolerance, Task task) override;
+    bool isLoopThread() const override;
+    using MainLoop::postAfter;
+
+private:
+    // Runs `f` on the loop's thread: now when called there, else queued.
+    void onLoopThread(std::function<void()> f);
+
+    // Parent of every timer and receiver of every queued task; deleting it drops what is pending.
+    std::unique_ptr<QObject> m_context;
+};
+
+} // namespace qelvane

@@ -1,0 +1,103 @@
+#include "Core/Runtime/Lifetime.h"
+#include "Platform/Shell/QtMainLoop.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace qelvane;
+using namespace std::chrono_literals;
+
+namespace {
+
+class QtMainLoopTest : public testing::Test {
+protected:
+    // Processes events until `done()` or the timeout.
+    bool spin(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s)
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!done() && elapsed.elapsed() < timeout.count())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        return done();
+    }
+
+    int m_argc = 1;
+    char m_name[16] = "shell-tests";
+    char* m_argv[2] = {m_name, nullptr};
+    QCoreApplication m_app{m_argc, m_argv};
+    QtMainLoop m_loop;
+};
+
+} // namespace
+
+TEST_F(QtMainLoopTest, RunsPostedTasksInOrderThenTimersNotBeforeTheyAreDue)
+{
+    std::vector<std::string> order;
+    const Duration start = m_loop.now();
+    Duration timerAt{};
+    m_loop.postAfter(30ms, 3ms, [&] { order.push_back("timer"); timerAt = m_loop.now(); });
+    m_loop.postAfter(20ms, 0ns, [&] { order.push_back("boot"); }, TimerClock::bootTime);
+    m_loop.post([&] { order.push_back("first"); });
+    m_loop.post([&] { order.push_back("second"); });
+    ASSERT_TRUE(spin([&] { return order.size() == 4; }));
+    // Posted tasks first, in order; the two clocks' timers come after, in either order under load.
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[0], "first");
+    EXPECT_EQ(order[1], "second");
+    EXPECT_NE(std::find(order.begin(), order.end(), "boot"), order.end());
+    EXPECT_GE(timerAt - start, 30ms);
+}
+
+TEST_F(QtMainLoopTest, CancelledAndOwnerlessTasksDoNotRun)
+{
+    int runs = 0;
+    m_loop.postAfter(5ms, [&] { runs += 1; }).cancel();
+    m_loop.postAfter(5ms, 0ns, [&] { runs += 10; }, TimerClock::bootTime).cancel();
+    {
+        ScopedTimer scoped = m_loop.postAfter(5ms, [&] { runs += 100; });
+    }
+    auto lifetime = std::make_unique<Lifetime>();
+    m_loop.post(lifetime->guard([&] { runs += 1000; }));
+    lifetime.reset();
+    bool marker = false;
+    m_loop.postAfter(40ms, [&] { marker = true; });
+    ASSERT_TRUE(spin([&] { return marker; }));
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(QtMainLoopTest, RepeatingTimerStopsWhenCancelled)
+{
+    int ticks = 0;
+    TimerHandle handle;
+    handle = m_loop.postRepeating(5ms, 0ns, [&] {
+        if (++ticks == 3)
+            handle.cancel();
+    });
+    bool marker = false;
+    m_loop.postAfter(100ms, [&] { marker = true; });
+    ASSERT_TRUE(spin([&] { return marker; }));
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(handle.isActive());
+}
+
+TEST_F(QtMainLoopTest, WorkFromAnotherThreadRunsOnTheLoopThread)
+{
+    bool posted = false;
+    bool timed = false;
+    bool onLoop = true;
+    std::thread worker([&] {
+        EXPECT_FALSE(m_loop.isLoopThread());
+        m_loop.post([&] { posted = true; onLoop = onLoop && m_loop.isLoopThread(); });
+        m_loop.postAfter(10ms, [&] { timed = true; onLoop = onLoop && m_loop.isLoopThread(); });
+    });
+    worker.join();
+    ASSERT_TRUE(spin([&] { return posted && timed; }));
+    EXPECT_TRUE(onLoop);
+}
