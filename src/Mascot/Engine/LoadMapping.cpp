@@ -71,7 +71,7 @@ std::array<Term, 4> busiestTerms(const MetricsSnapshot& snapshot)
     return {{
         {LoadSource::cpu, cpuLoad(snapshot)},
         {LoadSource::gpu, gpuLoad(snapshot)},
-        {LoadSource::memory, finiteOrZero(memoryBusiestTerm(snapshot))},
+        {LoadSource::memory, memoryBusiestTerm(snapshot)},
         {LoadSource::network, networkLoad(snapshot)},
     }};
 }
@@ -93,7 +93,7 @@ double load(const MetricsSnapshot& snapshot, LoadSource source)
     switch (source) {
     case LoadSource::cpu: return cpuLoad(snapshot);
     case LoadSource::gpu: return gpuLoad(snapshot);
-    case LoadSource::memory: return finiteOrZero(memorySourceLoad(snapshot));
+    case LoadSource::memory: return memorySourceLoad(snapshot);
     case LoadSource::network: return networkLoad(snapshot);
     case LoadSource::busiest: return busiestTerm(snapshot).second;
     }
