@@ -193,6 +193,21 @@ TEST(SettingsStoreTests, FileWritesThroughAndKeepsUnknownKeys)
     EXPECT_TRUE(store->defaults()->lastWriteSucceeded());
 }
 
+TEST(SettingsStoreTests, MissingFoldersAreCreatedForTheUserAlone)
+{
+    TemporaryFolder folder;
+    const auto path = DefaultsFile::standardPath((folder.path() / "config").c_str(), "/nonexistent");
+    DefaultsFile file(path);
+    file.set("menuBar.maxFPS", 30);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    for (const auto& created : {folder.path() / "config", path.parent_path()}) {
+        const auto permissions = std::filesystem::status(created).permissions();
+        EXPECT_EQ(permissions & std::filesystem::perms::all, std::filesystem::perms::owner_all) << created;
+    }
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST(SettingsStoreTests, UnreadableFileIsKeptAsideAndDefaultsUsed)
 {
     const char* broken[] = {"{\"menuBar.maxFPS\": 30", "[1, 2]", "", "\xff\xfe garbage"};

@@ -60,6 +60,18 @@ void syncDirectory(const std::filesystem::path& directory)
         ::fsync(fd.get());
 }
 
+// Creates the missing folders of `directory` readable by the user alone, as configuration folders are.
+bool createPrivateDirectories(const std::filesystem::path& directory)
+{
+    std::filesystem::path partial;
+    for (const auto& component : directory) {
+        partial /= component;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return std::filesystem::is_directory(directory);
+}
+
 std::string homeDirectory(const char* home)
 {
     if (home != nullptr && *home != '\0')
@@ -154,12 +166,8 @@ void DefaultsFile::keepBrokenFileAside()
 bool DefaultsFile::save() const
 {
     const std::filesystem::path directory = m_path.parent_path();
-    std::error_code error;
-    if (!directory.empty()) {
-        std::filesystem::create_directories(directory, error);
-        if (error)
-            return false;
-    }
+    if (!directory.empty() && !createPrivateDirectories(directory))
+        return false;
     // Text that is not UTF-8 is written with replacement characters rather than losing the whole file.
     const std::string text = m_values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
