@@ -1,5 +1,6 @@
 #include "SettingsTestSupport.h"
 
+#include "Core/Runtime/Log.h"
 #include "Core/Settings/AppearancePreference.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,31 @@ TEST(SettingsStoreTests, UnreadableFileIsKeptAsideAndDefaultsUsed)
         EXPECT_EQ(readText(aside), text); // the next write does not touch the kept copy
         EXPECT_EQ(*DefaultsFile(path).find("menuBar.maxFPS"), DefaultsValue(12));
     }
+}
+
+struct CapturingSink : LogSink {
+    std::vector<LogEntry> entries;
+    void write(const LogEntry& entry) override { entries.push_back(entry); }
+};
+
+TEST(SettingsStoreTests, KeepingAFileAsideAndFailingToWriteAreLogged)
+{
+    CapturingSink sink;
+    ScopedLogSink capture(sink);
+    TemporaryFolder folder;
+    const auto path = folder.path() / "defaults.json";
+    std::ofstream(path) << "{";
+    DefaultsFile file(path, [] { return std::string("S"); });
+    ASSERT_EQ(sink.entries.size(), 1u);
+    EXPECT_EQ(sink.entries[0].category, "settings");
+    EXPECT_NE(sink.entries[0].message.find("defaults.json.broken-S"), std::string::npos);
+
+    std::filesystem::remove_all(folder.path());
+    std::ofstream(folder.path()) << "a file where the folder should be";
+    file.set("a.b", 1);
+    file.set("a.b", 2); // one line for a run of failures
+    EXPECT_EQ(sink.entries.size(), 2u);
+    std::filesystem::remove(folder.path());
 }
 
 TEST(SettingsStoreTests, SecondBrokenFileInOneSecondGetsItsOwnName)

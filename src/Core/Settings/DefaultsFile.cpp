@@ -1,5 +1,7 @@
 #include "Core/Settings/DefaultsFile.h"
 
+#include "Core/Runtime/Log.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -132,7 +134,10 @@ void DefaultsFile::set(const std::string& key, std::optional<nlohmann::json> val
             return;
         m_values.erase(it);
     }
-    m_lastWriteSucceeded = save();
+    const bool written = save();
+    if (!written && m_lastWriteSucceeded)
+        Log::debug("settings", "could not write " + m_path.string() + "; keeping settings in memory");
+    m_lastWriteSucceeded = written;
 }
 
 void DefaultsFile::load()
@@ -161,6 +166,8 @@ void DefaultsFile::keepBrokenFileAside()
     std::filesystem::rename(m_path, target, error);
     if (!error)
         m_brokenFileKeptAt = target;
+    Log::debug("settings", error ? "unreadable " + m_path.string() + " could not be moved aside; using defaults"
+                                 : "unreadable " + m_path.string() + " kept as " + target.string() + "; using defaults");
 }
 
 bool DefaultsFile::save() const
