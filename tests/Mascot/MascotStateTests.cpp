@@ -74,6 +74,7 @@ TEST(MascotStateTest, StrictDecodeRejects)
         {"accessories", nlohmann::json::array({"charging"}), "type mismatch"},
         {"accessories", 9.5, "type mismatch"},
         {"accessories", "9", "type mismatch"},
+        {"accessories", std::uint64_t{1} << 63, "type mismatch"},
         {"loadBand", 256, "invalid value"},
         {"loadBand", -1, "invalid value"},
         {"loadBand", 1.5, "type mismatch"},
@@ -92,6 +93,16 @@ TEST(MascotStateTest, StrictDecodeRejects)
         EXPECT_NE(error.find(c.why), std::string::npos) << c.key << ": " << error;
     }
     EXPECT_FALSE(MascotState::fromJson(nlohmann::json::array()).has_value());
+}
+
+TEST(MascotStateTest, WholeNumbersWithAZeroFractionDecode)
+{
+    auto json = sampleState().toJson();
+    json["accessories"] = 9.0;
+    json["loadBand"] = 2.0;
+    const auto decoded = MascotState::fromJson(json);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(*decoded, sampleState());
 }
 
 TEST(MascotStateTest, LoadBandEdgesDecode)

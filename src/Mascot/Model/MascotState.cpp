@@ -2,25 +2,48 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace qelvane {
 
 namespace {
 
+// A whole number, also when written with a zero fraction (9.0), as the other decoders accept.
+std::optional<std::int64_t> wholeNumber(const nlohmann::json& value)
+{
+    if (value.is_number_integer() || value.is_number_unsigned()) {
+        if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max())
+            return std::nullopt;
+        return value.get<std::int64_t>();
+    }
+    if (!value.is_number_float())
+        return std::nullopt;
+    const double number = value.get<double>();
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (!std::isfinite(number) || number != std::trunc(number) || number < -limit || number >= limit)
+        return std::nullopt;
+    return static_cast<std::int64_t>(number);
+}
+
+template <typename T>
+std::optional<T> converted(const nlohmann::json& value)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return value.is_boolean() ? std::optional<T>(value.get<bool>()) : std::nullopt;
+    else if constexpr (std::is_same_v<T, double>)
+        return value.is_number() ? std::optional<T>(value.get<double>()) : std::nullopt;
+    else if constexpr (std::is_same_v<T, std::string>)
+        return value.is_string() ? std::optional<T>(value.get<std::string>()) : std::nullopt;
+    else
+        return wholeNumber(value);
+}
+
+// Reads required keys; the first failure is written to `error` (when given) and yields no value.
 struct Decoder {
     const nlohmann::json& object;
     std::string* error;
-
-    const nlohmann::json* field(const char* key) const
-    {
-        const auto it = object.find(key);
-        if (it == object.end()) {
-            fail(std::string("missing key \"") + key + "\"");
-            return nullptr;
-        }
-        return &*it;
-    }
 
     void fail(const std::string& message) const
     {
@@ -28,66 +51,31 @@ struct Decoder {
             *error = message;
     }
 
-    std::optional<std::string> string(const char* key) const
+    template <typename T>
+    std::optional<T> read(const char* key) const
     {
-        const auto* value = field(key);
-        if (!value)
-            return std::nullopt;
-        if (!value->is_string()) {
-            fail(std::string("type mismatch for \"") + key + "\": expected a string");
+        const auto it = object.find(key);
+        if (it == object.end()) {
+            fail(std::string("missing key \"") + key + "\"");
             return std::nullopt;
         }
-        return value->get<std::string>();
+        std::optional<T> value = converted<T>(*it);
+        if (!value)
+            fail(std::string("type mismatch for \"") + key + "\"");
+        return value;
     }
 
-    std::optional<double> number(const char* key) const
+    // A raw string naming a case of E.
+    template <typename E>
+    std::optional<E> readCase(const char* key) const
     {
-        const auto* value = field(key);
+        const auto text = read<std::string>(key);
+        if (!text)
+            return std::nullopt;
+        const auto value = fromRawValue<E>(*text);
         if (!value)
-            return std::nullopt;
-        if (!value->is_number()) {
-            fail(std::string("type mismatch for \"") + key + "\": expected a number");
-            return std::nullopt;
-        }
-        return value->get<double>();
-    }
-
-    // Integers only, within [minimum, maximum]; a fractional number is a type mismatch.
-    std::optional<std::int64_t> integer(const char* key, std::int64_t minimum, std::int64_t maximum) const
-    {
-        const auto* value = field(key);
-        if (!value)
-            return std::nullopt;
-        if (value->is_number_unsigned()) {
-            const auto raw = value->get<std::uint64_t>();
-            if (raw > static_cast<std::uint64_t>(maximum)) {
-                fail(std::string("invalid value for \"") + key + "\": out of range");
-                return std::nullopt;
-            }
-            return static_cast<std::int64_t>(raw);
-        }
-        if (!value->is_number_integer()) {
-            fail(std::string("type mismatch for \"") + key + "\": expected an integer");
-            return std::nullopt;
-        }
-        const auto raw = value->get<std::int64_t>();
-        if (raw < minimum || raw > maximum) {
-            fail(std::string("invalid value for \"") + key + "\": out of range");
-            return std::nullopt;
-        }
-        return raw;
-    }
-
-    std::optional<bool> boolean(const char* key) const
-    {
-        const auto* value = field(key);
-        if (!value)
-            return std::nullopt;
-        if (!value->is_boolean()) {
-            fail(std::string("type mismatch for \"") + key + "\": expected a boolean");
-            return std::nullopt;
-        }
-        return value->get<bool>();
+            fail(std::string("invalid value for \"") + key + "\": " + *text);
+        return value;
     }
 };
 
@@ -114,54 +102,34 @@ std::optional<MascotState> MascotState::fromJson(const nlohmann::json& json, std
         return std::nullopt;
     }
     const Decoder decoder{json, error};
-    MascotState state;
-
-    const auto moodText = decoder.string("mood");
-    if (!moodText)
+    const auto mood = decoder.readCase<MascotMood>("mood");
+    if (!mood)
         return std::nullopt;
-    const auto mood = fromRawValue<MascotMood>(*moodText);
-    if (!mood) {
-        decoder.fail("invalid value for \"mood\": " + *moodText);
-        return std::nullopt;
-    }
-    state.mood = *mood;
-
-    const auto accessories = decoder.integer("accessories", std::numeric_limits<std::int64_t>::min(),
-                                             std::numeric_limits<std::int64_t>::max());
+    const auto accessories = decoder.read<std::int64_t>("accessories");
     if (!accessories)
         return std::nullopt;
-    state.accessories = MascotAccessories(*accessories);
-
-    const auto load = decoder.number("load");
+    const auto load = decoder.read<double>("load");
     if (!load)
         return std::nullopt;
-    state.load = *load;
-
-    const auto gaitText = decoder.string("gait");
-    if (!gaitText)
+    const auto gait = decoder.readCase<Gait>("gait");
+    if (!gait)
         return std::nullopt;
-    const auto gait = fromRawValue<Gait>(*gaitText);
-    if (!gait) {
-        decoder.fail("invalid value for \"gait\": " + *gaitText);
-        return std::nullopt;
-    }
-    state.gait = *gait;
-
-    const auto cycles = decoder.number("cyclesPerSecond");
+    const auto cycles = decoder.read<double>("cyclesPerSecond");
     if (!cycles)
         return std::nullopt;
-    state.cyclesPerSecond = *cycles;
-
-    const auto band = decoder.integer("loadBand", 0, 255);
+    const auto band = decoder.read<std::int64_t>("loadBand");
     if (!band)
         return std::nullopt;
-    state.loadBand = static_cast<std::uint8_t>(*band);
-
-    const auto away = decoder.boolean("userAway");
+    if (*band < 0 || *band > 255) {
+        decoder.fail("invalid value for \"loadBand\": " + std::to_string(*band));
+        return std::nullopt;
+    }
+    const auto away = decoder.read<bool>("userAway");
     if (!away)
         return std::nullopt;
-    state.userAway = *away;
-    return state;
+
+    return MascotState{*mood, MascotAccessories(*accessories), *load, *gait, *cycles,
+                       static_cast<std::uint8_t>(*band), *away};
 }
 
 } // namespace qelvane
