@@ -4,6 +4,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTextBoundaryFinder>
+
+#include <vector>
 
 #include <algorithm>
 
@@ -50,17 +53,43 @@ const QPaintDevice& device72() {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// Calls `run(text, isDigits)` for each stretch of digits and of other text, in order.
-template<class F>
-void forEachRun(const QString& text, F&& run) {
+// A grapheme cluster shown as an emoji: it asks for emoji presentation, joins emoji, or starts outside
+// the Basic Multilingual Plane's symbol blocks (pictographs, flags). The text faces carry plain glyphs for
+// a few of these (Inter draws a black heart), so emoji go straight to the colour face.
+bool isEmojiCluster(QStringView cluster) {
+    if (cluster.contains(QChar(0xFE0F)) || cluster.contains(QChar(0x200D))) return true;
+    const char32_t first = cluster.toUcs4().value(0);
+    return first >= 0x1F000 && first <= 0x1FAFF;
+}
+
+enum class RunKind { plain, digits, emoji };
+
+struct Run {
+    QString text;
+    RunKind kind = RunKind::plain;
+};
+
+// The line cut into runs drawn alike: emoji, digits (tabular digits only) and everything else.
+std::vector<Run> runsOf(const QString& text, bool tabular) {
+    std::vector<Run> runs;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
-    while (start < text.size()) {
-        const bool digits = isDigit(text[start]);
-        qsizetype end = start + 1;
-        while (end < text.size() && isDigit(text[end]) == digits) ++end;
-        run(QStringView(text).mid(start, end - start), digits);
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+        const QStringView cluster = QStringView(text).mid(start, end - start);
+        const RunKind kind = isEmojiCluster(cluster) ? RunKind::emoji
+                             : (tabular && cluster.size() == 1 && isDigit(cluster[0])) ? RunKind::digits
+                                                                                        : RunKind::plain;
+        if (runs.empty() || runs.back().kind != kind) runs.push_back({QString(), kind});
+        runs.back().text += cluster;
         start = end;
     }
+    return runs;
+}
+
+QFont emojiFont(const QFont& base) {
+    QFont f = base;
+    f.setFamilies({"Noto Color Emoji"});
+    return f;
 }
 
 double digitCell(const QFontMetricsF& m) {
@@ -93,38 +122,46 @@ QFontMetricsF metricsFor(const Font& font) {
 
 double advance(const QString& text, const Font& font) {
     const QFontMetricsF m = metricsFor(font);
-    if (font.digits == DigitSpacing::proportional) return m.horizontalAdvance(text);
-    const double cell = digitCell(m);
+    const bool tabular = font.digits == DigitSpacing::tabular;
+    const double cell = tabular ? digitCell(m) : 0;
     double width = 0;
-    forEachRun(text, [&](QStringView run, bool digits) {
-        width += digits ? cell * double(run.size()) : m.horizontalAdvance(run.toString());
-    });
+    for (const Run& run : runsOf(text, tabular)) {
+        switch (run.kind) {
+        case RunKind::digits: width += cell * double(run.text.size()); break;
+        case RunKind::emoji: width += QFontMetricsF(emojiFont(qfontFor(font, 72)), &device72()).horizontalAdvance(run.text); break;
+        case RunKind::plain: width += m.horizontalAdvance(run.text); break;
+        }
+    }
     return width;
 }
 
 void drawLine(QPainter& painter, const QString& text, const Font& font) {
     const QFont qf = qfontFor(font, painter.device() ? painter.device()->logicalDpiY() : 72);
-    painter.setFont(qf);
-    if (font.digits == DigitSpacing::proportional) {
-        painter.drawText(QPointF(0, 0), text);
-        return;
-    }
     const QFontMetricsF m = metricsFor(font);
-    const double cell = digitCell(m);
+    const bool tabular = font.digits == DigitSpacing::tabular;
+    const double cell = tabular ? digitCell(m) : 0;
     double x = 0;
-    forEachRun(text, [&](QStringView run, bool digits) {
-        if (!digits) {
-            const QString s = run.toString();
-            painter.drawText(QPointF(x, 0), s);
-            x += m.horizontalAdvance(s);
-            return;
+    for (const Run& run : runsOf(text, tabular)) {
+        switch (run.kind) {
+        case RunKind::digits:
+            painter.setFont(qf);
+            for (QChar d : run.text) {
+                painter.drawText(QPointF(x + (cell - m.horizontalAdvance(d)) / 2, 0), QString(d));
+                x += cell;
+            }
+            break;
+        case RunKind::emoji:
+            painter.setFont(emojiFont(qf));
+            painter.drawText(QPointF(x, 0), run.text);
+            x += QFontMetricsF(emojiFont(qfontFor(font, 72)), &device72()).horizontalAdvance(run.text);
+            break;
+        case RunKind::plain:
+            painter.setFont(qf);
+            painter.drawText(QPointF(x, 0), run.text);
+            x += m.horizontalAdvance(run.text);
+            break;
         }
-        for (QChar d : run) {
-            const double w = m.horizontalAdvance(d);
-            painter.drawText(QPointF(x + (cell - w) / 2, 0), QString(d));
-            x += cell;
-        }
-    });
+    }
 }
 
 }  // namespace qelvane::gfx::text

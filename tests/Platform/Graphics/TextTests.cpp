@@ -1,0 +1,100 @@
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Graphics/Text.h"
+
+#include <gtest/gtest.h>
+
+using namespace qelvane::gfx;
+
+namespace {
+
+class TextTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ensureGuiApplication()); }
+};
+
+// The columns with any ink, left to right.
+std::pair<int, int> inkColumns(const Image& img) {
+    int first = -1, last = -1;
+    for (int x = 0; x < img.widthPx(); ++x)
+        for (int y = 0; y < img.heightPx(); ++y)
+            if (img.premultipliedPixel(x, y).a > 0) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+}  // namespace
+
+TEST_F(TextTest, FacesResolveToTheChosenFamilies) {
+    EXPECT_EQ(Text::familyName(FontDesign::system), "Inter");
+    EXPECT_EQ(Text::familyName(FontDesign::rounded), "Comfortaa");
+    EXPECT_EQ(Text::familyName(FontDesign::monospaced), "JetBrains Mono");
+}
+
+TEST_F(TextTest, TabularDigitsHaveEqualWidths) {
+    const Font proportional = Font::system(20, FontWeight::semibold);
+    const Font tabular = proportional.withTabularDigits();
+    // Inter's proportional "1" is narrower than its "8"; tabular cells make them equal.
+    EXPECT_LT(Text::measure("1", proportional).width, Text::measure("8", proportional).width);
+    EXPECT_DOUBLE_EQ(Text::measure("1", tabular).width, Text::measure("8", tabular).width);
+    EXPECT_DOUBLE_EQ(Text::measure("CPU 11 %", tabular).width, Text::measure("CPU 88 %", tabular).width);
+    EXPECT_DOUBLE_EQ(Text::measure("42", tabular).width, 2 * Text::digitCellWidth(tabular));
+}
+
+TEST_F(TextTest, RendersCpuLineWithTabularDigits) {
+    const Font font = Font::rounded(16, FontWeight::bold).withTabularDigits();
+    Image ones = *Image::create(240, 60, 2), eights = *Image::create(240, 60, 2);
+    RasterCanvas(ones).drawText("CPU 11 %", font, Color::black(), {4, 10});
+    RasterCanvas(eights).drawText("CPU 88 %", font, Color::black(), {4, 10});
+    // The "%" ends in the same column whatever the digits.
+    EXPECT_EQ(inkColumns(ones).second, inkColumns(eights).second);
+    Image line = *Image::create(240, 60, 2);
+    RasterCanvas(line).drawText("CPU 42 %", font, Color::black(), {4, 10});
+    ASSERT_TRUE(line.writePng(std::filesystem::path(QELVANE_BUILD_DIR) / "graphics-text-cpu.png"));
+    EXPECT_GT(inkColumns(line).first, 0);
+}
+
+TEST_F(TextTest, TextStandsUprightOnItsBaselineInAYUpCanvas) {
+    Image img = *Image::create(100, 40);
+    RasterCanvas(img).drawText("HH", Font::system(20, FontWeight::bold), Color::black(), {5, 10});
+    int inkAbove = 0, inkBelow = 0;
+    for (int x = 0; x < 100; ++x) {
+        for (int y = 12; y < 40; ++y) inkAbove += img.premultipliedPixel(x, y).a > 0;
+        for (int y = 0; y < 9; ++y) inkBelow += img.premultipliedPixel(x, y).a > 0;
+    }
+    EXPECT_GT(inkAbove, 50);
+    EXPECT_EQ(inkBelow, 0);  // "H" has no descender
+}
+
+TEST_F(TextTest, TruncationFitsTheWidth) {
+    const Font font = Font::system(13);
+    const std::string text = "A fairly long process name that will not fit";
+    const double full = Text::measure(text, font).width;
+    EXPECT_EQ(Text::truncated(text, font, full + 1), text);
+    const std::string cut = Text::truncated(text, font, full / 2);
+    EXPECT_LE(Text::measure(cut, font).width, full / 2);
+    EXPECT_EQ(cut.substr(cut.size() - 3), "\u2026");
+    EXPECT_EQ(cut.rfind("A fairly", 0), 0u);
+    EXPECT_EQ(Text::truncated(text, font, 1), "");
+    // Emoji are cut whole, never into half a surrogate pair.
+    const std::string emoji = "\U0001F431\U0001F431\U0001F431\U0001F431\U0001F431";
+    const std::string emojiCut = Text::truncated(emoji, font, Text::measure(emoji, font).width * 0.6);
+    EXPECT_EQ((emojiCut.size() - 3) % 4, 0u);
+}
+
+TEST_F(TextTest, EmojiDrawInColour) {
+    Image img = *Image::create(60, 40);
+    RasterCanvas(img).drawText("\u2764\uFE0F", Font::system(24), Color::black(), {10, 10});
+    img.writePng(std::filesystem::path(QELVANE_BUILD_DIR) / "graphics-text-emoji.png");
+    bool coloured = false;
+    for (int x = 0; x < 60 && !coloured; ++x)
+        for (int y = 0; y < 40; ++y) {
+            const Rgba8 p = img.premultipliedPixel(x, y);
+            if (p.a > 200 && p.r > 150 && p.g < 100) { coloured = true; break; }
+        }
+    EXPECT_TRUE(coloured);
+}
