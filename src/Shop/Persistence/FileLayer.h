@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace qelvane {
+
+// The few file operations the save-file store needs, so tests can inject a full disk or a refused rename.
+// Every operation returns an empty error code on success.
+class FileLayer {
+public:
+    struct ReadResult {
+        enum class Status { ok, missing, failed };
+        Status status = Status::failed;
+        std::string bytes;
+        std::error_code error;
+    };
+
+    virtual ~FileLayer() = default;
+
+    // `missing` only when nothing exists at the path; anything else that cannot be read is `failed`.
+    virtual ReadResult read(const std::filesystem::path& path) = 0;
+    // Creates the folder and its missing parents (private to the user); an existing folder is no error.
+    virtual std::error_code makeDirectories(const std::filesystem::path& path) = 0;
+    // Creates or truncates the file, writes every byte, flushes it to the device and closes it. With
+    // `exclusive`, an existing file is an error. A failure removes what was written.
+    enum class Create { replacing, exclusive };
+    virtual std::error_code writeSynced(const std::filesystem::path& path, std::string_view bytes,
+                                        Create create = Create::replacing) = 0;
+    // Replaces `to` in one step.
+    virtual std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Fails when `to` exists.
+    virtual std::error_code renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Flushes the folder's entries, so that a rename survives a power loss.
+    virtual std::error_code syncDirectory(const std::filesystem::path& path) = 0;
+    virtual std::error_code remove(const std::filesystem::path& path) = 0;
+};
+
+} // namespace qelvane

@@ -1,0 +1,181 @@
+#include "Shop/Persistence/FileShopPersistence.h"
+
+#include "Core/Runtime/Log.h"
+#include "Core/Util/AppDataLocation.h"
+#include "Shop/Persistence/PosixFileLayer.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace qelvane {
+
+namespace {
+
+void warnOnStandardError(std::string_view message)
+{
+    // Always shown: these lines are about the user's saved progress, not developer tracing.
+    std::cerr << Log::formatLine(LogEntry{"shop", std::string(message)}) << '\n';
+}
+
+std::string describe(const std::error_code& error)
+{
+    return error ? error.message() : "unknown error";
+}
+
+} // namespace
+
+FileShopPersistence::FileShopPersistence(std::filesystem::path url, double backupIntervalSeconds,
+                                         const AppClock& clock, Environment environment)
+    : m_url(std::move(url))
+    , m_backupInterval(backupIntervalSeconds)
+    , m_clock(clock)
+    , m_files(environment.files ? std::move(environment.files) : std::make_shared<PosixFileLayer>())
+    , m_calendar(environment.calendar ? *environment.calendar : Calendar::current())
+    , m_warn(environment.warn ? std::move(environment.warn) : Warning(warnOnStandardError))
+    , m_backupDate(clock.now())
+{
+}
+
+std::filesystem::path FileShopPersistence::liveURL()
+{
+    return AppDataLocation::directory() / "shop.json";
+}
+
+std::string FileShopPersistence::stamp() const
+{
+    const CalendarFields fields = m_calendar.fields(m_clock.now());
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", fields.year, fields.month, fields.day, fields.hour,
+                  fields.minute, fields.second);
+    return text;
+}
+
+bool FileShopPersistence::writeAtomically(std::string_view bytes, const std::filesystem::path& destination,
+                                          const std::filesystem::path& temp)
+{
+    const std::filesystem::path folder = destination.parent_path();
+    // A folder that cannot be made shows up in the next step.
+    (void)m_files->makeDirectories(folder);
+    if (const auto error = m_files->writeSynced(temp, bytes)) {
+        m_warn("could not write " + temp.filename().string() + ": " + describe(error));
+        return false;
+    }
+    if (const auto error = m_files->rename(temp, destination)) {
+        m_warn("could not replace " + destination.filename().string() + ": " + describe(error));
+        return false;
+    }
+    if (const auto error = m_files->syncDirectory(folder)) {
+        m_warn("could not flush the folder of " + destination.filename().string() + ": " + describe(error));
+        return false;
+    }
+    return true;
+}
+
+void FileShopPersistence::save(const ShopState& state)
+{
+    if (!m_savesEnabled)
+        return;
+    const std::optional<std::string> bytes = ShopStateCodec::encode(state);
+    if (!bytes) {
+        saveFailed("the shop state could not be encoded");
+        return;
+    }
+    if (!writeAtomically(*bytes, m_url, sibling(kTempName))) {
+        saveFailed("the save file could not be written");
+        return;
+    }
+    if (m_failuresInARow > 0)
+        m_warn("saving works again after " + std::to_string(m_failuresInARow) + " failed attempts");
+    m_failuresInARow = 0;
+    writeBackupIfDue(*bytes);
+}
+
+void FileShopPersistence::writeBackupIfDue(std::string_view bytes)
+{
+    const Date now = m_clock.now();
+    if (now.secondsSince(m_backupDate) < m_backupInterval)
+        return;
+    // A failed backup leaves the date, so the next save tries again.
+    if (writeAtomically(bytes, sibling(kBackupName), sibling(kBackupTempName)))
+        m_backupDate = now;
+}
+
+void FileShopPersistence::saveFailed(const std::string& why)
+{
+    ++m_failuresInARow;
+    m_warn("progress not saved: " + why + " (attempt " + std::to_string(m_failuresInARow) + ")");
+    // One notice per run of failures; a success re-arms it.
+    if (m_failuresInARow == kFailuresBeforeNotice && m_noticeHandler)
+        m_noticeHandler(ShopNoticeKind{ShopNoticeKind::SavesFailing{fileName()}});
+}
+
+void FileShopPersistence::stopSaving(std::string_view why)
+{
+    m_savesEnabled = false;
+    m_warn(std::string(why) + "; progress of this run will not be saved");
+}
+
+ShopLoadResult FileShopPersistence::loadResult()
+{
+    const FileLayer::ReadResult read = m_files->read(m_url);
+    if (read.status == FileLayer::ReadResult::Status::missing)
+        return {};
+    if (read.status == FileLayer::ReadResult::Status::failed) {
+        stopSaving("could not read " + fileName() + ": " + describe(read.error));
+        return {std::nullopt, std::nullopt, {ShopNoticeKind{ShopNoticeKind::Unreadable{fileName()}}}};
+    }
+    auto decoded = ShopStateCodec::decode(read.bytes, m_calendar);
+    if (auto* state = std::get_if<ShopStateCodec::Decoded>(&decoded))
+        return loaded(read.bytes, std::move(*state));
+    const auto& error = std::get<ShopStateCodec::DecodeError>(decoded);
+    if (error.kind() == ShopStateCodec::DecodeError::Kind::newerSchema)
+        return keepNewerFile(read.bytes, error.version());
+    return recoverDamagedFile(error);
+}
+
+ShopLoadResult FileShopPersistence::loaded(std::string_view bytes, ShopStateCodec::Decoded decoded)
+{
+    // The backup is the file as read, byte for byte; it replaces the old backup in one step, so there is
+    // no moment without a backup.
+    (void)writeAtomically(bytes, sibling(kBackupName), sibling(kBackupTempName));
+    m_backupDate = m_clock.now();
+    return {std::move(decoded.state), decoded.migratedFrom, {}};
+}
+
+ShopLoadResult FileShopPersistence::keepNewerFile(std::string_view bytes, std::int64_t version)
+{
+    const std::string copyName = "shop.v" + std::to_string(version) + "-" + stamp() + ".json";
+    if (const auto error = m_files->writeSynced(sibling(copyName), bytes, FileLayer::Create::exclusive))
+        m_warn("could not copy " + fileName() + " to " + copyName + ": " + describe(error));
+    else
+        (void)m_files->syncDirectory(directory());
+    // The newer file stays where it is: a fresh state saved over it would lose the newer build's progress.
+    stopSaving(fileName() + " was written by a newer version (schema " + std::to_string(version) + ")");
+    return {std::nullopt, std::nullopt, {ShopNoticeKind{ShopNoticeKind::NewerVersion{version, copyName}}}};
+}
+
+ShopLoadResult FileShopPersistence::recoverDamagedFile(const ShopStateCodec::DecodeError& error)
+{
+    const std::string keptName = "shop.corrupt-" + stamp() + ".json";
+    m_warn(fileName() + " is damaged (" +
+           (error.kind() == ShopStateCodec::DecodeError::Kind::notJSON ? std::string("not JSON")
+                                                                        : error.description()) +
+           "); moving it to " + keptName);
+    if (const auto moveError = m_files->renameNoReplace(m_url, sibling(keptName)))
+        stopSaving("could not move " + fileName() + " aside: " + describe(moveError));
+    else
+        (void)m_files->syncDirectory(directory());
+
+    const FileLayer::ReadResult backup = m_files->read(sibling(kBackupName));
+    if (backup.status == FileLayer::ReadResult::Status::ok) {
+        auto decoded = ShopStateCodec::decode(backup.bytes, m_calendar);
+        if (auto* restored = std::get_if<ShopStateCodec::Decoded>(&decoded)) {
+            save(restored->state);
+            return {std::move(restored->state), restored->migratedFrom,
+                    {ShopNoticeKind{ShopNoticeKind::RestoredFromBackup{keptName}}}};
+        }
+    }
+    return {std::nullopt, std::nullopt, {ShopNoticeKind{ShopNoticeKind::ResetAfterCorruption{keptName}}}};
+}
+
+} // namespace qelvane

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Core/Runtime/Calendar.h"
+#include "Core/Util/AppClock.h"
+#include "Shop/Persistence/FileLayer.h"
+#include "Shop/Persistence/ShopPersistence.h"
+#include "Shop/Persistence/ShopStateCodec.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qelvane {
+
+// The save file on disk. Every write goes to a temporary file that is flushed, renamed over the old file
+// in one step and followed by a flush of the folder, so a crash leaves the old or the new document, never
+// half of one. It never writes over a file it could not read: an unreadable file, a file from a newer
+// build, or a damaged file it could not move aside all stop saving for the rest of the run.
+class FileShopPersistence final : public ShopPersistence {
+public:
+    static constexpr std::string_view kTempName = "shop.json.tmp";
+    static constexpr std::string_view kBackupName = "shop.backup.json";
+    static constexpr std::string_view kBackupTempName = "shop.backup.json.tmp";
+    // After this many failed saves in a row the user is told that progress is not being saved.
+    static constexpr int kFailuresBeforeNotice = 3;
+    static constexpr double kLiveBackupIntervalSeconds = 86400;
+
+    using Warning = std::function<void(std::string_view)>;
+
+    struct Environment {
+        std::shared_ptr<FileLayer> files;         // the live POSIX layer when empty
+        std::optional<Calendar> calendar;         // stamps and schema-1 day keys; the user's zone when empty
+        Warning warn;                             // standard error when empty
+    };
+
+    FileShopPersistence(std::filesystem::path url, double backupIntervalSeconds, const AppClock& clock,
+                        Environment environment = {});
+
+    // "shop.json" in the app's data folder.
+    static std::filesystem::path liveURL();
+
+    void save(const ShopState& state) override;
+    ShopLoadResult loadResult() override;
+    std::optional<std::filesystem::path> fileDirectory() const override { return directory(); }
+    void setNoticeHandler(NoticeHandler handler) override { m_noticeHandler = std::move(handler); }
+
+    const std::filesystem::path& url() const { return m_url; }
+    bool savesEnabled() const { return m_savesEnabled; }
+    double backupInterval() const { return m_backupInterval; }
+    Date backupDate() const { return m_backupDate; }
+
+    // Local date and time of now as "yyyyMMdd-HHmmss".
+    std::string stamp() const;
+    // True when the bytes are in place at `destination` and its folder entry is flushed.
+    bool writeAtomically(std::string_view bytes, const std::filesystem::path& destination,
+                         const std::filesystem::path& temp);
+
+private:
+    std::filesystem::path directory() const { return m_url.parent_path(); }
+    std::filesystem::path sibling(std::string_view name) const { return directory() / name; }
+    std::string fileName() const { return m_url.filename().string(); }
+
+    ShopLoadResult loaded(std::string_view bytes, ShopStateCodec::Decoded decoded);
+    ShopLoadResult keepNewerFile(std::string_view bytes, std::int64_t version);
+    ShopLoadResult recoverDamagedFile(const ShopStateCodec::DecodeError& error);
+    void stopSaving(std::string_view why);
+    void writeBackupIfDue(std::string_view bytes);
+    void saveFailed(const std::string& why);
+
+    std::filesystem::path m_url;
+    double m_backupInterval;
+    const AppClock& m_clock;
+    std::shared_ptr<FileLayer> m_files;
+    Calendar m_calendar;
+    Warning m_warn;
+    NoticeHandler m_noticeHandler;
+    bool m_savesEnabled = true;
+    Date m_backupDate;
+    int m_failuresInARow = 0;
+};
+
+} // namespace qelvane

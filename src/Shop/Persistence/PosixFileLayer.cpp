@@ -1,0 +1,172 @@
+#include "Shop/Persistence/PosixFileLayer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qelvane {
+
+namespace {
+
+std::error_code lastError()
+{
+    return {errno, std::generic_category()};
+}
+
+// Closes the descriptor when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+    // Closes now, reporting the error that close itself may carry (a deferred write error on some systems).
+    std::error_code close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0 ? std::error_code() : lastError();
+    }
+
+private:
+    int m_fd;
+};
+
+std::error_code writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return lastError();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+} // namespace
+
+FileLayer::ReadResult PosixFileLayer::read(const std::filesystem::path& path)
+{
+    ReadResult result;
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
+        result.error = lastError();
+        // ENOTDIR: a file stands where a parent folder should be, so nothing exists at the path either.
+        result.status = (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Status::missing
+                                                              : ReadResult::Status::failed;
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) {
+        result.error = lastError();
+        return result;
+    }
+    if (!S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > kMaxReadBytes) {
+        result.error = std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory
+                                                                  : std::errc::file_too_large);
+        return result;
+    }
+    char buffer[65536];
+    while (true) {
+        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            result.error = lastError();
+            result.bytes.clear();
+            return result;
+        }
+        if (count == 0)
+            break;
+        if (result.bytes.size() + static_cast<std::size_t>(count) > kMaxReadBytes) {
+            result.error = std::make_error_code(std::errc::file_too_large);
+            result.bytes.clear();
+            return result;
+        }
+        result.bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    result.status = ReadResult::Status::ok;
+    return result;
+}
+
+std::error_code PosixFileLayer::makeDirectories(const std::filesystem::path& path)
+{
+    std::filesystem::path partial;
+    for (const auto& component : path) {
+        partial /= component;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            return lastError();
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return lastError();
+    return S_ISDIR(info.st_mode) ? std::error_code() : std::make_error_code(std::errc::not_a_directory);
+}
+
+std::error_code PosixFileLayer::writeSynced(const std::filesystem::path& path, std::string_view bytes, Create create)
+{
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW |
+                      (create == Create::exclusive ? O_EXCL : O_TRUNC);
+    FileDescriptor file(::open(path.c_str(), flags, 0600));
+    if (file.get() < 0)
+        return lastError();
+    std::error_code error = writeAll(file.get(), bytes);
+    if (!error && ::fsync(file.get()) != 0)
+        error = lastError();
+    const std::error_code closeError = file.close();
+    if (!error)
+        error = closeError;
+    if (error)
+        ::unlink(path.c_str());
+    return error;
+}
+
+std::error_code PosixFileLayer::rename(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
+}
+
+std::error_code PosixFileLayer::renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno != EINVAL && errno != ENOSYS)
+        return lastError();
+    // The file system cannot rename without replacing: a hard link fails on an existing name just the same.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return lastError();
+    if (::unlink(from.c_str()) != 0) {
+        const std::error_code error = lastError();
+        ::unlink(to.c_str());
+        return error;
+    }
+    return {};
+}
+
+std::error_code PosixFileLayer::syncDirectory(const std::filesystem::path& path)
+{
+    FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        return lastError();
+    if (::fsync(folder.get()) != 0)
+        return lastError();
+    return folder.close();
+}
+
+std::error_code PosixFileLayer::remove(const std::filesystem::path& path)
+{
+    return ::unlink(path.c_str()) == 0 ? std::error_code() : lastError();
+}
+
+} // namespace qelvane

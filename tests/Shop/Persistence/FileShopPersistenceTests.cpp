@@ -1,0 +1,353 @@
+#include "SaveFolder.h"
+
+#include "Shop/Model/IsoDate.h"
+#include "Shop/Persistence/FileShopPersistence.h"
+#include "Shop/Persistence/InMemoryShopPersistence.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace qelvane {
+namespace {
+
+using testing::FaultyFileLayer;
+using testing::SaveFolder;
+using Notice = ShopNoticeKind;
+
+constexpr double kDay = 86400;
+const Date kStart = *IsoDate::parse("2026-10-17T14:30:05Z");
+const std::string kStamp = "20261017-143005";
+
+ShopState stateWithBalance(std::int64_t balance)
+{
+    ShopState state;
+    state.balance = balance;
+    Uuid id; // fixed, so that equal balances give equal bytes
+    id.bytes[15] = static_cast<std::uint8_t>(balance);
+    state.ledger = {LedgerEntry{id, kStart, balance, LedgerReason::welcomeGift(), balance, 1}};
+    return state;
+}
+
+std::string bytesOf(const ShopState& state)
+{
+    return *ShopStateCodec::encode(state);
+}
+
+class FileStoreTest : public ::testing::Test {
+protected:
+    SaveFolder folder;
+    FixedClock clock{kStart};
+    std::shared_ptr<FaultyFileLayer> files = std::make_shared<FaultyFileLayer>();
+    std::vector<std::string> warnings;
+    std::vector<Notice> laterNotices;
+
+    std::unique_ptr<FileShopPersistence> makeStore(std::filesystem::path url = {})
+    {
+        if (url.empty())
+            url = folder / "shop.json";
+        auto store = std::make_unique<FileShopPersistence>(
+            url, kDay, clock,
+            FileShopPersistence::Environment{files, Calendar::utc(),
+                                             [this](std::string_view line) { warnings.emplace_back(line); }});
+        store->setNoticeHandler([this](const Notice& notice) { laterNotices.push_back(notice); });
+        return store;
+    }
+
+    // Fails every operation of `operation` on files whose name is `name` (any name when empty).
+    void failOn(std::string operation, std::string name = {}, std::errc error = std::errc::no_space_on_device)
+    {
+        files->fault = [=](std::string_view op, const std::filesystem::path& path) {
+            if (op == operation && (name.empty() || path.filename() == name))
+                return std::make_error_code(error);
+            return std::error_code();
+        };
+    }
+};
+
+TEST_F(FileStoreTest, NoFileLoadsNothingAndTheFirstSaveMakesTheFolders)
+{
+    const auto url = folder / "deep/er/shop.json";
+    auto store = makeStore(url);
+    EXPECT_EQ(store->loadResult(), ShopLoadResult());
+    EXPECT_TRUE(folder.names().empty()) << "the load creates nothing";
+
+    const ShopState state = stateWithBalance(50);
+    store->save(state);
+    EXPECT_EQ(folder.read("deep/er/shop.json"), bytesOf(state));
+    EXPECT_EQ(std::filesystem::status(folder / "deep").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    EXPECT_EQ(std::set<std::string>{"shop.json"}, [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "deep/er"))
+            names.insert(entry.path().filename().string());
+        return names;
+    }()) << "no backup within the first day and no temporary file";
+    EXPECT_EQ(store->fileDirectory(), folder / "deep/er");
+}
+
+TEST_F(FileStoreTest, AGoodFileLoadsAndBecomesTheBackupByteForByte)
+{
+    for (const std::string& bytes : {bytesOf(stateWithBalance(20)), std::string(R"({"balance":7})")}) {
+        folder.write("shop.json", bytes);
+        folder.write("shop.backup.json", "old backup");
+        clock.setNow(kStart.addingSeconds(3600));
+        auto store = makeStore();
+        const ShopLoadResult result = store->loadResult();
+        ASSERT_TRUE(result.state.has_value());
+        EXPECT_TRUE(result.notices.empty());
+        EXPECT_EQ(folder.read("shop.backup.json"), bytes);
+        EXPECT_EQ(store->backupDate(), clock.now());
+        EXPECT_EQ(folder.names(), (std::set<std::string>{"shop.json", "shop.backup.json"}));
+    }
+    EXPECT_EQ(makeStore()->loadResult().migratedFrom, 1) << "the schema-1 file above";
+}
+
+TEST_F(FileStoreTest, BackupRefreshReplacesTheOldBackupOnlyWhenTheCopyIsComplete)
+{
+    folder.write("shop.json", bytesOf(stateWithBalance(20)));
+    folder.write("shop.backup.json", "previous backup");
+    failOn("write", "shop.backup.json.tmp");
+    auto store = makeStore();
+    EXPECT_TRUE(store->loadResult().state.has_value());
+    EXPECT_EQ(folder.read("shop.backup.json"), "previous backup");
+    EXPECT_EQ(store->backupDate(), kStart);
+}
+
+TEST_F(FileStoreTest, AnUnreadableFileIsLeftAloneAndSavingStops)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"a folder in its place", [&] { std::filesystem::create_directory(folder / "shop.json"); }},
+        {"a read error", [&] {
+             folder.write("shop.json", "precious");
+             failOn("read", "shop.json", std::errc::permission_denied);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder / "shop.json");
+        files->fault = nullptr;
+        c.arrange();
+        auto store = makeStore();
+        const ShopLoadResult result = store->loadResult();
+        EXPECT_FALSE(result.state.has_value());
+        EXPECT_EQ(result.notices, std::vector<Notice>{Notice{Notice::Unreadable{"shop.json"}}});
+        EXPECT_FALSE(store->savesEnabled());
+        const auto before = folder.names();
+        store->save(stateWithBalance(1));
+        EXPECT_EQ(folder.names(), before);
+        if (!std::filesystem::is_directory(folder / "shop.json")) {
+            EXPECT_EQ(folder.read("shop.json"), "precious");
+        }
+    }
+}
+
+TEST_F(FileStoreTest, ANewerFileIsCopiedAndNeverOverwritten)
+{
+    const std::string newer = R"({"schemaVersion":99,"balance":12345,"future":true})";
+    folder.write("shop.json", newer);
+    auto store = makeStore();
+    const ShopLoadResult result = store->loadResult();
+    const std::string copy = "shop.v99-" + kStamp + ".json";
+    EXPECT_FALSE(result.state.has_value());
+    EXPECT_FALSE(result.migratedFrom.has_value());
+    EXPECT_EQ(result.notices, (std::vector<Notice>{Notice{Notice::NewerVersion{99, copy}}}));
+    EXPECT_EQ(folder.read(copy), newer);
+    EXPECT_FALSE(store->savesEnabled());
+
+    store->save(ShopState());
+    clock.advanceBySeconds(2 * kDay);
+    store->save(ShopState());
+    EXPECT_EQ(folder.read("shop.json"), newer) << "the fresh state must not replace the newer file";
+    EXPECT_EQ(folder.names(), (std::set<std::string>{"shop.json", copy}));
+}
+
+TEST_F(FileStoreTest, AFileWithALedgerReasonFromANewerBuildIsKeptLikeANewerFile)
+{
+    const std::string bytes = R"({"schemaVersion":2,"balance":40,"ledger":[{"date":"2026-10-01T09:00:00Z",
+        "amount":40,"reason":{"raffle":{"_0":"autumn"}}}]})";
+    folder.write("shop.json", bytes);
+    auto store = makeStore();
+    const ShopLoadResult result = store->loadResult();
+    EXPECT_EQ(result.notices, (std::vector<Notice>{Notice{Notice::NewerVersion{2, "shop.v2-" + kStamp + ".json"}}}));
+    store->save(ShopState());
+    EXPECT_EQ(folder.read("shop.json"), bytes);
+    EXPECT_FALSE(folder.exists("shop.corrupt-" + kStamp + ".json"));
+}
+
+TEST_F(FileStoreTest, ADamagedFileIsMovedAsideAndTheBackupRestored)
+{
+    const ShopState backupState = stateWithBalance(75);
+    folder.write("shop.json", "{\"balance\":\"lots\"}");
+    folder.write("shop.backup.json", bytesOf(backupState));
+    auto store = makeStore();
+    const ShopLoadResult result = store->loadResult();
+    const std::string kept = "shop.corrupt-" + kStamp + ".json";
+    EXPECT_EQ(result.notices, std::vector<Notice>{Notice{Notice::RestoredFromBackup{kept}}});
+    EXPECT_EQ(result.state, backupState);
+    EXPECT_EQ(folder.read(kept), "{\"balance\":\"lots\"}");
+    EXPECT_EQ(folder.read("shop.json"), bytesOf(backupState)) << "rewritten at once, as schema 2";
+    EXPECT_TRUE(store->savesEnabled());
+    EXPECT_EQ(folder.names(), (std::set<std::string>{"shop.json", "shop.backup.json", kept}));
+}
+
+TEST_F(FileStoreTest, ADamagedFileWithoutAUsableBackupStartsFresh)
+{
+    for (const char* backup : {"", "not json", R"({"schemaVersion":7})"}) {
+        SCOPED_TRACE(backup);
+        for (const auto& name : folder.names())
+            std::filesystem::remove(folder / name);
+        folder.write("shop.json", "\x01garbage");
+        if (*backup)
+            folder.write("shop.backup.json", backup);
+        const ShopLoadResult result = makeStore()->loadResult();
+        const std::string kept = "shop.corrupt-" + kStamp + ".json";
+        EXPECT_FALSE(result.state.has_value());
+        EXPECT_EQ(result.notices, std::vector<Notice>{Notice{Notice::ResetAfterCorruption{kept}}});
+        EXPECT_FALSE(folder.exists("shop.json"));
+        EXPECT_EQ(folder.read(kept), "\x01garbage");
+    }
+}
+
+TEST_F(FileStoreTest, ADamagedFileThatCannotBeMovedIsNeverOverwritten)
+{
+    struct Case {
+        const char* name;
+        bool withBackup;
+        std::function<void()> blockMove;
+    };
+    const std::string kept = "shop.corrupt-" + kStamp + ".json";
+    const Case cases[] = {
+        // Two loads within one second give the same stamped name.
+        {"name taken, backup", true, [&] { folder.write(kept, "earlier damaged file"); }},
+        {"name taken, no backup", false, [&] { folder.write(kept, "earlier damaged file"); }},
+        {"read-only folder", true, [&] { failOn("renameNoReplace", "", std::errc::read_only_file_system); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& name : folder.names())
+            std::filesystem::remove(folder / name);
+        files->fault = nullptr;
+        folder.write("shop.json", "{broken");
+        if (c.withBackup)
+            folder.write("shop.backup.json", bytesOf(stateWithBalance(30)));
+        c.blockMove();
+        auto store = makeStore();
+        const ShopLoadResult result = store->loadResult();
+        EXPECT_EQ(result.state.has_value(), c.withBackup);
+        EXPECT_FALSE(store->savesEnabled());
+        store->save(stateWithBalance(1));
+        EXPECT_EQ(folder.read("shop.json"), "{broken");
+    }
+}
+
+TEST_F(FileStoreTest, BackupsFollowTheInterval)
+{
+    auto store = makeStore();
+    store->save(stateWithBalance(1));
+    clock.advanceBySeconds(kDay - 1);
+    store->save(stateWithBalance(2));
+    EXPECT_FALSE(folder.exists("shop.backup.json"));
+    clock.advanceBySeconds(1);
+    store->save(stateWithBalance(3));
+    EXPECT_EQ(folder.read("shop.backup.json"), folder.read("shop.json"));
+    EXPECT_EQ(store->backupDate(), clock.now());
+
+    clock.advanceBySeconds(kDay);
+    failOn("write", "shop.backup.json.tmp");
+    store->save(stateWithBalance(4));
+    EXPECT_EQ(store->backupDate(), kStart.addingSeconds(kDay)) << "a failed backup is tried again";
+    EXPECT_EQ(folder.names(), (std::set<std::string>{"shop.json", "shop.backup.json"}));
+}
+
+TEST_F(FileStoreTest, FailedWritesKeepThePreviousFileAndAreReported)
+{
+    auto store = makeStore();
+    const ShopState first = stateWithBalance(10);
+    store->save(first);
+    warnings.clear();
+
+    failOn("write", "shop.json.tmp");
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        store->save(stateWithBalance(10 + attempt));
+        EXPECT_EQ(laterNotices.size(), attempt >= 3 ? 1u : 0u) << attempt;
+    }
+    EXPECT_EQ(laterNotices.front(), Notice{Notice::SavesFailing{"shop.json"}});
+    EXPECT_EQ(folder.read("shop.json"), bytesOf(first));
+    EXPECT_EQ(folder.names(), std::set<std::string>{"shop.json"});
+    EXPECT_EQ(warnings.size(), 8u) << "each failure names the file and the attempt";
+
+    files->fault = nullptr;
+    store->save(stateWithBalance(20));
+    EXPECT_EQ(folder.read("shop.json"), bytesOf(stateWithBalance(20)));
+    failOn("write", "shop.json.tmp");
+    for (int attempt = 1; attempt <= 3; ++attempt)
+        store->save(stateWithBalance(30));
+    EXPECT_EQ(laterNotices.size(), 2u) << "a success re-arms the notice";
+}
+
+TEST_F(FileStoreTest, AReadOnlyFolderStillLoadsAndSavesFailQuietlyForTheCaller)
+{
+    const ShopState state = stateWithBalance(40);
+    folder.write("shop.json", bytesOf(state));
+    files->fault = [](std::string_view op, const std::filesystem::path&) {
+        return op == "read" ? std::error_code() : std::make_error_code(std::errc::read_only_file_system);
+    };
+    auto store = makeStore();
+    EXPECT_EQ(store->loadResult().state, state);
+    for (int attempt = 0; attempt < 3; ++attempt)
+        store->save(stateWithBalance(41));
+    EXPECT_EQ(folder.read("shop.json"), bytesOf(state));
+    EXPECT_EQ(laterNotices.size(), 1u);
+}
+
+TEST_F(FileStoreTest, AFailedRenameLeavesThePreviousFileWhole)
+{
+    auto store = makeStore();
+    store->save(stateWithBalance(10));
+    failOn("rename", "shop.json.tmp");
+    store->save(stateWithBalance(11));
+    EXPECT_EQ(folder.read("shop.json"), bytesOf(stateWithBalance(10)));
+    files->fault = nullptr;
+    store->save(stateWithBalance(12));
+    EXPECT_EQ(folder.names(), std::set<std::string>{"shop.json"}) << "the next save takes the temporary name over";
+}
+
+TEST_F(FileStoreTest, NonFiniteValuesAreClampedRatherThanSkipped)
+{
+    auto store = makeStore();
+    ShopState state = stateWithBalance(5);
+    state.today.metersRun = std::nan("");
+    store->save(state);
+    const ShopLoadResult result = makeStore()->loadResult();
+    ASSERT_TRUE(result.state.has_value());
+    EXPECT_EQ(result.state->today.metersRun, 0);
+    EXPECT_EQ(result.state->balance, 5);
+}
+
+TEST_F(FileStoreTest, StampIsLocalTimeInTheStoresZone)
+{
+    EXPECT_EQ(makeStore()->stamp(), kStamp);
+    FileShopPersistence tokyo(folder / "shop.json", kDay, clock,
+                              {files, Calendar::named("Asia/Tokyo"), [](std::string_view) {}});
+    EXPECT_EQ(tokyo.stamp(), "20261017-233005");
+}
+
+TEST(InMemoryShopPersistence, ReturnsWhatWasSavedAndTheSameNotices)
+{
+    const std::vector<Notice> notices = {Notice{Notice::ClockBehind{}}};
+    InMemoryShopPersistence store(std::nullopt, notices);
+    EXPECT_EQ(store.loadResult(), (ShopLoadResult{std::nullopt, std::nullopt, notices}));
+    const ShopState state = stateWithBalance(9);
+    store.save(state);
+    EXPECT_EQ(store.loadResult(), (ShopLoadResult{state, std::nullopt, notices}));
+    EXPECT_EQ(store.loadResult().notices, notices);
+    EXPECT_FALSE(store.fileDirectory().has_value());
+}
+
+} // namespace
+} // namespace qelvane
