@@ -255,3 +255,28 @@ TEST(MascotStateMachineMoodTest, OfflineNeedsThreeSeconds)
 
 } // namespace
 } // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+// Setting the clock back an hour must not freeze the band or the panic re-arm for that hour.
+TEST(MascotStateMachineClockTest, TimersRestartWhenTheClockGoesBack)
+{
+    StateMachineDriver d;
+    d.character = testing::TestCharacter("shiba", {0.6});
+    EXPECT_EQ(d.settle(cpuSample(0.9), 3600).loadBand, 1);
+    EXPECT_EQ(d.settle(cpuSample(0.1), 0).loadBand, 1);  // the dwell restarts at the new time
+    EXPECT_EQ(d.settle(cpuSample(0.1), 3).loadBand, 0);
+
+    StateMachineDriver p;
+    for (int t = 3600; t <= 3610; ++t)
+        p.step(cpuSample(0.99), t);
+    EXPECT_TRUE(p.machine.panicking);
+    p.step(cpuSample(0.5), 3611); // the panic ends
+    for (int t = 0; t < 30; ++t)
+        EXPECT_NE(p.step(cpuSample(0.99), t).mood, MascotMood::panic) << t;
+    EXPECT_EQ(p.step(cpuSample(0.99), 30).mood, MascotMood::panic);
+}
+
+} // namespace
+} // namespace qelvane

@@ -78,6 +78,7 @@ double MascotStateMachine::effectiveSensitivity(double sensitivity)
 MascotState MascotStateMachine::update(const MetricsSnapshot& snapshot, const MascotBehavior& behavior,
                                        const MascotCharacter& character, Date now, double dt)
 {
+    restartTimersAfterClockChange(now);
     const double rawLoad = LoadMapping::load(snapshot, behavior.speedSource);
     smooth(rawLoad, dt);
     const double load = *ema;
@@ -97,6 +98,16 @@ MascotState MascotStateMachine::update(const MetricsSnapshot& snapshot, const Ma
 
     state = MascotState{mood, accessories, load, *gait, cycles, band, isResting(mood) ? false : userAway};
     return state;
+}
+
+// The dates come from the wall clock, which can be set back. A timer started "in the future" would
+// otherwise hold the band, block panics and sweat, or keep the mascot awake until the clock caught up.
+void MascotStateMachine::restartTimersAfterClockChange(Date now)
+{
+    for (std::optional<Date>* since : {&idleSince, &highSince, &offlineSince, &panicEnded, &sweatEnded, &bandSince}) {
+        if (*since && **since > now)
+            *since = now;
+    }
 }
 
 void MascotStateMachine::smooth(double rawLoad, double dt)

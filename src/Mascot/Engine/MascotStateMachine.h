@@ -51,6 +51,7 @@ struct MascotStateMachine {
     static double effectiveSensitivity(double sensitivity);
 
 private:
+    void restartTimersAfterClockChange(Date now);
     void smooth(double rawLoad, double dt);
     void updateTimers(double rawLoad, Date now);
     void updatePanic(Date now);
