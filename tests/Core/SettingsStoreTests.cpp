@@ -255,6 +255,20 @@ TEST(SettingsStoreTests, KeepingAFileAsideAndFailingToWriteAreLogged)
     std::filesystem::remove(folder.path());
 }
 
+TEST(SettingsStoreTests, UnreadableFileThatCannotBeMovedIsNeverReplaced)
+{
+    TemporaryFolder folder;
+    const auto path = folder.path() / "defaults.json";
+    std::ofstream(path) << "{ precious but damaged";
+    // A stamp naming a folder that does not exist makes the move fail.
+    DefaultsFile file(path, [] { return std::string("missing/S"); });
+    EXPECT_FALSE(file.brokenFileKeptAt());
+    file.set("menuBar.maxFPS", 12);
+    EXPECT_FALSE(file.lastWriteSucceeded());
+    EXPECT_EQ(*file.find("menuBar.maxFPS"), DefaultsValue(12)); // the run goes on in memory
+    EXPECT_EQ(readText(path), "{ precious but damaged");
+}
+
 TEST(SettingsStoreTests, SecondBrokenFileInOneSecondGetsItsOwnName)
 {
     TemporaryFolder folder;

@@ -166,12 +166,16 @@ void DefaultsFile::keepBrokenFileAside()
     std::filesystem::rename(m_path, target, error);
     if (!error)
         m_brokenFileKeptAt = target;
+    else
+        m_mustNotReplace = true; // never write over a file that could not be kept
     Log::debug("settings", error ? "unreadable " + m_path.string() + " could not be moved aside; using defaults"
                                  : "unreadable " + m_path.string() + " kept as " + target.string() + "; using defaults");
 }
 
 bool DefaultsFile::save() const
 {
+    if (m_mustNotReplace)
+        return false;
     const std::filesystem::path directory = m_path.parent_path();
     if (!directory.empty() && !createPrivateDirectories(directory))
         return false;

@@ -17,7 +17,8 @@ public:
     using Stamp = std::function<std::string()>;
 
     // Loads `path`. A missing file is an empty store; a file that cannot be read or is not a JSON object is
-    // moved aside as "<name>.broken-<stamp>" and the store starts empty.
+    // moved aside as "<name>.broken-<stamp>" and the store starts empty; when it cannot be moved, it is
+    // never written over and settings live in memory only.
     explicit DefaultsFile(std::filesystem::path path, Stamp stamp = utcStamp);
 
     // "$XDG_CONFIG_HOME/qelvane/defaults.json", with "~/.config" when that variable is unset, empty or not
@@ -53,6 +54,7 @@ private:
     nlohmann::json m_values = nlohmann::json::object();
     bool m_lastWriteSucceeded = true;
     std::optional<std::filesystem::path> m_brokenFileKeptAt;
+    bool m_mustNotReplace = false;
 };
 
 } // namespace qelvane
