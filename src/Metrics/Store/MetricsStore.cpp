@@ -52,7 +52,9 @@ std::optional<double> MetricsStore::interval(MetricKinds kind) const
 void MetricsStore::apply(MetricsSnapshot sample, MetricKinds kinds, bool notify)
 {
     const Date now = m_clock.now();
-    // A provider's NaN or infinity would stick in every average downstream: treat it as absent here.
+    // A provider's NaN or infinity would stick in every average downstream: treat it as absent here. The
+    // charts read the sample as given and skip such values themselves.
+    const MetricsSnapshot given = sample;
     dropNonFiniteValues(sample);
     if (!std::isfinite(sample.timestamp.secondsSinceReferenceDate()))
         sample.timestamp = now;
@@ -69,7 +71,7 @@ void MetricsStore::apply(MetricsSnapshot sample, MetricKinds kinds, bool notify)
         expireStale(merged, now);
     writeParts(merged);
     m_lastUpdated.set(merged.timestamp);
-    appendHistories(sample, kinds);
+    appendHistories(given, sample.timestamp, kinds);
     if (m_onApply)
         m_onApply(kinds);
     if (notify) {
@@ -127,7 +129,7 @@ void MetricsStore::expireStale(MetricsSnapshot& record, Date now)
     }
 }
 
-void MetricsStore::appendHistories(const MetricsSnapshot& sample, MetricKinds kinds)
+void MetricsStore::appendHistories(const MetricsSnapshot& sample, Date time, MetricKinds kinds)
 {
     for (HistoryKey key : HistoryKeys::allCases()) {
         const MetricKinds feeder = HistoryKeys::feedingKind(key);
@@ -138,7 +140,7 @@ void MetricsStore::appendHistories(const MetricsSnapshot& sample, MetricKinds ki
             continue;
         const std::optional<double> iv = interval(feeder);
         const double tolerance = iv ? std::max(2.2 * *iv, kMinimumHistoryGap) : kUnscheduledHistoryGap;
-        box(key).append(*value, sample.timestamp, tolerance);
+        box(key).append(*value, time, tolerance);
     }
 }
 

@@ -112,7 +112,7 @@ private:
     // Apply steps (MetricsStore.cpp).
     void expireStale(MetricsSnapshot& record, Date now);
     void writeParts(const MetricsSnapshot& record);
-    void appendHistories(const MetricsSnapshot& sample, MetricKinds kinds);
+    void appendHistories(const MetricsSnapshot& sample, Date time, MetricKinds kinds);
     HistoryBox& box(HistoryKey key) { return m_boxes[static_cast<std::size_t>(key)]; }
     const HistoryBox& box(HistoryKey key) const { return m_boxes[static_cast<std::size_t>(key)]; }
 
