@@ -1,14 +1,16 @@
 #include "Core/Runtime/SerialExecutor.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 namespace qelvane {
 
-SerialExecutor::SerialExecutor(std::string name)
+SerialExecutor::SerialExecutor(std::string name, Priority priority)
 {
-    m_thread = std::thread([this] { work(); });
+    m_thread = std::thread([this, priority] { work(priority); });
     name.resize(std::min<std::size_t>(name.size(), 15));
     pthread_setname_np(m_thread.native_handle(), name.c_str());
 }
@@ -69,8 +71,12 @@ bool SerialExecutor::takeNext(std::unique_lock<std::mutex>& lock, Task& job)
     }
 }
 
-void SerialExecutor::work()
+void SerialExecutor::work(Priority priority)
 {
+    if (priority == Priority::utility) {
+        // Linux keeps a nice value per thread; failure only leaves the thread at normal priority.
+        [[maybe_unused]] const int result = setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+    }
     std::unique_lock lock(m_mutex);
     Task job;
     while (takeNext(lock, job)) {

@@ -17,8 +17,13 @@ namespace qelvane {
 // the jobs not yet started.
 class SerialExecutor final : public Executor {
 public:
+    enum class Priority {
+        normal,
+        utility, // background work nobody waits for (a nice value of 10)
+    };
+
     // `name` is the worker thread's name (at most 15 characters are kept).
-    explicit SerialExecutor(std::string name);
+    explicit SerialExecutor(std::string name, Priority priority = Priority::normal);
     ~SerialExecutor() override;
     SerialExecutor(const SerialExecutor&) = delete;
     SerialExecutor& operator=(const SerialExecutor&) = delete;
@@ -28,7 +33,7 @@ public:
     bool isCurrent() const override;
 
 private:
-    void work();
+    void work(Priority priority);
     bool takeNext(std::unique_lock<std::mutex>& lock, Task& job);
 
     std::mutex m_mutex;

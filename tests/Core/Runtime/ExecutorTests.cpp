@@ -1,10 +1,16 @@
+#include "Core/Runtime/LoopBound.h"
 #include "Core/Runtime/LoopExecutor.h"
 #include "Core/Runtime/SerialExecutor.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <optional>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -95,4 +101,35 @@ TEST(LoopExecutor, FollowsVirtualTime)
     loop.advanceBy(1ms);
     EXPECT_EQ(requests.steps, expectedSteps);
     EXPECT_EQ(requests.results, (std::vector<std::string>{"B", "A"}));
+}
+
+TEST(SerialExecutor, UtilityPriorityLowersTheWorkersNiceValue)
+{
+    SerialExecutor executor("test-utility", SerialExecutor::Priority::utility);
+    VirtualMainLoop loop;
+    std::optional<int> nice;
+    executor.submit([&] {
+        const int value = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+        loop.post([&, value] { nice = value; });
+    });
+    ASSERT_TRUE(loop.runUntil([&] { return nice.has_value(); }));
+    EXPECT_GE(*nice, 10);
+}
+
+TEST(LoopBound, DestroysOnTheLoopThreadWhicheverThreadLetsGo)
+{
+    struct Probe {
+        VirtualMainLoop* loop;
+        bool* destroyedOnLoop;
+        ~Probe() { *destroyedOnLoop = loop->isLoopThread(); }
+    };
+    VirtualMainLoop loop;
+    bool destroyedOnLoop = false;
+    auto object = makeLoopBound<Probe>(loop, Probe{&loop, &destroyedOnLoop});
+    destroyedOnLoop = false; // the temporary argument has just been destroyed here
+    std::thread worker([held = std::move(object)]() mutable { held.reset(); });
+    worker.join();
+    EXPECT_FALSE(destroyedOnLoop);
+    loop.runUntilIdle();
+    EXPECT_TRUE(destroyedOnLoop);
 }
