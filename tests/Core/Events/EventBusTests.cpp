@@ -1,7 +1,10 @@
 #include "Core/Events/EventBus.h"
+#include "Core/Runtime/Lifetime.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,6 +118,18 @@ TEST(EventBus, HandlerRemovedDuringDeliveryIsNotCalled)
     // Whichever handler runs first removes the other.
     tokens[0] = bus.subscribe([&](const AppEvent&) { ++calls; bus.unsubscribe(tokens[1]); });
     tokens[1] = bus.subscribe([&](const AppEvent&) { ++calls; bus.unsubscribe(tokens[0]); });
+    bus.post(AppEvent::panelOpened());
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(EventBus, GuardedHandlerDoesNothingOnceItsOwnerIsGone)
+{
+    EventBus bus;
+    int calls = 0;
+    auto owner = std::make_unique<Lifetime>();
+    bus.subscribe(owner->guard([&](const AppEvent& event) { calls += event.kind() == AppEvent::Kind::panelOpened; }));
+    bus.post(AppEvent::panelOpened());
+    owner.reset();
     bus.post(AppEvent::panelOpened());
     EXPECT_EQ(calls, 1);
 }
