@@ -1,7 +1,6 @@
 #include "Core/Runtime/TimerQueue.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace qelvane {
 
@@ -49,17 +48,6 @@ void TimerQueue::reschedule(Entry entry, Duration firedAt, std::uint64_t sequenc
     entry.due = next;
     entry.sequence = sequence;
     m_entries.insert(std::move(entry));
-}
-
-void TimerQueue::shift(Duration offset, Duration floor)
-{
-    std::vector<Entry> all;
-    for (auto it = m_entries.begin(); it != m_entries.end();)
-        all.push_back(std::move(m_entries.extract(it++).value()));
-    for (Entry& e : all) {
-        e.due = std::max(e.due + offset, floor);
-        m_entries.insert(std::move(e));
-    }
 }
 
 std::size_t TimerQueue::liveCount()

@@ -31,8 +31,6 @@ public:
     std::optional<Entry> popDue(Duration now);
     // Puts a repeating timer that just fired at `firedAt` back for its next tick.
     void reschedule(Entry entry, Duration firedAt, std::uint64_t sequence);
-    // Moves every due time by `offset` (never below `floor`).
-    void shift(Duration offset, Duration floor);
 
     std::size_t liveCount();
 
