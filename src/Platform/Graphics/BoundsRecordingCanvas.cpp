@@ -12,6 +12,8 @@ BoundsRecordingCanvas::BoundsRecordingCanvas(const Rect& device, CanvasOrientati
     m_state.clip = device;
 }
 
+CanvasOrientation BoundsRecordingCanvas::orientation() const { return m_orientation; }
+
 void BoundsRecordingCanvas::save() { m_stack.push_back(m_state); }
 
 void BoundsRecordingCanvas::restore() {

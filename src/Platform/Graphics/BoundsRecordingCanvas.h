@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Platform/Graphics/Canvas.h"
-#include "Platform/Graphics/RasterCanvas.h"
 
 #include <vector>
 
@@ -21,6 +20,7 @@ public:
     Rect bounds() const { return m_bounds; }
     void reset() { m_bounds = Rect::null(); }
 
+    CanvasOrientation orientation() const override;
     void save() override;
     void restore() override;
     void concat(const AffineTransform& t) override;

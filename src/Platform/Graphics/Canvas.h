@@ -21,6 +21,10 @@ enum class BlendMode {
     multiply, screen, overlay, darken, lighten, plusLighter,
 };
 
+// Which way user space's y axis runs at the start: up from the bottom left (drawing, as Core Graphics) or
+// down from the top left (interface layout).
+enum class CanvasOrientation { yUp, yDown };
+
 // How images are resampled: `none` magnifies with the nearest pixel.
 enum class InterpolationQuality { none, low, high };
 
@@ -42,6 +46,8 @@ struct Shadow {
 class Canvas {
 public:
     virtual ~Canvas();
+
+    virtual CanvasOrientation orientation() const = 0;
 
     virtual void save() = 0;
     virtual void restore() = 0;

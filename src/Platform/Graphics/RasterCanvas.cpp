@@ -99,6 +99,8 @@ RasterCanvas::RasterCanvas(std::unique_ptr<Impl> impl) : m_impl(std::move(impl))
 
 RasterCanvas::~RasterCanvas() = default;
 
+CanvasOrientation RasterCanvas::orientation() const { return m_impl->orientation; }
+
 void RasterCanvas::save() {
     m_impl->stack.push_back(m_impl->state);
     m_impl->painter().save();

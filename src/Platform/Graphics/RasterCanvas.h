@@ -11,7 +11,6 @@ namespace qelvane::gfx {
 class Image;
 class Canvas;
 
-enum class CanvasOrientation { yUp, yDown };
 
 namespace qt {
 std::unique_ptr<Canvas> makePainterCanvas(QPainter& painter, int deviceWidthPx, int deviceHeightPx, double scale,
@@ -30,6 +29,7 @@ public:
     RasterCanvas(const RasterCanvas&) = delete;
     RasterCanvas& operator=(const RasterCanvas&) = delete;
 
+    CanvasOrientation orientation() const override;
     void save() override;
     void restore() override;
     void concat(const AffineTransform& t) override;

@@ -31,11 +31,12 @@ public:
 
     // The outline in the unit square; nullopt for an unknown name.
     std::optional<Path> unitPath(const std::string& name, FontWeight weight = FontWeight::regular) const;
-    // The outline fitted to a square box of `pointSize` centred on `center` (user space, y up).
+    // The outline fitted to a square box of `pointSize` centred on `center`, upright in a y-up space
+    // (or in a y-down one with `yDown`).
     std::optional<Path> path(const std::string& name, double pointSize, Point center,
-                             FontWeight weight = FontWeight::regular) const;
-    // Draws the symbol; an unknown name draws a question-mark box so that gaps are visible. Returns
-    // whether the name was known.
+                             FontWeight weight = FontWeight::regular, bool yDown = false) const;
+    // Draws the symbol upright in the canvas's orientation; an unknown name draws a question-mark box so
+    // that gaps are visible. Returns whether the name was known.
     bool draw(Canvas& canvas, const std::string& name, double pointSize, Point center, const Color& color,
               FontWeight weight = FontWeight::regular) const;
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Platform/Graphics/SymbolRegistry.h"
+
+// The built-in symbol drawings, registered into the shared registry. Not part of the drawing API.
+namespace qelvane::gfx::symboldrawings {
+
+void addInterfaceSymbols(SymbolRegistry& registry);
+void addStatusSymbols(SymbolRegistry& registry);
+void addWeatherSymbols(SymbolRegistry& registry);
+
+}  // namespace qelvane::gfx::symboldrawings
