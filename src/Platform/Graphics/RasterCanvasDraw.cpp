@@ -1,5 +1,6 @@
 #include "Platform/Graphics/RasterCanvas.h"
 
+#include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/ImageImpl.h"
 #include "Platform/Graphics/Qt/QtInterop.h"
@@ -158,7 +159,8 @@ void RasterCanvas::drawImage(const Image& image, const Rect& rect0) {
 }
 
 void RasterCanvas::drawText(std::string_view utf8, const Font& font, const Paint& paint, Point origin) {
-    if (utf8.empty()) return;
+    // Fonts need a GUI application; a process with only a core application draws no text.
+    if (utf8.empty() || !ensureGuiApplication()) return;
     const QString s = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     const bool yUp = m_impl->orientation == CanvasOrientation::yUp;
     m_impl->paint([&](QPainter& p) {
