@@ -212,6 +212,10 @@ TEST(ShopStateJson, RoundTripsEveryField)
     const auto read = ShopStateJson::read(json::parse(ShopStateJson::write(state).dump()));
     ASSERT_TRUE(read.ok()) << read.error().message;
     EXPECT_EQ(read.value(), state);
+    EXPECT_EQ(std::hash<ShopState>{}(read.value()), std::hash<ShopState>{}(state));
+    ShopState other = state;
+    other.ledger[1].merged = 3;
+    EXPECT_NE(other, state);
 }
 
 TEST(ShopStateJson, NonFiniteRealsAreClampedForWriting)

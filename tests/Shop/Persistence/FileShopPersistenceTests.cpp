@@ -166,6 +166,19 @@ TEST_F(FileStoreTest, ANewerFileIsCopiedAndNeverOverwritten)
     EXPECT_EQ(folder.names(), (std::set<std::string>{"shop.json", copy}));
 }
 
+TEST_F(FileStoreTest, ANewerFileWhoseCopyFailsIsStillKept)
+{
+    const std::string newer = R"({"schemaVersion":3})";
+    folder.write("shop.json", newer);
+    failOn("write", "shop.v3-" + kStamp + ".json");
+    auto store = makeStore();
+    const ShopLoadResult result = store->loadResult();
+    EXPECT_EQ(result.notices, (std::vector<Notice>{Notice{Notice::NewerVersion{3, "shop.v3-" + kStamp + ".json"}}}));
+    store->save(ShopState());
+    EXPECT_EQ(folder.read("shop.json"), newer);
+    EXPECT_EQ(folder.names(), std::set<std::string>{"shop.json"});
+}
+
 TEST_F(FileStoreTest, AFileWithALedgerReasonFromANewerBuildIsKeptLikeANewerFile)
 {
     const std::string bytes = R"({"schemaVersion":2,"balance":40,"ledger":[{"date":"2026-10-01T09:00:00Z",
