@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Metrics/Models/EnumNames.h"
+#include "Core/Settings/RawEnum.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,8 +11,8 @@ namespace qelvane {
 enum class CoreKind { performance, efficiency, unknown };
 
 template <>
-struct EnumNames<CoreKind> {
-    static constexpr std::array<std::string_view, 3> names{"performance", "efficiency", "unknown"};
+struct EnumRawValues<CoreKind> {
+    static constexpr std::array<std::string_view, 3> values{"performance", "efficiency", "unknown"};
 };
 
 // One logical CPU; fractions 0 to 1 of that CPU's time.

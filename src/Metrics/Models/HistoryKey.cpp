@@ -6,15 +6,6 @@
 
 namespace qelvane::HistoryKeys {
 
-const std::array<HistoryKey, 13>& allCases()
-{
-    static const std::array<HistoryKey, 13> keys{HistoryKey::cpu, HistoryKey::cpuUser, HistoryKey::cpuSystem,
-        HistoryKey::gpu, HistoryKey::memoryUsed, HistoryKey::memoryPressure, HistoryKey::netDown, HistoryKey::netUp,
-        HistoryKey::diskRead, HistoryKey::diskWrite, HistoryKey::cpuTemperature, HistoryKey::battery,
-        HistoryKey::batteryWatts};
-    return keys;
-}
-
 namespace {
 
 double pressureLevel(MemoryPressure pressure)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Metrics/Models/EnumNames.h"
+#include "Core/Settings/RawEnum.h"
 #include "Metrics/Models/MetricKinds.h"
 
 #include <optional>
@@ -28,25 +28,28 @@ enum class HistoryKey {
 };
 
 template <>
-struct EnumNames<HistoryKey> {
-    static constexpr std::array<std::string_view, 13> names{"cpu", "cpuUser", "cpuSystem", "gpu", "memoryUsed",
+struct EnumRawValues<HistoryKey> {
+    static constexpr std::array<std::string_view, 13> values{"cpu", "cpuUser", "cpuSystem", "gpu", "memoryUsed",
         "memoryPressure", "netDown", "netUp", "diskRead", "diskWrite", "cpuTemperature", "battery", "batteryWatts"};
 };
 
 namespace HistoryKeys {
 
 // Every key in declared order.
-const std::array<HistoryKey, 13>& allCases();
+inline constexpr std::array<HistoryKey, 13> allCases()
+{
+    return qelvane::allCases<HistoryKey>();
+}
 
 inline std::string_view rawValue(HistoryKey key)
 {
-    return enumName(key);
+    return qelvane::rawValue(key);
 }
 
 // Exactly a case name; anything else gives no key.
 inline std::optional<HistoryKey> fromRawValue(std::string_view text)
 {
-    return enumFromName<HistoryKey>(text);
+    return qelvane::fromRawValue<HistoryKey>(text);
 }
 
 // The series' value in a sample, absent when the part it needs is absent.

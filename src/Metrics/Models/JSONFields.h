@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Metrics/Models/EnumNames.h"
+#include "Core/Settings/RawEnum.h"
 #include "Metrics/Models/ISO8601.h"
 #include "Metrics/Models/MetricsJSON.h"
 
@@ -19,7 +19,7 @@
 namespace qelvane::JSONFields {
 
 template <typename T>
-concept Enumeration = std::is_enum_v<T> && requires { EnumNames<T>::names; };
+concept Enumeration = std::is_enum_v<T> && requires { EnumRawValues<T>::values; };
 
 [[noreturn]] inline void fail(const std::string& message)
 {
@@ -87,7 +87,7 @@ T decodeValue(const nlohmann::json& json)
     } else if constexpr (Enumeration<T>) {
         if (!json.is_string())
             fail("expected an enumeration text");
-        auto value = enumFromName<T>(json.get_ref<const std::string&>());
+        auto value = fromRawValue<T>(json.get_ref<const std::string&>());
         if (!value)
             fail("unknown enumeration text");
         return *value;
@@ -170,7 +170,7 @@ nlohmann::json encodeValue(const T& value)
     if constexpr (std::is_same_v<T, Date>)
         return ISO8601::text(value);
     else if constexpr (Enumeration<T>)
-        return std::string(enumName(value));
+        return std::string(qelvane::rawValue(value));
     else
         return nlohmann::json(value);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Metrics/Models/EnumNames.h"
+#include "Core/Settings/RawEnum.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,8 +11,8 @@ namespace qelvane {
 enum class MemoryPressure { normal, warning, critical };
 
 template <>
-struct EnumNames<MemoryPressure> {
-    static constexpr std::array<std::string_view, 3> names{"normal", "warning", "critical"};
+struct EnumRawValues<MemoryPressure> {
+    static constexpr std::array<std::string_view, 3> values{"normal", "warning", "critical"};
 };
 
 // Sizes in bytes.

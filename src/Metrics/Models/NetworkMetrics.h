@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Metrics/Models/EnumNames.h"
+#include "Core/Settings/RawEnum.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,8 +11,8 @@ namespace qelvane {
 enum class InterfaceKind { wifi, ethernet, other };
 
 template <>
-struct EnumNames<InterfaceKind> {
-    static constexpr std::array<std::string_view, 3> names{"wifi", "ethernet", "other"};
+struct EnumRawValues<InterfaceKind> {
+    static constexpr std::array<std::string_view, 3> values{"wifi", "ethernet", "other"};
 };
 
 struct WiFiInfo {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Metrics/Models/EnumNames.h"
+#include "Core/Settings/RawEnum.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,15 +13,15 @@ namespace qelvane {
 enum class ThermalState { nominal, fair, serious, critical };
 
 template <>
-struct EnumNames<ThermalState> {
-    static constexpr std::array<std::string_view, 4> names{"nominal", "fair", "serious", "critical"};
+struct EnumRawValues<ThermalState> {
+    static constexpr std::array<std::string_view, 4> values{"nominal", "fair", "serious", "critical"};
 };
 
 enum class SensorGroup { cpu, gpu, soc, battery, storage, other };
 
 template <>
-struct EnumNames<SensorGroup> {
-    static constexpr std::array<std::string_view, 6> names{"cpu", "gpu", "soc", "battery", "storage", "other"};
+struct EnumRawValues<SensorGroup> {
+    static constexpr std::array<std::string_view, 6> values{"cpu", "gpu", "soc", "battery", "storage", "other"};
 };
 
 struct TemperatureSensor {

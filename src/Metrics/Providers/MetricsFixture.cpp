@@ -42,14 +42,6 @@ const std::array<MetricsSnapshot, 9>& snapshots()
 
 } // namespace
 
-const std::array<MetricsFixture, 9>& allCases()
-{
-    static const std::array<MetricsFixture, 9> cases{MetricsFixture::normal, MetricsFixture::idle,
-        MetricsFixture::busy, MetricsFixture::panic, MetricsFixture::hot, MetricsFixture::lowBattery,
-        MetricsFixture::offline, MetricsFixture::desktop, MetricsFixture::stress};
-    return cases;
-}
-
 Date referenceDate()
 {
     static const Date date = Calendar::current().date(2026, 10, 17, 14, 30).value_or(Date::fromUnixSeconds(1792240200));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Runtime/Date.h"
-#include "Metrics/Models/EnumNames.h"
+#include "Core/Settings/RawEnum.h"
 #include "Metrics/Models/HistoryKey.h"
 #include "Metrics/Models/MetricsSnapshot.h"
 
@@ -17,24 +17,27 @@ namespace qelvane {
 enum class MetricsFixture { normal, idle, busy, panic, hot, lowBattery, offline, desktop, stress };
 
 template <>
-struct EnumNames<MetricsFixture> {
-    static constexpr std::array<std::string_view, 9> names{
+struct EnumRawValues<MetricsFixture> {
+    static constexpr std::array<std::string_view, 9> values{
         "normal", "idle", "busy", "panic", "hot", "lowBattery", "offline", "desktop", "stress"};
 };
 
 namespace MetricsFixtures {
 
-const std::array<MetricsFixture, 9>& allCases();
+inline constexpr std::array<MetricsFixture, 9> allCases()
+{
+    return qelvane::allCases<MetricsFixture>();
+}
 
 inline std::string_view rawValue(MetricsFixture fixture)
 {
-    return enumName(fixture);
+    return qelvane::rawValue(fixture);
 }
 
 // Exact, case-sensitive match of one of the nine names.
 inline std::optional<MetricsFixture> fromRawValue(std::string_view text)
 {
-    return enumFromName<MetricsFixture>(text);
+    return qelvane::fromRawValue<MetricsFixture>(text);
 }
 
 // The fixed "now" of every fixture: 17 October 2026, 14:30 in the current time zone.
