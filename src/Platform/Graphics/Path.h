@@ -76,12 +76,17 @@ public:
     // Bounds including control points (cheaper, looser).
     Rect controlPointBounds() const;
     bool contains(Point p, FillRule rule = FillRule::nonZero) const;
+    // Length of every segment, closing segments included (curves measured finely).
+    double length() const;
 
     // Copies.
     void apply(const AffineTransform& t);
     Path transformed(const AffineTransform& t) const { Path p = *this; p.apply(t); return p; }
     // The outline of the stroke as a fillable (non-zero) path, as Core Graphics' copy(strokingWithWidth:...).
     Path strokedCopy(const StrokeStyle& style) const;
+    // The part between two fractions (0...1) of the whole length, as line segments fine enough to stroke
+    // smoothly: a ring gauge's arc, a progress outline.
+    Path trimmed(double from, double to) const;
     // Region operations under the non-zero rule; the result has no self-intersections.
     Path united(const Path& other) const;
     Path subtracted(const Path& other) const;

@@ -223,3 +223,26 @@ TEST(PathTest, ArcToRoundsACorner) {
     EXPECT_FALSE(closed.contains({9.9, 0.1}));
     EXPECT_TRUE(closed.contains({9, 1}));
 }
+
+TEST(PathTest, LengthAndTrimFollowTheOutline) {
+    const Path circle = Path::circle({0, 0}, 1);
+    EXPECT_NEAR(circle.length(), 2 * pi, 1e-3);
+    // Circles start at angle 0 and run counter-clockwise: the first quarter is the upper right arc.
+    const Path quarter = circle.trimmed(0, 0.25);
+    EXPECT_NEAR(quarter.length(), pi / 2, 1e-3);
+    expectRectNear(quarter.boundingBox(), 0, 0, 1, 1, 1e-3);
+    EXPECT_TRUE(circle.trimmed(0.6, 0.4).isEmpty());
+    // A trim across two subpaths keeps them apart.
+    Path two;
+    two.moveTo({0, 0});
+    two.lineTo({10, 0});
+    two.moveTo({0, 5});
+    two.lineTo({10, 5});
+    const Path middle = two.trimmed(0.25, 0.75);
+    EXPECT_NEAR(middle.length(), 10, 1e-9);
+    int moves = 0;
+    for (const auto& e : middle.elements()) moves += e.verb == Path::Verb::move;
+    EXPECT_EQ(moves, 2);
+    // A closed rectangle counts its closing side.
+    EXPECT_NEAR(Path::rect({0, 0, 3, 2}).length(), 10, 1e-9);
+}
