@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -112,6 +113,16 @@ std::vector<T> decodeList(const nlohmann::json& json)
     return values;
 }
 
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
 // Reads the fields of one JSON object.
 class Reader {
 public:
@@ -150,6 +161,23 @@ public:
         if (it == m_json.end() || it->is_null())
             return std::nullopt;
         return decodeList<T>(*it);
+    }
+
+    // Dispatches on the field's own type: optional fields may be missing or null, lists are arrays.
+    template <typename T>
+    T field(const char* key) const
+    {
+        if constexpr (IsOptional<T>::value) {
+            using Value = typename T::value_type;
+            if constexpr (IsVector<Value>::value)
+                return optionalList<typename Value::value_type>(key);
+            else
+                return optional<Value>(key);
+        } else if constexpr (IsVector<T>::value) {
+            return requiredList<typename T::value_type>(key);
+        } else {
+            return required<T>(key);
+        }
     }
 
 private:
@@ -195,6 +223,42 @@ void put(nlohmann::json& json, const char* key, const std::optional<T>& value)
 {
     if (value)
         put(json, key, *value);
+}
+
+// One field of a record: its JSON key and the member it maps to.
+template <typename Record, typename T>
+struct Field {
+    const char* key;
+    T Record::*member;
+};
+
+template <typename Record, typename T>
+constexpr Field<Record, T> field(const char* key, T Record::*member)
+{
+    return {key, member};
+}
+
+// Writes every field of a table (a tuple of Field) in table order.
+template <typename Record, typename Table>
+void encodeRecord(nlohmann::json& json, const Record& record, const Table& table)
+{
+    json = nlohmann::json::object();
+    std::apply([&](const auto&... fields) { (put(json, fields.key, record.*(fields.member)), ...); }, table);
+}
+
+// Reads every field of a table strictly; the record is replaced only when all of them read.
+template <typename Record, typename Table>
+void decodeRecord(const nlohmann::json& json, Record& record, const Table& table)
+{
+    const Reader reader(json);
+    Record result{};
+    std::apply(
+        [&](const auto&... fields) {
+            ((result.*(fields.member) = reader.field<std::remove_cvref_t<decltype(result.*(fields.member))>>(fields.key)),
+                ...);
+        },
+        table);
+    record = std::move(result);
 }
 
 } // namespace qelvane::JSONFields
