@@ -10,6 +10,7 @@
 
 #include <QPainterPathStroker>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qelvane::gfx {
@@ -44,6 +45,43 @@ bool insidePolygon(const std::vector<Point>& poly, Point p) {
     return in;
 }
 
+double distanceToSegment(Point p, Point a, Point b) {
+    const Point d = b - a;
+    const double len2 = d.x * d.x + d.y * d.y;
+    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / len2, 0.0, 1.0) : 0;
+    const Point q = a + d * t;
+    return std::hypot(p.x - q.x, p.y - q.y);
+}
+
+// Drops vertices that lie within `tolerance` of the line through their neighbours (Douglas-Peucker).
+// The clipper hands back curves as dense polylines; most of their points add nothing at this scale.
+std::vector<Point> simplified(const std::vector<Point>& poly, double tolerance) {
+    const std::size_t n = poly.size();
+    if (n < 5) return poly;
+    std::vector<bool> keep(n, false);
+    keep[0] = keep[n / 2] = keep[n - 1] = true;
+    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, n / 2}, {n / 2, n - 1}};
+    while (!spans.empty()) {
+        const auto [a, b] = spans.back();
+        spans.pop_back();
+        double worst = 0;
+        std::size_t at = a;
+        for (std::size_t i = a + 1; i < b; ++i) {
+            const double d = distanceToSegment(poly[i], poly[a], poly[b]);
+            if (d > worst) { worst = d; at = i; }
+        }
+        if (worst > tolerance) {
+            keep[at] = true;
+            spans.push_back({a, at});
+            spans.push_back({at, b});
+        }
+    }
+    std::vector<Point> out;
+    for (std::size_t i = 0; i < n; ++i)
+        if (keep[i]) out.push_back(poly[i]);
+    return out;
+}
+
 // Qt's clipper returns outlines meant for the even-odd rule, with holes not necessarily reversed. Orient
 // each outline by how deeply it is nested (outer ones counter-clockwise, holes clockwise, and so on), so
 // that the result fills the same under the non-zero rule as under even-odd.
@@ -63,7 +101,7 @@ Path orientedForNonZero(const QPainterPath& result) {
             if (j != i && polys[j].size() >= 3 && insidePolygon(polys[j], mid)) ++depth;
         const bool wantCounterClockwise = depth % 2 == 0;
         const bool isCounterClockwise = area > 0;
-        std::vector<Point> pts = poly;
+        std::vector<Point> pts = simplified(poly, 0.05);  // 1/1280 of a unit
         if (wantCounterClockwise != isCounterClockwise) std::reverse(pts.begin(), pts.end());
         out.addLines(pts, AffineTransform::scaling(1 / opScale, 1 / opScale));
         out.close();

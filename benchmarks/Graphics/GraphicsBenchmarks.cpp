@@ -1,0 +1,112 @@
+// Costs of the drawing operations a mascot frame and an interface repaint lean on.
+
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Path.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Graphics/SymbolRegistry.h"
+#include "Platform/Graphics/Text.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace qelvane::gfx;
+
+namespace {
+
+// A closed outline like a tapered limb: 25 samples down one side and back up the other.
+Path limbOutline() {
+    std::vector<Point> left, right;
+    for (int i = 0; i <= 24; ++i) {
+        const double t = i / 24.0, x = 6 * t, y = 1.5 * std::sin(t * 3), w = 0.9 - 0.5 * t;
+        left.push_back({x, y + w});
+        right.push_back({x, y - w});
+    }
+    Path p;
+    p.addLines(left);
+    p.addArc({6, 1.5 * std::sin(3.0)}, 0.4, 1.57, -1.57, ArcDirection::clockwise);
+    for (auto it = right.rbegin(); it != right.rend(); ++it) p.lineTo(*it);
+    p.close();
+    return p;
+}
+
+void unionOfTwoSmallCircles(benchmark::State& state) {
+    const Path a = Path::circle({0, 0}, 1.2), b = Path::circle({1.4, 0.5}, 1.0);
+    for (auto _ : state) benchmark::DoNotOptimize(a.united(b));
+}
+BENCHMARK(unionOfTwoSmallCircles);
+
+void normalizeLimb(benchmark::State& state) {
+    const Path limb = limbOutline();
+    for (auto _ : state) benchmark::DoNotOptimize(limb.normalized());
+}
+BENCHMARK(normalizeLimb);
+
+void strokedCopy(benchmark::State& state) {
+    Path ear;
+    ear.moveTo({0, 0});
+    ear.quadTo({1, 3}, {2, 0});
+    for (auto _ : state) benchmark::DoNotOptimize(ear.strokedCopy(StrokeStyle::rounded(0.3)));
+}
+BENCHMARK(strokedCopy);
+
+// A menu-bar frame: 30 × 18 points at 2x, about thirty fills, a few clears and one clipped pass.
+void mascotLikeFrame(benchmark::State& state) {
+    std::vector<Path> parts;
+    for (int i = 0; i < 30; ++i) parts.push_back(Path::ellipse({2.0 + (i % 10) * 2.5, 2.0 + (i / 10) * 4.0, 3, 2.5}));
+    const Path limb = limbOutline().transformed(AffineTransform::translation(8, 4));
+    for (auto _ : state) {
+        Image frame = *Image::create(60, 36, 2);
+        RasterCanvas c(frame);
+        for (const Path& p : parts) c.fillPath(p, Color::black());
+        c.save();
+        c.setBlendMode(BlendMode::clear);
+        c.strokePath(limb, Color::black(), StrokeStyle::rounded(0.5));
+        c.restore();
+        c.save();
+        c.clipOutside(parts[3]);
+        c.fillPath(limb, Color::black());
+        c.restore();
+        benchmark::DoNotOptimize(frame.premultipliedPixel(0, 0));
+    }
+}
+BENCHMARK(mascotLikeFrame);
+
+// A colour frame's glow: a transparency layer with a blurred shadow on a 120 × 72 pixel image.
+void shadowedLayer(benchmark::State& state) {
+    for (auto _ : state) {
+        Image frame = *Image::create(120, 72, 2);
+        RasterCanvas c(frame);
+        c.setShadow({{0, 0}, 6, Color{0.5, 0.8, 1, 0.8}});
+        c.setAlpha(0.95);
+        c.beginTransparencyLayer();
+        c.fillPath(Path::ellipse({10, 6, 30, 20}), Color::white());
+        c.fillPath(Path::ellipse({20, 10, 20, 16}), Color{0.9, 0.9, 1, 1});
+        c.endTransparencyLayer();
+        benchmark::DoNotOptimize(frame.premultipliedPixel(0, 0));
+    }
+}
+BENCHMARK(shadowedLayer);
+
+void measureTabularText(benchmark::State& state) {
+    ensureGuiApplication();
+    const Font font = Font::rounded(24, FontWeight::semibold).withTabularDigits();
+    for (auto _ : state) benchmark::DoNotOptimize(Text::measure("CPU 42 %", font));
+}
+BENCHMARK(measureTabularText);
+
+void drawCachedSymbol(benchmark::State& state) {
+    Image img = *Image::create(64, 64, 2);
+    const SymbolRegistry& registry = SymbolRegistry::shared();
+    for (auto _ : state) {
+        RasterCanvas c(img);
+        registry.draw(c, "cloud.sun.rain.fill", 24, {16, 16}, Color::black());
+    }
+}
+BENCHMARK(drawCachedSymbol);
+
+}  // namespace
+
+BENCHMARK_MAIN();
