@@ -169,6 +169,25 @@ TEST(MetricsStoreLoop, StartTwiceRunsOneLoopAndStopStartsAgain)
     EXPECT_EQ(h.provider.calls.size(), 9u);  // ticks at 8, 9 and 10: one loop, not two
 }
 
+TEST(MetricsStoreLoop, RestartWhileASampleIsOutRunsOneLoop)
+{
+    StoreHarness h;
+    h.provider.holdAll = true;
+    h.store->start();
+    h.settle();
+    h.store->stop();
+    h.store->start();
+    h.settle();
+    ASSERT_EQ(h.provider.held.size(), 3u);  // two start passes; the new loop finds nothing due yet
+    h.provider.holdAll = false;
+    while (!h.provider.held.empty())
+        h.provider.releaseOldest();  // the old loop's late sample is applied but does not go on
+    h.settle();
+    const std::size_t before = h.provider.calls.size();
+    h.advance(3);
+    EXPECT_EQ(h.provider.calls.size(), before + 3);
+}
+
 TEST(MetricsStoreLoop, UnchangedDemandKeepsTheSchedule)
 {
     StoreHarness h;
