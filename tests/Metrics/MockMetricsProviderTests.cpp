@@ -1,5 +1,8 @@
+#include "Core/Runtime/LoopExecutor.h"
+#include "Core/Runtime/SerialExecutor.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/AppClock.h"
+#include "Metrics/Providers/MockLiveModel.h"
 #include "Metrics/Providers/MockMetricsProvider.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +37,7 @@ protected:
     }
 
     VirtualMainLoop m_loop;
+    LoopExecutor m_worker{m_loop};
     FixedClock m_clock{kStart};
     std::filesystem::path m_dir;
     std::filesystem::path m_overrides;
@@ -42,7 +46,7 @@ protected:
 
 TEST_F(MockProviderTest, FixtureModeRestampsTheFixture)
 {
-    MockMetricsProvider provider(MetricsFixture::hot, m_loop, m_clock, std::nullopt);
+    MockMetricsProvider provider(MetricsFixture::hot, m_worker, m_loop, m_clock, std::nullopt);
     EXPECT_EQ(provider.providerName(), "fixture:hot");
     std::optional<MetricsSnapshot> received;
     provider.sample(MetricKinds::cpu, [&](MetricsSnapshot s) { received = std::move(s); });
@@ -61,11 +65,28 @@ TEST_F(MockProviderTest, FixtureModeRestampsTheFixture)
     EXPECT_EQ(second, fixture);
 }
 
+TEST_F(MockProviderTest, WorkerThreadAnswersOnTheLoop)
+{
+    SerialExecutor worker("mock-test");
+    MockMetricsProvider provider(MockMetricsProvider::Live{42}, worker, m_loop, m_clock, std::nullopt);
+    int answers = 0;
+    bool onLoopThread = true;
+    for (int i = 0; i < 3; ++i) {
+        provider.sample(MetricKinds::all, [&](MetricsSnapshot s) {
+            onLoopThread = onLoopThread && m_loop.isLoopThread();
+            EXPECT_EQ(s.timestamp, kStart);
+            ++answers;
+        });
+    }
+    EXPECT_TRUE(m_loop.runUntil([&] { return answers == 3; }));
+    EXPECT_TRUE(onLoopThread);
+}
+
 TEST_F(MockProviderTest, LiveModeRepeatsForASeed)
 {
-    MockMetricsProvider a(MockMetricsProvider::Live{42}, m_loop, m_clock, std::nullopt);
-    MockMetricsProvider b(MockMetricsProvider::Live{42}, m_loop, m_clock, std::nullopt);
-    MockMetricsProvider other(MockMetricsProvider::Live{43}, m_loop, m_clock, std::nullopt);
+    MockMetricsProvider a(MockMetricsProvider::Live{42}, m_worker, m_loop, m_clock, std::nullopt);
+    MockMetricsProvider b(MockMetricsProvider::Live{42}, m_worker, m_loop, m_clock, std::nullopt);
+    MockMetricsProvider other(MockMetricsProvider::Live{43}, m_worker, m_loop, m_clock, std::nullopt);
     EXPECT_EQ(a.providerName(), "mock-live");
     for (int i = 0; i < 50; ++i) {
         m_clock.advanceBySeconds(1.3);
@@ -179,7 +200,7 @@ TEST(MockOverrides, CPUKeepsTheUserShareAndEvensTheCores)
 TEST_F(MockProviderTest, OverrideFileIsFollowed)
 {
     writeOverrides(R"({"thermalState": "critical"})");
-    MockMetricsProvider provider(MetricsFixture::normal, m_loop, m_clock, m_overrides);
+    MockMetricsProvider provider(MetricsFixture::normal, m_worker, m_loop, m_clock, m_overrides);
     EXPECT_EQ(provider.takeSample().thermal.state, ThermalState::critical);
 
     writeOverrides(R"({"cpu": "high"})");  // broken: the earlier overrides stay
@@ -201,7 +222,7 @@ TEST_F(MockProviderTest, UnchangedFileIsNotReadAgain)
 {
     writeOverrides(R"({"gpu": 0.5})");
     const auto stamp = std::filesystem::last_write_time(m_overrides);
-    MockMetricsProvider provider(MetricsFixture::normal, m_loop, m_clock, m_overrides);
+    MockMetricsProvider provider(MetricsFixture::normal, m_worker, m_loop, m_clock, m_overrides);
     EXPECT_EQ(provider.takeSample().gpu->utilization, 0.5);
     // Same modification time, new content: not looked at.
     std::ofstream(m_overrides) << R"({"gpu": 0.7})";

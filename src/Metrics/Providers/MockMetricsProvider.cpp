@@ -1,7 +1,10 @@
 #include "Metrics/Providers/MockMetricsProvider.h"
 
+#include "Metrics/Providers/MockLiveModel.h"
+
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace qelvane {
@@ -22,6 +25,65 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path)
 
 } // namespace
 
+// Everything a request touches, shared with the requests in flight so that none outlives it.
+class MockMetricsProvider::State {
+public:
+    State(Mode mode, const AppClock& clock, std::optional<std::filesystem::path> overridesPath)
+        : m_mode(mode)
+        , m_clock(clock)
+        , m_overridesPath(std::move(overridesPath))
+    {
+        if (const Live* live = std::get_if<Live>(&m_mode))
+            m_live.emplace(live->seed, clock.now());
+    }
+
+    MetricsSnapshot takeSample()
+    {
+        std::lock_guard lock(m_mutex);
+        reloadOverrides();
+        const Date now = m_clock.now();
+        MetricsSnapshot snapshot;
+        if (m_live) {
+            snapshot = m_live->sample(now);
+        } else {
+            snapshot = MetricsFixtures::snapshot(std::get<MetricsFixture>(m_mode));
+            snapshot.timestamp = now;
+        }
+        m_overrides.applyTo(snapshot);
+        return snapshot;
+    }
+
+private:
+    void reloadOverrides()
+    {
+        if (!m_overridesPath)
+            return;
+        std::error_code error;
+        std::optional<std::filesystem::file_time_type> modified = std::filesystem::last_write_time(*m_overridesPath, error);
+        if (error)
+            modified.reset();
+        if (m_overridesStamp && *m_overridesStamp == modified)
+            return;
+        // The stamp is stored first, so a broken file is tried once per modification, and a deleted file
+        // leaves the last overrides in force.
+        m_overridesStamp = modified;
+        const std::optional<std::string> text = readWholeFile(*m_overridesPath);
+        if (!text)
+            return;
+        if (std::optional<MockOverrides> parsed = MockOverrides::parse(*text))
+            m_overrides = *parsed;
+    }
+
+    std::mutex m_mutex;
+    Mode m_mode;
+    const AppClock& m_clock;
+    std::optional<MockLiveModel> m_live;
+    MockOverrides m_overrides;
+    std::optional<std::filesystem::path> m_overridesPath;
+    // Modification time of the override file when last considered; the inner absent stands for "none".
+    std::optional<std::optional<std::filesystem::file_time_type>> m_overridesStamp;
+};
+
 std::optional<std::filesystem::path> MockMetricsProvider::overridesPathFromEnvironment()
 {
     const char* value = std::getenv("QELVANE_MOCK_OVERRIDES");
@@ -30,59 +92,33 @@ std::optional<std::filesystem::path> MockMetricsProvider::overridesPathFromEnvir
     return std::filesystem::path(value);
 }
 
-MockMetricsProvider::MockMetricsProvider(
-    Mode mode, MainLoop& loop, const AppClock& clock, std::optional<std::filesystem::path> overridesPath)
-    : m_mode(mode)
+MockMetricsProvider::MockMetricsProvider(Mode mode, Executor& worker, MainLoop& loop, const AppClock& clock,
+    std::optional<std::filesystem::path> overridesPath)
+    : m_worker(worker)
     , m_loop(loop)
-    , m_clock(clock)
-    , m_overridesPath(std::move(overridesPath))
+    , m_state(std::make_shared<State>(mode, clock, std::move(overridesPath)))
 {
-    if (const Live* live = std::get_if<Live>(&m_mode)) {
+    if (std::holds_alternative<Live>(mode))
         m_providerName = "mock-live";
-        m_live.emplace(live->seed, clock.now());
-    } else {
-        m_providerName = "fixture:" + std::string(MetricsFixtures::rawValue(std::get<MetricsFixture>(m_mode)));
-    }
+    else
+        m_providerName = "fixture:" + std::string(MetricsFixtures::rawValue(std::get<MetricsFixture>(mode)));
 }
+
+MockMetricsProvider::~MockMetricsProvider() = default;
 
 void MockMetricsProvider::sample(MetricKinds, Completion completion)
 {
-    m_loop.post([completion = std::move(completion), snapshot = takeSample()]() mutable { completion(std::move(snapshot)); });
+    m_worker.submit([state = m_state, &loop = m_loop, completion = std::move(completion)]() mutable {
+        MetricsSnapshot snapshot = state->takeSample();
+        loop.post([completion = std::move(completion), snapshot = std::move(snapshot)]() mutable {
+            completion(std::move(snapshot));
+        });
+    });
 }
 
 MetricsSnapshot MockMetricsProvider::takeSample()
 {
-    reloadOverrides();
-    const Date now = m_clock.now();
-    MetricsSnapshot snapshot;
-    if (m_live) {
-        snapshot = m_live->sample(now);
-    } else {
-        snapshot = MetricsFixtures::snapshot(std::get<MetricsFixture>(m_mode));
-        snapshot.timestamp = now;
-    }
-    m_overrides.applyTo(snapshot);
-    return snapshot;
-}
-
-void MockMetricsProvider::reloadOverrides()
-{
-    if (!m_overridesPath)
-        return;
-    std::error_code error;
-    std::optional<std::filesystem::file_time_type> modified = std::filesystem::last_write_time(*m_overridesPath, error);
-    if (error)
-        modified.reset();
-    if (m_overridesStamp && *m_overridesStamp == modified)
-        return;
-    // The stamp is stored first, so a broken file is tried once per modification, and a deleted file leaves
-    // the last overrides in force.
-    m_overridesStamp = modified;
-    const std::optional<std::string> text = readWholeFile(*m_overridesPath);
-    if (!text)
-        return;
-    if (std::optional<MockOverrides> parsed = MockOverrides::parse(*text))
-        m_overrides = *parsed;
+    return m_state->takeSample();
 }
 
 } // namespace qelvane

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "Core/Runtime/Executor.h"
 #include "Core/Runtime/MainLoop.h"
 #include "Core/Util/AppClock.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Metrics/Providers/MetricsProviding.h"
-#include "Metrics/Providers/MockLiveModel.h"
 #include "Metrics/Providers/MockOverrides.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -18,6 +19,9 @@ namespace qelvane {
 // restamped with the current time; live mode animates the "normal" fixture from a seed. In both modes an
 // override file (named by QELVANE_MOCK_OVERRIDES) can pin the CPU load, GPU load, CPU temperature or
 // thermal state; it is re-read whenever its modification time changes.
+//
+// Like the live provider it samples on its worker, one request at a time, and posts each record to the
+// main loop. Requests still queued when the provider goes away are answered all the same.
 class MockMetricsProvider final : public MetricsProviding {
 public:
     struct Live {
@@ -28,8 +32,10 @@ public:
     // The override path as QELVANE_MOCK_OVERRIDES gives it; absent when the variable is unset.
     static std::optional<std::filesystem::path> overridesPathFromEnvironment();
 
-    MockMetricsProvider(Mode mode, MainLoop& loop, const AppClock& clock,
+    // `clock` is read on the worker and must outlive the provider's requests; `loop` receives the records.
+    MockMetricsProvider(Mode mode, Executor& worker, MainLoop& loop, const AppClock& clock,
         std::optional<std::filesystem::path> overridesPath = overridesPathFromEnvironment());
+    ~MockMetricsProvider() override;
 
     // "mock-live", or "fixture:" and the fixture's name.
     std::string providerName() const override { return m_providerName; }
@@ -37,23 +43,16 @@ public:
     // Every call returns every part (the kinds are not consulted) and, in live mode, advances the model.
     void sample(MetricKinds kinds, Completion completion) override;
 
-    // The record sample() hands over, computed at once.
+    // One record computed at once on the calling thread, as sample() would hand it over.
     MetricsSnapshot takeSample();
 
-    const MockOverrides& overrides() const { return m_overrides; }
-
 private:
-    void reloadOverrides();
+    class State;
 
-    Mode m_mode;
-    MainLoop& m_loop;
-    const AppClock& m_clock;
     std::string m_providerName;
-    std::optional<MockLiveModel> m_live;
-    MockOverrides m_overrides;
-    std::optional<std::filesystem::path> m_overridesPath;
-    // Modification time of the override file when last considered; absent stands for "none".
-    std::optional<std::optional<std::filesystem::file_time_type>> m_overridesStamp;
+    Executor& m_worker;
+    MainLoop& m_loop;
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace qelvane
