@@ -1,13 +1,13 @@
 #pragma once
 
-#include <array>
-#include <optional>
-#include <string>
+#include "Core/Settings/RawEnum.h"
+
 #include <string_view>
 
 namespace qelvane {
 
-// The fourteen achievements, in table order. The text of each is stored in the save file.
+// The fourteen achievements, in table order. The text of each is stored in the save file; texts convert
+// with rawValue() and fromRawValue<AchievementID>() (exact, case-sensitive).
 enum class AchievementID {
     helloHuman,
     curiousPaws,
@@ -25,14 +25,15 @@ enum class AchievementID {
     monthlyRegular,
 };
 
-inline constexpr std::size_t kAchievementCount = 14;
+template <>
+struct EnumRawValues<AchievementID> {
+    static constexpr std::array<std::string_view, 14> values = {
+        "helloHuman", "curiousPaws", "fullThrottle", "catNap",     "hotPaws",
+        "cleanupCrew", "goodKitty",  "dataHoarder",  "nightOwl",   "weekStreak",
+        "marathon",   "luckyCatch",  "collector",    "monthlyRegular",
+    };
+};
 
-const std::array<AchievementID, kAchievementCount>& allAchievementIDs();
-
-// The stable text of an id ("helloHuman").
-std::string_view rawValue(AchievementID id);
-
-// Exact, case-sensitive match against the fourteen texts.
-std::optional<AchievementID> achievementIDFromText(std::string_view text);
+inline constexpr std::size_t kAchievementCount = enumCaseCount<AchievementID>();
 
 } // namespace qelvane

@@ -2,29 +2,7 @@
 
 #include "Shop/Model/HashCombine.h"
 
-#include <array>
-
 namespace qelvane {
-
-namespace {
-
-constexpr std::array<std::string_view, 6> kRarityTexts = {"starter", "common", "rare", "epic", "legendary", "secret"};
-
-} // namespace
-
-std::string_view rawValue(Rarity rarity)
-{
-    return kRarityTexts.at(static_cast<std::size_t>(rarity));
-}
-
-std::optional<Rarity> rarityFromText(std::string_view text)
-{
-    for (std::size_t i = 0; i < kRarityTexts.size(); ++i) {
-        if (kRarityTexts[i] == text)
-            return static_cast<Rarity>(i);
-    }
-    return std::nullopt;
-}
 
 std::size_t hashValue(const CatalogItem& item)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Settings/RawEnum.h"
 #include "Shop/Model/AchievementID.h"
 #include "Core/Identifiers/MascotID.h"
 
@@ -14,8 +15,11 @@ namespace qelvane {
 // Ordered: starter lowest, secret highest.
 enum class Rarity { starter, common, rare, epic, legendary, secret };
 
-std::string_view rawValue(Rarity rarity);
-std::optional<Rarity> rarityFromText(std::string_view text);
+template <>
+struct EnumRawValues<Rarity> {
+    static constexpr std::array<std::string_view, 6> values = {"starter", "common", "rare",
+                                                               "epic",    "legendary", "secret"};
+};
 
 // How an item that is not sold is earned.
 struct UnlockCondition {

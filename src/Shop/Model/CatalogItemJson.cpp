@@ -97,7 +97,7 @@ ReadResult<UnlockCondition> readUnlockCondition(const json& value)
         return UnlockCondition{UnlockCondition::Streak{*days}};
     }
     const auto text = labelValue<std::string>(payload, "_0", JsonValues::text);
-    const auto id = text ? achievementIDFromText(*text) : std::nullopt;
+    const auto id = text ? fromRawValue<AchievementID>(*text) : std::nullopt;
     if (!id)
         return missing("achievement", "_0");
     return UnlockCondition{UnlockCondition::Achievement{*id}};
@@ -147,7 +147,7 @@ ReadResult<CatalogItem> readItem(const json& value)
     auto tagline = required<std::string>(value, "tagline", JsonValues::text);
     auto isP0 = required<bool>(value, "isP0", JsonValues::boolean);
     auto rarity = required<Rarity>(value, "rarity", [](const json& v) {
-        return v.is_string() ? rarityFromText(v.get_ref<const std::string&>()) : std::nullopt;
+        return v.is_string() ? fromRawValue<Rarity>(v.get_ref<const std::string&>()) : std::nullopt;
     });
     for (const ReadError* error : {id ? nullptr : &id.error(), name ? nullptr : &name.error(),
                                    species ? nullptr : &species.error(), tagline ? nullptr : &tagline.error(),

@@ -48,7 +48,7 @@ ReadResult<Reason> reasonFromCase(const SingleKeyEnum::Case& found)
     if (!text)
         return text.error();
     if (name == "achievement") {
-        const auto id = achievementIDFromText(text.value());
+        const auto id = fromRawValue<AchievementID>(text.value());
         if (!id)
             return ReadError{"Unknown achievement \"" + text.value() + "\".", true};
         return Reason::achievement(*id);

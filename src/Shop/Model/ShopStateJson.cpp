@@ -45,7 +45,7 @@ std::map<AchievementID, T> lenientAchievements(const json* value, Reader reader)
         const json& key = (*value)[i];
         if (!key.is_string())
             continue;
-        const auto id = achievementIDFromText(key.get_ref<const std::string&>());
+        const auto id = fromRawValue<AchievementID>(key.get_ref<const std::string&>());
         const auto mapped = reader((*value)[i + 1]);
         if (id.has_value() && mapped.has_value())
             map.insert_or_assign(id.value(), mapped.value());

@@ -124,10 +124,10 @@ TEST(CatalogJson, ItemKeysAreRequiredExceptPerk)
 TEST(Achievements, TableIsCompleteAndConsistent)
 {
     std::int64_t rewards = 0;
-    for (AchievementID id : allAchievementIDs()) {
+    for (AchievementID id : allCases<AchievementID>()) {
         const Achievement& row = Achievement::definition(id);
         EXPECT_EQ(row.id, id);
-        EXPECT_EQ(achievementIDFromText(rawValue(id)), id);
+        EXPECT_EQ(fromRawValue<AchievementID>(rawValue(id)), id);
         rewards += row.reward;
         if (id == AchievementID::marathon) {
             EXPECT_EQ(row.goal, 42.195);
@@ -141,7 +141,7 @@ TEST(Achievements, TableIsCompleteAndConsistent)
     EXPECT_EQ(rewards, 1300);
     EXPECT_EQ(Achievement::all().size(), kAchievementCount);
     for (const char* text : {"HelloHuman", "", "helloHuman ", "hellohuman"})
-        EXPECT_FALSE(achievementIDFromText(text).has_value()) << text;
+        EXPECT_FALSE(fromRawValue<AchievementID>(text).has_value()) << text;
 }
 
 } // namespace
