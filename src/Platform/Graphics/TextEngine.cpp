@@ -92,6 +92,8 @@ QFont emojiFont(const QFont& base) {
     return f;
 }
 
+double emojiAdvance(const QString& run, const Font& font);
+
 double digitCell(const QFontMetricsF& m) {
     double cell = 0;
     for (char16_t d = u'0'; d <= u'9'; ++d) cell = std::max(cell, m.horizontalAdvance(QChar(d)));
@@ -103,6 +105,14 @@ double digitCell(const QFontMetricsF& m) {
 double digitCellWidth(const Font& font) {
     return digitCell(metricsFor(font));
 }
+
+namespace {
+
+double emojiAdvance(const QString& run, const Font& font) {
+    return QFontMetricsF(emojiFont(qfontFor(font, 72)), &device72()).horizontalAdvance(run);
+}
+
+}  // namespace
 
 QFont qfontFor(const Font& font, int logicalDpi) {
     QFont f;
@@ -128,7 +138,7 @@ double advance(const QString& text, const Font& font) {
     for (const Run& run : runsOf(text, tabular)) {
         switch (run.kind) {
         case RunKind::digits: width += cell * double(run.text.size()); break;
-        case RunKind::emoji: width += QFontMetricsF(emojiFont(qfontFor(font, 72)), &device72()).horizontalAdvance(run.text); break;
+        case RunKind::emoji: width += emojiAdvance(run.text, font); break;
         case RunKind::plain: width += m.horizontalAdvance(run.text); break;
         }
     }
@@ -153,7 +163,7 @@ void drawLine(QPainter& painter, const QString& text, const Font& font) {
         case RunKind::emoji:
             painter.setFont(emojiFont(qf));
             painter.drawText(QPointF(x, 0), run.text);
-            x += QFontMetricsF(emojiFont(qfontFor(font, 72)), &device72()).horizontalAdvance(run.text);
+            x += emojiAdvance(run.text, font);
             break;
         case RunKind::plain:
             painter.setFont(qf);

@@ -35,3 +35,18 @@ TEST(PainterCanvasTest, PathsConvertBothWays) {
     EXPECT_NEAR(back.boundingBox().maxY(), 25, 1e-9);
     EXPECT_EQ(qt::toQPainterPath(p).fillRule(), Qt::WindingFill);
 }
+
+TEST(PainterCanvasTest, QImagesWithAPixelRatioBecomeImagesAtThatScale) {
+    QImage q(20, 10, QImage::Format_ARGB32);
+    q.fill(Qt::transparent);
+    q.setDevicePixelRatio(2);
+    Image img = qt::fromQImage(q);
+    EXPECT_DOUBLE_EQ(img.scale(), 2);
+    EXPECT_EQ(img.sizePoints(), (Size{10, 5}));
+    {
+        RasterCanvas c(img);
+        c.fillRect({0, 0, 5, 5}, Color::black());  // the left half, in points
+    }
+    EXPECT_EQ(img.premultipliedPixel(9, 5).a, 255);
+    EXPECT_EQ(img.premultipliedPixel(10, 5).a, 0);
+}

@@ -68,8 +68,8 @@ Path fromQPainterPath(const QPainterPath& q) {
     return out;
 }
 
-QFont toQFont(const Font& font) {
-    return text::qfontFor(font, 72);
+QFont toQFont(const Font& font, int logicalDpi) {
+    return text::qfontFor(font, logicalDpi);
 }
 
 QImage toQImage(const Image& image) {
@@ -83,6 +83,8 @@ Image fromQImage(const QImage& image) {
                            ? image
                            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     out.impl().scale = image.devicePixelRatio() > 0 ? image.devicePixelRatio() : 1.0;
+    // Our canvases place pixels themselves; a ratio left on the QImage would make Qt scale them again.
+    out.impl().image.setDevicePixelRatio(1.0);
     return out;
 }
 

@@ -28,7 +28,9 @@ Color fromQColor(const QColor& c);
 QPainterPath toQPainterPath(const Path& path);
 Path fromQPainterPath(const QPainterPath& path);
 
-QFont toQFont(const Font& font);
+// The Qt font for a device of `logicalDpi` (72 makes one point one logical pixel, as on our images; a
+// widget's painter wants its own device's dpi).
+QFont toQFont(const Font& font, int logicalDpi = 72);
 
 // The Image's pixels as a QImage (Format_ARGB32_Premultiplied, top row first), shared, not copied.
 QImage toQImage(const Image& image);
