@@ -43,7 +43,7 @@ RasterCanvas::Impl::Impl(QPainter* external, QImage* target, int w, int h, doubl
         basePainter->save();
     } else {
         usesLock = true;
-        RasterLock::run([&] { ownPainter = std::make_unique<QPainter>(target); });
+        RasterLock::run([&] { ownPainter = target ? std::make_unique<QPainter>(target) : std::make_unique<QPainter>(); });
         basePainter = ownPainter.get();
     }
     state.clipDevice = QRectF(0, 0, w, h);
@@ -52,7 +52,8 @@ RasterCanvas::Impl::Impl(QPainter* external, QImage* target, int w, int h, doubl
 RasterCanvas::Impl::~Impl() {
     const auto finish = [&] {
         while (!layers.empty()) popLayerAndComposite();
-        if (ownPainter) ownPainter->end(); else basePainter->restore();
+        if (!ownPainter) basePainter->restore();
+        else if (ownPainter->isActive()) ownPainter->end();
     };
     if (usesLock) RasterLock::run(finish); else finish();
 }
@@ -103,7 +104,7 @@ CanvasOrientation RasterCanvas::orientation() const { return m_impl->orientation
 
 void RasterCanvas::save() {
     m_impl->stack.push_back(m_impl->state);
-    m_impl->painter().save();
+    if (m_impl->basePainter->isActive()) m_impl->painter().save();
 }
 
 void RasterCanvas::restore() {
@@ -113,7 +114,7 @@ void RasterCanvas::restore() {
     if (d.stack.size() <= floor) return;
     d.state = d.stack.back();
     d.stack.pop_back();
-    d.painter().restore();
+    if (d.basePainter->isActive()) d.painter().restore();
 }
 
 void RasterCanvas::concat(const AffineTransform& t) { m_impl->state.ctm = t.then(m_impl->state.ctm); }
@@ -136,6 +137,7 @@ void RasterCanvas::clip(const Path& path, FillRule rule) {
     const QPainterPath device = d.qtTransform().map(q);
     d.state.clips.push_back(device);
     d.state.clipDevice = d.state.clipDevice.intersected(device.boundingRect());
+    if (!d.basePainter->isActive()) return;
     QPainter& p = d.painter();
     p.setWorldTransform(QTransform());
     p.setClipPath(device, Qt::IntersectClip);

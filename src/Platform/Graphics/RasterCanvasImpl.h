@@ -73,6 +73,7 @@ namespace qelvane::gfx {
 
 template<class F>
 void RasterCanvas::Impl::paint(F&& draw) {
+    if (!basePainter->isActive()) return;  // a null image: nothing to draw on
     const auto run = [&] {
         const bool shadowed = state.shadow.isVisible();
         if (shadowed) pushLayer();  // the shape alone, then composed with its shadow

@@ -65,6 +65,7 @@ void RasterCanvas::Impl::popLayerAndComposite() {
 
 void RasterCanvas::beginTransparencyLayer() {
     Impl& d = *m_impl;
+    if (!d.basePainter->isActive()) return;
     if (d.usesLock) RasterLock::run([&] { d.pushLayer(); }); else d.pushLayer();
 }
 

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTextBoundaryFinder>
 
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include <algorithm>
@@ -127,7 +129,14 @@ QFont qfontFor(const Font& font, int logicalDpi) {
 
 QFontMetricsF metricsFor(const Font& font) {
     ensureGuiApplication();
-    return QFontMetricsF(qfontFor(font, 72), &device72());
+    // Interfaces measure the same few fonts over and over while laying out; building the font and its
+    // metrics costs more than the measuring itself.
+    using Key = std::tuple<double, int, int, int>;
+    thread_local std::map<Key, QFontMetricsF> cache;
+    const Key key{font.size, int(font.weight), int(font.design), int(font.digits)};
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+    if (cache.size() >= 64) cache.clear();
+    return cache.emplace(key, QFontMetricsF(qfontFor(font, 72), &device72())).first->second;
 }
 
 double advance(const QString& text, const Font& font) {

@@ -270,3 +270,16 @@ TEST(RasterCanvasTest, SaveRestoreReturnsTransformAlphaAndBlend) {
     c.restore();  // an unmatched restore changes nothing
     EXPECT_TRUE(c.transform().isIdentity());
 }
+
+TEST(RasterCanvasTest, ANullImageTakesDrawingWithoutEffect) {
+    Image none;
+    RasterCanvas c(none);
+    c.save();
+    c.clipToRect({0, 0, 5, 5});
+    c.setShadow({{1, 1}, 2, Color::black()});
+    c.fillRect({0, 0, 5, 5}, Color::black());
+    c.beginTransparencyLayer();
+    c.endTransparencyLayer();
+    c.restore();
+    EXPECT_TRUE(none.isNull());
+}
