@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qelvane {
+
+// One line of /proc/self/mountinfo (see proc(5)), with the octal escapes (\040 for a space) undone.
+struct MountEntry {
+    std::string device;       // "major:minor"
+    std::string root;         // the folder of the file system mounted here ("/" unless a bind mount or subvolume)
+    std::string mountPoint;
+    std::vector<std::string> options;  // per-mount options ("ro", "nosuid", ...)
+    std::string fsType;
+    std::string source;       // "/dev/nvme0n1p2", "server:/export", "tmpfs", ...
+    std::vector<std::string> superOptions;
+
+    bool isReadOnly() const;
+
+    // The lines that parse; malformed ones are skipped.
+    static std::vector<MountEntry> parseAll(std::string_view text);
+    static std::string unescape(std::string_view text);
+};
+
+} // namespace qelvane
