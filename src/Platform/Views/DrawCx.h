@@ -6,23 +6,23 @@
 namespace qelvane::views {
 
 class Node;
-class RenderCache;
+class ShadowCache;
 
 // The drawing pass: walks placed nodes and lets each description draw itself in its own
 // space (origin at its top-left corner, y down) on the canvas.
 class DrawCx {
 public:
-    DrawCx(gfx::Canvas& canvas, RenderCache& cache) : m_canvas(canvas), m_cache(cache) {}
+    DrawCx(gfx::Canvas& canvas, ShadowCache& shadows) : m_canvas(canvas), m_shadows(shadows) {}
 
     gfx::Canvas& canvas() { return m_canvas; }
-    RenderCache& cache() { return m_cache; }
+    ShadowCache& shadows() { return m_shadows; }
 
     void drawNode(const Node& node);
     void drawChildren(const Node& node);
 
 private:
     gfx::Canvas& m_canvas;
-    RenderCache& m_cache;
+    ShadowCache& m_shadows;
 };
 
 } // namespace qelvane::views

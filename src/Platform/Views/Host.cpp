@@ -1,5 +1,6 @@
 #include "Platform/Views/Host.h"
 
+#include "Platform/Views/DrawCx.h"
 #include "Platform/Views/PostLayoutHook.h"
 
 #include <algorithm>
@@ -46,6 +47,11 @@ void Host::update(Size size) {
     m_root->sizeThatFits(Proposal::of(size));
     m_root->place(rectOf({}, size));
     runPostLayoutHooks();
+}
+
+void Host::draw(gfx::Canvas& canvas) {
+    DrawCx cx(canvas, m_shadows);
+    cx.drawNode(*m_root);
 }
 
 void Host::build() {

@@ -2,6 +2,7 @@
 
 #include "Platform/Views/Node.h"
 #include "Platform/Views/Reconciler.h"
+#include "Platform/Views/ShadowCache.h"
 #include "Platform/Views/View.h"
 
 #include <functional>
@@ -11,9 +12,9 @@
 
 namespace qelvane::views {
 
-// Owns a retained view tree and runs its update: re-run the bodies that must (deepest
-// last), lay out with cached measurements, then fire geometry callbacks. Drawing and the
-// window live in ViewPainter, ImageRenderer and HostWidget.
+// Owns a retained view tree and runs its update: re-run the bodies that must (parents
+// first), lay out with cached measurements, then fire geometry callbacks; and draws it.
+// ImageRenderer and HostWidget put it on an image or a window.
 class Host {
 public:
     explicit Host(View root, Env env = {});
@@ -30,6 +31,9 @@ public:
     Size update(const Proposal& proposal);
     // Same, but the root is placed at exactly this size (a window's content).
     void update(Size size);
+
+    // Draws the laid-out tree with its top-left corner at the canvas origin (y down).
+    void draw(gfx::Canvas& canvas);
 
     Node* root() const { return m_root.get(); }
     Node* find(NodeId id) const;
@@ -52,6 +56,7 @@ public:
         std::size_t measures = 0;
     };
     const Stats& stats() const { return m_stats; }
+    std::size_t shadowCacheSize() const { return m_shadows.size(); }
     void resetStats() { m_stats = {}; }
 
     // Hooks for the nodes and the reconciler.
@@ -77,6 +82,7 @@ private:
     std::unordered_set<Node*> m_hooked;
     const Node* m_layoutBoundary = nullptr;
     std::function<void()> m_onNeedsUpdate;
+    ShadowCache m_shadows;
     bool m_needsUpdate = true;
     bool m_inUpdate = false;
     Stats m_stats;

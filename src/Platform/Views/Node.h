@@ -53,9 +53,10 @@ public:
     // This node's frame in window (root) coordinates.
     Rect windowFrame() const;
 
-    // Per-view state of a given type, created on first use, destroyed with the node.
+    // Per-view state of a given type, created on first use, destroyed with the node. Also
+    // reachable from a const node, for caches the drawing pass fills.
     template <class T>
-    T& local() {
+    T& local() const {
         if (!m_local) m_local = std::make_shared<T>();
         return *static_cast<T*>(m_local.get());
     }
@@ -82,7 +83,7 @@ private:
     std::vector<std::unique_ptr<Node>> m_children;
     Env m_env;
     Env m_childEnv;
-    std::shared_ptr<void> m_local;
+    mutable std::shared_ptr<void> m_local;
 
     std::array<CacheEntry, 4> m_cache{};
     int m_cacheCount = 0;

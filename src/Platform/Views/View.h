@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Graphics/Canvas.h"
 #include "Platform/Views/Env.h"
 #include "Platform/Views/Geometry.h"
 #include "Platform/Views/Key.h"
@@ -15,13 +16,11 @@
 namespace qelvane::views {
 
 class Ctx;
-class Fill;
-class Font;
 class Shape;
+class Style;
 struct GeometryProxy;
-struct ShadowStyle;
-enum class BlendMode;
 enum class Truncation;
+enum class TextAlignment;
 
 template <class C>
 concept Component = requires(const C& c, Ctx& cx) {
@@ -76,6 +75,30 @@ public:
     View coordinateSpace(std::string name) const;
     // Called after layout whenever the frame in `space` changed ("" is the window).
     View onGeometryChange(std::function<void(const Rect&)> action, std::string space = {}) const;
+
+    // Text and symbols (environment values, inherited by everything below)
+    View font(const gfx::Font& font) const;
+    View foregroundStyle(const Style& style) const;
+    View lineLimit(std::optional<int> lines) const;
+    View truncationMode(Truncation mode) const;
+    View minimumScaleFactor(double factor) const;
+    View monospacedDigit(bool on = true) const;
+    View multilineTextAlignment(TextAlignment alignment) const;
+
+    // Drawing effects (they change what is drawn, never the layout)
+    View opacity(double alpha) const;
+    View blendMode(gfx::BlendMode mode) const;
+    View clipShape(const Shape& shape) const;
+    View clipped() const;
+    View shadow(const Style& color, double radius, double x = 0, double y = 0) const;
+    // Adds `amount` to red, green and blue of everything drawn below.
+    View brightness(double amount) const;
+    View scaleEffect(double scale, UnitPoint anchor = UnitPoint::center()) const;
+    View scaleEffect(double sx, double sy, UnitPoint anchor = UnitPoint::center()) const;
+    View rotationEffect(double radians, UnitPoint anchor = UnitPoint::center()) const;
+    // Draws the subtree on its own layer first, so opacity and blending apply to the group.
+    View compositingGroup() const;
+    View hidden(bool isHidden = true) const;
 
     // Environment
     template <EnvKey K>

@@ -1,0 +1,200 @@
+#include "Platform/Views/DrawCx.h"
+#include "Platform/Views/ModifierDesc.h"
+#include "Platform/Views/Shape.h"
+#include "Platform/Views/ShadowCache.h"
+
+#include <cmath>
+
+namespace qelvane::views {
+
+namespace {
+
+// Effects change drawing only: layout passes straight through.
+class EffectDesc : public ModifierDesc {
+public:
+    using ModifierDesc::ModifierDesc;
+    bool sameLayout(const ViewDesc& o) const override { return typeid(o) == typeid(*this); }
+};
+
+class OpacityDesc final : public EffectDesc {
+public:
+    OpacityDesc(View content, double alpha) : EffectDesc(std::move(content)), m_alpha(alpha) {}
+    void draw(DrawCx& cx, const Node& node) const override {
+        if (m_alpha <= 0) return;
+        gfx::Canvas& c = cx.canvas();
+        const double before = c.alpha();
+        c.setAlpha(before * std::min(1.0, m_alpha));
+        cx.drawChildren(node);
+        c.setAlpha(before);
+    }
+
+private:
+    double m_alpha;
+};
+
+class BlendDesc final : public EffectDesc {
+public:
+    BlendDesc(View content, gfx::BlendMode mode) : EffectDesc(std::move(content)), m_mode(mode) {}
+    void draw(DrawCx& cx, const Node& node) const override {
+        gfx::Canvas& c = cx.canvas();
+        const gfx::BlendMode before = c.blendMode();
+        c.setBlendMode(m_mode);
+        cx.drawChildren(node);
+        c.setBlendMode(before);
+    }
+
+private:
+    gfx::BlendMode m_mode;
+};
+
+class ClipDesc final : public EffectDesc {
+public:
+    ClipDesc(View content, Shape shape) : EffectDesc(std::move(content)), m_shape(std::move(shape)) {}
+    void draw(DrawCx& cx, const Node& node) const override {
+        gfx::CanvasStateSaver saver(cx.canvas());
+        cx.canvas().clip(m_shape.pathIn(rectOf({}, node.size())));
+        cx.drawChildren(node);
+    }
+
+private:
+    Shape m_shape;
+};
+
+class ShadowDesc final : public EffectDesc {
+public:
+    ShadowDesc(View content, Style color, double radius, double x, double y)
+        : EffectDesc(std::move(content)), m_color(std::move(color)), m_radius(radius), m_x(x), m_y(y) {}
+    void draw(DrawCx& cx, const Node& node) const override {
+        const gfx::Color color = m_color.resolveColor(node.env());
+        if (color.a <= 0) {
+            cx.drawChildren(node);
+            return;
+        }
+        // A lone shape fill gets its blurred mask from the cache; anything else is drawn as
+        // one group with the shadow applied to the group.
+        if (cx.shadows().drawShapeShadow(cx.canvas(), content(node), color, m_radius, {m_x, m_y})) {
+            cx.drawChildren(node);
+            return;
+        }
+        gfx::Canvas& c = cx.canvas();
+        const double scale = c.userToDeviceTransform().averageScale();
+        gfx::CanvasStateSaver saver(c);
+        // The canvas takes shadow offsets and blur in device pixels.
+        c.setShadow({{m_x * scale, m_y * scale}, m_radius * scale, color});
+        c.beginTransparencyLayer();
+        cx.drawChildren(node);
+        c.endTransparencyLayer();
+    }
+
+private:
+    Style m_color;
+    double m_radius, m_x, m_y;
+};
+
+// Adds the amount to red, green and blue wherever something was drawn. Source-atop of white
+// (or black) at |amount| gives c + amount·(1 − c) (or c·(1 − amount)): the same as adding
+// for the small amounts views use, without a per-pixel pass.
+class BrightnessDesc final : public EffectDesc {
+public:
+    BrightnessDesc(View content, double amount) : EffectDesc(std::move(content)), m_amount(amount) {}
+    void draw(DrawCx& cx, const Node& node) const override {
+        if (m_amount == 0) {
+            cx.drawChildren(node);
+            return;
+        }
+        gfx::Canvas& c = cx.canvas();
+        gfx::CanvasStateSaver saver(c);
+        c.beginTransparencyLayer();
+        cx.drawChildren(node);
+        c.setBlendMode(gfx::BlendMode::sourceAtop);
+        const double k = std::min(1.0, std::abs(m_amount));
+        c.fillRect(c.clipBoundingBox(), m_amount > 0 ? gfx::Color::grey(1, k) : gfx::Color::grey(0, k));
+        c.endTransparencyLayer();
+    }
+
+private:
+    double m_amount;
+};
+
+class TransformDesc final : public EffectDesc {
+public:
+    TransformDesc(View content, double sx, double sy, double radians, UnitPoint anchor)
+        : EffectDesc(std::move(content)), m_sx(sx), m_sy(sy), m_radians(radians), m_anchor(anchor) {}
+    void draw(DrawCx& cx, const Node& node) const override {
+        if (m_sx == 0 || m_sy == 0) return;
+        gfx::Canvas& c = cx.canvas();
+        gfx::CanvasStateSaver saver(c);
+        const Point a = m_anchor.in(rectOf({}, node.size()));
+        c.translate(a.x, a.y);
+        if (m_radians != 0) c.rotate(m_radians);
+        c.scale(m_sx, m_sy);
+        c.translate(-a.x, -a.y);
+        cx.drawChildren(node);
+    }
+
+private:
+    double m_sx, m_sy, m_radians;
+    UnitPoint m_anchor;
+};
+
+class OffsetDesc final : public EffectDesc {
+public:
+    OffsetDesc(View content, double x, double y) : EffectDesc(std::move(content)), m_x(x), m_y(y) {}
+    void draw(DrawCx& cx, const Node& node) const override {
+        cx.canvas().translate(m_x, m_y);
+        cx.drawChildren(node);
+        cx.canvas().translate(-m_x, -m_y);
+    }
+
+private:
+    double m_x, m_y;
+};
+
+class GroupDesc final : public EffectDesc {
+public:
+    using EffectDesc::EffectDesc;
+    void draw(DrawCx& cx, const Node& node) const override {
+        cx.canvas().beginTransparencyLayer();
+        cx.drawChildren(node);
+        cx.canvas().endTransparencyLayer();
+    }
+};
+
+class HiddenDesc final : public EffectDesc {
+public:
+    HiddenDesc(View content, bool hidden) : EffectDesc(std::move(content)), m_hidden(hidden) {}
+    void draw(DrawCx& cx, const Node& node) const override {
+        if (!m_hidden) cx.drawChildren(node);
+    }
+
+private:
+    bool m_hidden;
+};
+
+template <class D, class... A>
+View wrap(const View& v, A&&... args) {
+    return View(std::make_shared<const D>(v, std::forward<A>(args)...));
+}
+
+} // namespace
+
+View View::opacity(double alpha) const { return wrap<OpacityDesc>(*this, alpha); }
+View View::blendMode(gfx::BlendMode mode) const { return wrap<BlendDesc>(*this, mode); }
+View View::clipShape(const Shape& shape) const { return wrap<ClipDesc>(*this, shape); }
+View View::clipped() const { return clipShape(Shape::rect()); }
+View View::shadow(const Style& color, double radius, double x, double y) const {
+    return wrap<ShadowDesc>(*this, color, radius, x, y);
+}
+View View::brightness(double amount) const { return wrap<BrightnessDesc>(*this, amount); }
+View View::scaleEffect(double scale, UnitPoint anchor) const { return scaleEffect(scale, scale, anchor); }
+View View::scaleEffect(double sx, double sy, UnitPoint anchor) const {
+    return wrap<TransformDesc>(*this, sx, sy, 0.0, anchor);
+}
+View View::rotationEffect(double radians, UnitPoint anchor) const {
+    return wrap<TransformDesc>(*this, 1.0, 1.0, radians, anchor);
+}
+View View::offset(double x, double y) const { return wrap<OffsetDesc>(*this, x, y); }
+View View::compositingGroup() const { return wrap<GroupDesc>(*this); }
+View View::hidden(bool isHidden) const { return wrap<HiddenDesc>(*this, isHidden); }
+
+} // namespace qelvane::views

@@ -1,0 +1,85 @@
+#include "Platform/Views/Graphic.h"
+
+#include "Platform/Graphics/SymbolRegistry.h"
+#include "Platform/Views/DrawCx.h"
+#include "Platform/Views/Node.h"
+#include "Platform/Views/Style.h"
+#include "Platform/Views/Text.h"
+
+namespace qelvane::views {
+
+namespace {
+
+gfx::Color foregroundColor(const Env& env) {
+    const auto& fg = env.get<ForegroundStyleKey>();
+    return (fg ? *fg : Style(Hierarchy::primary)).resolveColor(env);
+}
+
+class SymbolDesc final : public ViewDesc {
+public:
+    explicit SymbolDesc(std::string name) : m_name(std::move(name)) {}
+    bool sameLayout(const ViewDesc& o) const override { return dynamic_cast<const SymbolDesc*>(&o) != nullptr; }
+    Size sizeThatFits(const Proposal&, Node& node) const override {
+        const double s = node.env().get<FontKey>().size;
+        return {s, s};
+    }
+    std::optional<double> baseline(const Node& node, VAlign) const override { return node.size().height * 0.85; }
+    void draw(DrawCx& cx, const Node& node) const override {
+        const gfx::Font& font = node.env().get<FontKey>();
+        const Size s = node.size();
+        gfx::SymbolRegistry::shared().draw(cx.canvas(), m_name, std::min(s.width, s.height),
+                                           {s.width / 2, s.height / 2}, foregroundColor(node.env()), font.weight);
+    }
+
+private:
+    std::string m_name;
+};
+
+class ImageDesc final : public ViewDesc {
+public:
+    ImageDesc(gfx::Image image, ImageSizing sizing) : m_image(std::move(image)), m_sizing(sizing) {}
+    Size sizeThatFits(const Proposal& p, Node&) const override {
+        const Size natural = m_image.isNull() ? Size{} : m_image.sizePoints();
+        return m_sizing == ImageSizing::resizable ? p.replacingUnspecified(natural) : natural;
+    }
+    void draw(DrawCx& cx, const Node& node) const override {
+        if (m_image.isNull()) return;
+        const Rect r = rectOf({}, node.size());
+        if (m_image.isTemplate())
+            cx.canvas().drawImage(m_image.tinted(foregroundColor(node.env())), r);
+        else
+            cx.canvas().drawImage(m_image, r);
+    }
+
+private:
+    gfx::Image m_image;
+    ImageSizing m_sizing;
+};
+
+class CanvasDesc final : public ViewDesc {
+public:
+    explicit CanvasDesc(std::function<void(gfx::Canvas&, Size)> fn) : m_draw(std::move(fn)) {}
+    bool sameLayout(const ViewDesc& o) const override { return dynamic_cast<const CanvasDesc*>(&o) != nullptr; }
+    Size sizeThatFits(const Proposal& p, Node&) const override { return p.replacingUnspecified({10, 10}); }
+    void draw(DrawCx& cx, const Node& node) const override {
+        gfx::CanvasStateSaver saver(cx.canvas());
+        m_draw(cx.canvas(), node.size());
+    }
+
+private:
+    std::function<void(gfx::Canvas&, Size)> m_draw;
+};
+
+} // namespace
+
+View Symbol(std::string name) { return View(std::make_shared<const SymbolDesc>(std::move(name))); }
+
+View ImageView(gfx::Image image, ImageSizing sizing) {
+    return View(std::make_shared<const ImageDesc>(std::move(image), sizing));
+}
+
+View CanvasView(std::function<void(gfx::Canvas&, Size)> draw) {
+    return View(std::make_shared<const CanvasDesc>(std::move(draw)));
+}
+
+} // namespace qelvane::views

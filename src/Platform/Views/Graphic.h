@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Platform/Graphics/Image.h"
+#include "Platform/Views/View.h"
+
+#include <functional>
+#include <string>
+
+namespace qelvane::views {
+
+class DrawCx;
+
+// A named symbol from the graphics layer's registry, sized by the environment's font (a
+// square of the font size) and drawn in its weight and the foreground style.
+View Symbol(std::string name);
+
+enum class ImageSizing { natural, resizable };
+// A bitmap at its size in points, or stretched to the space offered. A template image
+// takes the foreground colour.
+View ImageView(gfx::Image image, ImageSizing sizing = ImageSizing::natural);
+
+// Free drawing for art the other views cannot express, in the view's own space; fills the
+// space offered.
+View CanvasView(std::function<void(gfx::Canvas&, Size)> draw);
+
+} // namespace qelvane::views

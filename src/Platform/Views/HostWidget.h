@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Platform/Views/Host.h"
+#include "Platform/Views/InputEvent.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace qelvane::views {
+
+// A window surface for a view tree. It lays out and repaints only when something the tree
+// read has changed (or the size, appearance or scale did): nothing runs while nothing
+// changes. Input is handed, in points, to the input handler.
+class HostWidget : public QWidget {
+public:
+    explicit HostWidget(View root, Env env = {}, QWidget* parent = nullptr);
+
+    Host& host() { return m_host; }
+    void setRoot(View root) { m_host.setRoot(std::move(root)); }
+    // The environment below the appearance and scale that the widget adds itself.
+    void setEnvironment(Env env);
+    void setInputHandler(std::function<bool(const InputEvent&)> handler) { m_input = std::move(handler); }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void applyEnvironment();
+    bool forward(const InputEvent& e) { return m_input && m_input(e); }
+
+    Env m_env;
+    Host m_host;
+    std::function<bool(const InputEvent&)> m_input;
+    double m_appliedScale = 0;
+};
+
+} // namespace qelvane::views

@@ -1,0 +1,32 @@
+#include "Platform/Views/ImageRenderer.h"
+
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Views/Host.h"
+
+#include <cmath>
+
+namespace qelvane::views {
+
+ImageRenderer::ImageRenderer(View view, Env env) : m_view(std::move(view)), m_env(std::move(env)) {}
+
+std::optional<gfx::Image> ImageRenderer::render() const {
+    gfx::ensureGuiApplication(); // text needs a GUI application, even offscreen
+    const Env env = m_env.with<ColorSchemeKey>(m_scheme)
+                        .with<IsSnapshotKey>(true)
+                        .with<AnimatesLiveKey>(false)
+                        .with<DisplayScaleKey>(m_scale);
+    Host host(m_view, env);
+    const Size size = host.update(m_proposal);
+    if (!(size.width > 0) || !(size.height > 0) || !std::isfinite(size.width) || !std::isfinite(size.height))
+        return std::nullopt;
+    auto image = gfx::Image::createForPoints(size, m_scale);
+    if (!image) return std::nullopt;
+    {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        host.draw(canvas);
+    }
+    return image;
+}
+
+} // namespace qelvane::views

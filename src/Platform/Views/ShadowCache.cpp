@@ -1,0 +1,53 @@
+#include "Platform/Views/ShadowCache.h"
+
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Views/Node.h"
+
+#include <cmath>
+
+namespace qelvane::views {
+
+bool ShadowCache::drawShapeShadow(gfx::Canvas& canvas, const Node& node, const gfx::Color& color, double radius,
+                                  Point offset) {
+    // Look through wrappers that give the shape exactly their own bounds (a frame).
+    const Node* shapeNode = &node;
+    while (!shapeFillOf(shapeNode->desc()) && shapeNode->children().size() == 1 &&
+           shapeNode->child(0)->frame() == rectOf({}, node.size()))
+        shapeNode = shapeNode->child(0);
+    const auto fill = shapeFillOf(shapeNode->desc());
+    if (!fill || node.size().width <= 0 || node.size().height <= 0) return false;
+    const double scale = canvas.userToDeviceTransform().averageScale();
+    const Rect bounds = rectOf({}, node.size());
+    Key key{*fill->shape, node.size(), fill->style->resolve(bounds, shapeNode->env()), color, radius, scale};
+
+    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.key == key; });
+    if (it == m_entries.end()) {
+        const double pad = std::ceil(radius * 2 + 2);
+        // The shape goes in the left half and its shadow is thrown a whole number of pixels
+        // into the right half, which is all that is kept.
+        const double cell = bounds.width + 2 * pad;
+        auto sheet = gfx::Image::createForPoints({2 * cell, bounds.height + 2 * pad}, scale);
+        if (!sheet) return false;
+        const int shiftPx = static_cast<int>(std::ceil(cell * scale));
+        {
+            gfx::RasterCanvas rc(*sheet, gfx::CanvasOrientation::yDown);
+            rc.setShadow({{static_cast<double>(shiftPx), 0}, radius * scale, color});
+            rc.translate(pad, pad);
+            rc.fillPath(fill->shape->pathIn(bounds), key.fill);
+        }
+        gfx::Image image = sheet->cropped(shiftPx, 0, sheet->widthPx() - shiftPx, sheet->heightPx());
+        if (image.isNull()) return false;
+        m_entries.push_front({std::move(key), std::move(image), pad});
+        if (m_entries.size() > kCapacity) m_entries.pop_back();
+        it = m_entries.begin();
+    } else if (it != m_entries.begin()) {
+        m_entries.splice(m_entries.begin(), m_entries, it);
+        it = m_entries.begin();
+    }
+    const double pad = it->padding;
+    const Size drawn = it->image.sizePoints();
+    canvas.drawImage(it->image, {offset.x - pad, offset.y - pad, drawn.width, drawn.height});
+    return true;
+}
+
+} // namespace qelvane::views

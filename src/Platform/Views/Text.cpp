@@ -1,0 +1,89 @@
+#include "Platform/Views/Text.h"
+
+#include "Platform/Views/DrawCx.h"
+#include "Platform/Views/Node.h"
+#include "Platform/Views/Style.h"
+
+#include <array>
+
+namespace qelvane::views {
+
+namespace {
+
+TextParams paramsFor(const Env& env) {
+    gfx::Font font = env.get<FontKey>();
+    if (env.get<MonospacedDigitKey>()) font = font.withTabularDigits();
+    return {font, env.get<LineLimitKey>(), env.get<TruncationKey>(), env.get<MinimumScaleFactorKey>()};
+}
+
+// Per node: the last few layouts, each checked against everything it depends on.
+struct TextCache {
+    struct Entry {
+        std::string text;
+        TextParams params;
+        std::optional<double> width, height;
+        TextLayout layout;
+    };
+    std::array<std::optional<Entry>, 4> entries;
+    std::size_t next = 0;
+};
+
+class TextDesc final : public ViewDesc {
+public:
+    explicit TextDesc(std::string text) : m_text(std::move(text)) {}
+
+    bool sameLayout(const ViewDesc& o) const override {
+        const auto* t = dynamic_cast<const TextDesc*>(&o);
+        return t && t->m_text == m_text;
+    }
+    Size sizeThatFits(const Proposal& p, Node& node) const override { return layout(node, p.width, p.height).size; }
+    std::optional<double> baseline(const Node& node, VAlign which) const override {
+        const TextLayout& l = layout(node, node.size().width, node.size().height);
+        const double lines = which == VAlign::lastTextBaseline ? static_cast<double>(l.lines.size()) - 1 : 0;
+        return std::max(0.0, lines) * l.lineHeight + l.ascent;
+    }
+    void draw(DrawCx& cx, const Node& node) const override {
+        const TextLayout& l = layout(node, node.size().width, node.size().height);
+        const Env& env = node.env();
+        const auto& fg = env.get<ForegroundStyleKey>();
+        const gfx::Paint paint = (fg ? *fg : Style(Hierarchy::primary)).resolve(rectOf({}, node.size()), env);
+        const TextAlignment align = env.get<TextAlignmentKey>();
+        double y = l.ascent;
+        for (const auto& line : l.lines) {
+            double x = 0;
+            if (align == TextAlignment::center) x = (node.size().width - line.width) / 2;
+            if (align == TextAlignment::trailing) x = node.size().width - line.width;
+            cx.canvas().drawText(line.text, l.font, paint, {x, y});
+            y += l.lineHeight;
+        }
+    }
+
+private:
+    const TextLayout& layout(const Node& node, std::optional<double> width, std::optional<double> height) const {
+        auto& cache = node.local<TextCache>();
+        const TextParams params = paramsFor(node.env());
+        for (const auto& e : cache.entries)
+            if (e && e->width == width && e->height == height && e->params == params && e->text == m_text)
+                return e->layout;
+        auto& slot = cache.entries[cache.next];
+        cache.next = (cache.next + 1) % cache.entries.size();
+        slot = TextCache::Entry{m_text, params, width, height, TextLayout::make(m_text, params, width, height)};
+        return slot->layout;
+    }
+
+    std::string m_text;
+};
+
+} // namespace
+
+View Text(std::string text) { return View(std::make_shared<const TextDesc>(std::move(text))); }
+
+View View::font(const gfx::Font& font) const { return environment<FontKey>(font); }
+View View::foregroundStyle(const Style& style) const { return environment<ForegroundStyleKey>(style); }
+View View::lineLimit(std::optional<int> lines) const { return environment<LineLimitKey>(lines); }
+View View::truncationMode(Truncation mode) const { return environment<TruncationKey>(mode); }
+View View::minimumScaleFactor(double factor) const { return environment<MinimumScaleFactorKey>(factor); }
+View View::monospacedDigit(bool on) const { return environment<MonospacedDigitKey>(on); }
+View View::multilineTextAlignment(TextAlignment alignment) const { return environment<TextAlignmentKey>(alignment); }
+
+} // namespace qelvane::views

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Platform/Graphics/Font.h"
+#include "Platform/Views/TextLayout.h"
+#include "Platform/Views/View.h"
+
+#include <optional>
+#include <string>
+
+namespace qelvane::views {
+
+// Text styling flows down the environment, so `.font(f)` on a stack styles every text in it.
+struct FontKey {
+    using Value = gfx::Font;
+    static Value defaultValue() { return gfx::Font::system(13); }
+};
+struct LineLimitKey {
+    using Value = std::optional<int>;
+    static Value defaultValue() { return std::nullopt; }
+};
+struct TruncationKey {
+    using Value = Truncation;
+    static Value defaultValue() { return Truncation::tail; }
+};
+struct MinimumScaleFactorKey {
+    using Value = double;
+    static Value defaultValue() { return 1.0; }
+};
+struct MonospacedDigitKey {
+    using Value = bool;
+    static Value defaultValue() { return false; }
+};
+struct TextAlignmentKey {
+    using Value = TextAlignment;
+    static Value defaultValue() { return TextAlignment::leading; }
+};
+
+// A run of UTF-8 text in the environment's font and foreground style.
+View Text(std::string text);
+
+} // namespace qelvane::views

@@ -1,0 +1,140 @@
+#include "Platform/Views/TextLayout.h"
+
+#include "Platform/Graphics/Text.h"
+
+#include <algorithm>
+
+namespace qelvane::views {
+
+namespace {
+
+constexpr const char* kEllipsis = "\xE2\x80\xA6";
+
+double widthOf(const std::string& s, const gfx::Font& f) { return gfx::Text::measure(s, f).width; }
+
+// Byte offsets of every code point start, plus the end.
+std::vector<std::size_t> codePointStarts(const std::string& s) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) out.push_back(i);
+    out.push_back(s.size());
+    return out;
+}
+
+// Largest n in [0, count] for which fits(n) holds (fits is monotone, fits(0) assumed).
+template <class F>
+std::size_t largestFitting(std::size_t count, F fits) {
+    std::size_t lo = 0, hi = count;
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (fits(mid)) lo = mid; else hi = mid - 1;
+    }
+    return lo;
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= s.size(); ++i)
+        if (i == s.size() || s[i] == sep) {
+            out.push_back(s.substr(start, i - start));
+            start = i + 1;
+        }
+    return out;
+}
+
+// Greedy wrapping of one paragraph.
+void wrapParagraph(const std::string& para, const gfx::Font& font, double maxWidth, std::vector<std::string>& out) {
+    std::string line;
+    for (const auto& word : split(para, ' ')) {
+        const std::string candidate = line.empty() ? word : line + " " + word;
+        if (widthOf(candidate, font) <= maxWidth || line.empty()) {
+            line = candidate;
+        } else {
+            out.push_back(line);
+            line = word;
+        }
+        // A word wider than the line breaks between characters.
+        while (widthOf(line, font) > maxWidth) {
+            const auto cps = codePointStarts(line);
+            std::size_t n = largestFitting(cps.size() - 1, [&](std::size_t k) {
+                return widthOf(line.substr(0, cps[k]), font) <= maxWidth;
+            });
+            n = std::max<std::size_t>(n, 1);
+            if (n >= cps.size() - 1) break;
+            out.push_back(line.substr(0, cps[n]));
+            line = line.substr(cps[n]);
+        }
+    }
+    out.push_back(line);
+}
+
+} // namespace
+
+std::string truncateText(const std::string& text, const gfx::Font& font, double maxWidth, Truncation mode) {
+    if (widthOf(text, font) <= maxWidth) return text;
+    if (mode == Truncation::tail) return gfx::Text::truncated(text, font, maxWidth);
+    const auto cps = codePointStarts(text);
+    const std::size_t count = cps.size() - 1;
+    auto build = [&](std::size_t keep) {
+        if (mode == Truncation::head) return kEllipsis + text.substr(cps[count - keep]);
+        const std::size_t front = (keep + 1) / 2, back = keep / 2;
+        return text.substr(0, cps[front]) + kEllipsis + text.substr(cps[count - back]);
+    };
+    if (widthOf(kEllipsis, font) > maxWidth) return {};
+    return build(largestFitting(count, [&](std::size_t k) { return widthOf(build(k), font) <= maxWidth; }));
+}
+
+TextLayout TextLayout::make(const std::string& text, const TextParams& params, std::optional<double> maxWidth,
+                            std::optional<double> maxHeight) {
+    TextLayout out;
+    out.font = params.font;
+    auto metrics = gfx::Text::measure("Hg", out.font);
+    out.lineHeight = metrics.lineHeight();
+
+    std::size_t limit = params.lineLimit ? static_cast<std::size_t>(std::max(1, *params.lineLimit)) : SIZE_MAX;
+    if (maxHeight && out.lineHeight > 0)
+        limit = std::min(limit, std::max<std::size_t>(1, static_cast<std::size_t>(*maxHeight / out.lineHeight + 1e-9)));
+
+    const auto paragraphs = split(text, '\n');
+    // One line that does not fit may shrink first.
+    if (maxWidth && limit == 1 && paragraphs.size() == 1 && params.minimumScaleFactor < 1) {
+        const double full = widthOf(text, out.font);
+        if (full > *maxWidth && full > 0) {
+            const double base = params.font.size;
+            double scale = std::max(params.minimumScaleFactor, *maxWidth / full);
+            out.font.size = base * scale;
+            while (widthOf(text, out.font) > *maxWidth && scale > params.minimumScaleFactor) {
+                scale = std::max(params.minimumScaleFactor, scale - 0.02);
+                out.font.size = base * scale;
+            }
+            metrics = gfx::Text::measure("Hg", out.font);
+            out.lineHeight = metrics.lineHeight();
+        }
+    }
+    out.ascent = metrics.ascent;
+
+    std::vector<std::string> lines;
+    for (const auto& para : paragraphs) {
+        if (maxWidth) wrapParagraph(para, out.font, *maxWidth, lines);
+        else lines.push_back(para);
+    }
+    if (lines.size() > limit) {
+        // The last allowed line takes the rest of the text, truncated.
+        std::string rest = lines[limit - 1];
+        for (std::size_t i = limit; i < lines.size(); ++i) rest += " " + lines[i];
+        lines.resize(limit);
+        lines.back() = maxWidth ? truncateText(rest, out.font, *maxWidth, params.truncation) : rest;
+    } else if (maxWidth) {
+        for (auto& l : lines) l = truncateText(l, out.font, *maxWidth, params.truncation);
+    }
+    for (auto& l : lines) {
+        const double w = widthOf(l, out.font);
+        out.size.width = std::max(out.size.width, w);
+        out.lines.push_back({std::move(l), w});
+    }
+    out.size.height = out.lineHeight * static_cast<double>(out.lines.size());
+    return out;
+}
+
+} // namespace qelvane::views

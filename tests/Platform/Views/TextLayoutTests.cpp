@@ -1,0 +1,87 @@
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Graphics/Text.h"
+#include "Platform/Views/Host.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Text.h"
+#include "Platform/Views/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+using namespace qelvane;
+using namespace qelvane::views;
+
+namespace {
+
+class TextLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override { gfx::ensureGuiApplication(); }
+    const gfx::Font font = gfx::Font::system(13);
+    double widthOf(const std::string& s) const { return gfx::Text::measure(s, font).width; }
+};
+
+const std::string kEllipsis = "\xE2\x80\xA6";
+
+} // namespace
+
+TEST_F(TextLayoutTest, WrapsAtSpacesAndKeepsEveryWord) {
+    const std::string text = "one two three four five six";
+    const auto ideal = TextLayout::make(text, {font}, std::nullopt, std::nullopt);
+    ASSERT_EQ(ideal.lines.size(), 1u);
+    const auto wrapped = TextLayout::make(text, {font}, ideal.size.width * 0.6, std::nullopt);
+    ASSERT_EQ(wrapped.lines.size(), 2u);
+    EXPECT_EQ(wrapped.lines[0].text + " " + wrapped.lines[1].text, text);
+    EXPECT_LE(wrapped.size.width, ideal.size.width * 0.6);
+    EXPECT_DOUBLE_EQ(wrapped.size.height, 2 * ideal.lineHeight);
+}
+
+TEST_F(TextLayoutTest, LineLimitAndHeightTruncateTheLastLine) {
+    const std::string text = "one two three four five six seven eight";
+    const double w = widthOf("one two three");
+    for (const auto& [limit, height] : {std::pair<std::optional<int>, std::optional<double>>{1, std::nullopt},
+                                        {std::nullopt, 20.0}}) {
+        const auto l = TextLayout::make(text, {font, limit}, w, height);
+        ASSERT_EQ(l.lines.size(), 1u);
+        EXPECT_NE(l.lines[0].text.find(kEllipsis), std::string::npos) << l.lines[0].text;
+        EXPECT_LE(l.lines[0].width, w);
+    }
+}
+
+TEST_F(TextLayoutTest, TruncationModesKeepTheRightEnds) {
+    const std::string text = "Application Support Folder";
+    const double w = widthOf("Application Sup");
+    const auto tail = truncateText(text, font, w, Truncation::tail);
+    const auto middle = truncateText(text, font, w, Truncation::middle);
+    const auto head = truncateText(text, font, w, Truncation::head);
+    EXPECT_EQ(tail.rfind("Appl", 0), 0u);
+    EXPECT_EQ(tail.substr(tail.size() - kEllipsis.size()), kEllipsis);
+    EXPECT_EQ(middle.rfind("Appl", 0), 0u);
+    EXPECT_EQ(middle.substr(middle.size() - 3), "der");
+    EXPECT_EQ(head.rfind(kEllipsis, 0), 0u);
+    for (const auto& s : {tail, middle, head}) EXPECT_LE(widthOf(s), w) << s;
+    EXPECT_EQ(truncateText(text, font, 1, Truncation::middle), "") << "not even the ellipsis fits";
+}
+
+TEST_F(TextLayoutTest, OneLineShrinksToTheMinimumScaleBeforeTruncating) {
+    const std::string text = "Processor load";
+    const double full = widthOf(text);
+    const auto slight = TextLayout::make(text, {font, 1, Truncation::tail, 0.8}, full * 0.9, std::nullopt);
+    EXPECT_EQ(slight.lines[0].text, text);
+    EXPECT_LT(slight.font.size, 13);
+    EXPECT_GE(slight.font.size, 13 * 0.8);
+    const auto tight = TextLayout::make(text, {font, 1, Truncation::tail, 0.8}, full * 0.5, std::nullopt);
+    EXPECT_DOUBLE_EQ(tight.font.size, 13 * 0.8);
+    EXPECT_NE(tight.lines[0].text.find(kEllipsis), std::string::npos);
+}
+
+TEST_F(TextLayoutTest, StacksAlignTextsOfDifferentSizesOnTheirFirstBaseline) {
+    const gfx::Font big = gfx::Font::system(30), small = gfx::Font::system(10);
+    Host host(HStack(VAlign::firstTextBaseline, 4,
+                     {views::Text("42").font(big), views::Text("%").font(small).padding({5, 0, 0, 0})}));
+    host.update(Proposal{});
+    const Node& a = *host.root()->child(0);
+    const Node& b = *host.root()->child(1);
+    const double ascentBig = gfx::Text::measure("42", big).ascent;
+    const double ascentSmall = gfx::Text::measure("%", small).ascent;
+    EXPECT_NEAR(a.frame().y + ascentBig, b.frame().y + 5 + ascentSmall, 1e-9);
+    EXPECT_NEAR(a.frame().y, 0, 1e-9) << "the taller text sets the line";
+}
