@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Mascot/Kit/BoundsRecorder.h"
+#include "Mascot/Kit/MascotDrawPass.h"
+#include "Mascot/Kit/MascotStage.h"
+#include "Platform/Graphics/BoundsRecordingCanvas.h"
+
+namespace qelvane {
+
+// What a measuring pass over a body found: the silhouette bounds (null when nothing was outlined) and
+// the anchors the character returned.
+struct MeasuredBody {
+    gfx::Rect bounds = gfx::Rect::null();
+    MascotAnchors anchors;
+};
+
+// Draws a body once through a measuring pass. The pass's canvas is a scratch canvas that paints nothing,
+// so a detail a character paints while measuring never reaches a picture.
+template <MascotPose Pose>
+MeasuredBody measureBody(const RiggedMascot<Pose>& character, const Pose& pose, const MascotExpression& expression,
+                         MascotRenderTarget target, double unit, double phase)
+{
+    gfx::BoundsRecordingCanvas scratch;
+    BoundsRecorder recorder;
+    const MascotDrawPass pass{&scratch, target, character.palette(), unit, phase, &recorder};
+    MeasuredBody measured;
+    measured.anchors = character.drawBody(pose, expression, pass);
+    measured.bounds = recorder.rect;
+    return measured;
+}
+
+} // namespace qelvane
