@@ -1,0 +1,162 @@
+#include "Mascot/Kit/Paint/MascotPainter.h"
+
+#include "Mascot/Kit/Paint/PaintColor.h"
+#include "Mascot/Kit/Paint/StyleKit.h"
+
+#include <algorithm>
+
+namespace qelvane {
+
+using gfx::Path;
+using gfx::StrokeStyle;
+
+void MascotPainter::measure(const Path& path) const
+{
+    if (m_pass.recorder)
+        m_pass.recorder->record(path);
+}
+
+void MascotPainter::separationStroke(const Path& path) const
+{
+    gfx::CanvasStateSaver saved(ctx());
+    ctx().setBlendMode(gfx::BlendMode::clear);
+    StrokeStyle style;
+    style.width = unit();
+    style.join = gfx::LineJoin::round;
+    ctx().strokePath(path, black(), style);
+}
+
+void MascotPainter::outlineStroke(const Path& path) const
+{
+    ctx().strokePath(path, paintColor(palette().outline), StrokeStyle::rounded(unit() * 0.5));
+}
+
+void MascotPainter::fill(const Path& path, const Tone& tone) const
+{
+    if (isMeasuring())
+        return measure(path);
+    if (isTemplate())
+        ctx().fillPath(path, black());
+    else
+        sticker(path, tone.resolved(palette()));
+}
+
+void MascotPainter::separate(const Path& path, const Tone& tone) const
+{
+    if (isMeasuring())
+        return measure(path);
+    if (isTemplate()) {
+        separationStroke(path);
+        ctx().fillPath(path, black());
+    } else {
+        sticker(path, tone.resolved(palette()));
+    }
+}
+
+void MascotPainter::sticker(const Path& path, const RGBAColor& color) const
+{
+    if (isMeasuring())
+        return;
+    outlineStroke(path);
+    ctx().fillPath(path, paintColor(color));
+}
+
+void MascotPainter::punch(const Path& path) const
+{
+    if (!paintsTemplate())
+        return;
+    gfx::CanvasStateSaver saved(ctx());
+    ctx().setBlendMode(gfx::BlendMode::clear);
+    ctx().fillPath(path, black());
+}
+
+void MascotPainter::punchLine(const Path& path, double width) const
+{
+    if (!paintsTemplate())
+        return;
+    gfx::CanvasStateSaver saved(ctx());
+    ctx().setBlendMode(gfx::BlendMode::clear);
+    ctx().strokePath(path, black(), StrokeStyle::rounded(std::max(width, unit() * 0.6)));
+}
+
+void MascotPainter::highlight(const Path& path, const Path& on) const
+{
+    if (!paintsDetails())
+        return;
+    gfx::CanvasStateSaver saved(ctx());
+    ctx().clip(on);
+    ctx().fillPath(path, paintColor(palette().highlight));
+}
+
+void MascotPainter::limb(const Path& path, const Tone& tone, const Path& over, std::optional<Crease> crease) const
+{
+    if (isMeasuring())
+        return measure(path);
+    if (isTemplate()) {
+        {
+            gfx::CanvasStateSaver saved(ctx());
+            ctx().clipOutside(over);
+            separationStroke(path);
+        }
+        ctx().fillPath(path, black());
+        return;
+    }
+    {
+        gfx::CanvasStateSaver saved(ctx());
+        ctx().clipOutside(over);
+        outlineStroke(path);
+    }
+    ctx().fillPath(path, paintColor(tone.resolved(palette())));
+    if (crease) {
+        gfx::CanvasStateSaver saved(ctx());
+        ctx().clip(over);
+        ctx().strokePath(path, paintColor(withAlpha(palette().outline, crease->alpha)),
+                         StrokeStyle::rounded(unit() * 0.5 * crease->width));
+    }
+}
+
+void MascotPainter::head(const Path& path, std::span<const Ear> ears, std::span<const Path> inner,
+                         const Tone& tone) const
+{
+    if (isMeasuring()) {
+        measure(path);
+        for (const Ear& ear : ears)
+            measure(ear.path);
+        return;
+    }
+    if (isTemplate()) {
+        separationStroke(path);
+        for (const Ear& ear : ears)
+            ctx().fillPath(ear.path, black());
+        ctx().fillPath(path, black());
+        return;
+    }
+    for (const Ear& ear : ears) {
+        outlineStroke(ear.path);
+        ctx().fillPath(ear.path, paintColor(ear.tone.resolved(palette())));
+    }
+    for (const Path& patch : inner)
+        ctx().fillPath(patch, paintColor(palette().inner));
+    sticker(path, tone.resolved(palette()));
+}
+
+void MascotPainter::whiskers(std::span<const Path> paths, double width) const
+{
+    if (!paintsDetails())
+        return;
+    for (const Path& whisker : paths)
+        ctx().strokePath(whisker, paintColor(withAlpha(palette().outline, 0.55)), StrokeStyle::rounded(width));
+}
+
+void MascotPainter::tongueOut(const Path& path, gfx::Point lineStart, gfx::Point lineEnd) const
+{
+    if (!paintsDetails())
+        return;
+    sticker(path, StyleKit::tongue);
+    Path line;
+    line.moveTo(lineStart);
+    line.lineTo(lineEnd);
+    ctx().strokePath(line, paintColor(scaleAlpha(palette().outline, 0.5)), StrokeStyle::rounded(0.14));
+}
+
+} // namespace qelvane
