@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Metrics/Readers/BatterySource.h"
+#include "Metrics/Readers/FileSystemSpace.h"
+#include "Metrics/Readers/GPUSource.h"
+#include "Metrics/Readers/InterfaceAddresses.h"
+#include "Metrics/Readers/PrivilegedProcessSource.h"
+#include "Metrics/Readers/ProcessSource.h"
+#include "Metrics/Readers/SystemInfoSource.h"
+#include "Metrics/Readers/TextTree.h"
+#include "Metrics/Readers/ThermalSource.h"
+#include "Metrics/Readers/ThermalStateSource.h"
+#include "Metrics/Readers/UptimeClock.h"
+#include "Metrics/Readers/WiFiLinkDetails.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace qelvane {
+
+// Makers of the readers that live in their own files; each is called at most once, on the provider's
+// worker, when its kind is first asked for. A maker left empty, or one returning null, means the
+// machine has no such source: the part stays absent (battery, GPU), empty (thermal, processes,
+// system) or nominal (thermal state).
+struct SystemReaderFactories {
+    std::function<std::unique_ptr<SystemInfoSource>()> system;
+    std::function<std::unique_ptr<ProcessSource>()> processes;
+    std::function<std::unique_ptr<PrivilegedProcessSource>()> privilegedProcesses;
+    std::function<std::unique_ptr<BatterySource>()> battery;
+    // Given the chip name of the system reader, when it has one.
+    std::function<std::unique_ptr<ThermalSource>(const std::optional<std::string>& chip)> thermal;
+    std::function<std::unique_ptr<GPUSource>()> gpu;
+    std::function<std::unique_ptr<ThermalStateSource>()> thermalState;
+
+    // The live readers of this build (LiveReaderFactories.cpp: the one place to add a reader).
+    static SystemReaderFactories live();
+};
+
+// Everything the system provider's readers read from. The clock and the three services must outlive
+// the provider.
+struct SystemReaderEnvironment {
+    KernelTrees trees = KernelTrees::live();
+    std::filesystem::path devRoot = "/dev";
+    const UptimeClock* clock = &UptimeClock::live();
+    const FileSystemSpace* space = &FileSystemSpace::live();
+    const InterfaceAddresses* addresses = &InterfaceAddresses::live();
+    const WiFiLinkDetails* wifiLink = &WiFiLinkDetails::none();
+    SystemReaderFactories factories;
+
+    static SystemReaderEnvironment live()
+    {
+        SystemReaderEnvironment environment;
+        environment.factories = SystemReaderFactories::live();
+        return environment;
+    }
+};
+
+} // namespace qelvane
