@@ -1,0 +1,148 @@
+#include "Mascot/Kit/FitCache.h"
+#include "StandInCharacters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <thread>
+
+namespace qelvane {
+namespace {
+
+using testing::BoxCharacter;
+using testing::BoxPose;
+using testing::StandInQuadruped;
+using Fit = FitCache::Fit;
+
+TEST(FitCacheTest, TheWorkedPlacement)
+{
+    const gfx::Rect drawn{-1, 2, 20, 10};
+    const Fit fit = FitCache::place(drawn, 2, 30, 0.3, 8, 30);
+    EXPECT_NEAR(fit.scale, 1.47, 1e-12);
+    EXPECT_NEAR(fit.transform.tx, 1.77, 1e-12);
+    EXPECT_NEAR(fit.transform.ty, -2.64, 1e-12);
+    const gfx::Rect placed = fit.transform.mapRect(drawn);
+    EXPECT_NEAR(placed.minX(), 0.3, 1e-12);
+    EXPECT_NEAR(placed.maxX(), 29.7, 1e-12);
+    EXPECT_NEAR(placed.minY(), 0.3, 1e-12);
+    EXPECT_NEAR(placed.maxY(), 15.0, 1e-12);
+}
+
+TEST(FitCacheTest, AUnionWithoutExtentGetsTheDefaultFit)
+{
+    EXPECT_EQ(FitCache::place(gfx::Rect::null(), 0, 30, 0.3, 8, 30), Fit{});
+    EXPECT_EQ(FitCache::place({1, 1, 0, 0}, 1, 30, 0.3, 8, 30), Fit{});
+    EXPECT_EQ(FitCache::place({1, 1, NAN, 2}, 1, 30, 0.3, 8, 30), Fit{});
+    // A flat union is placed by its width alone.
+    const Fit flat = FitCache::place({0, 1, 10, 0}, 1, 30, 0.3, 8, 30);
+    EXPECT_NEAR(flat.scale, 2.94, 1e-12);
+}
+
+// Runs bob between lift 0.5 and 1.5; sitting is a tall box floating at 3; sleeping is flat and closed-eyed.
+BoxCharacter bobbingBox()
+{
+    BoxCharacter box;
+    box.poser = [](MascotClip clip, double phase, MascotRenderTarget) {
+        switch (clip) {
+        case MascotClip::sit:
+            return BoxPose{8, 3};
+        case MascotClip::sleep:
+            return BoxPose{2, 0, 0, 1};
+        default:
+            return BoxPose{4, 1 + 0.5 * std::sin(2 * std::numbers::pi * phase)};
+        }
+    };
+    return box;
+}
+
+TEST(FitCacheTest, MeasuresRunSitAndSleepOnOneGround)
+{
+    const BoxCharacter box = bobbingBox();
+    FitCache cache;
+    const Fit fit = cache.fit(box, MascotRenderTarget::menuBarTemplate);
+    EXPECT_NEAR(fit.groundY, 0.5, 1e-12);
+    // The sit box, stood on the ground, is the tallest: 0.5 up to 10.5; the run is 6 wide.
+    EXPECT_NEAR(fit.scale, 17.4 / 10, 1e-12);
+    EXPECT_NEAR(fit.transform.ty, 0.3 - 0.5 * fit.scale, 1e-12);
+    EXPECT_NEAR(fit.transform.tx, (24 - 6 * fit.scale) / 2, 1e-12);
+    EXPECT_NEAR(fit.restBodyY, 3, 1e-12);
+    EXPECT_NEAR(fit.runWidth, 6, 1e-12);
+
+    ASSERT_EQ(box.draws.size(), 20u);
+    for (const auto& draw : box.draws) {
+        EXPECT_TRUE(draw.measuring);
+        EXPECT_EQ(draw.unit, 1);
+    }
+    // Sleeping samples (eyeOpen 0) are measured with closed eyes.
+    EXPECT_EQ(box.draws.back().expression.eyes, MascotExpression::Eyes::closed);
+    EXPECT_EQ(box.draws.front().expression.eyes, MascotExpression::Eyes::open);
+
+    const Fit colour = cache.fit(box, MascotRenderTarget::color);
+    EXPECT_NEAR(colour.scale, 16.2 / 10, 1e-12);
+    EXPECT_NEAR(colour.transform.ty, 0.9 - 0.5 * colour.scale, 1e-12);
+}
+
+TEST(FitCacheTest, MeasuresOncePerCharacterAndTarget)
+{
+    const StandInQuadruped cat("cat");
+    const StandInQuadruped golden("goldenCat");
+    const StandInQuadruped shiba("shiba", {0.6});
+    FitCache cache;
+    const Fit first = cache.fit(cat, MascotRenderTarget::menuBarTemplate);
+    EXPECT_EQ(cat.bodyDraws.load(), 20);
+    EXPECT_EQ(cache.fit(cat, MascotRenderTarget::menuBarTemplate), first);
+    EXPECT_EQ(cat.bodyDraws.load(), 20);
+    cache.fit(cat, MascotRenderTarget::color);
+    EXPECT_EQ(cat.bodyDraws.load(), 40);
+    cache.fit(golden, MascotRenderTarget::menuBarTemplate);
+    EXPECT_EQ(golden.bodyDraws.load(), 20);
+    // Six samples more per load band.
+    cache.fit(shiba, MascotRenderTarget::menuBarTemplate);
+    EXPECT_EQ(shiba.bodyDraws.load(), 26);
+    EXPECT_TRUE(std::isfinite(first.scale) && first.scale > 0);
+}
+
+TEST(FitCacheTest, ConcurrentRequestsMeasureOnce)
+{
+    const StandInQuadruped cat;
+    FitCache cache;
+    Fit results[4];
+    std::vector<std::thread> threads;
+    for (Fit& result : results)
+        threads.emplace_back([&] { result = cache.fit(cat, MascotRenderTarget::color); });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(cat.bodyDraws.load(), 20);
+    for (const Fit& result : results)
+        EXPECT_EQ(result, results[0]);
+}
+
+TEST(FitCacheTest, ADrawingThatAsksForAFitWhileMeasuredGetsTheDefault)
+{
+    BoxCharacter box = bobbingBox();
+    FitCache cache;
+    std::vector<Fit> inner;
+    box.onDraw = [&](const MascotDrawPass& pass) {
+        if (pass.isMeasuring())
+            inner.push_back(cache.fit(box, MascotRenderTarget::menuBarTemplate));
+    };
+    const Fit outer = cache.fit(box, MascotRenderTarget::menuBarTemplate);
+    ASSERT_EQ(inner.size(), 20u);
+    EXPECT_EQ(inner.front(), Fit{});
+    EXPECT_NE(outer, Fit{});
+    // Once measured, later drawings get the stored fit.
+    box.onDraw = nullptr;
+    EXPECT_EQ(cache.fit(box, MascotRenderTarget::menuBarTemplate), outer);
+}
+
+TEST(FitCacheTest, ACharacterThatDrawsNothingGetsTheDefaultFit)
+{
+    BoxCharacter empty;
+    empty.poser = [](MascotClip, double, MascotRenderTarget) { return BoxPose{0}; };
+    FitCache cache;
+    EXPECT_EQ(cache.fit(empty, MascotRenderTarget::color), Fit{});
+}
+
+} // namespace
+} // namespace qelvane
