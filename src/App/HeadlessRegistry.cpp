@@ -1,4 +1,9 @@
 #include "App/HeadlessDispatch.h"
+#include "Metrics/Providers/MetricsBench.h"
+
+#include <iostream>
+#include <string>
+#include <variant>
 
 namespace qelvane {
 
@@ -12,6 +17,10 @@ HeadlessDispatch HeadlessDispatch::standard()
     dispatch.addTool("layout", {"--dump-layout"});
     dispatch.addTool("weather",
                      {"--weather-search", "--weather-dump", "--weather-e2e", "--weather-polish", "--weather-recovery"});
+    dispatch.setModeRunner("--bench-metrics", [](const LaunchOptions& options) {
+        const auto& bench = std::get<LaunchOptions::BenchMetrics>(options.mode);
+        return MetricsBench::run(bench.iterations, QELVANE_BUILD_TYPE, std::cout, std::cerr);
+    });
     return dispatch;
 }
 
