@@ -40,6 +40,7 @@ void Node::invalidateLayout() {
     for (Node* n = this; n && n != boundary; n = n->m_parent) {
         const bool wasValid = n->m_placed || n->m_cacheCount > 0;
         n->m_cacheCount = 0;
+        n->m_cacheNext = 0; // entries are filled from the front again
         n->m_placed = false;
         if (!wasValid && n != this) break;
     }

@@ -85,7 +85,7 @@ private:
     Env m_childEnv;
     mutable std::shared_ptr<void> m_local;
 
-    std::array<CacheEntry, 4> m_cache{};
+    std::array<CacheEntry, 8> m_cache{};
     int m_cacheCount = 0;
     int m_cacheNext = 0;
     bool m_placed = false;

@@ -24,8 +24,9 @@ struct TextCache {
         std::optional<double> width, height;
         TextLayout layout;
     };
-    std::array<std::optional<Entry>, 4> entries;
+    std::array<std::optional<Entry>, 6> entries;
     std::size_t next = 0;
+    std::optional<Entry> ideal; // unwrapped: answers every offer at least as wide
 };
 
 class TextDesc final : public ViewDesc {
@@ -62,6 +63,13 @@ private:
     const TextLayout& layout(const Node& node, std::optional<double> width, std::optional<double> height) const {
         auto& cache = node.local<TextCache>();
         const TextParams params = paramsFor(node.env());
+        auto& ideal = cache.ideal;
+        if (!ideal || ideal->params != params || ideal->text != m_text)
+            ideal = TextCache::Entry{m_text, params, std::nullopt, std::nullopt,
+                                     TextLayout::make(m_text, params, std::nullopt, std::nullopt)};
+        const bool fitsWidth = !width || *width >= ideal->layout.size.width;
+        const bool fitsHeight = !height || *height >= ideal->layout.size.height;
+        if (fitsWidth && fitsHeight) return ideal->layout;
         for (const auto& e : cache.entries)
             if (e && e->width == width && e->height == height && e->params == params && e->text == m_text)
                 return e->layout;

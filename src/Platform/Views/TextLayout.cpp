@@ -69,9 +69,19 @@ void wrapParagraph(const std::string& para, const gfx::Font& font, double maxWid
     out.push_back(line);
 }
 
+// Line metrics per font, measured once: shaping a probe string is not free.
+gfx::TextMetrics lineMetrics(const gfx::Font& font) {
+    thread_local std::vector<std::pair<gfx::Font, gfx::TextMetrics>> known;
+    for (const auto& [f, m] : known)
+        if (f == font) return m;
+    known.emplace_back(font, gfx::Text::measure("Hg", font));
+    return known.back().second;
+}
+
 } // namespace
 
 std::string truncateText(const std::string& text, const gfx::Font& font, double maxWidth, Truncation mode) {
+    if (widthOf(kEllipsis, font) > maxWidth) return {};
     if (widthOf(text, font) <= maxWidth) return text;
     if (mode == Truncation::tail) return gfx::Text::truncated(text, font, maxWidth);
     const auto cps = codePointStarts(text);
@@ -81,7 +91,6 @@ std::string truncateText(const std::string& text, const gfx::Font& font, double 
         const std::size_t front = (keep + 1) / 2, back = keep / 2;
         return text.substr(0, cps[front]) + kEllipsis + text.substr(cps[count - back]);
     };
-    if (widthOf(kEllipsis, font) > maxWidth) return {};
     return build(largestFitting(count, [&](std::size_t k) { return widthOf(build(k), font) <= maxWidth; }));
 }
 
@@ -89,8 +98,14 @@ TextLayout TextLayout::make(const std::string& text, const TextParams& params, s
                             std::optional<double> maxHeight) {
     TextLayout out;
     out.font = params.font;
-    auto metrics = gfx::Text::measure("Hg", out.font);
+    auto metrics = lineMetrics(out.font);
     out.lineHeight = metrics.lineHeight();
+    out.ascent = metrics.ascent;
+    // An offer of no width (a minimum probe) shows nothing rather than a column of letters.
+    if (maxWidth && *maxWidth <= 0) {
+        out.size = {0, out.lineHeight};
+        return out;
+    }
 
     std::size_t limit = params.lineLimit ? static_cast<std::size_t>(std::max(1, *params.lineLimit)) : SIZE_MAX;
     if (maxHeight && out.lineHeight > 0)
@@ -108,7 +123,7 @@ TextLayout TextLayout::make(const std::string& text, const TextParams& params, s
                 scale = std::max(params.minimumScaleFactor, scale - 0.02);
                 out.font.size = base * scale;
             }
-            metrics = gfx::Text::measure("Hg", out.font);
+            metrics = lineMetrics(out.font);
             out.lineHeight = metrics.lineHeight();
         }
     }

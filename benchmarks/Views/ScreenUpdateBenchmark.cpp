@@ -1,0 +1,153 @@
+// Re-evaluating, laying out and repainting a panel-sized screen of about 200 views after one
+// observed change, and the cost of an update when nothing changed.
+
+#include "Core/Runtime/Observable.h"
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Views/Graphic.h"
+#include "Platform/Views/Host.h"
+#include "Platform/Views/Shape.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Text.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <functional>
+
+using namespace qelvane;
+using namespace qelvane::views;
+
+namespace {
+
+constexpr int kCards = 8;
+constexpr Size kPanel{420, 760};
+
+struct Reading {
+    Observable<double> load{0.4};
+};
+
+// A card of about 24 views that reads one observable value.
+struct Card {
+    const Reading* reading;
+    std::string title;
+    bool operator==(const Card&) const = default;
+
+    View body(Ctx&) const {
+        const double v = reading->load.get();
+        char pct[16];
+        std::snprintf(pct, sizeof pct, "%.0f%%", v * 100);
+        const ColorPair accent{gfx::Color::rgb8(52, 120, 246), gfx::Color::rgb8(90, 156, 255)};
+        const Shape card = Shape::roundedRect(14);
+        return VStack(HAlign::leading, 6, {
+                   HStack(VAlign::center, 6, {Symbol("cpu").foregroundStyle(accent),
+                                              Text(title).font(gfx::Font::rounded(13, gfx::FontWeight::semibold)),
+                                              Spacer(), Text(pct).monospacedDigit()
+                                                             .foregroundStyle(Hierarchy::secondary)}),
+                   HStack(VAlign::center, 10, {
+                       ZStack({Shape::circle().stroke(accent.opacity(0.2), 5),
+                               Shape::circle().trim(0, v).stroke(accent, gfx::StrokeStyle::rounded(5))
+                                   .rotationEffect(-1.5707963)}).frame(40, 40),
+                       VStack(HAlign::leading, 2, {Text("user 12%").font(gfx::Font::system(11)),
+                                                   Text("system 8%").font(gfx::Font::system(11))
+                                                       .foregroundStyle(Hierarchy::secondary)}),
+                   }),
+                   ZStack(Alignment::leading(), {Shape::capsule().fill(accent.opacity(0.18)),
+                                                 Shape::capsule().fill(accent).frame(160 * v, std::nullopt)})
+                       .frame(std::nullopt, 6),
+                   HStack(VAlign::center, 8, {Symbol("bolt.fill"), Symbol("wifi"), Spacer(),
+                                              Text("Top process").lineLimit(1).font(gfx::Font::system(10))}),
+               })
+            .padding(12)
+            .frame({.maxWidth = kInfinity, .alignment = Alignment::topLeading()})
+            .background(ZStack({card.fill(ColorPair(gfx::Color::grey(1, 0.62), gfx::Color::grey(1, 0.065)))
+                                    .shadow(gfx::Color::rgb8(46, 51, 112, 0.08), 10, 0, 3),
+                                card.strokeBorder(gfx::Color::grey(1, 0.9), 0.5)}));
+    }
+};
+
+struct Screen {
+    const std::array<Reading, kCards>* readings;
+    bool operator==(const Screen&) const = default;
+    View body(Ctx&) const {
+        std::vector<View> cards;
+        for (int i = 0; i < kCards; ++i) cards.push_back(View(Card{&(*readings)[i], "Card " + std::to_string(i)}).id(i));
+        return VStack(HAlign::leading, 10, cards).padding(14)
+            .background(Shape::rect().fill(gfx::Color::rgb8(236, 239, 246)));
+    }
+};
+
+std::size_t countNodes(const Node& n) {
+    std::size_t c = 1;
+    for (const auto& ch : n.children()) c += countNodes(*ch);
+    return c;
+}
+
+void BM_OneChangeReevaluateLayoutPaint(benchmark::State& state) {
+    gfx::ensureGuiApplication();
+    std::array<Reading, kCards> readings;
+    Host host(Screen{&readings});
+    auto image = gfx::Image::createForPoints(kPanel, 2);
+    const auto frame = [&] {
+        host.update(kPanel);
+        image->fill(gfx::Color::clear());
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        host.draw(canvas);
+    };
+    frame();
+    int i = 0;
+    for (auto _ : state) {
+        readings[3].load.set((i++ % 2) ? 0.4 : 0.75);
+        frame();
+    }
+    state.counters["nodes"] = static_cast<double>(countNodes(*host.root()));
+    host.resetStats();
+    readings[3].load.set(0.5);
+    host.update(kPanel);
+    state.counters["bodiesPerChange"] = static_cast<double>(host.stats().bodies);
+}
+BENCHMARK(BM_OneChangeReevaluateLayoutPaint)->Unit(benchmark::kMicrosecond);
+
+// The two halves apart: re-evaluation and layout, then painting the whole panel.
+void BM_OneChangeReevaluateAndLayout(benchmark::State& state) {
+    gfx::ensureGuiApplication();
+    std::array<Reading, kCards> readings;
+    Host host(Screen{&readings});
+    host.update(kPanel);
+    int i = 0;
+    for (auto _ : state) {
+        readings[3].load.set((i++ % 2) ? 0.4 : 0.75);
+        host.update(kPanel);
+    }
+}
+BENCHMARK(BM_OneChangeReevaluateAndLayout)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintPanel(benchmark::State& state) {
+    gfx::ensureGuiApplication();
+    std::array<Reading, kCards> readings;
+    Host host(Screen{&readings});
+    host.update(kPanel);
+    auto image = gfx::Image::createForPoints(kPanel, 2);
+    for (auto _ : state) {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        host.draw(canvas);
+    }
+    state.counters["shadowCache"] = static_cast<double>(host.shadowCacheSize());
+}
+BENCHMARK(BM_PaintPanel)->Unit(benchmark::kMicrosecond);
+
+// What the live host does while nothing changes: it is not even asked to update.
+void BM_IdleHasNothingToDo(benchmark::State& state) {
+    gfx::ensureGuiApplication();
+    std::array<Reading, kCards> readings;
+    Host host(Screen{&readings});
+    host.update(kPanel);
+    for (auto _ : state) benchmark::DoNotOptimize(host.needsUpdate());
+    state.counters["needsUpdate"] = host.needsUpdate() ? 1 : 0;
+}
+BENCHMARK(BM_IdleHasNothingToDo);
+
+} // namespace
+
+BENCHMARK_MAIN();
