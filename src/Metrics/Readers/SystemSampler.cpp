@@ -207,7 +207,9 @@ void SystemSampler::sampleSynchronous(MetricKinds kinds)
         if (kinds.contains(MetricKinds::volumes))
             m_timings.time("volumes", [&] {
                 m_snapshot.disks.volumes = volumes().sample();
-                diskIO().rematch();
+                // Mounted or ejected disks show up in the next disk I/O reading.
+                if (m_diskIO)
+                    m_diskIO->rematch();
             });
         if (kinds.contains(MetricKinds::diskIO))
             m_timings.time("diskIO", [&] { sampleDiskIO(); });
