@@ -1,0 +1,108 @@
+#include "Shop/State/EconomyEngine.h"
+
+#include "Shop/Model/Catalog.h"
+#include "Shop/State/AchievementTracker.h"
+#include "Shop/State/Inventory.h"
+#include "Shop/State/SaturatingMath.h"
+#include "Shop/State/Wallet.h"
+
+#include <algorithm>
+
+namespace qelvane {
+
+StreakRules::Preview EconomyEngine::preview(const std::string& day) const
+{
+    return StreakRules::preview(streak(), day, m_calendar);
+}
+
+StreakRules::TodayCheckIn EconomyEngine::todayCheckIn() const
+{
+    return StreakRules::todayCheckIn(streak(), dayKey(trustedNow()), m_calendar);
+}
+
+CheckInOutcome EconomyEngine::checkInOutcome()
+{
+    const ClockVerdict verdict = observeClock();
+    if (verdict == ClockVerdict::behind)
+        return {CheckInOutcome::ClockRejected{}};
+    const std::string key = dayKey(trustedNow());
+    const StreakState& before = m_streak.peek();
+    if (before.lastCheckInDay && !(*before.lastCheckInDay < key))
+        return {CheckInOutcome::AlreadyCheckedIn{}};
+
+    const StreakRules::Preview next = preview(key);
+    const std::int64_t reward = StreakRules::reward(next.day);
+    m_streak.modify([&](StreakState& streak) {
+        streak.current = next.day;
+        streak.best = std::max(streak.best, next.day);
+        streak.lastCheckInDay = key;
+        Saturating::increment(streak.totalCheckIns);
+        StreakRules::appendKept(streak.checkInDays, key);
+        if (next.savedDay) {
+            streak.lastSaverDay = next.savedDay;
+            StreakRules::appendKept(streak.savedDays, *next.savedDay);
+        }
+    });
+
+    m_wallet.record(reward, LedgerReason::checkIn(next.day), false);
+    // After a reset the progress falls back with the streak.
+    m_achievements.setProgress(AchievementID::weekStreak, static_cast<double>(next.day));
+    m_achievements.setProgress(AchievementID::monthlyRegular, static_cast<double>(next.day));
+    std::vector<MascotID> unlocked = evaluateUnlocks();
+
+    if (next.savedDay)
+        onNotice(ShopNoticeKind{ShopNoticeKind::StreakSaved{*next.savedDay}});
+    if (next.resetFrom && *next.resetFrom >= 2)
+        onNotice(ShopNoticeKind{ShopNoticeKind::StreakReset{*next.resetFrom}});
+    onChange();
+
+    CheckInReceipt receipt;
+    receipt.day = key;
+    receipt.streakDay = next.day;
+    receipt.reward = reward;
+    receipt.saverUsed = next.savedDay.has_value();
+    receipt.resetFrom = next.resetFrom;
+    receipt.clockJumped = verdict == ClockVerdict::jumpedForward;
+    receipt.unlockedMascots = std::move(unlocked);
+    return {std::move(receipt)};
+}
+
+std::vector<MascotID> EconomyEngine::evaluateUnlocks()
+{
+    std::vector<MascotID> adopted;
+    for (const CatalogItem& item : Catalog::all()) {
+        if (m_inventory.owns(item.id))
+            continue;
+        const auto* unlock = std::get_if<Price::Unlock>(&item.price.value);
+        if (!unlock)
+            continue;
+        bool met = false;
+        if (const auto* achievement = std::get_if<UnlockCondition::Achievement>(&unlock->condition.value))
+            met = m_achievements.isUnlocked(achievement->id);
+        else if (const auto* streakDays = std::get_if<UnlockCondition::Streak>(&unlock->condition.value))
+            met = streakDays->days <= streak().best; // the best streak: a later break keeps it earned
+        if (!met)
+            continue;
+        m_inventory.unlock(item.id);
+        adopted.push_back(item.id);
+        onNotice(ShopNoticeKind{ShopNoticeKind::SecretUnlocked{item.id}});
+    }
+    return adopted;
+}
+
+StreakWeek EconomyEngine::streakWeek() const
+{
+    const std::string day = dayKey(trustedNow());
+    if (m_cachedStreakWeek && m_cachedStreakWeek->day == day && m_cachedStreakWeek->streak == streak())
+        return m_cachedStreakWeek->week;
+    StreakWeek week = makeStreakWeek();
+    m_cachedStreakWeek = CachedWeek{day, streak(), week};
+    return week;
+}
+
+StreakWeek EconomyEngine::makeStreakWeek() const
+{
+    return StreakRules::makeWeek(streak(), todayCheckIn(), m_calendar);
+}
+
+} // namespace qelvane
