@@ -47,7 +47,8 @@ struct SystemReaderEnvironment {
     const UptimeClock* clock = &UptimeClock::live();
     const FileSystemSpace* space = &FileSystemSpace::live();
     const InterfaceAddresses* addresses = &InterfaceAddresses::live();
-    const WiFiLinkDetails* wifiLink = &WiFiLinkDetails::none();
+    // Wi-Fi rate and channel; null asks this machine's nl80211.
+    const WiFiLinkDetails* wifiLink = nullptr;
     SystemReaderFactories factories;
 
     static SystemReaderEnvironment live()

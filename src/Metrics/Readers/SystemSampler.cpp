@@ -1,6 +1,7 @@
 #include "Metrics/Readers/SystemSampler.h"
 
 #include "Metrics/Readers/CoreKinds.h"
+#include "Metrics/Readers/Nl80211LinkDetails.h"
 
 namespace qelvane {
 
@@ -72,8 +73,14 @@ NetworkReader& SystemSampler::network()
 
 WiFiReader& SystemSampler::wifi()
 {
-    if (!m_wifi)
-        m_wifi.emplace(m_environment.trees, *m_environment.clock, *m_environment.wifiLink);
+    if (!m_wifi) {
+        const WiFiLinkDetails* link = m_environment.wifiLink;
+        if (!link) {
+            m_ownWifiLink = std::make_unique<Nl80211LinkDetails>();
+            link = m_ownWifiLink.get();
+        }
+        m_wifi.emplace(m_environment.trees, *m_environment.clock, *link);
+    }
     return *m_wifi;
 }
 

@@ -81,6 +81,7 @@ private:
     std::optional<VolumeReader> m_volumes;
     std::optional<NetworkReader> m_network;
     std::optional<WiFiReader> m_wifi;
+    std::unique_ptr<WiFiLinkDetails> m_ownWifiLink;
 
     // Readers of other files, made once by their makers; a maker that gave nothing is not asked again.
     template <typename T>

@@ -99,6 +99,7 @@ protected:
         env.trees = tree.trees();
         env.devRoot = tree.root() / "dev";
         env.clock = &clock;
+        env.wifiLink = &WiFiLinkDetails::none();
         env.factories.processes = [this] { return std::make_unique<CountingProcesses>(processLog, clock); };
         env.factories.privilegedProcesses = [this] { return std::make_unique<HeldPrivileged>(privilegedLog); };
         return env;
