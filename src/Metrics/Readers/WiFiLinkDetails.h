@@ -6,8 +6,8 @@
 
 namespace qelvane {
 
-// Transmit rate and channel of a Wi-Fi link, which only the nl80211 netlink family knows. This build
-// has no nl80211 client, so the live machine reports neither; tests supply their own.
+// Transmit rate and channel of a Wi-Fi link, which only the nl80211 netlink family knows
+// (Nl80211LinkDetails on a live machine; none() where neither is wanted, and fakes in tests).
 class WiFiLinkDetails {
 public:
     struct Details {
