@@ -1,0 +1,52 @@
+#include "App/SnapshotModes.h"
+
+#include "App/AppInfo.h"
+#include "App/Model/AppModel.h"
+#include "App/ProcessArguments.h"
+#include "Core/Runtime/RealTimeMainLoop.h"
+#include "Debug/LiveSceneRenderer.h"
+#include "Debug/SnapshotRunner.h"
+#include "Platform/Graphics/HeadlessGui.h"
+
+#include <iostream>
+
+namespace qelvane {
+
+int SnapshotModes::snapshot(const LaunchOptions& options)
+{
+    // Renders draw text, which needs the GUI application; offscreen when there is no display.
+    gfx::ensureGuiApplication();
+    return run(options, {SnapshotRegistry::standard(), nullptr, currentProcessArguments(), std::cout, std::cerr});
+}
+
+int SnapshotModes::listScenes(const LaunchOptions& options)
+{
+    return run(options, {SnapshotRegistry::standard(), nullptr, currentProcessArguments(), std::cout, std::cerr});
+}
+
+int SnapshotModes::run(const LaunchOptions& options, const Io& io)
+{
+    // The models' loop: nothing is started, but their stores are bound to a loop on this thread.
+    RealTimeMainLoop loop;
+    LiveSceneRenderer liveRenderer(MetricsFixtures::referenceDate());
+    const AppInfo& info = AppInfo::current();
+    SnapshotRunner runner({
+        .registry = io.registry,
+        .makeModel =
+            [&loop, &io](MetricsFixture fixture) -> std::shared_ptr<AppModel> {
+                return AppModel::snapshot(fixture, loop, io.launchArguments);
+            },
+        .renderer = io.renderer ? *io.renderer : liveRenderer,
+        .app = info.name + " " + info.version + " (" + info.build + ")",
+        .out = io.out,
+        .err = io.err,
+    });
+    const MetricsFixture fixture = options.fixture.value_or(MetricsFixture::normal);
+    if (const auto* snapshot = std::get_if<LaunchOptions::Snapshot>(&options.mode))
+        return runner.run(snapshot->directory, fixture, options.sceneFilter);
+    if (std::holds_alternative<LaunchOptions::ListScenes>(options.mode))
+        return runner.list(fixture, options.sceneFilter);
+    return 1;
+}
+
+} // namespace qelvane

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Debug/SnapshotRecords.h"
+#include "Platform/Graphics/Image.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <semaphore>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qelvane {
+
+// Encodes the renders of a snapshot run as PNG files on a few worker threads while the main thread goes on
+// rendering. At most `slots` writes are in flight; write() blocks while all are taken. Outcomes are
+// reported by finish() in the order the images were handed in, whichever worker finished first. A blank
+// image is never written: it becomes a failure. One writer serves one run; write() and finish() are called
+// from one thread.
+class PNGWriter {
+public:
+    using Clock = std::chrono::steady_clock;
+    // Stores `image` at `file`; false when it could not.
+    using FileWriter = std::function<bool(const gfx::Image& image, const std::filesystem::path& file)>;
+
+    struct Results {
+        std::vector<SnapshotFileRecord> written;
+        std::vector<SnapshotFailure> failures;
+    };
+
+    // One fewer than the processors this process may run on, but at least 2.
+    static std::size_t defaultSlotCount();
+    static std::size_t slotCountFor(std::size_t processors);
+
+    // The PNG encoding of `image`, replacing `file` in one step.
+    static bool writePng(const gfx::Image& image, const std::filesystem::path& file);
+
+    explicit PNGWriter(std::size_t slots = defaultSlotCount(), FileWriter writeFile = writePng);
+    // Waits for the writes in flight.
+    ~PNGWriter();
+    PNGWriter(const PNGWriter&) = delete;
+    PNGWriter& operator=(const PNGWriter&) = delete;
+
+    // `started` is when the render began: a record's time runs from there to the end of its write.
+    void write(gfx::Image image, std::filesystem::path file, std::string provider, Clock::time_point started);
+
+    // Waits for every write and gives their records in write order. Call once, after the last write.
+    Results finish();
+
+private:
+    struct Outcome {
+        std::optional<SnapshotFileRecord> written;
+        std::optional<SnapshotFailure> failure;
+    };
+    struct Item {
+        std::uint64_t sequence;
+        gfx::Image image;
+        std::filesystem::path file;
+        std::string provider;
+        Clock::time_point started;
+    };
+
+    void work();
+    Outcome process(const Item& item) const;
+    void stopWorkers();
+
+    FileWriter m_writeFile;
+    std::counting_semaphore<> m_slots;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<Item> m_queue;           // guarded by m_mutex
+    std::map<std::uint64_t, Outcome> m_results; // guarded by m_mutex, by sequence number
+    bool m_stopping = false;            // guarded by m_mutex
+    std::uint64_t m_count = 0;          // the writing thread's only
+    std::vector<std::thread> m_workers; // last: they use everything above
+};
+
+} // namespace qelvane

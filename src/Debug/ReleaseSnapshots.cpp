@@ -1,0 +1,10 @@
+#include "Debug/ReleaseSnapshots.h"
+
+namespace qelvane {
+
+std::vector<SnapshotScene> ReleaseSnapshots::scenes(const SnapshotContext&)
+{
+    return {};
+}
+
+} // namespace qelvane

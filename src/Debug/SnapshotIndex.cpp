@@ -1,0 +1,27 @@
+#include "Debug/SnapshotIndex.h"
+
+#include "Core/Util/JSONOutput.h"
+#include "Debug/AtomicFileWrite.h"
+
+namespace qelvane {
+
+nlohmann::json SnapshotIndex::json() const
+{
+    return {{"fixture", fixture},
+            {"only", JSONOutput::make(only)},
+            {"app", app},
+            {"generatedAt", JSONOutput::isoDate(std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+                                generatedAt))},
+            {"files", JSONOutput::make(files)},
+            {"failures", JSONOutput::make(failures)}};
+}
+
+bool SnapshotIndex::write(const std::filesystem::path& folder) const
+{
+    const auto text = JSONOutput::text(json(), JSONFormat::escaped(JSONLayout::Pretty));
+    if (!text)
+        return false;
+    return writeFileAtomically(folder / fileName, std::as_bytes(std::span(*text)));
+}
+
+} // namespace qelvane
