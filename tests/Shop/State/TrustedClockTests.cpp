@@ -1,0 +1,179 @@
+#include "EngineHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace qelvane {
+namespace {
+
+using testing::EngineHarness;
+using testing::utc;
+
+const ShopNoticeKind kBehind{ShopNoticeKind::ClockBehind{}};
+const ShopNoticeKind kJumped{ShopNoticeKind::ClockJumpedForward{}};
+
+TEST(TrustedClockTest, AWallClockMoreThanSixtySecondsBehindIsNotTrusted)
+{
+    struct Case {
+        double secondsBack;
+        ClockVerdict verdict;
+        bool behind;
+    };
+    const Case cases[] = {
+        {59, ClockVerdict::ok, false},
+        {60, ClockVerdict::ok, false},
+        {61, ClockVerdict::behind, true},
+        {3 * 86'400, ClockVerdict::behind, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.secondsBack);
+        EngineHarness h;
+        const Date seen = h.clock.now();
+        EXPECT_EQ(h.engine.observeClock(), ClockVerdict::ok);
+        EXPECT_EQ(h.engine.lastSeen(), seen);
+
+        h.setWall(seen.addingSeconds(-c.secondsBack));
+        EXPECT_EQ(h.engine.observeClock(), c.verdict);
+        EXPECT_EQ(h.engine.observeClock(), c.verdict);
+        EXPECT_EQ(h.engine.clockStatus(), c.behind ? ClockStatus::behind(seen) : ClockStatus::ok());
+        EXPECT_EQ(h.notices, c.behind ? std::vector<ShopNoticeKind>{kBehind} : std::vector<ShopNoticeKind>{});
+        // lastSeen never moves back, so neither does the day.
+        EXPECT_EQ(h.engine.lastSeen(), seen);
+        EXPECT_EQ(h.engine.today().day, "2026-10-01");
+    }
+}
+
+TEST(TrustedClockTest, TheWallClockIsTrustedUpToTwentySixHoursAheadOfTheMonotonicClock)
+{
+    struct Case {
+        double secondsAhead;
+        ClockVerdict verdict;
+    };
+    const Case cases[] = {
+        {93'600, ClockVerdict::ok},
+        {93'600.001, ClockVerdict::jumpedForward},
+        {30 * 86'400, ClockVerdict::jumpedForward},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.secondsAhead);
+        EngineHarness h;
+        h.engine.observeClock();
+        const Date anchor = h.clock.now();
+        h.advance(120); // both clocks run on for two minutes
+        const Date projected = anchor.addingSeconds(120);
+
+        h.setWall(projected.addingSeconds(c.secondsAhead));
+        const bool jumped = c.verdict == ClockVerdict::jumpedForward;
+        EXPECT_EQ(h.engine.trustedNow(), jumped ? projected : h.clock.now());
+        EXPECT_EQ(h.engine.observeClock(), c.verdict);
+        EXPECT_EQ(h.engine.clockStatus(), jumped ? ClockStatus::jumpedForward() : ClockStatus::ok());
+        EXPECT_EQ(h.notices, jumped ? std::vector<ShopNoticeKind>{kJumped} : std::vector<ShopNoticeKind>{});
+        EXPECT_EQ(h.engine.lastSeen(), jumped ? projected : h.clock.now());
+    }
+}
+
+TEST(TrustedClockTest, AJumpFollowsTheMonotonicClockUntilTheWallClockIsSetRight)
+{
+    EngineHarness h;
+    h.engine.observeClock();
+    const Date start = h.clock.now();
+    h.setWall(start.addingSeconds(40 * 86'400));
+    EXPECT_EQ(h.engine.observeClock(), ClockVerdict::jumpedForward);
+
+    h.advance(3600);
+    EXPECT_EQ(h.engine.trustedNow(), start.addingSeconds(3600));
+    EXPECT_EQ(h.engine.observeClock(), ClockVerdict::jumpedForward);
+    EXPECT_EQ(h.notices.size(), 1u); // the jump persisting posts nothing more
+    EXPECT_EQ(h.engine.today().day, "2026-10-01");
+
+    // Set right again: trusted at once, and not taken for a clock that went back.
+    h.setWall(start.addingSeconds(3600));
+    EXPECT_EQ(h.engine.observeClock(), ClockVerdict::ok);
+    EXPECT_EQ(h.engine.clockStatus(), ClockStatus::ok());
+    EXPECT_EQ(h.notices.size(), 1u);
+}
+
+TEST(TrustedClockTest, SleepIsNotAJumpAndARestartDropsTheAnchor)
+{
+    EngineHarness h;
+    h.engine.observeClock();
+    // A day and a half asleep: CLOCK_BOOTTIME counts it.
+    h.advance(36 * 3600);
+    EXPECT_EQ(h.engine.observeClock(), ClockVerdict::ok);
+
+    // After a restart the anchor is from another session; the wall clock is trusted even far ahead.
+    h.monotonic.reboot("boot-b", 5'000'000'000ull);
+    h.setWall(h.clock.now().addingSeconds(10 * 86'400));
+    EXPECT_EQ(h.engine.trustedNow(), h.clock.now());
+    EXPECT_EQ(h.engine.observeClock(), ClockVerdict::ok);
+    EXPECT_EQ(h.engine.clockAnchor()->bootSession, "boot-b");
+}
+
+TEST(TrustedClockTest, AMonotonicReadingBelowTheAnchorTrustsTheWallClock)
+{
+    EngineHarness h;
+    h.engine.observeClock();
+    h.monotonic.setNanoseconds(1);
+    h.setWall(h.clock.now().addingSeconds(5 * 86'400));
+    EXPECT_EQ(h.engine.observeClock(), ClockVerdict::ok);
+}
+
+TEST(TrustedClockTest, RollingTheDay)
+{
+    EngineHarness h;
+    EXPECT_EQ(h.engine.today().day, ""); // a fresh save file
+    h.engine.observeClock();
+    EXPECT_EQ(h.engine.today().day, "2026-10-01");
+    h.engine.addDistance(10);
+    EXPECT_EQ(h.engine.today().metersRun, 10);
+
+    // After midnight, before anything ran, readers see the new day while `today` still holds the old.
+    h.setWall(utc(2026, 10, 2, 0, 0, 5));
+    h.monotonic.advanceBySeconds(h.clock.now().secondsSince(utc(2026, 10, 1, 9)));
+    EXPECT_EQ(h.engine.currentCounters().day, "2026-10-02");
+    EXPECT_EQ(h.engine.currentCounters().metersRun, 0);
+    EXPECT_EQ(h.engine.today().day, "2026-10-01");
+
+    h.engine.rollDayIfNeeded(h.clock.now());
+    EXPECT_EQ(h.engine.today().day, "2026-10-02");
+    EXPECT_EQ(h.engine.today().metersRun, 0);
+    EXPECT_EQ(h.engine.lifetime().metersRun, 10);
+}
+
+TEST(TrustedClockTest, CountersOfALaterDayStayUntilTheCalendarReachesIt)
+{
+    ShopState state;
+    state.today.day = "2026-10-05";
+    state.today.passiveFish = 7;
+    EngineHarness h(state);
+    h.engine.observeClock();
+    EXPECT_EQ(h.engine.today().day, "2026-10-05");
+    EXPECT_EQ(h.engine.currentCounters().passiveFish, 7);
+}
+
+TEST(TrustedClockTest, DayKeysShiftByCalendarDays)
+{
+    EngineHarness h;
+    EXPECT_EQ(h.engine.key("2024-03-01", -1), std::optional<std::string>("2024-02-29"));
+    EXPECT_EQ(h.engine.key("2026-12-31", 1), std::optional<std::string>("2027-01-01"));
+    EXPECT_EQ(h.engine.key("yesterday", 1), std::nullopt);
+    EXPECT_EQ(h.engine.dayKey(utc(2026, 10, 1, 23, 59, 59)), "2026-10-01");
+    EXPECT_EQ(h.engine.dayKey(utc(2026, 10, 2)), "2026-10-02");
+}
+
+TEST(TrustedClockTest, DaysFollowTheCalendarsTimeZone)
+{
+    ShopState state;
+    FixedClock clock(utc(2026, 10, 1, 23, 30)); // 01:30 on 2 October in Berlin
+    FixedMonotonicSource monotonic(1'000'000'000ull);
+    FixedActivitySource activity;
+    const Calendar berlin = *Calendar::named("Europe/Berlin");
+    Wallet wallet(0, {}, clock, berlin);
+    Inventory inventory({}, "cat");
+    AchievementTracker achievements({}, {}, wallet, clock);
+    EconomyEngine engine(state, wallet, inventory, achievements, clock, berlin, monotonic, activity);
+    engine.observeClock();
+    EXPECT_EQ(engine.today().day, "2026-10-02");
+}
+
+} // namespace
+} // namespace qelvane
