@@ -211,6 +211,38 @@ TEST_F(SystemMetricsProviderTest, MenuBarPassesReuseWiFiDetailsOfTheSameInterfac
     EXPECT_FALSE(moved.network.wifi);
 }
 
+TEST_F(SystemMetricsProviderTest, DiskIOPrimesAgainAfterEightIdleSecondsAndProcessesAfterTwelve)
+{
+    complete({MetricKinds::diskIO});  // read at the end of the pause, 0.25 s before the clock now
+    clock.advance(7.75);
+    EXPECT_TRUE(start({MetricKinds::diskIO})->has_value()) << "8 s is not yet stale";
+    clock.advance(8.1);
+    auto stale = start({MetricKinds::diskIO});
+    EXPECT_FALSE(stale->has_value()) << "primed again, so it pauses";
+    loop.advanceBy(SystemMetricsProvider::kPrimingPause);
+    EXPECT_TRUE(stale->has_value());
+
+    complete({MetricKinds::processes});
+    clock.advance(11.75);
+    EXPECT_TRUE(start({MetricKinds::processes})->has_value());
+    EXPECT_EQ(processLog.primes, 1);
+    clock.advance(12.1);
+    complete({MetricKinds::processes});
+    EXPECT_EQ(processLog.primes, 2);
+}
+
+TEST_F(SystemMetricsProviderTest, VolumesPassMakesTheNextDiskIOReadingLookForDisksAgain)
+{
+    tree.write("proc/self/mountinfo", "");
+    tree.write("proc/diskstats", "");
+    complete({MetricKinds::diskIO});
+    tree.mkdir("sys/devices/usb/sdb");
+    tree.link("sys/block/sdb/device", "../../devices/usb/sdb");
+    tree.write("proc/diskstats", "   8 16 sdb 1 0 8 0 1 0 8 0 0 0 0 0 0 0 0\n");
+    EXPECT_FALSE(start({MetricKinds::diskIO})->value().disks.totalReadBytes) << "the disk list of the last match";
+    EXPECT_EQ(start({MetricKinds::volumes, MetricKinds::diskIO})->value().disks.totalReadBytes, 8u * 512);
+}
+
 TEST_F(SystemMetricsProviderTest, TimingsOnlyWhenInstrumented)
 {
     complete({MetricKinds::cpu, MetricKinds::memory});
