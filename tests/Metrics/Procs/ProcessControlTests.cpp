@@ -1,8 +1,11 @@
 #include "SpawnedChild.h"
 
 #include "Metrics/Readers/ProcessControl.h"
+#include "Metrics/Readers/ProcessReader.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +37,28 @@ TEST(ProcessControl, QuitsAChildThenFindsItGone)
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     EXPECT_EQ(control.quit(*target, false), Result::gone);
     EXPECT_EQ(control.target(child.pid()), std::nullopt);
+}
+
+TEST(ProcessControl, FindsASleepInTheLiveListAndQuitsIt)
+{
+    test::SpawnedChild child;
+    ASSERT_GT(child.pid(), 0);
+    const auto reader = ProcessReader::live();
+    const auto sample = reader->sample(15, true, {});
+    ASSERT_TRUE(sample.metrics.all);
+    const auto& all = *sample.metrics.all;
+    const auto row = std::find_if(all.begin(), all.end(), [&](const ProcessRow& r) { return r.pid == child.pid(); });
+    ASSERT_NE(row, all.end());
+    EXPECT_EQ(row->name, "sleep");
+    EXPECT_TRUE(row->canQuit);
+    const auto self = std::find_if(all.begin(), all.end(), [](const ProcessRow& r) { return r.pid == ::getpid(); });
+    ASSERT_NE(self, all.end());
+    EXPECT_FALSE(self->canQuit);
+
+    const ProcessControl control = ProcessControl::live();
+    EXPECT_EQ(control.quit(row->pid, false), Result::ok);
+    child.reap();
+    EXPECT_EQ(control.quit(row->pid, false), Result::gone);
 }
 
 TEST(ProcessControl, ForceSendsSigkill)
