@@ -17,8 +17,6 @@ using O = MascotOverlay;
 
 namespace {
 
-constexpr auto templ = MascotRenderTarget::menuBarTemplate;
-constexpr auto color = MascotRenderTarget::color;
 constexpr double degree = std::numbers::pi / 180;
 
 MascotAnchors fitted(HatFit fit)

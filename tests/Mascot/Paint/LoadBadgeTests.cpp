@@ -9,13 +9,6 @@ using namespace qelvane;
 using namespace qelvane::testing;
 using gfx::Point;
 
-namespace {
-
-constexpr auto templ = MascotRenderTarget::menuBarTemplate;
-constexpr auto color = MascotRenderTarget::color;
-
-} // namespace
-
 TEST(LoadBadgeTest, NothingOnTheTemplateEvenWhileMeasuring)
 {
     for (int kind = 0; kind < 3; ++kind) {

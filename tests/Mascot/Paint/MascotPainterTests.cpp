@@ -15,9 +15,6 @@ using Eyes = MascotExpression::Eyes;
 
 namespace {
 
-constexpr auto templ = MascotRenderTarget::menuBarTemplate;
-constexpr auto color = MascotRenderTarget::color;
-
 const Path body = Path::rect({0, 0, 10, 6});
 const Path ear = Path::circle({9, 8}, 1.5);
 const Path farAway = Path::circle({100, 100}, 1);

@@ -18,9 +18,6 @@ using gfx::Point;
 
 namespace {
 
-constexpr auto templ = MascotRenderTarget::menuBarTemplate;
-constexpr auto color = MascotRenderTarget::color;
-
 using Prop = std::function<void(const MascotAnchors&, const MascotPainter&, double)>;
 
 RecordingCanvas record(const Prop& prop, MascotRenderTarget target, double phase, double unit = 1)

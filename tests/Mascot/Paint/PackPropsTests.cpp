@@ -14,9 +14,6 @@ using gfx::Point;
 
 namespace {
 
-constexpr auto templ = MascotRenderTarget::menuBarTemplate;
-constexpr auto color = MascotRenderTarget::color;
-
 MascotAnchors withBack(double angle, double length = 4.8)
 {
     MascotAnchors a = standInAnchors();

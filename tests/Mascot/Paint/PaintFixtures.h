@@ -13,6 +13,9 @@
 
 namespace qelvane::testing {
 
+inline constexpr MascotRenderTarget templ = MascotRenderTarget::menuBarTemplate;
+inline constexpr MascotRenderTarget color = MascotRenderTarget::color;
+
 // A palette whose every field is a different colour, so a test can tell which field was used.
 inline MascotPalette distinctPalette()
 {

@@ -130,6 +130,21 @@ TEST(ShapesTest, StarTeardropAndEggLandWhereTheyShould)
     EXPECT_EQ(flat.boundingBox().height, 0);
 }
 
+TEST(ShapesTest, ClosedLoopSamplesItsOutlineSamplesPlusOneTimes)
+{
+    int calls = 0;
+    const Path square = Shapes::closedLoop(4, [&calls](double t) {
+        ++calls;
+        return Point{std::cos(2 * pi * t), std::sin(2 * pi * t)};
+    });
+    EXPECT_EQ(calls, 5);
+    // move, four lines (the last back to the start), close
+    ASSERT_EQ(square.elements().size(), 6u);
+    expectNear(square.elements()[1].points[0], {0, 1}, 1e-12);
+    EXPECT_TRUE(square.contains({0.3, 0.3}));
+    EXPECT_FALSE(square.contains({0.6, 0.6}));
+}
+
 TEST(ShapesTest, UnionOfNothingOneAndTwoDiscs)
 {
     EXPECT_TRUE(Shapes::unionOf(std::vector<Path>{}).isEmpty());

@@ -70,18 +70,11 @@ Path teardrop(Point center, double radius, double angle)
 
 Path egg(double rx, double ry, double taper)
 {
-    Path path;
-    for (int k = 0; k <= 48; ++k) {
-        const double theta = 2 * pi * k / 48;
+    return closedLoop(48, [rx, ry, taper](double t) {
+        const double theta = 2 * pi * t;
         const double u = std::max(std::sin(theta), 0.0);
-        const Point p{rx * std::cos(theta) * (1 - taper * u), ry * std::sin(theta)};
-        if (k == 0)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-    }
-    path.close();
-    return path;
+        return Point{rx * std::cos(theta) * (1 - taper * u), ry * std::sin(theta)};
+    });
 }
 
 Path closedLoop(int samples, const std::function<Point(double)>& f)
