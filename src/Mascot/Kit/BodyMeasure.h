@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Mascot/Kit/BoundsRecorder.h"
+#include "Mascot/Kit/MascotAnchors.h"
+#include "Mascot/Kit/MascotExpression.h"
 #include "Mascot/Kit/MascotDrawPass.h"
 #include "Mascot/Kit/MascotStage.h"
 #include "Platform/Graphics/BoundsRecordingCanvas.h"

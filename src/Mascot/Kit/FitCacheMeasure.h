@@ -2,7 +2,9 @@
 
 #include "Mascot/Kit/BodyMeasure.h"
 #include "Mascot/Kit/FitCache.h"
+#include "Mascot/Kit/MascotClip.h"
 #include "Mascot/Kit/MascotStage.h"
+#include "Mascot/Model/MascotMood.h"
 
 #include <array>
 

@@ -1,6 +1,7 @@
 #include "Mascot/Kit/MascotStage.h"
 
 #include "Mascot/Kit/Keyframes.h"
+#include "Mascot/Kit/Paint/StyleKit.h"
 #include "Mascot/Model/MascotCharacter.h"
 
 #include <algorithm>
@@ -49,9 +50,7 @@ const RGBAColor& MascotStage::dustColor()
 
 const RGBAColor& MascotStage::groundShadowColor()
 {
-    // The drawing kit's shared ground-shadow ink.
-    static const RGBAColor color{89.0 / 255, 56.0 / 255, 31.0 / 255, 0.13};
-    return color;
+    return StyleKit::groundShadow;
 }
 
 double MascotStage::canvasWidth(const MascotCharacter& character, MascotRenderTarget target)

@@ -50,15 +50,25 @@ MascotStageLayout MascotStageLayout::make(const FitCache::Fit& fit, const gfx::R
     layout.pivotX = finiteOr(fit.transform.map(anchors.bodyCenter).x, fit.transform.tx);
 
     if ((headroom > 0 || hopRoom > 0) && hasBody) {
-        const double bodyTop = ty + fit.scale * (bounds.maxY() + layout.groundShift) + hopRoom;
-        const double headTop = ty + fit.scale * (anchors.headTop.y + layout.groundShift) + headroom + hopRoom;
-        const double top = std::max(bodyTop, headTop);
+        // Heights above the ground line before the shrink. The figure and its hop shrink, but the props
+        // above the head are drawn at their on-screen size whatever the shrink, so they need their
+        // whole room on top of the shrunk head.
+        const double body = ty + fit.scale * (bounds.maxY() + layout.groundShift) - layout.groundLine;
+        const double head = ty + fit.scale * (anchors.headTop.y + layout.groundShift) - layout.groundLine;
         const double ceiling = target == MascotRenderTarget::menuBarTemplate ? templateCeiling : colorCeiling;
         const double room = ceiling - layout.groundLine;
         const double allowance = hopRoom > 0 ? hopAllowance : 1.0;
-        const double need = allowance * (top - hopRoom - layout.groundLine) + hopRoom;
-        if (room < need && need > 0)
-            layout.shrink = std::max(room / need, shrinkFloor);
+        const double bodyReach = allowance * body + hopRoom;
+        const double headReach = allowance * head + hopRoom;
+        const double props = allowance * headroom;
+        if (std::max(bodyReach, headReach + props) > room) {
+            double shrink = 1;
+            if (bodyReach > 0)
+                shrink = std::min(shrink, room / bodyReach);
+            if (headReach > 0)
+                shrink = std::min(shrink, (room - props) / headReach);
+            layout.shrink = std::max(shrink, shrinkFloor);
+        }
     }
     return layout;
 }

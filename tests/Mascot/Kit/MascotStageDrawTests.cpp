@@ -52,7 +52,6 @@ struct Drawn {
 
 void draw(const BoxCharacter& box, const MascotDrawRequest& r, FitCache& cache, Drawn& into)
 {
-    std::vector<std::string> ignored;
     MascotStage::draw(box, r, into.probe, cache, MascotStageProps::standard());
 }
 
@@ -142,11 +141,11 @@ TEST(MascotStageDrawTest, HatsAndHopsShrinkTheFigureAboutItsGroundPoint)
         MascotAccessories accessories;
         double shrink;
     };
-    // Head top at 17.7 before any room: a night cap needs 3.6 more within 17.4; a celebration needs
-    // 2.6 + 3.4 with the hop allowance and bottoms out at the floor.
+    // Head top at 17.7 before any room, 17.4 above the ground line. A night cap keeps its 3.6 on top of
+    // the shrunk head; a celebration needs 2.6 + 3.4 with the hop allowance and bottoms out at the floor.
     const Case cases[] = {
         {MascotMood::running, {}, 1.0},
-        {MascotMood::running, {MascotAccessories::nightcap}, 17.4 / 21.0},
+        {MascotMood::running, {MascotAccessories::nightcap}, (17.4 - 3.6) / 17.4},
         {MascotMood::celebrating, {}, 0.66},
     };
     for (const Case& c : cases) {
@@ -160,6 +159,55 @@ TEST(MascotStageDrawTest, HatsAndHopsShrinkTheFigureAboutItsGroundPoint)
         EXPECT_NEAR(box.draws.back().unit, 1 / (fit.scale * c.shrink), 1e-9) << rawValue(c.mood);
         // The body's foot stays on the ground line.
         EXPECT_NEAR(drawn.probe.fills.front().bounds.minY(), 0.3, 1e-9);
+    }
+}
+
+// A prop exactly as tall as the room the frame keeps above the head, drawn at its on-screen size.
+class RoomFillingHat final : public MascotStageProps {
+public:
+    explicit RoomFillingHat(double room) : m_room(room) {}
+    void speedLines(const MascotAnchors&, const MascotDrawPass&) const override {}
+    void rain(const MascotAnchors&, const MascotDrawPass&) const override {}
+    void drawFront(MascotOverlay, const MascotAnchors& anchors, const MascotDrawPass& pass) const override
+    {
+        pass.canvas().fillPath(gfx::Path::rect({anchors.headTop.x, anchors.headTop.y, pass.unit, m_room * pass.unit}),
+                               gfx::Color::black());
+    }
+
+private:
+    double m_room;
+};
+
+TEST(MascotStageDrawTest, PropsAboveTheHeadStayUnderTheCeiling)
+{
+    struct Case {
+        MascotAccessories accessories;
+        MascotRenderTarget target;
+        double room;
+        double ceiling;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {{MascotAccessories::nightcap}, MascotRenderTarget::menuBarTemplate, 3.6, 17.7, false},
+        {{MascotAccessories::umbrella}, MascotRenderTarget::menuBarTemplate, 6.4, 17.7, true},
+        {{MascotAccessories::umbrella}, MascotRenderTarget::color, 6.4, 17.1, true},
+    };
+    for (const Case& c : cases) {
+        // Sitting is the tallest pose measured; the running head stays lower, three quarters up.
+        BoxCharacter box;
+        box.poser = [](MascotClip clip, double, MascotRenderTarget) {
+            return clip == MascotClip::sit ? BoxPose{6} : BoxPose{4};
+        };
+        FitCache cache;
+        Drawn drawn;
+        MascotDrawRequest r = request(MascotMood::running, c.target, {24, 18}, 0);
+        r.accessories = c.accessories;
+        MascotStage::draw(box, r, drawn.probe, cache, RoomFillingHat(c.room));
+        if (c.shrinks) {
+            EXPECT_NEAR(drawn.probe.painted.maxY(), c.ceiling, 1e-9) << c.room;
+        } else {
+            EXPECT_LT(drawn.probe.painted.maxY(), c.ceiling) << c.room;
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Mascot/Kit/FitCache.h"
+#include "Mascot/Kit/MascotStageProps.h"
 #include "ProbeCanvas.h"
 #include "StandInCharacters.h"
 
@@ -33,7 +34,18 @@ gfx::Size pictureSize(const MascotCharacter& character, MascotRenderTarget targe
     return {std::round(44 * character.colorAspectRatio()), 44};
 }
 
-Frame render(const MascotCharacter& character, const MascotDrawRequest& request)
+// No props: what stays inside the canvas is the stage's business; rain, steam and sleep letters may
+// drift past the picture's edge by design and are clipped there.
+class NoProps final : public MascotStageProps {
+public:
+    void speedLines(const MascotAnchors&, const MascotDrawPass&) const override {}
+    void rain(const MascotAnchors&, const MascotDrawPass&) const override {}
+    void drawFront(MascotOverlay, const MascotAnchors&, const MascotDrawPass&) const override {}
+};
+
+enum class Props { none, standard };
+
+Frame render(const StandInQuadruped& character, const MascotDrawRequest& request, Props props)
 {
     auto image = gfx::Image::createForPoints(request.size, 2);
     EXPECT_TRUE(image.has_value());
@@ -41,7 +53,10 @@ Frame render(const MascotCharacter& character, const MascotDrawRequest& request)
     {
         gfx::RasterCanvas raster(frame.image);
         ProbeCanvas probe(raster);
-        character.draw(request, probe);
+        if (props == Props::none)
+            MascotStage::draw(character, request, probe, FitCache::shared(), NoProps{});
+        else
+            character.draw(request, probe);
         frame.painted.bounds = probe.painted;
         frame.nonFinite = probe.nonFinitePoints;
         frame.saveDepth = probe.saveDepth;
@@ -69,20 +84,29 @@ int inkedPixels(const gfx::Image& image)
     return count;
 }
 
-void expectSound(const Frame& frame, const MascotDrawRequest& request, const std::string& what)
+// Finite, balanced, inked, and template frames in ink alone.
+void expectClean(const Frame& frame, const MascotDrawRequest& request, const std::string& what)
 {
     EXPECT_EQ(frame.nonFinite, 0) << what;
     EXPECT_EQ(frame.saveDepth, 0) << what;
+    EXPECT_GT(inkedPixels(frame.image), 0) << what;
+    if (request.target == MascotRenderTarget::menuBarTemplate) {
+        EXPECT_TRUE(inkOnly(frame.image)) << what;
+    }
+}
+
+// Drawn with and without props: clean both ways, and the body inside the canvas.
+void expectSound(const StandInQuadruped& character, const MascotDrawRequest& request, const std::string& what)
+{
+    expectClean(render(character, request, Props::standard), request, what + " with props");
+    const Frame frame = render(character, request, Props::none);
+    expectClean(frame, request, what);
     const gfx::Rect& painted = frame.painted.bounds;
     ASSERT_FALSE(painted.isNull()) << what;
     EXPECT_GE(painted.minX(), -edge) << what;
     EXPECT_GE(painted.minY(), -edge) << what;
     EXPECT_LE(painted.maxX(), request.size.width + edge) << what;
     EXPECT_LE(painted.maxY(), request.size.height + edge) << what;
-    EXPECT_GT(inkedPixels(frame.image), 0) << what;
-    if (request.target == MascotRenderTarget::menuBarTemplate) {
-        EXPECT_TRUE(inkOnly(frame.image)) << what;
-    }
 }
 
 TEST(MascotStageSweepTest, EveryMoodFrameAndBandStaysFiniteAndInsideTheCanvas)
@@ -100,8 +124,7 @@ TEST(MascotStageSweepTest, EveryMoodFrameAndBandStaysFiniteAndInsideTheCanvas)
                     request.size = pictureSize(cat, target);
                     request.band = static_cast<std::uint8_t>(band);
                     request.accessories = MascotAccessories{MascotAccessories::nightcap};
-                    const Frame frame = render(cat, request);
-                    expectSound(frame, request,
+                    expectSound(cat, request,
                                 std::string(rawValue(target)) + " " + std::string(rawValue(mood)) + " " + std::to_string(i));
                 }
             }
@@ -124,7 +147,7 @@ TEST(MascotStageSweepTest, TransitionFramesStayFiniteAndInsideTheCanvas)
                     request.mood = to;
                     request.phase = t;
                     request.size = pictureSize(cat, target);
-                    expectSound(render(cat, request), request,
+                    expectSound(cat, request,
                                 std::string(rawValue(from)) + ">" + std::string(rawValue(to)));
                 }
             }
@@ -139,7 +162,7 @@ TEST(MascotStageSweepTest, TheRunningFramesStandOnOneGroundLine)
         MascotDrawRequest request;
         request.phase = i / 12.0; // the phases the fit measured
         request.size = cat.menuBarSize();
-        const Frame frame = render(cat, request);
+        const Frame frame = render(cat, request, Props::none);
         lowest = std::min(lowest, frame.painted.bounds.minY());
         highest = std::max(highest, frame.painted.bounds.minY());
     }
@@ -160,7 +183,7 @@ TEST(MascotStageSweepTest, WritesAReviewSheet)
             request.mood = mood;
             request.phase = 0.5;
             request.size = pictureSize(cat, target);
-            const Frame frame = render(cat, request);
+            const Frame frame = render(cat, request, Props::standard);
             const auto file = folder / (std::string(rawValue(target)) + "-" + std::string(rawValue(mood)) + ".png");
             EXPECT_TRUE(frame.image.writePng(file));
         }
