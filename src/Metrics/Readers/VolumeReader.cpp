@@ -95,7 +95,7 @@ std::vector<VolumeInfo> VolumeReader::sample() const
 
 std::optional<VolumeInfo> VolumeReader::volume(const MountEntry& mount, const std::map<std::string, std::string>& labelsByNode) const
 {
-    const auto space = m_space.space(mount.mountPoint);
+    const auto space = m_space.space(mount.mountPoint, isNetwork(mount) ? FileSystemSpace::Reach::network : FileSystemSpace::Reach::local);
     if (!space || space->totalBytes < 1)
         return std::nullopt;
     VolumeInfo info;

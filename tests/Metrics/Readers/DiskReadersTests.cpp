@@ -115,7 +115,7 @@ TEST(MountEntry, ParsesAndUnescapes)
 class FixedSpace final : public FileSystemSpace {
 public:
     std::map<std::string, Space> spaces;
-    std::optional<Space> space(const std::string& mountPoint) const override
+    std::optional<Space> space(const std::string& mountPoint, Reach) const override
     {
         const auto found = spaces.find(mountPoint);
         return found == spaces.end() ? std::nullopt : std::optional(found->second);
@@ -186,6 +186,17 @@ TEST(VolumeReader, UnreadableMountTableGivesNoVolumes)
     tree.makeUnreadable("proc/self/mountinfo");
     FixedSpace space;
     EXPECT_TRUE(VolumeReader(tree.trees(), space, tree.root() / "dev").sample().empty());
+}
+
+TEST(FileSystemSpace, LiveAnswersForLocalAndNetworkReach)
+{
+    for (const auto reach : {FileSystemSpace::Reach::local, FileSystemSpace::Reach::network}) {
+        const auto root = FileSystemSpace::live().space("/", reach);
+        ASSERT_TRUE(root);
+        EXPECT_GT(root->totalBytes, 0u);
+        EXPECT_LE(root->availableBytes, root->totalBytes);
+        EXPECT_FALSE(FileSystemSpace::live().space("/nonexistent/qelvane", reach));
+    }
 }
 
 TEST(VolumeReader, NaturalNameOrder)
