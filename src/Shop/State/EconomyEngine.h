@@ -154,6 +154,7 @@ private:
     Date m_dayEndsAt = Date::distantPast();
     mutable std::optional<CachedDay> m_cachedDay;
     mutable std::optional<CachedWeek> m_cachedStreakWeek;
+    std::vector<MascotID>* m_adoptionLog = nullptr; // set while a check-in collects its adoptions
 
     Wallet& m_wallet;
     Inventory& m_inventory;

@@ -45,10 +45,15 @@ CheckInOutcome EconomyEngine::checkInOutcome()
     });
 
     m_wallet.record(reward, LedgerReason::checkIn(next.day), false);
+    // An achievement unlocked just below makes the store re-check mascot unlocks before this operation
+    // does; every adoption until the receipt is written belongs to this check-in.
+    std::vector<MascotID> unlocked;
+    m_adoptionLog = &unlocked;
     // After a reset the progress falls back with the streak.
     m_achievements.setProgress(AchievementID::weekStreak, static_cast<double>(next.day));
     m_achievements.setProgress(AchievementID::monthlyRegular, static_cast<double>(next.day));
-    std::vector<MascotID> unlocked = evaluateUnlocks();
+    evaluateUnlocks();
+    m_adoptionLog = nullptr;
 
     if (next.savedDay)
         onNotice(ShopNoticeKind{ShopNoticeKind::StreakSaved{*next.savedDay}});
@@ -85,6 +90,8 @@ std::vector<MascotID> EconomyEngine::evaluateUnlocks()
             continue;
         m_inventory.unlock(item.id);
         adopted.push_back(item.id);
+        if (m_adoptionLog)
+            m_adoptionLog->push_back(item.id);
         onNotice(ShopNoticeKind{ShopNoticeKind::SecretUnlocked{item.id}});
     }
     return adopted;
