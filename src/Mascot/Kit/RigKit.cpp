@@ -20,6 +20,13 @@ Path Limb::path(double w0, double w1, double inset) const
     return StrokeOutline::tapered(line, w0, w1, 8);
 }
 
+Limb Limb::solve(Point root, double upperAngle, double lowerBend, double upperLength, double lowerLength)
+{
+    const double lowerAngle = upperAngle + lowerBend;
+    const Point knee = boneEnd(root, upperLength, upperAngle);
+    return {root, knee, boneEnd(knee, lowerLength, lowerAngle), lowerAngle, upperAngle};
+}
+
 AffineTransform BodyFrame::transform() const
 {
     const double sx = stretch * (1 + 0.4 * breathe);

@@ -25,6 +25,10 @@ struct Limb {
     // bone, inside the body, so that no seam shows at the joint.
     gfx::Path path(double w0, double w1, double inset) const;
 
+    // Solves a limb from its root: the upper bone at `upperAngle` (absolute), the lower bone bent by
+    // `lowerBend` from it, the bones `upperLength` and `lowerLength` long.
+    static Limb solve(gfx::Point root, double upperAngle, double lowerBend, double upperLength, double lowerLength);
+
     friend bool operator==(const Limb&, const Limb&) = default;
 };
 

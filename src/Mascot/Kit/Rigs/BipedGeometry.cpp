@@ -13,11 +13,7 @@ namespace {
 // A two-bone limb from its root: upper bone at `base + angles.upper`, lower bone `angles.lower` further.
 Limb solveLimb(Point root, double base, const LegPose& angles, double upper, double lower)
 {
-    const double a1 = base + angles.upper;
-    const double a2 = a1 + angles.lower;
-    const Point knee = boneEnd(root, upper, a1);
-    const Point end = boneEnd(knee, lower, a2);
-    return {root, knee, end, a2, a1};
+    return Limb::solve(root, base + angles.upper, angles.lower, upper, lower);
 }
 
 Path ellipseAround(Point centre, gfx::Size radius)

@@ -37,11 +37,7 @@ Path ellipseAt(Point centre, Size radius, double radiansTurn)
 
 Limb solveLimb(const LegSolve& leg)
 {
-    const double a1 = leg.baseAngle + leg.angles.upper;
-    const double a2 = a1 + leg.angles.lower;
-    const Point knee = boneEnd(leg.root, leg.upper, a1);
-    const Point paw = boneEnd(knee, leg.lower, a2);
-    return {leg.root, knee, paw, a2, a1};
+    return Limb::solve(leg.root, leg.baseAngle + leg.angles.upper, leg.angles.lower, leg.upper, leg.lower);
 }
 
 Path legOutline(const Limb& limb, const LegSolve& leg)
