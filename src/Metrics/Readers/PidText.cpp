@@ -96,18 +96,6 @@ std::optional<Owner> parseOwner(std::string_view statusText)
     return std::nullopt;
 }
 
-std::optional<uint64_t> parsePrivateResidentPages(std::string_view statmText)
-{
-    std::array<std::string_view, 3> fields;
-    if (TextScan::fields(statmText, fields) < 3)
-        return std::nullopt;
-    const auto resident = TextScan::uint64(fields[1]);
-    const auto shared = TextScan::uint64(fields[2]);
-    if (!resident || !shared)
-        return std::nullopt;
-    return *resident >= *shared ? *resident - *shared : 0;
-}
-
 std::string_view lastPathComponent(std::string_view path)
 {
     const size_t slash = path.rfind('/');

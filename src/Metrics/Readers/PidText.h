@@ -49,10 +49,6 @@ struct Owner {
 };
 std::optional<Owner> parseOwner(std::string_view statusText);
 
-// /proc/[pid]/statm: resident minus shared pages (the process's own resident memory: anonymous
-// memory and its private share of files). Absent when the text does not hold both numbers.
-std::optional<uint64_t> parsePrivateResidentPages(std::string_view statmText);
-
 // The first argument of /proc/[pid]/cmdline (arguments end with zero bytes), as the last path
 // component with one leading "-" removed (a login shell listed as "-bash" is bash). Absent when empty.
 std::optional<std::string> firstArgumentName(std::string_view cmdline);

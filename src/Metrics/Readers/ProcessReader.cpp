@@ -124,12 +124,7 @@ void ProcessReader::readProcess(int32_t pid, bool wantRaws, std::optional<uint64
     if (!wantRaws)
         return;
 
-    uint64_t pages = stat.residentPages;
-    if (!state.isKernelThread && m_directory.read(pid, "statm", m_buffer) == PidDirectory::Read::ok) {
-        if (const auto own = PidText::parsePrivateResidentPages(m_buffer))
-            pages = *own;
-    }
-    m_raws.push_back(Raw{pid, pages * m_setup.pageBytes, stat.threads, pct, stat.hasEnded(), &state});
+    m_raws.push_back(Raw{pid, stat.residentPages * m_setup.pageBytes, stat.threads, pct, stat.hasEnded(), &state});
 }
 
 void ProcessReader::commit(uint64_t nowNs)

@@ -22,13 +22,14 @@ namespace qelvane {
 // may quit it.
 //
 // CPU use is the growth of each process's CPU time (utime + stime of /proc/[pid]/stat) between two
-// passes; memory is the process's own resident memory (resident minus shared pages of statm).
+// passes; memory is the resident set size of the same file (what ps and top call RSS, so rows read
+// through ps for other users' processes compare like with like).
 //
 // Per-pid state lives from pass to pass, keyed by pid and start time: a pid whose start time changed
 // names a new process (the old one ended and its pid was handed out again), and starts afresh. What
 // cannot change while a process lives (name, executable, owner, account name) is read once, and only
-// for processes that end up in a returned row. Each pass reads two small files per process (stat and
-// statm; kernel threads only stat).
+// for processes that end up in a returned row. Each pass reads one small file per process: with 500
+// processes a second read per process (statm) would cost half as much again.
 class ProcessReader final : public ProcessSource {
 public:
     struct Setup {

@@ -93,9 +93,6 @@ TEST(PidText, OwnerMemoryAndFirstArgument)
     EXPECT_EQ(PidText::parseOwner("Name:\tx\nUid:\t1000\t0\t0\t0\nGid:\t1\t1\t1\t1\n"), (PidText::Owner{1000, 0}));
     EXPECT_EQ(PidText::parseOwner("Name:\tx\nUid:\t1000\n"), std::nullopt);
     EXPECT_EQ(PidText::parseOwner("Name:\tx\n"), std::nullopt);
-    EXPECT_EQ(PidText::parsePrivateResidentPages("5000 3000 2000 10 0 800 0\n"), 1000u);
-    EXPECT_EQ(PidText::parsePrivateResidentPages("5000 3000"), std::nullopt);
-    EXPECT_EQ(PidText::parsePrivateResidentPages("5000 10 20 1 0 1 0"), 0u);
     EXPECT_EQ(PidText::firstArgumentName(std::string("-bash\0", 6)), "bash");
     EXPECT_EQ(PidText::firstArgumentName(std::string("/opt/a b/tool\0--x\0", 18)), "tool");
     EXPECT_EQ(PidText::firstArgumentName(""), std::nullopt);
@@ -157,7 +154,7 @@ TEST(ProcessReader, FirstPassNamesOwnersMemoryAndQuitTable)
         EXPECT_EQ(row->bundlePath, std::nullopt);
     }
     EXPECT_EQ(find(all, 1500)->executablePath, "/usr/lib/firefox-esr/firefox-esr");
-    EXPECT_EQ(find(all, 1500)->memoryBytes, (60000u - 20000u) * kPage) << "resident minus shared";
+    EXPECT_EQ(find(all, 1500)->memoryBytes, 60000u * kPage);
     EXPECT_EQ(find(all, 1500)->threads, 30);
     EXPECT_EQ(find(all, 57)->memoryBytes, 0u);
     EXPECT_EQ(find(all, 2000)->memoryBytes, 0u);
@@ -215,11 +212,9 @@ TEST(ProcessReader, TopListsBreakTiesByMemoryThenListingOrder)
     reader.prime();
     clock.advance(1.0);
     // 812, 1400 and 2100 each use 10 %; 812 is the largest, 1400 and 2100 are equal in memory too.
-    tree.writeStat({.pid = 812, .name = "Xorg", .userTicks = 3000 + 10, .systemTicks = 1000, .startTicks = 900});
-    tree.writeStat({.pid = 1400, .name = "bash", .session = 1400, .userTicks = 10 + 10, .systemTicks = 5, .startTicks = 1200});
-    tree.writeStat({.pid = 2100, .name = "2.1.0", .userTicks = 20 + 10, .systemTicks = 20, .startTicks = 1450});
-    tree.write("proc/1400/statm", "100 50 10 0 0 0 0\n");
-    tree.write("proc/2100/statm", "100 50 10 0 0 0 0\n");
+    tree.writeStat({.pid = 812, .name = "Xorg", .userTicks = 3000 + 10, .systemTicks = 1000, .startTicks = 900, .residentPages = 900});
+    tree.writeStat({.pid = 1400, .name = "bash", .session = 1400, .userTicks = 10 + 10, .systemTicks = 5, .startTicks = 1200, .residentPages = 50});
+    tree.writeStat({.pid = 2100, .name = "2.1.0", .userTicks = 20 + 10, .systemTicks = 20, .startTicks = 1450, .residentPages = 50});
     const auto sample = reader.sample(3, false, {});
     EXPECT_EQ(pids(sample.metrics.topCPU), (std::vector<int32_t>{812, 1400, 2100}));
     const auto two = reader.sample(0, true, {});
@@ -261,8 +256,6 @@ TEST(ProcessReader, ProcessesThatVanishMidRead)
     ProcessReader reader(desktopSetup(tree, clock));
     // Listed, but gone before its stat could be read.
     tree.mkdir("proc/4242");
-    // Gone between its stat and its statm: memory from stat's resident pages.
-    tree.remove("proc/1600/statm");
     // Gone before its identity could be read: named from stat, owner unknown, not quittable.
     tree.remove("proc/2100/status");
     tree.remove("proc/2100/exe");
@@ -272,7 +265,6 @@ TEST(ProcessReader, ProcessesThatVanishMidRead)
     EXPECT_EQ(find(all, 4242), nullptr);
     EXPECT_EQ(sample.processCount, 13);
     EXPECT_TRUE(reader.unreadablePIDs().empty()) << "a vanished process is not an unreadable one";
-    EXPECT_EQ(find(all, 1600)->memoryBytes, 100 * kPage);
     EXPECT_EQ(find(all, 2100)->name, "2.1.0");
     EXPECT_EQ(find(all, 2100)->user, std::nullopt);
     EXPECT_FALSE(find(all, 2100)->canQuit);
