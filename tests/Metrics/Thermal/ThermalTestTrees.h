@@ -6,9 +6,9 @@
 
 namespace qelvane::test {
 
-// The canned machines under tests/Metrics/data/thermal: "laptop" (Intel, battery charging on AC, a
-// mouse battery beside it), "desktop" (AMD with a Radeon, no battery, an unreadable input, fans at 0
-// and 65535) and "nohwmon" (a virtual machine with none of it).
+// The canned machines under tests/Metrics/data/thermal: "laptop" (Intel, battery charging on AC),
+// "desktop" (AMD with a Radeon, an unreadable input, fans at 0 and 65535, no battery but a wireless
+// mouse's) and "nohwmon" (a virtual machine with none of it).
 inline KernelTrees thermalTree(const std::string& machine)
 {
     return KernelTrees::under(std::string(QELVANE_TEST_DATA_DIR) + "/thermal/" + machine);
