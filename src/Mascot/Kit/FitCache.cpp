@@ -14,12 +14,16 @@ namespace {
 // The cache this thread is measuring for, if any.
 thread_local const FitCache* t_measuring = nullptr;
 
+// Marks the cache as measuring on this thread for a scope, restoring the mark it found.
 class MeasuringScope {
 public:
-    explicit MeasuringScope(const FitCache* cache) { t_measuring = cache; }
-    ~MeasuringScope() { t_measuring = nullptr; }
+    explicit MeasuringScope(const FitCache* cache) : m_previous(t_measuring) { t_measuring = cache; }
+    ~MeasuringScope() { t_measuring = m_previous; }
     MeasuringScope(const MeasuringScope&) = delete;
     MeasuringScope& operator=(const MeasuringScope&) = delete;
+
+private:
+    const FitCache* m_previous;
 };
 
 bool isFinite(const gfx::Rect& r)

@@ -76,6 +76,19 @@ TEST(QuadrupedGeometryTest, TheBackEarTakesTheWholeSweepAndTheFrontEarSeventyPer
     expectPoint(front[1], Point{7 * std::cos(frontBase), 7 * std::sin(frontBase)}, 1e-9);
 }
 
+TEST(QuadrupedGeometryTest, TipRoundingBluntsOuterEarsOnly)
+{
+    QuadrupedRig rig = plainRig();
+    const auto sharp = QuadrupedGeometry::earShape(rig, 90, 0, QuadrupedGeometry::EarKind::outer).boundingBox();
+    rig.earTipRound = 0.4;
+    const auto blunt = QuadrupedGeometry::earShape(rig, 90, 0, QuadrupedGeometry::EarKind::outer).boundingBox();
+    const auto inner = QuadrupedGeometry::earShape(rig, 90, 0, QuadrupedGeometry::EarKind::inner).boundingBox();
+    // The round stroke reaches half its width past the tip and the corners.
+    EXPECT_NEAR(blunt.maxY(), sharp.maxY() + 0.2, 1e-3);
+    EXPECT_NEAR(blunt.minX(), sharp.minX() - 0.2, 1e-3);
+    EXPECT_NEAR(inner.maxY(), 5.86, 1e-9);
+}
+
 TEST(QuadrupedGeometryTest, LegsHangStraightDownAndFoldWithTheTuck)
 {
     const QuadrupedRig rig = plainRig();
