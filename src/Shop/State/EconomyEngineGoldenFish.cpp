@@ -52,16 +52,24 @@ void EconomyEngine::expireGoldenFish()
 
 void EconomyEngine::advanceGoldenFish()
 {
+    // A timer that fires on time or a little early finds nothing due yet (a click at the very end of the
+    // grace still counts). It is re-armed then; otherwise the fish would swim on until the panel closes.
     const Date now = m_clock.wallNow();
     if (const auto& fish = m_activeGoldenFish.peek()) {
-        if (!(now > fish->expiresAt.addingSeconds(GoldenFishRules::kGraceSeconds)))
+        if (!(now > fish->expiresAt.addingSeconds(GoldenFishRules::kGraceSeconds))) {
+            onScheduleChange();
             return;
+        }
         expireGoldenFish();
         onScheduleChange();
     }
     const auto next = nextGoldenFishEventDate();
-    if (!next || now < *next)
+    if (!next)
         return;
+    if (now < *next) {
+        onScheduleChange();
+        return;
+    }
     observeClock();
     if (limitsOpen(currentCounters()))
         spawnGoldenFish(now);
