@@ -1,5 +1,6 @@
 // Re-evaluating, laying out and repainting a panel-sized screen of about 200 views after one
-// observed change, and the cost of an update when nothing changed.
+// observed change (the damaged area, as the live host does), its parts, a full repaint, and
+// the cost of an update when nothing changed.
 
 #include "Core/Runtime/Observable.h"
 #include "Platform/Graphics/HeadlessGui.h"
@@ -89,10 +90,13 @@ void BM_OneChangeReevaluateLayoutPaint(benchmark::State& state) {
     std::array<Reading, kCards> readings;
     Host host(Screen{&readings});
     auto image = gfx::Image::createForPoints(kPanel, 2);
+    // As the live host does: repaint only the damaged area.
     const auto frame = [&] {
         host.update(kPanel);
-        image->fill(gfx::Color::clear());
+        const Rect damage = host.takeDamage();
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        canvas.clipToRect(damage);
+        canvas.clearRect(damage);
         host.draw(canvas);
     };
     frame();
@@ -102,10 +106,13 @@ void BM_OneChangeReevaluateLayoutPaint(benchmark::State& state) {
         frame();
     }
     state.counters["nodes"] = static_cast<double>(countNodes(*host.root()));
+    state.counters["shadowBlurs"] = static_cast<double>(host.shadowCache().misses());
     host.resetStats();
     readings[3].load.set(0.5);
     host.update(kPanel);
     state.counters["bodiesPerChange"] = static_cast<double>(host.stats().bodies);
+    state.counters["mountsPerChange"] = static_cast<double>(host.stats().mounts);
+    state.counters["measuresPerChange"] = static_cast<double>(host.stats().measures);
 }
 BENCHMARK(BM_OneChangeReevaluateLayoutPaint)->Unit(benchmark::kMicrosecond);
 
@@ -133,7 +140,7 @@ void BM_PaintPanel(benchmark::State& state) {
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
         host.draw(canvas);
     }
-    state.counters["shadowCache"] = static_cast<double>(host.shadowCacheSize());
+    state.counters["shadowCache"] = static_cast<double>(host.shadowCache().size());
 }
 BENCHMARK(BM_PaintPanel)->Unit(benchmark::kMicrosecond);
 

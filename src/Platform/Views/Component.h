@@ -9,6 +9,8 @@ namespace qelvane::views {
 class ComponentDescBase : public ViewDesc {
 public:
     bool isComponent() const override { return true; }
+    // A component lays out as its body does, and the body's nodes speak for themselves.
+    bool sameLayout(const ViewDesc&) const override { return true; }
     // Equal props (and nothing it read changed): the body need not run again.
     virtual bool sameProps(const ViewDesc& older) const = 0;
 };

@@ -22,6 +22,10 @@ private:
 class ViewThatFitsDesc final : public ChildrenDesc {
 public:
     ViewThatFitsDesc(Axes axes, std::vector<View> children) : ChildrenDesc(std::move(children)), m_axes(axes) {}
+    bool sameLayout(const ViewDesc& o) const override {
+        const auto* d = dynamic_cast<const ViewThatFitsDesc*>(&o);
+        return d && d->m_axes == m_axes;
+    }
     Size sizeThatFits(const Proposal& p, Node& node) const override {
         Node* c = choose(p, node);
         return c ? c->sizeThatFits(p) : Size{};
@@ -57,6 +61,10 @@ class GridDesc final : public ChildrenDesc {
 public:
     GridDesc(std::vector<GridItem> columns, double hs, double vs, std::vector<View> children, Alignment a)
         : ChildrenDesc(std::move(children)), m_columns(std::move(columns)), m_hs(hs), m_vs(vs), m_alignment(a) {}
+    bool sameLayout(const ViewDesc& o) const override {
+        const auto* d = dynamic_cast<const GridDesc*>(&o);
+        return d && d->m_columns == m_columns && d->m_hs == m_hs && d->m_vs == m_vs && d->m_alignment == m_alignment;
+    }
     Size sizeThatFits(const Proposal& p, Node& node) const override {
         const auto widths = columnWidths(p.width, node);
         double height = 0;

@@ -6,6 +6,9 @@
 namespace qelvane::views {
 
 class Node;
+
+// Slack for antialiasing at the edges of frames when culling and damaging.
+inline constexpr double kEdgeSlack = 1;
 class ShadowCache;
 
 // The drawing pass: walks placed nodes and lets each description draw itself in its own

@@ -64,6 +64,7 @@ class ShadowDesc final : public EffectDesc {
 public:
     ShadowDesc(View content, Style color, double radius, double x, double y)
         : EffectDesc(std::move(content)), m_color(std::move(color)), m_radius(radius), m_x(x), m_y(y) {}
+    double inkOverflow() const override { return 2 * m_radius + std::max(std::abs(m_x), std::abs(m_y)); }
     void draw(DrawCx& cx, const Node& node) const override {
         const gfx::Color color = m_color.resolveColor(node.env());
         if (color.a <= 0) {

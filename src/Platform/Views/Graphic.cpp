@@ -15,6 +15,23 @@ gfx::Color foregroundColor(const Env& env) {
     return (fg ? *fg : Style(Hierarchy::primary)).resolveColor(env);
 }
 
+// Symbol outlines merge several strokes into one path, which is slow: keep each outline per
+// name, weight and size, placed at the origin.
+const gfx::Path* symbolPath(const std::string& name, gfx::FontWeight weight, double size) {
+    struct Entry {
+        std::string name;
+        gfx::FontWeight weight;
+        double size;
+        std::optional<gfx::Path> path;
+    };
+    thread_local std::vector<Entry> cache;
+    for (const auto& e : cache)
+        if (e.size == size && e.weight == weight && e.name == name) return e.path ? &*e.path : nullptr;
+    if (cache.size() > 256) cache.clear();
+    cache.push_back({name, weight, size, gfx::SymbolRegistry::shared().path(name, size, {0, 0}, weight)});
+    return cache.back().path ? &*cache.back().path : nullptr;
+}
+
 class SymbolDesc final : public ViewDesc {
 public:
     explicit SymbolDesc(std::string name) : m_name(std::move(name)) {}
@@ -27,8 +44,21 @@ public:
     void draw(DrawCx& cx, const Node& node) const override {
         const gfx::Font& font = node.env().get<FontKey>();
         const Size s = node.size();
-        gfx::SymbolRegistry::shared().draw(cx.canvas(), m_name, std::min(s.width, s.height),
-                                           {s.width / 2, s.height / 2}, foregroundColor(node.env()), font.weight);
+        const double box = std::min(s.width, s.height);
+        const gfx::Color color = foregroundColor(node.env());
+        const gfx::Path* path = symbolPath(m_name, font.weight, box);
+        if (!path) { // unknown: the registry draws its placeholder
+            gfx::SymbolRegistry::shared().draw(cx.canvas(), m_name, box, {s.width / 2, s.height / 2}, color,
+                                               font.weight);
+            return;
+        }
+        // Outlines are y-up; the view space is y-down.
+        gfx::Canvas& c = cx.canvas();
+        c.translate(s.width / 2, s.height / 2);
+        c.scale(1, -1);
+        c.fillPath(*path, color);
+        c.scale(1, -1);
+        c.translate(-s.width / 2, -s.height / 2);
     }
 
 private:

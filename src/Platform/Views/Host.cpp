@@ -30,6 +30,7 @@ void Host::setRoot(View root) {
 
 void Host::setEnvironment(Env env) {
     m_env = std::move(env);
+    m_damageAll = true;
     m_reconciler.update(*m_root, m_rootView, m_env);
     requestUpdate();
 }
@@ -38,6 +39,7 @@ Size Host::update(const Proposal& proposal) {
     build();
     const Size size = m_root->sizeThatFits(proposal);
     m_root->place(rectOf({}, size));
+    collectDamage();
     runPostLayoutHooks();
     return size;
 }
@@ -46,6 +48,7 @@ void Host::update(Size size) {
     build();
     m_root->sizeThatFits(Proposal::of(size));
     m_root->place(rectOf({}, size));
+    collectDamage();
     runPostLayoutHooks();
 }
 
@@ -102,12 +105,51 @@ View Host::evaluateBody(Node& node, Ctx& cx) {
 void Host::nodeMounted(Node& node) {
     ++m_stats.mounts;
     m_nodes[node.id()] = &node;
+    m_changed.push_back(node.id());
     if (dynamic_cast<const PostLayoutHook*>(&node.desc())) m_hooked.insert(&node);
 }
 
-void Host::nodeUpdated(Node&) {}
+void Host::nodeUpdated(Node& node) {
+    // Where it was drawn before, and (after layout) where it is drawn now.
+    if (node.m_placedOnce) damage(node, node.windowFrame());
+    m_changed.push_back(node.id());
+}
 
-void Host::nodePlaced(Node&) {}
+void Host::nodeMoved(Node& node, const Rect& oldFrame) { m_moved.emplace_back(node.id(), oldFrame); }
+
+void Host::nodeUnmounting(const Node& node) { damageSubtree(node, node.windowFrame()); }
+
+void Host::damage(const Node& node, const Rect& windowRect) {
+    const double out = node.desc().inkOverflow() + kEdgeSlack;
+    m_damage = m_damage.united(windowRect.insetBy(-out, -out));
+}
+
+void Host::damageSubtree(const Node& node, const Rect& windowRect) {
+    damage(node, windowRect);
+    for (const auto& c : node.children()) damageSubtree(*c, c->frame().offsetBy(windowRect.x, windowRect.y));
+}
+
+void Host::collectDamage() {
+    for (NodeId id : m_changed)
+        if (Node* n = find(id)) damage(*n, n->windowFrame());
+    for (const auto& [id, old] : m_moved)
+        if (Node* n = find(id)) {
+            // A moved view is repainted with everything inside it, at both places.
+            const Rect parent = n->parent() ? n->parent()->windowFrame() : Rect{};
+            damageSubtree(*n, n->windowFrame());
+            damageSubtree(*n, old.offsetBy(parent.x, parent.y));
+        }
+    m_changed.clear();
+    m_moved.clear();
+}
+
+Rect Host::takeDamage() {
+    Rect r = m_damage;
+    if (m_damageAll && m_root) damageSubtree(*m_root, m_root->frame()), r = m_damage;
+    m_damageAll = false;
+    m_damage = Rect::null();
+    return r;
+}
 
 void Host::nodeDestroyed(Node& node) {
     if (auto it = m_nodes.find(node.id()); it != m_nodes.end() && it->second == &node) m_nodes.erase(it);

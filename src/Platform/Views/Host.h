@@ -32,8 +32,12 @@ public:
     // Same, but the root is placed at exactly this size (a window's content).
     void update(Size size);
 
-    // Draws the laid-out tree with its top-left corner at the canvas origin (y down).
+    // Draws the laid-out tree with its top-left corner at the canvas origin (y down). Views
+    // outside the canvas's clip are skipped, so a clip to the damage repaints just that.
     void draw(gfx::Canvas& canvas);
+    // The window area that changed since the last call (null when nothing did), including room
+    // for shadows. A new environment damages everything.
+    Rect takeDamage();
 
     Node* root() const { return m_root.get(); }
     Node* find(NodeId id) const;
@@ -56,14 +60,15 @@ public:
         std::size_t measures = 0;
     };
     const Stats& stats() const { return m_stats; }
-    std::size_t shadowCacheSize() const { return m_shadows.size(); }
+    const ShadowCache& shadowCache() const { return m_shadows; }
     void resetStats() { m_stats = {}; }
 
     // Hooks for the nodes and the reconciler.
     View evaluateBody(Node& node, Ctx& cx);
     void nodeMounted(Node& node);
     void nodeUpdated(Node& node);
-    void nodePlaced(Node& node);
+    void nodeMoved(Node& node, const Rect& oldFrame);
+    void nodeUnmounting(const Node& node);
     void nodeDestroyed(Node& node);
     void setNeedsLayout();
     void countMeasure() { ++m_stats.measures; }
@@ -71,6 +76,9 @@ public:
 private:
     void build();
     void runPostLayoutHooks();
+    void collectDamage();
+    void damage(const Node& node, const Rect& windowRect);
+    void damageSubtree(const Node& node, const Rect& windowRect);
     void requestUpdate();
 
     Env m_env;
@@ -83,6 +91,10 @@ private:
     const Node* m_layoutBoundary = nullptr;
     std::function<void()> m_onNeedsUpdate;
     ShadowCache m_shadows;
+    Rect m_damage = Rect::null();
+    bool m_damageAll = true;
+    std::vector<NodeId> m_changed;                    // damaged at their frame after layout
+    std::vector<std::pair<NodeId, Rect>> m_moved;     // and at their old place
     bool m_needsUpdate = true;
     bool m_inUpdate = false;
     Stats m_stats;

@@ -6,6 +6,7 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -54,8 +55,20 @@ HostWidget::HostWidget(View root, Env env, QWidget* parent)
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     applyEnvironment();
-    // QWidget::update coalesces: many changes in one turn of the loop make one repaint.
-    m_host.setOnNeedsUpdate([this] { update(); });
+    // Changes made in one turn of the loop make one refresh, after it.
+    m_host.setOnNeedsUpdate([this] {
+        if (m_refreshPosted) return;
+        m_refreshPosted = true;
+        QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+    });
+}
+
+void HostWidget::refresh() {
+    m_refreshPosted = false;
+    m_host.update(Size{static_cast<double>(width()), static_cast<double>(height())});
+    const Rect d = m_host.takeDamage();
+    if (d.isEmpty()) return;
+    update(QRectF(d.x, d.y, d.width, d.height).toAlignedRect());
 }
 
 void HostWidget::setEnvironment(Env env) {
@@ -74,14 +87,18 @@ QSize HostWidget::sizeHint() const {
     return {static_cast<int>(std::ceil(ideal.width)), static_cast<int>(std::ceil(ideal.height))};
 }
 
-void HostWidget::paintEvent(QPaintEvent*) {
+void HostWidget::paintEvent(QPaintEvent* event) {
     // Moving to a screen of another scale shows up here first.
     if (devicePixelRatioF() != m_appliedScale) applyEnvironment();
     m_host.update(Size{static_cast<double>(width()), static_cast<double>(height())});
+    m_host.takeDamage(); // this paint covers what Qt asked for, which includes it
     QPainter painter(this);
     const double dpr = devicePixelRatioF();
     auto canvas = gfx::qt::makePainterCanvas(painter, static_cast<int>(std::ceil(width() * dpr)),
                                              static_cast<int>(std::ceil(height() * dpr)), dpr);
+    const QRect r = event->rect();
+    canvas->clipToRect({static_cast<double>(r.x()), static_cast<double>(r.y()), static_cast<double>(r.width()),
+                        static_cast<double>(r.height())});
     m_host.draw(*canvas);
 }
 

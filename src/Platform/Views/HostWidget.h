@@ -10,8 +10,8 @@
 namespace qelvane::views {
 
 // A window surface for a view tree. It lays out and repaints only when something the tree
-// read has changed (or the size, appearance or scale did): nothing runs while nothing
-// changes. Input is handed, in points, to the input handler.
+// read has changed (or the size, appearance or scale did), and then only the damaged area:
+// nothing runs while nothing changes. Input is handed, in points, to the input handler.
 class HostWidget : public QWidget {
 public:
     explicit HostWidget(View root, Env env = {}, QWidget* parent = nullptr);
@@ -38,12 +38,15 @@ protected:
 
 private:
     void applyEnvironment();
+    // Runs the pending update and asks Qt to repaint what it damaged.
+    void refresh();
     bool forward(const InputEvent& e) { return m_input && m_input(e); }
 
     Env m_env;
     Host m_host;
     std::function<bool(const InputEvent&)> m_input;
     double m_appliedScale = 0;
+    bool m_refreshPosted = false;
 };
 
 } // namespace qelvane::views

@@ -136,6 +136,9 @@ class DecorationDesc final : public ModifierDesc {
 public:
     DecorationDesc(View content, View decoration, Alignment a, bool behind)
         : ModifierDesc(std::move(content), std::move(decoration)), m_alignment(a), m_behind(behind) {}
+    bool sameLayout(const ViewDesc& o) const override {
+        return sameAs(*this, o, [](const DecorationDesc& d) { return std::tie(d.m_alignment, d.m_behind); });
+    }
     Size sizeThatFits(const Proposal& p, Node& node) const override { return content(node).sizeThatFits(p); }
     void placeChildren(Node& node) const override {
         const Rect bounds = rectOf({}, node.size());

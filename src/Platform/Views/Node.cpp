@@ -16,6 +16,7 @@ Node::~Node() {
 Size Node::sizeThatFits(const Proposal& proposal) {
     for (int i = 0; i < m_cacheCount; ++i)
         if (m_cache[i].proposal == proposal) return m_cache[i].size;
+    m_host.countMeasure();
     const Size s = m_desc->sizeThatFits(proposal, *this);
     m_cache[m_cacheNext] = {proposal, s};
     m_cacheNext = (m_cacheNext + 1) % static_cast<int>(m_cache.size());
@@ -25,13 +26,14 @@ Size Node::sizeThatFits(const Proposal& proposal) {
 
 void Node::place(const Rect& frameInParent) {
     const bool resized = frameInParent.size() != m_frame.size();
+    if (frameInParent != m_frame && m_placedOnce) m_host.nodeMoved(*this, m_frame);
     m_frame = frameInParent;
+    m_placedOnce = true;
     // Children sit in this node's own space, so moving it alone leaves them where they are.
     if (!m_placed || resized) {
         m_desc->placeChildren(*this);
         m_placed = true;
     }
-    m_host.nodePlaced(*this);
 }
 
 void Node::invalidateLayout() {

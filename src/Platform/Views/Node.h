@@ -89,6 +89,7 @@ private:
     int m_cacheCount = 0;
     int m_cacheNext = 0;
     bool m_placed = false;
+    bool m_placedOnce = false;
     Rect m_frame;
 
     // Component bookkeeping: environment keys read by body, and whether it must re-run.

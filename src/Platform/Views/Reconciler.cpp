@@ -46,7 +46,7 @@ void Reconciler::update(Node& node, const View& view, const Env& inherited) {
         node.m_childEnv = view.desc().environment(inherited);
     node.m_desc = view.descPtr();
     if (envChanged || (older != view.descPtr() && !view.desc().sameLayout(*older))) node.invalidateLayout();
-    m_host.nodeUpdated(node);
+    if (envChanged || older != view.descPtr()) m_host.nodeUpdated(node);
 
     if (view.desc().buildsChildrenInLayout()) return;
     if (!view.desc().isComponent()) {
@@ -111,6 +111,7 @@ void Reconciler::reconcileChildren(Node& node, std::span<const View> views) {
 
 void Reconciler::unmount(std::unique_ptr<Node> node) {
     // Removal is immediate for now; a departing phase for removal transitions goes here.
+    m_host.nodeUnmounting(*node);
     node.reset();
 }
 

@@ -11,6 +11,10 @@ public:
     ScrollViewDesc(Axis axis, View content, ScrollController* controller)
         : ModifierDesc(std::move(content)), m_axis(axis), m_controller(controller) {}
 
+    bool sameLayout(const ViewDesc& o) const override {
+        const auto* d = dynamic_cast<const ScrollViewDesc*>(&o);
+        return d && d->m_axis == m_axis && d->m_controller == m_controller;
+    }
     Size sizeThatFits(const Proposal& p, Node& node) const override {
         return p.replacingUnspecified(content(node).sizeThatFits(contentProposal(p)));
     }

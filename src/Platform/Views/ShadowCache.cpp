@@ -22,6 +22,7 @@ bool ShadowCache::drawShapeShadow(gfx::Canvas& canvas, const Node& node, const g
 
     auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.key == key; });
     if (it == m_entries.end()) {
+        ++m_misses;
         const double pad = std::ceil(radius * 2 + 2);
         // The shape goes in the left half and its shadow is thrown a whole number of pixels
         // into the right half, which is all that is kept.

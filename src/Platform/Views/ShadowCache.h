@@ -19,6 +19,7 @@ public:
     bool drawShapeShadow(gfx::Canvas& canvas, const Node& node, const gfx::Color& color, double radius,
                          Point offset);
     std::size_t size() const { return m_entries.size(); }
+    std::size_t misses() const { return m_misses; }
 
 private:
     struct Key {
@@ -37,6 +38,7 @@ private:
     };
     static constexpr std::size_t kCapacity = 64;
     std::list<Entry> m_entries; // most recently used first
+    std::size_t m_misses = 0;
 };
 
 } // namespace qelvane::views

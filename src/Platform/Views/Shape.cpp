@@ -18,6 +18,8 @@ public:
 
     Size sizeThatFits(const Proposal& p, Node&) const override { return p.replacingUnspecified({10, 10}); }
     bool sameLayout(const ViewDesc& o) const override { return dynamic_cast<const ShapeDesc*>(&o) != nullptr; }
+    // A centred stroke reaches half its width (and a mitre more) beyond the outline.
+    double inkOverflow() const override { return m_paint == Paint::stroke ? m_stroke.width * 2 : 0; }
 
     void draw(DrawCx& cx, const Node& node) const override {
         const Rect bounds = rectOf({}, node.size());

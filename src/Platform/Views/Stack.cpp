@@ -31,6 +31,10 @@ class ZStackDesc final : public ViewDesc {
 public:
     ZStackDesc(Alignment a, std::vector<View> children) : m_alignment(a), m_children(std::move(children)) {}
     std::span<const View> children() const override { return m_children; }
+    bool sameLayout(const ViewDesc& o) const override {
+        const auto* z = dynamic_cast<const ZStackDesc*>(&o);
+        return z && z->m_alignment == m_alignment;
+    }
     Size sizeThatFits(const Proposal& p, Node& node) const override {
         Size s;
         for (const auto& c : node.children()) {
@@ -60,6 +64,11 @@ Size StackDesc::measureItem(Node& child, std::optional<double> mainOffer, std::o
         return makeSize(m_axis, len, 0);
     }
     return child.sizeThatFits(Proposal::make(m_axis, mainOffer, cross));
+}
+
+bool StackDesc::sameLayout(const ViewDesc& older) const {
+    const auto* o = dynamic_cast<const StackDesc*>(&older);
+    return o && o->m_axis == m_axis && o->m_h == m_h && o->m_v == m_v && o->m_spacing == m_spacing;
 }
 
 std::vector<StackDesc::Item> StackDesc::allocate(const Proposal& proposal, Node& node) const {

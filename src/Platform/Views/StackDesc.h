@@ -13,6 +13,8 @@ public:
         : m_axis(axis), m_h(h), m_v(v), m_spacing(spacing), m_children(std::move(children)) {}
 
     std::span<const View> children() const override { return m_children; }
+    // Children invalidate their own layout; only the stack's parameters matter here.
+    bool sameLayout(const ViewDesc& older) const override;
     Size sizeThatFits(const Proposal& proposal, Node& node) const override;
     void placeChildren(Node& node) const override;
     std::optional<double> baseline(const Node& node, VAlign which) const override;

@@ -18,6 +18,7 @@ public:
     explicit BranchDesc(View content) : m_content{std::move(content)} {}
     std::span<const View> children() const override { return m_content; }
     bool isEmptyPlaceholder() const override { return m_content[0].desc().isEmptyPlaceholder(); }
+    bool sameLayout(const ViewDesc&) const override { return true; }
 
 private:
     View m_content[1];

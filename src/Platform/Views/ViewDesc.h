@@ -49,6 +49,9 @@ public:
     virtual bool sameLayout(const ViewDesc&) const { return false; }
 
     virtual void draw(DrawCx& cx, const Node& node) const;
+    // How far this view itself draws beyond its frame (a shadow, half a stroke); children
+    // answer for themselves. Culling and damage allow for it.
+    virtual double inkOverflow() const { return 0; }
 };
 
 } // namespace qelvane::views

@@ -111,7 +111,7 @@ ShadowProbe shadowOf(const View& content) {
         host.draw(canvas);
     }
     return {probe(*img, 40, 41.5).a, probe(*img, 40, 50).a, probe(*img, 40, 58).a, probe(*img, 40, 18).a,
-            probe(*img, 40, 30), host.shadowCacheSize()};
+            probe(*img, 40, 30), host.shadowCache().size()};
 }
 
 } // namespace

@@ -1,0 +1,53 @@
+#include "TestViews.h"
+
+#include "Core/Runtime/Observable.h"
+#include "Platform/Views/Host.h"
+#include "Platform/Views/Shape.h"
+#include "Platform/Views/Stack.h"
+
+#include <gtest/gtest.h>
+
+using namespace qelvane;
+using namespace qelvane::views;
+using namespace qelvane::views::test;
+
+namespace {
+
+// A row whose width follows an observable; drawn with a shadow of radius 2.
+struct Bar {
+    const Observable<double>* width;
+    bool operator==(const Bar&) const = default;
+    View body(Ctx&) const {
+        return Shape::rect().fill(gfx::Color::black()).frame(width->get(), 10).shadow(gfx::Color::black(), 2);
+    }
+};
+
+} // namespace
+
+TEST(Damage, OnlyWhatChangedIsRepaintedAndNothingWhenIdle) {
+    Observable<double> a{50}, b{60};
+    Host host(VStack(HAlign::leading, 20, {Bar{&a}, Bar{&b}}));
+    host.update(Size{200, 100});
+    host.takeDamage(); // the first paint covers everything
+
+    host.update(Size{200, 100});
+    EXPECT_TRUE(host.takeDamage().isNull()) << "no change, no damage";
+
+    b.set(80);
+    host.update(Size{200, 100});
+    const Rect d = host.takeDamage();
+    // The second bar (y 30...40) with its shadow's reach, never the first bar (y 0...10).
+    EXPECT_LE(d.minY(), 30 - 4);
+    EXPECT_GE(d.maxY(), 40 + 4);
+    EXPECT_GT(d.minY(), 10);
+    EXPECT_GE(d.maxX(), 80 + 4);
+}
+
+TEST(Damage, ANewEnvironmentDamagesEverything) {
+    Host host(Box(50, 10).padding(5));
+    host.update(Size{100, 40});
+    host.takeDamage();
+    host.setEnvironment(Env().with<ColorSchemeKey>(ColorScheme::dark));
+    host.update(Size{100, 40});
+    EXPECT_EQ(host.takeDamage(), (Rect{-1, -1, 102, 42}));
+}
