@@ -1,4 +1,5 @@
 #include "App/HeadlessDispatch.h"
+#include "App/SnapshotModes.h"
 #include "Metrics/Providers/MetricsBench.h"
 
 #include <iostream>
@@ -21,6 +22,8 @@ HeadlessDispatch HeadlessDispatch::standard()
         const auto& bench = std::get<LaunchOptions::BenchMetrics>(options.mode);
         return MetricsBench::run(bench.iterations, QELVANE_BUILD_TYPE, std::cout, std::cerr);
     });
+    dispatch.setModeRunner("--snapshot", SnapshotModes::snapshot);
+    dispatch.setModeRunner("--list-scenes", SnapshotModes::listScenes);
     return dispatch;
 }
 

@@ -6,7 +6,6 @@
 #include "Core/Runtime/RealTimeMainLoop.h"
 #include "Debug/LiveSceneRenderer.h"
 #include "Debug/SnapshotRunner.h"
-#include "Platform/Graphics/HeadlessGui.h"
 
 #include <iostream>
 
@@ -14,8 +13,8 @@ namespace qelvane {
 
 int SnapshotModes::snapshot(const LaunchOptions& options)
 {
-    // Renders draw text, which needs the GUI application; offscreen when there is no display.
-    gfx::ensureGuiApplication();
+    // The graphics layer makes the GUI application (offscreen without a display) on the first render
+    // that needs one, so a run with nothing to draw never touches the window system.
     return run(options, {SnapshotRegistry::standard(), nullptr, currentProcessArguments(), std::cout, std::cerr});
 }
 
