@@ -56,6 +56,9 @@ ClockVerdict EconomyEngine::observeClock()
 
 void EconomyEngine::rollDayIfNeeded(Date now)
 {
+    // Runs for every sample: until midnight one comparison decides, without reading the clocks.
+    if (now < m_dayEndsAt)
+        return;
     const Date d = std::min(trustedNow(), now);
     if (d < m_dayEndsAt)
         return;
