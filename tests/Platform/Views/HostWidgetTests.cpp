@@ -21,6 +21,8 @@ public:
     void SetUp() override {
         if (!QCoreApplication::instance()) m_app = std::make_unique<QApplication>(m_argc, m_argv);
     }
+    // Before exit: a QApplication must not outlive what it uses.
+    void TearDown() override { m_app.reset(); }
 
 private:
     int m_argc = 1;
