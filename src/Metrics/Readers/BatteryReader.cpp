@@ -22,8 +22,9 @@ std::optional<int64_t> atLeastOne(std::optional<int64_t> value)
 
 } // namespace
 
-BatteryReader::BatteryReader(const KernelTrees& trees, const UptimeClock& clock, LowPowerModeSource* lowPower)
-    : m_sys(trees.sys), m_clock(clock), m_lowPower(lowPower)
+BatteryReader::BatteryReader(const KernelTrees& trees, const UptimeClock& clock,
+                             std::unique_ptr<LowPowerModeSource> lowPower)
+    : m_sys(trees.sys), m_clock(clock), m_lowPower(std::move(lowPower))
 {
 }
 

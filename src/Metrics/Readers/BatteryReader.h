@@ -22,8 +22,8 @@ class BatteryReader final : public BatterySource {
 public:
     static constexpr double kSlowRefreshSec = 30;
 
-    // `lowPower` may be null (no power profile daemon to ask); it must outlive the reader.
-    BatteryReader(const KernelTrees& trees, const UptimeClock& clock, LowPowerModeSource* lowPower = nullptr);
+    // Without a `lowPower` source the low-power mode reads as off.
+    BatteryReader(const KernelTrees& trees, const UptimeClock& clock, std::unique_ptr<LowPowerModeSource> lowPower = {});
 
     std::optional<BatteryMetrics> sample() override;
 
@@ -35,7 +35,7 @@ private:
 
     SysFs m_sys;
     const UptimeClock& m_clock;
-    LowPowerModeSource* m_lowPower;
+    std::unique_ptr<LowPowerModeSource> m_lowPower;
     std::optional<bool> m_hasBattery;
     std::unique_ptr<SupplyAttributes> m_battery;
     std::vector<SupplyAttributes> m_adapters;

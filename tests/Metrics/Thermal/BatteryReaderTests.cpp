@@ -11,20 +11,15 @@ namespace {
 class FixedLowPowerMode final : public LowPowerModeSource {
 public:
     std::optional<bool> answer;
-    int asked = 0;
-    std::optional<bool> isLowPowerMode() override
-    {
-        ++asked;
-        return answer;
-    }
+    std::optional<bool> isLowPowerMode() override { return answer; }
 };
 
 TEST(BatteryReader, LaptopChargingOnMains)
 {
     ManualUptimeClock clock;
-    FixedLowPowerMode lowPower;
-    lowPower.answer = true;
-    BatteryReader reader(test::thermalTree("laptop"), clock, &lowPower);
+    auto lowPower = std::make_unique<FixedLowPowerMode>();
+    lowPower->answer = true;
+    BatteryReader reader(test::thermalTree("laptop"), clock, std::move(lowPower));
     const auto battery = reader.sample();
     ASSERT_TRUE(battery);
     EXPECT_EQ(battery->percent, 57);
