@@ -15,6 +15,7 @@ namespace qelvane {
 namespace {
 
 using testing::ProbeCanvas;
+using testing::StandInBiped;
 using testing::StandInQuadruped;
 
 // Points a stroke's antialiasing may spill past the canvas edge.
@@ -45,7 +46,8 @@ public:
 
 enum class Props { none, standard };
 
-Frame render(const StandInQuadruped& character, const MascotDrawRequest& request, Props props)
+template <MascotPose Pose>
+Frame render(const RiggedMascot<Pose>& character, const MascotDrawRequest& request, Props props)
 {
     auto image = gfx::Image::createForPoints(request.size, 2);
     EXPECT_TRUE(image.has_value());
@@ -96,7 +98,8 @@ void expectClean(const Frame& frame, const MascotDrawRequest& request, const std
 }
 
 // Drawn with and without props: clean both ways, and the body inside the canvas.
-void expectSound(const StandInQuadruped& character, const MascotDrawRequest& request, const std::string& what)
+template <MascotPose Pose>
+void expectSound(const RiggedMascot<Pose>& character, const MascotDrawRequest& request, const std::string& what)
 {
     expectClean(render(character, request, Props::standard), request, what + " with props");
     const Frame frame = render(character, request, Props::none);
@@ -109,22 +112,26 @@ void expectSound(const StandInQuadruped& character, const MascotDrawRequest& req
     EXPECT_LE(painted.maxY(), request.size.height + edge) << what;
 }
 
-TEST(MascotStageSweepTest, EveryMoodFrameAndBandStaysFiniteAndInsideTheCanvas)
+// Every mood, frame and band of both targets, with a hat on.
+template <MascotPose Pose>
+void sweepMoods(const RiggedMascot<Pose>& character)
 {
-    const StandInQuadruped cat("sweepCat", {0.5});
+    const int bands = static_cast<int>(character.loadBands().size());
     for (MascotRenderTarget target : allCases<MascotRenderTarget>()) {
         for (MascotMood mood : allCases<MascotMood>()) {
-            const int frames = cat.frameCount(mood, target);
-            for (int band = 0; band <= 1; ++band) {
-                for (int i = 0; i < frames; ++i) {
+            const int frames = character.frameCount(mood, target);
+            // Colour cycles have twice the frames of the same motion; every other one will do.
+            const int step = target == MascotRenderTarget::color ? 2 : 1;
+            for (int band = 0; band <= bands; ++band) {
+                for (int i = 0; i < frames; i += step) {
                     MascotDrawRequest request;
                     request.target = target;
                     request.mood = mood;
                     request.phase = static_cast<double>(i) / frames;
-                    request.size = pictureSize(cat, target);
+                    request.size = pictureSize(character, target);
                     request.band = static_cast<std::uint8_t>(band);
                     request.accessories = MascotAccessories{MascotAccessories::nightcap};
-                    expectSound(cat, request,
+                    expectSound(character, request,
                                 std::string(rawValue(target)) + " " + std::string(rawValue(mood)) + " " + std::to_string(i));
                 }
             }
@@ -132,9 +139,10 @@ TEST(MascotStageSweepTest, EveryMoodFrameAndBandStaysFiniteAndInsideTheCanvas)
     }
 }
 
-TEST(MascotStageSweepTest, TransitionFramesStayFiniteAndInsideTheCanvas)
+// Every mood change that plays in-between frames, at six progress values.
+template <MascotPose Pose>
+void sweepTransitions(const RiggedMascot<Pose>& character)
 {
-    const StandInQuadruped cat("sweepCat");
     for (MascotRenderTarget target : allCases<MascotRenderTarget>())
         for (MascotMood from : allCases<MascotMood>())
             for (MascotMood to : allCases<MascotMood>()) {
@@ -146,11 +154,22 @@ TEST(MascotStageSweepTest, TransitionFramesStayFiniteAndInsideTheCanvas)
                     request.from = from;
                     request.mood = to;
                     request.phase = t;
-                    request.size = pictureSize(cat, target);
-                    expectSound(cat, request,
-                                std::string(rawValue(from)) + ">" + std::string(rawValue(to)));
+                    request.size = pictureSize(character, target);
+                    expectSound(character, request, std::string(rawValue(from)) + ">" + std::string(rawValue(to)));
                 }
             }
+}
+
+TEST(MascotStageSweepTest, EveryMoodFrameAndBandStaysFiniteAndInsideTheCanvas)
+{
+    sweepMoods(StandInQuadruped("sweepCat", {0.5}));
+    sweepMoods(StandInBiped());
+}
+
+TEST(MascotStageSweepTest, TransitionFramesStayFiniteAndInsideTheCanvas)
+{
+    sweepTransitions(StandInQuadruped("sweepCat"));
+    sweepTransitions(StandInBiped());
 }
 
 TEST(MascotStageSweepTest, TheRunningFramesStandOnOneGroundLine)

@@ -153,6 +153,95 @@ MascotAnchors StandInQuadruped::drawBody(const QuadrupedPose& pose, const Mascot
     return anchors;
 }
 
+StandInBiped::StandInBiped()
+{
+    m_rig.bodyCenter = {12, 8.5};
+    m_rig.headOffset = {0.8, 5.2};
+    m_rig.headRadius = {3.2, 2.9};
+    m_rig.hipNear = {0.8, -2.6};
+    m_rig.hipFar = {-0.8, -2.4};
+    m_rig.legUpper = 2.2;
+    m_rig.legLower = 2.1;
+    m_rig.legW0 = 1.6;
+    m_rig.legW1 = 1.1;
+    m_rig.footRadius = {1.1, 0.55};
+    m_rig.footToe = 0.5;
+    m_rig.shoulderNear = {1.2, 1.6};
+    m_rig.shoulderFar = {-0.6, 1.7};
+    m_rig.armUpper = 1.6;
+    m_rig.armLower = 1.5;
+    m_rig.armW0 = 0.9;
+    m_rig.armW1 = 0.7;
+    m_rig.handRadius = 0.55;
+    m_rig.tailRoot = {-2.6, -1.5};
+    m_rig.tailSegments = {1.8, 1.6};
+    m_rig.tailW0 = 1.1;
+    m_rig.tailW1 = 0.5;
+    m_rig.farScale = 0.9;
+    m_torso = gfx::Path::ellipse({-3, -3.6, 6, 7.2});
+}
+
+BipedPose StandInBiped::pose(MascotClip clip, double phase, MascotRenderTarget) const
+{
+    const double swing = 30 * std::sin(2 * 3.14159265358979 * phase);
+    BipedPose pose;
+    switch (clip) {
+    case MascotClip::run:
+    case MascotClip::jump:
+        pose.legNear = {swing, -std::abs(swing) * 0.8};
+        pose.legFar = {-swing, -std::abs(swing) * 0.8};
+        pose.armNear = {-swing, 40};
+        pose.armFar = {swing, 40};
+        pose.bodyY = 0.4 * std::abs(std::sin(2 * 3.14159265358979 * phase));
+        pose.tilt = clip == MascotClip::jump ? 8 : 4;
+        return pose;
+    case MascotClip::sit:
+        pose.legNear = {80, -80};
+        pose.legFar = {75, -80};
+        pose.bodyY = -1.5;
+        pose.grounded = 1;
+        return pose;
+    case MascotClip::sleep:
+        pose.tilt = -70;
+        pose.legTuck = 1;
+        pose.bodyY = -4;
+        pose.eyeOpen = 0;
+        pose.grounded = 1;
+        return pose;
+    case MascotClip::stretch:
+        pose.armNear = {170, 0};
+        pose.armFar = {160, 0};
+        return pose;
+    }
+    return pose;
+}
+
+MascotAnchors StandInBiped::drawBody(const BipedPose& pose, const MascotExpression&, const MascotDrawPass& pass) const
+{
+    const BipedGeometry g(m_rig, pose, m_torso);
+    const RGBAColor fill = pass.palette.fill;
+    if (g.tail)
+        paintPart(pass, *g.tail, fill);
+    paintPart(pass, g.legFar, fill);
+    paintPart(pass, g.armFar, fill);
+    paintPart(pass, g.body, fill);
+    if (g.head)
+        paintPart(pass, *g.head, fill);
+    paintPart(pass, g.legNear, fill);
+    paintPart(pass, g.armNear, fill);
+    MascotAnchors anchors;
+    anchors.headCenter = g.headCenter;
+    anchors.headRadius = m_rig.headRadius;
+    anchors.headAngle = g.headAngle;
+    anchors.headTop = g.headCenter + gfx::Point{-std::sin(g.headAngle), std::cos(g.headAngle)} * m_rig.headRadius.height;
+    anchors.back = g.frame.map({-1.5, 2.5});
+    anchors.backLength = 3.2;
+    anchors.paw = g.armNearLimb.paw;
+    anchors.rear = g.frame.map({-3.2, 0});
+    anchors.bodyCenter = g.frame.center;
+    return anchors;
+}
+
 MascotAnchors BoxCharacter::drawBody(const BoxPose& pose, const MascotExpression& expression,
                                      const MascotDrawPass& pass) const
 {

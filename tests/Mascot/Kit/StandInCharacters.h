@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mascot/Kit/RiggedMascot.h"
+#include "Mascot/Kit/Rigs/BipedGeometry.h"
 #include "Mascot/Kit/Rigs/GallopTracks.h"
 #include "Mascot/Kit/Rigs/QuadrupedGeometry.h"
 
@@ -45,6 +46,36 @@ private:
     bool m_dust;
     QuadrupedRig m_rig;
     gfx::Path m_bean;
+};
+
+// An upright stand-in on the two-legged rig, with a tail and a wider colour picture than its icon.
+class StandInBiped final : public RiggedMascot<BipedPose> {
+public:
+    StandInBiped();
+
+    MascotID id() const override { return "standInBiped"; }
+    gfx::Size menuBarSize() const override { return {24, 18}; }
+    double colorAspectRatio() const override { return 13.0 / 9.0; }
+    RGBAColor signatureColor() const override { return {0.3, 0.7, 0.4, 1}; }
+    CycleRate cycleRate() const override { return {0.6, 3.0}; }
+    double strideMeters() const override { return 0.25; }
+    const std::vector<double>& loadBands() const override { return m_bands; }
+    int runFrameCount(MascotRenderTarget target) const override
+    {
+        return target == MascotRenderTarget::color ? 12 : 10;
+    }
+
+    MascotPalette palette() const override { return {.fill = {0.3, 0.7, 0.4, 1}}; }
+    bool kicksDust() const override { return true; }
+    BipedPose pose(MascotClip clip, double phase, MascotRenderTarget target) const override;
+    void adjust(BipedPose&, MascotMood, double) const override {}
+    MascotAnchors drawBody(const BipedPose& pose, const MascotExpression& expression,
+                           const MascotDrawPass& pass) const override;
+
+private:
+    std::vector<double> m_bands;
+    BipedRig m_rig;
+    gfx::Path m_torso;
 };
 
 // A pose for a box-shaped stand-in: its height, how far it floats, and the two readings of every pose.
