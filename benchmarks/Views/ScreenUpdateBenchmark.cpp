@@ -42,7 +42,7 @@ struct Card {
         const ColorPair accent{gfx::Color::rgb8(52, 120, 246), gfx::Color::rgb8(90, 156, 255)};
         const Shape card = Shape::roundedRect(14);
         return VStack(HAlign::leading, 6, {
-                   HStack(VAlign::center, 6, {Symbol("cpu").foregroundStyle(accent),
+                   HStack(VAlign::center, 6, {Symbol("gearshape.fill").foregroundStyle(accent),
                                               Text(title).font(gfx::Font::rounded(13, gfx::FontWeight::semibold)),
                                               Spacer(), Text(pct).monospacedDigit()
                                                              .foregroundStyle(Hierarchy::secondary)}),

@@ -16,7 +16,7 @@ gfx::Color foregroundColor(const Env& env) {
 }
 
 // Symbol outlines merge several strokes into one path, which is slow: keep each outline per
-// name, weight and size, placed at the origin.
+// name, weight and size, centred on the origin of the y-down view space.
 const gfx::Path* symbolPath(const std::string& name, gfx::FontWeight weight, double size) {
     struct Entry {
         std::string name;
@@ -28,7 +28,7 @@ const gfx::Path* symbolPath(const std::string& name, gfx::FontWeight weight, dou
     for (const auto& e : cache)
         if (e.size == size && e.weight == weight && e.name == name) return e.path ? &*e.path : nullptr;
     if (cache.size() > 256) cache.clear();
-    cache.push_back({name, weight, size, gfx::SymbolRegistry::shared().path(name, size, {0, 0}, weight)});
+    cache.push_back({name, weight, size, gfx::SymbolRegistry::shared().path(name, size, {0, 0}, weight, true)});
     return cache.back().path ? &*cache.back().path : nullptr;
 }
 
@@ -52,12 +52,9 @@ public:
                                                font.weight);
             return;
         }
-        // Outlines are y-up; the view space is y-down.
         gfx::Canvas& c = cx.canvas();
         c.translate(s.width / 2, s.height / 2);
-        c.scale(1, -1);
         c.fillPath(*path, color);
-        c.scale(1, -1);
         c.translate(-s.width / 2, -s.height / 2);
     }
 

@@ -55,7 +55,7 @@ struct SampleCard {
         const double turn = 2 * std::numbers::pi;
         return VStack(HAlign::leading, 10, {
                    HStack(VAlign::center, 6, {
-                       Symbol("cpu").foregroundStyle(kAccent),
+                       Symbol("gearshape.fill").foregroundStyle(kAccent),
                        Text(title).font(Font::rounded(14, FontWeight::semibold)),
                        Spacer(),
                        Text("42 %").font(Font::system(13, FontWeight::medium)).monospacedDigit()
