@@ -31,13 +31,6 @@ double steppedProgress(AchievementID id, double raw, double perUnit)
     return std::floor(raw / (perUnit / 100)) / 100;
 }
 
-bool isEarningReason(const LedgerReason& reason)
-{
-    return reason.as<LedgerReason::CheckIn>() || reason.as<LedgerReason::Achievement>()
-        || reason.as<LedgerReason::WelcomeGift>() || reason.as<LedgerReason::Passive>()
-        || reason.as<LedgerReason::GoldenFish>();
-}
-
 } // namespace
 
 void EconomyEngine::handle(const AppEvent& event)
@@ -151,7 +144,7 @@ void EconomyEngine::grantWelcomeGiftIfNeeded()
 
 void EconomyEngine::noteLedger(std::int64_t amount, const LedgerReason& reason)
 {
-    if (amount > 0 && isEarningReason(reason))
+    if (amount > 0 && Wallet::isEarning(reason))
         modifyLifetime(
             [&](LifetimeStats& lifetime) { lifetime.fishEarned = Saturating::add(lifetime.fishEarned, amount); });
     else if (amount < 0)

@@ -8,13 +8,6 @@ namespace qelvane {
 
 namespace {
 
-bool isEarning(const LedgerReason& reason)
-{
-    return reason.as<LedgerReason::CheckIn>() || reason.as<LedgerReason::Achievement>()
-        || reason.as<LedgerReason::WelcomeGift>() || reason.as<LedgerReason::Passive>()
-        || reason.as<LedgerReason::GoldenFish>();
-}
-
 // Income that recurs: one-off gifts and achievement rewards would distort a daily pace.
 bool isRecurringIncome(const LedgerReason& reason)
 {
@@ -86,6 +79,13 @@ std::int64_t Wallet::repairIfNeeded()
     });
     onChange(Repaired{});
     return 0;
+}
+
+bool Wallet::isEarning(const LedgerReason& reason)
+{
+    return reason.as<LedgerReason::CheckIn>() || reason.as<LedgerReason::Achievement>()
+        || reason.as<LedgerReason::WelcomeGift>() || reason.as<LedgerReason::Passive>()
+        || reason.as<LedgerReason::GoldenFish>();
 }
 
 std::int64_t Wallet::ledgerSum() const

@@ -57,6 +57,8 @@ public:
     std::int64_t repairIfNeeded();
 
     std::int64_t ledgerSum() const;
+    // Reasons that count as earning Fish: check-ins, achievements, the welcome gift, passive, golden fish.
+    static bool isEarning(const LedgerReason& reason);
     // Fish earned (check-ins, achievements, welcome gift, passive, golden fish) on the calendar day of `day`.
     std::int64_t earned(Date day) const;
     // The average daily income over the `days` whole days before the day of `date`, counting from the
