@@ -13,6 +13,21 @@ constexpr double kTenthsPerDegree = 10;
 constexpr double kMinTemperatureC = -20;
 constexpr double kMaxTemperatureC = 90;
 
+// Two amounts in one unit: energy (µWh) when the driver reports it, else charge (µAh).
+struct Amounts {
+    std::optional<int64_t> first;
+    std::optional<int64_t> second;
+    bool inCharge = false;
+};
+
+Amounts readAmounts(SupplyAttributes& battery, const std::string& first, const std::string& second)
+{
+    if (auto energy = battery.integer("energy_" + first))
+        return {energy, battery.integer("energy_" + second), false};
+    auto charge = battery.integer("charge_" + first);
+    return {charge, battery.integer("charge_" + second), charge.has_value()};
+}
+
 std::optional<int64_t> atLeastOne(std::optional<int64_t> value)
 {
     if (value && *value < 1)
@@ -65,14 +80,10 @@ BatteryReadings BatteryReader::readReadings(const std::string& status)
     readings.status = status;
     readings.pluggedIn = isPluggedIn(status);
     readings.capacityPct = battery.integer("capacity");
-    readings.now = battery.integer("energy_now");
-    if (readings.now) {
-        readings.full = battery.integer("energy_full");
-    } else {
-        readings.now = battery.integer("charge_now");
-        readings.full = battery.integer("charge_full");
-        readings.inCharge = readings.now.has_value();
-    }
+    const Amounts amounts = readAmounts(battery, "now", "full");
+    readings.now = amounts.first;
+    readings.full = amounts.second;
+    readings.inCharge = amounts.inCharge;
     readings.powerMicrowatts = battery.integer("power_now");
     readings.currentMicroamps = battery.integer("current_now");
     readings.voltageMicrovolts = battery.integer("voltage_now");
@@ -111,16 +122,9 @@ BatterySlowRecord BatteryReader::readSlow(bool pluggedIn, uint64_t nowNs)
     }
     if (const auto cycles = battery.integer("cycle_count"); cycles && *cycles >= 0)
         slow.cycles = cycles;
-    // Design and full capacity in one unit: energy when the driver reports energy, else charge.
-    slow.design = battery.integer("energy_full_design");
-    if (slow.design) {
-        slow.fullCharge = battery.integer("energy_full");
-    } else {
-        slow.design = battery.integer("charge_full_design");
-        slow.fullCharge = battery.integer("charge_full");
-    }
-    slow.design = atLeastOne(slow.design);
-    slow.fullCharge = atLeastOne(slow.fullCharge);
+    const Amounts capacity = readAmounts(battery, "full_design", "full");
+    slow.design = atLeastOne(capacity.first);
+    slow.fullCharge = atLeastOne(capacity.second);
     const auto health = battery.text("health");
     slow.permanentFailure = health == "Dead" || health == "Unspecified failure";
     return slow;
