@@ -1,5 +1,9 @@
 #include "Metrics/Readers/SystemReaderEnvironment.h"
 
+#include "Metrics/Readers/BatteryReader.h"
+#include "Metrics/Readers/ThermalReader.h"
+#include "Metrics/Readers/ThermalZoneStateReader.h"
+
 namespace qelvane {
 
 // Readers written elsewhere are installed here, e.g.
@@ -7,6 +11,14 @@ namespace qelvane {
 SystemReaderFactories SystemReaderFactories::live()
 {
     SystemReaderFactories factories;
+    // Low-power mode needs the system bus, which only the platform layer may use: the application
+    // installs a battery reader with a PowerProfileLowPowerMode over PowerProfilesClient.
+    factories.battery = [] { return std::make_unique<BatteryReader>(KernelTrees::live(), UptimeClock::live()); };
+    // No system management controller on Linux: the thermal reader starts at hwmon.
+    factories.thermal = [](const std::optional<std::string>& chip) {
+        return std::make_unique<ThermalReader>(chip, KernelTrees::live(), UptimeClock::live());
+    };
+    factories.thermalState = [] { return std::make_unique<ThermalZoneStateReader>(SysFs()); };
     return factories;
 }
 
