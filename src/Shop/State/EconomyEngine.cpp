@@ -31,7 +31,7 @@ EconomyEngine::EconomyEngine(const ShopState& state, Wallet& wallet, Inventory& 
 {
 }
 
-// MARK: Clock and days
+// Clock and days.
 
 Date EconomyEngine::trustedNow() const
 {
@@ -105,7 +105,7 @@ DailyCounters EconomyEngine::freshCounters(const std::string& day) const
     return counters;
 }
 
-// MARK: Passive Fish
+// Passive Fish.
 
 double EconomyEngine::passiveMultiplier() const { return PassiveIncome::multiplier(m_inventory.equipped()); }
 

@@ -26,8 +26,7 @@ CheckInOutcome EconomyEngine::checkInOutcome()
     if (verdict == ClockVerdict::behind)
         return {CheckInOutcome::ClockRejected{}};
     const std::string key = dayKey(trustedNow());
-    const StreakState& before = m_streak.peek();
-    if (before.lastCheckInDay && !(*before.lastCheckInDay < key))
+    if (StreakRules::isCollected(m_streak.peek(), key, m_calendar))
         return {CheckInOutcome::AlreadyCheckedIn{}};
 
     const StreakRules::Preview next = preview(key);

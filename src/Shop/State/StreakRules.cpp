@@ -47,11 +47,17 @@ Preview preview(const StreakState& streak, const std::string& day, const Calenda
     return {1, std::nullopt, streak.current};
 }
 
+bool isCollected(const StreakState& streak, const std::string& todayKey, const Calendar& calendar)
+{
+    return streak.lastCheckInDay && !(*streak.lastCheckInDay < todayKey)
+        && DayKey::date(*streak.lastCheckInDay, calendar).has_value();
+}
+
 TodayCheckIn todayCheckIn(const StreakState& streak, const std::string& todayKey, const Calendar& calendar)
 {
     TodayCheckIn today;
     today.key = todayKey;
-    today.collected = streak.lastCheckInDay && !(*streak.lastCheckInDay < todayKey);
+    today.collected = isCollected(streak, todayKey, calendar);
     today.next = preview(streak, todayKey, calendar);
     today.restarts = !today.collected && today.next.resetFrom && streak.current > 0;
     return today;

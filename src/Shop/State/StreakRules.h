@@ -43,6 +43,9 @@ std::int64_t reward(std::int64_t streakDay);
 std::optional<std::string> shiftedKey(const std::string& day, int offset, const Calendar& calendar);
 
 Preview preview(const StreakState& streak, const std::string& day, const Calendar& calendar);
+// Whether the check-in of `todayKey` (or of a later day, recorded while the clock ran ahead) is collected.
+// A last check-in day that names no day (an edited file) collects nothing, so it cannot block every day.
+bool isCollected(const StreakState& streak, const std::string& todayKey, const Calendar& calendar);
 TodayCheckIn todayCheckIn(const StreakState& streak, const std::string& todayKey, const Calendar& calendar);
 StreakWeek makeWeek(const StreakState& streak, const TodayCheckIn& today, const Calendar& calendar);
 

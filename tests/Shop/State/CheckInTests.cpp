@@ -117,6 +117,17 @@ TEST(CheckInTest, TheSaverCoversOneMissedDayAndRechargesAfterSevenDays)
     EXPECT_EQ(h.achievements.progress().at(AchievementID::monthlyRegular), 1);
 }
 
+TEST(CheckInTest, ALastCheckInDayThatNamesNoDayDoesNotBlockCheckIns)
+{
+    // "x" sorts after every real key, so by text order alone it would count as collected for ever.
+    EngineHarness h(withStreak("x", 4));
+    EXPECT_TRUE(h.engine.streakWeek().canCollect);
+    const CheckInReceipt receipt = granted(h.engine.checkInOutcome());
+    EXPECT_EQ(receipt.streakDay, 1);
+    EXPECT_EQ(receipt.resetFrom, std::nullopt);
+    EXPECT_EQ(h.engine.streak().lastCheckInDay, std::optional<std::string>("2026-10-01"));
+}
+
 TEST(CheckInTest, EndingAStreakOfOnePostsNoNotice)
 {
     EngineHarness h(withStreak("2026-09-20", 1));
