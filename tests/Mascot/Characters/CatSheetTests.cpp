@@ -1,0 +1,24 @@
+#include "Mascot/Characters/Cat/Cat.h"
+#include "Mascot/Characters/CharacterRendering.h"
+
+#include <gtest/gtest.h>
+
+namespace qelvane {
+namespace {
+
+using namespace testing;
+
+TEST(CatRosterSweep, EveryFrameOfBothVariantsIsSound)
+{
+    for (const Cat::Variant variant : {Cat::Variant::vadiz, Cat::Variant::golden})
+        expectRosterSweep(Cat(variant));
+}
+
+TEST(CatSheet, WritesAReviewSheetPerVariant)
+{
+    for (const Cat::Variant variant : {Cat::Variant::vadiz, Cat::Variant::golden})
+        EXPECT_TRUE(std::filesystem::exists(writeCharacterSheet(Cat(variant))));
+}
+
+} // namespace
+} // namespace qelvane

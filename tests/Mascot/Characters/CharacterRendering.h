@@ -1,0 +1,130 @@
+#pragma once
+
+// Rendering helpers for character tests: a frame through the stage into a padded image (so that ink
+// past the picture's edge can be seen), the roster sweep every character runs, and the review sheet.
+
+#include "Mascot/Kit/FitCache.h"
+#include "Mascot/Kit/MascotStageProps.h"
+#include "Mascot/Kit/ProbeCanvas.h"
+#include "Mascot/Kit/RiggedMascot.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/RasterCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace qelvane::testing {
+
+// The picture size the renderer asks for: the menu-bar size, or a colour frame `colorHeight` tall.
+gfx::Size pictureSize(const MascotCharacter& character, MascotRenderTarget target, double colorHeight = 44);
+
+// One rendered frame: the image covers the picture plus `pad` points on every side.
+struct RenderedFrame {
+    gfx::Image image;
+    double pad = 0;
+    gfx::Size picture;
+    int nonFinite = 0; // path points or transforms that were not finite
+    int saveDepth = 0; // unbalanced saves left behind
+
+    // Pixels with alpha above `minAlpha` (0...255) outside the picture, counting `slackPt` of the picture's
+    // edge as inside.
+    int inkOutside(int minAlpha = 24, double slackPt = 0.25) const;
+    int inkedPixels() const;
+    // Every pixel is black ink (any alpha): what a template may hold.
+    bool inkOnly() const;
+};
+
+// Props the stage would draw around the body, left out: what stays inside the canvas is the character's
+// and the stage's business, while rain and sleep letters may drift past the edge by design.
+class NoStageProps final : public MascotStageProps {
+public:
+    void speedLines(const MascotAnchors&, const MascotDrawPass&) const override {}
+    void rain(const MascotAnchors&, const MascotDrawPass&) const override {}
+    void drawFront(MascotOverlay, const MascotAnchors&, const MascotDrawPass&) const override {}
+};
+
+// Renders through the stage with the standard props (`props` null) or the given ones.
+template <MascotPose Pose>
+RenderedFrame renderFrame(const RiggedMascot<Pose>& character, const MascotDrawRequest& request, double scale = 2,
+                          double pad = 3, const MascotStageProps* props = nullptr)
+{
+    const gfx::Size padded{request.size.width + 2 * pad, request.size.height + 2 * pad};
+    RenderedFrame frame{*gfx::Image::createForPoints(padded, scale), pad, request.size};
+    gfx::RasterCanvas raster(frame.image);
+    raster.translate(pad, pad);
+    ProbeCanvas probe(raster);
+    MascotStage::draw(character, request, probe, FitCache::shared(), props ? *props : MascotStageProps::standard());
+    frame.nonFinite = probe.nonFinitePoints;
+    frame.saveDepth = probe.saveDepth;
+    return frame;
+}
+
+// The request of one plain frame.
+MascotDrawRequest frameRequest(const MascotCharacter& character, MascotRenderTarget target, MascotMood mood,
+                               double phase, int band = 0, MascotAccessories accessories = {});
+
+// A description of a request for failure messages.
+std::string describe(const MascotDrawRequest& request);
+
+// What every frame of a character must be: finite, balanced, inked, inside its canvas without props,
+// and on the template target black ink only; with the standard props too, finite and ink only.
+template <MascotPose Pose>
+void expectSoundFrame(const RiggedMascot<Pose>& character, const MascotDrawRequest& request)
+{
+    const std::string what = std::string(character.id().rawValue()) + " " + describe(request);
+    const bool isTemplate = request.target == MascotRenderTarget::menuBarTemplate;
+    const NoStageProps noProps;
+    const RenderedFrame bare = renderFrame(character, request, 2, 3, &noProps);
+    EXPECT_EQ(bare.nonFinite, 0) << what;
+    EXPECT_EQ(bare.saveDepth, 0) << what;
+    EXPECT_GT(bare.inkedPixels(), 0) << what;
+    EXPECT_EQ(bare.inkOutside(), 0) << what << ": ink outside the canvas";
+    if (isTemplate) {
+        EXPECT_TRUE(bare.inkOnly()) << what << ": colour in the template";
+    }
+
+    const RenderedFrame dressed = renderFrame(character, request, 2, 3);
+    EXPECT_EQ(dressed.nonFinite, 0) << what << " with props";
+    EXPECT_EQ(dressed.saveDepth, 0) << what << " with props";
+    if (isTemplate) {
+        EXPECT_TRUE(dressed.inkOnly()) << what << ": colour in the template with props";
+    }
+}
+
+// Every mood × target × frame × load band of a character through the stage, then the frames of every
+// mood at one phase with a backpack, a charge bolt and a hat on. Characters call this from their tests.
+template <MascotPose Pose>
+void expectRosterSweep(const RiggedMascot<Pose>& character)
+{
+    for (const MascotRenderTarget target : allCases<MascotRenderTarget>())
+        for (const MascotMood mood : allCases<MascotMood>()) {
+            const int frames = character.frameCount(mood, target);
+            const int bands = isResting(mood) ? 1 : static_cast<int>(character.loadBands().size()) + 1;
+            for (int band = 0; band < bands; ++band)
+                for (int i = 0; i < frames; ++i)
+                    expectSoundFrame(character, frameRequest(character, target, mood, double(i) / frames, band));
+            const MascotAccessories dressed{MascotAccessories::backpack, MascotAccessories::charging,
+                                            MascotAccessories::santa};
+            expectSoundFrame(character, frameRequest(character, target, mood, 0.3, 0, dressed));
+        }
+}
+
+// Writes <build>/test-out/mascot/characters/<id>.png: a row per mood, each showing template frames at
+// four phases (enlarged) and colour frames at the same phases; plus <id>-template-1x.png and -2x.png of a
+// running frame on a light backdrop, the sizes a tray shows. Returns the sheet's path.
+std::filesystem::path writeCharacterSheet(const MascotCharacter& character,
+                                          const std::function<gfx::Image(const MascotDrawRequest&, double)>& render);
+
+template <MascotPose Pose>
+std::filesystem::path writeCharacterSheet(const RiggedMascot<Pose>& character)
+{
+    return writeCharacterSheet(character, [&character](const MascotDrawRequest& request, double scale) {
+        return renderFrame(character, request, scale, 0).image;
+    });
+}
+
+} // namespace qelvane::testing
