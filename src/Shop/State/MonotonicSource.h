@@ -26,7 +26,12 @@ public:
     std::string bootSession() const override { return m_bootSession; }
 
     void setNanoseconds(std::uint64_t nanoseconds) { m_nanoseconds = nanoseconds; }
-    void advanceBySeconds(double seconds) { m_nanoseconds += static_cast<std::uint64_t>(seconds * 1e9); }
+    // Only forward: a monotonic clock never runs back within one boot.
+    void advanceBySeconds(double seconds)
+    {
+        if (seconds > 0)
+            m_nanoseconds += static_cast<std::uint64_t>(seconds * 1e9);
+    }
     // A restart of the machine: another session, the clock starting again near zero.
     void reboot(std::string bootSession, std::uint64_t nanoseconds = 0)
     {
