@@ -11,7 +11,8 @@
 namespace qelvane {
 
 // The attribute files of one power supply (/sys/class/power_supply/NAME/...), each opened on first use
-// and kept open, since a battery is read on every pass.
+// and kept open, since a battery is read on every pass. A driver's attributes are fixed when the supply
+// registers, so one that did not exist on first use is not looked for again.
 class SupplyAttributes {
 public:
     SupplyAttributes(const SysFs& sys, std::string folder) : m_sys(sys), m_folder(std::move(folder)) {}
@@ -24,7 +25,7 @@ public:
 private:
     SysFs m_sys;
     std::string m_folder;
-    std::map<std::string, KernelFile> m_files;
+    std::map<std::string, std::optional<KernelFile>> m_files; // empty: the attribute does not exist
     std::string m_buffer;
 };
 

@@ -63,6 +63,7 @@ struct Laptop {
     Laptop()
     {
         battery("type", "Battery");
+        battery("present", "1");
         battery("status", "Discharging");
         battery("capacity", "40");
         battery("charge_now", "2000000");
