@@ -163,6 +163,29 @@ TEST(ProcessReader, FirstPassNamesOwnersMemoryAndQuitTable)
     EXPECT_EQ(pids(sample.metrics.topMemory).front(), 900);
 }
 
+TEST(ProcessReader, ThreadCountFallsBackToTheSumOfTheProcesses)
+{
+    ProcTree tree("desktop");
+    tree.remove("proc/loadavg");
+    ManualUptimeClock clock;
+    ProcessReader reader(desktopSetup(tree, clock));
+    EXPECT_EQ(reader.sample(15, false, {}).threadCount, 77);
+}
+
+TEST(ProcessReader, NoProcFolderGivesNoProcesses)
+{
+    ProcTree tree("desktop");
+    tree.remove("proc");
+    ManualUptimeClock clock;
+    ProcessReader reader(desktopSetup(tree, clock));
+    const auto sample = reader.sample(15, true, {});
+    EXPECT_EQ(sample.processCount, 0);
+    EXPECT_EQ(sample.metrics.totalCount, 0);
+    EXPECT_TRUE(sample.metrics.topCPU.empty());
+    ASSERT_TRUE(sample.metrics.all);
+    EXPECT_TRUE(sample.metrics.all->empty());
+}
+
 TEST(ProcessReader, CPUPercentFromTheGrowthOfCPUTime)
 {
     ProcTree tree("desktop");

@@ -1,0 +1,68 @@
+#include "Metrics/Readers/ProcessQuitRules.h"
+
+#include <gtest/gtest.h>
+
+namespace qelvane {
+namespace {
+
+TEST(ProcessQuitRules, Table)
+{
+    const ProcessQuitRules::Self self{5000, 1000, 4000};
+    const auto ours = [](int32_t pid, std::string_view comm, std::optional<std::string_view> exe) {
+        ProcessQuitRules::Facts facts;
+        facts.pid = pid;
+        facts.commandName = comm;
+        facts.executablePath = exe;
+        facts.realUID = 1000;
+        facts.effectiveUID = 1000;
+        return facts;
+    };
+    struct Case {
+        const char* what;
+        ProcessQuitRules::Facts facts;
+        bool canQuit;
+    };
+    auto setuid = ours(700, "passwd", "/usr/bin/passwd");
+    setuid.effectiveUID = 0;
+    auto otherUser = ours(701, "firefox", "/usr/lib/firefox/firefox");
+    otherUser.realUID = 1001;
+    otherUser.effectiveUID = 1001;
+    auto noOwner = ours(702, "firefox", "/usr/lib/firefox/firefox");
+    noOwner.realUID.reset();
+    auto kernel = ours(703, "kworker/1:0", std::nullopt);
+    kernel.isKernelThread = true;
+    auto zombie = ours(704, "make", "/usr/bin/make");
+    zombie.hasEnded = true;
+    const Case cases[] = {
+        {"an ordinary program of ours, also under /usr", ours(600, "firefox-esr", "/usr/lib/firefox-esr/firefox-esr"), true},
+        {"a program of ours in /usr/libexec", ours(601, "tracker-miner-f", "/usr/libexec/tracker-miner-fs-3"), true},
+        {"pid 1", ours(1, "systemd", "/usr/lib/systemd/systemd"), false},
+        {"pid 0", ours(0, "swapper", "/x"), false},
+        {"ourselves", ours(5000, "qelvane", "/usr/bin/qelvane"), false},
+        {"our session's leader", ours(4000, "bash", "/usr/bin/bash"), false},
+        {"another session's leader (a terminal's shell)", ours(4001, "bash", "/usr/bin/bash"), true},
+        {"no executable", ours(602, "odd", std::nullopt), false},
+        {"running as root for us (setuid)", setuid, false},
+        {"another user's", otherUser, false},
+        {"owner unknown", noOwner, false},
+        {"a kernel thread", kernel, false},
+        {"a zombie", zombie, false},
+        {"the display server", ours(603, "Xorg", "/usr/lib/xorg/Xorg"), false},
+        {"Xwayland", ours(604, "Xwayland", "/usr/bin/Xwayland"), false},
+        {"the desktop shell", ours(605, "gnome-shell", "/usr/bin/gnome-shell"), false},
+        {"a compositor", ours(606, "kwin_wayland", "/usr/bin/kwin_wayland"), false},
+        {"plasma", ours(607, "plasmashell", "/usr/bin/plasmashell"), false},
+        {"the session manager, by its cut command name", ours(608, "gnome-session-b", "/usr/libexec/gnome-session-binary"), false},
+        {"the session manager, by its command name alone", ours(609, "gnome-session-b", "/opt/x/renamed"), false},
+        {"a login manager's session helper", ours(610, "gdm-wayland-ses", "/usr/libexec/gdm-wayland-session"), false},
+        {"the user's service manager", ours(611, "systemd", "/usr/lib/systemd/systemd"), false},
+        {"the session bus", ours(612, "dbus-daemon", "/usr/bin/dbus-daemon"), false},
+        {"a renamed copy under a protected file name", ours(613, "myshell", "/opt/bin/gnome-shell"), false},
+        {"a name that only starts like a protected one", ours(614, "Xorgish", "/opt/bin/Xorgish"), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProcessQuitRules::canQuit(c.facts, self), c.canQuit) << c.what;
+}
+
+} // namespace
+} // namespace qelvane
