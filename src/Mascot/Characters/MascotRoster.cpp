@@ -1,6 +1,7 @@
 #include "Mascot/Characters/MascotRoster.h"
 
 #include "Mascot/Characters/Cat/Cat.h"
+#include "Mascot/Characters/Shiba/Shiba.h"
 
 #include <memory>
 
@@ -22,6 +23,7 @@ std::vector<MascotLibrary::Factory> MascotRoster::factories()
     return {
         make<Cat>(Cat::Variant::vadiz),
         make<Cat>(Cat::Variant::golden),
+        make<Shiba>(),
     };
 }
 

@@ -1,0 +1,16 @@
+#include "Mascot/Characters/CharacterRendering.h"
+#include "Mascot/Characters/Shiba/Shiba.h"
+
+#include <gtest/gtest.h>
+
+namespace qelvane {
+namespace {
+
+using namespace testing;
+
+TEST(ShibaRosterSweep, EveryFrameAndBandIsSound) { expectRosterSweep(Shiba()); }
+
+TEST(ShibaSheet, WritesAReviewSheet) { EXPECT_TRUE(std::filesystem::exists(writeCharacterSheet(Shiba()))); }
+
+} // namespace
+} // namespace qelvane
