@@ -87,6 +87,14 @@ void setChannel(std::vector<double>& values, int index, double value)
     values[at] = value;
 }
 
+Path turnedEllipse(Point centre, gfx::Size radius, double turn)
+{
+    Path path;
+    path.addEllipse({-radius.width, -radius.height, 2 * radius.width, 2 * radius.height},
+                    AffineTransform::rotation(turn).then(AffineTransform::translation(centre.x, centre.y)));
+    return path;
+}
+
 Point boneEnd(Point from, double length, double degrees)
 {
     const double a = radians(degrees);

@@ -69,6 +69,9 @@ double channel(std::span<const double> values, int index, double fallback);
 // Writing a channel beyond the end first pads with zeros (not the fallback). Negative indexes are ignored.
 void setChannel(std::vector<double>& values, int index, double value);
 
+// An ellipse with the given radii turned counter-clockwise by `turn` radians about its centre.
+gfx::Path turnedEllipse(gfx::Point centre, gfx::Size radius, double turn);
+
 // Degrees to radians.
 constexpr double radians(double degrees) { return degrees * 0.017453292519943295; }
 

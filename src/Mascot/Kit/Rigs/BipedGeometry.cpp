@@ -31,13 +31,8 @@ BipedGeometry::BipedGeometry(const BipedRig& rig, const BipedPose& pose, const P
 
     headCenter = bodyMap.map(rig.headOffset) + Point{pose.headX, pose.headY};
     headAngle = radians(pose.tilt + pose.headTilt);
-    if (rig.headRadius.width != 0 || rig.headRadius.height != 0) {
-        Path shape;
-        shape.addEllipse({-rig.headRadius.width, -rig.headRadius.height, 2 * rig.headRadius.width,
-                          2 * rig.headRadius.height},
-                         AffineTransform::rotation(headAngle).then(AffineTransform::translation(headCenter.x, headCenter.y)));
-        head = shape;
-    }
+    if (rig.headRadius.width != 0 || rig.headRadius.height != 0)
+        head = turnedEllipse(headCenter, rig.headRadius, headAngle);
 
     const double tuck = tuckFactor(pose.legTuck);
     const double legUpper = rig.legUpper * pose.legReach * tuck;

@@ -27,14 +27,6 @@ struct LegSolve {
     double pawToe = 0;
 };
 
-Path ellipseAt(Point centre, Size radius, double radiansTurn)
-{
-    const AffineTransform place = AffineTransform::rotation(radiansTurn).then(AffineTransform::translation(centre.x, centre.y));
-    Path path;
-    path.addEllipse({-radius.width, -radius.height, 2 * radius.width, 2 * radius.height}, place);
-    return path;
-}
-
 Limb solveLimb(const LegSolve& leg)
 {
     return Limb::solve(leg.root, leg.baseAngle + leg.angles.upper, leg.angles.lower, leg.upper, leg.lower);
@@ -44,7 +36,7 @@ Path legOutline(const Limb& limb, const LegSolve& leg)
 {
     const double a2 = radians(limb.lowerAngle);
     const Point toe = limb.paw + Point{std::cos(a2), std::sin(a2)} * leg.pawToe;
-    return limb.path(leg.w0, leg.w1, 1).united(ellipseAt(toe, leg.pawRadius, a2));
+    return limb.path(leg.w0, leg.w1, 1).united(turnedEllipse(toe, leg.pawRadius, a2));
 }
 
 Path haunch(const Limb& limb, Size radius, double hindTuck)
@@ -52,7 +44,7 @@ Path haunch(const Limb& limb, Size radius, double hindTuck)
     const double scale = 1 - 0.3 * hindTuck;
     const double a1 = radians(limb.upperAngle);
     const Point centre = limb.root + Point{0.45 * std::sin(a1) - 0.2, 0.3 - 0.45 * std::cos(a1)};
-    return ellipseAt(centre, {radius.width * scale, radius.height * scale}, a1);
+    return turnedEllipse(centre, {radius.width * scale, radius.height * scale}, a1);
 }
 
 Point unitVector(Point from, Point to)
@@ -106,7 +98,7 @@ QuadrupedGeometry::QuadrupedGeometry(const QuadrupedRig& rig, const QuadrupedPos
 
     headCenter = bodyMap.map(rig.headOffset) + Point{pose.headX, pose.headY};
     headAngle = radians(pose.tilt + pose.headTilt);
-    head = ellipseAt(headCenter, rig.headRadius, headAngle);
+    head = turnedEllipse(headCenter, rig.headRadius, headAngle);
     const AffineTransform headMap =
         AffineTransform::rotation(headAngle).then(AffineTransform::translation(headCenter.x, headCenter.y));
     const auto ear = [&](double angle, EarKind kind) { return earShape(rig, angle, pose.earBack, kind).transformed(headMap); };
