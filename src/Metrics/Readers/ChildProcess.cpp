@@ -1,5 +1,7 @@
 #include "Metrics/Readers/ChildProcess.h"
 
+#include "Metrics/Readers/OwnedFd.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -15,25 +17,6 @@ namespace qelvane::ChildProcess {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd = -1;
-};
 
 class FileActions {
 public:
@@ -87,8 +70,8 @@ std::optional<std::string> run(const Command& command)
     std::array<int, 2> ends{};
     if (::pipe2(ends.data(), O_CLOEXEC) != 0)
         return std::nullopt;
-    Fd readEnd(ends[0]);
-    Fd writeEnd(ends[1]);
+    OwnedFd readEnd(ends[0]);
+    OwnedFd writeEnd(ends[1]);
 
     FileActions actions;
     if (!actions.get() || ::posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), STDOUT_FILENO) != 0

@@ -1,5 +1,6 @@
 #include "Metrics/Readers/PidDirectory.h"
 
+#include "Metrics/Readers/OwnedFd.h"
 #include "Metrics/Readers/TextScan.h"
 
 #include <algorithm>
@@ -22,22 +23,6 @@ Path relativePath(int32_t pid, const char* file)
     std::snprintf(path.data(), path.size(), "%d/%s", pid, file);
     return path;
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 PidDirectory::Read readFailure(int error)
 {
@@ -88,7 +73,7 @@ PidDirectory::Read PidDirectory::read(int32_t pid, const char* file, std::string
     buffer.clear();
     if (!m_dir)
         return Read::gone;
-    const Descriptor fd(::openat(::dirfd(m_dir), relativePath(pid, file).data(), O_RDONLY | O_CLOEXEC));
+    const OwnedFd fd(::openat(::dirfd(m_dir), relativePath(pid, file).data(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         return readFailure(errno);
     if (buffer.capacity() < 1024)

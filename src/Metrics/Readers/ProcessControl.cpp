@@ -1,5 +1,6 @@
 #include "Metrics/Readers/ProcessControl.h"
 
+#include "Metrics/Readers/OwnedFd.h"
 #include "Metrics/Readers/PidText.h"
 
 #include <cerrno>
@@ -22,25 +23,18 @@ constexpr long SYS_pidfd_send_signal = 424;
 
 class PidFd {
 public:
-    explicit PidFd(int32_t pid) : m_fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))), m_error(m_fd < 0 ? errno : 0) {}
-    ~PidFd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    PidFd(const PidFd&) = delete;
-    PidFd& operator=(const PidFd&) = delete;
+    explicit PidFd(int32_t pid) : m_fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))), m_error(m_fd.isOpen() ? 0 : errno) {}
 
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_fd.isOpen(); }
     int openError() const { return m_error; }
     // 0 on success, else the errno of the failed call.
     int send(int signal) const
     {
-        return ::syscall(SYS_pidfd_send_signal, m_fd, signal, nullptr, 0) == 0 ? 0 : errno;
+        return ::syscall(SYS_pidfd_send_signal, m_fd.get(), signal, nullptr, 0) == 0 ? 0 : errno;
     }
 
 private:
-    int m_fd;
+    OwnedFd m_fd;
     int m_error;
 };
 
