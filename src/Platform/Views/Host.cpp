@@ -159,6 +159,11 @@ void Host::nodeDestroyed(Node& node) {
 
 void Host::setNeedsLayout() { requestUpdate(); }
 
+void Host::afterUpdate(std::function<void()> fn) {
+    m_afterUpdate.push_back(std::move(fn));
+    requestUpdate();
+}
+
 void Host::runPostLayoutHooks() {
     // Hooks may change state and so the tree: take a stable list of ids first.
     std::vector<NodeId> ids;
@@ -167,6 +172,9 @@ void Host::runPostLayoutHooks() {
     for (NodeId id : ids)
         if (Node* n = find(id))
             if (const auto* hook = dynamic_cast<const PostLayoutHook*>(&n->desc())) hook->afterLayout(*n);
+    auto queued = std::move(m_afterUpdate);
+    m_afterUpdate.clear();
+    for (auto& fn : queued) fn();
 }
 
 void Host::requestUpdate() {

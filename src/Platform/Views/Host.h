@@ -53,6 +53,9 @@ public:
     void reconcileInLayout(Node& node, std::span<const View> views);
     const Node* layoutBoundary() const { return m_layoutBoundary; }
 
+    // Runs `fn` once the current update (or the next one) has finished its layout.
+    void afterUpdate(std::function<void()> fn);
+
     // Counters for tests and benchmarks.
     struct Stats {
         std::size_t bodies = 0;
@@ -88,6 +91,7 @@ private:
     std::unordered_map<NodeId, Node*> m_nodes;
     std::unordered_set<Node*> m_dirty;
     std::unordered_set<Node*> m_hooked;
+    std::vector<std::function<void()>> m_afterUpdate;
     const Node* m_layoutBoundary = nullptr;
     std::function<void()> m_onNeedsUpdate;
     ShadowCache m_shadows;

@@ -47,6 +47,7 @@ void Reconciler::update(Node& node, const View& view, const Env& inherited) {
     node.m_desc = view.descPtr();
     if (envChanged || (older != view.descPtr() && !view.desc().sameLayout(*older))) node.invalidateLayout();
     if (envChanged || older != view.descPtr()) m_host.nodeUpdated(node);
+    if (older != view.descPtr()) view.desc().didUpdate(*older, m_host);
 
     if (view.desc().buildsChildrenInLayout()) return;
     if (!view.desc().isComponent()) {
@@ -112,7 +113,13 @@ void Reconciler::reconcileChildren(Node& node, std::span<const View> views) {
 void Reconciler::unmount(std::unique_ptr<Node> node) {
     // Removal is immediate for now; a departing phase for removal transitions goes here.
     m_host.nodeUnmounting(*node);
+    notifyUnmount(*node);
     node.reset();
+}
+
+void Reconciler::notifyUnmount(const Node& node) {
+    node.desc().willUnmount(m_host);
+    for (const auto& c : node.children()) notifyUnmount(*c);
 }
 
 bool Reconciler::readValueChanged(const Node& node, const Env& before) const {

@@ -27,6 +27,7 @@ public:
 
 private:
     void unmount(std::unique_ptr<Node> node);
+    void notifyUnmount(const Node& node);
     bool readValueChanged(const Node& node, const Env& before) const;
 
     Host& m_host;

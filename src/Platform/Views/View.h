@@ -100,6 +100,13 @@ public:
     View compositingGroup() const;
     View hidden(bool isHidden = true) const;
 
+    // Lifecycle: after the first layout that shows it; when it is removed; when `value`
+    // differs from the previous evaluation's (with the old and the new value).
+    View onAppear(std::function<void()> action) const;
+    View onDisappear(std::function<void()> action) const;
+    template <std::equality_comparable T, class F>
+    View onChange(T value, F action) const;
+
     // Environment
     template <EnvKey K>
     View environment(typename K::Value value) const;
@@ -159,3 +166,4 @@ private:
 
 #include "Platform/Views/Component.h"
 #include "Platform/Views/EnvironmentDesc.h"
+#include "Platform/Views/Lifecycle.h"

@@ -3,6 +3,7 @@
 #include "Platform/Views/Env.h"
 #include "Platform/Views/Proposal.h"
 
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -10,6 +11,7 @@ namespace qelvane::views {
 
 class Ctx;
 class DrawCx;
+class Host;
 class Node;
 class View;
 
@@ -52,6 +54,13 @@ public:
     // How far this view itself draws beyond its frame (a shadow, half a stroke); children
     // answer for themselves. Culling and damage allow for it.
     virtual double inkOverflow() const { return 0; }
+
+    // Lifecycle: the node got this description in place of `older` / is about to go.
+    virtual void didUpdate(const ViewDesc& /*older*/, Host& /*host*/) const {}
+    virtual void willUnmount(Host& /*host*/) const {}
 };
+
+// Runs `fn` after the current update (callbacks may change state; never in the middle of one).
+void queueAfterUpdate(Host& host, std::function<void()> fn);
 
 } // namespace qelvane::views

@@ -162,3 +162,34 @@ TEST(Observation, RemovedViewsStopListening) {
     value.set(6); // its old reader is gone; must not touch a destroyed node
     EXPECT_FALSE(host.needsUpdate());
 }
+
+TEST(Lifecycle, AppearOnceDisappearOnRemovalAndChangeWithOldAndNew) {
+    Observable<int> value{1};
+    Observable<bool> shown{true};
+    std::vector<std::string> log;
+    struct Screen {
+        const Observable<int>* value;
+        const Observable<bool>* shown;
+        std::vector<std::string>* log;
+        bool operator==(const Screen&) const = default;
+        View body(Ctx&) const {
+            auto* l = log;
+            return when(shown->get(), Box(1, 1)
+                                          .onAppear([l] { l->push_back("appear"); })
+                                          .onDisappear([l] { l->push_back("disappear"); })
+                                          .onChange(value->get(), [l](int before, int after) {
+                                              l->push_back(std::to_string(before) + ">" + std::to_string(after));
+                                          }));
+        }
+    };
+    Host host(Screen{&value, &shown, &log});
+    host.update(Proposal{});
+    host.update(Proposal{});
+    value.set(2);
+    host.update(Proposal{});
+    value.set(2);
+    host.update(Proposal{});
+    shown.set(false);
+    host.update(Proposal{});
+    EXPECT_EQ(log, (std::vector<std::string>{"appear", "1>2", "disappear"}));
+}
