@@ -1,0 +1,269 @@
+#include "Mascot/Render/MascotRenderer.h"
+
+#include "Mascot/Kit/MascotStage.h"
+#include "Mascot/Model/MascotLibrary.h"
+#include "Mascot/Render/MascotRasterizer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace qelvane {
+
+MascotRenderer::MascotRenderer(const MascotLibrary& library, MainLoop& loop) : m_library(library), m_loop(loop) {}
+
+MascotRenderer::~MascotRenderer() = default;
+
+double MascotRenderer::quantizedColorHeight(double height)
+{
+    if (!std::isfinite(height))
+        return 0;
+    return std::round(height * 2) / 2 + 0.0; // + 0.0 turns -0 into 0
+}
+
+double MascotRenderer::colorWidth(const MascotCharacter& character, double height)
+{
+    const double width = std::round(height * character.colorAspectRatio());
+    return std::isfinite(width) ? width : 0;
+}
+
+MascotRenderer::Key MascotRenderer::menuBarKey(const MascotID& id, MascotMood mood, MascotAccessories accessories,
+                                               std::uint8_t loadBand, bool blink, bool attention) const
+{
+    const MascotCharacter& character = m_library.character(id);
+    return Key{id, MascotRenderTarget::menuBarTemplate, mood, accessories, character.menuBarSize().height,
+               std::nullopt, character.drawBand(loadBand, mood), blink, attention};
+}
+
+MascotRenderer::Key MascotRenderer::colorKey(const MascotID& id, MascotMood mood, MascotAccessories accessories,
+                                             double height, std::uint8_t loadBand) const
+{
+    const MascotCharacter& character = m_library.character(id);
+    return Key{id, MascotRenderTarget::color, mood, accessories, quantizedColorHeight(height),
+               std::nullopt, character.drawBand(loadBand, mood), false, false};
+}
+
+MascotRenderer::Key MascotRenderer::transitionKey(const MascotID& id, MascotRenderTarget target, MascotMood from,
+                                                  MascotMood to, MascotAccessories accessories, double height,
+                                                  std::uint8_t loadBand) const
+{
+    const MascotCharacter& character = m_library.character(id);
+    const double keyHeight = target == MascotRenderTarget::color ? quantizedColorHeight(height)
+                                                                 : character.menuBarSize().height;
+    return Key{id, target, to, accessories, keyHeight, from, character.drawBand(loadBand, to), false, false};
+}
+
+std::vector<double> MascotRenderer::phases(const MascotCharacter& character, const Key& key)
+{
+    std::vector<double> result;
+    if (key.from) {
+        if (!MascotStage::needsTransition(*key.from, key.mood))
+            return result;
+        const int steps = key.isColor() ? 8 : 4;
+        for (int j = 1; j <= steps; ++j)
+            result.push_back(std::clamp(double(j) / (steps + 1), 0.0, 1.0));
+        return result;
+    }
+    const int count = std::max(1, character.frameCount(key.mood, key.target));
+    result.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        result.push_back(double(i) / count);
+    return result;
+}
+
+gfx::Size MascotRenderer::listSize(const MascotCharacter& character, const Key& key)
+{
+    if (!key.isColor())
+        return character.menuBarSize();
+    return {colorWidth(character, key.height), key.height};
+}
+
+MascotDrawRequest MascotRenderer::request(const Key& key, double phase, gfx::Size size)
+{
+    return MascotDrawRequest{key.target, key.mood, key.accessories, phase, size, key.from,
+                             key.band,   key.blink, key.attention};
+}
+
+MascotFrameList MascotRenderer::render(const MascotCharacter& character, const Key& key) const
+{
+    const gfx::Size size = listSize(character, key);
+    std::vector<gfx::Image> frames;
+    for (double phase : phases(character, key))
+        if (auto image = MascotRasterizer::frame(character, request(key, phase, size)))
+            frames.push_back(std::move(*image));
+    return MascotFrameList(std::move(frames), size);
+}
+
+const MascotFrameList* MascotRenderer::lookup(const Key& key)
+{
+    const auto found = m_cache.find(key);
+    if (found == m_cache.end())
+        return nullptr;
+    found->second.lastUse = ++m_useClock;
+    return &found->second.frames;
+}
+
+void MascotRenderer::store(const Key& key, MascotFrameList frames)
+{
+    m_cache.insert_or_assign(key, Entry{std::move(frames), ++m_useClock});
+    if (key.isColor())
+        evictColorListsOverCap();
+}
+
+bool MascotRenderer::isHeaderKey(const Key& key) const
+{
+    const auto found = m_lastHeaderColorKeys.find(key.id);
+    return found != m_lastHeaderColorKeys.end() && found->second == key;
+}
+
+void MascotRenderer::evictColorListsOverCap()
+{
+    for (;;) {
+        std::size_t evictable = 0;
+        auto oldest = m_cache.end();
+        for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
+            if (!it->first.isColor() || isHeaderKey(it->first))
+                continue;
+            ++evictable;
+            if (oldest == m_cache.end() || it->second.lastUse < oldest->second.lastUse)
+                oldest = it;
+        }
+        if (evictable <= kColorListCap)
+            return;
+        m_cache.erase(oldest);
+    }
+}
+
+MascotFrameList MascotRenderer::cachedOrRendered(const Key& key)
+{
+    if (const MascotFrameList* cached = lookup(key))
+        return *cached;
+    MascotFrameList frames = render(m_library.character(key.id), key);
+    store(key, frames);
+    return frames;
+}
+
+MascotFrameList MascotRenderer::menuBarFrames(const MascotID& id, MascotMood mood, MascotAccessories accessories,
+                                              std::uint8_t loadBand, bool blink, bool attention)
+{
+    assert(m_loop.isLoopThread());
+    return cachedOrRendered(menuBarKey(id, mood, accessories, loadBand, blink, attention));
+}
+
+void MascotRenderer::noteHeaderUse(const Key& key)
+{
+    auto found = m_lastHeaderColorKeys.find(key.id);
+    const bool alreadyLast = !m_headerColorOrder.empty() && m_headerColorOrder.back() == key.id;
+    if (found != m_lastHeaderColorKeys.end() && found->second == key && alreadyLast)
+        return;
+    m_lastHeaderColorKeys.insert_or_assign(key.id, key);
+    std::erase(m_headerColorOrder, key.id);
+    m_headerColorOrder.push_back(key.id);
+}
+
+MascotFrameList MascotRenderer::colorFrames(const MascotID& id, MascotMood mood, MascotAccessories accessories,
+                                            double height, std::uint8_t loadBand)
+{
+    assert(m_loop.isLoopThread());
+    const bool header = height == kHeaderHeight;
+    if (header)
+        m_lastHeaderColorUse = m_loop.now();
+    const Key key = colorKey(id, mood, accessories, height, loadBand);
+    if (header)
+        noteHeaderUse(key);
+    if (const MascotFrameList* cached = lookup(key)) {
+        m_pending.erase(key);
+        return *cached;
+    }
+    if (m_pending.contains(key))
+        if (auto near = nearestCached(key))
+            return *near;
+    MascotFrameList frames = render(m_library.character(id), key);
+    store(key, frames);
+    m_pending.erase(key);
+    return frames;
+}
+
+MascotFrameList MascotRenderer::menuBarTransitionFrames(const MascotID& id, MascotMood from, MascotMood to,
+                                                        MascotAccessories accessories, std::uint8_t loadBand)
+{
+    assert(m_loop.isLoopThread());
+    return cachedOrRendered(transitionKey(id, MascotRenderTarget::menuBarTemplate, from, to, accessories, 0, loadBand));
+}
+
+MascotFrameList MascotRenderer::colorTransitionFrames(const MascotID& id, MascotMood from, MascotMood to,
+                                                      MascotAccessories accessories, double height,
+                                                      std::uint8_t loadBand)
+{
+    assert(m_loop.isLoopThread());
+    return cachedOrRendered(transitionKey(id, MascotRenderTarget::color, from, to, accessories, height, loadBand));
+}
+
+MascotFrameList MascotRenderer::menuBarPoofFrames(gfx::Size size)
+{
+    assert(m_loop.isLoopThread());
+    if (!m_poof.empty() && m_poof.pointSize() == size)
+        return m_poof;
+    std::vector<gfx::Image> frames;
+    for (int frame = 0; frame < 4; ++frame)
+        if (auto image = MascotRasterizer::poof(frame, size, MascotRasterizer::kBackingScale)) {
+            image->setTemplate(true);
+            frames.push_back(std::move(*image));
+        }
+    m_poof = MascotFrameList(std::move(frames), size);
+    return m_poof;
+}
+
+std::optional<MascotFrameList> MascotRenderer::nearestCached(const Key& key) const
+{
+    Key bare = key;
+    bare.accessories = {};
+    if (const auto found = m_cache.find(bare); found != m_cache.end())
+        return found->second.frames;
+    const Entry* best = nullptr;
+    for (const auto& [candidate, entry] : m_cache) {
+        const bool near = candidate.id == key.id && candidate.target == key.target && candidate.mood == key.mood &&
+                          candidate.height == key.height && !candidate.from && !candidate.blink;
+        if (near && (!best || entry.lastUse > best->lastUse))
+            best = &entry;
+    }
+    if (!best)
+        return std::nullopt;
+    return best->frames;
+}
+
+std::optional<MascotRenderer::Key> MascotRenderer::lastHeaderColorKey(const MascotID& id) const
+{
+    const auto found = m_lastHeaderColorKeys.find(id);
+    if (found == m_lastHeaderColorKeys.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void MascotRenderer::purge(const std::unordered_set<MascotID>& keep)
+{
+    assert(m_loop.isLoopThread());
+    std::optional<Key> headerKey;
+    for (auto it = m_headerColorOrder.rbegin(); it != m_headerColorOrder.rend(); ++it)
+        if (keep.contains(*it)) {
+            headerKey = m_lastHeaderColorKeys.at(*it);
+            break;
+        }
+    std::erase_if(m_cache, [&](const auto& item) {
+        const Key& key = item.first;
+        const bool kept = keep.contains(key.id) && (!key.isColor() || (headerKey && key == *headerKey));
+        return !kept;
+    });
+    m_pending.clear();
+    ++m_purgeEpoch;
+}
+
+std::size_t MascotRenderer::cachedBytes() const
+{
+    std::size_t total = 0;
+    for (const auto& [key, entry] : m_cache)
+        total += entry.frames.byteCount();
+    return total;
+}
+
+} // namespace qelvane

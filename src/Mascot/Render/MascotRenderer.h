@@ -1,0 +1,147 @@
+#pragma once
+
+#include "Core/Runtime/Lifetime.h"
+#include "Core/Runtime/MainLoop.h"
+#include "Mascot/Model/MascotCharacter.h"
+#include "Mascot/Render/MascotFrameKey.h"
+#include "Mascot/Render/MascotFrameList.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace qelvane {
+
+class MascotLibrary;
+
+// Renders a character's frames once and keeps them: template lists for the tray at the character's
+// menu-bar size, colour lists for the panel at the heights asked for, mood-change runs and the dust cloud
+// that covers a change of mascot. Lists can also be prepared ahead, one frame per loop turn with a 1 ms
+// pause after each, so that the panel never waits on a whole list (MascotPrewarm.cpp).
+//
+// Bounds: colour heights are kept to half points, and colour lists other than each mascot's latest header
+// list are capped at kColorListCap, the least recently used going first. purge() brings the cache back to
+// the tray lists of the mascots kept plus one header list. Main loop thread only.
+class MascotRenderer {
+public:
+    using Key = MascotFrameKey;
+    using Done = std::function<void()>;
+
+    // The panel header's colour height; a request at exactly this height counts as the header's.
+    static constexpr double kHeaderHeight = 44.0;
+    // A colour request this recent (seconds) means the header is showing colour frames.
+    static constexpr double kHeaderShowingSeconds = 2.0;
+    static constexpr std::size_t kColorListCap = 24;
+    static constexpr Duration kPrewarmPause = std::chrono::milliseconds(1);
+
+    // `library` and `loop` must outlive the renderer; prewarm tasks run on `loop` and stop when the
+    // renderer goes away.
+    MascotRenderer(const MascotLibrary& library, MainLoop& loop);
+    ~MascotRenderer();
+    MascotRenderer(const MascotRenderer&) = delete;
+    MascotRenderer& operator=(const MascotRenderer&) = delete;
+
+    // Lists. A miss renders every frame before returning (except a colour request for a key being
+    // prepared, which gets a near list when one is cached).
+    MascotFrameList menuBarFrames(const MascotID& id, MascotMood mood, MascotAccessories accessories,
+                                  std::uint8_t loadBand, bool blink, bool attention);
+    MascotFrameList colorFrames(const MascotID& id, MascotMood mood, MascotAccessories accessories, double height,
+                                std::uint8_t loadBand);
+    // Empty when the change needs no in-between frames (it is cached all the same).
+    MascotFrameList menuBarTransitionFrames(const MascotID& id, MascotMood from, MascotMood to,
+                                            MascotAccessories accessories, std::uint8_t loadBand);
+    MascotFrameList colorTransitionFrames(const MascotID& id, MascotMood from, MascotMood to,
+                                          MascotAccessories accessories, double height, std::uint8_t loadBand);
+    // The four dust-cloud template frames at `size`; kept apart from the cache and never purged.
+    MascotFrameList menuBarPoofFrames(gfx::Size size);
+
+    // A list that may stand in for `key` while it is prepared: the same state without accessories, else
+    // the most recently used plain, non-blink list of the same mascot, target, mood and height.
+    std::optional<MascotFrameList> nearestCached(const Key& key) const;
+
+    // Keeps the tray lists of `keep` and the header list last asked for by the most recently shown of them;
+    // forgets what is being prepared (tasks already running throw their frames away).
+    void purge(const std::unordered_set<MascotID>& keep);
+    // Estimated pixel bytes of every cached list (the dust cloud not counted).
+    std::size_t cachedBytes() const;
+
+    // Prewarming (MascotPrewarm.cpp). Each returns at once.
+    void prewarm(const MascotID& id, MascotMood mood, MascotAccessories accessories, std::uint8_t loadBand,
+                 double colorHeight);
+    void prewarmTransition(const MascotID& id, MascotMood from, MascotMood to, MascotAccessories accessories,
+                           std::uint8_t loadBand, double colorHeight);
+    // prewarm() at the header height when the header asked for colour frames less than 2 s ago.
+    void prewarmIfShowingColor(const MascotID& id, MascotMood mood, MascotAccessories accessories,
+                               std::uint8_t loadBand);
+    // Renders the mascot's eleven common lists that are missing, one frame per turn; `done` runs once the
+    // last is stored (or at once when none is missing).
+    void prewarm(const MascotID& id, double colorHeight, Done done = {});
+
+    // Bookkeeping, for the panel, QA sheets and tests.
+    bool isCached(const Key& key) const { return m_cache.contains(key); }
+    bool isPending(const Key& key) const { return m_pending.contains(key); }
+    std::size_t cachedListCount() const { return m_cache.size(); }
+    std::size_t pendingCount() const { return m_pending.size(); }
+    std::optional<Duration> lastHeaderColorUse() const { return m_lastHeaderColorUse; }
+    std::optional<Key> lastHeaderColorKey(const MascotID& id) const;
+    const std::vector<MascotID>& headerColorOrder() const { return m_headerColorOrder; }
+
+    // The keys the list operations make.
+    Key menuBarKey(const MascotID& id, MascotMood mood, MascotAccessories accessories, std::uint8_t loadBand,
+                   bool blink, bool attention) const;
+    Key colorKey(const MascotID& id, MascotMood mood, MascotAccessories accessories, double height,
+                 std::uint8_t loadBand) const;
+    Key transitionKey(const MascotID& id, MascotRenderTarget target, MascotMood from, MascotMood to,
+                      MascotAccessories accessories, double height, std::uint8_t loadBand) const;
+
+    // Colour lists are kept per half point: 43.8 and 44.2 share the 44-point list.
+    static double quantizedColorHeight(double height);
+    // round(height * ratio), halves away from zero; 0 for a size that is not finite.
+    static double colorWidth(const MascotCharacter& character, double height);
+    // The phases of a list's frames: frame i of n at i / n, or a transition's progress steps.
+    static std::vector<double> phases(const MascotCharacter& character, const Key& key);
+    // The point size of a list.
+    static gfx::Size listSize(const MascotCharacter& character, const Key& key);
+    // The drawing request of one frame of `key`.
+    static MascotDrawRequest request(const Key& key, double phase, gfx::Size size);
+
+private:
+    class PrewarmTask;
+    struct Entry {
+        MascotFrameList frames;
+        std::uint64_t lastUse = 0;
+    };
+
+    MascotFrameList cachedOrRendered(const Key& key);
+    const MascotFrameList* lookup(const Key& key);
+    void store(const Key& key, MascotFrameList frames);
+    void evictColorListsOverCap();
+    bool isHeaderKey(const Key& key) const;
+    void noteHeaderUse(const Key& key);
+    MascotFrameList render(const MascotCharacter& character, const Key& key) const;
+
+    // Prewarm task plumbing (MascotPrewarm.cpp).
+    void startSingleKeyTask(const Key& key);
+    void runStep(std::shared_ptr<PrewarmTask> task);
+    void finishKey(PrewarmTask& task);
+
+    const MascotLibrary& m_library;
+    MainLoop& m_loop;
+    std::unordered_map<Key, Entry> m_cache;
+    std::unordered_set<Key> m_pending;
+    std::optional<Duration> m_lastHeaderColorUse;
+    std::unordered_map<MascotID, Key> m_lastHeaderColorKeys;
+    std::vector<MascotID> m_headerColorOrder;
+    MascotFrameList m_poof;
+    std::uint64_t m_useClock = 0;
+    // Counts purges: a task that began before the latest purge throws its frames away.
+    std::uint64_t m_purgeEpoch = 0;
+    Lifetime m_lifetime; // last: tasks stop before the tables go
+};
+
+} // namespace qelvane
