@@ -121,11 +121,23 @@ View when(bool condition, View content);
 // Two arms with distinct identities: a switch is a removal plus an insertion.
 View branch(bool condition, View whenTrue, View whenFalse);
 
-// Children of a container: views, and lists of views (from ForEach) flattened in place.
+// Children of a container: views, and lists of views (from ForEach) flattened in place:
+// `VStack({header, ForEach(rows, ...), footer})`.
 class Children {
 public:
+    // One entry of a children list: a view or a list of views.
+    struct Item {
+        std::vector<View> views;
+        Item(View v) : views{std::move(v)} {}
+        Item(std::vector<View> vs) : views(std::move(vs)) {}
+        template <Component C>
+        Item(C c) : views{View(std::move(c))} {}
+    };
+
     Children() = default;
-    Children(std::initializer_list<View> views) : m_views(views) {}
+    Children(std::initializer_list<Item> items) {
+        for (const auto& item : items) add(item.views);
+    }
     Children(std::vector<View> views) : m_views(std::move(views)) {}
     Children& add(View v) { m_views.push_back(std::move(v)); return *this; }
     Children& add(const std::vector<View>& vs) {

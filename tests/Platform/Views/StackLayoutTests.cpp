@@ -71,3 +71,12 @@ TEST(StackLayout, ZStackTakesTheLargestChildAndAligns) {
     EXPECT_EQ(at(*host.root(), {0}).frame(), (Rect{0, 20, 40, 10}));
     EXPECT_EQ(at(*host.root(), {1}).frame(), (Rect{30, 0, 10, 30}));
 }
+
+TEST(StackLayout, ListsOfViewsFlattenAmongSingleViews) {
+    const std::vector<int> widths{10, 20};
+    Host host(HStack(VAlign::top, 0, {Box(5, 1), ForEach(widths, [](int w) { return w; }, [](int w) { return Box(w, 1); }),
+                                      Box(7, 1)}));
+    EXPECT_EQ(host.update(Proposal{}).width, 42);
+    EXPECT_EQ(host.root()->children().size(), 4u);
+    EXPECT_EQ(host.root()->child(2)->key(), Key(20));
+}
