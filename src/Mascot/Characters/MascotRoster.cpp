@@ -1,6 +1,7 @@
 #include "Mascot/Characters/MascotRoster.h"
 
 #include "Mascot/Characters/Cat/Cat.h"
+#include "Mascot/Characters/Fox/Fox.h"
 #include "Mascot/Characters/Shiba/Shiba.h"
 
 #include <memory>
@@ -19,11 +20,14 @@ MascotLibrary::Factory make(Args... args)
 
 std::vector<MascotLibrary::Factory> MascotRoster::factories()
 {
-    // Roster order: one line per character.
+    // Roster order: one line per character (with its include above).
     return {
         make<Cat>(Cat::Variant::vadiz),
         make<Cat>(Cat::Variant::golden),
         make<Shiba>(),
+        // bunny, penguin, hamster
+        make<Fox>(),
+        // ghost, axolotl, robot, trex, unicorn, ruvadi
     };
 }
 
