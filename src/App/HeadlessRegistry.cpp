@@ -22,8 +22,8 @@ HeadlessDispatch HeadlessDispatch::standard()
         const auto& bench = std::get<LaunchOptions::BenchMetrics>(options.mode);
         return MetricsBench::run(bench.iterations, QELVANE_BUILD_TYPE, std::cout, std::cerr);
     });
-    dispatch.setModeRunner("--snapshot", SnapshotModes::snapshot);
-    dispatch.setModeRunner("--list-scenes", SnapshotModes::listScenes);
+    dispatch.setModeRunner("--snapshot", SnapshotModes::fromCommandLine);
+    dispatch.setModeRunner("--list-scenes", SnapshotModes::fromCommandLine);
     return dispatch;
 }
 

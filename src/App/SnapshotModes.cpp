@@ -11,23 +11,18 @@
 
 namespace qelvane {
 
-int SnapshotModes::snapshot(const LaunchOptions& options)
+int SnapshotModes::fromCommandLine(const LaunchOptions& options)
 {
     // The graphics layer makes the GUI application (offscreen without a display) on the first render
-    // that needs one, so a run with nothing to draw never touches the window system.
-    return run(options, {SnapshotRegistry::standard(), nullptr, currentProcessArguments(), std::cout, std::cerr});
-}
-
-int SnapshotModes::listScenes(const LaunchOptions& options)
-{
-    return run(options, {SnapshotRegistry::standard(), nullptr, currentProcessArguments(), std::cout, std::cerr});
+    // that needs one, so a listing or a run with nothing to draw never touches the window system.
+    return run(options, {SnapshotRegistry::standard(), currentProcessArguments(), std::cout, std::cerr});
 }
 
 int SnapshotModes::run(const LaunchOptions& options, const Io& io)
 {
     // The models' loop: nothing is started, but their stores are bound to a loop on this thread.
     RealTimeMainLoop loop;
-    LiveSceneRenderer liveRenderer(MetricsFixtures::referenceDate());
+    LiveSceneRenderer renderer(MetricsFixtures::referenceDate());
     const AppInfo& info = AppInfo::current();
     SnapshotRunner runner({
         .registry = io.registry,
@@ -35,7 +30,7 @@ int SnapshotModes::run(const LaunchOptions& options, const Io& io)
             [&loop, &io](MetricsFixture fixture) -> std::shared_ptr<AppModel> {
                 return AppModel::snapshot(fixture, loop, io.launchArguments);
             },
-        .renderer = io.renderer ? *io.renderer : liveRenderer,
+        .renderer = renderer,
         .app = info.name + " " + info.version + " (" + info.build + ")",
         .out = io.out,
         .err = io.err,

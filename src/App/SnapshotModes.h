@@ -8,26 +8,23 @@
 
 namespace qelvane {
 
-class SceneRendering;
 class SnapshotRegistry;
 
 // The --snapshot and --list-scenes modes: the scene registry, a fresh in-memory root model per run on
 // the chosen fixture (normal without --fixture), the offscreen renderer and the --only prefixes.
 class SnapshotModes {
 public:
-    // As the process runs them: the app's registry and renderer, standard output and error, and this
+    // Either mode as the process runs it: the app's registry, standard output and error, and this
     // process's launch arguments for the in-memory settings.
-    static int snapshot(const LaunchOptions& options);
-    static int listScenes(const LaunchOptions& options);
+    static int fromCommandLine(const LaunchOptions& options);
 
     struct Io {
         const SnapshotRegistry& registry;
-        SceneRendering* renderer = nullptr; // none: the live offscreen renderer
         std::vector<std::string> launchArguments;
         std::ostream& out;
         std::ostream& err;
     };
-    // Either mode on the given registry and streams; any other mode gives 1.
+    // Either mode on the given registry and streams, rendering offscreen; any other mode gives 1.
     static int run(const LaunchOptions& options, const Io& io);
 };
 
