@@ -97,3 +97,18 @@ TEST(SnapshotJobTest, PrefixesKeepScenesInRegistryOrderAndAskEveryCatalogue)
 
 } // namespace
 } // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+TEST(SnapshotRegistryTest, TheAppsCataloguesComeInTheirFixedOrder)
+{
+    std::vector<std::string> names;
+    for (const auto& catalogue : SnapshotRegistry::standard().catalogues())
+        names.push_back(catalogue.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"UISnapshots", "MascotSnapshots", "ShopSnapshots", "ShellSnapshots",
+                                               "PerfSnapshots", "WeatherSnapshots", "ReleaseSnapshots"}));
+}
+
+} // namespace
+} // namespace qelvane
