@@ -85,10 +85,22 @@ std::size_t countNodes(const Node& n) {
     return c;
 }
 
-void BM_OneChangeReevaluateLayoutPaint(benchmark::State& state) {
-    gfx::ensureGuiApplication();
+// The screen, laid out once, with its readings.
+struct Panel {
     std::array<Reading, kCards> readings;
-    Host host(Screen{&readings});
+    Host host{Screen{&readings}};
+    int changes = 0;
+    Panel() {
+        gfx::ensureGuiApplication();
+        host.update(kPanel);
+    }
+    // One observed change: the load of one card flips.
+    void change() { readings[3].load.set((changes++ % 2) ? 0.4 : 0.75); }
+};
+
+void BM_OneChangeReevaluateLayoutPaint(benchmark::State& state) {
+    Panel panel;
+    Host& host = panel.host;
     auto image = gfx::Image::createForPoints(kPanel, 2);
     // As the live host does: repaint only the damaged area.
     const auto frame = [&] {
@@ -100,15 +112,14 @@ void BM_OneChangeReevaluateLayoutPaint(benchmark::State& state) {
         host.draw(canvas);
     };
     frame();
-    int i = 0;
     for (auto _ : state) {
-        readings[3].load.set((i++ % 2) ? 0.4 : 0.75);
+        panel.change();
         frame();
     }
     state.counters["nodes"] = static_cast<double>(countNodes(*host.root()));
     state.counters["shadowBlurs"] = static_cast<double>(host.shadowCache().misses());
     host.resetStats();
-    readings[3].load.set(0.5);
+    panel.change();
     host.update(kPanel);
     state.counters["bodiesPerChange"] = static_cast<double>(host.stats().bodies);
     state.counters["mountsPerChange"] = static_cast<double>(host.stats().mounts);
@@ -116,42 +127,31 @@ void BM_OneChangeReevaluateLayoutPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_OneChangeReevaluateLayoutPaint)->Unit(benchmark::kMicrosecond);
 
-// The two halves apart: re-evaluation and layout, then painting the whole panel.
+// The parts apart: re-evaluation and layout, then painting the whole panel.
 void BM_OneChangeReevaluateAndLayout(benchmark::State& state) {
-    gfx::ensureGuiApplication();
-    std::array<Reading, kCards> readings;
-    Host host(Screen{&readings});
-    host.update(kPanel);
-    int i = 0;
+    Panel panel;
     for (auto _ : state) {
-        readings[3].load.set((i++ % 2) ? 0.4 : 0.75);
-        host.update(kPanel);
+        panel.change();
+        panel.host.update(kPanel);
     }
 }
 BENCHMARK(BM_OneChangeReevaluateAndLayout)->Unit(benchmark::kMicrosecond);
 
-void BM_PaintPanel(benchmark::State& state) {
-    gfx::ensureGuiApplication();
-    std::array<Reading, kCards> readings;
-    Host host(Screen{&readings});
-    host.update(kPanel);
+void BM_PaintWholePanel(benchmark::State& state) {
+    Panel panel;
     auto image = gfx::Image::createForPoints(kPanel, 2);
     for (auto _ : state) {
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-        host.draw(canvas);
+        panel.host.draw(canvas);
     }
-    state.counters["shadowCache"] = static_cast<double>(host.shadowCache().size());
 }
-BENCHMARK(BM_PaintPanel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintWholePanel)->Unit(benchmark::kMicrosecond);
 
 // What the live host does while nothing changes: it is not even asked to update.
 void BM_IdleHasNothingToDo(benchmark::State& state) {
-    gfx::ensureGuiApplication();
-    std::array<Reading, kCards> readings;
-    Host host(Screen{&readings});
-    host.update(kPanel);
-    for (auto _ : state) benchmark::DoNotOptimize(host.needsUpdate());
-    state.counters["needsUpdate"] = host.needsUpdate() ? 1 : 0;
+    Panel panel;
+    for (auto _ : state) benchmark::DoNotOptimize(panel.host.needsUpdate());
+    state.counters["needsUpdate"] = panel.host.needsUpdate() ? 1 : 0;
 }
 BENCHMARK(BM_IdleHasNothingToDo);
 

@@ -43,6 +43,15 @@ InputEvent pointer(InputEvent::Kind kind, const QMouseEvent* e) {
     return out;
 }
 
+InputEvent key(InputEvent::Kind kind, const QKeyEvent* e) {
+    InputEvent out;
+    out.kind = kind;
+    out.key = e->key();
+    out.modifiers = modifiersOf(e->modifiers());
+    out.text = e->text().toStdString();
+    return out;
+}
+
 ColorScheme schemeOf(const QPalette& palette) {
     return palette.color(QPalette::Window).lightness() < 128 ? ColorScheme::dark : ColorScheme::light;
 }
@@ -146,19 +155,10 @@ void HostWidget::wheelEvent(QWheelEvent* e) {
     if (!forward(ev)) QWidget::wheelEvent(e);
 }
 void HostWidget::keyPressEvent(QKeyEvent* e) {
-    InputEvent ev;
-    ev.kind = InputEvent::Kind::keyDown;
-    ev.key = e->key();
-    ev.modifiers = modifiersOf(e->modifiers());
-    ev.text = e->text().toStdString();
-    if (!forward(ev)) QWidget::keyPressEvent(e);
+    if (!forward(key(InputEvent::Kind::keyDown, e))) QWidget::keyPressEvent(e);
 }
 void HostWidget::keyReleaseEvent(QKeyEvent* e) {
-    InputEvent ev;
-    ev.kind = InputEvent::Kind::keyUp;
-    ev.key = e->key();
-    ev.modifiers = modifiersOf(e->modifiers());
-    if (!forward(ev)) QWidget::keyReleaseEvent(e);
+    if (!forward(key(InputEvent::Kind::keyUp, e))) QWidget::keyReleaseEvent(e);
 }
 
 } // namespace qelvane::views
