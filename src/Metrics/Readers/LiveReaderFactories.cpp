@@ -1,6 +1,10 @@
 #include "Metrics/Readers/SystemReaderEnvironment.h"
 
 #include "Metrics/Readers/BatteryReader.h"
+#include "Metrics/Readers/GPUReader.h"
+#include "Metrics/Readers/PrivilegedProcessReader.h"
+#include "Metrics/Readers/ProcessReader.h"
+#include "Metrics/Readers/SystemInfoReader.h"
 #include "Metrics/Readers/ThermalReader.h"
 #include "Metrics/Readers/ThermalZoneStateReader.h"
 
@@ -19,6 +23,10 @@ SystemReaderFactories SystemReaderFactories::live()
         return std::make_unique<ThermalReader>(chip, KernelTrees::live(), UptimeClock::live());
     };
     factories.thermalState = [] { return std::make_unique<ThermalZoneStateReader>(SysFs()); };
+    factories.system = [] { return SystemInfoReader::live(); };
+    factories.processes = [] { return ProcessReader::live(); };
+    factories.privilegedProcesses = [] { return PrivilegedProcessReader::live(); };
+    factories.gpu = [] { return GPUReader::live(); };
     return factories;
 }
 
