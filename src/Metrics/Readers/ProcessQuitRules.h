@@ -8,24 +8,24 @@
 namespace qelvane {
 
 // Whether the Processes screen offers Quit for a process. Linux has no list of running applications to
-// ask, so the rule is a table of what must never be quit from here:
+// ask, so the rule is a table of what must never be quit from here, and why:
 //
-// | never                                         | because                                                |
-// |-----------------------------------------------|--------------------------------------------------------|
-// | pid 1 and below, kernel threads               | init and the kernel; signals to kernel threads do nothing |
-// | this app                                      | it would quit itself from its own list                 |
-// | other users' processes (real or effective uid) | only the current user's processes are ours to quit   |
-// | no readable executable or owner               | the process ended, or is not ours to inspect           |
-// | zombies                                       | already ended; only their parent can reap them         |
-// | the leader of our own login session           | quitting it logs the user out                          |
-// | display servers: Xorg, X, Xwayland            | every window goes with them                            |
-// | desktop shells and compositors (gnome-shell, kwin_wayland, plasmashell, sway, ...) | the desktop goes |
-// | session managers (gnome-session-binary, ksmserver, xfce4-session, ...) | quitting one logs out          |
-// | login managers (gdm, sddm, lightdm, greetd, login, ...) | they own the session                         |
-// | the user's service manager and bus (systemd, dbus-daemon, dbus-broker) | the session's services go      |
+//   pid 1 and below, kernel threads   init and the kernel; kernel threads ignore signals anyway
+//   this app                          it would quit itself from its own list
+//   other users' processes            only the current user's are ours (real and effective uid alike,
+//                                     so a setuid program running as root for us is not)
+//   no readable executable or owner   it ended, or it is not ours to inspect
+//   zombies                           already ended; only their parent can reap them
+//   the leader of our login session   quitting it logs the user out
+//   display servers                   Xorg, X, Xwayland: every window goes with them
+//   desktop shells and compositors    gnome-shell, kwin_wayland, plasmashell, sway, ...: the desktop goes
+//   session managers                  gnome-session-binary, ksmserver, xfce4-session, ...: a log-out
+//   login managers                    gdm, sddm, lightdm, greetd, login, ...: they own the session
+//   the user's service manager, bus   systemd, dbus-daemon, dbus-broker: the session's services go
 //
 // Names are matched against the executable's file name and against the kernel's command name (which
-// keeps only the first 15 bytes of longer names).
+// keeps only the first 15 bytes of longer names). Everything else of the user's may be quit, wherever
+// it is installed: on Linux /usr holds the user's applications as well as the system's.
 namespace ProcessQuitRules {
 
 struct Facts {
