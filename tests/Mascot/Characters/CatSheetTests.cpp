@@ -8,10 +8,16 @@ namespace {
 
 using namespace testing;
 
-TEST(CatRosterSweep, EveryFrameOfBothVariantsIsSound)
+TEST(CatRosterSweep, EveryTemplateFrameOfBothVariantsIsSound)
 {
     for (const Cat::Variant variant : {Cat::Variant::vadiz, Cat::Variant::golden})
-        expectRosterSweep(Cat(variant));
+        expectRosterSweep(Cat(variant), MascotRenderTarget::menuBarTemplate);
+}
+
+TEST(CatRosterSweep, EveryColourFrameOfBothVariantsIsSound)
+{
+    for (const Cat::Variant variant : {Cat::Variant::vadiz, Cat::Variant::golden})
+        expectRosterSweep(Cat(variant), MascotRenderTarget::color);
 }
 
 TEST(CatSheet, WritesAReviewSheetPerVariant)

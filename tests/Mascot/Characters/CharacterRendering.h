@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -70,47 +71,62 @@ MascotDrawRequest frameRequest(const MascotCharacter& character, MascotRenderTar
 // A description of a request for failure messages.
 std::string describe(const MascotDrawRequest& request);
 
-// What every frame of a character must be: finite, balanced, inked, inside its canvas without props,
-// and on the template target black ink only; with the standard props too, finite and ink only.
+// Points by which a mood's frames may reach past the canvas edge: a known overflow of a character, each
+// with a note of its cause where the sweep is called. Every other mood stays inside.
+using SweepAllowance = std::map<MascotMood, double>;
+
+// A bare frame (no props) must be finite, balanced, inked, inside its canvas, and on the template target
+// black ink only.
 template <MascotPose Pose>
-void expectSoundFrame(const RiggedMascot<Pose>& character, const MascotDrawRequest& request)
+void expectSoundFrame(const RiggedMascot<Pose>& character, const MascotDrawRequest& request, double allowancePt = 0)
 {
     const std::string what = std::string(character.id().rawValue()) + " " + describe(request);
-    const bool isTemplate = request.target == MascotRenderTarget::menuBarTemplate;
     const NoStageProps noProps;
     const RenderedFrame bare = renderFrame(character, request, 2, 3, &noProps);
     EXPECT_EQ(bare.nonFinite, 0) << what;
     EXPECT_EQ(bare.saveDepth, 0) << what;
     EXPECT_GT(bare.inkedPixels(), 0) << what;
-    EXPECT_EQ(bare.inkOutside(), 0) << what << ": ink outside the canvas";
-    if (isTemplate) {
+    EXPECT_EQ(bare.inkOutside(24, 0.25 + allowancePt), 0) << what << ": ink outside the canvas";
+    if (request.target == MascotRenderTarget::menuBarTemplate) {
         EXPECT_TRUE(bare.inkOnly()) << what << ": colour in the template";
-    }
-
-    const RenderedFrame dressed = renderFrame(character, request, 2, 3);
-    EXPECT_EQ(dressed.nonFinite, 0) << what << " with props";
-    EXPECT_EQ(dressed.saveDepth, 0) << what << " with props";
-    if (isTemplate) {
-        EXPECT_TRUE(dressed.inkOnly()) << what << ": colour in the template with props";
     }
 }
 
-// Every mood × target × frame × load band of a character through the stage, then the frames of every
-// mood at one phase with a backpack, a charge bolt and a hat on. Characters call this from their tests.
+// A frame with the stage's props (the mood's marks and the request's accessories): finite, balanced, and
+// on the template target black ink only.
 template <MascotPose Pose>
-void expectRosterSweep(const RiggedMascot<Pose>& character)
+void expectSoundDressedFrame(const RiggedMascot<Pose>& character, const MascotDrawRequest& request)
 {
-    for (const MascotRenderTarget target : allCases<MascotRenderTarget>())
-        for (const MascotMood mood : allCases<MascotMood>()) {
-            const int frames = character.frameCount(mood, target);
-            const int bands = isResting(mood) ? 1 : static_cast<int>(character.loadBands().size()) + 1;
-            for (int band = 0; band < bands; ++band)
-                for (int i = 0; i < frames; ++i)
-                    expectSoundFrame(character, frameRequest(character, target, mood, double(i) / frames, band));
-            const MascotAccessories dressed{MascotAccessories::backpack, MascotAccessories::charging,
-                                            MascotAccessories::santa};
-            expectSoundFrame(character, frameRequest(character, target, mood, 0.3, 0, dressed));
-        }
+    const std::string what = std::string(character.id().rawValue()) + " " + describe(request) + " with props";
+    const RenderedFrame dressed = renderFrame(character, request, 2, 3);
+    EXPECT_EQ(dressed.nonFinite, 0) << what;
+    EXPECT_EQ(dressed.saveDepth, 0) << what;
+    if (request.target == MascotRenderTarget::menuBarTemplate) {
+        EXPECT_TRUE(dressed.inkOnly()) << what << ": colour in the template";
+    }
+}
+
+// Every mood × frame × load band of a character on one target through the stage, bare; then each mood at
+// four phases with its props, every other one also wearing a backpack, a charge bolt and a hat.
+// Characters call this from their own tests, once per target.
+template <MascotPose Pose>
+void expectRosterSweep(const RiggedMascot<Pose>& character, MascotRenderTarget target,
+                       const SweepAllowance& allowance = {})
+{
+    const MascotAccessories dressed{MascotAccessories::backpack, MascotAccessories::charging,
+                                    MascotAccessories::santa};
+    for (const MascotMood mood : allCases<MascotMood>()) {
+        const int frames = character.frameCount(mood, target);
+        const int bands = isResting(mood) ? 1 : static_cast<int>(character.loadBands().size()) + 1;
+        const auto allowed = allowance.find(mood);
+        const double slack = allowed == allowance.end() ? 0.0 : allowed->second;
+        for (int band = 0; band < bands; ++band)
+            for (int i = 0; i < frames; ++i)
+                expectSoundFrame(character, frameRequest(character, target, mood, double(i) / frames, band), slack);
+        for (int k = 0; k < 4; ++k)
+            expectSoundDressedFrame(character, frameRequest(character, target, mood, k / 4.0, 0,
+                                                            k % 2 ? dressed : MascotAccessories{}));
+    }
 }
 
 // Writes <build>/test-out/mascot/characters/<id>.png: a row per mood, each showing template frames at

@@ -8,7 +8,9 @@ namespace {
 
 using namespace testing;
 
-TEST(ShibaRosterSweep, EveryFrameAndBandIsSound) { expectRosterSweep(Shiba()); }
+TEST(ShibaRosterSweep, EveryTemplateFrameAndBandIsSound) { expectRosterSweep(Shiba(), MascotRenderTarget::menuBarTemplate); }
+
+TEST(ShibaRosterSweep, EveryColourFrameAndBandIsSound) { expectRosterSweep(Shiba(), MascotRenderTarget::color); }
 
 TEST(ShibaSheet, WritesAReviewSheet) { EXPECT_TRUE(std::filesystem::exists(writeCharacterSheet(Shiba()))); }
 
