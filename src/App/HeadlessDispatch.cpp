@@ -5,6 +5,16 @@
 
 namespace qelvane {
 
+HeadlessDispatch HeadlessDispatch::recognised()
+{
+    HeadlessDispatch dispatch;
+    dispatch.addTool("economy", {"--simulate-economy", "--dump-shop", "--verify-shop-persistence"});
+    dispatch.addTool("layout", {"--dump-layout"});
+    dispatch.addTool("weather",
+                     {"--weather-search", "--weather-dump", "--weather-e2e", "--weather-polish", "--weather-recovery"});
+    return dispatch;
+}
+
 void HeadlessDispatch::addTool(std::string name, std::vector<std::string> flags)
 {
     m_tools.push_back({std::move(name), std::move(flags), {}});

@@ -24,6 +24,8 @@ public:
     // The economy, layout and weather tools in their hand-off order, and every headless mode,
     // with whatever this build has installed.
     static HeadlessDispatch standard();
+    // The same tools and flags with nothing installed: every flag answers "not available yet".
+    static HeadlessDispatch recognised();
 
     // Tools are asked in the order they were added.
     void addTool(std::string name, std::vector<std::string> flags);

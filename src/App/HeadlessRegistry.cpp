@@ -13,11 +13,7 @@ namespace qelvane {
 //   dispatch.setModeRunner("--dump-metrics", MetricsDump::run);
 HeadlessDispatch HeadlessDispatch::standard()
 {
-    HeadlessDispatch dispatch;
-    dispatch.addTool("economy", {"--simulate-economy", "--dump-shop", "--verify-shop-persistence"});
-    dispatch.addTool("layout", {"--dump-layout"});
-    dispatch.addTool("weather",
-                     {"--weather-search", "--weather-dump", "--weather-e2e", "--weather-polish", "--weather-recovery"});
+    HeadlessDispatch dispatch = recognised();
     dispatch.setModeRunner("--bench-metrics", [](const LaunchOptions& options) {
         const auto& bench = std::get<LaunchOptions::BenchMetrics>(options.mode);
         return MetricsBench::run(bench.iterations, QELVANE_BUILD_TYPE, std::cout, std::cerr);

@@ -28,7 +28,7 @@ Run run(const HeadlessDispatch& dispatch, Arguments arguments)
 
 TEST(QelvaneMainTest, UnbuiltToolsAndModesAreRecognisedButNotAvailable)
 {
-    const auto dispatch = HeadlessDispatch::standard();
+    const auto dispatch = HeadlessDispatch::recognised();
     struct Case {
         Arguments arguments;
         std::string flag;
@@ -77,7 +77,7 @@ TEST(QelvaneMainTest, ParseOutcomesPassThrough)
 
 TEST(QelvaneMainTest, InstalledRunnersGetTheirTurnInOrder)
 {
-    auto dispatch = HeadlessDispatch::standard();
+    auto dispatch = HeadlessDispatch::recognised();
     std::vector<std::string> calls;
     dispatch.setToolRunner("economy", [&](const Arguments&) -> std::optional<int> {
         calls.push_back("economy");
