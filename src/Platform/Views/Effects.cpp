@@ -4,6 +4,7 @@
 #include "Platform/Views/ShadowCache.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace qelvane::views {
 
@@ -19,6 +20,7 @@ public:
 class OpacityDesc final : public EffectDesc {
 public:
     OpacityDesc(View content, double alpha) : EffectDesc(std::move(content)), m_alpha(alpha) {}
+    bool samePaint(const ViewDesc& o) const override { return sameAs(*this, o, [](auto& d) { return d.m_alpha; }); }
     void draw(DrawCx& cx, const Node& node) const override {
         if (m_alpha <= 0) return;
         gfx::Canvas& c = cx.canvas();
@@ -35,6 +37,7 @@ private:
 class BlendDesc final : public EffectDesc {
 public:
     BlendDesc(View content, gfx::BlendMode mode) : EffectDesc(std::move(content)), m_mode(mode) {}
+    bool samePaint(const ViewDesc& o) const override { return sameAs(*this, o, [](auto& d) { return d.m_mode; }); }
     void draw(DrawCx& cx, const Node& node) const override {
         gfx::Canvas& c = cx.canvas();
         const gfx::BlendMode before = c.blendMode();
@@ -50,6 +53,7 @@ private:
 class ClipDesc final : public EffectDesc {
 public:
     ClipDesc(View content, Shape shape) : EffectDesc(std::move(content)), m_shape(std::move(shape)) {}
+    bool samePaint(const ViewDesc& o) const override { return sameAs(*this, o, [](auto& d) { return d.m_shape; }); }
     void draw(DrawCx& cx, const Node& node) const override {
         gfx::CanvasStateSaver saver(cx.canvas());
         cx.canvas().clip(m_shape.pathIn(rectOf({}, node.size())));
@@ -65,6 +69,9 @@ public:
     ShadowDesc(View content, Style color, double radius, double x, double y)
         : EffectDesc(std::move(content)), m_color(std::move(color)), m_radius(radius), m_x(x), m_y(y) {}
     double inkOverflow() const override { return 2 * m_radius + std::max(std::abs(m_x), std::abs(m_y)); }
+    bool samePaint(const ViewDesc& o) const override {
+        return sameAs(*this, o, [](auto& d) { return std::tie(d.m_color, d.m_radius, d.m_x, d.m_y); });
+    }
     void draw(DrawCx& cx, const Node& node) const override {
         const gfx::Color color = m_color.resolveColor(node.env());
         if (color.a <= 0) {
@@ -98,6 +105,7 @@ private:
 class BrightnessDesc final : public EffectDesc {
 public:
     BrightnessDesc(View content, double amount) : EffectDesc(std::move(content)), m_amount(amount) {}
+    bool samePaint(const ViewDesc& o) const override { return sameAs(*this, o, [](auto& d) { return d.m_amount; }); }
     void draw(DrawCx& cx, const Node& node) const override {
         if (m_amount == 0) {
             cx.drawChildren(node);
@@ -121,6 +129,9 @@ class TransformDesc final : public EffectDesc {
 public:
     TransformDesc(View content, double sx, double sy, double radians, UnitPoint anchor)
         : EffectDesc(std::move(content)), m_sx(sx), m_sy(sy), m_radians(radians), m_anchor(anchor) {}
+    bool samePaint(const ViewDesc& o) const override {
+        return sameAs(*this, o, [](auto& d) { return std::tie(d.m_sx, d.m_sy, d.m_radians, d.m_anchor); });
+    }
     void draw(DrawCx& cx, const Node& node) const override {
         if (m_sx == 0 || m_sy == 0) return;
         gfx::Canvas& c = cx.canvas();
@@ -141,6 +152,9 @@ private:
 class OffsetDesc final : public EffectDesc {
 public:
     OffsetDesc(View content, double x, double y) : EffectDesc(std::move(content)), m_x(x), m_y(y) {}
+    bool samePaint(const ViewDesc& o) const override {
+        return sameAs(*this, o, [](auto& d) { return std::tie(d.m_x, d.m_y); });
+    }
     void draw(DrawCx& cx, const Node& node) const override {
         cx.canvas().translate(m_x, m_y);
         cx.drawChildren(node);
@@ -164,6 +178,7 @@ public:
 class HiddenDesc final : public EffectDesc {
 public:
     HiddenDesc(View content, bool hidden) : EffectDesc(std::move(content)), m_hidden(hidden) {}
+    bool samePaint(const ViewDesc& o) const override { return sameAs(*this, o, [](auto& d) { return d.m_hidden; }); }
     void draw(DrawCx& cx, const Node& node) const override {
         if (!m_hidden) cx.drawChildren(node);
     }

@@ -35,6 +35,10 @@ const gfx::Path* symbolPath(const std::string& name, gfx::FontWeight weight, dou
 class SymbolDesc final : public ViewDesc {
 public:
     explicit SymbolDesc(std::string name) : m_name(std::move(name)) {}
+    bool samePaint(const ViewDesc& o) const override {
+        const auto* d = dynamic_cast<const SymbolDesc*>(&o);
+        return d && d->m_name == m_name;
+    }
     bool sameLayout(const ViewDesc& o) const override { return dynamic_cast<const SymbolDesc*>(&o) != nullptr; }
     Size sizeThatFits(const Proposal&, Node& node) const override {
         const double s = node.env().get<FontKey>().size;
@@ -65,6 +69,10 @@ private:
 class ImageDesc final : public ViewDesc {
 public:
     ImageDesc(gfx::Image image, ImageSizing sizing) : m_image(std::move(image)), m_sizing(sizing) {}
+    bool samePaint(const ViewDesc& o) const override {
+        const auto* d = dynamic_cast<const ImageDesc*>(&o);
+        return d && d->m_image.pixelsEqual(m_image) && d->m_image.isTemplate() == m_image.isTemplate();
+    }
     Size sizeThatFits(const Proposal& p, Node&) const override {
         const Size natural = m_image.isNull() ? Size{} : m_image.sizePoints();
         return m_sizing == ImageSizing::resizable ? p.replacingUnspecified(natural) : natural;
@@ -87,6 +95,7 @@ class CanvasDesc final : public ViewDesc {
 public:
     explicit CanvasDesc(std::function<void(gfx::Canvas&, Size)> fn) : m_draw(std::move(fn)) {}
     bool sameLayout(const ViewDesc& o) const override { return dynamic_cast<const CanvasDesc*>(&o) != nullptr; }
+    bool samePaint(const ViewDesc&) const override { return false; } // a closure cannot be compared
     Size sizeThatFits(const Proposal& p, Node&) const override { return p.replacingUnspecified({10, 10}); }
     void draw(DrawCx& cx, const Node& node) const override {
         gfx::CanvasStateSaver saver(cx.canvas());

@@ -105,14 +105,21 @@ View Host::evaluateBody(Node& node, Ctx& cx) {
 void Host::nodeMounted(Node& node) {
     ++m_stats.mounts;
     m_nodes[node.id()] = &node;
-    m_changed.push_back(node.id());
+    m_changed.emplace_back(node.id(), false); // its children are mounted (and listed) too
     if (dynamic_cast<const PostLayoutHook*>(&node.desc())) m_hooked.insert(&node);
 }
 
-void Host::nodeUpdated(Node& node) {
+void Host::nodeUpdated(Node& node, const ViewDesc& older, bool envChanged) {
+    // A new environment may recolour the node (its children hear of it themselves); a new
+    // way of drawing an effect changes everything below it.
+    const bool subtree = !node.desc().samePaint(older);
+    if (!subtree && !envChanged) return;
     // Where it was drawn before, and (after layout) where it is drawn now.
-    if (node.m_placedOnce) damage(node, node.windowFrame());
-    m_changed.push_back(node.id());
+    if (node.m_placedOnce) {
+        if (subtree) damageSubtree(node, node.windowFrame());
+        else damage(node, node.windowFrame());
+    }
+    m_changed.emplace_back(node.id(), subtree);
 }
 
 void Host::nodeMoved(Node& node, const Rect& oldFrame) { m_moved.emplace_back(node.id(), oldFrame); }
@@ -130,8 +137,11 @@ void Host::damageSubtree(const Node& node, const Rect& windowRect) {
 }
 
 void Host::collectDamage() {
-    for (NodeId id : m_changed)
-        if (Node* n = find(id)) damage(*n, n->windowFrame());
+    for (const auto& [id, subtree] : m_changed)
+        if (Node* n = find(id)) {
+            if (subtree) damageSubtree(*n, n->windowFrame());
+            else damage(*n, n->windowFrame());
+        }
     for (const auto& [id, old] : m_moved)
         if (Node* n = find(id)) {
             // A moved view is repainted with everything inside it, at both places.

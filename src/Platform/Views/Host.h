@@ -69,7 +69,7 @@ public:
     // Hooks for the nodes and the reconciler.
     View evaluateBody(Node& node, Ctx& cx);
     void nodeMounted(Node& node);
-    void nodeUpdated(Node& node);
+    void nodeUpdated(Node& node, const ViewDesc& older, bool envChanged);
     void nodeMoved(Node& node, const Rect& oldFrame);
     void nodeUnmounting(const Node& node);
     void nodeDestroyed(Node& node);
@@ -97,7 +97,7 @@ private:
     ShadowCache m_shadows;
     Rect m_damage = Rect::null();
     bool m_damageAll = true;
-    std::vector<NodeId> m_changed;                    // damaged at their frame after layout
+    std::vector<std::pair<NodeId, bool>> m_changed;   // damaged (with or without their subtree) after layout
     std::vector<std::pair<NodeId, Rect>> m_moved;     // and at their old place
     bool m_needsUpdate = true;
     bool m_inUpdate = false;

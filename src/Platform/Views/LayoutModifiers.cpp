@@ -139,6 +139,7 @@ public:
     bool sameLayout(const ViewDesc& o) const override {
         return sameAs(*this, o, [](const DecorationDesc& d) { return std::tie(d.m_alignment, d.m_behind); });
     }
+    bool samePaint(const ViewDesc& o) const override { return sameLayout(o); } // the drawing order
     Size sizeThatFits(const Proposal& p, Node& node) const override { return content(node).sizeThatFits(p); }
     void placeChildren(Node& node) const override {
         const Rect bounds = rectOf({}, node.size());

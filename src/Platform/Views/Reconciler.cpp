@@ -46,7 +46,7 @@ void Reconciler::update(Node& node, const View& view, const Env& inherited) {
         node.m_childEnv = view.desc().environment(inherited);
     node.m_desc = view.descPtr();
     if (envChanged || (older != view.descPtr() && !view.desc().sameLayout(*older))) node.invalidateLayout();
-    if (envChanged || older != view.descPtr()) m_host.nodeUpdated(node);
+    if (envChanged || older != view.descPtr()) m_host.nodeUpdated(node, *older, envChanged);
     if (older != view.descPtr()) view.desc().didUpdate(*older, m_host);
 
     if (view.desc().buildsChildrenInLayout()) return;

@@ -18,6 +18,10 @@ public:
 
     Size sizeThatFits(const Proposal& p, Node&) const override { return p.replacingUnspecified({10, 10}); }
     bool sameLayout(const ViewDesc& o) const override { return dynamic_cast<const ShapeDesc*>(&o) != nullptr; }
+    bool samePaint(const ViewDesc& o) const override {
+        const auto* d = dynamic_cast<const ShapeDesc*>(&o);
+        return d && d->m_shape == m_shape && d->m_style == m_style && d->m_paint == m_paint && d->m_stroke == m_stroke;
+    }
     // A centred stroke reaches half its width (and a mitre more) beyond the outline.
     double inkOverflow() const override { return m_paint == Paint::stroke ? m_stroke.width * 2 : 0; }
 

@@ -37,6 +37,7 @@ public:
         const auto* t = dynamic_cast<const TextDesc*>(&o);
         return t && t->m_text == m_text;
     }
+    bool samePaint(const ViewDesc& o) const override { return sameLayout(o); }
     Size sizeThatFits(const Proposal& p, Node& node) const override { return layout(node, p.width, p.height).size; }
     std::optional<double> baseline(const Node& node, VAlign which) const override {
         const TextLayout& l = layout(node, node.size().width, node.size().height);

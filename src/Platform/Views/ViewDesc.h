@@ -51,6 +51,10 @@ public:
     virtual bool sameLayout(const ViewDesc&) const { return false; }
 
     virtual void draw(DrawCx& cx, const Node& node) const;
+    // Whether an older description of the same kind draws exactly like this one, children
+    // aside: then a fresh description alone repaints nothing. Views that draw nothing of their
+    // own keep this default; every view that draws must compare what it draws.
+    virtual bool samePaint(const ViewDesc&) const { return true; }
     // How far this view itself draws beyond its frame (a shadow, half a stroke); children
     // answer for themselves. Culling and damage allow for it.
     virtual double inkOverflow() const { return 0; }

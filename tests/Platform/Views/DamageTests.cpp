@@ -51,3 +51,26 @@ TEST(Damage, ANewEnvironmentDamagesEverything) {
     host.update(Size{100, 40});
     EXPECT_EQ(host.takeDamage(), (Rect{-1, -1, 102, 42}));
 }
+
+TEST(Damage, ARebuiltCardRepaintsWhatItDrawsDifferentlyNotItsUnchangedShadow) {
+    Observable<int> value{1};
+    struct Card {
+        const Observable<int>* value;
+        bool operator==(const Card&) const = default;
+        View body(Ctx&) const {
+            return VStack(HAlign::leading, 0, {Box(30, 10), Shape::rect().fill(gfx::Color::black())
+                                                               .frame(10.0 * value->get(), 10)})
+                .padding(10)
+                .background(Shape::roundedRect(8).fill(gfx::Color::white()).shadow(gfx::Color::black(), 10, 0, 3));
+        }
+    };
+    Host host(VStack(HAlign::leading, 0, {View(Card{&value}).padding(40)}));
+    host.update(Size{200, 200});
+    host.takeDamage();
+    value.set(2); // the bar (x 50...70, y 60...70) grows; the card's shadow stays as it was
+    host.update(Size{200, 200});
+    const Rect d = host.takeDamage();
+    EXPECT_GE(d.minX(), 49);
+    EXPECT_GE(d.minY(), 59);
+    EXPECT_LE(d.maxY(), 71);
+}
