@@ -44,6 +44,9 @@ public:
     static double earOffset(MascotExpression::Ears ears);
     // Panting: the tongue hangs out for a tongue mouth, or an open mouth with wide eyes.
     static bool pants(const MascotExpression& expression);
+    // Direction of the hanging tongue (radians): 78 degrees below the head's forward axis, wagging twice
+    // per cycle by 14 degrees with an open mouth or 9 with a tongue mouth.
+    static double tongueAngle(double headAngle, MascotExpression::Mouth mouth, double phase);
     // The hanging tongue's outline for the painter's phase.
     static gfx::Path tongueOutline(const HeadFrame& h, MascotExpression::Mouth mouth, double phase);
 

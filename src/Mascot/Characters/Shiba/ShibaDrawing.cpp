@@ -154,14 +154,17 @@ void Shiba::drawHead(const QuadrupedGeometry& g, const MascotExpression& express
     }
 }
 
+double Shiba::tongueAngle(double headAngle, MascotExpression::Mouth mouth, double phase)
+{
+    const double swing = mouth == MascotExpression::Mouth::open ? 14 : 9;
+    return headAngle + radians(swing * std::sin(4 * std::numbers::pi * phase) - 78);
+}
+
 Path Shiba::tongueOutline(const HeadFrame& h, MascotExpression::Mouth mouth, double phase)
 {
-    const bool open = mouth == MascotExpression::Mouth::open;
-    const double swing = open ? 14 : 9;
-    const double length = open ? 2.1 : 1.8;
-    // Hanging down and a little forward, wagging twice per cycle.
+    const double length = mouth == MascotExpression::Mouth::open ? 2.1 : 1.8;
     const Point root = h(4.9, -2.75);
-    const double beta = h.angle + radians(swing * std::sin(4 * std::numbers::pi * phase) - 78);
+    const double beta = tongueAngle(h.angle, mouth, phase);
     const Point tip = root + Point{std::cos(beta), std::sin(beta)} * length;
     const std::array<Point, 3> points{root, root + (tip - root) * 0.55, tip};
     return Shapes::variableStroke(points, 4, [](double t) { return 1.15 + 0.2 * t; });
