@@ -14,7 +14,9 @@ public:
     bool buildsChildrenInLayout() const override { return true; }
     Size sizeThatFits(const Proposal& p, Node&) const override { return p.replacingUnspecified({10, 10}); }
     void placeChildren(Node& node) const override {
-        const View content = m_content(GeometryProxy{node.size(), &node});
+        // What the content reads is watched like a body's reads: a change places it again.
+        View content;
+        node.host().trackLayoutReads(node, [&] { content = m_content(GeometryProxy{node.size(), &node}); });
         node.host().reconcileInLayout(node, std::span<const View>(&content, 1));
         Node& child = *node.child(0);
         child.place(rectOf({}, child.sizeThatFits(Proposal::of(node.size()))));

@@ -82,6 +82,13 @@ void Host::setNeedsBuild(Node& component) {
     requestUpdate();
 }
 
+void Host::trackLayoutReads(Node& node, const std::function<void()>& fn) {
+    node.m_tracking.cancel();
+    node.m_tracking = withObservationTracking(fn, [this, id = node.id()] {
+        if (Node* n = find(id)) n->setNeedsPlacement();
+    });
+}
+
 void Host::reconcileInLayout(Node& node, std::span<const View> views) {
     const Node* outer = m_layoutBoundary;
     m_layoutBoundary = &node;

@@ -52,6 +52,9 @@ public:
     // size does not depend on them, so measurements above it stay valid.
     void reconcileInLayout(Node& node, std::span<const View> views);
     const Node* layoutBoundary() const { return m_layoutBoundary; }
+    // Runs `fn` for `node` during layout and places the node again after any observable it
+    // read changes.
+    void trackLayoutReads(Node& node, const std::function<void()>& fn);
 
     // Runs `fn` once the current update (or the next one) has finished its layout.
     void afterUpdate(std::function<void()> fn);

@@ -1,5 +1,6 @@
 #include "TestViews.h"
 
+#include "Core/Runtime/Observable.h"
 #include "Platform/Views/Containers.h"
 #include "Platform/Views/GeometryReader.h"
 #include "Platform/Views/Host.h"
@@ -139,4 +140,15 @@ TEST(ContainerLayout, CustomLayoutMeasuresAndPlaces) {
     Host host(CustomLayout(std::make_shared<Diagonal>(25), {Box(10, 10), Box(30, 5), Box(10, 10)}));
     EXPECT_EQ(host.update(Proposal{}), (Size{60, 60}));
     EXPECT_EQ(at(*host.root(), {1}).frame(), (Rect{25, 25, 30, 5}));
+}
+
+TEST(ContainerLayout, GeometryReaderContentFollowsWhatItReads) {
+    qelvane::Observable<double> share{0.25};
+    Host host(GeometryReader([&](const GeometryProxy& g) { return Box(g.size.width * share.get(), 5); }).frame(100, 10));
+    host.update(Proposal{});
+    EXPECT_EQ(at(*host.root(), {0, 0}).frame().width, 25);
+    share.set(0.5);
+    EXPECT_TRUE(host.needsUpdate());
+    host.update(Proposal{});
+    EXPECT_EQ(at(*host.root(), {0, 0}).frame().width, 50);
 }
