@@ -1,0 +1,272 @@
+#include "StoreHarness.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace qelvane {
+namespace {
+
+using testing::StoreHarness;
+using testing::stateWithBalance;
+using ::testing::ElementsAre;
+using namespace std::chrono_literals;
+
+class ShopSavingTest : public ::testing::Test {
+protected:
+    StoreHarness h;
+    Shop& shop = h.make(stateWithBalance(1000));
+
+    void earn(std::int64_t amount, const LedgerReason& reason)
+    {
+        shop.wallet().record(amount, reason, reason == LedgerReason::passive());
+    }
+};
+
+TEST_F(ShopSavingTest, PassiveEarningsWriteOnceAfterFiveMinutes)
+{
+    earn(1, LedgerReason::passive());
+    h.loop.advanceBy(100s);
+    earn(1, LedgerReason::passive());
+    h.loop.advanceBy(199s);
+    EXPECT_TRUE(h.saves.empty()) << ::testing::PrintToString(h.saveTimesSeconds());
+    h.loop.advanceBy(1s);
+    EXPECT_THAT(h.saveTimesSeconds(), ElementsAre(300.0));
+    h.loop.advanceBy(1000s);
+    EXPECT_EQ(h.saves.size(), 1u);
+    EXPECT_EQ(h.saves[0].state.balance, 1002);
+}
+
+TEST_F(ShopSavingTest, CheckInRewardBringsAPendingPassiveSaveForward)
+{
+    earn(1, LedgerReason::passive());
+    h.loop.advanceBy(200s);
+    ASSERT_TRUE(shop.economy().checkInOutcome().granted());
+    h.loop.advanceBy(600s);
+    EXPECT_THAT(h.saveTimesSeconds(), ElementsAre(201.0));
+    EXPECT_EQ(h.saves[0].state.streak.current, 1);
+}
+
+TEST_F(ShopSavingTest, UrgentRequestsAreNotPushedLater)
+{
+    earn(5, LedgerReason::goldenFish());
+    h.loop.advanceBy(500ms);
+    earn(5, LedgerReason::goldenFish());
+    h.loop.advanceBy(10s);
+    EXPECT_THAT(h.saveTimesSeconds(), ElementsAre(1.0));
+}
+
+TEST_F(ShopSavingTest, NormalRequestAfterAnUrgentOneChangesNothing)
+{
+    earn(5, LedgerReason::goldenFish());
+    h.loop.advanceBy(500ms);
+    earn(1, LedgerReason::passive());
+    h.loop.advanceBy(400s);
+    EXPECT_THAT(h.saveTimesSeconds(), ElementsAre(1.0));
+    EXPECT_EQ(h.saves[0].state.balance, 1006);
+}
+
+TEST_F(ShopSavingTest, ReasonsDecideTheDelay)
+{
+    struct Case {
+        std::int64_t amount;
+        LedgerReason reason;
+        double expectedSeconds;
+    };
+    const std::vector<Case> cases = {
+        {1, LedgerReason::passive(), 300},
+        {0, LedgerReason::passive(), 300},
+        {10, LedgerReason::checkIn(1), 1},
+        {5, LedgerReason::goldenFish(), 1},
+        {100, LedgerReason::welcomeGift(), 1},
+        {50, LedgerReason::achievement(AchievementID::luckyCatch), 1},
+        {3, LedgerReason::correction("fix"), 1},
+        {3, LedgerReason::carryover(), 1},
+        {0, LedgerReason::debug("zero"), 1},
+    };
+    for (const Case& c : cases) {
+        StoreHarness local;
+        local.make(stateWithBalance(10)).wallet().record(c.amount, c.reason, false);
+        local.loop.advanceBy(1000s);
+        EXPECT_THAT(local.saveTimesSeconds(), ElementsAre(c.expectedSeconds)) << c.reason.kind() << " " << c.amount;
+    }
+}
+
+TEST_F(ShopSavingTest, SpendWritesAtOnceAndCancelsThePendingSave)
+{
+    earn(1, LedgerReason::passive());
+    h.loop.advanceBy(10s);
+    ASSERT_FALSE(shop.wallet().spend(20, LedgerReason::debug("spend")));
+    EXPECT_THAT(h.saveTimesSeconds(), ElementsAre(10.0));
+    EXPECT_EQ(h.saves[0].state.balance, 981);
+    EXPECT_FALSE(shop.hasPendingSave());
+    h.loop.advanceBy(1000s);
+    EXPECT_EQ(h.saves.size(), 1u);
+}
+
+TEST_F(ShopSavingTest, StopWritesOnceAtOnceAndTheDelayedSaveNeverRuns)
+{
+    shop.start();
+    earn(1, LedgerReason::passive());
+    h.loop.advanceBy(30s);
+    shop.stop();
+    EXPECT_THAT(h.saveTimesSeconds(), ElementsAre(30.0));
+    h.loop.advanceBy(1000s);
+    EXPECT_EQ(h.saves.size(), 1u);
+    EXPECT_FALSE(shop.isRunning());
+}
+
+TEST_F(ShopSavingTest, DelayedSaveCountsMachineSleep)
+{
+    earn(1, LedgerReason::passive());
+    h.loop.advanceBy(100s);
+    // Asleep past the save's due time: it runs as soon as the machine wakes.
+    h.loop.sleepMachine(400s);
+    EXPECT_THAT(h.saveTimesSeconds(), ElementsAre(500.0));
+}
+
+TEST_F(ShopSavingTest, SaveNowCancelsThePendingSave)
+{
+    earn(10, LedgerReason::checkIn(1));
+    shop.saveNow();
+    h.loop.advanceBy(10s);
+    EXPECT_THAT(h.saveTimesSeconds(), ElementsAre(0.0));
+}
+
+TEST_F(ShopSavingTest, EngineAndTrackerChangesWaitFiveMinutes)
+{
+    shop.achievements().setProgress(AchievementID::goodKitty, 3);
+    h.loop.advanceBy(100s);
+    shop.economy().addDistance(10);
+    h.loop.advanceBy(1000s);
+    EXPECT_THAT(h.saveTimesSeconds(), ElementsAre(300.0));
+}
+
+TEST(ShopLifecycleTest, StartGrantsTheGiftTicksAndRepeatsEveryMinute)
+{
+    StoreHarness h;
+    Shop& shop = h.make();
+    shop.start();
+    EXPECT_EQ(shop.wallet().balance(), 150); // the gift and the reward of "Hello, Human"
+    EXPECT_TRUE(shop.economy().welcomeGiftGranted());
+    EXPECT_TRUE(shop.achievements().isUnlocked(AchievementID::helloHuman));
+
+    // Ten active minutes bring one passive Fish through the 60 s timer.
+    h.loop.advanceBy(600s);
+    EXPECT_EQ(shop.economy().today().passiveFish, 1);
+    EXPECT_DOUBLE_EQ(shop.economy().today().activeSeconds, 600);
+}
+
+TEST(ShopLifecycleTest, StartTwiceMakesOneTimerAndStartAfterStopMakesNewOnes)
+{
+    StoreHarness h;
+    Shop& shop = h.make(stateWithBalance(0));
+    shop.start();
+    h.loop.advanceBy(2s); // the save asked for by the start-up tick stays pending
+    const std::size_t running = h.loop.pendingTimerCount();
+    shop.start();
+    EXPECT_EQ(h.loop.pendingTimerCount(), running);
+
+    shop.stop();
+    EXPECT_EQ(h.loop.pendingTimerCount(), 0u);
+    h.loop.advanceBy(120s);
+    const double activeWhileStopped = shop.economy().today().activeSeconds;
+    shop.start();
+    h.loop.advanceBy(120s);
+    EXPECT_GT(shop.economy().today().activeSeconds, activeWhileStopped);
+}
+
+TEST(ShopLifecycleTest, DeferredWelcomeGiftIsGrantedAndSavedAtStop)
+{
+    StoreHarness h;
+    Shop& shop = h.make();
+    shop.setDefersWelcomeGift(true);
+    shop.start();
+    EXPECT_EQ(shop.wallet().balance(), 0);
+    // Closing the panel during the first-run flow grants nothing either.
+    shop.economy().handle(AppEvent::panelOpened());
+    shop.economy().handle(AppEvent::panelClosed());
+    EXPECT_FALSE(shop.economy().welcomeGiftGranted());
+
+    h.loop.advanceBy(5s);
+    shop.stop();
+    EXPECT_EQ(shop.wallet().balance(), 150);
+    ASSERT_FALSE(h.saves.empty());
+    const ShopState& saved = h.saves.back().state;
+    EXPECT_TRUE(saved.welcomeGiftGranted);
+    EXPECT_EQ(saved.balance, 150);
+    EXPECT_EQ(secondsFromDuration(h.saves.back().at), 5.0);
+}
+
+TEST(ShopLifecycleTest, GiftAlreadyGivenByTheFlowIsNotGivenTwice)
+{
+    StoreHarness h;
+    Shop& shop = h.make();
+    shop.setDefersWelcomeGift(true);
+    shop.start();
+    shop.economy().grantWelcomeGiftIfNeeded();
+    shop.stop();
+    EXPECT_EQ(shop.wallet().balance(), 150);
+    EXPECT_EQ(shop.wallet().ledger().size(), 2u);
+}
+
+TEST(ShopLifecycleTest, GoldenFishTimerFollowsTheEnginesNextEvent)
+{
+    ShopState state = stateWithBalance(0);
+    state.goldenFish.threshold = 10;
+    StoreHarness h;
+    Shop& shop = h.make(state);
+    shop.start();
+    shop.economy().handle(AppEvent::panelOpened());
+
+    h.loop.advanceBy(9900ms);
+    EXPECT_FALSE(shop.economy().activeGoldenFish());
+    h.loop.advanceBy(100ms);
+    ASSERT_TRUE(shop.economy().activeGoldenFish());
+    EXPECT_EQ(shop.economy().activeGoldenFish()->spawnedAt, h.clock.now());
+}
+
+TEST(ShopLifecycleTest, GoldenFishEventInThePastFiresAfterFiftyMilliseconds)
+{
+    ShopState state = stateWithBalance(0);
+    state.goldenFish.threshold = 10;
+    StoreHarness h;
+    Shop& shop = h.make(state);
+    shop.start();
+    shop.economy().handle(AppEvent::panelOpened());
+    h.clock.offsetSeconds = 12; // the event now lies 2 s in the past
+    shop.economy().setGoldenFishEnabled(false);
+    shop.economy().setGoldenFishEnabled(true);
+    EXPECT_EQ(h.loop.nextFireTime(), h.loop.now() + 50ms);
+    h.loop.advanceBy(50ms);
+    EXPECT_TRUE(shop.economy().activeGoldenFish());
+}
+
+TEST(ShopLifecycleTest, NoGoldenFishTimerWithoutANextEventOrWhileStopped)
+{
+    ShopState state = stateWithBalance(0);
+    state.goldenFish.threshold = 10;
+    StoreHarness h;
+    Shop& shop = h.make(state);
+    shop.economy().handle(AppEvent::panelOpened()); // not running yet
+    h.loop.advanceBy(30s);
+    EXPECT_FALSE(shop.economy().activeGoldenFish());
+
+    shop.economy().handle(AppEvent::panelClosed());
+    shop.start();
+    h.loop.advanceBy(60s);
+    EXPECT_FALSE(shop.economy().activeGoldenFish());
+}
+
+TEST(ShopLifecycleTest, TimersOfADestroyedStoreDoNothing)
+{
+    StoreHarness h;
+    Shop& shop = h.make(stateWithBalance(0));
+    shop.start();
+    shop.wallet().record(1, LedgerReason::passive(), true);
+    h.shop.reset();
+    h.loop.advanceBy(1000s);
+    EXPECT_TRUE(h.saves.empty());
+}
+
+} // namespace
+} // namespace qelvane
