@@ -36,7 +36,7 @@ double Fox::tailWidth(double t, double a, double b)
         const double k = 1 - clamp01(t / 0.58);
         return a + (b - a) * (1 - k * k); // an ease-out swell to the fullest at 58 %
     }
-    return b + (2.0 - b) * std::pow((t - 0.58) / 0.42, 1.5); // narrowing to a tip 2.0 wide
+    return std::lerp(b, 2.0, std::pow(clamp01((t - 0.58) / 0.42), 1.5)); // narrowing to a tip 2.0 wide
 }
 
 Path Fox::tailPath(std::span<const Point> line, bool icon)
