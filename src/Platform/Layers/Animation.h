@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Platform/Layers/LayerProperties.h"
+#include "Platform/Layers/MediaTiming.h"
+#include "Platform/Layers/TimingFunction.h"
+
+#include <functional>
+#include <memory>
+
+namespace qelvane::layers {
+
+// An explicit animation of a layer. A layer keeps its own copy (made by clone() when added), so one
+// animation value can be added to many layers. Its timing runs in the time of the layer that holds it
+// (or of the group around it); what it shows is computed from that time alone, so presentation values
+// at any moment can be asked for in any order.
+class Animation {
+public:
+    virtual ~Animation() = default;
+
+    MediaTiming timing{};
+    TimingFunction timingFunction = TimingFunction::linear();
+    // Whether the layer drops it once its active span is over (a forwards fill then stops showing).
+    bool removedOnCompletion = true;
+    // Called once on the main loop: true when it ran to its end, false when it was removed or replaced
+    // before that.
+    std::function<void(bool finished)> completion{};
+
+    virtual std::shared_ptr<Animation> clone() const = 0;
+
+    // Changes `props` as the animation shows them at `parentTime`; outside its span (without a fill)
+    // or once over and removed on completion, it leaves them alone.
+    void apply(LayerProperties& props, double parentTime) const { applyWithTiming(props, parentTime, timing); }
+    // The same with other timing (a group lends its duration to children that have none).
+    void applyWithTiming(LayerProperties& props, double parentTime, const MediaTiming& withTiming) const;
+
+protected:
+    Animation() = default;
+    Animation(const Animation&) = default;
+    Animation& operator=(const Animation&) = default;
+
+    virtual void applySample(LayerProperties& props, const TimingSample& sample) const = 0;
+};
+
+// Makes clone() for an animation type that copies like a value.
+template <class Derived, class Base>
+class ClonableAnimation : public Base {
+public:
+    using Base::Base;
+    std::shared_ptr<Animation> clone() const override
+    {
+        return std::make_shared<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+} // namespace qelvane::layers

@@ -1,0 +1,91 @@
+#include "Platform/Layers/LayerHost.h"
+
+#include "Platform/Layers/LayerRenderer.h"
+
+#include <algorithm>
+
+namespace qelvane::layers {
+
+namespace {
+
+void setContentsScale(Layer& layer, double scale)
+{
+    layer.model().contentsScale = scale;
+    for (const auto& child : layer.sublayers())
+        setContentsScale(*child, scale);
+    if (layer.mask())
+        setContentsScale(*layer.mask(), scale);
+}
+
+} // namespace
+
+LayerHost::LayerHost(MainLoop& loop, std::shared_ptr<const MediaClock> clock, double framesPerSecond)
+    : m_loop(loop), m_clock(std::move(clock)), m_frameInterval(1.0 / std::max(framesPerSecond, 1.0)),
+      m_root(Layer::make())
+{
+    m_root->model().anchorPoint = {0, 0};
+    m_root->setMediaClock(m_clock);
+    // Adding an animation anywhere below starts the frames (at the end of this turn of the loop).
+    m_root->setOnAnimationsChanged([this] { scheduleNext(); });
+}
+
+LayerHost::~LayerHost()
+{
+    m_root->setOnAnimationsChanged({});
+}
+
+void LayerHost::setNeedsDisplay()
+{
+    m_timer = m_loop.postAfter(Duration::zero(), [this] { frame(); });
+}
+
+void LayerHost::setSize(gfx::Size size)
+{
+    if (size == m_size)
+        return;
+    m_size = size;
+    m_root->model().bounds = {0, 0, size.width, size.height};
+    m_root->model().position = {0, 0};
+    if (m_onLayout)
+        m_onLayout(size);
+    setNeedsDisplay();
+}
+
+void LayerHost::setBackingScale(double scale)
+{
+    setContentsScale(*m_root, scale);
+    setNeedsDisplay();
+}
+
+void LayerHost::render(gfx::Canvas& canvas) const
+{
+    LayerRenderer::render(*m_root, canvas, mediaTime());
+}
+
+std::optional<gfx::Image> LayerHost::snapshot(double scale) const
+{
+    return LayerRenderer::renderImage(*m_root, m_size, scale, mediaTime());
+}
+
+void LayerHost::scheduleNext()
+{
+    if (m_timer.isActive())
+        return;
+    const double now = mediaTime();
+    const std::optional<double> next = m_root->nextChangeTime(now);
+    if (!next)
+        return;
+    const double delay = *next <= now ? m_frameInterval : *next - now;
+    m_timer = m_loop.postAfter(durationFromSeconds(delay), [this] { frame(); });
+}
+
+void LayerHost::frame()
+{
+    m_root->finishCompletedAnimations(mediaTime());
+    m_frames.set(m_frames.peek() + 1);
+    if (m_onFrame)
+        m_onFrame();
+    scheduleNext();
+}
+
+} // namespace qelvane::layers

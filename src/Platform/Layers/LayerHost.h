@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Core/Runtime/MainLoop.h"
+#include "Core/Runtime/Observable.h"
+#include "Platform/Graphics/Canvas.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/Layers/Layer.h"
+#include "Platform/Layers/MediaClock.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qelvane::layers {
+
+// Owns a root layer (top-left origin, y down) and drives its frames: it asks the loop for frames only
+// while something in the tree moves (an animation running, an emitter emitting, a completion due),
+// sleeps until an animation that has yet to begin, and asks for nothing at all when the tree is still.
+// Each frame first finishes completed animations (completions, removals), then tells the drawing side.
+// Main thread only.
+class LayerHost {
+public:
+    LayerHost(MainLoop& loop, std::shared_ptr<const MediaClock> clock, double framesPerSecond = 60);
+    ~LayerHost();
+    LayerHost(const LayerHost&) = delete;
+    LayerHost& operator=(const LayerHost&) = delete;
+
+    const std::shared_ptr<Layer>& root() const { return m_root; }
+    double mediaTime() const { return m_clock->now(); }
+    const MediaClock& clock() const { return *m_clock; }
+
+    // Called on each frame, after completions: the view repaints from here.
+    void setOnFrame(std::function<void()> fn) { m_onFrame = std::move(fn); }
+    // Called when the size given to setSize changes: subclasses' layout, building or moving layers.
+    void setOnLayout(std::function<void(gfx::Size)> fn) { m_onLayout = std::move(fn); }
+
+    // The model changed: one frame soon, then frames for as long as something moves.
+    void setNeedsDisplay();
+    void setSize(gfx::Size size);
+    gfx::Size size() const { return m_size; }
+    // The scale the layers' contents are kept at: set on every layer of the tree, however deep.
+    void setBackingScale(double scale);
+
+    // Draws the tree at the current media time (y-down canvas, the root's space at its origin).
+    void render(gfx::Canvas& canvas) const;
+    std::optional<gfx::Image> snapshot(double scale) const;
+
+    // A frame is scheduled.
+    bool isRequestingFrames() const { return m_timer.isActive(); }
+    // Frames run so far, counted by the frame loop; reading it inside a view body makes the view
+    // rebuild (and so repaint) on every frame.
+    std::uint64_t frameNumber() const { return m_frames.get(); }
+
+private:
+    void scheduleNext();
+    void frame();
+
+    MainLoop& m_loop;
+    std::shared_ptr<const MediaClock> m_clock;
+    double m_frameInterval;
+    std::shared_ptr<Layer> m_root;
+    std::function<void()> m_onFrame;
+    std::function<void(gfx::Size)> m_onLayout;
+    gfx::Size m_size{};
+    Observable<std::uint64_t> m_frames{0};
+    ScopedTimer m_timer;
+};
+
+} // namespace qelvane::layers

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Platform/Layers/LayerHost.h"
+#include "Platform/Views/View.h"
+
+#include <memory>
+
+namespace qelvane::views {
+class Ctx;
+}
+
+namespace qelvane::layers {
+
+// A view that shows a layer host's tree, filling the space offered: the host is told its size, and the
+// view repaints on each of the host's frames (none while the tree is still). It takes no input of its
+// own, so clicks reach what lies beneath.
+struct LayerHostView {
+    std::shared_ptr<LayerHost> host;
+
+    views::View body(views::Ctx& cx) const;
+};
+
+} // namespace qelvane::layers

@@ -1,0 +1,119 @@
+#include "Platform/Layers/LayerRenderer.h"
+
+#include "Core/Util/RasterLock.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Layers/Layer.h"
+#include "Platform/Layers/LayerContentDrawing.h"
+
+#include <optional>
+
+namespace qelvane::layers {
+
+namespace {
+
+namespace draw = LayerContentDrawing;
+
+// From the layer's own space (its bounds) to its superlayer's.
+gfx::AffineTransform layerToParent(const LayerProperties& p)
+{
+    const gfx::Rect& b = p.bounds;
+    const auto toAnchor = gfx::AffineTransform::translation(-p.anchorPoint.x * b.width - b.x,
+                                                            -p.anchorPoint.y * b.height - b.y);
+    return toAnchor.then(p.transform).then(gfx::AffineTransform::translation(p.position.x, p.position.y));
+}
+
+void drawLayer(const Layer& layer, gfx::Canvas& canvas, double parentTime);
+
+void drawOwnContent(const Layer& layer, gfx::Canvas& canvas, const LayerProperties& p, double local)
+{
+    draw::drawContents(canvas, p);
+    switch (layer.kind()) {
+    case LayerKind::plain: break;
+    case LayerKind::shape: draw::drawShape(canvas, p); break;
+    case LayerKind::gradient: draw::drawGradient(canvas, p); break;
+    case LayerKind::text: draw::drawText(canvas, p); break;
+    case LayerKind::emitter: draw::drawParticles(canvas, layer, p, local); break;
+    }
+}
+
+void drawBody(const Layer& layer, gfx::Canvas& canvas, const LayerProperties& p, double local)
+{
+    draw::drawBackground(canvas, p);
+    {
+        gfx::CanvasStateSaver clip(canvas);
+        if (p.masksToBounds)
+            canvas.clip(draw::boundsPath(p));
+        drawOwnContent(layer, canvas, p, local);
+        for (const auto& child : layer.sublayers())
+            drawLayer(*child, canvas, local);
+    }
+    draw::drawBorder(canvas, p);
+}
+
+void drawLayer(const Layer& layer, gfx::Canvas& canvas, double parentTime)
+{
+    const LayerTimeBase& tb = layer.timeBase;
+    const double local = (parentTime - tb.beginTime) * tb.speed + tb.timeOffset;
+    // Only animated layers pay for a copy of their properties.
+    std::optional<LayerProperties> animated;
+    if (layer.hasAnimations()) {
+        animated.emplace(layer.model());
+        layer.applyAnimations(*animated, local);
+    }
+    const LayerProperties& p = animated ? *animated : layer.model();
+    if (p.hidden || p.opacity <= 0)
+        return;
+
+    gfx::CanvasStateSaver saver(canvas);
+    canvas.concat(layerToParent(p));
+    const double alpha = canvas.alpha() * std::min(p.opacity, 1.0);
+    const bool shadowed = p.shadowOpacity > 0 && p.shadowColor.a > 0;
+    // Opacity applies to the layer as a whole, so overlapping sublayers must be composed first.
+    const bool grouped = layer.mask() || shadowed || (p.opacity < 1 && !layer.sublayers().empty());
+    canvas.setAlpha(alpha);
+    if (!grouped) {
+        drawBody(layer, canvas, p, local);
+        return;
+    }
+    if (shadowed) {
+        const double scale = canvas.userToDeviceTransform().averageScale();
+        canvas.setShadow({{p.shadowOffset.x * scale, p.shadowOffset.y * scale},
+                          p.shadowRadius * scale,
+                          p.shadowColor.scaledAlpha(p.shadowOpacity)});
+    }
+    canvas.beginTransparencyLayer();
+    drawBody(layer, canvas, p, local);
+    if (const auto& mask = layer.mask()) {
+        gfx::CanvasStateSaver maskState(canvas);
+        canvas.setBlendMode(gfx::BlendMode::destinationIn);
+        canvas.beginTransparencyLayer();
+        drawLayer(*mask, canvas, local);
+        canvas.endTransparencyLayer();
+    }
+    canvas.endTransparencyLayer();
+}
+
+} // namespace
+
+void LayerRenderer::render(const Layer& root, gfx::Canvas& canvas, double mediaTime)
+{
+    RasterLock::run([&] {
+        const Layer* parent = root.superlayer();
+        drawLayer(root, canvas, parent ? parent->localTime(mediaTime) : mediaTime);
+    });
+}
+
+std::optional<gfx::Image> LayerRenderer::renderImage(const Layer& root, gfx::Size points, double scale,
+                                                     double mediaTime)
+{
+    auto image = gfx::Image::createForPoints(points, scale);
+    if (!image)
+        return std::nullopt;
+    {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        render(root, canvas, mediaTime);
+    }
+    return image;
+}
+
+} // namespace qelvane::layers
