@@ -129,7 +129,8 @@ void Host::nodeUpdated(Node& node, const ViewDesc& older, bool envChanged) {
     m_changed.emplace_back(node.id(), subtree);
 }
 
-void Host::nodeMoved(Node& node, const Rect& oldFrame) { m_moved.emplace_back(node.id(), oldFrame); }
+// Only the first move of a layout counts: stacks place children once to read their baselines.
+void Host::nodeMoved(Node& node, const Rect& oldFrame) { m_moved.emplace(node.id(), oldFrame); }
 
 void Host::nodeUnmounting(const Node& node) { damageSubtree(node, node.windowFrame()); }
 
@@ -150,11 +151,15 @@ void Host::collectDamage() {
             else damage(*n, n->windowFrame());
         }
     for (const auto& [id, old] : m_moved)
-        if (Node* n = find(id)) {
-            // A moved view is repainted with everything inside it, at both places.
+        if (Node* n = find(id); n && n->frame() != old) {
+            // A view that moved takes everything inside it along, at both places; one that
+            // only changed size repaints itself, and the children it moved speak for themselves.
             const Rect parent = n->parent() ? n->parent()->windowFrame() : Rect{};
-            damageSubtree(*n, n->windowFrame());
-            damageSubtree(*n, old.offsetBy(parent.x, parent.y));
+            const bool moved = n->frame().x != old.x || n->frame().y != old.y;
+            for (const Rect& r : {n->windowFrame(), old.offsetBy(parent.x, parent.y)}) {
+                if (moved) damageSubtree(*n, r);
+                else damage(*n, r);
+            }
         }
     m_changed.clear();
     m_moved.clear();

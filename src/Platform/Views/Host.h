@@ -101,7 +101,7 @@ private:
     Rect m_damage = Rect::null();
     bool m_damageAll = true;
     std::vector<std::pair<NodeId, bool>> m_changed;   // damaged (with or without their subtree) after layout
-    std::vector<std::pair<NodeId, Rect>> m_moved;     // and at their old place
+    std::unordered_map<NodeId, Rect> m_moved;         // where they were before this layout
     bool m_needsUpdate = true;
     bool m_inUpdate = false;
     Stats m_stats;

@@ -74,3 +74,18 @@ TEST(Damage, ARebuiltCardRepaintsWhatItDrawsDifferentlyNotItsUnchangedShadow) {
     EXPECT_GE(d.minY(), 59);
     EXPECT_LE(d.maxY(), 71);
 }
+
+TEST(Damage, RelayoutThatEndsWhereItStartedDamagesNothing) {
+    // Baseline alignment places children twice while laying out; when they end where they
+    // were, nothing is repainted.
+    auto make = [](bool flexible) {
+        return HStack(VAlign::firstTextBaseline, 4,
+                      {Box(20, 10), flexible ? Flexible(30, 30, 1000, 12) : Box(30, 12)}).fixedSize().padding(20);
+    };
+    Host host(make(false));
+    host.update(Size{100, 60});
+    host.takeDamage();
+    host.setRoot(make(true)); // a new description that lays out the same
+    host.update(Size{100, 60});
+    EXPECT_TRUE(host.takeDamage().isNull());
+}
