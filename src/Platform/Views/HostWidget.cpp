@@ -92,7 +92,7 @@ void HostWidget::applyEnvironment() {
 }
 
 QSize HostWidget::sizeHint() const {
-    const Size ideal = const_cast<Host&>(m_host).update(Proposal{});
+    const Size ideal = m_host.update(Proposal{});
     return {static_cast<int>(std::ceil(ideal.width)), static_cast<int>(std::ceil(ideal.height))};
 }
 
@@ -100,7 +100,10 @@ void HostWidget::paintEvent(QPaintEvent* event) {
     // Moving to a screen of another scale shows up here first.
     if (devicePixelRatioF() != m_appliedScale) applyEnvironment();
     m_host.update(Size{static_cast<double>(width()), static_cast<double>(height())});
-    m_host.takeDamage(); // this paint covers what Qt asked for, which includes it
+    // Changes this paint picked up may reach beyond the area Qt asked for.
+    const Rect d = m_host.takeDamage();
+    const QRect damaged = QRectF(d.x, d.y, d.width, d.height).toAlignedRect();
+    if (!d.isEmpty() && !event->rect().contains(damaged)) update(damaged);
     QPainter painter(this);
     const double dpr = devicePixelRatioF();
     auto canvas = gfx::qt::makePainterCanvas(painter, static_cast<int>(std::ceil(width() * dpr)),

@@ -43,7 +43,7 @@ private:
     bool forward(const InputEvent& e) { return m_input && m_input(e); }
 
     Env m_env;
-    Host m_host;
+    mutable Host m_host; // sizeHint() lays out for the ideal size
     std::function<bool(const InputEvent&)> m_input;
     double m_appliedScale = 0;
     bool m_refreshPosted = false;
