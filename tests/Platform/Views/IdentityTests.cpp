@@ -193,3 +193,22 @@ TEST(Lifecycle, AppearOnceDisappearOnRemovalAndChangeWithOldAndNew) {
     host.update(Proposal{});
     EXPECT_EQ(log, (std::vector<std::string>{"appear", "1>2", "disappear"}));
 }
+
+TEST(Identity, ObservableLocalStateReevaluatesItsOwnView) {
+    // The state lives in the view's Local; a handler would set it, here the test does.
+    struct Toggle {
+        bool operator==(const Toggle&) const = default;
+        struct Local {
+            Observable<bool> on{false};
+        };
+        View body(Ctx&, Local& my) const { return Box(my.on.get() ? 40 : 10, 10); }
+    };
+    Host host(VStack({View(Toggle{}), View(Toggle{})}));
+    host.update(Proposal{});
+    at(*host.root(), {1}).local<Toggle::Local>().on.set(true);
+    host.resetStats();
+    host.update(Proposal{});
+    EXPECT_EQ(host.stats().bodies, 1u);
+    EXPECT_EQ(at(*host.root(), {0, 0}).frame().width, 10);
+    EXPECT_EQ(at(*host.root(), {1, 0}).frame().width, 40);
+}
