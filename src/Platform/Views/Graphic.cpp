@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/SymbolRegistry.h"
 #include "Platform/Views/DrawCx.h"
+#include "Platform/Views/Host.h"
 #include "Platform/Views/Node.h"
 #include "Platform/Views/Style.h"
 #include "Platform/Views/Text.h"
@@ -97,9 +98,10 @@ public:
     bool sameLayout(const ViewDesc& o) const override { return dynamic_cast<const CanvasDesc*>(&o) != nullptr; }
     bool samePaint(const ViewDesc&) const override { return false; } // a closure cannot be compared
     Size sizeThatFits(const Proposal& p, Node&) const override { return p.replacingUnspecified({10, 10}); }
+    // What the drawing reads is watched: a change repaints this view alone.
     void draw(DrawCx& cx, const Node& node) const override {
         gfx::CanvasStateSaver saver(cx.canvas());
-        m_draw(cx.canvas(), node.size());
+        node.host().trackPaintReads(node, [&] { m_draw(cx.canvas(), node.size()); });
     }
 
 private:

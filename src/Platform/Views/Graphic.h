@@ -20,7 +20,8 @@ enum class ImageSizing { natural, resizable };
 View ImageView(gfx::Image image, ImageSizing sizing = ImageSizing::natural);
 
 // Free drawing for art the other views cannot express, in the view's own space; fills the
-// space offered.
+// space offered. Observable values read while drawing repaint it when they change (no
+// re-evaluation, no layout).
 View CanvasView(std::function<void(gfx::Canvas&, Size)> draw);
 
 } // namespace qelvane::views

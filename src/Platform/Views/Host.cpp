@@ -89,6 +89,16 @@ void Host::trackLayoutReads(Node& node, const std::function<void()>& fn) {
     });
 }
 
+void Host::trackPaintReads(const Node& node, const std::function<void()>& fn) {
+    node.m_paintTracking.cancel();
+    node.m_paintTracking = withObservationTracking(fn, [this, id = node.id()] {
+        if (Node* n = find(id)) {
+            damage(*n, n->windowFrame());
+            requestUpdate();
+        }
+    });
+}
+
 void Host::reconcileInLayout(Node& node, std::span<const View> views) {
     const Node* outer = m_layoutBoundary;
     m_layoutBoundary = &node;

@@ -55,6 +55,8 @@ public:
     // Runs `fn` for `node` during layout and places the node again after any observable it
     // read changes.
     void trackLayoutReads(Node& node, const std::function<void()>& fn);
+    // Runs `fn` while drawing `node` and repaints the node after any observable it read changes.
+    void trackPaintReads(const Node& node, const std::function<void()>& fn);
 
     // Runs `fn` once the current update (or the next one) has finished its layout.
     void afterUpdate(std::function<void()> fn);

@@ -10,6 +10,7 @@ Node::Node(Host& host, Node* parent, NodeId id, std::type_index tag, std::option
 
 Node::~Node() {
     m_tracking.cancel();
+    m_paintTracking.cancel();
     m_host.nodeDestroyed(*this);
 }
 

@@ -96,6 +96,7 @@ private:
     std::vector<std::type_index> m_envReads;
     bool m_needsBuild = false;
     ObservationTracking m_tracking;
+    mutable ObservationTracking m_paintTracking; // reads made while drawing
 };
 
 } // namespace qelvane::views

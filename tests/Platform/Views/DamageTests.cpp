@@ -1,6 +1,8 @@
 #include "TestViews.h"
 
 #include "Core/Runtime/Observable.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Views/Graphic.h"
 #include "Platform/Views/Host.h"
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/Stack.h"
@@ -88,4 +90,25 @@ TEST(Damage, RelayoutThatEndsWhereItStartedDamagesNothing) {
     host.setRoot(make(true)); // a new description that lays out the same
     host.update(Size{100, 60});
     EXPECT_TRUE(host.takeDamage().isNull());
+}
+
+TEST(Damage, CanvasViewsRepaintOnWhatTheyReadWithoutRebuilding) {
+    Observable<double> level{0.5};
+    Host host(VStack(HAlign::leading, 0,
+                     {Box(10, 30), CanvasView([&](gfx::Canvas& c, Size s) {
+                                       c.fillRect({0, 0, s.width * level.get(), s.height}, gfx::Color::black());
+                                   }).frame(50, 20)}));
+    host.update(Size{60, 50});
+    auto img = gfx::Image::createForPoints({60, 50}, 1);
+    {
+        gfx::RasterCanvas canvas(*img, gfx::CanvasOrientation::yDown);
+        host.draw(canvas);
+    }
+    host.takeDamage();
+    host.resetStats();
+    level.set(0.8);
+    EXPECT_TRUE(host.needsUpdate());
+    host.update(Size{60, 50});
+    EXPECT_EQ(host.stats().bodies + host.stats().measures, 0u);
+    EXPECT_EQ(host.takeDamage(), (Rect{-1, 29, 52, 22}));
 }
