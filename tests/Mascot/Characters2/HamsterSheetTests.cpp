@@ -1,0 +1,18 @@
+#include "Mascot/Characters/CharacterRendering.h"
+#include "Mascot/Characters/Hamster/Hamster.h"
+
+#include <gtest/gtest.h>
+
+namespace qelvane {
+namespace {
+
+using namespace testing;
+
+TEST(HamsterRosterSweep, EveryTemplateFrameIsSound) { expectRosterSweep(Hamster(), MascotRenderTarget::menuBarTemplate); }
+
+TEST(HamsterRosterSweep, EveryColourFrameIsSound) { expectRosterSweep(Hamster(), MascotRenderTarget::color); }
+
+TEST(HamsterSheet, WritesAReviewSheet) { EXPECT_TRUE(std::filesystem::exists(writeCharacterSheet(Hamster()))); }
+
+} // namespace
+} // namespace qelvane
