@@ -1,5 +1,9 @@
 #pragma once
 
+namespace qelvane {
+class MainLoop;
+}
+
 namespace qelvane::layers {
 
 // Seconds on the clock that times layer animations. It is monotonic and stops while the machine sleeps,
@@ -14,6 +18,17 @@ public:
 class SystemMediaClock final : public MediaClock {
 public:
     double now() const override;
+};
+
+// The monotonic reading of a main loop: live loops read the machine's monotonic clock, a virtual loop
+// its virtual time, so frame timers and animation time agree in tests.
+class LoopMediaClock final : public MediaClock {
+public:
+    explicit LoopMediaClock(const MainLoop& loop) : m_loop(loop) {}
+    double now() const override;
+
+private:
+    const MainLoop& m_loop;
 };
 
 // A clock that stands still until its holder moves it: tests and snapshots.
