@@ -1,8 +1,8 @@
 #include "Mascot/Characters/Cat/Cat.h"
 
+#include "Mascot/Characters/Common/ClipPose.h"
 #include "Mascot/Kit/Paint/PaintColor.h"
 #include "Mascot/Kit/Paint/StyleKit.h"
-#include "Mascot/Kit/Rigs/GallopTracks.h"
 
 namespace qelvane {
 
@@ -94,14 +94,7 @@ MascotPalette Cat::palette() const
 
 QuadrupedPose Cat::pose(MascotClip clip, double phase, MascotRenderTarget) const
 {
-    switch (clip) {
-    case MascotClip::run: return GallopTracks::cat().pose(phase);
-    case MascotClip::sit: return sit(phase);
-    case MascotClip::sleep: return sleep(phase);
-    case MascotClip::stretch: return stretch();
-    case MascotClip::jump: return jump(phase);
-    }
-    return GallopTracks::cat().pose(phase);
+    return clipPose<Cat>(clip, phase);
 }
 
 void Cat::adjust(QuadrupedPose& pose, MascotMood mood, double) const
@@ -130,17 +123,6 @@ void Cat::adjust(QuadrupedPose& pose, MascotMood mood, double) const
     default:
         break;
     }
-}
-
-double Cat::earOffset(MascotExpression::Ears ears)
-{
-    switch (ears) {
-    case MascotExpression::Ears::normal: return 0;
-    case MascotExpression::Ears::back: return 22;
-    case MascotExpression::Ears::droop: return 36;
-    case MascotExpression::Ears::perk: return -6;
-    }
-    return 0;
 }
 
 } // namespace qelvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Mascot/Characters/Common/EarOffsets.h"
 #include "Mascot/Characters/Common/QuadrupedCharacter.h"
 #include "Mascot/Kit/Paint/MascotPainter.h"
 
@@ -35,13 +36,15 @@ public:
     void finish(const MascotAnchors& anchors, double phase, const MascotDrawPass& pass) const override;
 
     // The clips, phase in cycles. The run is the shared cat gallop.
+    static QuadrupedPose run(double phase);
     static QuadrupedPose sit(double phase);
     static QuadrupedPose sleep(double phase);
     static QuadrupedPose jump(double phase);
     static const QuadrupedPose& stretch();
 
     // Degrees an expression's ears add to the pose's ear sweep.
-    static double earOffset(MascotExpression::Ears ears);
+    // Degrees the expression's ears add to the ear sweep.
+    static constexpr EarOffsets earOffset{22, 36, -6};
 
     // One of the golden cat's finishing sparkles at the phase fraction q: its radius, or none while it
     // is hidden.

@@ -44,22 +44,12 @@ MascotAnchors Cat::drawBody(const QuadrupedPose& pose, const MascotExpression& e
     drawHeadParts(g, rig, expression, painter);
 
     const HeadFrame h = headFrame(g);
-    MascotAnchors anchors;
-    anchors.headCenter = g.headCenter;
-    anchors.headRadius = rig.headRadius;
-    anchors.headAngle = g.headAngle;
+    MascotAnchors anchors = commonAnchors(g, rig, posed, 4.8);
     anchors.headTop = h(-0.1, rig.headRadius.height);
     anchors.eye = h(2.4, 0.5);
     anchors.snout = h(5.0, -1.3);
     anchors.back = g.frame.map({-1.0, 3.5});
-    anchors.backAngle = radians(posed.tilt);
-    anchors.backLength = 4.8 * posed.stretch;
-    anchors.paw = g.frontNearLimb.paw;
     anchors.rear = g.frame.map({-7.2, 0.6});
-    anchors.bodyCenter = g.frame.center;
-    anchors.chest = {0, 0};
-    anchors.chestFromBody = true;
-    anchors.hatFit = MascotAnchors::HatFit::plain;
     return anchors;
 }
 

@@ -21,6 +21,8 @@ double leapWeight(double phase)
 
 } // namespace
 
+QuadrupedPose Cat::run(double phase) { return GallopTracks::cat().pose(phase); }
+
 QuadrupedPose Cat::sit(double p)
 {
     const double s = std::sin(twoPi * p);

@@ -54,4 +54,25 @@ private:
 // The head frame of a solved geometry.
 inline HeadFrame headFrame(const QuadrupedGeometry& g) { return {g.headCenter, g.headAngle}; }
 
+// The anchors every four-legged character places alike: the head's centre, size and angle, the near front
+// paw, the body centre, the back's slope and its length (`backPerStretch` per unit of the pose's stretch),
+// and the strap end and hat fit of a plain head. The character adds its own head top, eye, snout, back and
+// rear points.
+inline MascotAnchors commonAnchors(const QuadrupedGeometry& g, const QuadrupedRig& rig, const QuadrupedPose& pose,
+                                   double backPerStretch)
+{
+    MascotAnchors anchors;
+    anchors.headCenter = g.headCenter;
+    anchors.headRadius = rig.headRadius;
+    anchors.headAngle = g.headAngle;
+    anchors.backAngle = radians(pose.tilt);
+    anchors.backLength = backPerStretch * pose.stretch;
+    anchors.paw = g.frontNearLimb.paw;
+    anchors.bodyCenter = g.frame.center;
+    anchors.chest = {0, 0};
+    anchors.chestFromBody = true;
+    anchors.hatFit = MascotAnchors::HatFit::plain;
+    return anchors;
+}
+
 } // namespace qelvane

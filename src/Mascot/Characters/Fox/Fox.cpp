@@ -1,5 +1,6 @@
 #include "Mascot/Characters/Fox/Fox.h"
 
+#include "Mascot/Characters/Common/ClipPose.h"
 #include "Mascot/Kit/Paint/PaintColor.h"
 #include "Mascot/Kit/Paint/StyleKit.h"
 
@@ -90,25 +91,7 @@ MascotPalette Fox::palette() const
 
 QuadrupedPose Fox::pose(MascotClip clip, double phase, MascotRenderTarget) const
 {
-    switch (clip) {
-    case MascotClip::run: return run(phase);
-    case MascotClip::sit: return sit(phase);
-    case MascotClip::sleep: return sleep(phase);
-    case MascotClip::stretch: return stretch();
-    case MascotClip::jump: return jump(phase);
-    }
-    return run(phase);
-}
-
-double Fox::earOffset(MascotExpression::Ears ears)
-{
-    switch (ears) {
-    case MascotExpression::Ears::normal: return 0;
-    case MascotExpression::Ears::back: return 20;
-    case MascotExpression::Ears::droop: return 34;
-    case MascotExpression::Ears::perk: return -8;
-    }
-    return 0;
+    return clipPose<Fox>(clip, phase);
 }
 
 bool Fox::tailOverFace(const QuadrupedPose& pose) { return !pose.extra.empty() && pose.extra[0] >= 0.5; }

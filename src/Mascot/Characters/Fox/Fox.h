@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Mascot/Characters/Common/EarOffsets.h"
 #include "Mascot/Characters/Common/QuadrupedCharacter.h"
 #include "Mascot/Kit/Paint/MascotPainter.h"
 #include "Mascot/Kit/Rigs/GallopTracks.h"
@@ -42,7 +43,8 @@ public:
     static QuadrupedPose sleep(double phase);
     static QuadrupedPose jump(double phase);
 
-    static double earOffset(MascotExpression::Ears ears);
+    // Degrees the expression's ears add to the ear sweep.
+    static constexpr EarOffsets earOffset{20, 34, -8};
     // The tail lies over the face (drawn last).
     static bool tailOverFace(const QuadrupedPose& pose);
 

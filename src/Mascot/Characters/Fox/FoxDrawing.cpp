@@ -55,26 +55,16 @@ MascotAnchors Fox::drawBody(const QuadrupedPose& pose, const MascotExpression& e
 
     const HeadFrame h = headFrame(g);
     const double w = rig.headRadius.width;
-    MascotAnchors anchors;
-    anchors.headCenter = g.headCenter;
-    anchors.headRadius = rig.headRadius;
-    anchors.headAngle = g.headAngle;
+    MascotAnchors anchors = commonAnchors(g, rig, posed, 4.3);
     anchors.headTop = h(-0.3, rig.headRadius.height);
     anchors.eye = h(1.9, 0.55);
     anchors.snout = h(w + 1.0, -2.0);
     anchors.back = g.frame.map({-2.2, 2.7});
-    anchors.backAngle = radians(posed.tilt);
-    anchors.backLength = 4.3 * posed.stretch;
-    anchors.paw = g.frontNearLimb.paw;
     // Speed lines start behind the tail whenever it streams out further back than the body.
     double rearX = g.frame.map({-7, 0}).x;
     for (const Point& p : g.tailLine)
         rearX = std::min(rearX, p.x);
     anchors.rear = {rearX, g.frame.map({0, 0.6}).y};
-    anchors.bodyCenter = g.frame.center;
-    anchors.chest = {0, 0};
-    anchors.chestFromBody = true;
-    anchors.hatFit = MascotAnchors::HatFit::plain;
     return anchors;
 }
 

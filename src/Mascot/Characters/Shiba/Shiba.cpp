@@ -1,5 +1,6 @@
 #include "Mascot/Characters/Shiba/Shiba.h"
 
+#include "Mascot/Characters/Common/ClipPose.h"
 #include "Mascot/Kit/Paint/PaintColor.h"
 #include "Mascot/Kit/Paint/StyleKit.h"
 
@@ -84,25 +85,7 @@ MascotPalette Shiba::palette() const
 
 QuadrupedPose Shiba::pose(MascotClip clip, double phase, MascotRenderTarget) const
 {
-    switch (clip) {
-    case MascotClip::run: return run(phase);
-    case MascotClip::sit: return sit(phase);
-    case MascotClip::sleep: return sleep(phase);
-    case MascotClip::stretch: return stretch();
-    case MascotClip::jump: return jump(phase);
-    }
-    return run(phase);
-}
-
-double Shiba::earOffset(MascotExpression::Ears ears)
-{
-    switch (ears) {
-    case MascotExpression::Ears::normal: return 0;
-    case MascotExpression::Ears::back: return 24;
-    case MascotExpression::Ears::droop: return 34;
-    case MascotExpression::Ears::perk: return -6;
-    }
-    return 0;
+    return clipPose<Shiba>(clip, phase);
 }
 
 bool Shiba::pants(const MascotExpression& expression)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Mascot/Characters/Common/EarOffsets.h"
 #include "Mascot/Characters/Common/QuadrupedCharacter.h"
 #include "Mascot/Characters/Shiba/ShibaCurl.h"
 #include "Mascot/Kit/Paint/MascotPainter.h"
@@ -41,7 +42,8 @@ public:
     static QuadrupedPose sleep(double phase);
     static QuadrupedPose jump(double phase);
 
-    static double earOffset(MascotExpression::Ears ears);
+    // Degrees the expression's ears add to the ear sweep.
+    static constexpr EarOffsets earOffset{24, 34, -6};
     // Panting: the tongue hangs out for a tongue mouth, or an open mouth with wide eyes.
     static bool pants(const MascotExpression& expression);
     // Direction of the hanging tongue (radians): 78 degrees below the head's forward axis, wagging twice

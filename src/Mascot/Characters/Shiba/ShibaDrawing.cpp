@@ -74,22 +74,12 @@ MascotAnchors Shiba::drawBody(const QuadrupedPose& pose, const MascotExpression&
     drawHead(g, expression, painter);
 
     const HeadFrame h = headFrame(g);
-    MascotAnchors anchors;
-    anchors.headCenter = g.headCenter;
-    anchors.headRadius = rig.headRadius;
-    anchors.headAngle = g.headAngle;
+    MascotAnchors anchors = commonAnchors(g, rig, posed, 4.4);
     anchors.headTop = h(-0.2, rig.headRadius.height);
     anchors.eye = icon ? h(1.9, 0.55) : h(2.0, 0.65);
     anchors.snout = h(5.6, -2.4);
     anchors.back = g.frame.map({1.3, 3.7});
-    anchors.backAngle = radians(posed.tilt);
-    anchors.backLength = 4.4 * posed.stretch;
-    anchors.paw = g.frontNearLimb.paw;
     anchors.rear = g.frame.map({-6.8, 0.6});
-    anchors.bodyCenter = g.frame.center;
-    anchors.chest = {0, 0};
-    anchors.chestFromBody = true;
-    anchors.hatFit = MascotAnchors::HatFit::plain;
     return anchors;
 }
 
