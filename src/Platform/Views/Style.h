@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Util/RGBAColor.h"
 #include "Platform/Graphics/Gradient.h"
 #include "Platform/Views/Env.h"
 #include "Platform/Views/EnvironmentKeys.h"
@@ -17,6 +18,11 @@ struct ColorPair {
     gfx::Color dark;
     ColorPair(gfx::Color both = gfx::Color::black()) : light(both), dark(both) {}
     ColorPair(gfx::Color lightColor, gfx::Color darkColor) : light(lightColor), dark(darkColor) {}
+    // From the colours of the logic layer (theme tokens, sky tints).
+    ColorPair(const RGBAColor& both) : ColorPair(toColor(both)) {}
+    ColorPair(const RGBAColor& lightColor, const RGBAColor& darkColor)
+        : light(toColor(lightColor)), dark(toColor(darkColor)) {}
+    static gfx::Color toColor(const RGBAColor& c) { return {c.r, c.g, c.b, c.a}; }
     gfx::Color resolve(ColorScheme scheme) const { return scheme == ColorScheme::dark ? dark : light; }
     ColorPair opacity(double k) const { return {light.scaledAlpha(k), dark.scaledAlpha(k)}; }
     bool operator==(const ColorPair&) const = default;

@@ -139,3 +139,10 @@ TEST(Drawing, RendererUsesTheIdealSizeAndRefusesEmptyViews) {
     EXPECT_EQ(img->heightPx(), 10);
     EXPECT_FALSE(render(View()));
 }
+
+TEST(Drawing, LogicLayerColoursResolveLikeGraphicsColours) {
+    const RGBAColor light{1, 0, 0, 1}, dark{0, 0, 1, 0.5};
+    const View square = Shape::rect().fill(ColorPair(light, dark)).frame(4, 4);
+    EXPECT_EQ(probe(*render(square, ColorScheme::light), 2, 2), kRed);
+    EXPECT_NEAR(probe(*render(square, ColorScheme::dark), 2, 2).a, 0.5, 0.01);
+}
