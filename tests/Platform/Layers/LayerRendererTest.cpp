@@ -1,0 +1,206 @@
+#include "Platform/Layers/BasicAnimation.h"
+#include "Platform/Layers/Layer.h"
+#include "Platform/Layers/LayerRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace qelvane::layers {
+namespace {
+
+using gfx::Color;
+
+// The colour at a point (y down, in points) of an image rendered at scale 2.
+Color colorAt(const gfx::Image& image, double x, double y)
+{
+    const int px = int(std::floor(x * 2));
+    const int row = image.heightPx() - 1 - int(std::floor(y * 2));
+    return image.pixel(px, row);
+}
+
+void expectColor(const gfx::Image& image, double x, double y, Color expected, const std::string& what)
+{
+    const Color c = colorAt(image, x, y);
+    const double tolerance = 1.5 / 255;
+    EXPECT_NEAR(c.r, expected.r, tolerance) << what;
+    EXPECT_NEAR(c.g, expected.g, tolerance) << what;
+    EXPECT_NEAR(c.b, expected.b, tolerance) << what;
+    EXPECT_NEAR(c.a, expected.a, tolerance) << what;
+}
+
+std::shared_ptr<Layer> rootOfSize(double w, double h, Color background)
+{
+    auto root = Layer::make();
+    root->model().anchorPoint = {0, 0};
+    root->model().bounds = {0, 0, w, h};
+    root->model().backgroundColor = background;
+    return root;
+}
+
+TEST(LayerRendererTest, ThreeLayerTreeAtTwoTimes)
+{
+    // A black root; a red square sliding right over two seconds; a green bar fading out.
+    auto root = rootOfSize(40, 20, Color::black());
+    auto square = Layer::make();
+    square->model().bounds = {0, 0, 10, 10};
+    square->model().position = {5, 10};
+    square->model().backgroundColor = {1, 0, 0, 1};
+    BasicAnimation slide("position.x");
+    slide.fromValue = 5.0;
+    slide.toValue = 25.0;
+    slide.timing.beginTime = 100;
+    slide.timing.duration = 2;
+    square->addAnimation("slide", slide);
+
+    auto bar = Layer::make(LayerKind::shape);
+    bar->setFrame({30, 0, 10, 20});
+    bar->model().path = gfx::Path::rect({0, 0, 10, 20});
+    bar->model().fillColor = {0, 1, 0, 1};
+    BasicAnimation fadeOut("opacity");
+    fadeOut.fromValue = 1.0;
+    fadeOut.toValue = 0.0;
+    fadeOut.timing.beginTime = 100;
+    fadeOut.timing.duration = 2;
+    bar->addAnimation("fade", fadeOut);
+
+    root->addSublayer(square);
+    root->addSublayer(bar);
+
+    const auto start = LayerRenderer::renderImage(*root, {40, 20}, 2, 100);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->widthPx(), 80);
+    EXPECT_EQ(start->heightPx(), 40);
+    expectColor(*start, 5, 10, {1, 0, 0, 1}, "square at its start");
+    expectColor(*start, 15, 10, Color::black(), "where the square will be");
+    expectColor(*start, 5, 2, Color::black(), "above the square");
+    expectColor(*start, 35, 10, {0, 1, 0, 1}, "bar fully shown");
+
+    const auto middle = LayerRenderer::renderImage(*root, {40, 20}, 2, 101);
+    ASSERT_TRUE(middle);
+    expectColor(*middle, 5, 10, Color::black(), "where the square was");
+    expectColor(*middle, 15, 10, {1, 0, 0, 1}, "square half way");
+    expectColor(*middle, 9.9, 10, Color::black(), "just left of the square");
+    expectColor(*middle, 35, 10, {0, 0.5, 0, 1}, "bar half faded over black");
+
+    // The model itself never moved: rendering is a function of the time asked for.
+    const auto again = LayerRenderer::renderImage(*root, {40, 20}, 2, 100);
+    EXPECT_TRUE(again->pixelsEqual(*start));
+}
+
+TEST(LayerRendererTest, OpacityAppliesToTheLayerAsAGroup)
+{
+    auto root = rootOfSize(20, 10, Color::clear());
+    auto group = Layer::make();
+    group->setFrame({0, 0, 20, 10});
+    group->model().opacity = 0.5;
+    for (double x : {0.0, 5.0}) { // two white squares overlapping on 5...10
+        auto child = Layer::make();
+        child->setFrame({x, 0, 10, 10});
+        child->model().backgroundColor = Color::white();
+        group->addSublayer(child);
+    }
+    root->addSublayer(group);
+    const auto image = LayerRenderer::renderImage(*root, {20, 10}, 2, 0);
+    expectColor(*image, 2, 5, {1, 1, 1, 0.5}, "one square");
+    expectColor(*image, 7, 5, {1, 1, 1, 0.5}, "the overlap is no darker");
+}
+
+TEST(LayerRendererTest, MasksAndBoundsClip)
+{
+    auto root = rootOfSize(20, 20, Color::clear());
+    auto clipper = Layer::make();
+    clipper->setFrame({0, 0, 10, 10});
+    clipper->model().masksToBounds = true;
+    auto wide = Layer::make();
+    wide->setFrame({0, 0, 20, 20});
+    wide->model().backgroundColor = {0, 0, 1, 1};
+    clipper->addSublayer(wide);
+    root->addSublayer(clipper);
+
+    auto masked = Layer::make();
+    masked->setFrame({10, 10, 10, 10});
+    masked->model().backgroundColor = {1, 0, 0, 1};
+    auto mask = Layer::make();
+    mask->setFrame({0, 0, 5, 10}); // only the left half shows
+    mask->model().backgroundColor = Color::white();
+    masked->setMask(mask);
+    root->addSublayer(masked);
+
+    const auto image = LayerRenderer::renderImage(*root, {20, 20}, 2, 0);
+    expectColor(*image, 5, 5, {0, 0, 1, 1}, "inside the clip");
+    expectColor(*image, 15, 5, Color::clear(), "clipped away");
+    expectColor(*image, 12, 15, {1, 0, 0, 1}, "under the mask");
+    expectColor(*image, 18, 15, Color::clear(), "outside the mask");
+}
+
+TEST(LayerRendererTest, TransformTurnsAboutTheAnchorAndHiddenDrawsNothing)
+{
+    auto root = rootOfSize(20, 20, Color::clear());
+    auto bar = Layer::make();
+    bar->model().bounds = {0, 0, 16, 2};
+    bar->model().position = {10, 10};
+    bar->model().backgroundColor = Color::white();
+    BasicAnimation turn("transform.rotation.z");
+    turn.fromValue = 0.0;
+    turn.toValue = std::numbers::pi;
+    turn.timing.duration = 2;
+    turn.timing.beginTime = 1;
+    bar->addAnimation("turn", turn);
+    root->addSublayer(bar);
+
+    const auto flat = LayerRenderer::renderImage(*root, {20, 20}, 2, 1);
+    expectColor(*flat, 3, 10, Color::white(), "lying flat");
+    expectColor(*flat, 10, 4, Color::clear(), "nothing above the centre");
+    const auto upright = LayerRenderer::renderImage(*root, {20, 20}, 2, 2); // a quarter turn
+    expectColor(*upright, 3, 10, Color::clear(), "turned away");
+    expectColor(*upright, 10, 4, Color::white(), "standing up");
+
+    bar->model().hidden = true;
+    const auto hidden = LayerRenderer::renderImage(*root, {20, 20}, 2, 2);
+    expectColor(*hidden, 10, 4, Color::clear(), "hidden");
+}
+
+TEST(LayerRendererTest, StrokeEndDrawsPartOfThePath)
+{
+    auto root = rootOfSize(20, 10, Color::clear());
+    auto line = Layer::make(LayerKind::shape);
+    line->setFrame({0, 0, 20, 10});
+    gfx::Path path;
+    path.moveTo({0, 5});
+    path.lineTo({20, 5});
+    line->model().path = path;
+    line->model().fillColor = Color::clear();
+    line->model().strokeColor = Color::white();
+    line->model().lineWidth = 4;
+    line->model().strokeEnd = 0.5;
+    root->addSublayer(line);
+    const auto image = LayerRenderer::renderImage(*root, {20, 10}, 2, 0);
+    expectColor(*image, 5, 5, Color::white(), "first half stroked");
+    expectColor(*image, 15, 5, Color::clear(), "second half left out");
+}
+
+TEST(LayerRendererTest, ContentsFollowGravity)
+{
+    auto art = gfx::Image::create(8, 8, 2);
+    art->fill({1, 0, 1, 1});
+    auto root = rootOfSize(20, 20, Color::clear());
+    auto holder = Layer::make();
+    holder->setFrame({0, 0, 20, 20});
+    holder->model().contents = *art;
+    holder->model().contentsScale = 2; // 8 px at 2 px per point: 4 points square
+    holder->model().contentsGravity = ContentsGravity::center;
+    root->addSublayer(holder);
+    const auto image = LayerRenderer::renderImage(*root, {20, 20}, 2, 0);
+    expectColor(*image, 10, 10, {1, 0, 1, 1}, "centred art");
+    expectColor(*image, 7, 10, Color::clear(), "outside its natural size");
+
+    holder->model().contentsGravity = ContentsGravity::resize;
+    const auto stretched = LayerRenderer::renderImage(*root, {20, 20}, 2, 0);
+    expectColor(*stretched, 1, 1, {1, 0, 1, 1}, "stretched to the bounds");
+}
+
+} // namespace
+} // namespace qelvane::layers
