@@ -19,16 +19,31 @@ using gfx::FontWeight;
 const ColorPair kAccent{Color::rgb8(52, 120, 246), Color::rgb8(90, 156, 255)};
 const ColorPair kNavy = Color::rgb8(46, 51, 112);
 
-View cardBackground() {
-    const Shape shape = Shape::roundedRect(14);
-    return ZStack({
-        shape.fill(ColorPair(Color::grey(1, 0.62), Color::grey(1, 0.065)))
-            .shadow(ColorPair(kNavy.light.withAlpha(0.08), Color::clear()), 10, 0, 3),
-        shape.strokeBorder(LinearGradient{evenStops({ColorPair(Color::grey(1, 0.95), Color::grey(1, 0.16)),
-                                                     ColorPair(Color::grey(1, 0.35), Color::grey(1, 0.04))})},
-                           0.5),
-    });
-}
+// The card surface, layer by layer: body with its shadow, a critical glow from the top
+// trailing corner, the hairline edge, and the critical edge.
+struct CardBackground {
+    double radius = 14;
+    bool critical = false;
+    bool operator==(const CardBackground&) const = default;
+
+    View body(Ctx&) const {
+        const Shape shape = Shape::roundedRect(radius);
+        const ColorPair criticalColor{Color::rgb8(229, 48, 74), Color::rgb8(255, 92, 112)};
+        return ZStack({
+            shape.fill(ColorPair(Color::grey(1, 0.62), Color::grey(1, 0.065)))
+                .shadow(ColorPair(kNavy.light.withAlpha(0.08), Color::clear()), 10, 0, 3),
+            when(critical, shape.fill(RadialGradient{{{criticalColor.opacity(0.14), 0}, {criticalColor.opacity(0), 1}},
+                                                     UnitPoint::topTrailing(), 0, 140})),
+            shape.strokeBorder(LinearGradient{evenStops({ColorPair(Color::grey(1, 0.95), Color::grey(1, 0.16)),
+                                                         ColorPair(Color::grey(1, 0.35), Color::grey(1, 0.04))})},
+                               0.5),
+            when(critical, shape.strokeBorder(LinearGradient{evenStops({criticalColor.opacity(0.55),
+                                                                        criticalColor.opacity(0.15)}),
+                                                             UnitPoint::topTrailing(), UnitPoint::bottomLeading()},
+                                              1)),
+        });
+    }
+};
 
 struct CapsuleGauge {
     double fraction = 0;
@@ -50,6 +65,7 @@ struct CapsuleGauge {
 struct SampleCard {
     std::string title;
     double fraction = 0;
+    bool critical = false;
     bool operator==(const SampleCard&) const = default;
     View body(Ctx&) const {
         const double turn = 2 * std::numbers::pi;
@@ -83,12 +99,12 @@ struct SampleCard {
                })
             .padding(12)
             .frame({.maxWidth = kInfinity, .alignment = Alignment::topLeading()})
-            .background(cardBackground());
+            .background(CardBackground{.critical = critical});
     }
 };
 
 View panel(ColorScheme scheme) {
-    return View(SampleCard{"Processor", 0.66})
+    return View(SampleCard{"Processor", 0.66, scheme == ColorScheme::dark})
         .padding(24)
         .frame(300, std::nullopt)
         .background(Shape::rect().fill(ColorPair(Color::rgb8(236, 239, 246), Color::rgb8(28, 30, 40))))
