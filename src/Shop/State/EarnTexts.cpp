@@ -31,9 +31,10 @@ std::string EarnTexts::statusText(const NextFishProgress& progress)
 
 std::string EarnTexts::rateText(const NextFishProgress& progress)
 {
-    if (progress.multiplier > 1)
-        return std::string(kFish) + " 1 every 10 min, +" + std::to_string(ReadModelNumbers::rounded((progress.multiplier - 1) * 100))
-            + "% from Ruvadi";
+    if (progress.multiplier > 1) {
+        const std::int64_t percent = ReadModelNumbers::rounded((progress.multiplier - 1) * 100);
+        return std::string(kFish) + " 1 every 10 min, +" + std::to_string(percent) + "% from Ruvadi";
+    }
     return std::string(kFish) + " 1 every 10 min while you're at your computer";
 }
 
