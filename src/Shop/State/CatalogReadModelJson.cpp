@@ -44,13 +44,7 @@ json array(const std::vector<T>& items, Write write)
     return result;
 }
 
-ReadResult<Rarity> readRarity(const json& value)
-{
-    const auto rarity = value.is_string() ? fromRawValue<Rarity>(value.get<std::string>()) : std::nullopt;
-    if (!rarity)
-        return ReadError{"Cannot initialize Rarity from the value."};
-    return *rarity;
-}
+ReadResult<Rarity> readRarity(const json& value) { return readRawEnum<Rarity>(value, "Rarity"); }
 
 ReadResult<MascotID> readMascotID(const json& value)
 {

@@ -61,10 +61,10 @@ ReadResult<Uuid> readUuid(const json& value)
 
 ReadResult<AchievementID> readAchievementID(const json& value)
 {
-    const auto id = value.is_string() ? fromRawValue<AchievementID>(value.get<std::string>()) : std::nullopt;
+    auto id = readRawEnum<AchievementID>(value, "AchievementID");
     if (!id)
-        return ReadError{"Cannot initialize AchievementID from the value.", true};
-    return *id;
+        return ReadError{id.error().message, true}; // a newer build may know more achievements
+    return id;
 }
 
 } // namespace
@@ -186,10 +186,7 @@ ReadResult<NextFishProgress> readNextFishProgress(const json& value)
 
 ReadResult<StreakDot::State> readStreakDotState(const json& value)
 {
-    const auto state = value.is_string() ? fromRawValue<StreakDot::State>(value.get<std::string>()) : std::nullopt;
-    if (!state)
-        return ReadError{"Cannot initialize StreakDot.State from the value."};
-    return *state;
+    return readRawEnum<StreakDot::State>(value, "StreakDot.State");
 }
 
 ReadResult<StreakDot> readStreakDot(const json& value)

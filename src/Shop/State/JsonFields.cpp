@@ -44,24 +44,12 @@ const nlohmann::json* JsonFields::required(std::string_view key)
 }
 
 template <typename T, typename Reader>
-std::optional<T> JsonFields::readRequired(std::string_view key, std::string_view expected, Reader read)
+std::optional<T> JsonFields::read(std::string_view key, Presence presence, std::string_view expected, Reader reader)
 {
-    const nlohmann::json* value = required(key);
+    const nlohmann::json* value = presence == Presence::required ? required(key) : present(key);
     if (!value)
         return std::nullopt;
-    std::optional<T> result = read(*value);
-    if (!result)
-        fail(mismatch(key, expected));
-    return result;
-}
-
-template <typename T, typename Reader>
-std::optional<T> JsonFields::readOptional(std::string_view key, std::string_view expected, Reader read)
-{
-    const nlohmann::json* value = present(key);
-    if (!value)
-        return std::nullopt;
-    std::optional<T> result = read(*value);
+    std::optional<T> result = reader(*value);
     if (!result)
         fail(mismatch(key, expected));
     return result;
@@ -69,47 +57,47 @@ std::optional<T> JsonFields::readOptional(std::string_view key, std::string_view
 
 std::int64_t JsonFields::integer(std::string_view key)
 {
-    return readRequired<std::int64_t>(key, "an integer", JsonValues::integer).value_or(0);
+    return read<std::int64_t>(key, Presence::required, "an integer", JsonValues::integer).value_or(0);
 }
 
 double JsonFields::real(std::string_view key)
 {
-    return readRequired<double>(key, "a number", JsonValues::real).value_or(0);
+    return read<double>(key, Presence::required, "a number", JsonValues::real).value_or(0);
 }
 
 bool JsonFields::boolean(std::string_view key)
 {
-    return readRequired<bool>(key, "a Boolean", JsonValues::boolean).value_or(false);
+    return read<bool>(key, Presence::required, "a Boolean", JsonValues::boolean).value_or(false);
 }
 
 std::string JsonFields::text(std::string_view key)
 {
-    return readRequired<std::string>(key, "a string", JsonValues::text).value_or(std::string());
+    return read<std::string>(key, Presence::required, "a string", JsonValues::text).value_or(std::string());
 }
 
 Date JsonFields::date(std::string_view key)
 {
-    return readRequired<Date>(key, "a date", JsonValues::date).value_or(Date());
+    return read<Date>(key, Presence::required, "a date", JsonValues::date).value_or(Date());
 }
 
 std::optional<std::int64_t> JsonFields::optionalInteger(std::string_view key)
 {
-    return readOptional<std::int64_t>(key, "an integer", JsonValues::integer);
+    return read<std::int64_t>(key, Presence::optional, "an integer", JsonValues::integer);
 }
 
 std::optional<double> JsonFields::optionalReal(std::string_view key)
 {
-    return readOptional<double>(key, "a number", JsonValues::real);
+    return read<double>(key, Presence::optional, "a number", JsonValues::real);
 }
 
 std::optional<std::string> JsonFields::optionalText(std::string_view key)
 {
-    return readOptional<std::string>(key, "a string", JsonValues::text);
+    return read<std::string>(key, Presence::optional, "a string", JsonValues::text);
 }
 
 std::optional<Date> JsonFields::optionalDate(std::string_view key)
 {
-    return readOptional<Date>(key, "a date", JsonValues::date);
+    return read<Date>(key, Presence::optional, "a date", JsonValues::date);
 }
 
 } // namespace qelvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shop/Model/ReadResult.h"
+#include "Core/Settings/RawEnum.h"
 #include "Core/Runtime/Date.h"
 
 #include <nlohmann/json.hpp>
@@ -18,6 +19,16 @@ template <typename T>
 T placeholderValue()
 {
     return T{};
+}
+
+// An enumeration written as its text value; `typeName` names it in the error.
+template <typename E>
+ReadResult<E> readRawEnum(const nlohmann::json& value, std::string_view typeName)
+{
+    const auto parsed = value.is_string() ? fromRawValue<E>(value.get<std::string>()) : std::nullopt;
+    if (!parsed)
+        return ReadError{"Cannot initialize " + std::string(typeName) + " from the value."};
+    return *parsed;
 }
 
 // Reads the fields of one JSON record strictly: every required key must be present with the right type,
@@ -99,10 +110,10 @@ private:
         }
         return std::move(result.value());
     }
+    enum class Presence { required, optional };
+    // A value read by one of the JsonValues readers; a missing optional key gives none without an error.
     template <typename T, typename Reader>
-    std::optional<T> readRequired(std::string_view key, std::string_view expected, Reader read);
-    template <typename T, typename Reader>
-    std::optional<T> readOptional(std::string_view key, std::string_view expected, Reader read);
+    std::optional<T> read(std::string_view key, Presence presence, std::string_view expected, Reader reader);
 
     const nlohmann::json& m_object;
     std::optional<ReadError> m_error;
