@@ -1,6 +1,7 @@
 #include "Mascot/Characters/CharacterRendering.h"
 #include "Mascot/Characters/Robot/Robot.h"
 #include "Mascot/Characters/Ruvadi/Ruvadi.h"
+#include "Mascot/Characters/TRex/TRex.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,10 @@ const SweepAllowance exhaust{{MascotMood::panic, 1.5}};
 
 TEST(RobotRosterSweep, EveryColourFrameIsSound) { expectRosterSweep(Robot(), MascotRenderTarget::color, exhaust); }
 TEST(RobotSheet, WritesAReviewSheet) { EXPECT_TRUE(std::filesystem::exists(writeCharacterSheet(Robot()))); }
+
+TEST(TRexRosterSweep, EveryTemplateFrameIsSound) { expectRosterSweep(TRex(), MascotRenderTarget::menuBarTemplate); }
+TEST(TRexRosterSweep, EveryColourFrameIsSound) { expectRosterSweep(TRex(), MascotRenderTarget::color); }
+TEST(TRexSheet, WritesAReviewSheet) { EXPECT_TRUE(std::filesystem::exists(writeCharacterSheet(TRex()))); }
 
 } // namespace
 } // namespace qelvane
