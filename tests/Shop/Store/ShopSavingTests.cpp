@@ -209,14 +209,21 @@ TEST(ShopLifecycleTest, GiftAlreadyGivenByTheFlowIsNotGivenTwice)
     EXPECT_EQ(shop.wallet().ledger().size(), 2u);
 }
 
-TEST(ShopLifecycleTest, GoldenFishTimerFollowsTheEnginesNextEvent)
+// A running store whose next golden fish is due 10 s after the panel opens, now.
+Shop& runningWithOpenPanel(StoreHarness& h)
 {
     ShopState state = stateWithBalance(0);
     state.goldenFish.threshold = 10;
-    StoreHarness h;
     Shop& shop = h.make(state);
     shop.start();
     shop.economy().handle(AppEvent::panelOpened());
+    return shop;
+}
+
+TEST(ShopLifecycleTest, GoldenFishTimerFollowsTheEnginesNextEvent)
+{
+    StoreHarness h;
+    Shop& shop = runningWithOpenPanel(h);
 
     h.loop.advanceBy(9900ms);
     EXPECT_FALSE(shop.economy().activeGoldenFish());
@@ -227,12 +234,8 @@ TEST(ShopLifecycleTest, GoldenFishTimerFollowsTheEnginesNextEvent)
 
 TEST(ShopLifecycleTest, GoldenFishEventInThePastFiresAfterFiftyMilliseconds)
 {
-    ShopState state = stateWithBalance(0);
-    state.goldenFish.threshold = 10;
     StoreHarness h;
-    Shop& shop = h.make(state);
-    shop.start();
-    shop.economy().handle(AppEvent::panelOpened());
+    Shop& shop = runningWithOpenPanel(h);
     h.clock.offsetSeconds = 12; // the event now lies 2 s in the past
     shop.economy().setGoldenFishEnabled(false);
     shop.economy().setGoldenFishEnabled(true);
