@@ -35,21 +35,17 @@ void Host::setEnvironment(Env env) {
     requestUpdate();
 }
 
-Size Host::update(const Proposal& proposal) {
+Size Host::update(const Proposal& proposal) { return layOut(proposal, std::nullopt); }
+
+void Host::update(Size size) { layOut(Proposal::of(size), size); }
+
+Size Host::layOut(const Proposal& proposal, std::optional<Size> placedSize) {
     build();
     const Size size = m_root->sizeThatFits(proposal);
-    m_root->place(rectOf({}, size));
+    m_root->place(rectOf({}, placedSize.value_or(size)));
     collectDamage();
     runPostLayoutHooks();
     return size;
-}
-
-void Host::update(Size size) {
-    build();
-    m_root->sizeThatFits(Proposal::of(size));
-    m_root->place(rectOf({}, size));
-    collectDamage();
-    runPostLayoutHooks();
 }
 
 void Host::draw(gfx::Canvas& canvas) {

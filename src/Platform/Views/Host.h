@@ -83,6 +83,7 @@ public:
 
 private:
     void build();
+    Size layOut(const Proposal& proposal, std::optional<Size> placedSize);
     void runPostLayoutHooks();
     void collectDamage();
     void damage(const Node& node, const Rect& windowRect);
