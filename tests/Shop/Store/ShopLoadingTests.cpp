@@ -1,4 +1,5 @@
 #include "StoreHarness.h"
+#include "Core/Runtime/Observation.h"
 #include "../Persistence/SaveFolder.h"
 
 #include <gmock/gmock.h>
@@ -124,6 +125,27 @@ TEST(ShopNoticeListTest, DismissRemovesOnlyThatId)
     EXPECT_THAT(idsOf(shop.notices()), ElementsAre(1, 2));
     shop.dismissNotice(1);
     EXPECT_THAT(idsOf(shop.notices()), ElementsAre(2));
+}
+
+TEST(ShopNoticeListTest, ReadersHearOfPostsAndDismissals)
+{
+    StoreHarness h;
+    Shop& shop = h.make(ShopLoadResult{std::nullopt, std::nullopt, {K{K::ClockBehind{}}}});
+    const auto changesWhile = [&](const std::function<void()>& change) {
+        int told = 0;
+        auto tracking = withObservationTracking([&] { (void)shop.notices(); }, [&] { ++told; });
+        change();
+        return told;
+    };
+    EXPECT_EQ(changesWhile([&] { shop.dismissNotice(99); }), 1); // told even when nothing matched
+    EXPECT_EQ(changesWhile([&] { h.persistence->noticeHandler(K{K::SavesFailing{"shop.json"}}); }), 1);
+
+    int tryOnChanges = 0;
+    auto tracking = withObservationTracking([&] { (void)shop.tryOn(); }, [&] { ++tryOnChanges; });
+    shop.endTryOn(); // nothing running: nothing to tell
+    EXPECT_EQ(tryOnChanges, 0);
+    ASSERT_TRUE(shop.startTryOn(MascotID("fox")).ok());
+    EXPECT_EQ(tryOnChanges, 1);
 }
 
 TEST(ShopNoticeListTest, NoticeFileIsOfferedOnlyWhenItStillExistsBesideTheSaveFile)
