@@ -1,0 +1,18 @@
+#include "Mascot/Characters/CharacterRendering.h"
+#include "Mascot/Characters/Unicorn/Unicorn.h"
+
+#include <gtest/gtest.h>
+
+namespace qelvane {
+namespace {
+
+using namespace testing;
+
+TEST(UnicornRosterSweep, EveryTemplateFrameIsSound) { expectRosterSweep(Unicorn(), MascotRenderTarget::menuBarTemplate); }
+
+TEST(UnicornRosterSweep, EveryColourFrameIsSound) { expectRosterSweep(Unicorn(), MascotRenderTarget::color); }
+
+TEST(UnicornSheet, WritesAReviewSheet) { EXPECT_TRUE(std::filesystem::exists(writeCharacterSheet(Unicorn()))); }
+
+} // namespace
+} // namespace qelvane
