@@ -166,7 +166,8 @@ void MascotAnimator::advance(Duration now)
         const MascotState pending = *m_pendingVisual;
         m_pendingVisual.reset();
         show(pending);
-        if (oneShotQueued())
+        // The run's first frame shows now, unless rebuilding the timer has shown it already.
+        if (oneShotQueued() && m_oneShotNext == 0)
             advance(now);
         return;
     }
