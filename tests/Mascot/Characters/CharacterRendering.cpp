@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -29,6 +30,22 @@ int RenderedFrame::inkOutside(int minAlpha, double slackPt) const
                 ++count;
         }
     return count;
+}
+
+double RenderedFrame::overflowPt(int minAlpha) const
+{
+    const double scale = image.scale();
+    double farthest = 0;
+    for (int y = 0; y < image.heightPx(); ++y)
+        for (int x = 0; x < image.widthPx(); ++x) {
+            if (image.premultipliedPixel(x, y).a <= minAlpha)
+                continue;
+            const double px = (x + 0.5) / scale - pad, py = (y + 0.5) / scale - pad;
+            const double dx = std::max({0.0, -px, px - picture.width});
+            const double dy = std::max({0.0, -py, py - picture.height});
+            farthest = std::max(farthest, std::max(dx, dy));
+        }
+    return farthest;
 }
 
 int RenderedFrame::inkedPixels() const
@@ -66,7 +83,10 @@ MascotDrawRequest frameRequest(const MascotCharacter& character, MascotRenderTar
 
 std::string describe(const MascotDrawRequest& request)
 {
-    std::string text = std::string(rawValue(request.target)) + " " + std::string(rawValue(request.mood));
+    std::string text = std::string(rawValue(request.target)) + " ";
+    if (request.from)
+        text += std::string(rawValue(*request.from)) + " to ";
+    text += std::string(rawValue(request.mood));
     text += " phase " + std::to_string(request.phase) + " band " + std::to_string(request.band);
     if (!request.accessories.isEmpty())
         text += " accessories " + std::to_string(request.accessories.rawValue);

@@ -34,6 +34,8 @@ struct RenderedFrame {
     // Pixels with alpha above `minAlpha` (0...255) outside the picture, counting `slackPt` of the picture's
     // edge as inside.
     int inkOutside(int minAlpha = 24, double slackPt = 0.25) const;
+    // How far (points) the farthest such pixel lies past the picture's edge; 0 when none does.
+    double overflowPt(int minAlpha = 24) const;
     int inkedPixels() const;
     // Every pixel is black ink (any alpha): what a template may hold.
     bool inkOnly() const;
@@ -86,7 +88,8 @@ void expectSoundFrame(const RiggedMascot<Pose>& character, const MascotDrawReque
     EXPECT_EQ(bare.nonFinite, 0) << what;
     EXPECT_EQ(bare.saveDepth, 0) << what;
     EXPECT_GT(bare.inkedPixels(), 0) << what;
-    EXPECT_EQ(bare.inkOutside(24, 0.25 + allowancePt), 0) << what << ": ink outside the canvas";
+    EXPECT_EQ(bare.inkOutside(24, 0.25 + allowancePt), 0)
+        << what << ": ink up to " << bare.overflowPt() << " pt outside the canvas";
     if (request.target == MascotRenderTarget::menuBarTemplate) {
         EXPECT_TRUE(bare.inkOnly()) << what << ": colour in the template";
     }
@@ -127,6 +130,23 @@ void expectRosterSweep(const RiggedMascot<Pose>& character, MascotRenderTarget t
             expectSoundDressedFrame(character, frameRequest(character, target, mood, k / 4.0, 0,
                                                             k % 2 ? dressed : MascotAccessories{}));
     }
+}
+
+// Every mood change that plays in-between frames, at five points of its progress, on one target: each
+// frame bare and sound as above, reaching at most `allowancePt` past the canvas edge.
+template <MascotPose Pose>
+void expectTransitionSweep(const RiggedMascot<Pose>& character, MascotRenderTarget target, double allowancePt = 0)
+{
+    for (const MascotMood from : allCases<MascotMood>())
+        for (const MascotMood to : allCases<MascotMood>()) {
+            if (!MascotStage::needsTransition(from, to))
+                continue;
+            for (const double progress : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+                MascotDrawRequest request = frameRequest(character, target, to, progress);
+                request.from = from;
+                expectSoundFrame(character, request, allowancePt);
+            }
+        }
 }
 
 // Writes <build>/test-out/mascot/characters/<id>.png: a row per mood, each showing template frames at

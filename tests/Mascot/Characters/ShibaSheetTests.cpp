@@ -12,6 +12,12 @@ TEST(ShibaRosterSweep, EveryTemplateFrameAndBandIsSound) { expectRosterSweep(Shi
 
 TEST(ShibaRosterSweep, EveryColourFrameAndBandIsSound) { expectRosterSweep(Shiba(), MascotRenderTarget::color); }
 
+TEST(ShibaRosterSweep, EveryMoodChangeIsSound)
+{
+    for (const MascotRenderTarget target : allCases<MascotRenderTarget>())
+        expectTransitionSweep(Shiba(), target);
+}
+
 TEST(ShibaSheet, WritesAReviewSheet) { EXPECT_TRUE(std::filesystem::exists(writeCharacterSheet(Shiba()))); }
 
 } // namespace
