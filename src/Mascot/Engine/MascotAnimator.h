@@ -50,11 +50,11 @@ public:
         ReduceMotionSource* reduceMotion = nullptr;  // none: only QELVANE_QA_REDUCE_MOTION
         LowPowerModeSource* lowPower = nullptr;   // asked once per sample
         // The catalog's display name of a mascot; none names it after its identifier.
-        std::function<std::optional<std::string>(const MascotID&)> catalogName;
+        std::function<std::optional<std::string>(const MascotID&)> catalogName = {};
         // Process names for the mood line; none shows them trimmed.
-        MoodLine::ProcessNameSplitter splitProcessName;
+        MoodLine::ProcessNameSplitter splitProcessName = {};
         // Hats follow this calendar instead of the user's time zone (tests, simulations).
-        std::optional<Calendar> calendar;
+        std::optional<Calendar> calendar = {};
     };
     using FrameHandler = std::function<void(const gfx::Image&)>;
     // The time of a tick on the loop's monotonic scale.
@@ -92,6 +92,7 @@ public:
     const std::optional<MascotID>& tryOn() const { return m_tryOn.get(); }
     const MascotID& equipped() const { return m_equipped.get(); }
     MascotID displayedMascot() const;
+    const MascotCharacter& displayedCharacter() const;
     void setHovering(bool hovering);
     bool hovering() const { return m_hovering; }
 
@@ -140,7 +141,6 @@ public:
     bool showingBlink() const { return m_showingBlink; }
 
 private:
-    const MascotCharacter& displayedCharacter() const;
     std::optional<double> idleSeconds() const;
     bool reduceMotionOn() const;
     void show(const MascotState& state);
