@@ -168,15 +168,15 @@ std::filesystem::path writeCharacterSheet(const MascotCharacter& character,
     const std::filesystem::path file = folder / (id + ".png");
     EXPECT_TRUE(sheet.writePng(file));
 
-    // The running frame at the tray's own sizes.
-    for (const double scale : {1.0, 2.0}) {
-        const MascotDrawRequest request =
-            frameRequest(character, MascotRenderTarget::menuBarTemplate, MascotMood::running, 0.3);
-        const std::string name = id + "-template-" + std::to_string(int(scale)) + "x";
-        const gfx::Image frame = onBackdrop(render(request, scale));
-        EXPECT_TRUE(frame.writePng(folder / (name + ".png")));
-        EXPECT_TRUE(magnified(frame, int(8 / scale)).writePng(folder / (name + "-zoom.png")));
-    }
+    // Frames of the moods seen most, at the tray's own sizes, and blown up pixel by pixel.
+    for (const MascotMood mood : {MascotMood::running, MascotMood::sitting, MascotMood::sleeping})
+        for (const double scale : {1.0, 2.0}) {
+            const MascotDrawRequest request = frameRequest(character, MascotRenderTarget::menuBarTemplate, mood, 0.3);
+            const std::string name = id + "-" + std::string(rawValue(mood)) + "-template-" + std::to_string(int(scale)) + "x";
+            const gfx::Image frame = onBackdrop(render(request, scale));
+            EXPECT_TRUE(frame.writePng(folder / (name + ".png")));
+            EXPECT_TRUE(magnified(frame, int(8 / scale)).writePng(folder / (name + "-zoom.png")));
+        }
     return file;
 }
 

@@ -150,8 +150,9 @@ void expectTransitionSweep(const RiggedMascot<Pose>& character, MascotRenderTarg
 }
 
 // Writes <build>/test-out/mascot/characters/<id>.png: a row per mood, each showing template frames at
-// four phases (enlarged) and colour frames at the same phases; plus <id>-template-1x.png and -2x.png of a
-// running frame on a light backdrop, the sizes a tray shows. Returns the sheet's path.
+// four phases (enlarged) and colour frames at the same phases; plus <id>-<mood>-template-1x.png and -2x.png
+// of a running, a sitting and a sleeping frame on a light backdrop, the sizes a tray shows, each also blown
+// up to eight screen pixels per pixel (-zoom.png). Returns the sheet's path.
 std::filesystem::path writeCharacterSheet(const MascotCharacter& character,
                                           const std::function<gfx::Image(const MascotDrawRequest&, double)>& render);
 
