@@ -1,5 +1,6 @@
 #include "Platform/Layers/Layer.h"
 
+#include "Platform/Layers/LayerContentCache.h"
 #include "Platform/Layers/LayerProperty.h"
 #include "Platform/Layers/MediaClock.h"
 
@@ -25,12 +26,21 @@ std::shared_ptr<Layer> Layer::make(LayerKind kind)
     return std::shared_ptr<Layer>(new Layer(kind));
 }
 
+Layer::Layer(LayerKind kind) : m_kind(kind) {}
+
 Layer::~Layer()
 {
     for (const auto& child : m_sublayers)
         child->m_superlayer = nullptr;
     if (m_mask)
         m_mask->m_superlayer = nullptr;
+}
+
+LayerContentCache& Layer::contentCache() const
+{
+    if (!m_contentCache)
+        m_contentCache = std::make_unique<LayerContentCache>();
+    return *m_contentCache;
 }
 
 void Layer::setFrame(const gfx::Rect& frame)

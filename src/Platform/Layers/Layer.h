@@ -16,6 +16,7 @@
 
 namespace qelvane::layers {
 
+class LayerContentCache;
 class MediaClock;
 
 // What a layer draws besides its background, border and sublayers.
@@ -104,8 +105,11 @@ public:
     // will ever change without the model being touched.
     std::optional<double> nextChangeTime(double mediaTime) const;
 
+    // The renderer's bitmap of this layer's own drawing, made on first use.
+    LayerContentCache& contentCache() const;
+
 private:
-    explicit Layer(LayerKind kind) : m_kind(kind) {}
+    explicit Layer(LayerKind kind);
 
     struct Entry {
         std::string key;
@@ -124,6 +128,7 @@ private:
     std::vector<Entry> m_animations;
     std::shared_ptr<const MediaClock> m_clock;
     std::function<void()> m_onAnimationsChanged;
+    mutable std::unique_ptr<LayerContentCache> m_contentCache;
 };
 
 } // namespace qelvane::layers

@@ -3,6 +3,7 @@
 #include "Core/Util/RasterLock.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Layers/Layer.h"
+#include "Platform/Layers/LayerContentCache.h"
 #include "Platform/Layers/LayerContentDrawing.h"
 
 #include <optional>
@@ -22,12 +23,23 @@ gfx::AffineTransform layerToParent(const LayerProperties& p)
     return toAnchor.then(p.transform).then(gfx::AffineTransform::translation(p.position.x, p.position.y));
 }
 
-void drawLayer(const Layer& layer, gfx::Canvas& canvas, double parentTime);
+// One render pass over a tree.
+struct Pass {
+    gfx::Canvas& canvas;
+    LayerRenderer::Options options;
+};
 
-void drawOwnContent(const Layer& layer, gfx::Canvas& canvas, const LayerProperties& p, double local)
+void drawLayer(const Layer& layer, Pass& pass, double parentTime);
+
+void drawOwnContent(const Layer& layer, Pass& pass, const LayerProperties& p, double local)
 {
+    gfx::Canvas& canvas = pass.canvas;
     draw::drawContents(canvas, p);
-    switch (layer.kind()) {
+    const LayerKind kind = layer.kind();
+    if ((kind == LayerKind::shape || kind == LayerKind::text) && pass.options.cacheContents &&
+        layer.contentCache().draw(canvas, kind, p))
+        return;
+    switch (kind) {
     case LayerKind::plain: break;
     case LayerKind::shape: draw::drawShape(canvas, p); break;
     case LayerKind::gradient: draw::drawGradient(canvas, p); break;
@@ -36,22 +48,24 @@ void drawOwnContent(const Layer& layer, gfx::Canvas& canvas, const LayerProperti
     }
 }
 
-void drawBody(const Layer& layer, gfx::Canvas& canvas, const LayerProperties& p, double local)
+void drawBody(const Layer& layer, Pass& pass, const LayerProperties& p, double local)
 {
+    gfx::Canvas& canvas = pass.canvas;
     draw::drawBackground(canvas, p);
     {
         gfx::CanvasStateSaver clip(canvas);
         if (p.masksToBounds)
             canvas.clip(draw::boundsPath(p));
-        drawOwnContent(layer, canvas, p, local);
+        drawOwnContent(layer, pass, p, local);
         for (const auto& child : layer.sublayers())
-            drawLayer(*child, canvas, local);
+            drawLayer(*child, pass, local);
     }
     draw::drawBorder(canvas, p);
 }
 
-void drawLayer(const Layer& layer, gfx::Canvas& canvas, double parentTime)
+void drawLayer(const Layer& layer, Pass& pass, double parentTime)
 {
+    gfx::Canvas& canvas = pass.canvas;
     const LayerTimeBase& tb = layer.timeBase;
     const double local = (parentTime - tb.beginTime) * tb.speed + tb.timeOffset;
     // Only animated layers pay for a copy of their properties.
@@ -72,7 +86,7 @@ void drawLayer(const Layer& layer, gfx::Canvas& canvas, double parentTime)
     const bool grouped = layer.mask() || shadowed || (p.opacity < 1 && !layer.sublayers().empty());
     canvas.setAlpha(alpha);
     if (!grouped) {
-        drawBody(layer, canvas, p, local);
+        drawBody(layer, pass, p, local);
         return;
     }
     if (shadowed) {
@@ -82,12 +96,12 @@ void drawLayer(const Layer& layer, gfx::Canvas& canvas, double parentTime)
                           p.shadowColor.scaledAlpha(p.shadowOpacity)});
     }
     canvas.beginTransparencyLayer();
-    drawBody(layer, canvas, p, local);
+    drawBody(layer, pass, p, local);
     if (const auto& mask = layer.mask()) {
         gfx::CanvasStateSaver maskState(canvas);
         canvas.setBlendMode(gfx::BlendMode::destinationIn);
         canvas.beginTransparencyLayer();
-        drawLayer(*mask, canvas, local);
+        drawLayer(*mask, pass, local);
         canvas.endTransparencyLayer();
     }
     canvas.endTransparencyLayer();
@@ -95,23 +109,24 @@ void drawLayer(const Layer& layer, gfx::Canvas& canvas, double parentTime)
 
 } // namespace
 
-void LayerRenderer::render(const Layer& root, gfx::Canvas& canvas, double mediaTime)
+void LayerRenderer::render(const Layer& root, gfx::Canvas& canvas, double mediaTime, Options options)
 {
     RasterLock::run([&] {
+        Pass pass{canvas, options};
         const Layer* parent = root.superlayer();
-        drawLayer(root, canvas, parent ? parent->localTime(mediaTime) : mediaTime);
+        drawLayer(root, pass, parent ? parent->localTime(mediaTime) : mediaTime);
     });
 }
 
 std::optional<gfx::Image> LayerRenderer::renderImage(const Layer& root, gfx::Size points, double scale,
-                                                     double mediaTime)
+                                                     double mediaTime, Options options)
 {
     auto image = gfx::Image::createForPoints(points, scale);
     if (!image)
         return std::nullopt;
     {
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-        render(root, canvas, mediaTime);
+        render(root, canvas, mediaTime, options);
     }
     return image;
 }

@@ -14,11 +14,17 @@ class Layer;
 // position is placed there).
 namespace LayerRenderer {
 
-void render(const Layer& root, gfx::Canvas& canvas, double mediaTime);
+struct Options {
+    // Shape and text layers keep their drawing as a bitmap between frames (see LayerContentCache).
+    bool cacheContents = true;
+};
+
+void render(const Layer& root, gfx::Canvas& canvas, double mediaTime, Options options = {});
 
 // The tree on a transparent image of `points` at `scale` pixels per point; none when the image
 // cannot be made.
-std::optional<gfx::Image> renderImage(const Layer& root, gfx::Size points, double scale, double mediaTime);
+std::optional<gfx::Image> renderImage(const Layer& root, gfx::Size points, double scale, double mediaTime,
+                                      Options options = {});
 
 } // namespace LayerRenderer
 

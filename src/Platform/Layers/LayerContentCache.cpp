@@ -1,0 +1,153 @@
+#include "Platform/Layers/LayerContentCache.h"
+
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Graphics/Text.h"
+#include "Platform/Layers/Layer.h"
+#include "Platform/Layers/LayerContentDrawing.h"
+
+#include <cmath>
+
+namespace qelvane::layers {
+
+namespace {
+
+constexpr double kLargestCachedPixels = 2048.0 * 2048.0;
+constexpr double kPixelMargin = 1; // room for antialiased edges
+
+bool sameFraction(gfx::Point a, gfx::Point b)
+{
+    return std::abs(a.x - b.x) < 1.0 / 64 && std::abs(a.y - b.y) < 1.0 / 64;
+}
+
+// Where the content draws, in the layer's space.
+gfx::Rect contentRect(LayerKind kind, const LayerProperties& p)
+{
+    if (kind == LayerKind::text) {
+        if (p.text.empty())
+            return gfx::Rect::null();
+        const gfx::TextMetrics m = gfx::Text::measure(p.text, p.font);
+        // Glyphs may reach a little past their advance and below the descent.
+        return gfx::Rect{p.bounds.x, p.bounds.y, std::max(p.bounds.width, m.width), m.ascent + m.descent}
+            .insetBy(-p.font.size * 0.5, -p.font.size * 0.25)
+            .united(p.bounds);
+    }
+    gfx::Rect r = p.fillColor.a > 0 ? p.path.boundingBox() : gfx::Rect::null();
+    if (p.strokeColor.a > 0 && p.lineWidth > 0) {
+        gfx::StrokeStyle style;
+        style.width = p.lineWidth;
+        style.cap = p.lineCap;
+        style.join = p.lineJoin;
+        r = r.united(p.path.strokedCopy(style).boundingBox());
+    }
+    return r;
+}
+
+} // namespace
+
+bool LayerContentCache::matches(const Key& k, LayerKind kind, const LayerProperties& p, double sx, double sy)
+{
+    if (k.kind != kind || k.scaleX != sx || k.scaleY != sy)
+        return false;
+    if (kind == LayerKind::text)
+        return k.text == p.text && k.font == p.font && k.foregroundColor == p.foregroundColor &&
+               k.alignment == p.alignment && k.bounds == p.bounds;
+    return k.fillColor == p.fillColor && k.strokeColor == p.strokeColor && k.fillRule == p.fillRule &&
+           k.lineWidth == p.lineWidth && k.lineDashPhase == p.lineDashPhase && k.strokeStart == p.strokeStart &&
+           k.strokeEnd == p.strokeEnd && k.lineCap == p.lineCap && k.lineJoin == p.lineJoin &&
+           k.lineDashPattern == p.lineDashPattern && k.path == p.path;
+}
+
+LayerContentCache::Key LayerContentCache::keyFor(LayerKind kind, const LayerProperties& p, double sx, double sy)
+{
+    Key k;
+    k.kind = kind;
+    k.scaleX = sx;
+    k.scaleY = sy;
+    if (kind == LayerKind::text) {
+        k.text = p.text;
+        k.font = p.font;
+        k.foregroundColor = p.foregroundColor;
+        k.alignment = p.alignment;
+        k.bounds = p.bounds;
+        return k;
+    }
+    k.path = p.path;
+    k.fillColor = p.fillColor;
+    k.strokeColor = p.strokeColor;
+    k.fillRule = p.fillRule;
+    k.lineWidth = p.lineWidth;
+    k.lineDashPhase = p.lineDashPhase;
+    k.strokeStart = p.strokeStart;
+    k.strokeEnd = p.strokeEnd;
+    k.lineCap = p.lineCap;
+    k.lineJoin = p.lineJoin;
+    k.lineDashPattern = p.lineDashPattern;
+    return k;
+}
+
+bool LayerContentCache::rebuild(LayerKind kind, const LayerProperties& p, const gfx::AffineTransform& device)
+{
+    m_key.reset();
+    m_image = gfx::Image();
+    const gfx::Rect content = contentRect(kind, p);
+    if (content.isEmpty())
+        return false;
+    const double sx = device.a, sy = device.d;
+    const gfx::Point origin = device.map({content.x, content.y});
+    const gfx::Point fraction{origin.x - std::floor(origin.x), origin.y - std::floor(origin.y)};
+    const double w = std::ceil(content.width * sx + fraction.x) + 2 * kPixelMargin;
+    const double h = std::ceil(content.height * sy + fraction.y) + 2 * kPixelMargin;
+    if (w * h > kLargestCachedPixels)
+        return false;
+    auto image = gfx::Image::create(int(w), int(h), 1);
+    if (!image)
+        return false;
+    {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        canvas.concat(gfx::AffineTransform::translation(-content.x, -content.y)
+                          .then(gfx::AffineTransform::scaling(sx, sy))
+                          .then(gfx::AffineTransform::translation(kPixelMargin + fraction.x,
+                                                                  kPixelMargin + fraction.y)));
+        if (kind == LayerKind::text)
+            LayerContentDrawing::drawText(canvas, p);
+        else
+            LayerContentDrawing::drawShape(canvas, p);
+    }
+    m_image = std::move(*image);
+    m_contentRect = content;
+    m_imageFraction = fraction;
+    m_key = keyFor(kind, p, sx, sy);
+    return true;
+}
+
+bool LayerContentCache::draw(gfx::Canvas& canvas, LayerKind kind, const LayerProperties& p)
+{
+    const gfx::AffineTransform device = canvas.userToDeviceTransform();
+    const bool upright = std::abs(device.b) < 1e-9 && std::abs(device.c) < 1e-9 && device.a > 0 && device.d > 0;
+    if (!upright)
+        return false;
+
+    const bool same = m_key && matches(*m_key, kind, p, device.a, device.d);
+    gfx::Point fraction{};
+    if (same) {
+        const gfx::Point origin = device.map({m_contentRect.x, m_contentRect.y});
+        fraction = {origin.x - std::floor(origin.x), origin.y - std::floor(origin.y)};
+    }
+    // Redraw when the content changed, or when it has come to rest at another sub-pixel offset.
+    const bool resting = same && sameFraction(fraction, m_lastFraction) && !sameFraction(fraction, m_imageFraction);
+    if ((!same || resting) && !rebuild(kind, p, device))
+        return false;
+
+    const gfx::Point origin = device.map({m_contentRect.x, m_contentRect.y});
+    m_lastFraction = {origin.x - std::floor(origin.x), origin.y - std::floor(origin.y)};
+    const auto toUser = device.inverted();
+    if (!toUser)
+        return false;
+    gfx::CanvasStateSaver saver(canvas);
+    canvas.concat(*toUser); // device pixels from here: an unscaled copy of the bitmap
+    canvas.drawImage(m_image, {origin.x - kPixelMargin - m_imageFraction.x, origin.y - kPixelMargin - m_imageFraction.y,
+                               double(m_image.widthPx()), double(m_image.heightPx())});
+    return true;
+}
+
+} // namespace qelvane::layers

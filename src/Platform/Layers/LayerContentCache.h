@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Platform/Graphics/Canvas.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/Layers/LayerProperties.h"
+
+#include <optional>
+
+namespace qelvane::layers {
+
+enum class LayerKind;
+
+// A layer's own drawing (a shape's fill and stroke, a text line) kept as a bitmap at the device scale,
+// as a backing store: while what it draws stays the same, a frame copies the pixels instead of
+// rasterising the outline again. Kept only under transforms that neither turn nor mirror; a layer
+// that moves by fractions of a pixel is shown from its bitmap at the fractional offset, and redrawn
+// crisp once it stands still. Owned by its layer, used by the renderer only.
+class LayerContentCache {
+public:
+    // Draws the content of `p` (a shape or text layer) on `canvas` through the cache; false when it
+    // cannot be cached here (a turning transform, an empty or huge content) and the caller draws it.
+    bool draw(gfx::Canvas& canvas, LayerKind kind, const LayerProperties& p);
+
+private:
+    struct Key {
+        LayerKind kind{};
+        double scaleX = 0, scaleY = 0;
+        gfx::Path path;
+        gfx::Color fillColor, strokeColor;
+        gfx::FillRule fillRule{};
+        double lineWidth = 0, lineDashPhase = 0, strokeStart = 0, strokeEnd = 0;
+        gfx::LineCap lineCap{};
+        gfx::LineJoin lineJoin{};
+        std::vector<double> lineDashPattern;
+        std::string text;
+        gfx::Font font;
+        gfx::Color foregroundColor;
+        TextAlignment alignment{};
+        gfx::Rect bounds;
+    };
+    static bool matches(const Key& key, LayerKind kind, const LayerProperties& p, double sx, double sy);
+    static Key keyFor(LayerKind kind, const LayerProperties& p, double sx, double sy);
+    bool rebuild(LayerKind kind, const LayerProperties& p, const gfx::AffineTransform& device);
+
+    std::optional<Key> m_key;
+    gfx::Image m_image;
+    gfx::Rect m_contentRect;     // in the layer's space
+    gfx::Point m_imageFraction;  // sub-pixel offset the bitmap was drawn at
+    gfx::Point m_lastFraction{-1, -1};
+};
+
+} // namespace qelvane::layers

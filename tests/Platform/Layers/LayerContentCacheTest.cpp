@@ -1,0 +1,102 @@
+#include "Platform/Layers/BasicAnimation.h"
+#include "Platform/Layers/Layer.h"
+#include "Platform/Layers/LayerRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace qelvane::layers {
+namespace {
+
+constexpr gfx::Size kSize{40, 30};
+
+// The largest difference of one premultiplied component between two images of one size.
+int largestDifference(const gfx::Image& a, const gfx::Image& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.heightPx(); ++y)
+        for (int x = 0; x < a.widthPx(); ++x) {
+            const gfx::Rgba8 p = a.premultipliedPixel(x, y), q = b.premultipliedPixel(x, y);
+            worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+        }
+    return worst;
+}
+
+struct Scene {
+    std::shared_ptr<Layer> root = Layer::make();
+    std::shared_ptr<Layer> shape = Layer::make(LayerKind::shape);
+
+    Scene()
+    {
+        root->model().anchorPoint = {0, 0};
+        root->model().bounds = {0, 0, kSize.width, kSize.height};
+        root->model().backgroundColor = gfx::Color::hex(0x203040);
+        shape->setFrame({3.3, 2.7, 20, 20});
+        shape->model().path = gfx::Path::ellipse({2, 2, 16, 14});
+        shape->model().fillColor = gfx::Color::hex(0xF2C14E, 0.8);
+        shape->model().strokeColor = gfx::Color::white();
+        shape->model().lineWidth = 1.5;
+        root->addSublayer(shape);
+    }
+
+    gfx::Image render(double t, bool cached) const
+    {
+        return *LayerRenderer::renderImage(*root, kSize, 2, t, {cached});
+    }
+};
+
+TEST(LayerContentCacheTest, CachedFramesMatchDirectDrawing)
+{
+    Scene scene;
+    const gfx::Image direct = scene.render(0, false);
+    EXPECT_LE(largestDifference(scene.render(0, true), direct), 2);  // builds the bitmap
+    EXPECT_LE(largestDifference(scene.render(0, true), direct), 2);  // copies it
+}
+
+TEST(LayerContentCacheTest, ChangedContentIsDrawnAgain)
+{
+    Scene scene;
+    (void)scene.render(0, true);
+    const struct {
+        std::string name;
+        void (*change)(LayerProperties&);
+    } changes[] = {
+        {"path", [](LayerProperties& p) { p.path = gfx::Path::rect({0, 0, 18, 6}); }},
+        {"fill", [](LayerProperties& p) { p.fillColor = gfx::Color{0, 1, 0, 1}; }},
+        {"stroke end", [](LayerProperties& p) { p.strokeEnd = 0.3; }},
+        {"line width", [](LayerProperties& p) { p.lineWidth = 4; }},
+    };
+    for (const auto& c : changes) {
+        c.change(scene.shape->model());
+        EXPECT_LE(largestDifference(scene.render(0, true), scene.render(0, false)), 2) << c.name;
+    }
+}
+
+TEST(LayerContentCacheTest, MovingAndTurningShapesStayInPlace)
+{
+    Scene scene;
+    BasicAnimation slide("position.x");
+    slide.byValue = 7.0;
+    slide.timing.beginTime = 1;
+    slide.timing.duration = 1;
+    slide.timing.fillMode = FillMode::forwards;
+    slide.removedOnCompletion = false;
+    scene.shape->addAnimation("slide", slide);
+    // While it moves by fractions of a pixel the bitmap is resampled: edges soften by up to half a
+    // pixel, while a bitmap out of place by a pixel or more would differ fully at the white stroke.
+    for (double t : {1.0, 1.13, 1.37, 1.61}) {
+        EXPECT_LE(largestDifference(scene.render(t, true), scene.render(t, false)), 128) << t; // misplaced: 255
+    }
+    // At rest it is drawn crisp again.
+    (void)scene.render(5, true);
+    EXPECT_LE(largestDifference(scene.render(5, true), scene.render(5, false)), 2);
+
+    scene.shape->model().transform = gfx::AffineTransform::rotation(0.3); // not cached: drawn directly
+    EXPECT_EQ(largestDifference(scene.render(5, true), scene.render(5, false)), 0);
+}
+
+} // namespace
+} // namespace qelvane::layers
