@@ -133,15 +133,20 @@ QuadrupedPose Unicorn::pose(MascotClip clip, double phase, MascotRenderTarget) c
 
 void Unicorn::adjust(QuadrupedPose& pose, MascotMood mood, double) const
 {
-    if (pose.extra.size() < extraCount || pose.tail.empty())
+    if (pose.extra.size() < extraCount)
         return;
     double& magic = pose.extra[magicSlot];
     double& flow = pose.extra[flowSlot];
+    // Every unicorn pose has a tail; a pose without one keeps the other changes.
+    const auto raiseTail = [&pose](double degrees) {
+        if (!pose.tail.empty())
+            pose.tail[0] += degrees;
+    };
     switch (mood) {
     case MascotMood::panic:
         pose.stretch = (pose.stretch - 1) * 1.4 + 1;
         pose.tilt -= 2;
-        pose.tail[0] += 8;
+        raiseTail(8);
         magic = 1.5;
         flow = 1.3;
         break;
@@ -152,13 +157,13 @@ void Unicorn::adjust(QuadrupedPose& pose, MascotMood mood, double) const
         pose.headY -= 0.6;
         pose.headTilt -= 6;
         pose.bodyY *= 0.6;
-        pose.tail[0] += 16;
+        raiseTail(16);
         magic = 0.45;
         flow = 0.6;
         break;
     case MascotMood::offline:
         pose.headY -= 0.3;
-        pose.tail[0] += 10;
+        raiseTail(10);
         magic = 0.35;
         break;
     default:
