@@ -88,7 +88,7 @@ TEST(LayerContentCacheTest, MovingAndTurningShapesStayInPlace)
     // While it moves by fractions of a pixel the bitmap is resampled: edges soften by up to half a
     // pixel, while a bitmap out of place by a pixel or more would differ fully at the white stroke.
     for (double t : {1.0, 1.13, 1.37, 1.61}) {
-        EXPECT_LE(largestDifference(scene.render(t, true), scene.render(t, false)), 128) << t; // misplaced: 255
+        EXPECT_LE(largestDifference(scene.render(t, true), scene.render(t, false)), 128) << t;
     }
     // At rest it is drawn crisp again.
     (void)scene.render(5, true);

@@ -1,0 +1,73 @@
+#include "Core/Runtime/VirtualMainLoop.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Layers/BasicAnimation.h"
+#include "Platform/Layers/LayerHostView.h"
+#include "Platform/Views/Host.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace qelvane::layers {
+namespace {
+
+using namespace std::chrono_literals;
+
+gfx::Color centreColor(views::Host& host, gfx::Size size)
+{
+    auto image = gfx::Image::createForPoints(size, 2);
+    {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        host.draw(canvas);
+    }
+    return image->pixel(image->widthPx() / 2, image->heightPx() / 2);
+}
+
+TEST(LayerHostViewTest, ViewShowsTheTreeAndRepaintsOnlyWhileItMoves)
+{
+    VirtualMainLoop loop{5s};
+    auto layers = std::make_shared<LayerHost>(loop, std::make_shared<LoopMediaClock>(loop));
+    gfx::Size laidOut{};
+    auto fill = Layer::make();
+    layers->setOnLayout([&](gfx::Size size) {
+        laidOut = size;
+        fill->setFrame({0, 0, size.width, size.height});
+    });
+    fill->model().backgroundColor = {1, 0, 0, 1};
+    layers->root()->addSublayer(fill);
+
+    views::Host host(views::View(LayerHostView{layers}));
+    int updates = 0;
+    host.setOnNeedsUpdate([&] { ++updates; });
+    host.update(gfx::Size{40, 20});
+    EXPECT_EQ(centreColor(host, {40, 20}).r, 1);
+    EXPECT_EQ(laidOut, (gfx::Size{40, 20}));
+
+    loop.advanceBy(1s); // the frame asked for by the first layout
+    const int afterLayout = updates;
+    host.update(gfx::Size{40, 20});
+    loop.advanceBy(2s);
+    EXPECT_EQ(updates, afterLayout); // still: nothing asks the view to repaint
+
+    BasicAnimation fade("opacity");
+    fade.fromValue = 1.0;
+    fade.toValue = 0.0;
+    fade.timing.duration = 0.5;
+    fill->addAnimation("fade", fade);
+    for (int i = 0; i < 10; ++i) {
+        loop.advanceBy(20ms);
+        host.update(gfx::Size{40, 20});
+    }
+    EXPECT_GE(updates - afterLayout, 9); // about one per frame
+    EXPECT_LT(centreColor(host, {40, 20}).a, 0.7);
+
+    loop.advanceBy(1s);
+    host.update(gfx::Size{40, 20});
+    const int settled = updates;
+    loop.advanceBy(2s);
+    EXPECT_EQ(updates, settled);
+    EXPECT_FALSE(layers->isRequestingFrames());
+}
+
+} // namespace
+} // namespace qelvane::layers
