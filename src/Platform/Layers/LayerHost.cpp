@@ -53,6 +53,9 @@ void LayerHost::setSize(gfx::Size size)
 
 void LayerHost::setBackingScale(double scale)
 {
+    if (scale == m_backingScale)
+        return;
+    m_backingScale = scale;
     setContentsScale(*m_root, scale);
     setNeedsDisplay();
 }

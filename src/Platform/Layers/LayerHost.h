@@ -39,8 +39,10 @@ public:
     void setNeedsDisplay();
     void setSize(gfx::Size size);
     gfx::Size size() const { return m_size; }
-    // The scale the layers' contents are kept at: set on every layer of the tree, however deep.
+    // The scale the layers' contents are kept at: set on every layer of the tree, however deep, when
+    // it changes (layers added later keep what they were given until the next change).
     void setBackingScale(double scale);
+    double backingScale() const { return m_backingScale; }
 
     // Draws the tree at the current media time (y-down canvas, the root's space at its origin).
     void render(gfx::Canvas& canvas) const;
@@ -63,6 +65,7 @@ private:
     std::function<void()> m_onFrame;
     std::function<void(gfx::Size)> m_onLayout;
     gfx::Size m_size{};
+    double m_backingScale = 0;
     Observable<std::uint64_t> m_frames{0};
     ScopedTimer m_timer;
 };

@@ -13,7 +13,7 @@ namespace qelvane::layers {
 
 // A view that shows a layer host's tree, filling the space offered: the host is told its size, and the
 // view repaints on each of the host's frames (none while the tree is still). It takes no input of its
-// own, so clicks reach what lies beneath.
+// own, so clicks reach what lies beneath. The tree's contents scale follows the surface's display scale.
 struct LayerHostView {
     std::shared_ptr<LayerHost> host;
 

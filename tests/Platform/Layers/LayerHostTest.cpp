@@ -149,6 +149,9 @@ TEST_F(HostFixture, SizeAndBackingScaleReachTheTree)
     EXPECT_EQ(deep->model().contentsScale, 1);
     host.setBackingScale(2);
     EXPECT_EQ(deep->model().contentsScale, 2);
+    deep->model().contentsScale = 3; // set by its owner after the change: kept until the next change
+    host.setBackingScale(2);
+    EXPECT_EQ(deep->model().contentsScale, 3);
 }
 
 } // namespace

@@ -42,6 +42,7 @@ TEST(LayerHostViewTest, ViewShowsTheTreeAndRepaintsOnlyWhileItMoves)
     host.update(gfx::Size{40, 20});
     EXPECT_EQ(centreColor(host, {40, 20}).r, 1);
     EXPECT_EQ(laidOut, (gfx::Size{40, 20}));
+    EXPECT_EQ(fill->model().contentsScale, 1); // the surface's display scale
 
     loop.advanceBy(1s); // the frame asked for by the first layout
     const int afterLayout = updates;
