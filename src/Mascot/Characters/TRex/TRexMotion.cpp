@@ -65,7 +65,7 @@ Point placeHip(Point p, const TRexRig& rig, double bodyY, double tilt, double st
                  rig.bodyCenter.y + bodyY + scaled.x * std::sin(a) + scaled.y * std::cos(a)};
 }
 
-Step stomp(double phase, Point hip, double ref, const TRexRig& rig, double k)
+FootPlacement footAt(double phase, double ref, const TRexRig& rig, double k)
 {
     const double S = k * rig.stride, F = k * rig.footLength, h = 0.5 * k * rig.footW, f = frac(phase);
     double x = 0, y = h, a = 0;
@@ -80,10 +80,18 @@ Step stomp(double phase, Point hip, double ref, const TRexRig& rig, double k)
         y = h + k * rig.footLift * std::sin(pi * std::pow(b, 0.8));
         a = Keyframes::once(swingFootKeys, b);
     }
-    const Point toe{ref + 0.3 * F + S * x, y};
-    const Point ankle{toe.x - F * std::cos(radians(a)), std::max(h, toe.y - F * std::sin(radians(a)))};
+    return {{ref + 0.3 * F + S * x, y}, a};
+}
+
+Step stomp(double phase, Point hip, double ref, const TRexRig& rig, double k)
+{
+    const double F = k * rig.footLength, h = 0.5 * k * rig.footW, f = frac(phase);
+    const FootPlacement foot = footAt(phase, ref, rig, k);
+    // A foot's length behind the toe along the foot, never below half a foot width.
+    const Point ankle{foot.toe.x - F * std::cos(radians(foot.angle)),
+                      std::max(h, foot.toe.y - F * std::sin(radians(foot.angle)))};
     const LegPose leg = solveLeg(hip, ankle, rig, k);
-    return {leg.upper, leg.lower, a, clamp01(f / 0.34), 1 - clamp01((f - 0.3) / 0.06)};
+    return {leg.upper, leg.lower, foot.angle, clamp01(f / 0.34), 1 - clamp01((f - 0.3) / 0.06)};
 }
 
 BipedPose run(double phase, const TRexRig& rig, bool chomp)

@@ -27,6 +27,15 @@ LegPose solveLeg(gfx::Point hip, gfx::Point target, const TRexRig& rig, double k
 // The hip of a torso point for a pose being built (no breathing).
 gfx::Point placeHip(gfx::Point torsoPoint, const TRexRig& rig, double bodyY, double tilt, double stretch);
 
+// Where one leg's foot is at a phase of its step: the toe and the foot's direction (degrees). The foot
+// strikes at 0 with its toe at ref + 0.3 foot lengths + half a stride, slides back under the body while
+// the heel peels up, then swings forward in an arc.
+struct FootPlacement {
+    gfx::Point toe;
+    double angle = 0;
+};
+FootPlacement footAt(double phase, double ref, const TRexRig& rig, double k);
+
 Step stomp(double phase, gfx::Point hip, double ref, const TRexRig& rig, double k);
 
 BipedPose run(double phase, const TRexRig& rig, bool chomp);
