@@ -44,17 +44,38 @@ gfx::Rect contentRect(LayerKind kind, const LayerProperties& p)
 
 } // namespace
 
+// Calls f(key field, property) for each property the content of a layer of `kind` depends on.
+template <class K, class P, class F>
+void LayerContentCache::forEachInput(K& key, P& p, LayerKind kind, F&& f)
+{
+    if (kind == LayerKind::text) {
+        f(key.text, p.text);
+        f(key.font, p.font);
+        f(key.foregroundColor, p.foregroundColor);
+        f(key.alignment, p.alignment);
+        f(key.bounds, p.bounds);
+        return;
+    }
+    f(key.fillColor, p.fillColor);
+    f(key.strokeColor, p.strokeColor);
+    f(key.fillRule, p.fillRule);
+    f(key.lineWidth, p.lineWidth);
+    f(key.lineDashPhase, p.lineDashPhase);
+    f(key.strokeStart, p.strokeStart);
+    f(key.strokeEnd, p.strokeEnd);
+    f(key.lineCap, p.lineCap);
+    f(key.lineJoin, p.lineJoin);
+    f(key.lineDashPattern, p.lineDashPattern);
+    f(key.path, p.path);
+}
+
 bool LayerContentCache::matches(const Key& k, LayerKind kind, const LayerProperties& p, double sx, double sy)
 {
     if (k.kind != kind || k.scaleX != sx || k.scaleY != sy)
         return false;
-    if (kind == LayerKind::text)
-        return k.text == p.text && k.font == p.font && k.foregroundColor == p.foregroundColor &&
-               k.alignment == p.alignment && k.bounds == p.bounds;
-    return k.fillColor == p.fillColor && k.strokeColor == p.strokeColor && k.fillRule == p.fillRule &&
-           k.lineWidth == p.lineWidth && k.lineDashPhase == p.lineDashPhase && k.strokeStart == p.strokeStart &&
-           k.strokeEnd == p.strokeEnd && k.lineCap == p.lineCap && k.lineJoin == p.lineJoin &&
-           k.lineDashPattern == p.lineDashPattern && k.path == p.path;
+    bool same = true;
+    forEachInput(k, p, kind, [&](const auto& field, const auto& value) { same = same && field == value; });
+    return same;
 }
 
 LayerContentCache::Key LayerContentCache::keyFor(LayerKind kind, const LayerProperties& p, double sx, double sy)
@@ -63,25 +84,7 @@ LayerContentCache::Key LayerContentCache::keyFor(LayerKind kind, const LayerProp
     k.kind = kind;
     k.scaleX = sx;
     k.scaleY = sy;
-    if (kind == LayerKind::text) {
-        k.text = p.text;
-        k.font = p.font;
-        k.foregroundColor = p.foregroundColor;
-        k.alignment = p.alignment;
-        k.bounds = p.bounds;
-        return k;
-    }
-    k.path = p.path;
-    k.fillColor = p.fillColor;
-    k.strokeColor = p.strokeColor;
-    k.fillRule = p.fillRule;
-    k.lineWidth = p.lineWidth;
-    k.lineDashPhase = p.lineDashPhase;
-    k.strokeStart = p.strokeStart;
-    k.strokeEnd = p.strokeEnd;
-    k.lineCap = p.lineCap;
-    k.lineJoin = p.lineJoin;
-    k.lineDashPattern = p.lineDashPattern;
+    forEachInput(k, p, kind, [](auto& field, const auto& value) { field = value; });
     return k;
 }
 

@@ -38,6 +38,8 @@ private:
         TextAlignment alignment{};
         gfx::Rect bounds;
     };
+    template <class K, class P, class F>
+    static void forEachInput(K& key, P& p, LayerKind kind, F&& f);
     static bool matches(const Key& key, LayerKind kind, const LayerProperties& p, double sx, double sy);
     static Key keyFor(LayerKind kind, const LayerProperties& p, double sx, double sy);
     bool rebuild(LayerKind kind, const LayerProperties& p, const gfx::AffineTransform& device);

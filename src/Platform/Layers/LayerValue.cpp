@@ -2,6 +2,7 @@
 
 #include "Platform/Layers/TransformParts.h"
 
+#include <functional>
 #include <type_traits>
 
 namespace qelvane::layers {
@@ -66,47 +67,25 @@ std::optional<Path> blend(const Path& a, const Path& b, double t)
 std::optional<gfx::Image> blend(const gfx::Image&, const gfx::Image&, double) { return std::nullopt; }
 std::optional<bool> blend(bool, bool, double) { return std::nullopt; }
 
-template <class T>
-std::optional<T> plus(const T& a, const T& b)
+// a op b per component, for the kinds that add up; none for the others. Transforms compose instead:
+// adding puts the delta inside the base, subtracting takes it back out.
+template <class T, class Op>
+std::optional<T> combine(const T& a, const T& b, Op op)
 {
+    constexpr bool adding = std::is_same_v<Op, std::plus<double>>;
     if constexpr (std::is_same_v<T, double>) {
-        return a + b;
+        return op(a, b);
     } else if constexpr (std::is_same_v<T, Point>) {
-        return a + b;
+        return Point{op(a.x, b.x), op(a.y, b.y)};
     } else if constexpr (std::is_same_v<T, Size>) {
-        return Size{a.width + b.width, a.height + b.height};
+        return Size{op(a.width, b.width), op(a.height, b.height)};
     } else if constexpr (std::is_same_v<T, Rect>) {
-        return Rect{a.x + b.x, a.y + b.y, a.width + b.width, a.height + b.height};
+        return Rect{op(a.x, b.x), op(a.y, b.y), op(a.width, b.width), op(a.height, b.height)};
     } else if constexpr (std::is_same_v<T, Color>) {
-        return Color{a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+        return Color{op(a.r, b.r), op(a.g, b.g), op(a.b, b.b), op(a.a, b.a)};
     } else if constexpr (std::is_same_v<T, AffineTransform>) {
-        return b.then(a); // the delta acts first, inside the base transform
-    } else if constexpr (std::is_same_v<T, std::vector<double>> || std::is_same_v<T, std::vector<Color>>) {
-        if (a.size() != b.size())
-            return std::nullopt;
-        T out(a.size());
-        for (std::size_t i = 0; i < a.size(); ++i)
-            out[i] = *plus(a[i], b[i]);
-        return out;
-    } else {
-        return std::nullopt;
-    }
-}
-
-template <class T>
-std::optional<T> minus(const T& a, const T& b)
-{
-    if constexpr (std::is_same_v<T, double>) {
-        return a - b;
-    } else if constexpr (std::is_same_v<T, Point>) {
-        return a - b;
-    } else if constexpr (std::is_same_v<T, Size>) {
-        return Size{a.width - b.width, a.height - b.height};
-    } else if constexpr (std::is_same_v<T, Rect>) {
-        return Rect{a.x - b.x, a.y - b.y, a.width - b.width, a.height - b.height};
-    } else if constexpr (std::is_same_v<T, Color>) {
-        return Color{a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a};
-    } else if constexpr (std::is_same_v<T, AffineTransform>) {
+        if constexpr (adding)
+            return b.then(a);
         if (auto inv = b.inverted())
             return a.then(*inv);
         return std::nullopt;
@@ -115,11 +94,27 @@ std::optional<T> minus(const T& a, const T& b)
             return std::nullopt;
         T out(a.size());
         for (std::size_t i = 0; i < a.size(); ++i)
-            out[i] = *minus(a[i], b[i]);
+            out[i] = *combine(a[i], b[i], op);
         return out;
     } else {
         return std::nullopt;
     }
+}
+
+// a op b when both are of one kind that combines; `fallback` otherwise.
+template <class Op>
+LayerValue combineValues(const LayerValue& a, const LayerValue& b, Op op, const LayerValue& fallback)
+{
+    if (a.index() != b.index())
+        return fallback;
+    return std::visit(
+        [&](const auto& va) -> LayerValue {
+            using T = std::decay_t<decltype(va)>;
+            if (auto r = combine(va, std::get<T>(b), op))
+                return LayerValue(std::move(*r));
+            return fallback;
+        },
+        a);
 }
 
 } // namespace
@@ -143,30 +138,12 @@ LayerValue interpolate(const LayerValue& a, const LayerValue& b, double t)
 
 LayerValue add(const LayerValue& base, const LayerValue& delta)
 {
-    if (base.index() != delta.index())
-        return delta;
-    return std::visit(
-        [&](const auto& vb) -> LayerValue {
-            using T = std::decay_t<decltype(vb)>;
-            if (auto r = plus(vb, std::get<T>(delta)))
-                return LayerValue(std::move(*r));
-            return delta;
-        },
-        base);
+    return combineValues(base, delta, std::plus<double>(), delta);
 }
 
 LayerValue subtract(const LayerValue& a, const LayerValue& b)
 {
-    if (a.index() != b.index())
-        return a;
-    return std::visit(
-        [&](const auto& va) -> LayerValue {
-            using T = std::decay_t<decltype(va)>;
-            if (auto r = minus(va, std::get<T>(b)))
-                return LayerValue(std::move(*r));
-            return a;
-        },
-        a);
+    return combineValues(a, b, std::minus<double>(), a);
 }
 
 } // namespace qelvane::layers

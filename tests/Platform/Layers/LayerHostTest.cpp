@@ -1,6 +1,7 @@
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/LayerHost.h"
+#include "TestAnimations.h"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +28,7 @@ struct HostFixture : ::testing::Test {
     }
 };
 
-BasicAnimation fadeIn(double begin, double duration)
-{
-    BasicAnimation a("opacity");
-    a.fromValue = 0.0;
-    a.toValue = 1.0;
-    a.timing.beginTime = begin;
-    a.timing.duration = duration;
-    return a;
-}
+using testing::fadeIn;
 
 TEST_F(HostFixture, StillTreeRequestsNoFrames)
 {

@@ -3,6 +3,7 @@
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/LayerHostView.h"
 #include "Platform/Views/Host.h"
+#include "TestAnimations.h"
 
 #include <gtest/gtest.h>
 
@@ -50,11 +51,7 @@ TEST(LayerHostViewTest, ViewShowsTheTreeAndRepaintsOnlyWhileItMoves)
     loop.advanceBy(2s);
     EXPECT_EQ(updates, afterLayout); // still: nothing asks the view to repaint
 
-    BasicAnimation fade("opacity");
-    fade.fromValue = 1.0;
-    fade.toValue = 0.0;
-    fade.timing.duration = 0.5;
-    fill->addAnimation("fade", fade);
+    fill->addAnimation("fade", testing::fromTo("opacity", 1, 0, 0, 0.5)); // begins now
     for (int i = 0; i < 10; ++i) {
         loop.advanceBy(20ms);
         host.update(gfx::Size{40, 20});

@@ -1,6 +1,7 @@
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/Layer.h"
 #include "Platform/Layers/LayerRenderer.h"
+#include "TestAnimations.h"
 
 #include <gtest/gtest.h>
 
@@ -48,23 +49,13 @@ TEST(LayerRendererTest, ThreeLayerTreeAtTwoTimes)
     square->model().bounds = {0, 0, 10, 10};
     square->model().position = {5, 10};
     square->model().backgroundColor = {1, 0, 0, 1};
-    BasicAnimation slide("position.x");
-    slide.fromValue = 5.0;
-    slide.toValue = 25.0;
-    slide.timing.beginTime = 100;
-    slide.timing.duration = 2;
-    square->addAnimation("slide", slide);
+    square->addAnimation("slide", testing::fromTo("position.x", 5, 25, 100, 2));
 
     auto bar = Layer::make(LayerKind::shape);
     bar->setFrame({30, 0, 10, 20});
     bar->model().path = gfx::Path::rect({0, 0, 10, 20});
     bar->model().fillColor = {0, 1, 0, 1};
-    BasicAnimation fadeOut("opacity");
-    fadeOut.fromValue = 1.0;
-    fadeOut.toValue = 0.0;
-    fadeOut.timing.beginTime = 100;
-    fadeOut.timing.duration = 2;
-    bar->addAnimation("fade", fadeOut);
+    bar->addAnimation("fade", testing::fromTo("opacity", 1, 0, 100, 2));
 
     root->addSublayer(square);
     root->addSublayer(bar);
@@ -143,12 +134,7 @@ TEST(LayerRendererTest, TransformTurnsAboutTheAnchorAndHiddenDrawsNothing)
     bar->model().bounds = {0, 0, 16, 2};
     bar->model().position = {10, 10};
     bar->model().backgroundColor = Color::white();
-    BasicAnimation turn("transform.rotation.z");
-    turn.fromValue = 0.0;
-    turn.toValue = std::numbers::pi;
-    turn.timing.duration = 2;
-    turn.timing.beginTime = 1;
-    bar->addAnimation("turn", turn);
+    bar->addAnimation("turn", testing::fromTo("transform.rotation.z", 0, std::numbers::pi, 1, 2));
     root->addSublayer(bar);
 
     const auto flat = LayerRenderer::renderImage(*root, {20, 20}, 2, 1);

@@ -1,6 +1,7 @@
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/Layer.h"
 #include "Platform/Layers/MediaClock.h"
+#include "TestAnimations.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,8 @@
 namespace qelvane::layers {
 namespace {
 
-BasicAnimation fade(double begin, double duration)
-{
-    BasicAnimation a("opacity");
-    a.fromValue = 0.0;
-    a.toValue = 1.0;
-    a.timing.beginTime = begin;
-    a.timing.duration = duration;
-    return a;
-}
+using testing::fromTo;
+constexpr auto fade = testing::fadeIn;
 
 double opacityAt(const Layer& layer, double mediaTime) { return layer.presentation(mediaTime).opacity; }
 
@@ -91,12 +85,7 @@ TEST(LayerTest, PresentationValuesReadBack)
 {
     auto layer = Layer::make();
     layer->model().position = {40, 60};
-    BasicAnimation move("position.y");
-    move.fromValue = 0.0;
-    move.toValue = 100.0;
-    move.timing.beginTime = 5;
-    move.timing.duration = 1;
-    layer->addAnimation("level", move);
+    layer->addAnimation("level", fromTo("position.y", 0, 100, 5, 1));
 
     EXPECT_EQ(std::get<gfx::Point>(*layer->presentationValue("position", 5.5)), (gfx::Point{40, 50}));
     EXPECT_DOUBLE_EQ(std::get<double>(*layer->presentationValue("position.y", 4)), 60); // not begun
