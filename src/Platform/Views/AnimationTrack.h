@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Platform/Views/AnimatableValue.h"
+#include "Platform/Views/Animation.h"
+
+#include <memory>
+#include <optional>
+
+namespace qelvane::views {
+
+// One property on its way to a target: a pure function of absolute time (seconds on the
+// host's clock). A track that takes over from a running one starts from that one's value
+// and velocity, so interrupting never jumps; while a delayed track waits, the one it
+// replaced goes on moving.
+class AnimationTrack {
+public:
+    // Starts at `now` from what `running` shows (or from `from`, at rest, without one).
+    static std::shared_ptr<const AnimationTrack> start(const AnimatableVector& from, const AnimatableVector& to,
+                                                        double now, const Animation& animation, double epsilon,
+                                                        std::shared_ptr<const AnimationTrack> running = {});
+
+    AnimatableVector value(double t) const;
+    AnimatableVector velocity(double t) const;
+    bool finished(double t) const;
+    const AnimatableVector& target() const { return m_to; }
+    const Animation& animation() const { return m_animation; }
+    double startTime() const { return m_t0; }
+
+private:
+    struct State {
+        AnimatableVector value, velocity;
+        bool finished = true;
+    };
+    State evaluate(double t) const;
+    State evaluateWith(const Animation& a, double tau) const;
+
+    AnimatableVector m_from, m_to, m_v0;
+    double m_t0 = 0;
+    double m_epsilon = 0.001;
+    Animation m_animation;
+    bool m_takesOver = false;                            // from a running motion
+    std::optional<Animation> m_blendFrom;                // the spring this one eases out of
+    std::shared_ptr<const AnimationTrack> m_prior;       // what moves during the delay
+};
+
+} // namespace qelvane::views
