@@ -1,6 +1,18 @@
 #include "Platform/Layers/Animation.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace qelvane::layers {
+
+double FrameRateRange::wanted() const
+{
+    if (preferred > 0)
+        return std::max(preferred, minimum);
+    if (maximum > 0)
+        return maximum;
+    return std::numeric_limits<double>::infinity();
+}
 
 void Animation::applyWithTiming(LayerProperties& props, double parentTime, const MediaTiming& withTiming) const
 {

@@ -9,6 +9,16 @@
 
 namespace qelvane::layers {
 
+// Frames per second an animation would like while it runs; zeros leave it to the host.
+struct FrameRateRange {
+    double minimum = 0;
+    double maximum = 0;
+    double preferred = 0;
+    // The rate to run at: preferred, else maximum; infinite for "as fast as the host runs".
+    double wanted() const;
+    friend bool operator==(const FrameRateRange&, const FrameRateRange&) = default;
+};
+
 // An explicit animation of a layer. A layer keeps its own copy (made by clone() when added), so one
 // animation value can be added to many layers. Its timing runs in the time of the layer that holds it
 // (or of the group around it); what it shows is computed from that time alone, so presentation values
@@ -24,6 +34,8 @@ public:
     // Called once on the main loop: true when it ran to its end, false when it was removed or replaced
     // before that.
     std::function<void(bool finished)> completion{};
+    // Slow motion needs fewer frames: the host runs at the highest rate any running animation wants.
+    FrameRateRange preferredFrameRateRange{};
 
     virtual std::shared_ptr<Animation> clone() const = 0;
 

@@ -5,6 +5,7 @@
 #include "Platform/Layers/MediaClock.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace qelvane::layers {
 
@@ -260,11 +261,36 @@ std::optional<double> Layer::ownNextChange(double mediaTime, double local) const
         }
         return mediaTime;
     }
-    if (m_kind == LayerKind::emitter && !frozen && m_model.birthRate > 0)
-        for (const auto& cell : emitterCells)
-            if (cell.birthRate > 0)
-                return mediaTime;
-    return next;
+    return emits(frozen) ? std::optional<double>(mediaTime) : next;
+}
+
+bool Layer::emits(bool frozen) const
+{
+    if (m_kind != LayerKind::emitter || frozen || !(m_model.birthRate > 0))
+        return false;
+    return std::any_of(emitterCells.begin(), emitterCells.end(), [](const EmitterCell& c) { return c.birthRate > 0; });
+}
+
+double Layer::wantedFramesPerSecond(double mediaTime) const
+{
+    if (m_model.hidden && m_animations.empty())
+        return 0;
+    const double local = localTime(mediaTime);
+    const bool frozen = !mediaTimeForLocal(local).has_value();
+    if (emits(frozen))
+        return std::numeric_limits<double>::infinity();
+    double fps = 0;
+    for (const auto& entry : m_animations) {
+        const MediaTiming& t = entry.animation->timing;
+        const bool running = !frozen && t.speed != 0 && !t.isFinished(local) && (local - t.beginTime) * t.speed >= 0;
+        if (running)
+            fps = std::max(fps, entry.animation->preferredFrameRateRange.wanted());
+    }
+    for (const auto& child : m_sublayers)
+        fps = std::max(fps, child->wantedFramesPerSecond(mediaTime));
+    if (m_mask)
+        fps = std::max(fps, m_mask->wantedFramesPerSecond(mediaTime));
+    return fps;
 }
 
 std::optional<double> Layer::nextChangeTime(double mediaTime) const

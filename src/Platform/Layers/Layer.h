@@ -104,6 +104,9 @@ public:
     // an animation or an emitter runs now, the start of one that has yet to begin, none when nothing
     // will ever change without the model being touched.
     std::optional<double> nextChangeTime(double mediaTime) const;
+    // The highest frame rate the animations running at `mediaTime` want (infinite when one leaves it
+    // to the host, or an emitter runs); 0 when nothing runs.
+    double wantedFramesPerSecond(double mediaTime) const;
 
     // The renderer's bitmap of this layer's own drawing, made on first use.
     LayerContentCache& contentCache() const;
@@ -119,6 +122,7 @@ private:
     void notifyAnimationsChanged();
     void detach(Layer& child);
     std::optional<double> ownNextChange(double mediaTime, double local) const;
+    bool emits(bool frozen) const;
 
     LayerKind m_kind;
     LayerProperties m_model;

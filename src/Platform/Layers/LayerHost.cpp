@@ -78,7 +78,12 @@ void LayerHost::scheduleNext()
     const std::optional<double> next = m_root->nextChangeTime(now);
     if (!next)
         return;
-    const double delay = *next <= now ? m_frameInterval : *next - now;
+    double delay = *next - now;
+    if (*next <= now) {
+        // As often as the fastest running animation wants, never faster than the host's own rate.
+        const double wanted = m_root->wantedFramesPerSecond(now);
+        delay = wanted > 0 ? std::max(m_frameInterval, 1.0 / wanted) : m_frameInterval;
+    }
     m_timer = m_loop.postAfter(durationFromSeconds(delay), [this] { frame(); });
 }
 

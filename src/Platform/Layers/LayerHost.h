@@ -17,6 +17,7 @@ namespace qelvane::layers {
 // Owns a root layer (top-left origin, y down) and drives its frames: it asks the loop for frames only
 // while something in the tree moves (an animation running, an emitter emitting, a completion due),
 // sleeps until an animation that has yet to begin, and asks for nothing at all when the tree is still.
+// While only slow animations run (a preferred frame rate below the host's), frames come less often.
 // Each frame first finishes completed animations (completions, removals), then tells the drawing side.
 // Main thread only.
 class LayerHost {

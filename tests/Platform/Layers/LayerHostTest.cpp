@@ -61,6 +61,24 @@ TEST_F(HostFixture, FramesRunWhileAnAnimationRunsThenStop)
     EXPECT_FALSE(layer->hasAnimations()); // removed on completion
 }
 
+TEST_F(HostFixture, SlowAnimationsAskForFewerFrames)
+{
+    auto layer = addLayer();
+    BasicAnimation drift = fadeIn(host.mediaTime(), 10);
+    drift.preferredFrameRateRange = {15, 30, 30};
+    layer->addAnimation("drift", drift);
+    loop.advanceBy(1s);
+    EXPECT_GE(frames, 29);
+    EXPECT_LE(frames, 31);
+
+    BasicAnimation quick = fadeIn(host.mediaTime(), 10); // leaves the rate to the host
+    layer->addAnimation("quick", quick);
+    frames = 0;
+    loop.advanceBy(1s);
+    EXPECT_GE(frames, 58);
+    EXPECT_LE(frames, 61);
+}
+
 TEST_F(HostFixture, WaitsWithoutFramesForAnAnimationThatBeginsLater)
 {
     auto layer = addLayer();
