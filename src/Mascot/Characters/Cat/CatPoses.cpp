@@ -1,5 +1,6 @@
 #include "Mascot/Characters/Cat/Cat.h"
 
+#include "Mascot/Characters/Common/PlayBow.h"
 #include "Mascot/Kit/Paint/CyclePulse.h"
 #include "Mascot/Kit/Rigs/GallopTracks.h"
 
@@ -81,24 +82,13 @@ QuadrupedPose Cat::sleep(double p)
 const QuadrupedPose& Cat::stretch()
 {
     static const QuadrupedPose pose = [] {
-        QuadrupedPose p;
-        p.bodyY = -0.6;
+        QuadrupedPose p = playBow();
         p.stretch = 1.14;
-        p.tilt = -20;
-        p.headX = 0.6;
         p.headY = 0.4;
         p.headTilt = 24;
         p.earBack = 4;
-        p.frontNear = {96, 0};
-        p.frontFar = {90, 4};
-        p.backNear = {8, 0};
-        p.backFar = {4, 2};
         p.frontReach = 1.25;
-        p.hindReach = 1.1;
         p.tail = {126, -12, -26};
-        p.tailReach = 1.0;
-        p.eyeOpen = 1;
-        p.grounded = 1;
         return p;
     }();
     return pose;

@@ -1,5 +1,6 @@
 #include "Mascot/Characters/Fox/Fox.h"
 
+#include "Mascot/Characters/Common/BodyPatch.h"
 #include "Mascot/Kit/Paint/PaintColor.h"
 #include "Mascot/Kit/Paint/PaintIdioms.h"
 #include "Mascot/Kit/Paint/Shapes.h"
@@ -87,16 +88,10 @@ void Fox::drawBodyPatches(const QuadrupedGeometry& g, const MascotPainter& paint
     if (!painter.paintsDetails())
         return;
     const MascotPalette& colors = painter.palette();
-    gfx::Canvas& ctx = painter.ctx();
-    {
-        // Fixed turns: the patches follow neither the body tilt nor its scale.
-        const gfx::CanvasStateSaver saved(ctx);
-        ctx.clip(g.body);
-        ctx.fillPath(PaintIdioms::turnedEllipse(g.frame.map({5.0, -1.4}), 3.3, 2.9, radians(-20)),
-                     paintColor(colors.secondary));
-        ctx.fillPath(PaintIdioms::turnedEllipse(g.frame.map({0.5, -3.4}), 4.6, 1.3, 0),
-                     paintColor(scaleAlpha(colors.secondary, 0.55)));
-    }
+    // Fixed turns: the patches follow neither the body tilt nor its scale.
+    paintPatches(painter, g.body,
+                 {{g.frame.map({5.0, -1.4}), 3.3, 2.9, radians(-20), colors.secondary},              // chest bib
+                  {g.frame.map({0.5, -3.4}), 4.6, 1.3, 0, scaleAlpha(colors.secondary, 0.55)}}); // belly stripe
     PaintIdioms::shadeBand(painter, g.body, 1.0, withAlpha(colors.shade, 0.35));
 }
 

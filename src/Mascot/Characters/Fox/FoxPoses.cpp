@@ -1,5 +1,6 @@
 #include "Mascot/Characters/Fox/Fox.h"
 
+#include "Mascot/Characters/Common/PlayBow.h"
 #include "Mascot/Kit/Keyframes.h"
 #include "Mascot/Kit/Paint/CyclePulse.h"
 #include "Mascot/Kit/Paint/PaintColor.h"
@@ -60,24 +61,13 @@ QuadrupedPose Fox::run(double phase)
 const QuadrupedPose& Fox::stretch()
 {
     static const QuadrupedPose pose = [] {
-        QuadrupedPose p;
-        p.bodyY = -0.6;
+        QuadrupedPose p = playBow();
         p.stretch = 1.16;
-        p.tilt = -20;
-        p.headX = 0.6;
         p.headY = 0.5;
         p.headTilt = 26;
         p.earBack = 6;
-        p.frontNear = {96, 0};
-        p.frontFar = {90, 4};
-        p.backNear = {8, 0};
-        p.backFar = {4, 2};
         p.frontReach = 1.2;
-        p.hindReach = 1.1;
         p.tail = {116, 16, 20, 22};
-        p.tailReach = 1.0;
-        p.eyeOpen = 1;
-        p.grounded = 1;
         p.extra = {0};
         return p;
     }();

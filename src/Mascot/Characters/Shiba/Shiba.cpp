@@ -1,5 +1,6 @@
 #include "Mascot/Characters/Shiba/Shiba.h"
 
+#include "Mascot/Characters/Common/CatFrameRig.h"
 #include "Mascot/Characters/Common/ClipPose.h"
 #include "Mascot/Kit/Paint/PaintColor.h"
 #include "Mascot/Kit/Paint/StyleKit.h"
@@ -8,16 +9,13 @@ namespace qelvane {
 
 namespace {
 
+// The cat's frame with a slimmer rump, a deeper chest, the shiba's own head and ears, and the tail's root
+// further forward.
 QuadrupedRig colourRig()
 {
-    QuadrupedRig r;
-    r.bodyCenter = {0, 8};
-    r.rumpCenter = {-3.0, -0.2};
+    QuadrupedRig r = CatFrameRig::colour();
     r.rumpRadius = {4.0, 3.4};
-    r.chestCenter = {2.6, 0.2};
     r.chestRadius = {4.4, 3.8};
-    r.bridgeBottom = -2.9;
-    r.bridgeHeight = 6.3;
     r.headOffset = {7.6, 3.4};
     r.headRadius = {5.0, 4.6};
     r.earBackAngle = 113;
@@ -27,40 +25,19 @@ QuadrupedRig colourRig()
     r.earLean = 0;
     r.earBulge = 0.18;
     r.earTipRound = 0.7;
-    r.shoulder = {3.6, -1.8};
-    r.hip = {-3.6, -1.0};
-    r.frontUpper = 2.3;
-    r.frontLower = 2.2;
-    r.hindUpper = 2.6;
-    r.hindLower = 2.3;
-    r.haunchRadius = {2.15, 2.7};
-    r.legW0 = 2.5;
-    r.legW1 = 1.9;
-    r.pawRadius = {1.3, 1.0};
-    r.pawToe = 0.35;
-    r.farLegInset = {-0.8, 0.6};
-    r.farLegScale = 0.92;
-    // Only the generic tail reads the segments, and the shiba draws its own curl instead.
+    // Only the generic tail reads the segments and widths, and the shiba draws its own curl instead.
     r.tailRoot = {-5.6, 1.9};
-    r.tailSegments = {2.4, 2.3, 2.2};
-    r.tailW0 = 2.5;
-    r.tailW1 = 1.6;
     return r;
 }
 
 // The icon: a smaller head set lower and further back, longer and wider ears, longer and thinner legs.
-QuadrupedRig iconRigOf(QuadrupedRig r)
+QuadrupedRig iconRigOf(const QuadrupedRig& colour)
 {
+    QuadrupedRig r = CatFrameRig::withIconLegs(colour);
     r.headOffset = {7.4, 3.1};
     r.headRadius = {4.8, 4.3};
     r.earHalfBase = 24;
     r.earLength = 3.2;
-    r.frontUpper = 2.6;
-    r.frontLower = 2.5;
-    r.hindUpper = 2.8;
-    r.hindLower = 2.6;
-    r.legW0 = 2.35;
-    r.legW1 = 1.75;
     return r;
 }
 

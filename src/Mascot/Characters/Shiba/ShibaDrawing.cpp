@@ -1,5 +1,6 @@
 #include "Mascot/Characters/Shiba/Shiba.h"
 
+#include "Mascot/Characters/Common/BodyPatch.h"
 #include "Mascot/Kit/Paint/PaintColor.h"
 #include "Mascot/Kit/Paint/PaintIdioms.h"
 #include "Mascot/Kit/Paint/Shapes.h"
@@ -88,16 +89,11 @@ void Shiba::drawMarkings(const QuadrupedGeometry& g, const MascotPainter& painte
     if (!painter.paintsDetails())
         return;
     const MascotPalette& colors = painter.palette();
-    gfx::Canvas& ctx = painter.ctx();
-    {
-        // Centres follow the body; the turns are fixed and the patches do not stretch with it.
-        const gfx::CanvasStateSaver saved(ctx);
-        ctx.clip(g.body);
-        ctx.fillPath(turnedEllipse(g.frame.map({3.9, -1.9}), 2.9, 2.7, 0.3), paintColor(colors.secondary));
-        ctx.fillPath(turnedEllipse(g.frame.map({0.6, -3.6}), 5.4, 1.75, 0), paintColor(colors.secondary));
-        ctx.fillPath(turnedEllipse(g.frame.map({-2.2, 2.6}), 3.4, 1.3, 0.08),
-                     paintColor(scaleAlpha(colors.accent, 0.55)));
-    }
+    // Centres follow the body; the turns are fixed and the patches do not stretch with it.
+    paintPatches(painter, g.body,
+                 {{g.frame.map({3.9, -1.9}), 2.9, 2.7, 0.3, colors.secondary},        // bib
+                  {g.frame.map({0.6, -3.6}), 5.4, 1.75, 0, colors.secondary},        // belly
+                  {g.frame.map({-2.2, 2.6}), 3.4, 1.3, 0.08, scaleAlpha(colors.accent, 0.55)}}); // saddle
     PaintIdioms::shadeBand(painter, g.body, 1.1, withAlpha(colors.shade, 0.35));
 }
 
@@ -113,14 +109,10 @@ void Shiba::drawHead(const QuadrupedGeometry& g, const MascotExpression& express
 
     if (painter.paintsDetails()) {
         const MascotPalette& colors = painter.palette();
-        gfx::Canvas& ctx = painter.ctx();
-        {
-            const gfx::CanvasStateSaver saved(ctx);
-            ctx.clip(head);
-            ctx.fillPath(h.ellipse(3.6, -2.55, 3.9, 1.85, a - 0.06), paintColor(colors.secondary)); // muzzle, jaw
-            ctx.fillPath(h.ellipse(1.0, -1.9, 2.2, 1.7, a + 0.3), paintColor(colors.secondary));    // cheek
-            ctx.fillPath(h.ellipse(1.5, 2.15, 0.6, 0.42, a + 0.2), paintColor(colors.secondary));   // brow dot
-        }
+        paintPatches(painter, head,
+                     {{h(3.6, -2.55), 3.9, 1.85, a - 0.06, colors.secondary}, // muzzle and jaw
+                      {h(1.0, -1.9), 2.2, 1.7, a + 0.3, colors.secondary},    // cheek
+                      {h(1.5, 2.15), 0.6, 0.42, a + 0.2, colors.secondary}}); // brow dot above the eye
         PaintIdioms::shadeBand(painter, head, 0.9, withAlpha(colors.shade, 0.26));
     }
     painter.highlight(h.ellipse(-1.3, 2.6, 2.3, 0.85, a - 0.2), head);

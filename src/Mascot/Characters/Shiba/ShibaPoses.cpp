@@ -1,5 +1,6 @@
 #include "Mascot/Characters/Shiba/Shiba.h"
 
+#include "Mascot/Characters/Common/PlayBow.h"
 #include "Mascot/Kit/Keyframes.h"
 #include "Mascot/Kit/Paint/CyclePulse.h"
 
@@ -43,25 +44,14 @@ QuadrupedPose Shiba::run(double t)
 
 const QuadrupedPose& Shiba::stretch()
 {
-    // A play bow: chest low, forelegs reaching forward.
     static const QuadrupedPose pose = [] {
-        QuadrupedPose p;
-        p.bodyY = -0.6;
+        QuadrupedPose p = playBow();
         p.stretch = 1.1;
-        p.tilt = -20;
-        p.headX = 0.6;
         p.headY = 0.4;
         p.headTilt = 26;
         p.earBack = 0;
-        p.frontNear = {96, 0};
-        p.frontFar = {90, 4};
-        p.backNear = {8, 0};
-        p.backFar = {4, 2};
         p.frontReach = 1.25;
-        p.hindReach = 1.1;
         p.tail = {18, 0.3, 1.05, 0, 0, 0};
-        p.eyeOpen = 1;
-        p.grounded = 1;
         return p;
     }();
     return pose;
