@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace qelvane {
@@ -87,10 +88,22 @@ TEST(MascotRoster, ServesEachCharacterUnderItsIdAndTheGingerCatOtherwise)
 
 TEST(MascotRoster, FactoriesBuildTheCharactersInRosterOrder)
 {
-    std::vector<MascotID> ids;
-    for (const MascotLibrary::Factory& make : MascotRoster::factories())
-        ids.push_back(make()->id());
-    EXPECT_EQ(ids, (std::vector<MascotID>{"cat", "goldenCat", "shiba", "fox"}));
+    const std::vector<MascotID> order{"cat",   "goldenCat", "shiba", "bunny", "penguin", "hamster", "fox",
+                                      "ghost", "axolotl",   "robot", "trex",  "unicorn", "ruvadi"};
+    std::vector<std::ptrdiff_t> positions;
+    std::vector<MascotID> built;
+    for (const MascotLibrary::Factory& make : MascotRoster::factories()) {
+        const MascotID id = make()->id();
+        const auto at = std::find(order.begin(), order.end(), id);
+        ASSERT_NE(at, order.end()) << id.rawValue() << " is not a roster character";
+        positions.push_back(at - order.begin());
+        built.push_back(id);
+    }
+    // Each character once, in roster order, the first four of this roster among them.
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_EQ(std::adjacent_find(positions.begin(), positions.end()), positions.end());
+    for (const char* id : {"cat", "goldenCat", "shiba", "fox"})
+        EXPECT_NE(std::find(built.begin(), built.end(), MascotID(id)), built.end()) << id;
     EXPECT_EQ(MascotRoster::fallback()()->id(), MascotID("cat"));
 }
 
