@@ -1,6 +1,7 @@
 #include "App/HeadlessDispatch.h"
 #include "App/SnapshotModes.h"
 #include "Metrics/Providers/MetricsBench.h"
+#include "Shop/Debug/ShopDebugCLI.h"
 
 #include <iostream>
 #include <string>
@@ -14,6 +15,7 @@ namespace qelvane {
 HeadlessDispatch HeadlessDispatch::standard()
 {
     HeadlessDispatch dispatch = recognised();
+    dispatch.setToolRunner("economy", [](const auto& arguments) { return ShopDebugCLI::run(arguments); });
     dispatch.setModeRunner("--bench-metrics", [](const LaunchOptions& options) {
         const auto& bench = std::get<LaunchOptions::BenchMetrics>(options.mode);
         return MetricsBench::run(bench.iterations, QELVANE_BUILD_TYPE, std::cout, std::cerr);
