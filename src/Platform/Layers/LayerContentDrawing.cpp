@@ -12,17 +12,32 @@ using gfx::Point;
 using gfx::Rect;
 using gfx::Size;
 
-gfx::Path roundedPath(const Rect& r, double cornerRadius, bool continuous)
+gfx::Path roundedPath(const Rect& r, double cornerRadius, bool continuous, unsigned corners)
 {
     const double radius = std::min({cornerRadius, r.width / 2, r.height / 2});
-    if (radius <= 0)
+    if (radius <= 0 || (corners & allCorners) == 0)
         return gfx::Path::rect(r);
-    return continuous ? gfx::Path::continuousRoundedRect(r, radius) : gfx::Path::roundedRect(r, radius);
+    gfx::Path rounded = continuous ? gfx::Path::continuousRoundedRect(r, radius) : gfx::Path::roundedRect(r, radius);
+    if ((corners & allCorners) == allCorners)
+        return rounded;
+    // Square corners: the rounded shape with those corners' quarters of the rectangle added back.
+    std::vector<gfx::Path> parts{std::move(rounded)};
+    const double w = r.width / 2, h = r.height / 2;
+    const std::pair<unsigned, Rect> quarters[] = {
+        {minXMinYCorner, {r.x, r.y, w, h}},
+        {maxXMinYCorner, {r.midX(), r.y, w, h}},
+        {minXMaxYCorner, {r.x, r.midY(), w, h}},
+        {maxXMaxYCorner, {r.midX(), r.midY(), w, h}},
+    };
+    for (const auto& [corner, quarter] : quarters)
+        if (!(corners & corner))
+            parts.push_back(gfx::Path::rect(quarter));
+    return gfx::Path::unionOf(parts);
 }
 
 gfx::Path boundsPath(const LayerProperties& p)
 {
-    return roundedPath(p.bounds, p.cornerRadius, p.continuousCorners);
+    return roundedPath(p.bounds, p.cornerRadius, p.continuousCorners, p.maskedCorners);
 }
 
 void drawBackground(gfx::Canvas& canvas, const LayerProperties& p)
@@ -166,7 +181,7 @@ void drawBorder(gfx::Canvas& canvas, const LayerProperties& p)
     gfx::StrokeStyle style;
     style.width = p.borderWidth;
     const double radius = std::max(p.cornerRadius - p.borderWidth / 2, 0.0);
-    canvas.strokePath(roundedPath(inner, radius, p.continuousCorners), p.borderColor, style);
+    canvas.strokePath(roundedPath(inner, radius, p.continuousCorners, p.maskedCorners), p.borderColor, style);
 }
 
 } // namespace qelvane::layers::LayerContentDrawing

@@ -8,8 +8,9 @@ namespace qelvane::layers {
 // The parts of one layer's own drawing, in the layer's space (its bounds), for LayerRenderer.
 namespace LayerContentDrawing {
 
-// A rectangle rounded by a radius (capped at half the shorter side).
-gfx::Path roundedPath(const gfx::Rect& r, double cornerRadius, bool continuous);
+// A rectangle rounded by a radius (capped at half the shorter side) at the corners named by `corners`
+// (CornerMask bits).
+gfx::Path roundedPath(const gfx::Rect& r, double cornerRadius, bool continuous, unsigned corners = allCorners);
 // The bounds as a path, rounded by the corner radius.
 gfx::Path boundsPath(const LayerProperties& p);
 void drawBackground(gfx::Canvas& canvas, const LayerProperties& p);

@@ -17,6 +17,15 @@ namespace qelvane::layers {
 // How contents fill the bounds.
 enum class ContentsGravity { resize, resizeAspect, resizeAspectFill, center, top, bottom, left, right };
 
+// Which corners the corner radius rounds (y down: "min y" is the top edge).
+enum CornerMask : unsigned {
+    minXMinYCorner = 1,
+    maxXMinYCorner = 2,
+    minXMaxYCorner = 4,
+    maxXMaxYCorner = 8,
+    allCorners = 15,
+};
+
 enum class GradientKind { axial, radial, conic };
 
 enum class TextAlignment { left, center, right };
@@ -42,6 +51,7 @@ struct LayerProperties {
     gfx::Color backgroundColor = gfx::Color::clear();
     double cornerRadius = 0;
     bool continuousCorners = false;
+    unsigned maskedCorners = allCorners; // CornerMask bits
     gfx::Color borderColor = gfx::Color::black();
     double borderWidth = 0;
     gfx::Color shadowColor = gfx::Color::black();

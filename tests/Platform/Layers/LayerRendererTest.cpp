@@ -127,6 +127,24 @@ TEST(LayerRendererTest, MasksAndBoundsClip)
     expectColor(*image, 18, 15, Color::clear(), "outside the mask");
 }
 
+TEST(LayerRendererTest, CornerRadiusRoundsOnlyTheMaskedCorners)
+{
+    auto root = rootOfSize(40, 40, Color::clear());
+    auto card = Layer::make();
+    card->setFrame({0, 0, 40, 40});
+    card->model().backgroundColor = Color::white();
+    card->model().cornerRadius = 12;
+    card->model().continuousCorners = true;
+    card->model().maskedCorners = minXMinYCorner | maxXMinYCorner; // the two top corners
+    root->addSublayer(card);
+    const auto image = LayerRenderer::renderImage(*root, {40, 40}, 2, 0);
+    expectColor(*image, 0.5, 0.5, Color::clear(), "top left rounded");
+    expectColor(*image, 39.5, 0.5, Color::clear(), "top right rounded");
+    expectColor(*image, 0.5, 39.5, Color::white(), "bottom left square");
+    expectColor(*image, 39.5, 39.5, Color::white(), "bottom right square");
+    expectColor(*image, 20, 0.5, Color::white(), "top edge between the corners");
+}
+
 TEST(LayerRendererTest, TransformTurnsAboutTheAnchorAndHiddenDrawsNothing)
 {
     auto root = rootOfSize(20, 20, Color::clear());
