@@ -124,13 +124,18 @@ void MascotRenderer::runStep(std::shared_ptr<PrewarmTask> task)
     while (task->job < task->jobs.size()) {
         PrewarmTask::Job& job = task->jobs[task->job];
         if (job.frames.size() < job.phases.size()) {
-            const double phase = job.phases[job.frames.size()];
-            if (auto image = MascotRasterizer::frame(*task->character, request(job.key, phase, job.size)))
-                job.frames.push_back(std::move(*image));
-            else
-                job.phases.erase(job.phases.begin() + static_cast<std::ptrdiff_t>(job.frames.size()));
-            // One frame per turn: give the loop back for a moment before the next.
-            m_loop.postAfter(kPrewarmPause, Duration::zero(), m_lifetime.guard([this, task] { runStep(task); }));
+            const MascotDrawRequest frame = request(job.key, job.phases[job.frames.size()], job.size);
+            if (!m_drawing) {
+                frameDrawn(task, MascotRasterizer::frame(*task->character, frame));
+                return;
+            }
+            auto deliver = m_lifetime.guard([this, task](std::optional<gfx::Image>& image) {
+                frameDrawn(task, std::move(image));
+            });
+            m_drawing->submit([character = task->character, frame, deliver, &loop = m_loop]() mutable {
+                auto image = MascotRasterizer::frame(*character, frame);
+                loop.post([deliver, image = std::move(image)]() mutable { deliver(image); });
+            });
             return;
         }
         finishKey(*task);
@@ -138,6 +143,17 @@ void MascotRenderer::runStep(std::shared_ptr<PrewarmTask> task)
     }
     if (task->done)
         task->done();
+}
+
+void MascotRenderer::frameDrawn(const std::shared_ptr<PrewarmTask>& task, std::optional<gfx::Image> image)
+{
+    PrewarmTask::Job& job = task->jobs[task->job];
+    if (image)
+        job.frames.push_back(std::move(*image));
+    else
+        job.phases.erase(job.phases.begin() + static_cast<std::ptrdiff_t>(job.frames.size()));
+    // One frame per turn: give the loop back for a moment before the next.
+    m_loop.postAfter(kPrewarmPause, Duration::zero(), m_lifetime.guard([this, task] { runStep(task); }));
 }
 
 void MascotRenderer::finishKey(PrewarmTask& task)

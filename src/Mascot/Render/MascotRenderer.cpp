@@ -10,7 +10,10 @@
 
 namespace qelvane {
 
-MascotRenderer::MascotRenderer(const MascotLibrary& library, MainLoop& loop) : m_library(library), m_loop(loop) {}
+MascotRenderer::MascotRenderer(const MascotLibrary& library, MainLoop& loop, Executor* drawing)
+    : m_library(library), m_loop(loop), m_drawing(drawing)
+{
+}
 
 MascotRenderer::~MascotRenderer() = default;
 

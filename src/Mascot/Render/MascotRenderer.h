@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Runtime/Executor.h"
 #include "Core/Runtime/Lifetime.h"
 #include "Core/Runtime/MainLoop.h"
 #include "Mascot/Model/MascotCharacter.h"
@@ -40,8 +41,10 @@ public:
     static constexpr Duration kPrewarmPause = std::chrono::milliseconds(1);
 
     // `library` and `loop` must outlive the renderer; prewarm tasks run on `loop` and stop when the
-    // renderer goes away.
-    MascotRenderer(const MascotLibrary& library, MainLoop& loop);
+    // renderer goes away. With `drawing`, prewarm frames are drawn there (characters draw from any thread
+    // under the raster lock) and only handed to the loop, so a slow character never holds the loop for a
+    // whole frame; without it they are drawn on the loop, one per turn. `drawing` must outlive the renderer.
+    MascotRenderer(const MascotLibrary& library, MainLoop& loop, Executor* drawing = nullptr);
     ~MascotRenderer();
     MascotRenderer(const MascotRenderer&) = delete;
     MascotRenderer& operator=(const MascotRenderer&) = delete;
@@ -128,10 +131,12 @@ private:
     // Prewarm task plumbing (MascotPrewarm.cpp).
     void startSingleKeyTask(const Key& key);
     void runStep(std::shared_ptr<PrewarmTask> task);
+    void frameDrawn(const std::shared_ptr<PrewarmTask>& task, std::optional<gfx::Image> image);
     void finishKey(PrewarmTask& task);
 
     const MascotLibrary& m_library;
     MainLoop& m_loop;
+    Executor* m_drawing;
     std::unordered_map<Key, Entry> m_cache;
     std::unordered_set<Key> m_pending;
     std::optional<Duration> m_lastHeaderColorUse;

@@ -1,6 +1,7 @@
 #include "Mascot/Render/CountingCharacter.h"
 #include "Mascot/Render/MascotRenderer.h"
 
+#include "Core/Runtime/LoopExecutor.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,24 @@ TEST_F(MascotPrewarmTest, TasksOfAGoneRendererDoNothing)
     renderer.reset();
     finishTasks();
     EXPECT_EQ(counter->draws, 1);
+}
+
+TEST_F(MascotPrewarmTest, WithADrawingExecutorTheLoopOnlyCollectsFrames)
+{
+    VirtualMainLoop drawingLoop;
+    LoopExecutor drawing(drawingLoop);
+    MascotRenderer offLoop(library, loop, &drawing);
+    offLoop.prewarm(id, MascotMood::running, sweat, 0, 44);
+    for (int frame = 1; frame <= 8; ++frame) {
+        loop.runUntilIdle();
+        EXPECT_EQ(counter->draws, frame - 1); // nothing is drawn on the loop itself
+        drawingLoop.runUntilIdle();
+        EXPECT_EQ(counter->draws, frame);
+        loop.runUntilIdle(); // the frame arrives
+        loop.advanceBy(1ms);
+    }
+    EXPECT_TRUE(offLoop.isCached(offLoop.colorKey(id, MascotMood::running, sweat, 44, 0)));
+    EXPECT_EQ(offLoop.colorFrames(id, MascotMood::running, sweat, 44, 0).size(), 8u);
 }
 
 } // namespace
