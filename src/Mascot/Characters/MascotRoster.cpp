@@ -1,8 +1,14 @@
 #include "Mascot/Characters/MascotRoster.h"
 
+#include "Mascot/Characters/Bunny/Bunny.h"
 #include "Mascot/Characters/Cat/Cat.h"
 #include "Mascot/Characters/Fox/Fox.h"
+#include "Mascot/Characters/Hamster/Hamster.h"
+#include "Mascot/Characters/Robot/Robot.h"
+#include "Mascot/Characters/Ruvadi/Ruvadi.h"
 #include "Mascot/Characters/Shiba/Shiba.h"
+#include "Mascot/Characters/TRex/TRex.h"
+#include "Mascot/Characters/Unicorn/Unicorn.h"
 
 #include <memory>
 
@@ -25,9 +31,15 @@ std::vector<MascotLibrary::Factory> MascotRoster::factories()
         make<Cat>(Cat::Variant::vadiz),
         make<Cat>(Cat::Variant::golden),
         make<Shiba>(),
-        // bunny, penguin, hamster
+        make<Bunny>(),
+        // penguin
+        make<Hamster>(),
         make<Fox>(),
-        // ghost, axolotl, robot, trex, unicorn, ruvadi
+        // ghost, axolotl
+        make<Robot>(),
+        make<TRex>(),
+        make<Unicorn>(),
+        make<Ruvadi>(),
     };
 }
 
