@@ -41,15 +41,15 @@ std::string option(const std::map<std::string, std::string>& options, const std:
     return found == options.end() ? std::move(fallback) : found->second;
 }
 
-// A report that cannot be encoded is a failure, whatever its checks say.
-int printed(const nlohmann::json& document, bool passed, Streams streams)
+} // namespace
+
+int printReport(const nlohmann::json& document, bool passed, Streams streams)
 {
+    // A report nobody can read is no pass, whatever its checks say.
     if (!ShopFixtures::printJSON(document, streams.out, streams.err))
         return 1;
     return passed ? 0 : 1;
 }
-
-} // namespace
 
 std::optional<int> run(const std::vector<std::string>& arguments)
 {
@@ -120,7 +120,7 @@ int simulate(const std::map<std::string, std::string>& options, Streams streams)
             passed = passed && report.pass;
             reports.push_back(jsonValue(report));
         }
-        return printed(reports, passed, streams);
+        return printReport(reports, passed, streams);
     }
     const auto profile = fromRawValue<SimulatorProfile>(profileName);
     if (!profile) {
@@ -129,7 +129,7 @@ int simulate(const std::map<std::string, std::string>& options, Streams streams)
     }
     simulator.profile = *profile;
     const SimulatorReport report = simulator.run();
-    return printed(jsonValue(report), report.pass, streams);
+    return printReport(jsonValue(report), report.pass, streams);
 }
 
 int dumpShop(const std::optional<std::string>& name, Streams streams)
@@ -162,7 +162,7 @@ int dumpShop(const std::optional<std::string>& name, Streams streams)
                          {"ledgerNeverNegative", neverNegative},
                          {"overview", CatalogReadModelJson::write(overview)}});
     }
-    return printed(dumps, passed, streams);
+    return printReport(dumps, passed, streams);
 }
 
 } // namespace qelvane::ShopDebugCLI
@@ -182,7 +182,7 @@ int verifyPersistence(Streams streams)
 
     PersistenceVerifier verifier(scratch, std::make_shared<ModeCheckingFileLayer>());
     const auto results = verifier.runAll();
-    const int code = printed(PersistenceVerifier::report(results), PersistenceVerifier::allPassed(results), streams);
+    const int code = printReport(PersistenceVerifier::report(results), PersistenceVerifier::allPassed(results), streams);
     if (!pattern.empty() && scratch == std::filesystem::path(pattern))
         std::filesystem::remove_all(scratch, error);
     return code;

@@ -2,6 +2,8 @@
 
 #include "Shop/Debug/ShopDemo.h"
 
+#include <nlohmann/json.hpp>
+
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -27,6 +29,10 @@ std::optional<int> run(const std::vector<std::string>& arguments, Streams stream
 
 // key=value words after position `index`, up to the next word that begins with "--".
 std::map<std::string, std::string> keyValues(std::size_t index, const std::vector<std::string>& arguments);
+
+// Prints the document and gives 0 when `passed`, else 1; also 1, with one error line, when the document
+// cannot be encoded.
+int printReport(const nlohmann::json& document, bool passed, Streams streams);
 
 int simulate(const std::map<std::string, std::string>& options, Streams streams);
 // All six profiles without a name; an unknown name is a bad option.
