@@ -11,7 +11,7 @@ namespace qelvane::layers {
 
 namespace {
 
-constexpr double kLargestCachedPixels = 2048.0 * 2048.0;
+constexpr double kLargestCachedPixels = 1024.0 * 1024.0; // 4 MB
 constexpr double kPixelMargin = 1; // room for antialiased edges
 
 bool sameFraction(gfx::Point a, gfx::Point b)
@@ -131,14 +131,23 @@ bool LayerContentCache::draw(gfx::Canvas& canvas, LayerKind kind, const LayerPro
         return false;
 
     const bool same = m_key && matches(*m_key, kind, p, device.a, device.d);
-    gfx::Point fraction{};
-    if (same) {
-        const gfx::Point origin = device.map({m_contentRect.x, m_contentRect.y});
-        fraction = {origin.x - std::floor(origin.x), origin.y - std::floor(origin.y)};
+    const bool changedBefore = m_changedLastFrame;
+    m_changedLastFrame = !same;
+    if (!same && changedBefore) {
+        // Changing frame after frame (an animated path or stroke end): a bitmap would be thrown away
+        // at once, so draw directly until it holds still.
+        m_key = keyFor(kind, p, device.a, device.d);
+        m_image = gfx::Image();
+        return false;
     }
-    // Redraw when the content changed, or when it has come to rest at another sub-pixel offset.
-    const bool resting = same && sameFraction(fraction, m_lastFraction) && !sameFraction(fraction, m_imageFraction);
-    if ((!same || resting) && !rebuild(kind, p, device))
+    bool build = !same || m_image.isNull();
+    if (!build) {
+        // Redraw crisp once it has come to rest at another sub-pixel offset.
+        const gfx::Point origin = device.map({m_contentRect.x, m_contentRect.y});
+        const gfx::Point fraction{origin.x - std::floor(origin.x), origin.y - std::floor(origin.y)};
+        build = sameFraction(fraction, m_lastFraction) && !sameFraction(fraction, m_imageFraction);
+    }
+    if (build && !rebuild(kind, p, device))
         return false;
 
     const gfx::Point origin = device.map({m_contentRect.x, m_contentRect.y});

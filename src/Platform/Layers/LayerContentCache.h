@@ -14,7 +14,8 @@ enum class LayerKind;
 // as a backing store: while what it draws stays the same, a frame copies the pixels instead of
 // rasterising the outline again. Kept only under transforms that neither turn nor mirror; a layer
 // that moves by fractions of a pixel is shown from its bitmap at the fractional offset, and redrawn
-// crisp once it stands still. Owned by its layer, used by the renderer only.
+// crisp once it stands still; content that changes frame after frame is drawn directly. Owned by its
+// layer, used by the renderer only.
 class LayerContentCache {
 public:
     // Draws the content of `p` (a shape or text layer) on `canvas` through the cache; false when it
@@ -49,6 +50,7 @@ private:
     gfx::Rect m_contentRect;     // in the layer's space
     gfx::Point m_imageFraction;  // sub-pixel offset the bitmap was drawn at
     gfx::Point m_lastFraction{-1, -1};
+    bool m_changedLastFrame = false;
 };
 
 } // namespace qelvane::layers

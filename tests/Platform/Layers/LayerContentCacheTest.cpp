@@ -75,6 +75,20 @@ TEST(LayerContentCacheTest, ChangedContentIsDrawnAgain)
     }
 }
 
+TEST(LayerContentCacheTest, ContentChangingEveryFrameIsDrawnExactly)
+{
+    Scene scene;
+    BasicAnimation grow("strokeEnd");
+    grow.fromValue = 0.0;
+    grow.toValue = 1.0;
+    grow.timing.beginTime = 1;
+    grow.timing.duration = 1;
+    scene.shape->addAnimation("grow", grow);
+    for (double t : {1.1, 1.2, 1.3, 1.4, 3.0, 3.1}) {
+        EXPECT_LE(largestDifference(scene.render(t, true), scene.render(t, false)), 2) << t;
+    }
+}
+
 TEST(LayerContentCacheTest, MovingAndTurningShapesStayInPlace)
 {
     Scene scene;
