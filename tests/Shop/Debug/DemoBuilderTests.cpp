@@ -1,5 +1,6 @@
 #include "Shop/Debug/DemoBuilder.h"
 #include "Shop/Debug/ShopDemo.h"
+#include "Shop/Debug/ShopFixtures.h"
 #include "Shop/Model/DayKey.h"
 #include "Shop/Persistence/InMemoryShopPersistence.h"
 
@@ -176,6 +177,15 @@ TEST(InMemoryDemoStore, HoldsTheProfileAndNoNotices)
     ASSERT_TRUE(loaded.state);
     EXPECT_EQ(loaded.state->balance, 4210);
     EXPECT_TRUE(loaded.notices.empty());
+}
+
+TEST(DemoShop, IsBuiltAtTheReferenceDateWhateverTheShopClock)
+{
+    auto early = FixtureShop::demo(ShopDemo::streak29, ShopFixtures::referenceDate());
+    auto late = FixtureShop::demo(ShopDemo::streak29, ShopFixtures::referenceDate().addingSeconds(86'400 * 3));
+    EXPECT_EQ(early->shop().state(), late->shop().state());
+    EXPECT_EQ(early->shop().wallet().balance(), 1252);
+    EXPECT_FALSE(early->shop().isRunning());
 }
 
 } // namespace
