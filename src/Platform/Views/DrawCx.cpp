@@ -4,18 +4,52 @@
 
 namespace qelvane::views {
 
+namespace {
+
+// While a parent is drawn at a size other than its laid-out one (its frame animates), a
+// child that filled it fills the drawn size, and others keep their relative place.
+Rect followParent(const Rect& f, Size model, Size drawn) {
+    if (model == drawn) return f;
+    if (f.x == 0 && f.y == 0 && f.size() == model) return rectOf({}, drawn);
+    const double kx = model.width > 0 ? drawn.width / model.width : 1;
+    const double ky = model.height > 0 ? drawn.height / model.height : 1;
+    return {f.x * kx + (f.width * kx - f.width) / 2, f.y * ky + (f.height * ky - f.height) / 2, f.width, f.height};
+}
+
+} // namespace
+
 void DrawCx::drawNode(const Node& node) {
-    const Rect& f = node.frame();
     if (node.desc().isEmptyPlaceholder()) return;
+    Rect f = node.presentedFrame();
+    if (node.parent()) f = followParent(f, node.parent()->m_frame.size(), node.parent()->size());
     const double out = node.desc().inkOverflow() + kEdgeSlack;
     if (!intersects(f.insetBy(-out, -out), m_canvas.clipBoundingBox())) return;
+    double fade = 1;
+    if (node.hasAnimations())
+        if (auto track = node.animations().get(AnimationSlot::transitionOpacity)) fade = track->value(m_time).v[0];
+    if (fade <= 0) return;
+    const double alpha = m_canvas.alpha();
+    if (fade < 1) m_canvas.setAlpha(alpha * fade);
+    if (f.size() != node.m_frame.size()) node.m_drawSize = f.size();
     m_canvas.translate(f.x, f.y);
     node.desc().draw(*this, node);
     m_canvas.translate(-f.x, -f.y);
+    node.m_drawSize.reset();
+    if (fade < 1) m_canvas.setAlpha(alpha);
 }
 
 void DrawCx::drawChildren(const Node& node) {
-    for (const auto& c : node.children()) drawNode(*c);
+    // A departing child is drawn where it stood, under whatever took its place.
+    const auto& departing = node.departing();
+    std::size_t i = 0;
+    for (const auto& c : node.children()) {
+        for (const auto& d : departing)
+            if (d.index == i) drawNode(*d.node);
+        drawNode(*c);
+        ++i;
+    }
+    for (const auto& d : departing)
+        if (d.index >= i) drawNode(*d.node);
 }
 
 } // namespace qelvane::views

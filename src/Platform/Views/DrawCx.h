@@ -15,7 +15,8 @@ class ShadowCache;
 // space (origin at its top-left corner, y down) on the canvas.
 class DrawCx {
 public:
-    DrawCx(gfx::Canvas& canvas, ShadowCache& shadows) : m_canvas(canvas), m_shadows(shadows) {}
+    DrawCx(gfx::Canvas& canvas, ShadowCache& shadows, double timeSeconds = 0)
+        : m_canvas(canvas), m_shadows(shadows), m_time(timeSeconds) {}
 
     gfx::Canvas& canvas() { return m_canvas; }
     ShadowCache& shadows() { return m_shadows; }
@@ -26,6 +27,7 @@ public:
 private:
     gfx::Canvas& m_canvas;
     ShadowCache& m_shadows;
+    double m_time; // the moment animations are drawn at
 };
 
 } // namespace qelvane::views

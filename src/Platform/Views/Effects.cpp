@@ -1,3 +1,4 @@
+#include "Platform/Views/Animated.h"
 #include "Platform/Views/DrawCx.h"
 #include "Platform/Views/ModifierDesc.h"
 #include "Platform/Views/Shape.h"
@@ -21,11 +22,16 @@ class OpacityDesc final : public EffectDesc {
 public:
     OpacityDesc(View content, double alpha) : EffectDesc(std::move(content)), m_alpha(alpha) {}
     bool samePaint(const ViewDesc& o) const override { return sameAs(*this, o, [](auto& d) { return d.m_alpha; }); }
+    void didUpdateNode(const ViewDesc& older, Node& node) const override {
+        animateChange(node, AnimationSlot::effect, vec(static_cast<const OpacityDesc&>(older).m_alpha), vec(m_alpha),
+                      0.001);
+    }
     void draw(DrawCx& cx, const Node& node) const override {
-        if (m_alpha <= 0) return;
+        const double alpha = presentedOr(node, AnimationSlot::effect, vec(m_alpha)).v[0];
+        if (alpha <= 0) return;
         gfx::Canvas& c = cx.canvas();
         const double before = c.alpha();
-        c.setAlpha(before * std::min(1.0, m_alpha));
+        c.setAlpha(before * std::min(1.0, alpha));
         cx.drawChildren(node);
         c.setAlpha(before);
     }
@@ -132,16 +138,33 @@ public:
     bool samePaint(const ViewDesc& o) const override {
         return sameAs(*this, o, [](auto& d) { return std::tie(d.m_sx, d.m_sy, d.m_radians, d.m_anchor); });
     }
+    void didUpdateNode(const ViewDesc& older, Node& node) const override {
+        const auto& o = static_cast<const TransformDesc&>(older);
+        animateChange(node, AnimationSlot::effect, vec(o.m_sx, o.m_sy, o.m_radians), vec(m_sx, m_sy, m_radians),
+                      0.001);
+    }
     void draw(DrawCx& cx, const Node& node) const override {
-        if (m_sx == 0 || m_sy == 0) return;
+        const AnimatableVector p = presentedOr(node, AnimationSlot::effect, vec(m_sx, m_sy, m_radians));
+        const double sx = p.v[0], sy = p.v[1], radians = p.v[2];
+        if (sx == 0 || sy == 0) return;
         gfx::Canvas& c = cx.canvas();
         gfx::CanvasStateSaver saver(c);
         const Point a = m_anchor.in(rectOf({}, node.size()));
         c.translate(a.x, a.y);
-        if (m_radians != 0) c.rotate(m_radians);
-        c.scale(m_sx, m_sy);
+        if (radians != 0) c.rotate(radians);
+        c.scale(sx, sy);
         c.translate(-a.x, -a.y);
         cx.drawChildren(node);
+    }
+    Rect animatedBounds(const Node& node) const override {
+        // Scaled about the anchor; a turn may reach as far as the half diagonal.
+        const AnimatableVector p = presentedOr(node, AnimationSlot::effect, vec(m_sx, m_sy, m_radians));
+        const Rect b = rectOf({}, node.size());
+        const Point a = m_anchor.in(b);
+        const double kx = std::max(1.0, std::abs(p.v[0])), ky = std::max(1.0, std::abs(p.v[1]));
+        const double turn = p.v[2] != 0 ? std::hypot(b.width, b.height) : 0;
+        const double w = std::max(b.width * kx, turn * kx), h = std::max(b.height * ky, turn * ky);
+        return {a.x - w * m_anchor.x - (w - b.width * kx) / 2, a.y - h * m_anchor.y - (h - b.height * ky) / 2, w, h};
     }
 
 private:
@@ -155,10 +178,19 @@ public:
     bool samePaint(const ViewDesc& o) const override {
         return sameAs(*this, o, [](auto& d) { return std::tie(d.m_x, d.m_y); });
     }
+    void didUpdateNode(const ViewDesc& older, Node& node) const override {
+        const auto& o = static_cast<const OffsetDesc&>(older);
+        animateChange(node, AnimationSlot::effect, vec(o.m_x, o.m_y), vec(m_x, m_y), 0.1);
+    }
     void draw(DrawCx& cx, const Node& node) const override {
-        cx.canvas().translate(m_x, m_y);
+        const AnimatableVector p = presentedOr(node, AnimationSlot::effect, vec(m_x, m_y));
+        cx.canvas().translate(p.v[0], p.v[1]);
         cx.drawChildren(node);
-        cx.canvas().translate(-m_x, -m_y);
+        cx.canvas().translate(-p.v[0], -p.v[1]);
+    }
+    Rect animatedBounds(const Node& node) const override {
+        const AnimatableVector p = presentedOr(node, AnimationSlot::effect, vec(m_x, m_y));
+        return rectOf({p.v[0], p.v[1]}, node.size());
     }
 
 private:

@@ -2,37 +2,43 @@
 
 #include "Platform/Views/DrawCx.h"
 #include "Platform/Views/PostLayoutHook.h"
+#include "Platform/Views/TransactionModifier.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qelvane::views {
 
-Host::Host(View root, Env env) : m_env(std::move(env)), m_rootView(std::move(root)), m_reconciler(*this) {
+Host::Host(View root, Env env)
+    : m_env(std::move(env)), m_rootView(std::move(root)), m_reconciler(*this), m_clock(systemAnimationClock()) {
     m_root = m_reconciler.mount(nullptr, m_rootView, Reconciler::childId(0, m_rootView, 0), m_env);
 }
 
 Host::~Host() {
+    m_frames.reset();
     m_hooked.clear();
     m_root.reset();
 }
 
 void Host::setRoot(View root) {
+    requestUpdate(); // takes the caller's transaction for the layout that follows
     m_rootView = std::move(root);
     const NodeId id = Reconciler::childId(0, m_rootView, 0);
-    if (m_root && m_root->id() == id) {
-        m_reconciler.update(*m_root, m_rootView, m_env);
-    } else {
-        m_root.reset();
-        m_root = m_reconciler.mount(nullptr, m_rootView, id, m_env);
-    }
-    requestUpdate();
+    withUpdateTransaction(Transaction::current(), [&] {
+        if (m_root && m_root->id() == id) {
+            m_reconciler.update(*m_root, m_rootView, m_env);
+        } else {
+            m_root.reset();
+            m_root = m_reconciler.mount(nullptr, m_rootView, id, m_env);
+        }
+    });
 }
 
 void Host::setEnvironment(Env env) {
+    requestUpdate();
     m_env = std::move(env);
     m_damageAll = true;
-    m_reconciler.update(*m_root, m_rootView, m_env);
-    requestUpdate();
+    withUpdateTransaction(Transaction::current(), [&] { m_reconciler.update(*m_root, m_rootView, m_env); });
 }
 
 Size Host::update(const Proposal& proposal) { return layOut(proposal, std::nullopt); }
@@ -40,16 +46,21 @@ Size Host::update(const Proposal& proposal) { return layOut(proposal, std::nullo
 void Host::update(Size size) { layOut(Proposal::of(size), size); }
 
 Size Host::layOut(const Proposal& proposal, std::optional<Size> placedSize) {
+    if (m_pendingTransaction) m_activeTransaction = *std::exchange(m_pendingTransaction, std::nullopt);
     build();
     const Size size = m_root->sizeThatFits(proposal);
     m_root->place(rectOf({}, placedSize.value_or(size)));
+    if (!m_matched.empty()) m_matched.resolve(*this, m_updateSerial);
     collectDamage();
+    m_activeTransaction = {};
+    ++m_updateSerial;
+    refreshAnimations(time());
     runPostLayoutHooks();
     return size;
 }
 
 void Host::draw(gfx::Canvas& canvas) {
-    DrawCx cx(canvas, m_shadows);
+    DrawCx cx(canvas, m_shadows, time());
     cx.drawNode(*m_root);
 }
 
@@ -120,6 +131,9 @@ void Host::nodeMounted(Node& node) {
     m_nodes[node.id()] = &node;
     m_changed.emplace_back(node.id(), false); // its children are mounted (and listed) too
     if (dynamic_cast<const PostLayoutHook*>(&node.desc())) m_hooked.insert(&node);
+    if (dynamic_cast<const TransactionModifier*>(&node.desc())) ++m_transactionModifiers;
+    if (const auto* m = dynamic_cast<const MatchedGeometryMember*>(&node.desc()))
+        m_matched.memberMounted(node, m->matchedGeometry(), m_updateSerial);
 }
 
 void Host::nodeUpdated(Node& node, const ViewDesc& older, bool envChanged) {
@@ -180,7 +194,12 @@ Rect Host::takeDamage() {
 }
 
 void Host::nodeDestroyed(Node& node) {
-    if (auto it = m_nodes.find(node.id()); it != m_nodes.end() && it->second == &node) m_nodes.erase(it);
+    if (auto it = m_nodes.find(node.id()); it != m_nodes.end() && it->second == &node) {
+        m_nodes.erase(it);
+        m_animating.erase(node.id());
+        if (dynamic_cast<const MatchedGeometryMember*>(&node.desc())) m_matched.memberDestroyed(node);
+    }
+    if (dynamic_cast<const TransactionModifier*>(&node.desc())) --m_transactionModifiers;
     m_dirty.erase(&node);
     m_hooked.erase(&node);
 }
@@ -206,6 +225,9 @@ void Host::runPostLayoutHooks() {
 }
 
 void Host::requestUpdate() {
+    // The first change with a transaction decides how this update animates.
+    if (const Transaction& t = Transaction::current(); !t.isEmpty() && !m_pendingTransaction)
+        m_pendingTransaction = t;
     if (m_inUpdate || m_needsUpdate) {
         m_needsUpdate = true;
         return;

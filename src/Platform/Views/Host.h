@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Platform/Views/AnimationClock.h"
+#include "Platform/Views/MatchedGeometryRegistry.h"
 #include "Platform/Views/Node.h"
 #include "Platform/Views/Reconciler.h"
 #include "Platform/Views/ShadowCache.h"
+#include "Platform/Views/Transaction.h"
 #include "Platform/Views/View.h"
 
 #include <functional>
@@ -61,6 +64,27 @@ public:
     // Runs `fn` once the current update (or the next one) has finished its layout.
     void afterUpdate(std::function<void()> fn);
 
+    // Animation. Time is the clock's, in seconds; frames come from it only while something
+    // moves, and each repaints (no build, no layout) what moves.
+    void setClock(std::shared_ptr<AnimationClock> clock);
+    AnimationClock& clock() const { return *m_clock; }
+    double time() const { return m_clock->now(); }
+    bool isAnimating() const { return !m_animating.empty() || !m_departures.empty(); }
+    // The transaction a change of `node` in the current update runs under.
+    Transaction transactionFor(const Node& node) const;
+    // A property of `node` changed: it animates from what is shown now when the
+    // transaction does, else it snaps and any motion it had ends.
+    void animate(const Node& node, AnimationSlot slot, const AnimatableVector& oldModel,
+                 const AnimatableVector& newModel, double epsilon);
+    void animate(const Node& node, AnimationSlot slot, const AnimatableVector& oldModel,
+                 const AnimatableVector& newModel, double epsilon, const Transaction& transaction);
+    std::optional<AnimatableVector> presented(const Node& node, AnimationSlot slot) const;
+    // Runs `fn` inside the current update with `transaction` in place of the update's own.
+    void withUpdateTransaction(const Transaction& transaction, const std::function<void()>& fn);
+    // Counts updates; a change seen in one is stamped with its number.
+    std::uint64_t updateSerial() const { return m_updateSerial; }
+    MatchedGeometryRegistry& matchedGeometry() { return m_matched; }
+
     // Counters for tests and benchmarks.
     struct Stats {
         std::size_t bodies = 0;
@@ -77,6 +101,9 @@ public:
     void nodeUpdated(Node& node, const ViewDesc& older, bool envChanged);
     void nodeMoved(Node& node, const Rect& oldFrame);
     void nodeUnmounting(const Node& node);
+    // A removed child stays under its parent until its exit has played.
+    void nodeDeparting(Node& parent, Node& child);
+    void nodeRevived(Node& child);
     void nodeDestroyed(Node& node);
     void setNeedsLayout();
     void countMeasure() { ++m_stats.measures; }
@@ -89,6 +116,12 @@ private:
     void damage(const Node& node, const Rect& windowRect);
     void damageSubtree(const Node& node, const Rect& windowRect);
     void requestUpdate();
+    void tick();
+    void refreshAnimations(double now);
+    void finishDepartures(double now);
+    bool subtreeRunning(const Node& node, double now) const;
+    Rect animatedBounds(const Node& node) const;
+    void stopObserving(Node& node);
 
     Env m_env;
     View m_rootView;
@@ -108,6 +141,16 @@ private:
     bool m_needsUpdate = true;
     bool m_inUpdate = false;
     Stats m_stats;
+
+    std::shared_ptr<AnimationClock> m_clock;
+    AnimationClock::Subscription m_frames;
+    std::unordered_map<NodeId, Rect> m_animating; // what each moving node covered last frame
+    std::vector<std::pair<NodeId, NodeId>> m_departures; // (parent, child)
+    Transaction m_activeTransaction;
+    std::optional<Transaction> m_pendingTransaction;
+    std::uint64_t m_updateSerial = 1;
+    std::size_t m_transactionModifiers = 0;
+    MatchedGeometryRegistry m_matched;
 };
 
 } // namespace qelvane::views

@@ -27,7 +27,11 @@ Size Node::sizeThatFits(const Proposal& proposal) {
 
 void Node::place(const Rect& frameInParent) {
     const bool resized = frameInParent.size() != m_frame.size();
-    if (frameInParent != m_frame && m_placedOnce) m_host.nodeMoved(*this, m_frame);
+    if (frameInParent != m_frame && m_placedOnce) {
+        m_host.nodeMoved(*this, m_frame);
+        m_host.animate(*this, AnimationSlot::frame, Animatable<Rect>::toVector(m_frame),
+                       Animatable<Rect>::toVector(frameInParent), Animatable<Rect>::epsilon);
+    }
     m_frame = frameInParent;
     m_placedOnce = true;
     // Children sit in this node's own space, so moving it alone leaves them where they are.
@@ -59,6 +63,21 @@ void Node::noteEnvRead(std::type_index key) {
 void Node::setNeedsPlacement() {
     for (Node* n = this; n && n->m_placed; n = n->m_parent) n->m_placed = false;
     m_host.setNeedsLayout();
+}
+
+Rect Node::presentedFrame() const {
+    if (!m_animations) return m_frame;
+    if (auto v = m_host.presented(*this, AnimationSlot::frame)) return Animatable<Rect>::fromVector(*v);
+    return m_frame;
+}
+
+Rect Node::presentedWindowFrame() const {
+    Rect r = presentedFrame();
+    for (const Node* n = m_parent; n; n = n->m_parent) {
+        const Rect p = n->presentedFrame();
+        r = r.offsetBy(p.x, p.y);
+    }
+    return r;
 }
 
 Rect Node::windowFrame() const {

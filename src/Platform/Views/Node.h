@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Runtime/Observation.h"
+#include "Platform/Views/AnimationSlots.h"
 #include "Platform/Views/Env.h"
 #include "Platform/Views/Key.h"
 #include "Platform/Views/ViewDesc.h"
@@ -42,7 +43,8 @@ public:
     Size sizeThatFits(const Proposal& proposal);
     void place(const Rect& frameInParent);
     const Rect& frame() const { return m_frame; }
-    Size size() const { return m_frame.size(); }
+    // While drawing a frame that animates its size, the size it is drawn at.
+    Size size() const { return m_drawSize ? *m_drawSize : m_frame.size(); }
     double layoutPriority() const { return m_desc->layoutPriority(*this); }
     std::optional<double> baseline(VAlign which) const { return m_desc->baseline(*this, which); }
     void invalidateLayout();
@@ -52,6 +54,21 @@ public:
 
     // This node's frame in window (root) coordinates.
     Rect windowFrame() const;
+
+    // Animation: the frame shown now (layout's frame unless it is on its way there), the
+    // tracks of its animated properties, and removed children still playing their exit.
+    Rect presentedFrame() const;
+    Rect presentedWindowFrame() const;
+    AnimationSlots& animations() const {
+        if (!m_animations) m_animations = std::make_unique<AnimationSlots>();
+        return *m_animations;
+    }
+    bool hasAnimations() const { return m_animations && !m_animations->empty(); }
+    struct Departing {
+        std::unique_ptr<Node> node;
+        std::size_t index; // its place among the children when it left, for drawing order
+    };
+    const std::vector<Departing>& departing() const { return m_departing; }
 
     // Per-view state of a given type, created on first use, destroyed with the node. Also
     // reachable from a const node, for caches the drawing pass fills.
@@ -68,6 +85,7 @@ public:
 private:
     friend class Reconciler;
     friend class Host;
+    friend class DrawCx;
     struct CacheEntry {
         Proposal proposal;
         Size size;
@@ -84,6 +102,9 @@ private:
     Env m_env;
     Env m_childEnv;
     mutable std::shared_ptr<void> m_local;
+    mutable std::unique_ptr<AnimationSlots> m_animations;
+    std::vector<Departing> m_departing;
+    mutable std::optional<Size> m_drawSize;
 
     std::array<CacheEntry, 8> m_cache{};
     int m_cacheCount = 0;

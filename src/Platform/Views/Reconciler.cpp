@@ -2,6 +2,7 @@
 
 #include "Platform/Views/Host.h"
 #include "Platform/Views/Node.h"
+#include "Platform/Views/TransitionDesc.h"
 
 #include <unordered_map>
 
@@ -22,7 +23,26 @@ NodeId Reconciler::childId(NodeId parent, const View& view, std::size_t unkeyedS
     return mix(h, unkeyedSlot);
 }
 
+namespace {
+
+// The transition a removed or inserted view wears: on it, or on the view it wraps.
+Node* transitionNodeOf(Node& node) {
+    for (Node* n = &node; n;) {
+        if (dynamic_cast<const TransitionDesc*>(&n->desc())) return n;
+        if (n->children().size() != 1) return nullptr;
+        n = n->child(0);
+    }
+    return nullptr;
+}
+
+} // namespace
+
 std::unique_ptr<Node> Reconciler::mount(Node* parent, const View& view, NodeId id, const Env& inherited) {
+    struct Depth {
+        int& d;
+        Depth(int& x) : d(x) { ++d; }
+        ~Depth() { --d; }
+    } depth(m_mountDepth);
     auto node = std::make_unique<Node>(m_host, parent, id, view.tag(), view.key());
     node->m_desc = view.descPtr();
     node->m_env = inherited;
@@ -47,7 +67,10 @@ void Reconciler::update(Node& node, const View& view, const Env& inherited) {
     node.m_desc = view.descPtr();
     if (envChanged || (older != view.descPtr() && !view.desc().sameLayout(*older))) node.invalidateLayout();
     if (envChanged || older != view.descPtr()) m_host.nodeUpdated(node, *older, envChanged);
-    if (older != view.descPtr()) view.desc().didUpdate(*older, m_host);
+    if (older != view.descPtr()) {
+        view.desc().didUpdate(*older, m_host);
+        view.desc().didUpdateNode(*older, node);
+    }
 
     if (view.desc().buildsChildrenInLayout()) return;
     if (!view.desc().isComponent()) {
@@ -99,22 +122,94 @@ void Reconciler::reconcileChildren(Node& node, std::span<const View> views) {
             if (match != &old[i]) structureChanged = true;
             update(**match, v, node.m_childEnv);
             next.push_back(std::move(*match));
+        } else if (auto revived = takeDeparting(node, id)) {
+            // Back before its exit finished: it returns from where it is shown now.
+            structureChanged = true;
+            m_host.nodeRevived(*revived);
+            rebuildSubtree(*revived);
+            update(*revived, v, node.m_childEnv);
+            Node* t = transitionNodeOf(*revived);
+            const auto animation = transitionAnimation(*revived, t);
+            if (t) setPhase(*t, static_cast<int>(TransitionPhase::identity), animation);
+            else m_host.animate(*revived, AnimationSlot::transitionOpacity, {{0}, 1}, {{1}, 1}, 0.001,
+                                Transaction{animation, !animation});
+            next.push_back(std::move(revived));
         } else {
             structureChanged = true;
+            const bool inserted = m_mountDepth == 0;
             next.push_back(mount(&node, v, id, node.m_childEnv));
+            if (inserted) beginInsertion(*next.back());
         }
     }
-    for (auto& o : old)
-        if (o) unmount(std::move(o));
+    for (std::size_t i = 0; i < old.size(); ++i)
+        if (old[i]) unmount(node, std::move(old[i]), i);
     old = std::move(next);
     if (structureChanged) node.invalidateLayout();
 }
 
-void Reconciler::unmount(std::unique_ptr<Node> node) {
-    // Removal is immediate for now; a departing phase for removal transitions goes here.
+std::optional<Animation> Reconciler::transitionAnimation(Node& node, Node* transitionNode) const {
+    const Transaction t = m_host.transactionFor(node);
+    if (t.disablesAnimations) return std::nullopt;
+    if (transitionNode)
+        if (const auto& own = static_cast<const TransitionDesc&>(transitionNode->desc()).transition().ownAnimation())
+            return own;
+    return t.animation;
+}
+
+void Reconciler::setPhase(Node& transitionNode, int phase, const std::optional<Animation>& animation) {
+    transitionNode.local<TransitionDesc::State>().phase = static_cast<TransitionPhase>(phase);
+    m_host.withUpdateTransaction(Transaction{animation, !animation}, [&] { rebuild(transitionNode); });
+}
+
+void Reconciler::beginInsertion(Node& node) {
+    Node* t = transitionNodeOf(node);
+    const auto animation = transitionAnimation(node, t);
+    if (!animation) return;
+    if (t) {
+        setPhase(*t, static_cast<int>(TransitionPhase::willAppear), std::nullopt);
+        setPhase(*t, static_cast<int>(TransitionPhase::identity), animation);
+    } else {
+        // Without a transition of its own a view fades in.
+        m_host.animate(node, AnimationSlot::transitionOpacity, {{0}, 1}, {{1}, 1}, 0.001, Transaction{animation});
+    }
+}
+
+void Reconciler::unmount(Node& parent, std::unique_ptr<Node> node, std::size_t index) {
+    Node* t = transitionNodeOf(*node);
+    const auto animation = transitionAnimation(*node, t);
+    if (!animation) {
+        destroy(std::move(node));
+        return;
+    }
+    notifyUnmount(*node); // it has left the tree, though it is still seen leaving
+    if (t) setPhase(*t, static_cast<int>(TransitionPhase::didDisappear), animation);
+    else m_host.animate(*node, AnimationSlot::transitionOpacity, {{1}, 1}, {{0}, 1}, 0.001, Transaction{animation});
+    Node& leaving = *node;
+    parent.m_departing.push_back({std::move(node), index});
+    m_host.nodeDeparting(parent, leaving);
+}
+
+void Reconciler::destroy(std::unique_ptr<Node> node) {
     m_host.nodeUnmounting(*node);
     notifyUnmount(*node);
     node.reset();
+}
+
+std::unique_ptr<Node> Reconciler::takeDeparting(Node& parent, NodeId id) {
+    auto& list = parent.m_departing;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->node->id() == id) {
+            auto node = std::move(it->node);
+            list.erase(it);
+            return node;
+        }
+    return nullptr;
+}
+
+void Reconciler::rebuildSubtree(Node& node) {
+    // Its observation ended when it left: components build afresh and observe again.
+    if (node.desc().isComponent()) m_host.setNeedsBuild(node);
+    for (const auto& c : node.children()) rebuildSubtree(*c);
 }
 
 void Reconciler::notifyUnmount(const Node& node) {

@@ -26,11 +26,21 @@ public:
     static NodeId childId(NodeId parent, const View& view, std::size_t unkeyedSlot);
 
 private:
-    void unmount(std::unique_ptr<Node> node);
+    // Removal: at once, or (when the change animates) after the view's exit transition,
+    // parked among the parent's departing children until then.
+    void unmount(Node& parent, std::unique_ptr<Node> node, std::size_t index);
+    void destroy(std::unique_ptr<Node> node);
+    // An inserted view plays its entrance when the change animates.
+    void beginInsertion(Node& node);
+    std::unique_ptr<Node> takeDeparting(Node& parent, NodeId id);
+    std::optional<Animation> transitionAnimation(Node& node, Node* transitionNode) const;
+    void setPhase(Node& transitionNode, int phase, const std::optional<Animation>& animation);
+    void rebuildSubtree(Node& node);
     void notifyUnmount(const Node& node);
     bool readValueChanged(const Node& node, const Env& before) const;
 
     Host& m_host;
+    int m_mountDepth = 0;
 };
 
 } // namespace qelvane::views

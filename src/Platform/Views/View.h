@@ -15,8 +15,14 @@
 
 namespace qelvane::views {
 
+class Animation;
 class Ctx;
 class Shape;
+class Transition;
+struct ContentTransition;
+struct Namespace;
+struct Transaction;
+enum class MatchedProperties;
 class Style;
 struct GeometryProxy;
 enum class Truncation;
@@ -111,6 +117,21 @@ public:
     template <EnvKey K>
     View environment(typename K::Value value) const;
 
+    // Animation. How the view enters and leaves; the animation of changes below when
+    // `value` changed in this update (nullopt: they snap); any edit of the transaction.
+    View transition(Transition transition) const;
+    template <std::equality_comparable T>
+    View animation(std::optional<Animation> animation, T value) const;
+    View transaction(std::function<void(Transaction&)> edit) const;
+    // One element across the tree: a view inserted under the same id and namespace as one
+    // removed in the same change flies from the other's frame; a follower (not the
+    // source) takes the source's frame, or just its position or size.
+    View matchedGeometry(std::string id, Namespace ns, MatchedProperties properties,
+                         UnitPoint anchor = UnitPoint::center(), bool isSource = true) const;
+    View matchedGeometry(std::string id, Namespace ns) const;
+    // How the text below changes its content (digits that roll).
+    View contentTransition(ContentTransition transition) const;
+
 private:
     std::shared_ptr<const ViewDesc> m_desc;
     std::optional<Key> m_key;
@@ -179,3 +200,4 @@ private:
 #include "Platform/Views/Component.h"
 #include "Platform/Views/EnvironmentDesc.h"
 #include "Platform/Views/Lifecycle.h"
+#include "Platform/Views/AnimationModifier.h"

@@ -35,4 +35,6 @@ std::optional<double> ViewDesc::baseline(const Node& node, VAlign which) const {
 
 void ViewDesc::draw(DrawCx& cx, const Node& node) const { cx.drawChildren(node); }
 
+Rect ViewDesc::animatedBounds(const Node& node) const { return rectOf({}, node.size()); }
+
 } // namespace qelvane::views

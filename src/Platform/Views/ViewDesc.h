@@ -61,6 +61,11 @@ public:
 
     // Lifecycle: the node got this description in place of `older` / is about to go.
     virtual void didUpdate(const ViewDesc& /*older*/, Host& /*host*/) const {}
+    // The same, with the node: animatable parameters hand their changes to the host here.
+    virtual void didUpdateNode(const ViewDesc& /*older*/, Node& /*node*/) const {}
+    // What the node draws now in its own space (effects that move or scale reach beyond
+    // the frame); an animation frame repaints it.
+    virtual Rect animatedBounds(const Node& node) const;
     virtual void willUnmount(Host& /*host*/) const {}
 };
 

@@ -1,0 +1,152 @@
+#include "Platform/Views/DrawCx.h"
+#include "Platform/Views/Host.h"
+#include "Platform/Views/TransactionModifier.h"
+#include "Platform/Views/PostLayoutHook.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace qelvane::views {
+
+// The animation half of the host: transactions, tracks, frames and departing views.
+
+void Host::setClock(std::shared_ptr<AnimationClock> clock) {
+    m_frames.reset();
+    m_clock = clock ? std::move(clock) : systemAnimationClock();
+    refreshAnimations(time());
+}
+
+void Host::withUpdateTransaction(const Transaction& transaction, const std::function<void()>& fn) {
+    const Transaction outer = std::exchange(m_activeTransaction, transaction);
+    fn();
+    m_activeTransaction = outer;
+}
+
+Transaction Host::transactionFor(const Node& node) const {
+    Transaction t = m_activeTransaction;
+    if (m_transactionModifiers == 0) return t;
+    // Outermost first, so the modifier nearest the view has the last word.
+    std::vector<const Node*> path;
+    for (const Node* n = &node; n; n = n->parent()) path.push_back(n);
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        if (const auto* m = dynamic_cast<const TransactionModifier*>(&(*it)->desc())) m->modify(**it, t);
+    return t;
+}
+
+void Host::animate(const Node& node, AnimationSlot slot, const AnimatableVector& oldModel,
+                   const AnimatableVector& newModel, double epsilon) {
+    // Nothing animates and nothing moves: the common case costs no walk up the tree.
+    if (m_transactionModifiers == 0 && !m_activeTransaction.animates() && !node.hasAnimations()) return;
+    animate(node, slot, oldModel, newModel, epsilon, transactionFor(node));
+}
+
+void Host::animate(const Node& node, AnimationSlot slot, const AnimatableVector& oldModel,
+                   const AnimatableVector& newModel, double epsilon, const Transaction& transaction) {
+    AnimationSlots& slots = node.animations();
+    auto running = slots.get(slot);
+    if (!transaction.animates()) {
+        if (running) slots.clear(slot);
+        return;
+    }
+    const double now = time();
+    const AnimatableVector from = running && !running->finished(now) ? running->value(now) : oldModel;
+    if (running && running->finished(now)) running.reset();
+    slots.set(slot, AnimationTrack::start(from, newModel, now, *transaction.animation, epsilon, running));
+    m_animating.try_emplace(node.id(), Rect::null());
+}
+
+std::optional<AnimatableVector> Host::presented(const Node& node, AnimationSlot slot) const {
+    if (!node.hasAnimations()) return std::nullopt;
+    const auto track = node.animations().get(slot);
+    if (!track) return std::nullopt;
+    return track->value(time());
+}
+
+Rect Host::animatedBounds(const Node& node) const {
+    const Rect w = node.presentedWindowFrame();
+    const Rect local = node.desc().animatedBounds(node);
+    return local.offsetBy(w.x, w.y);
+}
+
+void Host::tick() {
+    refreshAnimations(time());
+    requestUpdate();
+}
+
+void Host::refreshAnimations(double now) {
+    for (auto it = m_animating.begin(); it != m_animating.end();) {
+        Node* n = find(it->first);
+        if (!n) {
+            it = m_animating.erase(it);
+            continue;
+        }
+        // Where it was drawn last frame and where it is drawn now.
+        const Rect r = animatedBounds(*n);
+        if (!it->second.isNull()) damageSubtree(*n, it->second);
+        damageSubtree(*n, r);
+        if (!n->animations().prune(now)) {
+            it = m_animating.erase(it);
+        } else {
+            it->second = r;
+            ++it;
+        }
+    }
+    finishDepartures(now);
+    if (isAnimating() && !m_frames.isActive()) m_frames = m_clock->subscribe([this] { tick(); });
+    if (!isAnimating()) m_frames.reset();
+}
+
+bool Host::subtreeRunning(const Node& node, double now) const {
+    if (node.hasAnimations() && node.animations().running(now)) return true;
+    for (const auto& c : node.children())
+        if (subtreeRunning(*c, now)) return true;
+    for (const auto& d : node.departing())
+        if (subtreeRunning(*d.node, now)) return true;
+    return false;
+}
+
+void Host::nodeDeparting(Node& parent, Node& child) {
+    m_departures.emplace_back(parent.id(), child.id());
+    stopObserving(child);
+    m_matched.memberDeparting(child, m_updateSerial);
+}
+
+void Host::stopObserving(Node& node) {
+    // A leaving view only plays its exit: it neither rebuilds nor reports geometry.
+    node.m_tracking.cancel();
+    node.m_paintTracking.cancel();
+    m_dirty.erase(&node);
+    m_hooked.erase(&node);
+    for (const auto& c : node.children()) stopObserving(*c);
+}
+
+void Host::nodeRevived(Node& child) {
+    std::erase_if(m_departures, [&](const auto& d) { return d.second == child.id(); });
+    m_matched.memberRevived(child);
+    if (dynamic_cast<const PostLayoutHook*>(&child.desc())) m_hooked.insert(&child);
+}
+
+void Host::finishDepartures(double now) {
+    for (std::size_t i = 0; i < m_departures.size();) {
+        const auto [parentId, childId] = m_departures[i];
+        Node* parent = find(parentId);
+        auto it = parent ? std::find_if(parent->m_departing.begin(), parent->m_departing.end(),
+                                        [id = childId](const Node::Departing& d) { return d.node->id() == id; })
+                         : std::vector<Node::Departing>::iterator{};
+        if (!parent || it == parent->m_departing.end()) {
+            m_departures.erase(m_departures.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (subtreeRunning(*it->node, now)) {
+            ++i;
+            continue;
+        }
+        damageSubtree(*it->node, it->node->presentedWindowFrame());
+        auto gone = std::move(it->node);
+        parent->m_departing.erase(it);
+        m_departures.erase(m_departures.begin() + static_cast<std::ptrdiff_t>(i));
+        gone.reset();
+    }
+}
+
+} // namespace qelvane::views

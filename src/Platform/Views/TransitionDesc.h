@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Platform/Views/Transition.h"
+
+namespace qelvane::views {
+
+// `.transition(t)`: shows its content through the transition at the node's phase. The
+// reconciler moves the phase when the view is inserted or removed.
+class TransitionDesc final : public ComponentDescBase {
+public:
+    TransitionDesc(View content, Transition transition)
+        : m_content(std::move(content)), m_transition(std::move(transition)) {}
+
+    struct State {
+        TransitionPhase phase = TransitionPhase::identity;
+    };
+    View body(Ctx& cx) const override { return m_transition.apply(m_content, cx.local<State>().phase); }
+    // The content is reconciled on every pass; it decides itself what changed.
+    bool sameProps(const ViewDesc&) const override { return false; }
+    const Transition& transition() const { return m_transition; }
+
+private:
+    View m_content;
+    Transition m_transition;
+};
+
+} // namespace qelvane::views

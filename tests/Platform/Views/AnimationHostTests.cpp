@@ -1,0 +1,182 @@
+#include "TestViews.h"
+
+#include "Core/Runtime/Observable.h"
+#include "Core/Runtime/VirtualMainLoop.h"
+#include "Platform/Views/Host.h"
+#include "Platform/Views/LoopAnimationClock.h"
+#include "Platform/Views/ManualAnimationClock.h"
+#include "Platform/Views/Stack.h"
+
+#include <gtest/gtest.h>
+
+using namespace qelvane;
+using namespace qelvane::views;
+using namespace qelvane::views::test;
+
+namespace {
+
+constexpr Size kArea{300, 100};
+
+// A box whose leading inset follows an observable.
+struct Slider {
+    const Observable<double>* inset;
+    bool operator==(const Slider&) const = default;
+    View body(Ctx&) const { return Box(20, 20).padding(EdgeInsets{0, inset->get(), 0, 0}).frame(300, 20, Alignment::leading()); }
+};
+
+Node& box(Host& host) { return at(*host.root(), {0, 0, 0}); }
+
+double springAt(double from, double to, const SpringCurve& s, double t) {
+    const auto u = s.at(t);
+    return to + (from - to) * u.a;
+}
+
+struct Fixture {
+    Observable<double> inset{0};
+    std::shared_ptr<ManualAnimationClock> clock = std::make_shared<ManualAnimationClock>(10.0);
+    Host host{Slider{&inset}};
+    Fixture() {
+        host.setClock(clock);
+        host.update(kArea);
+        host.takeDamage();
+    }
+};
+
+} // namespace
+
+TEST(AnimationHost, ChangeUnderAnimationMovesThePresentedFrameOnly) {
+    Fixture f;
+    withAnimation(Animation::spring(0.28, 0.82), [&] { f.inset.set(100); });
+    f.host.update(kArea);
+    Node& b = box(f.host);
+    EXPECT_EQ(b.frame().x, 100) << "layout has the target at once";
+    EXPECT_EQ(b.presentedFrame().x, 0) << "shown where it was";
+    EXPECT_TRUE(f.host.isAnimating());
+    EXPECT_TRUE(f.clock->framesRunning());
+
+    for (double t : {0.05, 0.1, 0.2, 0.4}) {
+        f.clock->setTime(10 + t);
+        EXPECT_NEAR(b.presentedFrame().x, springAt(0, 100, {0.28, 0.82}, t), 1e-9) << t;
+    }
+    // Each frame repaints the box where it was and where it is, and nothing else.
+    f.host.takeDamage();
+    f.clock->setTime(10.45);
+    const Rect d = f.host.takeDamage();
+    EXPECT_FALSE(d.isNull());
+    EXPECT_LE(d.height, 20 + 4);
+
+    f.clock->setTime(12);
+    EXPECT_EQ(b.presentedFrame(), b.frame());
+    EXPECT_FALSE(f.host.isAnimating());
+    EXPECT_FALSE(f.clock->framesRunning()) << "no frames while nothing moves";
+}
+
+TEST(AnimationHost, ChangeWithoutAnimationSnapsAndEndsAMotion) {
+    Fixture f;
+    withAnimation(Animation::easeInOut(1), [&] { f.inset.set(100); });
+    f.host.update(kArea);
+    f.clock->setTime(10.3);
+    f.inset.set(40); // no transaction
+    f.host.update(kArea);
+    EXPECT_EQ(box(f.host).presentedFrame().x, 40);
+    EXPECT_FALSE(f.host.isAnimating());
+}
+
+TEST(AnimationHost, InterruptionContinuesFromThePresentedValue) {
+    Fixture f;
+    withAnimation(Animation::spring(0.45, 1), [&] { f.inset.set(200); });
+    f.host.update(kArea);
+    f.clock->setTime(10.1);
+    const double shown = box(f.host).presentedFrame().x;
+    withAnimation(Animation::spring(0.45, 1), [&] { f.inset.set(0); });
+    f.host.update(kArea);
+    EXPECT_NEAR(box(f.host).presentedFrame().x, shown, 1e-9);
+    f.clock->setTime(10.11);
+    EXPECT_GT(box(f.host).presentedFrame().x, shown) << "its velocity carries it on for a moment";
+}
+
+TEST(AnimationHost, DisabledAnimationsWinOverAnImplicitOne) {
+    Observable<double> inset{0};
+    auto clock = std::make_shared<ManualAnimationClock>();
+    struct Implicit {
+        const Observable<double>* inset;
+        bool operator==(const Implicit&) const = default;
+        View body(Ctx&) const {
+            return Box(20, 20)
+                .padding(EdgeInsets{0, inset->get(), 0, 0})
+                .frame(300, 20, Alignment::leading())
+                .animation(Animation::linear(1), inset->get());
+        }
+    };
+    Host host{Implicit{&inset}};
+    host.setClock(clock);
+    host.update(kArea);
+    inset.set(100); // the implicit animation applies
+    host.update(kArea);
+    Node& b = at(*host.root(), {0, 0, 0, 0});
+    clock->setTime(0.5);
+    EXPECT_NEAR(b.presentedFrame().x, 50, 1e-9);
+
+    withAnimation(std::nullopt, [&] { inset.set(0); });
+    host.update(kArea);
+    EXPECT_EQ(b.presentedFrame().x, 0);
+}
+
+TEST(AnimationHost, ImplicitAnimationOnlyWhenItsValueChanged) {
+    Observable<double> inset{0};
+    Observable<int> other{0};
+    auto clock = std::make_shared<ManualAnimationClock>();
+    struct Watching {
+        const Observable<double>* inset;
+        const Observable<int>* other;
+        bool operator==(const Watching&) const = default;
+        View body(Ctx&) const {
+            const double x = inset->get() + other->get();
+            return Box(20, 20)
+                .padding(EdgeInsets{0, x, 0, 0})
+                .frame(300, 20, Alignment::leading())
+                .animation(Animation::linear(1), inset->get());
+        }
+    };
+    Host host{Watching{&inset, &other}};
+    host.setClock(clock);
+    host.update(kArea);
+    other.set(30); // moves the box, but the watched value did not change
+    host.update(kArea);
+    EXPECT_EQ(at(*host.root(), {0, 0, 0, 0}).presentedFrame().x, 30);
+    EXPECT_FALSE(host.isAnimating());
+}
+
+TEST(AnimationHost, DelayedAnimationHoldsUntilItStarts) {
+    Fixture f;
+    withAnimation(Animation::linear(0.5).delay(0.2), [&] { f.inset.set(100); });
+    f.host.update(kArea);
+    f.clock->setTime(10.15);
+    EXPECT_EQ(box(f.host).presentedFrame().x, 0);
+    f.clock->setTime(10.45);
+    EXPECT_NEAR(box(f.host).presentedFrame().x, 50, 1e-9);
+    f.clock->setTime(10.7);
+    EXPECT_EQ(box(f.host).presentedFrame().x, 100);
+}
+
+TEST(AnimationHost, LoopClockTicksOnlyWhileSomethingMoves) {
+    VirtualMainLoop loop;
+    auto clock = std::make_shared<LoopAnimationClock>(loop);
+    Observable<double> inset{0};
+    Host host{Slider{&inset}};
+    host.setClock(clock);
+    host.update(kArea);
+    EXPECT_EQ(loop.pendingTimerCount(), 0u);
+
+    int updatesAsked = 0;
+    host.setOnNeedsUpdate([&] { ++updatesAsked; });
+    withAnimation(Animation::easeOut(0.3), [&] { inset.set(60); });
+    host.update(kArea);
+    EXPECT_EQ(clock->subscriberCount(), 1u);
+    loop.advanceBy(std::chrono::milliseconds(100));
+    EXPECT_GE(updatesAsked, 2) << "frames ask the surface to repaint";
+    EXPECT_NEAR(box(host).presentedFrame().x, 60 * BezierCurve::easeOut().progress(0.1 / 0.3), 1e-6);
+    loop.advanceBy(std::chrono::milliseconds(400));
+    EXPECT_EQ(clock->subscriberCount(), 0u);
+    EXPECT_EQ(loop.pendingTimerCount(), 0u);
+}
