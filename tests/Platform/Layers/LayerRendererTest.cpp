@@ -1,4 +1,5 @@
 #include "Platform/Layers/BasicAnimation.h"
+#include "Platform/Layers/EmitterParticles.h"
 #include "Platform/Layers/Layer.h"
 #include "Platform/Layers/LayerRenderer.h"
 #include "TestAnimations.h"
@@ -204,6 +205,83 @@ TEST(LayerRendererTest, ContentsFollowGravity)
     holder->model().contentsGravity = ContentsGravity::resize;
     const auto stretched = LayerRenderer::renderImage(*root, {20, 20}, 2, 0);
     expectColor(*stretched, 1, 1, {1, 0, 1, 1}, "stretched to the bounds");
+}
+
+TEST(LayerRendererTest, GradientRunsBetweenUnitPoints)
+{
+    auto root = rootOfSize(20, 40, Color::clear());
+    auto band = Layer::make(LayerKind::gradient);
+    band->setFrame({0, 0, 20, 40});
+    band->model().colors = {Color::black(), Color::white()};
+    band->model().locations = {0.25, 0.75};
+    root->addSublayer(band);
+    const auto image = LayerRenderer::renderImage(*root, {20, 40}, 2, 0);
+    expectColor(*image, 10, 2, Color::black(), "before the first location");
+    expectColor(*image, 10, 20, Color::grey(0.5125), "half way (the pixel centre lies a quarter point lower)");
+    expectColor(*image, 10, 38, Color::white(), "after the last location");
+
+    band->model().startPoint = {0, 0.5}; // left to right instead
+    band->model().endPoint = {1, 0.5};
+    const auto across = LayerRenderer::renderImage(*root, {20, 40}, 2, 0);
+    expectColor(*across, 1, 20, Color::black(), "left");
+    expectColor(*across, 19, 20, Color::white(), "right");
+}
+
+TEST(LayerRendererTest, TextDrawsInsideItsBoundsAndTheSameFromTheCache)
+{
+    auto root = rootOfSize(60, 20, Color::clear());
+    auto label = Layer::make(LayerKind::text);
+    label->setFrame({5, 2, 50, 16});
+    label->model().text = "Qelvane";
+    label->model().font = gfx::Font::system(12, gfx::FontWeight::bold);
+    label->model().foregroundColor = {1, 1, 0, 1};
+    root->addSublayer(label);
+    const auto direct = LayerRenderer::renderImage(*root, {60, 20}, 2, 0, {false});
+    const auto cached = LayerRenderer::renderImage(*root, {60, 20}, 2, 0);
+    int inked = 0, outside = 0;
+    for (int y = 0; y < direct->heightPx(); ++y)
+        for (int x = 0; x < direct->widthPx(); ++x) {
+            const Color c = direct->pixel(x, y);
+            if (c.a < 0.5)
+                continue;
+            ++inked;
+            EXPECT_NEAR(c.r, 1, 0.02);
+            EXPECT_NEAR(c.b, 0, 0.02);
+            if (x < 10 || x >= 110)
+                ++outside;
+        }
+    EXPECT_GT(inked, 100);
+    EXPECT_EQ(outside, 0);
+    for (int y = 0; y < direct->heightPx(); ++y)
+        for (int x = 0; x < direct->widthPx(); ++x)
+            ASSERT_NEAR(direct->pixel(x, y).a, cached->pixel(x, y).a, 2.5 / 255) << x << "," << y;
+}
+
+TEST(LayerRendererTest, EmitterDrawsItsParticles)
+{
+    auto dot = gfx::Image::create(4, 4, 2);
+    dot->fill(Color::white());
+    auto root = rootOfSize(40, 40, Color::clear());
+    auto emitter = Layer::make(LayerKind::emitter);
+    emitter->setFrame({0, 0, 40, 40});
+    emitter->model().emitterPosition = {20, 5};
+    EmitterCell cell;
+    cell.contents = *dot;
+    cell.color = {0, 1, 1, 1};
+    cell.birthRate = 2;
+    cell.lifetime = 3;
+    cell.velocity = 10;
+    cell.emissionLongitude = std::numbers::pi / 2; // falling
+    emitter->emitterCells = {cell};
+    emitter->seed = 11;
+    root->addSublayer(emitter);
+
+    const double t = 2.2; // born at 0, 0.5, ..., 2.0: at y = 5 + 10 × age
+    const auto image = LayerRenderer::renderImage(*root, {40, 40}, 2, t);
+    for (const Particle& p : emitterParticles(emitter->model(), emitter->emitterCells, 11, t)) {
+        expectColor(*image, p.position.x, p.position.y, {0, 1, 1, 1}, "particle " + std::to_string(p.serial));
+    }
+    expectColor(*image, 20, 35, Color::clear(), "below the oldest particle");
 }
 
 } // namespace
