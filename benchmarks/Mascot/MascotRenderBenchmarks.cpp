@@ -176,12 +176,13 @@ void BM_AnimatorAt12FPS(benchmark::State& state)
 }
 BENCHMARK(BM_AnimatorAt12FPS)->Unit(benchmark::kMillisecond);
 
-// The same on the machine's clock for one real minute.
+// The same on the machine's clock for one real minute, after ten seconds of warming up.
 void BM_AnimatorAt12FPSRealTime(benchmark::State& state)
 {
     for (auto _ : state) {
         RealTimeMainLoop loop;
         PumpRig rig(loop);
+        loop.runFor(10s); // past the first blink, whose frames are drawn once
         const std::int64_t serialBefore = rig.animator.menuBarFrameSerial();
         const double cpuStart = processCpuSeconds();
         loop.runFor(60s);
@@ -190,6 +191,21 @@ void BM_AnimatorAt12FPSRealTime(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AnimatorAt12FPSRealTime)->Iterations(1)->Unit(benchmark::kSecond);
+
+// What a bare 12 Hz timer costs on the same loop: the wake-ups themselves, which the figure above includes.
+void BM_EmptyTimerAt12FPSRealTime(benchmark::State& state)
+{
+    for (auto _ : state) {
+        RealTimeMainLoop loop;
+        std::int64_t ticks = 0;
+        ScopedTimer timer = loop.postRepeating(durationFromSeconds(1.0 / 12), durationFromSeconds(0.1 / 12), [&] { ++ticks; });
+        const double cpuStart = processCpuSeconds();
+        loop.runFor(60s);
+        state.counters["percentOfOneCore"] = (processCpuSeconds() - cpuStart) / 60 * 100;
+        state.counters["ticks"] = double(ticks);
+    }
+}
+BENCHMARK(BM_EmptyTimerAt12FPSRealTime)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 } // namespace qelvane
