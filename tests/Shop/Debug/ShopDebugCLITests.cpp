@@ -73,6 +73,14 @@ TEST(ShopDebugCommandLine, SimulationClampsDaysAndWinsOverTheOtherTools)
     EXPECT_NE(fallback.out.find("Fish\\/day"), std::string::npos) << "the shop printer escapes slashes";
 }
 
+TEST(ShopDebugCommandLine, SeedsAreUnsignedSixtyFourBitNumbers)
+{
+    const auto largest = nlohmann::json::parse(run({"--simulate-economy", "seed=18446744073709551615", "days=1"}).out);
+    EXPECT_EQ(largest["seed"].get<std::uint64_t>(), 18446744073709551615ull);
+    const auto negative = nlohmann::json::parse(run({"--simulate-economy", "seed=-1", "days=1"}).out);
+    EXPECT_EQ(negative["seed"], 7);
+}
+
 TEST(ShopDebugCommandLine, AllProfilesPrintFourReportsWithoutTimelines)
 {
     const Outcome outcome = run({"--simulate-economy", "profile=all", "days=8", "timeline=1"});
