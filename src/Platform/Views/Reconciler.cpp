@@ -148,6 +148,7 @@ void Reconciler::reconcileChildren(Node& node, std::span<const View> views) {
 }
 
 std::optional<Animation> Reconciler::transitionAnimation(Node& node, Node* transitionNode) const {
+    if (node.desc().isEmptyPlaceholder()) return std::nullopt; // nothing to see come or go
     const Transaction t = m_host.transactionFor(node);
     if (t.disablesAnimations) return std::nullopt;
     if (transitionNode)

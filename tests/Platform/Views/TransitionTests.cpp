@@ -1,0 +1,178 @@
+#include "TestViews.h"
+
+#include "Core/Runtime/Observable.h"
+#include "Platform/Views/Host.h"
+#include "Platform/Views/ManualAnimationClock.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Transition.h"
+
+#include <gtest/gtest.h>
+
+using namespace qelvane;
+using namespace qelvane::views;
+using namespace qelvane::views::test;
+
+namespace {
+
+constexpr Size kArea{200, 200};
+
+// A header, then a row that comes and goes with `transition`, then a footer.
+struct Rows {
+    const Observable<bool>* shown;
+    std::optional<Transition> transition;
+    std::function<void()> onGone;
+    bool operator==(const Rows& o) const { return shown == o.shown; }
+    View body(Ctx&) const {
+        View row = Box(50, 40).onDisappear(onGone);
+        if (transition) row = row.transition(*transition);
+        return VStack(HAlign::leading, 0, {Box(50, 10), when(shown->get(), row), Box(50, 10)});
+    }
+};
+
+struct Fixture {
+    Observable<bool> shown{false};
+    int gone = 0;
+    std::shared_ptr<ManualAnimationClock> clock = std::make_shared<ManualAnimationClock>(5.0);
+    std::unique_ptr<Host> host;
+    explicit Fixture(std::optional<Transition> t, bool initially = false) {
+        shown.set(initially);
+        host = std::make_unique<Host>(Rows{&shown, std::move(t), [this] { ++gone; }});
+        host->setClock(clock);
+        host->update(kArea);
+    }
+    Node& stack() { return at(*host->root(), {0}); }
+    void change(bool to, std::optional<Animation> a) {
+        withAnimation(a, [&] { shown.set(to); });
+        host->update(kArea);
+    }
+    // The effect node a built-in transition wraps its content in: transition → effect.
+    double effect(Node& transitionNode, std::size_t component = 0) {
+        const Node& e = *transitionNode.child(0);
+        return host->presented(e, AnimationSlot::effect).value_or(AnimatableVector{{-1}, 1}).v[component];
+    }
+};
+
+} // namespace
+
+TEST(Transition, InsertionAnimatesFromActiveToIdentity) {
+    Fixture f(Transition::opacity());
+    f.change(true, Animation::linear(0.2));
+    Node& row = at(f.stack(), {1});
+    EXPECT_DOUBLE_EQ(f.effect(row), 0);
+    f.clock->setTime(5.05);
+    EXPECT_NEAR(f.effect(row), 0.25, 1e-9);
+    f.clock->setTime(5.2);
+    EXPECT_FALSE(f.host->isAnimating());
+}
+
+TEST(Transition, RemovedViewStaysUntilItsTransitionEnds) {
+    Fixture f(Transition::opacity(), true);
+    f.change(false, Animation::easeOut(0.3));
+    Node& stack = f.stack();
+    ASSERT_EQ(stack.departing().size(), 1u);
+    EXPECT_EQ(stack.children().size(), 3u) << "its slot holds the empty placeholder";
+    EXPECT_EQ(f.gone, 1) << "onDisappear when removal starts";
+    // Its sibling reflows at once: the departing row takes no space.
+    EXPECT_EQ(at(stack, {2}).frame().y, 10);
+
+    Node& leaving = *stack.departing()[0].node;
+    f.clock->setTime(5.15);
+    EXPECT_NEAR(f.effect(leaving), 1 - BezierCurve::easeOut().progress(0.5), 1e-9);
+    EXPECT_EQ(stack.departing().size(), 1u);
+    f.clock->setTime(5.301);
+    EXPECT_TRUE(stack.departing().empty());
+    EXPECT_FALSE(f.host->isAnimating());
+    EXPECT_EQ(f.gone, 1);
+}
+
+TEST(Transition, RemovalWithoutAnimationIsImmediate) {
+    Fixture f(Transition::opacity(), true);
+    f.change(false, std::nullopt);
+    EXPECT_TRUE(f.stack().departing().empty());
+    EXPECT_EQ(f.gone, 1);
+}
+
+TEST(Transition, OwnAnimationWinsOverTheChanges) {
+    // The grid's exit: shrink to 0.96 and fade with its own ease-out of 0.18 s, whatever
+    // spring the change carries.
+    Fixture f(Transition::scale(0.96).combined(Transition::opacity()).animation(Animation::easeOut(0.18)), true);
+    f.change(false, Animation::springDuration(0.5, 0.16));
+    Node& stack = f.stack();
+    ASSERT_EQ(stack.departing().size(), 1u);
+    f.clock->setTime(5.179);
+    EXPECT_EQ(stack.departing().size(), 1u);
+    f.clock->setTime(5.181);
+    EXPECT_TRUE(stack.departing().empty());
+}
+
+TEST(Transition, AsymmetricUsesEachHalfForItsOwnDirection) {
+    Fixture f(Transition::asymmetric(Transition::scale(0.5), Transition::opacity()));
+    // Inside: insertion (scale) wraps removal (opacity) wraps the row.
+    f.change(true, Animation::linear(1));
+    Node& row = at(f.stack(), {1});
+    Node& opacity = *at(row, {0}).child(0);
+    f.clock->setTime(5.5);
+    EXPECT_NEAR(f.effect(row), 0.75, 1e-9) << "scaled from 0.5";
+    EXPECT_EQ(f.host->presented(opacity, AnimationSlot::effect), std::nullopt) << "opacity untouched on the way in";
+
+    f.clock->setTime(7);
+    f.change(false, Animation::linear(1));
+    Node& leaving = *f.stack().departing().at(0).node;
+    f.clock->setTime(7.25);
+    EXPECT_EQ(f.host->presented(*leaving.child(0), AnimationSlot::effect), std::nullopt) << "no scale on the way out";
+    EXPECT_NEAR(f.host->presented(*leaving.child(0)->child(0), AnimationSlot::effect)->v[0], 0.75, 1e-9);
+}
+
+TEST(Transition, CustomPhasesSlideInFromOneSideAndOutToTheOther) {
+    const auto slide = Transition::custom([](View content, TransitionPhase phase) {
+        const double x = phase == TransitionPhase::willAppear ? 16 : phase == TransitionPhase::didDisappear ? -16 : 0;
+        return content.offset(x, 0).opacity(phase == TransitionPhase::identity ? 1 : 0);
+    });
+    Fixture f(slide);
+    f.change(true, Animation::linear(0.2));
+    Node& row = at(f.stack(), {1});
+    const Node& offset = *row.child(0)->child(0);
+    f.clock->setTime(5.1);
+    EXPECT_NEAR(f.host->presented(offset, AnimationSlot::effect)->v[0], 8, 1e-9);
+    f.clock->setTime(6);
+    f.change(false, Animation::linear(0.2));
+    const Node& leavingOffset = *f.stack().departing().at(0).node->child(0)->child(0);
+    f.clock->setTime(6.1);
+    EXPECT_NEAR(f.host->presented(leavingOffset, AnimationSlot::effect)->v[0], -8, 1e-9);
+}
+
+TEST(Transition, WithoutATransitionAViewFades) {
+    Fixture f(std::nullopt);
+    f.change(true, Animation::linear(0.4));
+    Node& row = at(f.stack(), {1});
+    f.clock->setTime(5.1);
+    EXPECT_NEAR(f.host->presented(row, AnimationSlot::transitionOpacity)->v[0], 0.25, 1e-9);
+    f.clock->setTime(6);
+    f.change(false, Animation::linear(0.4));
+    ASSERT_EQ(f.stack().departing().size(), 1u);
+    f.clock->setTime(6.4);
+    EXPECT_TRUE(f.stack().departing().empty());
+}
+
+TEST(Transition, ReinsertedWhileLeavingReturnsFromWhereItIs) {
+    Fixture f(Transition::opacity(), true);
+    Node* original = &at(f.stack(), {1});
+    f.change(false, Animation::linear(1));
+    f.clock->setTime(5.4);
+    f.change(true, Animation::linear(1));
+    EXPECT_TRUE(f.stack().departing().empty());
+    EXPECT_EQ(&at(f.stack(), {1}), original) << "the same node, state and all";
+    EXPECT_NEAR(f.effect(*original), 0.6, 1e-9);
+    f.clock->setTime(6.4);
+    EXPECT_FALSE(f.host->isAnimating());
+    EXPECT_NEAR(f.effect(*original, 0), -1, 0) << "at rest: no track";
+}
+
+TEST(Transition, MoveShiftsByItsOwnSizeTowardsTheEdge) {
+    Fixture f(Transition::move(Edge::bottom));
+    f.change(true, Animation::linear(1));
+    Node& row = at(f.stack(), {1});
+    f.clock->setTime(5.25);
+    EXPECT_NEAR(f.effect(row), 0.75, 1e-9); // three quarters of its height still to go
+    EXPECT_EQ(row.child(0)->desc().animatedBounds(*row.child(0)).y, 30);
+}
