@@ -86,9 +86,17 @@ void Layer::addSublayer(std::shared_ptr<Layer> layer)
     insertSublayer(std::move(layer), m_sublayers.size());
 }
 
+bool Layer::isAncestorOrSelf(const Layer& layer) const
+{
+    for (const Layer* l = this; l; l = l->m_superlayer)
+        if (l == &layer)
+            return true;
+    return false;
+}
+
 void Layer::insertSublayer(std::shared_ptr<Layer> layer, std::size_t index)
 {
-    if (!layer || layer.get() == this)
+    if (!layer || isAncestorOrSelf(*layer)) // a layer inside itself would draw (and free) forever
         return;
     const std::shared_ptr<Layer> keep = layer; // removing it from an old parent must not free it
     layer->removeFromSuperlayer();
@@ -125,6 +133,8 @@ Layer& Layer::rootLayer()
 
 void Layer::setMask(std::shared_ptr<Layer> mask)
 {
+    if (mask && isAncestorOrSelf(*mask))
+        return;
     if (m_mask)
         m_mask->m_superlayer = nullptr;
     if (mask)

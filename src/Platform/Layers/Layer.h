@@ -60,7 +60,8 @@ public:
     // The media time at which this layer's clock reads `local`; none when a clock on the way is stopped.
     std::optional<double> mediaTimeForLocal(double local) const;
 
-    // Tree
+    // Tree. Adding a layer takes it from its old superlayer; adding one of this layer's ancestors (or
+    // itself) is refused.
     void addSublayer(std::shared_ptr<Layer> layer);
     void insertSublayer(std::shared_ptr<Layer> layer, std::size_t index);
     void removeFromSuperlayer();
@@ -121,6 +122,7 @@ private:
     };
     void notifyAnimationsChanged();
     void detach(Layer& child);
+    bool isAncestorOrSelf(const Layer& layer) const;
     std::optional<double> ownNextChange(double mediaTime, double local) const;
     bool emits(bool frozen) const;
 

@@ -199,6 +199,16 @@ TEST(LayerTest, TreeEditsKeepOneParent)
     child->removeFromSuperlayer();
     EXPECT_EQ(child->superlayer(), nullptr);
     EXPECT_TRUE(b->sublayers().empty());
+
+    // No cycles: a layer cannot go inside itself or its own subtree.
+    a->addSublayer(b);
+    b->addSublayer(child);
+    child->addSublayer(a);
+    child->addSublayer(child);
+    child->setMask(a);
+    EXPECT_TRUE(child->sublayers().empty());
+    EXPECT_EQ(child->mask(), nullptr);
+    EXPECT_EQ(a->superlayer(), nullptr);
 }
 
 TEST(LayerTest, FrameFollowsTheAnchorPoint)
