@@ -36,7 +36,7 @@ BasicAnimation basic(std::string_view keyPath, std::optional<double> from, std::
     return a;
 }
 
-TEST(AnimationTest, BasicEndsFromFromToAndBy)
+TEST(LayerAnimationTest, BasicEndsFromFromToAndBy)
 {
     struct Case {
         std::string name;
@@ -61,7 +61,7 @@ TEST(AnimationTest, BasicEndsFromFromToAndBy)
     }
 }
 
-TEST(AnimationTest, TimingFunctionEasesTheWholePass)
+TEST(LayerAnimationTest, TimingFunctionEasesTheWholePass)
 {
     auto layer = Layer::make();
     BasicAnimation a = basic("position.x", 0, 100);
@@ -72,7 +72,7 @@ TEST(AnimationTest, TimingFunctionEasesTheWholePass)
     EXPECT_GT(number(*layer, "position.x", 11.5), 75);        // slow finish
 }
 
-TEST(AnimationTest, CubicCurveMatchesKnownPoints)
+TEST(LayerAnimationTest, CubicCurveMatchesKnownPoints)
 {
     const TimingFunction curve(0.33, 1, 0.68, 1);
     EXPECT_DOUBLE_EQ(curve.evaluate(0), 0);
@@ -82,7 +82,7 @@ TEST(AnimationTest, CubicCurveMatchesKnownPoints)
     EXPECT_DOUBLE_EQ(TimingFunction::linear().evaluate(0.3), 0.3);
 }
 
-TEST(AnimationTest, KeyframesFollowKeyTimesAndSegmentCurves)
+TEST(LayerAnimationTest, KeyframesFollowKeyTimesAndSegmentCurves)
 {
     auto layer = Layer::make();
     KeyframeAnimation k("position.y");
@@ -105,7 +105,7 @@ TEST(AnimationTest, KeyframesFollowKeyTimesAndSegmentCurves)
     EXPECT_DOUBLE_EQ(number(*layer, "position.y", 1.75), 20);
 }
 
-TEST(AnimationTest, KeyframesOfTextFadeHoldThenDrop)
+TEST(LayerAnimationTest, KeyframesOfTextFadeHoldThenDrop)
 {
     auto layer = Layer::make();
     KeyframeAnimation fade("opacity");
@@ -121,7 +121,7 @@ TEST(AnimationTest, KeyframesOfTextFadeHoldThenDrop)
     EXPECT_DOUBLE_EQ(number(*layer, "opacity", 15), 1); // second pass
 }
 
-TEST(AnimationTest, DiscreteKeyframesStep)
+TEST(LayerAnimationTest, DiscreteKeyframesStep)
 {
     auto layer = Layer::make();
     KeyframeAnimation steps("opacity");
@@ -144,7 +144,7 @@ TEST(AnimationTest, DiscreteKeyframesStep)
     EXPECT_DOUBLE_EQ(number(*layer, "opacity", 1.95), 0.3);
 }
 
-TEST(AnimationTest, SpringSettlesWithinItsSettlingDuration)
+TEST(LayerAnimationTest, SpringSettlesWithinItsSettlingDuration)
 {
     struct Case {
         std::string name;
@@ -186,7 +186,7 @@ TEST(AnimationTest, SpringSettlesWithinItsSettlingDuration)
     }
 }
 
-TEST(AnimationTest, SpringDrivesALayerValue)
+TEST(LayerAnimationTest, SpringDrivesALayerValue)
 {
     auto layer = Layer::make();
     SpringAnimation s("position.x");
@@ -203,7 +203,7 @@ TEST(AnimationTest, SpringDrivesALayerValue)
     EXPECT_DOUBLE_EQ(number(*layer, "position.x", 3 + s.timing.duration + 0.01), 200); // removed: the model shows
 }
 
-TEST(AnimationTest, AdditiveAnimationsAddToWhatIsBeneath)
+TEST(LayerAnimationTest, AdditiveAnimationsAddToWhatIsBeneath)
 {
     auto layer = Layer::make();
     layer->model().position = {100, 50};
@@ -227,7 +227,7 @@ TEST(AnimationTest, AdditiveAnimationsAddToWhatIsBeneath)
     EXPECT_DOUBLE_EQ(number(*layer, "position.x", 11), 302);
 }
 
-TEST(AnimationTest, AdditiveHopOnTranslationKeepsTheModelTransform)
+TEST(LayerAnimationTest, AdditiveHopOnTranslationKeepsTheModelTransform)
 {
     auto layer = Layer::make();
     layer->model().transform = gfx::AffineTransform::translation(4, 20);
@@ -246,7 +246,7 @@ TEST(AnimationTest, AdditiveHopOnTranslationKeepsTheModelTransform)
     EXPECT_DOUBLE_EQ(number(*layer, "transform.translation.y", 3), 20);
 }
 
-TEST(AnimationTest, TransformPartsAnimateWithoutDisturbingTheRest)
+TEST(LayerAnimationTest, TransformPartsAnimateWithoutDisturbingTheRest)
 {
     auto layer = Layer::make();
     layer->model().transform = gfx::AffineTransform::translation(10, 0).scaledBy(2, 2);
@@ -258,7 +258,7 @@ TEST(AnimationTest, TransformPartsAnimateWithoutDisturbingTheRest)
     EXPECT_NEAR(p.y, 2, 1e-9);
 }
 
-TEST(AnimationTest, WholeTransformsBlendByParts)
+TEST(LayerAnimationTest, WholeTransformsBlendByParts)
 {
     auto layer = Layer::make();
     BasicAnimation sway("transform");
@@ -278,7 +278,7 @@ TEST(AnimationTest, WholeTransformsBlendByParts)
     EXPECT_NEAR(t.d, 1, 1e-12);
 }
 
-TEST(AnimationTest, GroupRunsChildrenInItsOwnTime)
+TEST(LayerAnimationTest, GroupRunsChildrenInItsOwnTime)
 {
     auto layer = Layer::make();
     auto move = std::make_shared<KeyframeAnimation>("position");
