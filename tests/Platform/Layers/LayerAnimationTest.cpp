@@ -144,6 +144,35 @@ TEST(LayerAnimationTest, DiscreteKeyframesStep)
     EXPECT_DOUBLE_EQ(number(*layer, "opacity", 1.95), 0.3);
 }
 
+TEST(LayerAnimationTest, ContentsFlipBookAndColourListsAnimate)
+{
+    auto layer = Layer::make(LayerKind::gradient);
+    KeyframeAnimation flip("contents");
+    for (int width : {1, 2, 3})
+        flip.values.push_back(*gfx::Image::create(width, 1));
+    flip.calculationMode = CalculationMode::discrete;
+    flip.timing.beginTime = 1;
+    flip.timing.duration = 0.3;
+    flip.timing.repeatCount = MediaTiming::forever;
+    layer->addAnimation("frames", flip);
+    EXPECT_EQ(layer->presentation(1.05).contents->widthPx(), 1);
+    EXPECT_EQ(layer->presentation(1.15).contents->widthPx(), 2);
+    EXPECT_EQ(layer->presentation(1.25).contents->widthPx(), 3);
+    EXPECT_EQ(layer->presentation(1.35).contents->widthPx(), 1);
+    EXPECT_FALSE(layer->presentation(0.5).contents.has_value()); // not begun: the model has none
+
+    layer->model().colors = {gfx::Color::black(), gfx::Color::white()};
+    BasicAnimation recolor("colors");
+    recolor.toValue = std::vector<gfx::Color>{gfx::Color::white(), gfx::Color::black()};
+    recolor.timing.beginTime = 1;
+    recolor.timing.duration = 2;
+    layer->addAnimation("recolor", recolor);
+    const auto colors = layer->presentation(2).colors;
+    ASSERT_EQ(colors.size(), 2u);
+    EXPECT_EQ(colors[0], gfx::Color::grey(0.5));
+    EXPECT_EQ(colors[1], gfx::Color::grey(0.5));
+}
+
 TEST(LayerAnimationTest, SpringSettlesWithinItsSettlingDuration)
 {
     struct Case {
