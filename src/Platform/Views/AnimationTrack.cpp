@@ -7,6 +7,9 @@ namespace qelvane::views {
 std::shared_ptr<const AnimationTrack> AnimationTrack::start(const AnimatableVector& from, const AnimatableVector& to,
                                                              double now, const Animation& animation, double epsilon,
                                                              std::shared_ptr<const AnimationTrack> running) {
+    // Replaced in the instant it began (a view placed twice in one layout): as if it never ran.
+    if (running && running->m_t0 == now) return start(running->m_startFrom, to, now, animation, epsilon, running->m_predecessor);
+    if (running) running = running->withoutHistory(now);
     auto track = std::make_shared<AnimationTrack>();
     AnimationTrack& k = *track;
     k.m_to = to;
@@ -14,6 +17,8 @@ std::shared_ptr<const AnimationTrack> AnimationTrack::start(const AnimatableVect
     k.m_epsilon = epsilon;
     k.m_animation = animation;
     k.m_from = from;
+    k.m_startFrom = from;
+    k.m_predecessor = running;
     k.m_v0 = to * 0.0;
     if (running && !running->finished(now)) {
         // The new motion takes over where the old one will be when the delay ends.
@@ -27,6 +32,18 @@ std::shared_ptr<const AnimationTrack> AnimationTrack::start(const AnimatableVect
             k.m_blendFrom = Animation::spring(*oldSpring).delay(animation.delaySeconds());
     }
     return track;
+}
+
+std::shared_ptr<const AnimationTrack> AnimationTrack::withoutHistory(double now) const {
+    // From `now` on, only a pending delay still needs the track before it; chains of
+    // retargets would otherwise grow with every frame of a drag.
+    const bool needsPrior = m_prior && now < m_t0 + m_animation.delaySeconds();
+    if (!m_predecessor && (!m_prior || needsPrior)) return shared_from_this();
+    auto copy = std::make_shared<AnimationTrack>(*this);
+    copy->m_predecessor.reset();
+    if (!needsPrior) copy->m_prior.reset();
+    else copy->m_prior = m_prior->withoutHistory(now);
+    return copy;
 }
 
 AnimationTrack::State AnimationTrack::evaluateWith(const Animation& a, double tau) const {

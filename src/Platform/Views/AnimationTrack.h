@@ -12,7 +12,7 @@ namespace qelvane::views {
 // host's clock). A track that takes over from a running one starts from that one's value
 // and velocity, so interrupting never jumps; while a delayed track waits, the one it
 // replaced goes on moving.
-class AnimationTrack {
+class AnimationTrack : public std::enable_shared_from_this<AnimationTrack> {
 public:
     // Starts at `now` from what `running` shows (or from `from`, at rest, without one).
     static std::shared_ptr<const AnimationTrack> start(const AnimatableVector& from, const AnimatableVector& to,
@@ -32,6 +32,7 @@ private:
         bool finished = true;
     };
     State evaluate(double t) const;
+    std::shared_ptr<const AnimationTrack> withoutHistory(double now) const;
     State evaluateWith(const Animation& a, double tau) const;
 
     AnimatableVector m_from, m_to, m_v0;
@@ -41,6 +42,8 @@ private:
     bool m_takesOver = false;                            // from a running motion
     std::optional<Animation> m_blendFrom;                // the spring this one eases out of
     std::shared_ptr<const AnimationTrack> m_prior;       // what moves during the delay
+    AnimatableVector m_startFrom;                        // as asked, before any takeover
+    std::shared_ptr<const AnimationTrack> m_predecessor; // the track it took over from
 };
 
 } // namespace qelvane::views
