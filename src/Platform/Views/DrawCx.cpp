@@ -19,6 +19,20 @@ Rect followParent(const Rect& f, Size model, Size drawn) {
 } // namespace
 
 void DrawCx::drawNode(const Node& node) {
+    // A departing child is drawn where it stood, under whatever took its place, whichever
+    // way the parent orders its children.
+    if (const Node* p = node.parent(); p && !p->departing().empty()) {
+        const auto& siblings = p->children();
+        for (std::size_t i = 0; i < siblings.size(); ++i) {
+            if (siblings[i].get() != &node) continue;
+            for (const auto& d : p->departing())
+                if (d.index == i || (i + 1 == siblings.size() && d.index > i)) drawPresent(*d.node);
+        }
+    }
+    drawPresent(node);
+}
+
+void DrawCx::drawPresent(const Node& node) {
     if (node.desc().isEmptyPlaceholder()) return;
     Rect f = node.presentedFrame();
     if (node.parent()) f = followParent(f, node.parent()->m_frame.size(), node.parent()->size());
@@ -39,17 +53,9 @@ void DrawCx::drawNode(const Node& node) {
 }
 
 void DrawCx::drawChildren(const Node& node) {
-    // A departing child is drawn where it stood, under whatever took its place.
-    const auto& departing = node.departing();
-    std::size_t i = 0;
-    for (const auto& c : node.children()) {
-        for (const auto& d : departing)
-            if (d.index == i) drawNode(*d.node);
-        drawNode(*c);
-        ++i;
-    }
-    for (const auto& d : departing)
-        if (d.index >= i) drawNode(*d.node);
+    for (const auto& c : node.children()) drawNode(*c);
+    if (node.children().empty())
+        for (const auto& d : node.departing()) drawPresent(*d.node);
 }
 
 } // namespace qelvane::views

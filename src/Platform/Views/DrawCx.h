@@ -25,6 +25,8 @@ public:
     void drawChildren(const Node& node);
 
 private:
+    void drawPresent(const Node& node);
+
     gfx::Canvas& m_canvas;
     ShadowCache& m_shadows;
     double m_time; // the moment animations are drawn at

@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/Qt/QtInterop.h"
 #include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/QtAnimationClock.h"
 
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -63,6 +64,7 @@ HostWidget::HostWidget(View root, Env env, QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
+    m_host.setClock(std::make_shared<QtAnimationClock>());
     applyEnvironment();
     // Changes made in one turn of the loop make one refresh, after it.
     m_host.setOnNeedsUpdate([this] {

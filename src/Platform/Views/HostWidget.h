@@ -20,6 +20,9 @@ public:
     void setRoot(View root) { m_host.setRoot(std::move(root)); }
     // The environment below the appearance and scale that the widget adds itself.
     void setEnvironment(Env env);
+    // Where animation time and frames come from (a main loop's clock in the app); by
+    // default a Qt timer that runs only while something moves.
+    void setAnimationClock(std::shared_ptr<AnimationClock> clock) { m_host.setClock(std::move(clock)); }
     void setInputHandler(std::function<bool(const InputEvent&)> handler) { m_input = std::move(handler); }
 
     QSize sizeHint() const override;

@@ -17,10 +17,15 @@ std::optional<gfx::Image> ImageRenderer::render() const {
                         .with<AnimatesLiveKey>(false)
                         .with<DisplayScaleKey>(m_scale);
     Host host(m_view, env);
-    const Size size = host.update(m_proposal);
+    return render(host, m_proposal, m_scale);
+}
+
+std::optional<gfx::Image> ImageRenderer::render(Host& host, const Proposal& proposal, double scale) {
+    gfx::ensureGuiApplication();
+    const Size size = host.update(proposal);
     if (!(size.width > 0) || !(size.height > 0) || !std::isfinite(size.width) || !std::isfinite(size.height))
         return std::nullopt;
-    auto image = gfx::Image::createForPoints(size, m_scale);
+    auto image = gfx::Image::createForPoints(size, scale);
     if (!image) return std::nullopt;
     {
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);

@@ -9,6 +9,8 @@
 
 namespace qelvane::views {
 
+class Host;
+
 // Renders a view offscreen to an Image, as headless captures do: laid out for a proposal
 // (unset axes take the view's ideal size), drawn at a scale in pixels per point, in one
 // appearance, with `isSnapshot` on and live effects held still.
@@ -22,6 +24,10 @@ public:
 
     // Nullopt when the view lays out to nothing (an empty size) or the bitmap cannot be made.
     std::optional<gfx::Image> render() const;
+
+    // Draws a host that is already running (its tree, its clock's time) the same way: for
+    // captures of an animation at chosen moments.
+    static std::optional<gfx::Image> render(Host& host, const Proposal& proposal, double scale);
 
 private:
     View m_view;
