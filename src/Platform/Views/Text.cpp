@@ -1,6 +1,9 @@
 #include "Platform/Views/Text.h"
 
+#include "Platform/Views/Animated.h"
+#include "Platform/Views/ContentTransition.h"
 #include "Platform/Views/DrawCx.h"
+#include "Platform/Views/NumericRoll.h"
 #include "Platform/Views/Node.h"
 #include "Platform/Views/Style.h"
 
@@ -27,6 +30,7 @@ struct TextCache {
     std::array<std::optional<Entry>, 6> entries;
     std::size_t next = 0;
     std::optional<Entry> ideal; // unwrapped: answers every offer at least as wide
+    NumericRoll roll;           // the text it rolls from while its content animates
 };
 
 class TextDesc final : public ViewDesc {
@@ -44,18 +48,32 @@ public:
         const double lines = which == VAlign::lastTextBaseline ? static_cast<double>(l.lines.size()) - 1 : 0;
         return std::max(0.0, lines) * l.lineHeight + l.ascent;
     }
+    // Numeric content rolls from the old text when the change animates.
+    void didUpdateNode(const ViewDesc& older, Node& node) const override {
+        const auto& before = static_cast<const TextDesc&>(older).m_text;
+        const ContentTransition transition = node.env().get<ContentTransitionKey>();
+        if (before == m_text || transition.kind != ContentTransition::Kind::numericText) return;
+        node.local<TextCache>().roll = {before, transition.countsDown || NumericRoll::falls(before, m_text)};
+        node.animations().clear(AnimationSlot::content);
+        animateChange(node, AnimationSlot::content, vec(0), vec(1), 0.001);
+    }
     void draw(DrawCx& cx, const Node& node) const override {
         const TextLayout& l = layout(node, node.size().width, node.size().height);
         const Env& env = node.env();
         const auto& fg = env.get<ForegroundStyleKey>();
         const gfx::Paint paint = (fg ? *fg : Style(Hierarchy::primary)).resolve(rectOf({}, node.size()), env);
         const TextAlignment align = env.get<TextAlignmentKey>();
+        const double rolled = presentedOr(node, AnimationSlot::content, vec(1)).v[0];
         double y = l.ascent;
         for (const auto& line : l.lines) {
             double x = 0;
             if (align == TextAlignment::center) x = (node.size().width - line.width) / 2;
             if (align == TextAlignment::trailing) x = node.size().width - line.width;
-            cx.canvas().drawText(line.text, l.font, paint, {x, y});
+            if (rolled < 1 && l.lines.size() == 1)
+                node.local<TextCache>().roll.draw(cx.canvas(), line.text, l.font, paint, x, y - l.ascent, l.ascent,
+                                                  l.lineHeight, rolled);
+            else
+                cx.canvas().drawText(line.text, l.font, paint, {x, y});
             y += l.lineHeight;
         }
     }

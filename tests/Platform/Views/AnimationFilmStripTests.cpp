@@ -1,6 +1,7 @@
 #include "Core/Runtime/Observable.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Views/ContentTransition.h"
 #include "Platform/Views/Host.h"
 #include "Platform/Views/ImageRenderer.h"
 #include "Platform/Views/LoopAnimationClock.h"
@@ -58,6 +59,21 @@ struct Segments {
     }
 };
 
+// A big reading whose digits roll to each new value.
+struct Rolling {
+    const Observable<int>* percent;
+    bool operator==(const Rolling&) const = default;
+    View body(Ctx&) const {
+        return Text(std::to_string(percent->get()) + "%")
+            .font(gfx::Font::system(34))
+            .monospacedDigit()
+            .foregroundStyle(gfx::Color::hex(0x1F2A44))
+            .contentTransition(ContentTransition::numericText())
+            .frame(200, 120)
+            .background(Shape::rect().fill(gfx::Color::hex(0xEEF1F6)));
+    }
+};
+
 std::filesystem::path outputDir() {
     const auto dir = std::filesystem::path(QELVANE_BUILD_DIR) / "views";
     std::filesystem::create_directories(dir);
@@ -82,11 +98,16 @@ std::vector<gfx::Image> filmFrames(Host& host, ManualAnimationClock& clock, cons
 
 } // namespace
 
-TEST(AnimationFilmStrip, SpringCardAndMatchedSegmentRenderFrameByFrame) {
+TEST(AnimationFilmStrip, SpringCardMatchedSegmentAndRollingDigitsFrameByFrame) {
     const std::vector<double> times{0, 0.05, 0.1, 0.15, 0.2, 0.3, 0.45, 0.6, 1.0};
     Observable<bool> shown{false};
     Observable<int> selected{0};
-    ManualAnimationClock cardClock, segmentClock;
+    Observable<int> percent{41};
+    ManualAnimationClock cardClock, segmentClock, rollClock;
+    Host rolling(Rolling{&percent});
+    const auto rollFrames = filmFrames(rolling, rollClock, [&] {
+        withAnimation(Animation::spring(0.45, 1), [&] { percent.set(58); });
+    }, times);
     Host card(SpringCard{&shown});
     Host segments(Segments{&selected, Namespace::make()});
     const auto cardFrames = filmFrames(card, cardClock, [&] {
@@ -103,7 +124,7 @@ TEST(AnimationFilmStrip, SpringCardAndMatchedSegmentRenderFrameByFrame) {
 
     const double gap = 4;
     auto strip = gfx::Image::createForPoints(
-        Size{static_cast<double>(times.size()) * (200 + gap), 2 * (120 + gap)}, 2);
+        Size{static_cast<double>(times.size()) * (200 + gap), 3 * (120 + gap)}, 2);
     ASSERT_TRUE(strip);
     {
         gfx::RasterCanvas canvas(*strip, gfx::CanvasOrientation::yDown);
@@ -112,6 +133,7 @@ TEST(AnimationFilmStrip, SpringCardAndMatchedSegmentRenderFrameByFrame) {
             const double x = static_cast<double>(i) * (200 + gap);
             canvas.drawImage(cardFrames[i], {x, 0, 200, 120});
             canvas.drawImage(segmentFrames[i], {x, 120 + gap, 200, 120});
+            canvas.drawImage(rollFrames[i], {x, 2 * (120 + gap), 200, 120});
         }
     }
     EXPECT_TRUE(strip->writePng(outputDir() / "animation-film-strip.png"));
