@@ -2,6 +2,8 @@
 
 #include "Core/Runtime/Observable.h"
 #include "Core/Runtime/VirtualMainLoop.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Views/AnimatableCanvas.h"
 #include "Platform/Views/Host.h"
 #include "Platform/Views/LoopAnimationClock.h"
 #include "Platform/Views/ManualAnimationClock.h"
@@ -179,4 +181,32 @@ TEST(AnimationHost, LoopClockTicksOnlyWhileSomethingMoves) {
     loop.advanceBy(std::chrono::milliseconds(400));
     EXPECT_EQ(clock->subscriberCount(), 0u);
     EXPECT_EQ(loop.pendingTimerCount(), 0u);
+}
+
+TEST(AnimationHost, CustomAnimatableDataIsDrawnAtItsPresentedValue) {
+    Observable<double> fraction{0.2};
+    std::vector<double> drawn;
+    struct Ring {
+        const Observable<double>* fraction;
+        std::vector<double>* drawn;
+        bool operator==(const Ring&) const = default;
+        View body(Ctx&) const {
+            return AnimatableCanvas(Animatable<double>::toVector(fraction->get()),
+                                    [d = drawn](gfx::Canvas&, Size, const AnimatableVector& v) { d->push_back(v.v[0]); })
+                .frame(40, 40);
+        }
+    };
+    auto clock = std::make_shared<ManualAnimationClock>();
+    Host host(Ring{&fraction, &drawn});
+    host.setClock(clock);
+    host.update(Size{40, 40});
+    withAnimation(Animation::linear(1), [&] { fraction.set(0.6); });
+    host.update(Size{40, 40});
+    clock->setTime(0.25);
+    EXPECT_FALSE(host.takeDamage().isNull()) << "a frame repaints the canvas";
+    auto image = gfx::Image::createForPoints(Size{40, 40}, 1);
+    gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+    host.draw(canvas);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_NEAR(drawn.back(), 0.3, 1e-9);
 }
