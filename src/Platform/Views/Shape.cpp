@@ -1,5 +1,6 @@
 #include "Platform/Views/Shape.h"
 
+#include "Platform/Views/Animated.h"
 #include "Platform/Views/DrawCx.h"
 #include "Platform/Views/Node.h"
 
@@ -25,9 +26,27 @@ public:
     // A centred stroke reaches half its width (and a mitre more) beyond the outline.
     double inkOverflow() const override { return m_paint == Paint::stroke ? m_stroke.width * 2 : 0; }
 
+    // A solid colour and the trimmed span animate; gradients change at once.
+    void didUpdateNode(const ViewDesc& older, Node& node) const override {
+        const auto& o = static_cast<const ShapeDesc&>(older);
+        animateChange(node, AnimationSlot::effect, vec(o.m_shape.trimFrom(), o.m_shape.trimTo()),
+                      vec(m_shape.trimFrom(), m_shape.trimTo()), 0.001);
+        const Rect unit{0, 0, 1, 1};
+        const gfx::Paint before = o.m_style.resolve(unit, node.env()), after = m_style.resolve(unit, node.env());
+        const auto* a = std::get_if<gfx::Color>(&before);
+        const auto* b = std::get_if<gfx::Color>(&after);
+        if (a && b) {
+            using C = Animatable<gfx::Color>;
+            animateChange(node, AnimationSlot::content, C::toVector(*a), C::toVector(*b), C::epsilon);
+        }
+    }
+
     void draw(DrawCx& cx, const Node& node) const override {
         const Rect bounds = rectOf({}, node.size());
-        const gfx::Paint paint = m_style.resolve(bounds, node.env());
+        gfx::Paint paint = m_style.resolve(bounds, node.env());
+        if (node.hasAnimations() && std::holds_alternative<gfx::Color>(paint))
+            if (auto c = node.host().presented(node, AnimationSlot::content))
+                paint = Animatable<gfx::Color>::fromVector(*c);
         if (m_paint == Paint::fill) {
             cx.canvas().fillPath(m_shape.pathIn(bounds), paint);
             return;
@@ -35,13 +54,15 @@ public:
         const double half = m_paint == Paint::strokeBorder ? m_stroke.width / 2 : 0;
         const gfx::Path path = m_shape.inset(half).pathIn(bounds);
         gfx::StrokeStyle stroke = m_stroke;
-        if (m_shape.trimFrom() > 0 || m_shape.trimTo() < 1) {
-            if (m_shape.trimTo() <= m_shape.trimFrom()) return;
+        const AnimatableVector trim = presentedOr(node, AnimationSlot::effect, vec(m_shape.trimFrom(), m_shape.trimTo()));
+        const double from = trim.v[0], to = trim.v[1];
+        if (from > 0 || to < 1) {
+            if (to <= from) return;
             // A trim is one dash: the visible span, then a gap longer than the whole outline.
             const double len = pathLength(path);
-            const double on = len * (m_shape.trimTo() - m_shape.trimFrom());
+            const double on = len * (to - from);
             stroke.dashes = {on, len + 1};
-            stroke.dashPhase = on + len + 1 - len * m_shape.trimFrom();
+            stroke.dashPhase = on + len + 1 - len * from;
         }
         cx.canvas().strokePath(path, paint, stroke);
     }

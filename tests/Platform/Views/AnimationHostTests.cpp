@@ -7,6 +7,7 @@
 #include "Platform/Views/Host.h"
 #include "Platform/Views/LoopAnimationClock.h"
 #include "Platform/Views/ManualAnimationClock.h"
+#include "Platform/Views/Shape.h"
 #include "Platform/Views/Stack.h"
 
 #include <gtest/gtest.h>
@@ -209,4 +210,31 @@ TEST(AnimationHost, CustomAnimatableDataIsDrawnAtItsPresentedValue) {
     host.draw(canvas);
     ASSERT_FALSE(drawn.empty());
     EXPECT_NEAR(drawn.back(), 0.3, 1e-9);
+}
+
+TEST(AnimationHost, ShapeColourAndTrimAnimate) {
+    Observable<bool> on{false};
+    struct Ring {
+        const Observable<bool>* on;
+        bool operator==(const Ring&) const = default;
+        View body(Ctx&) const {
+            const bool v = on->get();
+            return Shape::circle()
+                .trim(0, v ? 0.8 : 0.2)
+                .stroke(v ? gfx::Color{0, 0, 1, 1} : gfx::Color{1, 0, 0, 1}, 4)
+                .frame(40, 40);
+        }
+    };
+    auto clock = std::make_shared<ManualAnimationClock>();
+    Host host(Ring{&on});
+    host.setClock(clock);
+    host.update(Size{40, 40});
+    withAnimation(Animation::linear(1), [&] { on.set(true); });
+    host.update(Size{40, 40});
+    clock->setTime(0.5);
+    const Node& shape = at(*host.root(), {0, 0});
+    EXPECT_NEAR(host.presented(shape, AnimationSlot::effect)->v[1], 0.5, 1e-9);
+    const gfx::Color c = Animatable<gfx::Color>::fromVector(*host.presented(shape, AnimationSlot::content));
+    EXPECT_NEAR(c.r, 0.5, 1e-9);
+    EXPECT_NEAR(c.b, 0.5, 1e-9);
 }
