@@ -1,13 +1,13 @@
 #include "Core/Settings/DefaultsFile.h"
 
 #include "Core/Runtime/Log.h"
+#include "Core/Util/FileDescriptor.h"
+#include "Core/Util/PosixFile.h"
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -15,64 +15,6 @@
 
 namespace qelvane {
 namespace {
-
-// Owns a file descriptor.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-    // Closes now, reporting whether the close succeeded (a deferred write error shows up here).
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-bool writeAll(int fd, const std::string& text)
-{
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += std::size_t(n);
-    }
-    return true;
-}
-
-void syncDirectory(const std::filesystem::path& directory)
-{
-    FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0)
-        ::fsync(fd.get());
-}
-
-// Creates the missing folders of `directory` readable by the user alone, as configuration folders are.
-bool createPrivateDirectories(const std::filesystem::path& directory)
-{
-    std::filesystem::path partial;
-    for (const auto& component : directory) {
-        partial /= component;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    return std::filesystem::is_directory(directory);
-}
 
 std::string homeDirectory(const char* home)
 {
@@ -177,7 +119,7 @@ bool DefaultsFile::save() const
     if (m_mustNotReplace)
         return false;
     const std::filesystem::path directory = m_path.parent_path();
-    if (!directory.empty() && !createPrivateDirectories(directory))
+    if (!directory.empty() && PosixFile::makePrivateDirectories(directory) != std::error_code())
         return false;
     // Text that is not UTF-8 is written with replacement characters rather than losing the whole file.
     const std::string text = m_values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
@@ -186,12 +128,13 @@ bool DefaultsFile::save() const
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0)
         return false;
-    const bool written = writeAll(fd.get(), text) && ::fsync(fd.get()) == 0;
-    if (!fd.close() || !written || ::rename(temporary.c_str(), m_path.c_str()) != 0) {
+    const bool written = !PosixFile::writeAll(fd.get(), text) && ::fsync(fd.get()) == 0;
+    const bool closed = !fd.close(); // a deferred write error shows up here
+    if (!closed || !written || ::rename(temporary.c_str(), m_path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
-    syncDirectory(directory.empty() ? std::filesystem::path(".") : directory);
+    (void)PosixFile::syncDirectory(directory.empty() ? std::filesystem::path(".") : directory);
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "Shop/Persistence/PosixFileLayer.h"
 
+#include "Core/Util/FileDescriptor.h"
+#include "Core/Util/PosixFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -13,45 +16,6 @@ namespace {
 std::error_code lastError()
 {
     return {errno, std::generic_category()};
-}
-
-// Closes the descriptor when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-    // Closes now, reporting the error that close itself may carry (a deferred write error on some systems).
-    std::error_code close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0 ? std::error_code() : lastError();
-    }
-
-private:
-    int m_fd;
-};
-
-std::error_code writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return lastError();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
 }
 
 } // namespace
@@ -102,16 +66,7 @@ FileLayer::ReadResult PosixFileLayer::read(const std::filesystem::path& path)
 
 std::error_code PosixFileLayer::makeDirectories(const std::filesystem::path& path)
 {
-    std::filesystem::path partial;
-    for (const auto& component : path) {
-        partial /= component;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
-            return lastError();
-    }
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return lastError();
-    return S_ISDIR(info.st_mode) ? std::error_code() : std::make_error_code(std::errc::not_a_directory);
+    return PosixFile::makePrivateDirectories(path);
 }
 
 std::error_code PosixFileLayer::writeSynced(const std::filesystem::path& path, std::string_view bytes, Create create)
@@ -121,7 +76,7 @@ std::error_code PosixFileLayer::writeSynced(const std::filesystem::path& path, s
     FileDescriptor file(::open(path.c_str(), flags, 0600));
     if (file.get() < 0)
         return lastError();
-    std::error_code error = writeAll(file.get(), bytes);
+    std::error_code error = PosixFile::writeAll(file.get(), bytes);
     if (!error && ::fsync(file.get()) != 0)
         error = lastError();
     const std::error_code closeError = file.close();
@@ -156,12 +111,7 @@ std::error_code PosixFileLayer::renameNoReplace(const std::filesystem::path& fro
 
 std::error_code PosixFileLayer::syncDirectory(const std::filesystem::path& path)
 {
-    FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0)
-        return lastError();
-    if (::fsync(folder.get()) != 0)
-        return lastError();
-    return folder.close();
+    return PosixFile::syncDirectory(path);
 }
 
 std::error_code PosixFileLayer::remove(const std::filesystem::path& path)

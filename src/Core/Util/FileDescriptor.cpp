@@ -1,0 +1,21 @@
+#include "Core/Util/FileDescriptor.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace qelvane {
+
+FileDescriptor::~FileDescriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::error_code FileDescriptor::close()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return ::close(fd) == 0 ? std::error_code() : std::error_code(errno, std::generic_category());
+}
+
+} // namespace qelvane

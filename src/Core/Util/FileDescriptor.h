@@ -1,0 +1,25 @@
+#pragma once
+
+#include <system_error>
+
+namespace qelvane {
+
+// Owns a POSIX file descriptor and closes it when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    // Negative when the open failed.
+    int get() const { return m_fd; }
+
+    // Closes now, reporting the error close itself may carry (a deferred write error on some file systems).
+    std::error_code close();
+
+private:
+    int m_fd;
+};
+
+} // namespace qelvane
