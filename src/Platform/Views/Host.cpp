@@ -21,7 +21,7 @@ Host::~Host() {
 }
 
 void Host::setRoot(View root) {
-    requestUpdate(); // takes the caller's transaction for the layout that follows
+    noteTransaction(); // the caller's, for the layout that follows too
     m_rootView = std::move(root);
     const NodeId id = Reconciler::childId(0, m_rootView, 0);
     withUpdateTransaction(Transaction::current(), [&] {
@@ -32,13 +32,15 @@ void Host::setRoot(View root) {
             m_root = m_reconciler.mount(nullptr, m_rootView, id, m_env);
         }
     });
+    requestUpdate();
 }
 
 void Host::setEnvironment(Env env) {
-    requestUpdate();
+    noteTransaction();
     m_env = std::move(env);
     m_damageAll = true;
     withUpdateTransaction(Transaction::current(), [&] { m_reconciler.update(*m_root, m_rootView, m_env); });
+    requestUpdate();
 }
 
 Size Host::update(const Proposal& proposal) { return layOut(proposal, std::nullopt); }
@@ -224,10 +226,14 @@ void Host::runPostLayoutHooks() {
     for (auto& fn : queued) fn();
 }
 
-void Host::requestUpdate() {
+void Host::noteTransaction() {
     // The first change with a transaction decides how this update animates.
     if (const Transaction& t = Transaction::current(); !t.isEmpty() && !m_pendingTransaction)
         m_pendingTransaction = t;
+}
+
+void Host::requestUpdate() {
+    noteTransaction();
     if (m_inUpdate || m_needsUpdate) {
         m_needsUpdate = true;
         return;

@@ -116,6 +116,7 @@ private:
     void damage(const Node& node, const Rect& windowRect);
     void damageSubtree(const Node& node, const Rect& windowRect);
     void requestUpdate();
+    void noteTransaction();
     void tick();
     void refreshAnimations(double now);
     void finishDepartures(double now);

@@ -238,3 +238,15 @@ TEST(AnimationHost, ShapeColourAndTrimAnimate) {
     EXPECT_NEAR(c.r, 0.5, 1e-9);
     EXPECT_NEAR(c.b, 0.5, 1e-9);
 }
+
+TEST(AnimationHost, NewRootUnderAnimationAnimatesWhatMoved) {
+    auto clock = std::make_shared<ManualAnimationClock>();
+    auto screen = [](double inset) { return Box(20, 20).padding(EdgeInsets{0, inset, 0, 0}).frame(300, 20, Alignment::leading()); };
+    Host host(screen(0));
+    host.setClock(clock);
+    host.update(kArea);
+    withAnimation(Animation::linear(1), [&] { host.setRoot(screen(80)); });
+    host.update(kArea);
+    clock->setTime(0.25);
+    EXPECT_NEAR(at(*host.root(), {0, 0}).presentedFrame().x, 20, 1e-9);
+}
