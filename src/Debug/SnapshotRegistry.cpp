@@ -3,6 +3,7 @@
 #include "Debug/PerfSnapshots.h"
 #include "Debug/ReleaseSnapshots.h"
 #include "Debug/ShellSnapshots.h"
+#include "Mascot/Snapshots/MascotSnapshots.h"
 
 namespace qelvane {
 namespace {
@@ -21,7 +22,7 @@ const SnapshotRegistry& SnapshotRegistry::standard()
 {
     static const SnapshotRegistry registry({
         pending("UISnapshots"),      // UI/Snapshots
-        pending("MascotSnapshots"),  // Mascot/Snapshots
+        SnapshotCatalogue::of<MascotSnapshots>("MascotSnapshots"),
         pending("ShopSnapshots"),    // Shop/Snapshots
         SnapshotCatalogue::of<ShellSnapshots>("ShellSnapshots"),
         SnapshotCatalogue::of<PerfSnapshots>("PerfSnapshots"),

@@ -1,0 +1,141 @@
+#include "Mascot/Snapshots/MascotSnapshots.h"
+
+#include "Mascot/Kit/MascotStage.h"
+#include "Mascot/Model/MascotCharacter.h"
+#include "Mascot/Render/MascotRenderer.h"
+#include "Mascot/Snapshots/Sheet.h"
+#include "Platform/Graphics/RasterCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qelvane {
+
+namespace {
+
+using M = MascotMood;
+
+constexpr int kHeight = 826;
+constexpr int kRowPitch = 162;
+constexpr double kColourHeight = 48;
+// In-between counts and progress steps of the renderer's own mood-change runs.
+constexpr int kColourSteps = 8;
+constexpr int kTraySteps = 4;
+
+struct TransitionRow {
+    const char* label;
+    MascotMood from;
+    MascotMood to;
+};
+
+class StripMaker {
+public:
+    explicit StripMaker(const MascotCharacter& character) : m_character(character) {}
+
+    std::optional<gfx::Image> make(MascotRenderTarget target, MascotMood mood, double phase,
+                                   std::optional<MascotMood> from = std::nullopt) const
+    {
+        MascotDrawRequest request;
+        request.target = target;
+        request.mood = mood;
+        request.phase = phase;
+        request.from = from;
+        request.size = target == MascotRenderTarget::color
+                           ? gfx::Size{MascotRenderer::colorWidth(m_character, kColourHeight), kColourHeight}
+                           : m_character.menuBarSize();
+        return Sheet::frame(m_character, request);
+    }
+
+    std::vector<gfx::Image> cycle(MascotRenderTarget target, MascotMood mood) const
+    {
+        const int count = Sheet::atLeastOne(m_character.frameCount(mood, target));
+        std::vector<gfx::Image> frames;
+        for (int i = 0; i < count; ++i)
+            append(frames, make(target, mood, Sheet::cyclePhase(i, count)));
+        return frames;
+    }
+
+    // The still of `from`, the in-betweens when the change plays any, and the still of `to`.
+    std::vector<gfx::Image> change(MascotRenderTarget target, const TransitionRow& row) const
+    {
+        const int steps = target == MascotRenderTarget::color ? kColourSteps : kTraySteps;
+        std::vector<gfx::Image> frames;
+        append(frames, make(target, row.from, 0));
+        if (MascotStage::needsTransition(row.from, row.to)) {
+            for (int k = 1; k <= steps; ++k)
+                append(frames, make(target, row.to, std::clamp(double(k) / (steps + 1), 0.0, 1.0), row.from));
+        }
+        append(frames, make(target, row.to, 0));
+        return frames;
+    }
+
+private:
+    static void append(std::vector<gfx::Image>& frames, std::optional<gfx::Image> frame)
+    {
+        if (frame)
+            frames.push_back(std::move(*frame));
+    }
+
+    const MascotCharacter& m_character;
+};
+
+void put(gfx::Canvas& canvas, const gfx::Image& image, int x, int y)
+{
+    canvas.drawImage(image, {double(x), double(y), double(image.widthPx()), double(image.heightPx())});
+}
+
+void drawTrayStrip(gfx::Canvas& canvas, const std::vector<gfx::Image>& frames, int stripY, int sheetWidth, int pitch)
+{
+    canvas.fillRect({170, double(stripY), double(sheetWidth - 178), 48}, Sheet::color(MascotSnapshots::darkBar));
+    for (std::size_t j = 0; j < frames.size(); ++j) {
+        const gfx::Image& frame = frames[j];
+        Sheet::silhouette(canvas, frame,
+                          {double(178 + int(j) * pitch), double(stripY + 6), double(frame.widthPx()),
+                           double(frame.heightPx())},
+                          MascotSnapshots::darkInk);
+    }
+}
+
+} // namespace
+
+std::optional<gfx::Image> MascotSnapshots::transitionsSheet(const MascotCharacter& character)
+{
+    static const TransitionRow rows[] = {
+        {"run \u2192 sit", M::running, M::sitting},
+        {"sit \u2192 sleep", M::sitting, M::sleeping},
+        {"sleep \u2192 wake \u2192 run", M::sleeping, M::running},
+        {"sit \u2192 run", M::sitting, M::running},
+    };
+    const StripMaker maker(character);
+    const std::vector<gfx::Image> hopColour = maker.cycle(MascotRenderTarget::color, M::celebrating);
+    const std::vector<gfx::Image> hopTray = maker.cycle(MascotRenderTarget::menuBarTemplate, M::celebrating);
+
+    const int colourPitch = 2 * int(MascotRenderer::colorWidth(character, kColourHeight)) + 8;
+    const int trayPitch = int(std::trunc(2 * character.menuBarSize().width)) + 10;
+    const int columns = hopColour.size() >= 20 ? int(hopColour.size()) / 2 : 10;
+    const int width = columns * colourPitch + 186;
+
+    auto sheet = Sheet::make(width, kHeight, paper);
+    if (!sheet)
+        return std::nullopt;
+    {
+        gfx::RasterCanvas canvas(*sheet);
+        const gfx::Font font = gfx::Font::system(15, gfx::FontWeight::medium);
+        for (int k = 0; k < 4; ++k) {
+            const int d = kRowPitch * k;
+            Sheet::text(canvas, rows[k].label, font, labelInk, {12, double(737 - d)});
+            const std::vector<gfx::Image> colour = maker.change(MascotRenderTarget::color, rows[k]);
+            for (std::size_t j = 0; j < colour.size(); ++j)
+                put(canvas, colour[j], 170 + int(j) * colourPitch, 712 - d);
+            drawTrayStrip(canvas, maker.change(MascotRenderTarget::menuBarTemplate, rows[k]), 660 - d, width,
+                          trayPitch);
+        }
+        Sheet::text(canvas, "celebrate hop", font, labelInk, {12, 89});
+        for (std::size_t j = 0; 2 * j < hopColour.size(); ++j)
+            put(canvas, hopColour[2 * j], 170 + int(j) * colourPitch, 64);
+        drawTrayStrip(canvas, hopTray, 12, width, trayPitch);
+    }
+    return sheet;
+}
+
+} // namespace qelvane
