@@ -2,13 +2,13 @@
 
 #include "Core/Settings/AppSettings.h"
 #include "Core/Util/AppClock.h"
+#include "Core/Util/CapitalizedWords.h"
 #include "Mascot/Engine/UserIdleSource.h"
 #include "Mascot/Model/MascotLibrary.h"
 #include "Mascot/Render/MascotRenderer.h"
 #include "Metrics/Readers/LowPowerModeSource.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -47,23 +47,6 @@ std::optional<double> environmentIdleSeconds()
         return value;
     }();
     return seconds;
-}
-
-// "goldenCat" -> "Goldencat", "space cat" -> "Space Cat".
-std::string capitalizedWords(const std::string& text)
-{
-    std::string result = text;
-    bool wordStart = true;
-    for (char& c : result) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isspace(byte)) {
-            wordStart = true;
-            continue;
-        }
-        c = static_cast<char>(wordStart ? std::toupper(byte) : std::tolower(byte));
-        wordStart = false;
-    }
-    return result;
 }
 
 MoodLine::ProcessNameParts trimmedName(const std::string& name)

@@ -1,5 +1,6 @@
 #include "Shop/State/Shop.h"
 
+#include "Core/Util/CapitalizedWords.h"
 #include "Shop/Model/Achievement.h"
 #include "Shop/Model/Catalog.h"
 #include "Shop/State/ReadModelNumbers.h"
@@ -7,29 +8,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 
 namespace qelvane {
 
 namespace {
-
-// "goldenCat" -> "Goldencat": each word's first letter upper-case, the others lower-case.
-std::string titleCased(const std::string& text)
-{
-    std::string result = text;
-    bool wordStart = true;
-    for (char& c : result) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isspace(byte)) {
-            wordStart = true;
-            continue;
-        }
-        c = static_cast<char>(wordStart ? std::toupper(byte) : std::tolower(byte));
-        wordStart = false;
-    }
-    return result;
-}
 
 struct HistoryText {
     std::string title;
@@ -51,7 +34,7 @@ HistoryText historyText(const LedgerEntry& entry)
             } else if constexpr (std::is_same_v<T, R::Purchase>) {
                 if (const CatalogItem* item = Catalog::item(reason.id))
                     return {"Adopted " + item->name, item->name + " the " + item->species, "bag.fill"};
-                return {"Adopted " + titleCased(reason.id.rawValue()), std::nullopt, "bag.fill"};
+                return {"Adopted " + capitalizedWords(reason.id.rawValue()), std::nullopt, "bag.fill"};
             } else if constexpr (std::is_same_v<T, R::Debug>)
                 return {"Debug grant", reason.text, "ladybug.fill"};
             else if constexpr (std::is_same_v<T, R::Correction>)
