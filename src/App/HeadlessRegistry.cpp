@@ -1,4 +1,5 @@
 #include "App/HeadlessDispatch.h"
+#include "App/Live/LiveApp.h"
 #include "App/SnapshotModes.h"
 #include "Metrics/Providers/MetricsBench.h"
 #include "Shop/Debug/ShopDebugCLI.h"
@@ -22,6 +23,7 @@ HeadlessDispatch HeadlessDispatch::standard()
     });
     dispatch.setModeRunner("--snapshot", SnapshotModes::fromCommandLine);
     dispatch.setModeRunner("--list-scenes", SnapshotModes::fromCommandLine);
+    dispatch.setModeRunner("", LiveApp::fromCommandLine);
     return dispatch;
 }
 

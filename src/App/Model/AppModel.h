@@ -1,35 +1,49 @@
 #pragma once
 
+#include "App/Model/AppDesktop.h"
+#include "App/Model/SamplingPolicy.h"
+#include "App/Model/UpdateState.h"
+#include "App/Model/WeatherService.h"
 #include "Core/Events/EventBus.h"
 #include "Core/Navigation/AppActions.h"
 #include "Core/Navigation/PanelNavigation.h"
 #include "Core/Runtime/Executor.h"
+#include "Core/Runtime/Lifetime.h"
 #include "Core/Runtime/MainLoop.h"
+#include "Core/Runtime/ObservationToken.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Util/AppClock.h"
+#include "Mascot/Engine/MascotAnimator.h"
+#include "Mascot/Render/MascotRenderer.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Metrics/Providers/MetricsProviding.h"
 #include "Metrics/Store/MetricsStore.h"
+#include "Shop/Persistence/ShopPersistence.h"
+#include "Shop/State/MonotonicSource.h"
+#include "Shop/State/Shop.h"
+#include "Shop/State/UserActivitySource.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 namespace qelvane {
 
-// The root object: settings, metrics, navigation, the clock and the shell's actions, built over the parts
-// it is given and wired together. Building it starts nothing. Main thread only.
-//
-// Still to join as their subsystems land, each built here in this order and wired like the metrics:
-// the mascot animator (after the metrics store, fed by its per-sample observer), the shop over its
-// persistence and this clock, the weather store over its client and cache, the update status and the
-// shell status.
+struct LaunchOptions;
+
+// The root object: settings, metrics, the tray mascot, the shop, the event bus, navigation, weather and
+// the update state, built in that order over the parts it is given and wired together (AppModelWiring.cpp).
+// Building it starts nothing; start() starts the stores and stop() stops them and saves the shop.
+// Main thread only; every callback it installs does nothing once it is gone.
 class AppModel {
 public:
     // Makes the metrics provider; it samples on `worker` and hands its records to `loop`.
     using ProviderFactory =
         std::function<std::unique_ptr<MetricsProviding>(Executor& worker, MainLoop& loop, const AppClock& clock)>;
+
+    using Desktop = AppDesktop;
 
     struct Parts {
         MainLoop& loop;
@@ -37,38 +51,118 @@ public:
         std::unique_ptr<AppClock> clock;
         std::unique_ptr<Executor> samplingWorker;
         ProviderFactory makeProvider;
-        std::unique_ptr<AppActions> actions; // none: every action does nothing
+        std::unique_ptr<AppActions> actions = nullptr;              // none: every action does nothing
+        std::unique_ptr<ShopPersistence> shopPersistence = nullptr; // none: an empty shop kept in memory
+        std::unique_ptr<WeatherService> weather = nullptr;          // none: no weather
+        std::unique_ptr<MonotonicSource> monotonic = nullptr;       // none: the machine's boot-time clock
+        std::unique_ptr<UserActivitySource> activity = nullptr;     // none: the user counts as active
+        Desktop desktop = {};
+        std::optional<Calendar> calendar = std::nullopt;           // none: the user's time zone
     };
 
+    // Which metrics provider a launch asks for: a fixture wins over --mock, which wins over the machine.
+    enum class ProviderKind { fixture, mockLive, system };
+    static constexpr std::uint64_t kMockSeed = 42;
+    static ProviderKind providerKind(const LaunchOptions& options);
+
     explicit AppModel(Parts parts);
+    ~AppModel();
     AppModel(const AppModel&) = delete;
     AppModel& operator=(const AppModel&) = delete;
+
+    // The running application's model (unstarted): settings in the user's defaults, or in memory with
+    // onboarding done for --skip-onboarding; the provider the options choose; the save file, or the
+    // mid-game demo in memory for --skip-onboarding; the wall clock.
+    static std::unique_ptr<AppModel> live(const LaunchOptions& options, MainLoop& loop, std::span<const std::string> launchArguments,
+                                          std::unique_ptr<ShopPersistence> shopPersistence = nullptr,
+                                          AppDesktop desktop = AppDesktop{});
+    // The settings store a live launch uses: in memory (seeded from the launch arguments' settings keys)
+    // for --skip-onboarding, else the user's defaults file.
+    static std::shared_ptr<DefaultsStore> liveSettingsStore(const LaunchOptions& options,
+                                                            std::span<const std::string> launchArguments);
 
     // A model for headless rendering, independent of every other call: settings in memory, seeded only
     // from the launch arguments' settings keys ("-general.hasCompletedOnboarding true"); a mock provider
     // fixed on the fixture, never asked while the model is not started; the metrics store loaded with
-    // the fixture's sample and chart histories; a clock fixed at the fixtures' reference date. Nothing is
-    // read from or written to the user's files. `loop` must outlive the model.
+    // the fixture's sample and chart histories; the mascot settled on it; the mid-game demo shop (or
+    // `shop`) in memory with `shopNotices`; a clock fixed at the fixtures' reference date; no weather; an
+    // up-to-date update state. Nothing is read from or written to the user's files. `loop` must outlive
+    // the model.
     static std::unique_ptr<AppModel> snapshot(MetricsFixture fixture, MainLoop& loop,
-                                              std::span<const std::string> launchArguments);
+                                              std::span<const std::string> launchArguments,
+                                              std::optional<ShopState> shop = std::nullopt,
+                                              std::vector<ShopNoticeKind> shopNotices = {});
+
+    // Starts the metrics loop, the mascot, the shop and the weather, then posts appLaunched. Again after a
+    // stop, the stores decide whether they restart.
+    void start();
+    // Stops the metrics loop, the mascot's frame timer, the shop (which saves at once) and the weather.
+    void stop();
 
     AppSettings& settings() { return m_settings; }
     MetricsStore& metrics() { return m_metrics; }
+    MascotAnimator& mascot() { return m_mascot; }
+    Shop& shop() { return m_shop; }
     PanelNavigation& navigation() { return m_navigation; }
     EventBus& events() { return m_events; }
+    WeatherService& weather() { return *m_weather; }
     const AppClock& clock() const { return *m_clock; }
     AppActions& actions() { return *m_actions; }
+    // The shell replaces the do-nothing actions once its windows exist.
+    void setActions(std::unique_ptr<AppActions> actions);
     const MetricsProviding& provider() const { return *m_provider; }
+    const Observable<UpdateState>& updates() const { return m_updates; }
+    Observable<UpdateState>& updates() { return m_updates; }
+
+    // Working state of the wiring, for the screens and tests.
+    const SamplingPolicy& samplingPolicy() const { return m_policy; }
+    SamplingPolicy& samplingPolicy() { return m_policy; }
+    double lastMeters() const { return m_lastMeters; }
+    const std::optional<std::uint64_t>& lastDownBytes() const { return m_lastDownBytes; }
+    // The last calm-down message and when it was shown.
+    struct Cheer {
+        std::string text;
+        Date at;
+        bool operator==(const Cheer&) const = default;
+    };
+    const std::optional<Cheer>& lastCheer() const { return m_lastCheer; }
+
+    // "Firefox calmed down after 2m 30s"; "Your computer" when nobody is to blame.
+    static std::string cheerText(const CheerDetector::Episode& episode);
 
 private:
+    // AppModelWiring.cpp
+    void wire();
+    void observeSample(const MetricsSnapshot& snapshot);
+    void celebrateCalm(const CheerDetector::Episode& episode, Date now);
+    void updateWeatherDemand();
+
+    MainLoop& m_loop;
     std::unique_ptr<AppClock> m_clock;
     std::unique_ptr<Executor> m_samplingWorker;
     std::unique_ptr<MetricsProviding> m_provider;
     std::unique_ptr<AppActions> m_actions;
+    std::unique_ptr<MonotonicSource> m_monotonic;
+    std::unique_ptr<UserActivitySource> m_activity;
     AppSettings m_settings;
+    MetricsStore m_metrics;
+    MascotRenderer m_renderer;
+    MascotAnimator m_mascot;
+    Shop m_shop;
     EventBus m_events;
     PanelNavigation m_navigation;
-    MetricsStore m_metrics;
+    std::unique_ptr<WeatherService> m_weather;
+    Observable<UpdateState> m_updates;
+
+    double m_lastMeters = 0;
+    std::optional<std::uint64_t> m_lastDownBytes;
+    ObservationToken m_goldenFishSetting;
+    ObservationToken m_needsSetting;
+    ObservationToken m_weatherDemand;
+    SamplingPolicy m_policy;
+    std::optional<Cheer> m_lastCheer;
+
+    Lifetime m_lifetime; // last: callbacks check it first
 };
 
 } // namespace qelvane

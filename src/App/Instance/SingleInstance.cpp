@@ -1,0 +1,170 @@
+#include "App/Instance/SingleInstance.h"
+
+#include "Core/Runtime/Log.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace qelvane {
+
+namespace {
+
+std::string_view trimmedSpacesAndTabs(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+// Dotted numeric comparison: "1.10" is newer than "1.9"; missing parts count as 0.
+bool isNewerBuild(std::string_view mine, std::string_view theirs)
+{
+    auto parts = [](std::string_view text) {
+        std::vector<long long> numbers;
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            const auto end = std::min(text.find('.', start), text.size());
+            const auto piece = text.substr(start, end - start);
+            if (!piece.empty()) {
+                long long value = 0;
+                std::from_chars(piece.data(), piece.data() + piece.size(), value);
+                numbers.push_back(value);
+            }
+            start = end + 1;
+        }
+        return numbers;
+    };
+    const auto a = parts(mine);
+    const auto b = parts(theirs);
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const long long x = i < a.size() ? a[i] : 0;
+        const long long y = i < b.size() ? b[i] : 0;
+        if (x != y)
+            return x > y;
+    }
+    return false;
+}
+
+std::unique_ptr<SingleInstance> acquireWithin(double seconds, const std::filesystem::path& directory,
+                                              std::string_view build, const SingleInstance::Waiting& waiting)
+{
+    const double start = waiting.elapsedSeconds();
+    while (true) {
+        if (auto instance = SingleInstance::acquire(directory, build))
+            return instance;
+        if (waiting.elapsedSeconds() - start >= seconds)
+            return nullptr;
+        waiting.sleep(SingleInstance::kRetrySeconds);
+    }
+}
+
+} // namespace
+
+SingleInstance::Waiting SingleInstance::Waiting::live()
+{
+    return {
+        .sleep = [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); },
+        .elapsedSeconds = [] { return std::chrono::duration<double>(Clocks::monotonicNow()).count(); },
+    };
+}
+
+bool SingleInstance::isDisabled()
+{
+    return std::getenv("QELVANE_ALLOW_MULTIPLE") != nullptr;
+}
+
+std::unique_ptr<SingleInstance> SingleInstance::acquire(const std::filesystem::path& directory, std::string_view build)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(directory, ignored);
+    const int fd = ::open((directory / kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return std::unique_ptr<SingleInstance>(new SingleInstance(directory, -1));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    const std::string content = std::to_string(::getpid()) + "\n" + std::string(build) + "\n";
+    // The content is a courtesy to the next copy; the lock alone decides, so failures are ignored.
+    [[maybe_unused]] const int truncated = ::ftruncate(fd, 0);
+    [[maybe_unused]] const ssize_t written = ::pwrite(fd, content.data(), content.size(), 0);
+    return std::unique_ptr<SingleInstance>(new SingleInstance(directory, fd));
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_fd >= 0) {
+        ::flock(m_fd, LOCK_UN);
+        ::close(m_fd);
+    }
+}
+
+std::optional<SingleInstance::Holder> SingleInstance::parseHolder(std::string_view text)
+{
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = std::min(text.find('\n', start), text.size());
+        if (end > start)
+            pieces.push_back(trimmedSpacesAndTabs(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    if (pieces.empty() || pieces.front().empty())
+        return std::nullopt;
+    std::string_view pidText = pieces.front();
+    if (pidText.front() == '+')
+        pidText.remove_prefix(1);
+    std::int32_t pid = 0;
+    const auto [end, error] = std::from_chars(pidText.data(), pidText.data() + pidText.size(), pid);
+    if (pidText.empty() || error != std::errc() || end != pidText.data() + pidText.size() || pid <= 0)
+        return std::nullopt;
+    Holder holder{pid, std::nullopt};
+    if (pieces.size() > 1 && !pieces[1].empty())
+        holder.build = std::string(pieces[1]);
+    return holder;
+}
+
+std::optional<SingleInstance::Holder> SingleInstance::holder(const std::filesystem::path& directory)
+{
+    std::ifstream file(directory / kLockFileName, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return parseHolder(text.str());
+}
+
+std::unique_ptr<SingleInstance> SingleInstance::takeOverFromOlderCopy(const std::filesystem::path& directory,
+                                                                      std::string_view build, ProcessTable& processes,
+                                                                      InstanceChannel& channel, const Waiting& waiting)
+{
+    const auto held = holder(directory);
+    if (!held || held->pid == processes.ownPid() || !processes.runsThisProgram(held->pid))
+        return nullptr;
+    // A holder without a build line counts as older.
+    if (held->build && !isNewerBuild(build, *held->build))
+        return nullptr;
+    Log::shell("build " + std::string(build) + " replaces the running Qelvane (pid " + std::to_string(held->pid)
+               + ", build " + held->build.value_or("0.1.0") + ")");
+    channel.send(directory, InstanceRequest::quit);
+    if (auto instance = acquireWithin(kQuitWaitSeconds, directory, build, waiting))
+        return instance;
+    // The pid may have been reused meanwhile: signal it only while it still runs this program.
+    if (!processes.runsThisProgram(held->pid))
+        return acquire(directory, build);
+    Log::shell("pid " + std::to_string(held->pid) + " didn't quit, sending SIGTERM");
+    processes.sendSignal(held->pid, SIGTERM);
+    return acquireWithin(kTermWaitSeconds, directory, build, waiting);
+}
+
+} // namespace qelvane

@@ -1,0 +1,193 @@
+#include "App/Live/LiveApp.h"
+
+#include "App/AppInfo.h"
+#include "Core/Runtime/Log.h"
+#include "Core/Settings/RawEnum.h"
+#include "Core/Util/AppDataLocation.h"
+#include "Shop/Persistence/FileShopPersistence.h"
+#include "Shop/Persistence/InMemoryShopPersistence.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+namespace qelvane {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The screens' actions that only the shell can carry out.
+class LiveActions final : public AppActions {
+public:
+    explicit LiveActions(LiveApp& app) : m_app(app) {}
+    void closePanel() override { m_app.panel().close(); }
+    void quitApp() override { m_app.terminate(); }
+
+private:
+    LiveApp& m_app;
+};
+
+std::optional<double> grantSeconds()
+{
+    const char* text = std::getenv("QELVANE_QA_GRANT_SECONDS");
+    if (!text)
+        return std::nullopt;
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || !(seconds > 0))
+        return std::nullopt;
+    return seconds;
+}
+
+} // namespace
+
+LiveApp::LiveApp(const LaunchOptions& options, LiveShell& shell, std::vector<std::string> arguments)
+    : m_options(options), m_shell(shell), m_arguments(std::move(arguments))
+{
+}
+
+LiveApp::~LiveApp() = default;
+
+std::optional<std::filesystem::path> LiveApp::shopDirectory() const
+{
+    if (m_options.skipOnboarding)
+        return std::nullopt;
+    return FileShopPersistence::liveURL().parent_path();
+}
+
+bool LiveApp::takeInstance(const std::filesystem::path& directory)
+{
+    const std::string& build = AppInfo::current().build;
+    m_instance = SingleInstance::acquire(directory, build);
+    if (!m_instance)
+        m_instance = SingleInstance::takeOverFromOlderCopy(directory, build, m_processes, m_shell.instanceChannel());
+    return m_instance != nullptr;
+}
+
+std::optional<int> LiveApp::launch()
+{
+    const auto directory = shopDirectory();
+    if (directory && !SingleInstance::isDisabled() && !takeInstance(*directory)) {
+        Log::shell("another Qelvane owns " + directory->string() + ": asking it to open its panel, exiting");
+        m_shell.instanceChannel().send(*directory, InstanceRequest::openPanel);
+        return 0;
+    }
+    // Linux has no Applications folder to move into: the offer is never made.
+
+    for (const int signal : {SIGTERM, SIGINT}) {
+        m_shell.watchSignal(signal, [this, signal] {
+            Log::shell("signal " + std::to_string(signal) + ": saving and quitting");
+            terminate();
+        });
+    }
+
+    std::unique_ptr<ShopPersistence> persistence;
+    if (m_instance && !m_instance->isGuarded()) {
+        // Without the lock another copy may write the same save file: keep this run's Fish in memory.
+        Log::shell("cannot open the lock file in " + directory->string() + ": running without the save file");
+        persistence = std::make_unique<InMemoryShopPersistence>();
+    }
+    const bool existingUser = directory && std::filesystem::exists(FileShopPersistence::liveURL());
+    m_model = AppModel::live(m_options, m_shell.loop(), m_arguments, std::move(persistence), m_shell.desktop());
+    m_panel = std::make_unique<HeadlessPanel>();
+    m_model->setActions(std::make_unique<LiveActions>(*this));
+
+    // The first-run flow hands out the welcome gift itself.
+    m_model->shop().setDefersWelcomeGift(!m_model->settings().general.hasCompletedOnboarding.peek());
+    m_model->start();
+    Log::shell(std::string(existingUser ? "existing user" : "new user") + ", model started");
+
+    m_shell.watchSignal(SIGUSR1, [this] { m_panel->toggle(PanelTrigger::menu); });
+    installQAHooks();
+    listenForOtherCopies();
+    navigateAndOpen();
+    return std::nullopt;
+}
+
+void LiveApp::installQAHooks()
+{
+    if (std::getenv("QELVANE_QA_TAB_SIGNAL"))
+        m_shell.watchSignal(SIGUSR2, [this] { stepQATab(); });
+    if (!m_options.skipOnboarding)
+        return;
+    if (const auto seconds = grantSeconds()) {
+        m_grantTimer = m_shell.loop().postRepeating(durationFromSeconds(*seconds), Duration::zero(), [this] {
+            if (m_model)
+                m_model->shop().wallet().record(1, LedgerReason::debug("qa soak"), false);
+            Log::shell("qa grant 1 Fish");
+        });
+    }
+}
+
+void LiveApp::listenForOtherCopies()
+{
+    if (!m_instance)
+        return;
+    m_shell.instanceChannel().listen(m_instance->directory(), [this](InstanceRequest request) {
+        if (request == InstanceRequest::openPanel) {
+            Log::shell("open request from a second copy");
+            m_panel->open(PanelTrigger::menu);
+        } else {
+            Log::shell("quit request from a newer copy");
+            terminate();
+        }
+    });
+}
+
+void LiveApp::navigateAndOpen()
+{
+    PanelNavigation& navigation = m_model->navigation();
+    if (m_options.initialTab)
+        if (const auto tab = fromRawValue<PanelTab>(*m_options.initialTab))
+            navigation.show(*tab);
+    if (m_options.initialDetail)
+        if (const auto detail = fromRawValue<MetricDetail>(*m_options.initialDetail))
+            navigation.detail.set(*detail);
+
+    const bool firstRun = !m_model->settings().general.hasCompletedOnboarding.peek();
+    if (!m_options.openPanelAtLaunch && !firstRun)
+        return;
+    Log::shell(std::string("open at launch (") + (firstRun ? "first run" : "--open-panel") + ")");
+    m_delayedOpen = m_shell.loop().postAfter(m_options.openPanelAtLaunch ? 600ms : 400ms,
+                                             [this] { m_panel->open(PanelTrigger::launch); });
+}
+
+std::pair<PanelTab, std::optional<MetricDetail>> LiveApp::qaTabStep(int step)
+{
+    switch (((step % kQATabSteps) + kQATabSteps) % kQATabSteps) {
+    case 1: return {PanelTab::processes, std::nullopt};
+    case 2: return {PanelTab::shop, std::nullopt};
+    case 3: return {PanelTab::settings, std::nullopt};
+    case 4: return {PanelTab::overview, MetricDetail::cpu};
+    default: return {PanelTab::overview, std::nullopt};
+    }
+}
+
+void LiveApp::stepQATab()
+{
+    if (!m_model)
+        return;
+    ++m_qaTabStep;
+    const auto [tab, detail] = qaTabStep(m_qaTabStep);
+    Log::shell("qa tab " + std::string(rawValue(tab)) + (detail ? " detail " + std::string(rawValue(*detail)) : ""));
+    PanelNavigation& navigation = m_model->navigation();
+    navigation.detail.set(std::nullopt);
+    navigation.show(tab);
+    navigation.detail.set(detail);
+}
+
+void LiveApp::terminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    if (m_model) {
+        m_model->stop();
+        m_model->shop().saveNow();
+    }
+    Log::shell("terminated, shop saved");
+    m_shell.quit(0);
+}
+
+} // namespace qelvane

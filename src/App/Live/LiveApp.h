@@ -1,0 +1,71 @@
+#pragma once
+
+#include "App/Instance/SingleInstance.h"
+#include "App/LaunchOptions.h"
+#include "App/Live/LiveShell.h"
+#include "App/Live/PanelPresenter.h"
+#include "App/Model/AppModel.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace qelvane {
+
+// The running tray application, built in one pass on the main loop: one copy per data folder, the quit
+// signals, the root model, the panel, the panel and QA signals, the open requests of second copies, the
+// first navigation and the delayed open. Termination (TERM, INT, quit from the menu, a newer copy's
+// request) stops the model and saves the shop at once.
+class LiveApp {
+public:
+    // QA tab steps that USR2 walks with QELVANE_QA_TAB_SIGNAL.
+    static constexpr int kQATabSteps = 5;
+
+    LiveApp(const LaunchOptions& options, LiveShell& shell, std::vector<std::string> arguments);
+    ~LiveApp();
+    LiveApp(const LiveApp&) = delete;
+    LiveApp& operator=(const LiveApp&) = delete;
+
+    // The live mode of the command line: the desktop application, this app in it, its main loop.
+    static int fromCommandLine(const LaunchOptions& options);
+
+    // Builds and starts everything; absent to keep running, or the status to end with at once (a second
+    // copy that handed over).
+    std::optional<int> launch();
+
+    // The folder whose save file this run keeps; absent for an in-memory run (--skip-onboarding).
+    std::optional<std::filesystem::path> shopDirectory() const;
+
+    // Stops the model, saves the shop and ends the main loop with status 0.
+    void terminate();
+    // The QA tab step: the next row of overview, processes, shop, settings, overview with the CPU detail.
+    void stepQATab();
+
+    AppModel* model() { return m_model.get(); }
+    PanelPresenter& panel() { return *m_panel; }
+
+    // The tab and detail of a QA tab step.
+    static std::pair<PanelTab, std::optional<MetricDetail>> qaTabStep(int step);
+
+private:
+    bool takeInstance(const std::filesystem::path& directory);
+    void installQAHooks();
+    void listenForOtherCopies();
+    void navigateAndOpen();
+
+    LaunchOptions m_options;
+    LiveShell& m_shell;
+    std::vector<std::string> m_arguments;
+    std::unique_ptr<SingleInstance> m_instance;
+    LiveProcessTable m_processes;
+    std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<PanelPresenter> m_panel;
+    ScopedTimer m_grantTimer;
+    ScopedTimer m_delayedOpen;
+    int m_qaTabStep = 0;
+    bool m_terminated = false;
+};
+
+} // namespace qelvane

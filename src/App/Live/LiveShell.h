@@ -1,0 +1,29 @@
+#pragma once
+
+#include "App/Instance/InstanceChannel.h"
+#include "App/Model/AppDesktop.h"
+#include "Core/Runtime/MainLoop.h"
+
+#include <functional>
+
+namespace qelvane {
+
+// What the live start needs of the desktop application around it: its main loop, signals delivered on
+// that loop, the line to other copies, the desktop's state for the mascot, and running until quit.
+// Live: QtLiveShell (Platform/Shell).
+class LiveShell {
+public:
+    virtual ~LiveShell() = default;
+
+    virtual MainLoop& loop() = 0;
+    // From now on `signal` no longer ends the process: `handler` runs on the main loop instead.
+    virtual void watchSignal(int signal, std::function<void()> handler) = 0;
+    virtual InstanceChannel& instanceChannel() = 0;
+    virtual AppDesktop desktop() = 0;
+
+    // Runs the main loop until quit(); gives the exit status.
+    virtual int run() = 0;
+    virtual void quit(int status) = 0;
+};
+
+} // namespace qelvane

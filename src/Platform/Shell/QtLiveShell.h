@@ -1,0 +1,29 @@
+#pragma once
+
+#include "App/Live/LiveShell.h"
+
+#include <memory>
+
+namespace qelvane {
+
+// The live app's desktop application: a Qt application without a window of its own (it keeps running
+// when windows close), its main loop, signals over a self-pipe, the local-socket line to other copies and
+// the Linux desktop's state for the mascot. One per process, made on the main thread.
+class QtLiveShell final : public LiveShell {
+public:
+    QtLiveShell(int& argc, char** argv);
+    ~QtLiveShell() override;
+
+    MainLoop& loop() override;
+    void watchSignal(int signal, std::function<void()> handler) override;
+    InstanceChannel& instanceChannel() override;
+    AppDesktop desktop() override;
+    int run() override;
+    void quit(int status) override;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace qelvane

@@ -1,0 +1,145 @@
+#include "App/LaunchOptions.h"
+#include "App/Model/AppModel.h"
+#include "Core/Runtime/LoopExecutor.h"
+#include "Core/Runtime/VirtualMainLoop.h"
+#include "Metrics/Providers/MockMetricsProvider.h"
+#include "Shop/Persistence/InMemoryShopPersistence.h"
+#include "Shop/State/MonotonicSource.h"
+
+#include <gtest/gtest.h>
+
+namespace qelvane {
+namespace {
+
+LaunchOptions parsed(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "qelvane");
+    auto result = LaunchOptions::parse(arguments);
+    return std::get<LaunchOptions>(result);
+}
+
+TEST(AppModelTest, ProviderChoiceTable)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        AppModel::ProviderKind expected;
+    };
+    const Case cases[] = {
+        {{"--fixture", "busy", "--mock"}, AppModel::ProviderKind::fixture},
+        {{"--mock", "--fixture", "busy"}, AppModel::ProviderKind::fixture},
+        {{"--fixture", "idle"}, AppModel::ProviderKind::fixture},
+        {{"--mock"}, AppModel::ProviderKind::mockLive},
+        {{}, AppModel::ProviderKind::system},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AppModel::providerKind(parsed(c.arguments)), c.expected) << ::testing::PrintToString(c.arguments);
+}
+
+TEST(AppModelTest, InMemoryLaunchSeedsOnlyDottedSettingsArgumentsAndFinishesOnboarding)
+{
+    VirtualMainLoop loop;
+    const std::vector<std::string> arguments = {"qelvane", "--skip-onboarding", "--fixture", "busy",
+                                                "-menuBar.saveEnergy", "false", "-NSWindow.frame", "1",
+                                                "-AppleLanguages", "x", "-nodot", "1", "-Apple.thing", "1"};
+    const auto options = parsed({arguments.begin() + 1, arguments.end()});
+    const auto model = AppModel::live(options, loop, arguments);
+    const DefaultsStore& store = *model->settings().store;
+    EXPECT_TRUE(store.isEphemeral());
+    EXPECT_EQ(store.defaults(), nullptr);
+    EXPECT_FALSE(model->settings().menuBar.saveEnergy.get());
+    EXPECT_FALSE(store.object("NSWindow.frame"));
+    EXPECT_FALSE(store.object("nodot"));
+    EXPECT_FALSE(store.object("Apple.thing"));
+    EXPECT_TRUE(model->settings().general.hasCompletedOnboarding.get());
+    EXPECT_EQ(model->provider().providerName(), "fixture:busy");
+    // The mid-game demo economy, held in memory.
+    EXPECT_EQ(model->shop().persistence().fileDirectory(), std::nullopt);
+    EXPECT_GT(model->shop().wallet().balance(), 0);
+}
+
+TEST(AppModelTest, ANewModelHasQuietActionsAnEmptyDetectorAndTheOverview)
+{
+    VirtualMainLoop loop;
+    const auto model = AppModel::live(parsed({"--skip-onboarding", "--mock", "--idle-seconds", "600"}), loop, {});
+    EXPECT_EQ(model->provider().providerName(), "mock-live");
+    model->actions().closePanel(); // does nothing
+    model->actions().sendTestNotification();
+    EXPECT_EQ(model->navigation().tab.get(), PanelTab::overview);
+    EXPECT_EQ(model->samplingPolicy().highCPUSustain, 120);
+    EXPECT_FALSE(model->samplingPolicy().cheerDetector.isTracking());
+}
+
+// A wired model over an empty in-memory shop, for the wiring tests.
+struct WiredModel {
+    VirtualMainLoop loop;
+    std::unique_ptr<AppModel> model = std::make_unique<AppModel>(AppModel::Parts{
+        .loop = loop,
+        .store = DefaultsStore::ephemeral({}),
+        .clock = std::make_unique<FixedClock>(Date::fromUnixSeconds(1'800'000'000)),
+        .samplingWorker = std::make_unique<LoopExecutor>(loop),
+        .makeProvider = [](Executor& worker, MainLoop& l, const AppClock& clock) {
+            return std::make_unique<MockMetricsProvider>(MetricsFixture::normal, worker, l, clock);
+        },
+        .shopPersistence = std::make_unique<InMemoryShopPersistence>(),
+        .monotonic = std::make_unique<FixedMonotonicSource>(),
+    });
+};
+
+TEST(AppModelTest, DeferredWelcomeGiftIsNotPaidWhenTheFirstRunPanelCloses)
+{
+    WiredModel w;
+    Shop& shop = w.model->shop();
+    shop.setDefersWelcomeGift(true);
+    w.model->start();
+    w.model->events().post(AppEvent::panelOpened());
+    w.model->events().post(AppEvent::panelClosed());
+    EXPECT_FALSE(shop.economy().welcomeGiftGranted());
+    EXPECT_EQ(shop.wallet().balance(), 0);
+
+    // Once onboarding hands it out, it is paid once.
+    shop.setDefersWelcomeGift(false);
+    w.model->events().post(AppEvent::panelClosed());
+    EXPECT_TRUE(shop.economy().welcomeGiftGranted());
+}
+
+TEST(AppModelTest, DownloadedBytesCountFromTheFirstTotalAndACounterResetOnlyMovesTheBaseline)
+{
+    WiredModel w;
+    auto feed = [&](std::optional<std::uint64_t> total) {
+        MetricsSnapshot sample;
+        sample.network.totalDownBytes = total;
+        w.model->metrics().apply(sample, MetricKinds::network, true);
+    };
+    const double before = w.model->shop().economy().lifetime().bytesDownloaded;
+    feed(1000);
+    EXPECT_EQ(w.model->shop().economy().lifetime().bytesDownloaded, before);
+    feed(1500);
+    EXPECT_EQ(w.model->shop().economy().lifetime().bytesDownloaded, before + 500);
+    feed(std::nullopt);
+    EXPECT_EQ(w.model->lastDownBytes(), 1500u);
+    feed(200);
+    feed(300);
+    EXPECT_EQ(w.model->shop().economy().lifetime().bytesDownloaded, before + 600);
+}
+
+TEST(AppModelTest, SnapshotModelShowsASettledUpToDateState)
+{
+    VirtualMainLoop loop;
+    const auto model = AppModel::snapshot(MetricsFixture::normal, loop, {});
+    const UpdateState& updates = model->updates().peek();
+    EXPECT_EQ(updates.phase, UpdateState::Phase::upToDate);
+    EXPECT_TRUE(updates.isAvailable);
+    EXPECT_TRUE(updates.canCheck());
+    EXPECT_EQ(updates.lastCheck, MetricsFixtures::referenceDate().addingSeconds(-7200));
+    EXPECT_TRUE(updates.automaticallyChecks);
+    EXPECT_FALSE(updates.automaticallyDownloads);
+    EXPECT_FALSE(model->weather().panelOpen());
+
+    const std::vector<ShopNoticeKind> notices = {ShopNoticeKind{ShopNoticeKind::ClockBehind{}}};
+    const auto noticed = AppModel::snapshot(MetricsFixture::normal, loop, {}, std::nullopt, notices);
+    ASSERT_EQ(noticed->shop().notices().size(), 1u);
+    EXPECT_EQ(noticed->shop().notices().front().kind, notices.front());
+}
+
+} // namespace
+} // namespace qelvane

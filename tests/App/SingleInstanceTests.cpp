@@ -1,0 +1,185 @@
+#include "App/Instance/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
+namespace qelvane {
+namespace {
+
+TEST(SingleInstanceTest, HolderParsing)
+{
+    using H = SingleInstance::Holder;
+    struct Case {
+        std::string text;
+        std::optional<H> expected;
+    };
+    const Case cases[] = {
+        {"4242\n17\n", H{4242, "17"}},
+        {"4242\n", H{4242, std::nullopt}},
+        {"4242\n\n17\n", H{4242, "17"}},
+        {"  4242\t\n 1.10 \n", H{4242, "1.10"}},
+        {"+4242\n17", H{4242, "17"}},
+        {"4242\r\n17\n", std::nullopt},
+        {"0\n17\n", std::nullopt},
+        {"-5\n17\n", std::nullopt},
+        {"abc\n17\n", std::nullopt},
+        {"42a\n", std::nullopt},
+        {"99999999999\n", std::nullopt},
+        {"", std::nullopt},
+        {"\n\n", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SingleInstance::parseHolder(c.text), c.expected) << ::testing::PrintToString(c.text);
+}
+
+struct ScratchFolder {
+    std::filesystem::path path = std::filesystem::temp_directory_path()
+        / ("qelvane-instance-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ScratchFolder() { std::filesystem::remove_all(path); }
+    ~ScratchFolder() { std::filesystem::remove_all(path); }
+    std::string lockText() const
+    {
+        std::ifstream file(path / ".qelvane.lock");
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+};
+
+TEST(SingleInstanceTest, SecondAcquireFailsAndLeavesTheFileAlone)
+{
+    ScratchFolder folder;
+    auto first = SingleInstance::acquire(folder.path, "11");
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isGuarded());
+    EXPECT_EQ(folder.lockText(), std::to_string(::getpid()) + "\n11\n");
+    EXPECT_FALSE(SingleInstance::acquire(folder.path, "12"));
+    EXPECT_EQ(folder.lockText(), std::to_string(::getpid()) + "\n11\n");
+    first.reset();
+    // A longer stale content is cut away.
+    { std::ofstream(folder.path / ".qelvane.lock") << "123456789\n1.2.3.4.5.6.7\n"; }
+    auto next = SingleInstance::acquire(folder.path, "9");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(folder.lockText(), std::to_string(::getpid()) + "\n9\n");
+}
+
+TEST(SingleInstanceTest, UnopenableLockFileRunsUnguarded)
+{
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.path / ".qelvane.lock"); // a folder where the file should be
+    auto instance = SingleInstance::acquire(folder.path, "1");
+    ASSERT_TRUE(instance);
+    EXPECT_FALSE(instance->isGuarded());
+}
+
+// The older copy is a lock held in this process; the table says which program each pid runs.
+struct TakeOver {
+    ScratchFolder folder;
+    std::unique_ptr<SingleInstance> older;
+    double now = 0;
+    SingleInstance::Waiting waiting{[this](double s) { now += s; }, [this] { return now; }};
+
+    struct Table final : ProcessTable {
+        std::map<pid_t, std::filesystem::path> programs;
+        std::vector<std::pair<pid_t, int>> signals;
+        std::function<void(pid_t, int)> onSignal;
+        pid_t ownPid() const override { return 100; }
+        std::optional<std::filesystem::path> executable(pid_t pid) const override
+        {
+            const auto found = programs.find(pid);
+            return found == programs.end() ? std::nullopt : std::optional(found->second);
+        }
+        bool sendSignal(pid_t pid, int signal) override
+        {
+            signals.emplace_back(pid, signal);
+            if (onSignal) onSignal(pid, signal);
+            return true;
+        }
+    } table;
+
+    struct Channel final : InstanceChannel {
+        std::vector<InstanceRequest> sent;
+        std::function<void()> onQuit;
+        bool listen(const std::filesystem::path&, Handler) override { return true; }
+        bool send(const std::filesystem::path&, InstanceRequest request) override
+        {
+            sent.push_back(request);
+            if (request == InstanceRequest::quit && onQuit) onQuit();
+            return true;
+        }
+    } channel;
+
+    explicit TakeOver(std::string olderBuild = "11")
+    {
+        older = SingleInstance::acquire(folder.path, olderBuild);
+        table.programs = {{100, "/opt/qelvane/qelvane"}, {::getpid(), "/opt/qelvane/qelvane (deleted)"}};
+    }
+    std::unique_ptr<SingleInstance> run(std::string_view build = "12")
+    {
+        return SingleInstance::takeOverFromOlderCopy(folder.path, build, table, channel, waiting);
+    }
+};
+
+TEST(SingleInstanceTest, OlderCopyThatQuitsOnRequestIsNeverSignalled)
+{
+    TakeOver t;
+    t.channel.onQuit = [&] { t.older.reset(); };
+    auto instance = t.run();
+    ASSERT_TRUE(instance);
+    EXPECT_EQ(t.channel.sent, std::vector{InstanceRequest::quit});
+    EXPECT_TRUE(t.table.signals.empty());
+}
+
+TEST(SingleInstanceTest, OlderCopyDeafToTheRequestGetsSigtermAfterSixSeconds)
+{
+    TakeOver t("1.9");
+    t.table.onSignal = [&](pid_t, int) { t.older.reset(); };
+    auto instance = t.run("1.10");
+    ASSERT_TRUE(instance);
+    ASSERT_EQ(t.table.signals.size(), 1u);
+    EXPECT_EQ(t.table.signals.front(), std::make_pair(::getpid(), SIGTERM));
+    EXPECT_GE(t.now, 6.0);
+    EXPECT_LT(t.now, 6.2);
+}
+
+TEST(SingleInstanceTest, CopyThatSurvivesEverythingKeepsTheFolder)
+{
+    TakeOver t;
+    EXPECT_FALSE(t.run());
+    EXPECT_EQ(t.table.signals.size(), 1u);
+    EXPECT_GE(t.now, 9.0);
+    EXPECT_LT(t.now, 9.3);
+}
+
+TEST(SingleInstanceTest, ReusedPidIsNeitherAskedNorSignalled)
+{
+    TakeOver t;
+    t.table.programs[::getpid()] = "/usr/bin/bash";
+    EXPECT_FALSE(t.run());
+    EXPECT_TRUE(t.channel.sent.empty());
+    EXPECT_TRUE(t.table.signals.empty());
+
+    // The pid changes hands while we wait for the quit: no signal either.
+    TakeOver late;
+    late.channel.onQuit = [&] { late.table.programs[::getpid()] = "/usr/bin/bash"; };
+    EXPECT_FALSE(late.run());
+    EXPECT_TRUE(late.table.signals.empty());
+}
+
+TEST(SingleInstanceTest, OnlyANewerBuildTakesOver)
+{
+    for (const auto& [older, mine] : std::vector<std::pair<std::string, std::string>>{{"12", "12"}, {"12", "11"}, {"1.10", "1.9"}}) {
+        TakeOver t(older);
+        EXPECT_FALSE(t.run(mine)) << older << " vs " << mine;
+        EXPECT_TRUE(t.channel.sent.empty());
+    }
+    // A holder without a build line counts as older.
+    TakeOver t;
+    t.older.reset();
+    { std::ofstream(t.folder.path / ".qelvane.lock") << ::getpid() << "\n"; }
+    EXPECT_TRUE(t.run("1"));
+}
+
+} // namespace
+} // namespace qelvane
