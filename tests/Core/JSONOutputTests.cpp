@@ -1,4 +1,5 @@
 #include "Core/Util/JSONOutput.h"
+#include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <limits>
 #include <map>
 #include <sstream>
-#include <unistd.h>
 #include <vector>
 
 namespace qelvane {
@@ -256,20 +256,14 @@ TEST(JSONOutputTest, PrintWritesOneLineOfTextOrTheErrorLine)
 
 class JSONOutputFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::temp_directory_path() / ("qelvane-json-test-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
     static std::string contents(const std::filesystem::path& path)
     {
         std::ifstream file(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
-    std::filesystem::path m_dir;
+    test::TempFolder m_folder{"qelvane-json-test"};
+    std::filesystem::path m_dir = m_folder.path();
 };
 
 TEST_F(JSONOutputFileTest, WriteReplacesTheFileWithoutTrailingNewline)

@@ -7,7 +7,7 @@
 namespace qelvane {
 namespace {
 
-using test::TemporaryFolder;
+using test::TempFolder;
 
 std::shared_ptr<DefaultsStore> persistentStore(const std::filesystem::path& path)
 {
@@ -17,7 +17,7 @@ std::shared_ptr<DefaultsStore> persistentStore(const std::filesystem::path& path
 // Settings set in one run are what the next run reads, through the file alone.
 TEST(SettingsRestartTests, SettingsSurviveARestart)
 {
-    TemporaryFolder folder;
+    TempFolder folder;
     const auto path = DefaultsFile::standardPath(folder.path().c_str(), "/nonexistent");
     const WeatherLocation place{2643743, "London", "England", "United Kingdom", "GB", 51.50853, -0.12574, "Europe/London"};
     const OverviewLayout layout{1, {{"cpu", CardSize::wide, false}, {"gpu", CardSize::small, true}}};
@@ -52,7 +52,7 @@ TEST(SettingsRestartTests, SettingsSurviveARestart)
 
 TEST(SettingsRestartTests, InMemoryRunLeavesTheFileAsItWas)
 {
-    TemporaryFolder folder;
+    TempFolder folder;
     const auto path = folder.path() / "defaults.json";
     {
         AppSettings settings(persistentStore(path), MeasurementSystem::metric);

@@ -14,7 +14,7 @@ namespace {
 
 using test::memoryStore;
 using test::storeWith;
-using test::TemporaryFolder;
+using test::TempFolder;
 
 const DefaultsValue kIntList = DefaultsValue::array({"a", 1});
 
@@ -147,7 +147,7 @@ TEST(SettingsStoreTests, InMemoryStoreKeepsOnlyDottedKeysOutsideSystemPrefixes)
 
 TEST(SettingsStoreTests, InMemoryStoreNeitherReadsNorWritesTheUserFile)
 {
-    TemporaryFolder folder;
+    TempFolder folder;
     const auto path = folder.path() / "qelvane" / "defaults.json";
     auto file = std::make_shared<DefaultsFile>(path);
     file->set("menuBar.showMascot", false);
@@ -173,7 +173,7 @@ std::string readText(const std::filesystem::path& path)
 
 TEST(SettingsStoreTests, FileWritesThroughAndKeepsUnknownKeys)
 {
-    TemporaryFolder folder;
+    TempFolder folder;
     const auto path = folder.path() / "config" / "qelvane" / "defaults.json";
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << R"({"release.lastSeen": "1.2", "future.record": {"a": [1, null]}, "menuBar.maxFPS": 24})";
@@ -196,7 +196,7 @@ TEST(SettingsStoreTests, FileWritesThroughAndKeepsUnknownKeys)
 
 TEST(SettingsStoreTests, MissingFoldersAreCreatedForTheUserAlone)
 {
-    TemporaryFolder folder;
+    TempFolder folder;
     const auto path = DefaultsFile::standardPath((folder.path() / "config").c_str(), "/nonexistent");
     DefaultsFile file(path);
     file.set("menuBar.maxFPS", 30);
@@ -213,7 +213,7 @@ TEST(SettingsStoreTests, UnreadableFileIsKeptAsideAndDefaultsUsed)
 {
     const char* broken[] = {"{\"menuBar.maxFPS\": 30", "[1, 2]", "", "\xff\xfe garbage"};
     for (const char* text : broken) {
-        TemporaryFolder folder;
+        TempFolder folder;
         const auto path = folder.path() / "defaults.json";
         std::ofstream(path) << text;
 
@@ -239,7 +239,7 @@ TEST(SettingsStoreTests, KeepingAFileAsideAndFailingToWriteAreLogged)
 {
     CapturingSink sink;
     ScopedLogSink capture(sink);
-    TemporaryFolder folder;
+    TempFolder folder;
     const auto path = folder.path() / "defaults.json";
     std::ofstream(path) << "{";
     DefaultsFile file(path, [] { return std::string("S"); });
@@ -257,7 +257,7 @@ TEST(SettingsStoreTests, KeepingAFileAsideAndFailingToWriteAreLogged)
 
 TEST(SettingsStoreTests, UnreadableFileThatCannotBeMovedIsNeverReplaced)
 {
-    TemporaryFolder folder;
+    TempFolder folder;
     const auto path = folder.path() / "defaults.json";
     std::ofstream(path) << "{ precious but damaged";
     // A stamp naming a folder that does not exist makes the move fail.
@@ -271,7 +271,7 @@ TEST(SettingsStoreTests, UnreadableFileThatCannotBeMovedIsNeverReplaced)
 
 TEST(SettingsStoreTests, SecondBrokenFileInOneSecondGetsItsOwnName)
 {
-    TemporaryFolder folder;
+    TempFolder folder;
     const auto path = folder.path() / "defaults.json";
     const auto stamp = [] { return std::string("S"); };
     std::ofstream(path) << "first";
@@ -284,7 +284,7 @@ TEST(SettingsStoreTests, SecondBrokenFileInOneSecondGetsItsOwnName)
 
 TEST(SettingsStoreTests, FailedWriteKeepsTheValueAndRetriesNextTime)
 {
-    TemporaryFolder folder;
+    TempFolder folder;
     const auto blocker = folder.path() / "blocker";
     std::ofstream(blocker) << "a file where the folder should be";
     DefaultsFile file(blocker / "defaults.json");

@@ -4,13 +4,13 @@
 #include "Core/Util/AppClock.h"
 #include "Metrics/Providers/MockLiveModel.h"
 #include "Metrics/Providers/MockMetricsProvider.h"
+#include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace qelvane {
 namespace {
@@ -21,12 +21,8 @@ class MockProviderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() / ("qelvane-mock-" + std::to_string(::getpid()) + "-"
-            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
         m_overrides = m_dir / "overrides.json";
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     // Writes the file and gives it a modification time of its own, so each write counts as a change.
     void writeOverrides(const std::string& text)
@@ -39,7 +35,8 @@ protected:
     VirtualMainLoop m_loop;
     LoopExecutor m_worker{m_loop};
     FixedClock m_clock{kStart};
-    std::filesystem::path m_dir;
+    test::TempFolder m_folder{"qelvane-mock"};
+    std::filesystem::path m_dir = m_folder.path();
     std::filesystem::path m_overrides;
     int m_writes = 0;
 };

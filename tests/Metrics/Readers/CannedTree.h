@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Metrics/Readers/TextTree.h"
+#include "Support/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,25 +16,12 @@ namespace qelvane::test {
 // reader see the new content.
 class CannedTree {
 public:
-    CannedTree()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qelvane-readers-XXXXXX").string();
-        m_root = ::mkdtemp(pattern.data());
-    }
-    ~CannedTree()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_root, error);
-    }
-    CannedTree(const CannedTree&) = delete;
-    CannedTree& operator=(const CannedTree&) = delete;
-
-    const std::filesystem::path& root() const { return m_root; }
-    KernelTrees trees() const { return KernelTrees::under(m_root); }
+    const std::filesystem::path& root() const { return m_folder.path(); }
+    KernelTrees trees() const { return KernelTrees::under(root()); }
 
     void write(std::string_view relative, std::string_view content) const
     {
-        const auto path = m_root / relative;
+        const auto path = root() / relative;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << content;
@@ -41,25 +29,25 @@ public:
     void remove(std::string_view relative) const
     {
         std::error_code error;
-        std::filesystem::remove_all(m_root / relative, error);
+        std::filesystem::remove_all(root() / relative, error);
     }
     // A folder where a file is expected: opening works, reading fails, even for root (which ignores
     // file modes, and tests may run as root).
     void makeUnreadable(std::string_view relative) const
     {
         remove(relative);
-        std::filesystem::create_directories(m_root / relative);
+        std::filesystem::create_directories(root() / relative);
     }
     void link(std::string_view relative, std::string_view target) const
     {
-        const auto path = m_root / relative;
+        const auto path = root() / relative;
         std::filesystem::create_directories(path.parent_path());
         std::filesystem::create_symlink(target, path);
     }
-    void mkdir(std::string_view relative) const { std::filesystem::create_directories(m_root / relative); }
+    void mkdir(std::string_view relative) const { std::filesystem::create_directories(root() / relative); }
 
 private:
-    std::filesystem::path m_root;
+    TempFolder m_folder{"qelvane-readers"};
 };
 
 } // namespace qelvane::test

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Shop/Persistence/PosixFileLayer.h"
+#include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,46 +17,31 @@ namespace qelvane::testing {
 // A temporary folder removed after the test.
 class SaveFolder {
 public:
-    SaveFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qelvane-shop-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            ADD_FAILURE() << "mkdtemp failed";
-        m_path = pattern;
-    }
-    ~SaveFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    SaveFolder(const SaveFolder&) = delete;
-    SaveFolder& operator=(const SaveFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+    const std::filesystem::path& path() const { return m_folder.path(); }
+    std::filesystem::path operator/(const std::string& name) const { return path() / name; }
 
     void write(const std::string& name, const std::string& bytes) const
     {
-        std::ofstream(m_path / name, std::ios::binary) << bytes;
+        std::ofstream(path() / name, std::ios::binary) << bytes;
     }
     std::string read(const std::string& name) const
     {
-        std::ifstream file(m_path / name, std::ios::binary);
+        std::ifstream file(path() / name, std::ios::binary);
         std::ostringstream bytes;
         bytes << file.rdbuf();
         return bytes.str();
     }
-    bool exists(const std::string& name) const { return std::filesystem::exists(m_path / name); }
+    bool exists(const std::string& name) const { return std::filesystem::exists(path() / name); }
     std::set<std::string> names() const
     {
         std::set<std::string> result;
-        for (const auto& entry : std::filesystem::directory_iterator(m_path))
+        for (const auto& entry : std::filesystem::directory_iterator(path()))
             result.insert(entry.path().filename().string());
         return result;
     }
 
 private:
-    std::filesystem::path m_path;
+    test::TempFolder m_folder{"qelvane-shop"};
 };
 
 // The live layer with faults injected by operation and file name: tests run as root, so permission bits
