@@ -1,5 +1,6 @@
 #include "App/HeadlessDispatch.h"
 #include "App/Live/LiveApp.h"
+#include "App/Move/MoveToApplications.h"
 #include "App/SnapshotModes.h"
 #include "Metrics/Providers/MetricsBench.h"
 #include "Shop/Debug/ShopDebugCLI.h"
@@ -24,6 +25,13 @@ HeadlessDispatch HeadlessDispatch::standard()
     dispatch.setModeRunner("--snapshot", SnapshotModes::fromCommandLine);
     dispatch.setModeRunner("--list-scenes", SnapshotModes::fromCommandLine);
     dispatch.setModeRunner("", LiveApp::fromCommandLine);
+    dispatch.setModeRunner("--move-check", [](const LaunchOptions& options) {
+        return MoveToApplications::runHarness(std::get<LaunchOptions::MoveCheck>(options.mode).paths, std::cout, std::cerr);
+    });
+    dispatch.setModeRunner("--move-copy", [](const LaunchOptions& options) {
+        const auto& copy = std::get<LaunchOptions::MoveCopy>(options.mode);
+        return MoveToApplications::runCopyHarness(copy.source, copy.folder, std::cout, std::cerr);
+    });
     return dispatch;
 }
 
