@@ -43,7 +43,8 @@ MascotAnchors Axolotl::drawBody(const AxolotlPose& posed, const MascotExpression
     painter.highlight(Shapes::tapered(g.backLine, 1.1, 0.3, 8), g.body);
 
     // 7-8. Near legs over the body (and over the fin in the template, where both are one ink), then toes.
-    const Path over = icon ? Shapes::unionOf({g.body, g.fin}) : g.body;
+    // The union is costly and only the painted template needs it.
+    const Path over = icon && !painter.isMeasuring() ? Shapes::unionOf({g.body, g.fin}) : g.body;
     painter.limb(g.hindNear.path, Tone::fill, over, crease);
     painter.limb(g.frontNear.path, Tone::fill, over, crease);
     if (painter.paintsDetails()) {

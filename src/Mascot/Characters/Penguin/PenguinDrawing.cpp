@@ -1,5 +1,6 @@
 #include "Mascot/Characters/Penguin/Penguin.h"
 
+#include "Mascot/Characters/Penguin/PenguinShapeMemo.h"
 #include "Mascot/Kit/Paint/CyclePulse.h"
 #include "Mascot/Kit/Paint/PaintColor.h"
 #include "Mascot/Kit/Paint/PaintIdioms.h"
@@ -168,9 +169,15 @@ void Penguin::drawBeak(const PenguinGeometry& g, MascotExpression::Mouth mouth, 
     const double o = beakOpening(g.pose.beak, mouth, icon);
     // The icon's beak is longer, and longer still on the belly, so it reads at tray size.
     const double L = icon ? hw + 1.35 + 0.5 * g.pose.slide : hw + 1.05;
-    const Point A = H(0.88 * hw, -0.25), B = H(0.94 * hw, -0.72), C = H(0.84 * hw, -1.2);
-    const Point M = C + (B - C) * o;
-    const Path upper = bowedWedge(A, H(L, 0.4 * o - 0.82), M, 0.18, 0.38);
+    // Built in the head's frame, then placed: the closed beak of a standing or sliding frame comes from the
+    // memo.
+    const gfx::AffineTransform place = gfx::AffineTransform::rotation(g.headAngle)
+                                           .then(gfx::AffineTransform::translation(g.headCenter.x, g.headCenter.y));
+    const Point A{0.88 * hw, -0.25}, B{0.94 * hw, -0.72}, C{0.84 * hw, -1.2};
+    const auto buildUpper = [&] { return bowedWedge(A, {L, 0.4 * o - 0.82}, C + (B - C) * o, 0.18, 0.38); };
+    static PenguinShapeMemo closedBeaks;
+    const bool usual = o == 0 && (g.pose.slide == 0 || g.pose.slide == 1);
+    const Path upper = (usual ? closedBeaks.shape({hw, L, 0, 0}, buildUpper) : buildUpper()).transformed(place);
     const bool details = painter.paintsDetails();
     const gfx::Color shine = paintColor(withAlpha(StyleKit::white, o < 0.05 ? 0.6 : 0.55));
 
@@ -186,7 +193,7 @@ void Penguin::drawBeak(const PenguinGeometry& g, MascotExpression::Mouth mouth, 
         painter.ctx().fillPath(PaintIdioms::turnedEllipse(H(hw + 0.2, -0.38), 0.34, 0.13, g.headAngle - 0.2), shine);
         return;
     }
-    const Path lower = bowedWedge(B, H(L - 0.35, -1.2 - 0.5 * o), C, 0.2, 0.45);
+    const Path lower = bowedWedge(B, {L - 0.35, -1.2 - 0.5 * o}, C, 0.2, 0.45).transformed(place);
     const std::array<Point, 4> gape{H(0.8 * hw, -0.45), H(L - 0.35, 0.3 * o - 0.6), H(L - 0.6, -1.25 - 0.4 * o),
                                     H(0.8 * hw, -1.2)};
     if (!icon) {

@@ -1,5 +1,6 @@
 #include "Mascot/Characters/Penguin/PenguinGeometry.h"
 
+#include "Mascot/Characters/Penguin/PenguinShapeMemo.h"
 #include "Mascot/Kit/Paint/PaintIdioms.h"
 #include "Mascot/Kit/Paint/Shapes.h"
 #include "Mascot/Kit/RigKit.h"
@@ -52,6 +53,20 @@ double headAngleOf(const PenguinPose& pose) { return radians(pose.rock + pose.le
 
 } // namespace
 
+Path PenguinGeometry::tailShape(double slide)
+{
+    static PenguinShapeMemo memo;
+    return memo.shape({slide, 0, 0, 0}, [slide] {
+        const auto [a, t, b] = tailPoints(slide);
+        Path wedge;
+        wedge.moveTo(a);
+        PaintIdioms::bowTo(wedge, t, 0.25);
+        PaintIdioms::bowTo(wedge, b, 0.25);
+        wedge.close();
+        return PaintIdioms::roundedByStroke(wedge, 0.6);
+    });
+}
+
 std::array<Point, 3> PenguinGeometry::tailPoints(double slide)
 {
     return {Point{-3.2, -2.6}, Point{-4.5 + 3.1 * slide, -3.9 - 1.3 * slide}, Point{-1.8, -3.9}};
@@ -75,19 +90,14 @@ PenguinGeometry::PenguinGeometry(const PenguinRig& r, const PenguinPose& p, cons
     belly = turnedEllipse({1.9, -0.9}, {2.55, 3.6}, -0.10471975511965977).transformed(bodyXform);
     bellyHole = turnedEllipse(rig.bellyHoleCenter, rig.bellyHoleRadius, -0.06981317007977318).transformed(bodyXform);
 
-    const auto [a, t, b] = tailPoints(pose.slide);
-    Path wedge;
-    wedge.moveTo(a);
-    PaintIdioms::bowTo(wedge, t, 0.25);
-    PaintIdioms::bowTo(wedge, b, 0.25);
-    wedge.close();
-    tail = PaintIdioms::roundedByStroke(wedge, 0.6).transformed(bodyXform);
+    tail = tailShape(pose.slide).transformed(bodyXform);
 
     headCenter = headCenterOf(rig, pose, bodyXform);
     headAngle = headAngleOf(pose);
     head = turnedEllipse(headCenter, rig.headRadius, headAngle);
-    face = Shapes::unionOf({turnedEllipse(headCenter + rotated({2.2, -0.35}, headAngle), {2.55, 2.75}, headAngle - 0.15),
-                            turnedEllipse(headCenter + rotated({0.9, -2.0}, headAngle), {2.4, 1.7}, headAngle)});
+    // Two ellipses of one winding in one path: under the non-zero rule they fill as their union.
+    face = turnedEllipse(headCenter + rotated({2.2, -0.35}, headAngle), {2.55, 2.75}, headAngle - 0.15);
+    face.addPath(turnedEllipse(headCenter + rotated({0.9, -2.0}, headAngle), {2.4, 1.7}, headAngle));
 
     // Feet follow the rock but neither the lean nor the squash.
     const AffineTransform rock = rockTransform(pose, pivot, rig.restCenterY, lift);

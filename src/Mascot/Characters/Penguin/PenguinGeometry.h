@@ -21,7 +21,7 @@ struct PenguinGeometry {
     gfx::Path belly;
     gfx::Path bellyHole;
     gfx::Path head;
-    gfx::Path face;
+    gfx::Path face; // two overlapping ellipses, filled as one with the non-zero rule
     gfx::Point headCenter;
     double headAngle = 0;
     double bodyAngle = 0;
@@ -42,6 +42,8 @@ struct PenguinGeometry {
     static double localGround(const PenguinRig& rig) { return rig.heelNear.y - rig.footRadius.height - 0.3; }
     // The tail wedge in body coordinates (before rounding), for a slide amount; its tip is the second point.
     static std::array<gfx::Point, 3> tailPoints(double slide);
+    // The rounded tail wedge in body coordinates.
+    static gfx::Path tailShape(double slide);
 };
 
 } // namespace qelvane

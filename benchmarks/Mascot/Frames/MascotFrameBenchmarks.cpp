@@ -1,0 +1,103 @@
+// Per-frame render cost of every character: one menu-bar template frame (the tray's 2x bitmap) and one
+// 44 pt colour frame, each drawn through the stage into a fresh-cleared bitmap, cycling through the
+// running frames at the character's highest load band. The fit is measured once before timing.
+//   mascot_frame_benchmarks --benchmark_filter=Template   (budget 2 ms a frame)
+//   mascot_frame_benchmarks --benchmark_filter=Colour     (budget 5 ms a frame)
+
+#include "Mascot/Characters/Axolotl/Axolotl.h"
+#include "Mascot/Characters/Bunny/Bunny.h"
+#include "Mascot/Characters/Ghost/Ghost.h"
+#include "Mascot/Characters/Hamster/Hamster.h"
+#include "Mascot/Characters/MascotRoster.h"
+#include "Mascot/Characters/Penguin/Penguin.h"
+#include "Mascot/Characters/Robot/Robot.h"
+#include "Mascot/Characters/Ruvadi/Ruvadi.h"
+#include "Mascot/Characters/TRex/TRex.h"
+#include "Mascot/Characters/Unicorn/Unicorn.h"
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/RasterCanvas.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qelvane {
+namespace {
+
+using CharacterPointer = std::shared_ptr<const MascotCharacter>;
+
+// Every character in roster order.
+const std::vector<std::string> ids{"cat", "goldenCat", "shiba", "bunny", "penguin", "hamster", "fox",
+                                   "ghost", "axolotl", "robot", "trex", "unicorn", "ruvadi"};
+
+// The roster's character for an id, or, while the roster does not list it yet, one built directly.
+CharacterPointer character(const std::string& id)
+{
+    const MascotLibrary& library = MascotRoster::library();
+    for (const auto& [listedId, listed] : library.characters())
+        if (listedId.rawValue() == id)
+            return listed;
+    if (id == "bunny") return std::make_shared<const Bunny>();
+    if (id == "penguin") return std::make_shared<const Penguin>();
+    if (id == "hamster") return std::make_shared<const Hamster>();
+    if (id == "ghost") return std::make_shared<const Ghost>(Ghost::colorRig(), Ghost::templateRig());
+    if (id == "axolotl") return std::make_shared<const Axolotl>();
+    if (id == "robot") return std::make_shared<const Robot>();
+    if (id == "trex") return std::make_shared<const TRex>();
+    if (id == "unicorn") return std::make_shared<const Unicorn>();
+    if (id == "ruvadi") return std::make_shared<const Ruvadi>();
+    return nullptr;
+}
+
+void renderFrames(benchmark::State& state, const std::string& id, MascotRenderTarget target)
+{
+    gfx::ensureGuiApplication();
+    const CharacterPointer built = qelvane::character(id);
+    if (!built) {
+        state.SkipWithError("not in the roster");
+        return;
+    }
+    const MascotCharacter& character = *built;
+    const gfx::Size menuBar = character.menuBarSize();
+    const gfx::Size size = target == MascotRenderTarget::menuBarTemplate
+                               ? menuBar
+                               : gfx::Size{44 * character.colorAspectRatio(), 44};
+    gfx::Image image = *gfx::Image::createForPoints(size, 2);
+    const int frames = character.frameCount(MascotMood::running, target);
+    MascotDrawRequest request;
+    request.target = target;
+    request.mood = MascotMood::running;
+    request.size = size;
+    request.band = static_cast<std::uint8_t>(character.loadBands().size());
+    {
+        gfx::RasterCanvas warm(image);
+        character.draw(request, warm); // measures the fit once
+    }
+    int i = 0;
+    for (auto _ : state) {
+        image.fill(gfx::Color::clear());
+        gfx::RasterCanvas canvas(image);
+        request.phase = double(i) / frames;
+        character.draw(request, canvas);
+        i = (i + 1) % frames;
+    }
+    benchmark::DoNotOptimize(image.pixel(0, 0));
+}
+
+[[maybe_unused]] const bool registered = [] {
+    for (const std::string& id : ids) {
+        benchmark::RegisterBenchmark(("Template/" + id).c_str(), [id](benchmark::State& state) {
+            renderFrames(state, id, MascotRenderTarget::menuBarTemplate);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Colour/" + id).c_str(), [id](benchmark::State& state) {
+            renderFrames(state, id, MascotRenderTarget::color);
+        })->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+} // namespace
+} // namespace qelvane
