@@ -74,12 +74,8 @@ public:
         const int count = Sheet::atLeastOne(m_character.frameCount(mood, MascotRenderTarget::menuBarTemplate));
         std::vector<MascotEngineScenarios::InkStats> stats;
         for (int i = 0; i < count; ++i) {
-            MascotDrawRequest request;
-            request.target = MascotRenderTarget::menuBarTemplate;
-            request.mood = mood;
-            request.accessories = accessories;
-            request.phase = Sheet::cyclePhase(i, count);
-            request.size = m_character.menuBarSize();
+            const MascotDrawRequest request = Sheet::request(MascotRenderTarget::menuBarTemplate, mood, accessories,
+                                                             Sheet::cyclePhase(i, count), m_character.menuBarSize());
             if (auto frame = Sheet::frame(m_character, request, m_widthPx, m_heightPx, 2))
                 stats.push_back(MascotEngineScenarios::inkStats(*frame));
         }

@@ -85,14 +85,9 @@ std::optional<gfx::Image> MascotSnapshots::roster()
             const int x = 16 + kRosterPitch * int(k % kRosterColumns);
             const int base = (kRosterRows - 1 - int(k / kRosterColumns)) * kRosterRowHeight;
             const MascotCharacter& character = library.character(items[k].id);
-            MascotDrawRequest request;
-            request.target = MascotRenderTarget::color;
-            request.mood = MascotMood::running;
-            request.phase = 0.3;
-            request.size = {MascotRenderer::colorWidth(character, 56), 56};
-            if (auto frame = Sheet::frame(character, request))
-                canvas.drawImage(*frame, {double(x), double(base + 60), double(frame->widthPx()),
-                                          double(frame->heightPx())});
+            if (auto frame = Sheet::frame(character, Sheet::request(MascotRenderTarget::color, MascotMood::running, {}, 0.3,
+                                                                    Sheet::frameSize(character, MascotRenderTarget::color, 56))))
+                Sheet::put(canvas, *frame, x, base + 60);
             Sheet::text(canvas, items[k].name, gfx::Font::system(18, gfx::FontWeight::medium), titleInk,
                         {double(x), double(base + 34)});
         }

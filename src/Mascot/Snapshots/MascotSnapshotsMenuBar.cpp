@@ -30,11 +30,8 @@ std::vector<gfx::Image> runFrames(const MascotCharacter& character, double scale
     const int count = Sheet::atLeastOne(character.frameCount(MascotMood::running, MascotRenderTarget::menuBarTemplate));
     std::vector<gfx::Image> frames;
     for (int i = 0; i < count; ++i) {
-        MascotDrawRequest request;
-        request.target = MascotRenderTarget::menuBarTemplate;
-        request.mood = MascotMood::running;
-        request.phase = Sheet::cyclePhase(i, count);
-        request.size = character.menuBarSize();
+        MascotDrawRequest request = Sheet::request(MascotRenderTarget::menuBarTemplate, MascotMood::running, {},
+                                                   Sheet::cyclePhase(i, count), character.menuBarSize());
         request.blink = blink;
         if (auto image = Sheet::frame(character, request, scale))
             frames.push_back(std::move(*image));

@@ -34,12 +34,8 @@ gfx::Font captionFont() { return gfx::Font::system(14, gfx::FontWeight::medium);
 std::optional<gfx::Image> trayFrame(const MascotCharacter& character, MascotMood mood, MascotAccessories accessories,
                                     double phase, std::uint8_t band, bool attention)
 {
-    MascotDrawRequest request;
-    request.target = MascotRenderTarget::menuBarTemplate;
-    request.mood = mood;
-    request.accessories = accessories;
-    request.phase = phase - std::floor(phase);
-    request.size = character.menuBarSize();
+    MascotDrawRequest request = Sheet::request(MascotRenderTarget::menuBarTemplate, mood, accessories,
+                                               phase - std::floor(phase), character.menuBarSize());
     request.band = band;
     request.attention = attention;
     return Sheet::frame(character, request);

@@ -38,38 +38,20 @@ double posePhase(const SheetPose& pose)
     return pose.from ? std::clamp(pose.phase, 0.0, 1.0) : pose.phase - std::floor(pose.phase);
 }
 
-MascotDrawRequest request(MascotRenderTarget target, MascotMood mood, MascotAccessories accessories, double phase,
-                          gfx::Size size, std::optional<MascotMood> from = std::nullopt)
-{
-    MascotDrawRequest request;
-    request.target = target;
-    request.mood = mood;
-    request.accessories = accessories;
-    request.phase = phase;
-    request.size = size;
-    request.from = from;
-    return request;
-}
-
 gfx::Size colourSize(const MascotCharacter& character, double height)
 {
-    return {MascotRenderer::colorWidth(character, height), height};
-}
-
-void put(gfx::Canvas& canvas, const gfx::Image& image, int x, int y)
-{
-    canvas.drawImage(image, {double(x), double(y), double(image.widthPx()), double(image.heightPx())});
+    return Sheet::frameSize(character, MascotRenderTarget::color, height);
 }
 
 void drawPose(gfx::Canvas& canvas, const MascotCharacter& character, const SheetPose& pose, int x0, int offset)
 {
     const double phase = posePhase(pose);
-    const auto colour = Sheet::frame(character, request(MascotRenderTarget::color, pose.mood, {}, phase,
+    const auto colour = Sheet::frame(character, Sheet::request(MascotRenderTarget::color, pose.mood, {}, phase,
                                                         colourSize(character, 110), pose.from));
     if (colour)
-        put(canvas, *colour, x0 + 8, 768 + offset - colour->heightPx());
+        Sheet::put(canvas, *colour, x0 + 8, 768 + offset - colour->heightPx());
 
-    const auto tray = Sheet::frame(character, request(MascotRenderTarget::menuBarTemplate, pose.mood, {}, phase,
+    const auto tray = Sheet::frame(character, Sheet::request(MascotRenderTarget::menuBarTemplate, pose.mood, {}, phase,
                                                       character.menuBarSize(), pose.from));
     if (tray) {
         const double tw = tray->widthPx();
@@ -99,7 +81,7 @@ void drawGlow(gfx::Canvas& canvas, const RGBAColor& signature)
 
 void drawPill(gfx::Canvas& canvas, const MascotCharacter& character)
 {
-    const auto tray = Sheet::frame(character, request(MascotRenderTarget::menuBarTemplate, M::running, {}, 0.3,
+    const auto tray = Sheet::frame(character, Sheet::request(MascotRenderTarget::menuBarTemplate, M::running, {}, 0.3,
                                                       character.menuBarSize()));
     if (!tray)
         return;
@@ -149,15 +131,15 @@ std::optional<gfx::Image> MascotSnapshots::hero(const MascotCharacter& character
     {
         gfx::RasterCanvas canvas(*card);
         drawGlow(canvas, character.signatureColor());
-        if (auto large = Sheet::frame(character, request(MascotRenderTarget::color, M::running, {}, 0.2,
+        if (auto large = Sheet::frame(character, Sheet::request(MascotRenderTarget::color, M::running, {}, 0.2,
                                                          colourSize(character, 230))))
-            put(canvas, *large, (kHeroWidth - large->widthPx()) / 2, 130);
+            Sheet::put(canvas, *large, (kHeroWidth - large->widthPx()) / 2, 130);
         for (int k = 0; k < 4; ++k) {
             const HeroPose& pose = poses[k];
             const double phase = pose.phase - std::floor(pose.phase);
-            if (auto small = Sheet::frame(character, request(MascotRenderTarget::color, pose.mood, pose.accessories,
+            if (auto small = Sheet::frame(character, Sheet::request(MascotRenderTarget::color, pose.mood, pose.accessories,
                                                              phase, colourSize(character, 70))))
-                put(canvas, *small, 90 + 270 * k, 18);
+                Sheet::put(canvas, *small, 90 + 270 * k, 18);
         }
         Sheet::text(canvas, name, gfx::Font::system(50, gfx::FontWeight::bold), titleInk, {60, 664});
         Sheet::text(canvas, tagline, gfx::Font::system(22, gfx::FontWeight::medium), labelInk, {62, 626});

@@ -22,12 +22,8 @@ constexpr int kStateCellHeight = 350;
 std::optional<gfx::Image> colourFrame(const MascotCharacter& character, MascotMood mood, MascotAccessories accessories,
                                       double phase, double height, std::uint8_t band)
 {
-    MascotDrawRequest request;
-    request.target = MascotRenderTarget::color;
-    request.mood = mood;
-    request.accessories = accessories;
-    request.phase = phase;
-    request.size = {MascotRenderer::colorWidth(character, height), height};
+    MascotDrawRequest request = Sheet::request(MascotRenderTarget::color, mood, accessories, phase,
+                                               Sheet::frameSize(character, MascotRenderTarget::color, height));
     request.band = band;
     return Sheet::frame(character, request);
 }
@@ -41,11 +37,6 @@ std::vector<gfx::Image> runningCycle(const MascotCharacter& character, double he
             frames.push_back(std::move(*frame));
     }
     return frames;
-}
-
-void put(gfx::Canvas& canvas, const gfx::Image& image, int x, int y)
-{
-    canvas.drawImage(image, {double(x), double(y), double(image.widthPx()), double(image.heightPx())});
 }
 
 std::vector<MascotSnapshots::GridCase> stateCells(const MascotCharacter& character)
@@ -69,14 +60,10 @@ void drawStateCell(gfx::Canvas& canvas, const MascotCharacter& character, const 
 {
     const double phase = cell.mood == M::celebrating ? 0.5 : 0.3;
     if (auto colour = colourFrame(character, cell.mood, cell.accessories, phase, 64, cell.band))
-        put(canvas, *colour, x0 + (cellWidth - colour->widthPx()) / 2, top - colour->heightPx() - 4);
+        Sheet::put(canvas, *colour, x0 + (cellWidth - colour->widthPx()) / 2, top - colour->heightPx() - 4);
 
-    MascotDrawRequest request;
-    request.target = MascotRenderTarget::menuBarTemplate;
-    request.mood = cell.mood;
-    request.accessories = cell.accessories;
-    request.phase = phase;
-    request.size = character.menuBarSize();
+    MascotDrawRequest request =
+        Sheet::request(MascotRenderTarget::menuBarTemplate, cell.mood, cell.accessories, phase, character.menuBarSize());
     request.band = cell.band;
     if (auto tray = Sheet::frame(character, request)) {
         const RGBAColor bars[] = {MascotSnapshots::lightBar, MascotSnapshots::darkBar};
@@ -147,12 +134,12 @@ std::optional<gfx::Image> MascotSnapshots::colorSheet(const MascotCharacter& cha
         for (std::size_t k = 0; k < large.size(); ++k) {
             const int x = int(k % kColumns) * pitch + 12;
             const int y = height - 12 - (int(k / kColumns) + 1) * rowPitch;
-            put(canvas, large[k], x, y);
+            Sheet::put(canvas, large[k], x, y);
             Sheet::text(canvas, std::to_string(k), number, labelInk, {double(x + 4), double(y + fh - 18)});
         }
         const std::size_t shown = std::min<std::size_t>(small.size(), 20);
         for (std::size_t j = 0; j < shown; j += 2)
-            put(canvas, small[j], int(j / 2) * pitch + 12, 30);
+            Sheet::put(canvas, small[j], int(j / 2) * pitch + 12, 30);
         Sheet::text(canvas, "64 pt (rows 1-2) and 44 pt header size (bottom, every other frame)",
                     gfx::Font::system(13, gfx::FontWeight::medium), labelInk, {12, 8});
     }

@@ -35,15 +35,8 @@ public:
     std::optional<gfx::Image> make(MascotRenderTarget target, MascotMood mood, double phase,
                                    std::optional<MascotMood> from = std::nullopt) const
     {
-        MascotDrawRequest request;
-        request.target = target;
-        request.mood = mood;
-        request.phase = phase;
-        request.from = from;
-        request.size = target == MascotRenderTarget::color
-                           ? gfx::Size{MascotRenderer::colorWidth(m_character, kColourHeight), kColourHeight}
-                           : m_character.menuBarSize();
-        return Sheet::frame(m_character, request);
+        return Sheet::frame(m_character, Sheet::request(target, mood, {}, phase,
+                                                        Sheet::frameSize(m_character, target, kColourHeight), from));
     }
 
     std::vector<gfx::Image> cycle(MascotRenderTarget target, MascotMood mood) const
@@ -78,11 +71,6 @@ private:
 
     const MascotCharacter& m_character;
 };
-
-void put(gfx::Canvas& canvas, const gfx::Image& image, int x, int y)
-{
-    canvas.drawImage(image, {double(x), double(y), double(image.widthPx()), double(image.heightPx())});
-}
 
 void drawTrayStrip(gfx::Canvas& canvas, const std::vector<gfx::Image>& frames, int stripY, int sheetWidth, int pitch)
 {
@@ -126,13 +114,13 @@ std::optional<gfx::Image> MascotSnapshots::transitionsSheet(const MascotCharacte
             Sheet::text(canvas, rows[k].label, font, labelInk, {12, double(737 - d)});
             const std::vector<gfx::Image> colour = maker.change(MascotRenderTarget::color, rows[k]);
             for (std::size_t j = 0; j < colour.size(); ++j)
-                put(canvas, colour[j], 170 + int(j) * colourPitch, 712 - d);
+                Sheet::put(canvas, colour[j], 170 + int(j) * colourPitch, 712 - d);
             drawTrayStrip(canvas, maker.change(MascotRenderTarget::menuBarTemplate, rows[k]), 660 - d, width,
                           trayPitch);
         }
         Sheet::text(canvas, "celebrate hop", font, labelInk, {12, 89});
         for (std::size_t j = 0; 2 * j < hopColour.size(); ++j)
-            put(canvas, hopColour[2 * j], 170 + int(j) * colourPitch, 64);
+            Sheet::put(canvas, hopColour[2 * j], 170 + int(j) * colourPitch, 64);
         drawTrayStrip(canvas, hopTray, 12, width, trayPitch);
     }
     return sheet;

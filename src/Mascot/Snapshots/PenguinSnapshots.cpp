@@ -43,14 +43,8 @@ struct SlideLayout {
 std::optional<gfx::Image> slideFrame(const MascotCharacter& character, MascotRenderTarget target, MascotMood mood,
                                      double phase)
 {
-    MascotDrawRequest request;
-    request.target = target;
-    request.mood = mood;
-    request.phase = phase;
-    request.size = target == MascotRenderTarget::color
-                       ? gfx::Size{MascotRenderer::colorWidth(character, kColourHeight), kColourHeight}
-                       : character.menuBarSize();
-    return Sheet::frame(character, request);
+    return Sheet::frame(character,
+                        Sheet::request(target, mood, {}, phase, Sheet::frameSize(character, target, kColourHeight)));
 }
 
 std::vector<gfx::Image> cycle(const MascotCharacter& character, MascotRenderTarget target, MascotMood mood)
@@ -80,11 +74,6 @@ const BarStyle& style(int s)
         {MascotSnapshots::darkBar, MascotSnapshots::darkInk},
     };
     return styles[s];
-}
-
-void put(gfx::Canvas& canvas, const gfx::Image& image, int x, int y)
-{
-    canvas.drawImage(image, {double(x), double(y), double(image.widthPx()), double(image.heightPx())});
 }
 
 // The status items of one mock tray; frames are made anew for each bar.
@@ -152,7 +141,7 @@ std::optional<gfx::Image> PenguinSnapshots::slideSheet(const MascotCharacter& ch
             Sheet::text(canvas, rows[r].label, gfx::Font::system(15, gfx::FontWeight::semibold),
                         MascotSnapshots::labelInk, {12, double(y - 20)});
             for (std::size_t j = 0; j < colour[r].size(); ++j)
-                put(canvas, colour[r][j], 12 + int(j) * layout.cell, y - 218);
+                Sheet::put(canvas, colour[r][j], 12 + int(j) * layout.cell, y - 218);
             const int t = y - 226;
             for (int s = 0; s < 2; ++s) {
                 const int b = t - layout.trayHeight - 6 - s * layout.bar;

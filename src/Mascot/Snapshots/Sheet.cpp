@@ -2,6 +2,7 @@
 
 #include "Core/Util/RasterLock.h"
 #include "Mascot/Model/MascotCharacter.h"
+#include "Mascot/Render/MascotRenderer.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Graphics/Text.h"
 
@@ -58,6 +59,31 @@ std::optional<gfx::Image> Sheet::frame(const MascotCharacter& character, const M
     });
     image->setTemplate(request.target == MascotRenderTarget::menuBarTemplate);
     return image;
+}
+
+MascotDrawRequest Sheet::request(MascotRenderTarget target, MascotMood mood, MascotAccessories accessories,
+                                 double phase, gfx::Size size, std::optional<MascotMood> from)
+{
+    MascotDrawRequest request;
+    request.target = target;
+    request.mood = mood;
+    request.accessories = accessories;
+    request.phase = phase;
+    request.size = size;
+    request.from = from;
+    return request;
+}
+
+gfx::Size Sheet::frameSize(const MascotCharacter& character, MascotRenderTarget target, double colourHeight)
+{
+    if (target == MascotRenderTarget::menuBarTemplate)
+        return character.menuBarSize();
+    return {MascotRenderer::colorWidth(character, colourHeight), colourHeight};
+}
+
+void Sheet::put(gfx::Canvas& canvas, const gfx::Image& image, int x, int y)
+{
+    canvas.drawImage(image, {double(x), double(y), double(image.widthPx()), double(image.heightPx())});
 }
 
 void Sheet::silhouette(gfx::Canvas& canvas, const gfx::Image& frame, const gfx::Rect& rect, const RGBAColor& ink)

@@ -32,6 +32,14 @@ struct Sheet {
     static std::optional<gfx::Image> frame(const MascotCharacter& character, const MascotDrawRequest& request,
                                            int widthPx, int heightPx, double scale);
 
+    // The request of one frame: no transition unless `from` is given, band 0, eyes open, no attention.
+    static MascotDrawRequest request(MascotRenderTarget target, MascotMood mood, MascotAccessories accessories,
+                                     double phase, gfx::Size size, std::optional<MascotMood> from = std::nullopt);
+    // The point size of a frame: the character's tray size, or a colour frame `colourHeight` high.
+    static gfx::Size frameSize(const MascotCharacter& character, MascotRenderTarget target, double colourHeight);
+    // An image at its own pixel size with its bottom left corner at (x, y).
+    static void put(gfx::Canvas& canvas, const gfx::Image& image, int x, int y);
+
     // A template frame put down in `ink` wherever it has alpha (source-in), filling `rect`, with the
     // canvas's current alpha and interpolation.
     static void silhouette(gfx::Canvas& canvas, const gfx::Image& frame, const gfx::Rect& rect, const RGBAColor& ink);
