@@ -1,7 +1,9 @@
 #include "App/HeadlessDispatch.h"
 #include "App/Live/LiveApp.h"
 #include "App/Move/MoveToApplications.h"
+#include "App/ProcessArguments.h"
 #include "App/SnapshotModes.h"
+#include "Debug/DumpMetrics.h"
 #include "Metrics/Providers/MetricsBench.h"
 #include "Shop/Debug/ShopDebugCLI.h"
 
@@ -21,6 +23,9 @@ HeadlessDispatch HeadlessDispatch::standard()
     dispatch.setModeRunner("--bench-metrics", [](const LaunchOptions& options) {
         const auto& bench = std::get<LaunchOptions::BenchMetrics>(options.mode);
         return MetricsBench::run(bench.iterations, QELVANE_BUILD_TYPE, std::cout, std::cerr);
+    });
+    dispatch.setModeRunner("--dump-metrics", [](const LaunchOptions& options) {
+        return MetricsDump::run({options.fixture, options.forceMock, currentProcessArguments()}, std::cout, std::cerr);
     });
     dispatch.setModeRunner("--snapshot", SnapshotModes::fromCommandLine);
     dispatch.setModeRunner("--list-scenes", SnapshotModes::fromCommandLine);

@@ -1,9 +1,12 @@
 #include "Mascot/Characters/MascotRoster.h"
 
+#include "Mascot/Characters/Axolotl/Axolotl.h"
 #include "Mascot/Characters/Bunny/Bunny.h"
 #include "Mascot/Characters/Cat/Cat.h"
 #include "Mascot/Characters/Fox/Fox.h"
+#include "Mascot/Characters/Ghost/Ghost.h"
 #include "Mascot/Characters/Hamster/Hamster.h"
+#include "Mascot/Characters/Penguin/Penguin.h"
 #include "Mascot/Characters/Robot/Robot.h"
 #include "Mascot/Characters/Ruvadi/Ruvadi.h"
 #include "Mascot/Characters/Shiba/Shiba.h"
@@ -32,10 +35,11 @@ std::vector<MascotLibrary::Factory> MascotRoster::factories()
         make<Cat>(Cat::Variant::golden),
         make<Shiba>(),
         make<Bunny>(),
-        // penguin
+        make<Penguin>(),
         make<Hamster>(),
         make<Fox>(),
-        // ghost, axolotl
+        make<Ghost>(Ghost::colorRig(), Ghost::templateRig()),
+        make<Axolotl>(),
         make<Robot>(),
         make<TRex>(),
         make<Unicorn>(),
