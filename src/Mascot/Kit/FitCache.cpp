@@ -26,6 +26,28 @@ private:
     const FitCache* m_previous;
 };
 
+// The stored value for the key, measured under the cache's lock on the first request. Drawing done while
+// this cache measures must not ask it again (its lock is held by this thread): it gets `whileMeasuring`.
+template <class Table, class Key, class Value>
+Value cachedValue(const FitCache* cache, std::mutex& lock, Table& table, const Key& key,
+                  const std::function<Value()>& measureValue, const Value& whileMeasuring)
+{
+    return RasterLock::run([&]() -> Value {
+        if (t_measuring == cache)
+            return whileMeasuring;
+        std::lock_guard guard(lock);
+        if (const auto found = table.find(key); found != table.end())
+            return found->second;
+        Value value;
+        {
+            MeasuringScope scope(cache);
+            value = measureValue();
+        }
+        table.emplace(key, value);
+        return value;
+    });
+}
+
 bool isFinite(const gfx::Rect& r)
 {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
@@ -43,6 +65,12 @@ std::size_t FitCache::KeyHash::operator()(const Key& key) const noexcept
 {
     const std::size_t h = std::hash<std::string>{}(key.id.rawValue());
     return h ^ (std::hash<std::string_view>{}(rawValue(key.target)) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+std::size_t FitCache::MoodKeyHash::operator()(const MoodKey& key) const noexcept
+{
+    const std::size_t h = KeyHash{}(key.key);
+    return h ^ (std::hash<std::string_view>{}(rawValue(key.mood)) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
 }
 
 double FitCache::margin(MascotRenderTarget target)
@@ -78,21 +106,12 @@ FitCache::Fit FitCache::place(const gfx::Rect& drawn, double groundY, double can
 
 FitCache::Fit FitCache::lookup(const Key& key, const std::function<Fit()>& measureFit)
 {
-    return RasterLock::run([&]() -> Fit {
-        // Drawing done while this cache measures must not ask it again: its lock is held by this thread.
-        if (t_measuring == this)
-            return Fit{};
-        std::lock_guard lock(m_lock);
-        if (const auto found = m_fits.find(key); found != m_fits.end())
-            return found->second;
-        Fit fit;
-        {
-            MeasuringScope scope(this);
-            fit = measureFit();
-        }
-        m_fits.emplace(key, fit);
-        return fit;
-    });
+    return cachedValue(this, m_lock, m_fits, key, measureFit, Fit{});
+}
+
+double FitCache::lookup(const MoodKey& key, const std::function<double()>& measureShrink)
+{
+    return cachedValue(this, m_lock, m_moodShrinks, key, measureShrink, 1.0);
 }
 
 } // namespace qelvane

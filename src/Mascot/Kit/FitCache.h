@@ -2,6 +2,7 @@
 
 #include "Core/Identifiers/MascotID.h"
 #include "Mascot/Kit/MascotPose.h"
+#include "Mascot/Model/MascotMood.h"
 #include "Mascot/Model/MascotRenderTarget.h"
 #include "Platform/Graphics/AffineTransform.h"
 #include "Platform/Graphics/Geometry.h"
@@ -19,6 +20,11 @@ class RiggedMascot;
 // Where each character stands on the reference canvas of a target: one transform per character and
 // target, measured once from the bounds of its run cycle, its banded runs and its sit and sleep clips, so
 // that the mascot keeps one size and one ground line whatever the pose of the moment covers.
+//
+// Moods touch the clip poses up (a raised tail, a slumped head, a band's wider stride) and are drawn at
+// more phases than the fit samples, so a mood's frames may reach past the canvas. For each mood the cache
+// also keeps the one shrink that brings every frame the renderer draws of it back inside, measured on the
+// mood's first frame: the figure keeps one size within a mood.
 //
 // Lock order: the raster lock first, then the cache's own lock (fit() takes both in that order). The
 // cache's lock is not re-entrant and is held while measuring; a drawing that asks this cache for a fit
@@ -47,6 +53,12 @@ public:
     template <MascotPose Pose>
     Fit fit(const RiggedMascot<Pose>& character, MascotRenderTarget target);
 
+    // The uniform shrink (at most 1, about the ground point under the body) that keeps every frame of the
+    // mood's cycle at every load band inside the canvas margins with the character's fit; measured on
+    // first request and kept for good.
+    template <MascotPose Pose>
+    double moodShrink(const RiggedMascot<Pose>& character, MascotRenderTarget target, MascotMood mood);
+
     // Margin between the drawn union and the canvas edges: 0.3 on the menu-bar canvas, 0.9 in colour.
     static double margin(MascotRenderTarget target);
 
@@ -66,13 +78,27 @@ private:
         std::size_t operator()(const Key& key) const noexcept;
     };
 
+    struct MoodKey {
+        Key key;
+        MascotMood mood;
+        friend bool operator==(const MoodKey&, const MoodKey&) = default;
+    };
+    struct MoodKeyHash {
+        std::size_t operator()(const MoodKey& key) const noexcept;
+    };
+
     template <MascotPose Pose>
     static Fit measure(const RiggedMascot<Pose>& character, MascotRenderTarget target);
+    template <MascotPose Pose>
+    static double measureMood(const RiggedMascot<Pose>& character, MascotRenderTarget target, MascotMood mood,
+                              const Fit& fit);
 
     Fit lookup(const Key& key, const std::function<Fit()>& measureFit);
+    double lookup(const MoodKey& key, const std::function<double()>& measureShrink);
 
     std::mutex m_lock;
     std::unordered_map<Key, Fit, KeyHash> m_fits;
+    std::unordered_map<MoodKey, double, MoodKeyHash> m_moodShrinks;
 };
 
 } // namespace qelvane

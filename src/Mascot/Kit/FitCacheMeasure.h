@@ -4,9 +4,14 @@
 #include "Mascot/Kit/FitCache.h"
 #include "Mascot/Kit/MascotClip.h"
 #include "Mascot/Kit/MascotStage.h"
+#include "Mascot/Kit/MascotStageLayout.h"
+#include "Mascot/Kit/MascotStageRules.h"
 #include "Mascot/Model/MascotMood.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace qelvane {
 
@@ -14,6 +19,46 @@ template <MascotPose Pose>
 FitCache::Fit FitCache::fit(const RiggedMascot<Pose>& character, MascotRenderTarget target)
 {
     return lookup(Key{character.id(), target}, [&] { return measure(character, target); });
+}
+
+template <MascotPose Pose>
+double FitCache::moodShrink(const RiggedMascot<Pose>& character, MascotRenderTarget target, MascotMood mood)
+{
+    const Fit placement = fit(character, target);
+    return lookup(MoodKey{Key{character.id(), target}, mood},
+                  [&] { return measureMood(character, target, mood, placement); });
+}
+
+template <MascotPose Pose>
+double FitCache::measureMood(const RiggedMascot<Pose>& character, MascotRenderTarget target, MascotMood mood,
+                             const Fit& fit)
+{
+    // Poses the fit measured in place lie inside its union already and need no second look; so do those
+    // already looked at here.
+    std::vector<Pose> seen;
+    for (int i = 0; i < 12; ++i)
+        seen.push_back(character.pose(MascotClip::run, i / 12.0, target));
+    const double width = MascotStage::canvasWidth(character, target);
+    const int frames = character.frameCount(mood, target);
+    const int bands = isResting(mood) ? 1 : static_cast<int>(character.loadBands().size()) + 1;
+    double shrink = 1;
+    for (int band = 0; band < bands; ++band) {
+        for (int i = 0; i < frames; ++i) {
+            // The frame exactly as the stage resolves and measures it.
+            const double phase = static_cast<double>(i) / frames;
+            auto frame = MascotStage::resolve(character, mood, MascotAccessories{}, phase, target,
+                                              character.drawBand(static_cast<std::uint8_t>(band), mood));
+            if (std::find(seen.begin(), seen.end(), frame.pose) != seen.end())
+                continue;
+            seen.push_back(frame.pose);
+            MascotStageRules::applyEyeOpen(frame.expression, frame.pose.eyeOpen);
+            const MeasuredBody measured =
+                measureBody(character, frame.pose, frame.expression, target, 1 / fit.scale, frame.phase);
+            shrink = std::min(shrink,
+                              MascotStageLayout::edgeShrink(fit, measured.bounds, measured.anchors, width, target));
+        }
+    }
+    return shrink;
 }
 
 template <MascotPose Pose>

@@ -7,6 +7,7 @@
 #include "Mascot/Kit/MascotStageLayout.h"
 #include "Mascot/Kit/MascotStageProps.h"
 #include "Mascot/Kit/MascotStageRules.h"
+#include "Mascot/Kit/RigKit.h"
 #include "Platform/Graphics/Canvas.h"
 
 #include <cmath>
@@ -41,17 +42,35 @@ void MascotStage::draw(const RiggedMascot<Pose>& character, const MascotDrawRequ
         const MeasuredBody measured =
             measureBody(character, frame.pose, frame.expression, request.target, 1 / fit.scale, frame.phase);
         const bool hasBody = isUsableBounds(measured.bounds);
-        const MascotStageLayout layout = MascotStageLayout::make(fit, measured.bounds, measured.anchors,
-                                                                 frame.pose.grounded, frame.headroom, frame.hopRoom,
-                                                                 request.target);
-        canvas.concat(layout.shrinkTransform());
+        MascotStageLayout layout = MascotStageLayout::make(fit, measured.bounds, measured.anchors, frame.pose.grounded,
+                                                           frame.headroom, frame.hopRoom, request.target);
+        // Past the canvas edge a figure would be clipped. A plain frame shrinks as its whole mood does, so
+        // the figure keeps one size within the mood, and a mood change glides from the one size to the
+        // other; any frame that still reaches out shrinks on its own.
+        const double moodShrink = fits.moodShrink(character, request.target, request.mood);
+        if (request.from) {
+            const double fromShrink = fits.moodShrink(character, request.target, *request.from);
+            layout.shrinkAtMost(fromShrink + smoothstep01(frame.phase) * (moodShrink - fromShrink));
+        } else {
+            layout.shrinkAtMost(moodShrink);
+        }
+        layout.shrinkAtMost(MascotStageLayout::edgeShrink(
+            fit, measured.bounds, measured.anchors, width, request.target,
+            request.from ? std::optional<double>(frame.pose.grounded) : std::nullopt));
 
-        // The shadow and the dust take the shrink but not the hop: they stay on the ground.
+        // The shadow and the dust take the shrink but not the hop: they stay on the ground. Dust drifting
+        // behind a runner and a wide shadow end at the picture's edge, cut there as the picture would cut
+        // them, so that only the figure itself decides how far the frame reaches.
         if (request.target == MascotRenderTarget::color && hasBody) {
+            const gfx::CanvasStateSaver extras(canvas);
+            canvas.clipToRect({-(request.size.width / unitSize - width) / 2, 0, request.size.width / unitSize,
+                               canvasHeight});
+            canvas.concat(layout.shrinkTransform());
             layout.drawGroundShadow(canvas, fit, measured.bounds, measured.anchors, frame.hop.lift);
             if (frame.dust > 0 && !request.from)
                 layout.drawDust(canvas, fit, measured.bounds, measured.anchors, frame.dust, frame.phase);
         }
+        canvas.concat(layout.shrinkTransform());
 
         canvas.concat(layout.hopTransform(frame.hop));
         canvas.concat(fit.transform);

@@ -73,6 +73,37 @@ MascotStageLayout MascotStageLayout::make(const FitCache::Fit& fit, const gfx::R
     return layout;
 }
 
+double MascotStageLayout::edgeShrink(const FitCache::Fit& fit, const gfx::Rect& bounds,
+                                     const MascotAnchors& anchors, double canvasWidth, MascotRenderTarget target,
+                                     const std::optional<double>& groundedForCeiling)
+{
+    if (!isUsableBounds(bounds))
+        return 1;
+    const MascotStageLayout layout = make(fit, bounds, anchors, groundedForCeiling.value_or(0), 0, 0, target);
+    const gfx::Rect placed = fit.transform.mapRect(bounds.offsetBy(0, layout.groundShift));
+    const double left = FitCache::margin(target);
+    const double right = canvasWidth - left;
+    const double top = target == MascotRenderTarget::menuBarTemplate ? templateCeiling : colorCeiling;
+    // What lies within a hair of the margin is the fit's own union touching it.
+    constexpr double tolerance = 1e-6;
+    const double pivot = layout.pivotX;
+    const double ground = layout.groundLine;
+    double shrink = 1;
+    if (placed.minX() < left - tolerance && pivot > left)
+        shrink = std::min(shrink, (pivot - left) / (pivot - placed.minX()));
+    if (placed.maxX() > right + tolerance && pivot < right)
+        shrink = std::min(shrink, (right - pivot) / (placed.maxX() - pivot));
+    if (groundedForCeiling && placed.maxY() > top + tolerance && ground < top)
+        shrink = std::min(shrink, (top - ground) / (placed.maxY() - ground));
+    return std::isfinite(shrink) ? std::max(shrink, shrinkFloor) : 1.0;
+}
+
+void MascotStageLayout::shrinkAtMost(double factor)
+{
+    if (std::isfinite(factor) && factor < shrink)
+        shrink = std::max(factor, shrinkFloor);
+}
+
 AffineTransform MascotStageLayout::shrinkTransform() const
 {
     const Point ground{pivotX, groundLine};

@@ -7,6 +7,8 @@
 #include "Platform/Graphics/AffineTransform.h"
 #include "Platform/Graphics/Geometry.h"
 
+#include <optional>
+
 namespace qelvane {
 
 namespace gfx {
@@ -31,6 +33,16 @@ struct MascotStageLayout {
     // `bounds` are the measured body's (null when nothing was drawn).
     static MascotStageLayout make(const FitCache::Fit& fit, const gfx::Rect& bounds, const MascotAnchors& anchors,
                                   double grounded, double headroom, double hopRoom, MascotRenderTarget target);
+
+    // The uniform shrink about the ground point under the body that keeps a body placed by the fit inside
+    // the canvas's side margins, and, given the pose's `grounded` weight, below the ceiling too: 1 when it
+    // already is, never below the shrink floor. A plain frame's height is the ceiling rule's (make()); a
+    // mood change's blended poses sweep through heights no clip holds.
+    static double edgeShrink(const FitCache::Fit& fit, const gfx::Rect& bounds, const MascotAnchors& anchors,
+                             double canvasWidth, MascotRenderTarget target,
+                             const std::optional<double>& groundedForCeiling = std::nullopt);
+    // Shrinks further (never below the floor) when `factor` asks for less than the ceiling did.
+    void shrinkAtMost(double factor);
 
     // The uniform shrink about the ground point under the body.
     gfx::AffineTransform shrinkTransform() const;

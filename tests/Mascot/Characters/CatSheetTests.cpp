@@ -20,8 +20,8 @@ TEST(CatRosterSweep, EveryColourFrameOfBothVariantsIsSound)
         expectRosterSweep(Cat(variant), MascotRenderTarget::color);
 }
 
-// FIXME: waking into a panic passes through the stretch pose squashed by the panic, which the fit never
-// measures; it reaches about 0.75 point past the edge of a 44-point colour frame.
+// FIXME: waking into a panic, ink outside the measured silhouette of the panic-squashed stretch pose still
+// reaches about 0.75 point past the edge of a 44-point colour frame, though the stage shrinks the frame.
 TEST(CatRosterSweep, EveryMoodChangeOfBothVariantsIsSound)
 {
     for (const Cat::Variant variant : {Cat::Variant::vadiz, Cat::Variant::golden}) {
