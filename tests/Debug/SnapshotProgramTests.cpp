@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sys/wait.h>
 
@@ -33,21 +34,23 @@ TEST(SnapshotProgramTest, BothModesRunOnTheAppsRegistry)
     test::ScratchFolder folder("snapshot-program-run");
     const auto shots = folder.path() / "a" / "b";
 
-    const auto snapshot = runProgram("--snapshot '" + shots.string() + "' --fixture desktop");
+    const auto snapshot = runProgram("--snapshot '" + shots.string() + "' --only mascot-cat-hero --fixture desktop");
     EXPECT_EQ(snapshot.code, 0) << snapshot.err;
     EXPECT_EQ(std::regex_replace(snapshot.out, std::regex(" in [0-9]+ ms "), " in <ms> ms "),
-              "snapshot: wrote 0 PNGs to " + shots.string() + " in <ms> ms (fixture: desktop)\n");
+              "snapshot: wrote 1 PNGs to " + shots.string() +
+                  " in <ms> ms (fixture: desktop, only: mascot-cat-hero)\n  mascot-cat-hero.png\n");
+    EXPECT_TRUE(std::filesystem::exists(shots / "mascot-cat-hero.png"));
     const auto index = nlohmann::json::parse(test::fileText(shots / "index.json"));
     EXPECT_EQ(index["fixture"], "desktop");
     EXPECT_TRUE(index["app"].get<std::string>().starts_with("Qelvane "));
 
-    const auto unmatched = runProgram("--snapshot '" + shots.string() + "' --only 'panel-, menubar'");
+    const auto unmatched = runProgram("--snapshot '" + shots.string() + "' --only 'panel-, weather-'");
     EXPECT_EQ(unmatched.code, 1);
-    EXPECT_EQ(unmatched.err, "qelvane: --only panel-,menubar matched no scenes\n");
+    EXPECT_EQ(unmatched.err, "qelvane: --only panel-,weather- matched no scenes\n");
 
     const auto list = runProgram("--list-scenes");
     EXPECT_EQ(list.code, 0);
-    EXPECT_EQ(list.out, "");
+    EXPECT_NE(list.out.find("mascot-roster\tMascotSnapshots\t-\n"), std::string::npos) << list.out;
 
     const auto listNothing = runProgram("--list-scenes --only shell-");
     EXPECT_EQ(listNothing.code, 1);

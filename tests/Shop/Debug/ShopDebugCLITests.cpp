@@ -1,9 +1,11 @@
 #include "Shop/Debug/ShopDebugCLI.h"
+#include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -105,9 +107,20 @@ TEST(ShopDebugCommandLine, EachToolPassesAndIsByteStableFromRunToRun)
 
 TEST(ShopDebugCommandLine, VerificationLeavesNoScratchFolderBehind)
 {
-    const auto scratchFolders = [] {
+    // A temporary folder of its own: other tests running at the same time verify too.
+    const test::TempFolder tmp("shop-verify-tmp");
+    const char* previous = std::getenv("TMPDIR");
+    const std::string saved = previous ? previous : "";
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    struct Restore {
+        bool had;
+        std::string value;
+        ~Restore() { had ? ::setenv("TMPDIR", value.c_str(), 1) : ::unsetenv("TMPDIR"); }
+    } restore{previous != nullptr, saved};
+
+    const auto scratchFolders = [&] {
         std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+        for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
             if (entry.path().filename().string().rfind("qelvane-shop-verify-", 0) == 0)
                 names.insert(entry.path().filename().string());
         return names;
