@@ -1,6 +1,6 @@
 #include "Debug/PNGWriter.h"
 
-#include "Debug/AtomicFileWrite.h"
+#include "Core/Util/AtomicFileWrite.h"
 #include "Debug/BlankCheck.h"
 
 #include <algorithm>

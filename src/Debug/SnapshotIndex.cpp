@@ -1,7 +1,7 @@
 #include "Debug/SnapshotIndex.h"
 
 #include "Core/Util/JSONOutput.h"
-#include "Debug/AtomicFileWrite.h"
+#include "Core/Util/AtomicFileWrite.h"
 
 namespace qelvane {
 

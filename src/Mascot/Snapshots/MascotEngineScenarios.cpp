@@ -1,5 +1,6 @@
 #include "Mascot/Snapshots/MascotEngineScenarios.h"
 
+#include "Core/Util/AtomicFileWrite.h"
 #include "Core/Util/Format.h"
 #include "Mascot/Snapshots/MascotSnapshots.h"
 #include "Mascot/Snapshots/Sheet.h"
@@ -27,20 +28,6 @@ constexpr const char* kAccessoryNames[] = {
 
 bool isHeading(const std::string& line) { return line.rfind("##", 0) == 0; }
 bool isFailure(const std::string& line) { return line.find("FAIL") != std::string::npos; }
-
-bool writeAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        text.remove_prefix(std::size_t(written));
-    }
-    return true;
-}
 
 } // namespace
 
@@ -148,18 +135,7 @@ bool MascotEngineScenarios::writeTrace(const Lines& lines, const std::filesystem
         text += line + "\n";
     // A private temporary file beside the target, renamed over it: a reader sees the old trace or the
     // whole new one, and nothing is written through a name someone else placed there.
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::string temporary = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool written = writeAll(fd, text) && ::fchmod(fd, 0644) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return writeFileAtomically(file, std::as_bytes(std::span(text.data(), text.size())));
 }
 
 std::optional<gfx::Image> MascotEngineScenarios::draw(const Lines& lines)

@@ -1,4 +1,5 @@
-#include "Debug/AtomicFileWrite.h"
+#include "Core/Util/AtomicFileWrite.h"
+#include "Core/Util/PosixFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,20 +10,6 @@
 
 namespace qelvane {
 namespace {
-
-bool writeAll(int fd, std::span<const std::byte> bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 // The process's file creation mask, read without changing it (umask() would, for every thread at once).
 mode_t creationMask()
@@ -53,7 +40,8 @@ bool writeFileAtomically(const std::filesystem::path& file, std::span<const std:
     if (fd < 0)
         return false;
     // mkostemp makes the file private; the outputs are ordinary files that other tools read.
-    const bool written = writeAll(fd, bytes) && ::fchmod(fd, 0666 & ~creationMask()) == 0;
+    const bool written =
+        !PosixFile::writeAll(fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) && ::fchmod(fd, 0666 & ~creationMask()) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temporary.c_str(), file.c_str()) != 0) {
         ::unlink(temporary.c_str());
