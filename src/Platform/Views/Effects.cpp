@@ -26,6 +26,10 @@ public:
         animateChange(node, AnimationSlot::effect, vec(static_cast<const OpacityDesc&>(older).m_alpha), vec(m_alpha),
                       0.001);
     }
+    std::optional<Point> pointForChildren(const Node& node, Point p) const override {
+        if (presentedOr(node, AnimationSlot::effect, vec(m_alpha)).v[0] <= 0) return std::nullopt;
+        return p;
+    }
     void draw(DrawCx& cx, const Node& node) const override {
         const double alpha = presentedOr(node, AnimationSlot::effect, vec(m_alpha)).v[0];
         if (alpha <= 0) return;
@@ -60,6 +64,11 @@ class ClipDesc final : public EffectDesc {
 public:
     ClipDesc(View content, Shape shape) : EffectDesc(std::move(content)), m_shape(std::move(shape)) {}
     bool samePaint(const ViewDesc& o) const override { return sameAs(*this, o, [](auto& d) { return d.m_shape; }); }
+    std::optional<Point> pointForChildren(const Node& node, Point p) const override {
+        const Rect bounds = rectOf({}, node.size());
+        if (!bounds.contains(p) || !m_shape.pathIn(bounds).contains(p)) return std::nullopt;
+        return p;
+    }
     void draw(DrawCx& cx, const Node& node) const override {
         gfx::CanvasStateSaver saver(cx.canvas());
         cx.canvas().clip(m_shape.pathIn(rectOf({}, node.size())));
@@ -143,6 +152,16 @@ public:
         animateChange(node, AnimationSlot::effect, vec(o.m_sx, o.m_sy, o.m_radians), vec(m_sx, m_sy, m_radians),
                       0.001);
     }
+    // The inverse of drawing's translate, rotate, scale about the anchor.
+    std::optional<Point> pointForChildren(const Node& node, Point q) const override {
+        const AnimatableVector p = presentedOr(node, AnimationSlot::effect, vec(m_sx, m_sy, m_radians));
+        const double sx = p.v[0], sy = p.v[1], radians = p.v[2];
+        if (sx == 0 || sy == 0) return std::nullopt;
+        const Point a = m_anchor.in(rectOf({}, node.size()));
+        const double dx = q.x - a.x, dy = q.y - a.y;
+        const double c = std::cos(-radians), s = std::sin(-radians);
+        return Point{a.x + (dx * c - dy * s) / sx, a.y + (dx * s + dy * c) / sy};
+    }
     void draw(DrawCx& cx, const Node& node) const override {
         const AnimatableVector p = presentedOr(node, AnimationSlot::effect, vec(m_sx, m_sy, m_radians));
         const double sx = p.v[0], sy = p.v[1], radians = p.v[2];
@@ -182,6 +201,10 @@ public:
         const auto& o = static_cast<const OffsetDesc&>(older);
         animateChange(node, AnimationSlot::effect, vec(o.m_x, o.m_y), vec(m_x, m_y), 0.1);
     }
+    std::optional<Point> pointForChildren(const Node& node, Point q) const override {
+        const AnimatableVector p = presentedOr(node, AnimationSlot::effect, vec(m_x, m_y));
+        return Point{q.x - p.v[0], q.y - p.v[1]};
+    }
     void draw(DrawCx& cx, const Node& node) const override {
         const AnimatableVector p = presentedOr(node, AnimationSlot::effect, vec(m_x, m_y));
         cx.canvas().translate(p.v[0], p.v[1]);
@@ -211,6 +234,10 @@ class HiddenDesc final : public EffectDesc {
 public:
     HiddenDesc(View content, bool hidden) : EffectDesc(std::move(content)), m_hidden(hidden) {}
     bool samePaint(const ViewDesc& o) const override { return sameAs(*this, o, [](auto& d) { return d.m_hidden; }); }
+    std::optional<Point> pointForChildren(const Node&, Point p) const override {
+        if (m_hidden) return std::nullopt;
+        return p;
+    }
     void draw(DrawCx& cx, const Node& node) const override {
         if (!m_hidden) cx.drawChildren(node);
     }

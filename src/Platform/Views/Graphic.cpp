@@ -46,6 +46,7 @@ public:
         return {s, s};
     }
     std::optional<double> baseline(const Node& node, VAlign) const override { return node.size().height * 0.85; }
+    bool hitsSelf(const Node& node, Point p) const override { return rectOf({}, node.size()).contains(p); }
     void draw(DrawCx& cx, const Node& node) const override {
         const gfx::Font& font = node.env().get<FontKey>();
         const Size s = node.size();
@@ -78,6 +79,9 @@ public:
         const Size natural = m_image.isNull() ? Size{} : m_image.sizePoints();
         return m_sizing == ImageSizing::resizable ? p.replacingUnspecified(natural) : natural;
     }
+    bool hitsSelf(const Node& node, Point p) const override {
+        return !m_image.isNull() && rectOf({}, node.size()).contains(p);
+    }
     void draw(DrawCx& cx, const Node& node) const override {
         if (m_image.isNull()) return;
         const Rect r = rectOf({}, node.size());
@@ -98,6 +102,7 @@ public:
     bool sameLayout(const ViewDesc& o) const override { return dynamic_cast<const CanvasDesc*>(&o) != nullptr; }
     bool samePaint(const ViewDesc&) const override { return false; } // a closure cannot be compared
     Size sizeThatFits(const Proposal& p, Node&) const override { return p.replacingUnspecified({10, 10}); }
+    bool hitsSelf(const Node& node, Point p) const override { return rectOf({}, node.size()).contains(p); }
     // What the drawing reads is watched: a change repaints this view alone.
     void draw(DrawCx& cx, const Node& node) const override {
         gfx::CanvasStateSaver saver(cx.canvas());

@@ -198,6 +198,7 @@ Rect Host::takeDamage() {
 void Host::nodeDestroyed(Node& node) {
     if (auto it = m_nodes.find(node.id()); it != m_nodes.end() && it->second == &node) {
         m_nodes.erase(it);
+        m_input.nodeGone(node.id());
         m_animating.erase(node.id());
         if (dynamic_cast<const MatchedGeometryMember*>(&node.desc())) m_matched.memberDestroyed(node);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Views/AnimationClock.h"
+#include "Platform/Views/InputRouter.h"
 #include "Platform/Views/MatchedGeometryRegistry.h"
 #include "Platform/Views/Node.h"
 #include "Platform/Views/Reconciler.h"
@@ -63,6 +64,24 @@ public:
 
     // Runs `fn` once the current update (or the next one) has finished its layout.
     void afterUpdate(std::function<void()> fn);
+
+    // Input in the host's space (points): pointer, wheel and keys. True when a view took it.
+    bool handle(const InputEvent& event) { return m_input.handle(event); }
+    // The deepest view at a point, following the drawn frames, clips, content shapes and
+    // views that take no hits; and that view with its ancestors.
+    Node* hitTest(Point p) const { return m_input.hitTest(p); }
+    std::vector<Node*> hitPath(Point p) const { return m_input.hitPath(p); }
+    // The focused view (0: none). Keys go to it, then to its ancestors.
+    NodeId focusedNode() const { return m_input.focused(); }
+    void setFocus(NodeId id) { m_input.setFocus(id); }
+    // The tooltip of the view at a point.
+    std::optional<std::string> helpAt(Point p) const { return m_input.helpAt(p); }
+    // Shows context menus (the live host a menu; tests record). The last request is kept.
+    void setContextMenuPresenter(std::function<void(const ContextMenuRequest&)> presenter) {
+        m_input.setContextMenuPresenter(std::move(presenter));
+    }
+    const std::optional<ContextMenuRequest>& lastContextMenu() const { return m_input.lastContextMenu(); }
+    bool capturingPointer() const { return m_input.capturing(); }
 
     // Animation. Time is the clock's, in seconds; frames come from it only while something
     // moves, and each repaints (no build, no layout) what moves.
@@ -152,6 +171,7 @@ private:
     std::uint64_t m_updateSerial = 1;
     std::size_t m_transactionModifiers = 0;
     MatchedGeometryRegistry m_matched;
+    InputRouter m_input{*this};
 };
 
 } // namespace qelvane::views

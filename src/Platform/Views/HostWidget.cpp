@@ -2,9 +2,14 @@
 
 #include "Platform/Graphics/Qt/QtInterop.h"
 #include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/QtInput.h"
 #include "Platform/Views/QtAnimationClock.h"
 
 #include <QEnterEvent>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QToolTip>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -16,42 +21,6 @@
 namespace qelvane::views {
 
 namespace {
-
-int modifiersOf(Qt::KeyboardModifiers m) {
-    int out = 0;
-    if (m & Qt::ShiftModifier) out |= InputEvent::shift;
-    if (m & Qt::ControlModifier) out |= InputEvent::control;
-    if (m & Qt::AltModifier) out |= InputEvent::alt;
-    if (m & Qt::MetaModifier) out |= InputEvent::meta;
-    return out;
-}
-
-InputEvent::Button buttonOf(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::LeftButton: return InputEvent::Button::primary;
-    case Qt::RightButton: return InputEvent::Button::secondary;
-    case Qt::MiddleButton: return InputEvent::Button::middle;
-    default: return InputEvent::Button::none;
-    }
-}
-
-InputEvent pointer(InputEvent::Kind kind, const QMouseEvent* e) {
-    InputEvent out;
-    out.kind = kind;
-    out.position = {e->position().x(), e->position().y()};
-    out.button = buttonOf(e->button());
-    out.modifiers = modifiersOf(e->modifiers());
-    return out;
-}
-
-InputEvent key(InputEvent::Kind kind, const QKeyEvent* e) {
-    InputEvent out;
-    out.kind = kind;
-    out.key = e->key();
-    out.modifiers = modifiersOf(e->modifiers());
-    out.text = e->text().toStdString();
-    return out;
-}
 
 ColorScheme schemeOf(const QPalette& palette) {
     return palette.color(QPalette::Window).lightness() < 128 ? ColorScheme::dark : ColorScheme::light;
@@ -65,6 +34,7 @@ HostWidget::HostWidget(View root, Env env, QWidget* parent)
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     m_host.setClock(std::make_shared<QtAnimationClock>());
+    m_host.setContextMenuPresenter([this](const ContextMenuRequest& r) { presentMenu(r); });
     applyEnvironment();
     // Changes made in one turn of the loop make one refresh, after it.
     m_host.setOnNeedsUpdate([this] {
@@ -122,48 +92,96 @@ void HostWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void HostWidget::mousePressEvent(QMouseEvent* e) {
-    InputEvent ev = pointer(InputEvent::Kind::pointerDown, e);
-    ev.clickCount = e->type() == QEvent::MouseButtonDblClick ? 2 : 1;
-    if (!forward(ev)) QWidget::mousePressEvent(e);
+bool HostWidget::deliver(const InputEvent& e) {
+    if (m_input && m_input(e)) return true;
+    // Hit testing needs the layout of what is on screen, even before the first paint.
+    if (m_host.needsUpdate()) m_host.update(Size{static_cast<double>(width()), static_cast<double>(height())});
+    const bool took = m_host.handle(e);
+    // A press that a view follows keeps the pointer until its release, wherever it goes.
+    if (m_host.capturingPointer() && !m_capture) startCapture();
+    if (!m_host.capturingPointer()) m_capture.reset();
+    return took;
 }
-void HostWidget::mouseReleaseEvent(QMouseEvent* e) {
-    if (!forward(pointer(InputEvent::Kind::pointerUp, e))) QWidget::mouseReleaseEvent(e);
+
+void HostWidget::startCapture() {
+    // Qt hands this widget moves outside it while its button is down; what reaches other
+    // widgets (a popup opened meanwhile, a release elsewhere) comes here too.
+    m_capture = EventMonitor::install(
+        EventMonitor::pointer,
+        [this](const InputEvent& e) { return deliver(e); }, this, true);
 }
-void HostWidget::mouseMoveEvent(QMouseEvent* e) {
-    if (!forward(pointer(InputEvent::Kind::pointerMove, e))) QWidget::mouseMoveEvent(e);
+
+void HostWidget::forwardQt(QEvent* e) {
+    auto ev = inputEventFromQt(*e, nullptr);
+    if (!ev) return;
+    const bool took = deliver(*ev);
+    if (took) e->accept();
+    else e->ignore();
 }
+
+void HostWidget::mousePressEvent(QMouseEvent* e) { forwardQt(e); }
+void HostWidget::mouseDoubleClickEvent(QMouseEvent* e) { forwardQt(e); }
+void HostWidget::mouseReleaseEvent(QMouseEvent* e) { forwardQt(e); }
+void HostWidget::mouseMoveEvent(QMouseEvent* e) { forwardQt(e); }
 void HostWidget::enterEvent(QEnterEvent* e) {
     InputEvent ev;
     ev.kind = InputEvent::Kind::pointerEnter;
     ev.position = {e->position().x(), e->position().y()};
-    forward(ev);
+    ev.globalPosition = {e->globalPosition().x(), e->globalPosition().y()};
+    deliver(ev);
     QWidget::enterEvent(e);
 }
 void HostWidget::leaveEvent(QEvent* e) {
     InputEvent ev;
     ev.kind = InputEvent::Kind::pointerLeave;
-    forward(ev);
+    deliver(ev);
     QWidget::leaveEvent(e);
 }
-void HostWidget::wheelEvent(QWheelEvent* e) {
+void HostWidget::wheelEvent(QWheelEvent* e) { forwardQt(e); }
+void HostWidget::keyPressEvent(QKeyEvent* e) { forwardQt(e); }
+void HostWidget::keyReleaseEvent(QKeyEvent* e) { forwardQt(e); }
+
+bool HostWidget::focusNextPrevChild(bool next) {
+    // Tab moves focus among the views first; past them it leaves the widget.
     InputEvent ev;
-    ev.kind = InputEvent::Kind::wheel;
-    ev.position = {e->position().x(), e->position().y()};
-    ev.modifiers = modifiersOf(e->modifiers());
-    ev.precise = !e->pixelDelta().isNull();
-    // Qt: positive angle delta means away from the user, which scrolls content down.
-    if (ev.precise)
-        ev.wheelDelta = {-static_cast<double>(e->pixelDelta().x()), -static_cast<double>(e->pixelDelta().y())};
-    else
-        ev.wheelDelta = {-e->angleDelta().x() / 8.0, -e->angleDelta().y() / 8.0};
-    if (!forward(ev)) QWidget::wheelEvent(e);
+    ev.kind = InputEvent::Kind::keyDown;
+    ev.key = next ? Qt::Key_Tab : Qt::Key_Backtab;
+    ev.modifiers = next ? 0 : InputEvent::shift;
+    if (hasFocus() && deliver(ev)) return true;
+    return QWidget::focusNextPrevChild(next);
 }
-void HostWidget::keyPressEvent(QKeyEvent* e) {
-    if (!forward(key(InputEvent::Kind::keyDown, e))) QWidget::keyPressEvent(e);
+
+bool HostWidget::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(e);
+        if (auto text = m_host.helpAt({static_cast<double>(help->pos().x()), static_cast<double>(help->pos().y())}))
+            QToolTip::showText(help->globalPos(), QString::fromStdString(*text), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(e);
 }
-void HostWidget::keyReleaseEvent(QKeyEvent* e) {
-    if (!forward(key(InputEvent::Kind::keyUp, e))) QWidget::keyReleaseEvent(e);
+
+void HostWidget::presentMenu(const ContextMenuRequest& request) {
+    // Offscreen there is no one to click a menu: the request is only recorded.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const MenuItem& item : request.items) {
+        if (item.isSeparator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(QString::fromStdString(item.title));
+        a->setEnabled(item.enabled);
+        if (item.checked) {
+            a->setCheckable(true);
+            a->setChecked(*item.checked);
+        }
+        if (item.action) connect(a, &QAction::triggered, menu, [fn = item.action] { fn(); });
+    }
+    menu->popup(QPoint(static_cast<int>(request.globalPosition.x), static_cast<int>(request.globalPosition.y)));
 }
 
 } // namespace qelvane::views

@@ -1,17 +1,20 @@
 #pragma once
 
 #include "Platform/Views/Host.h"
+#include "Platform/Views/EventMonitor.h"
 #include "Platform/Views/InputEvent.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace qelvane::views {
 
 // A window surface for a view tree. It lays out and repaints only when something the tree
 // read has changed (or the size, appearance or scale did), and then only the damaged area:
-// nothing runs while nothing changes. Input is handed, in points, to the input handler.
+// nothing runs while nothing changes. Input is handed, in points, to the input handler
+// first and then to the views (taps, drags, hover, keys, context menus, tooltips).
 class HostWidget : public QWidget {
 public:
     explicit HostWidget(View root, Env env = {}, QWidget* parent = nullptr);
@@ -23,6 +26,7 @@ public:
     // Where animation time and frames come from (a main loop's clock in the app); by
     // default a Qt timer that runs only while something moves.
     void setAnimationClock(std::shared_ptr<AnimationClock> clock) { m_host.setClock(std::move(clock)); }
+    // Sees every input event before the views; true keeps it from them.
     void setInputHandler(std::function<bool(const InputEvent&)> handler) { m_input = std::move(handler); }
 
     QSize sizeHint() const override;
@@ -30,7 +34,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -43,13 +50,17 @@ private:
     void applyEnvironment();
     // Runs the pending update and asks Qt to repaint what it damaged.
     void refresh();
-    bool forward(const InputEvent& e) { return m_input && m_input(e); }
+    bool deliver(const InputEvent& e);
+    void forwardQt(QEvent* e);
+    void startCapture();
+    void presentMenu(const ContextMenuRequest& request);
 
     Env m_env;
     mutable Host m_host; // sizeHint() lays out for the ideal size
     std::function<bool(const InputEvent&)> m_input;
     double m_appliedScale = 0;
     bool m_refreshPosted = false;
+    std::unique_ptr<EventMonitor> m_capture;
 };
 
 } // namespace qelvane::views

@@ -148,6 +148,7 @@ public:
         placeAligned(*node.child(1), bounds, m_alignment);
     }
     void draw(DrawCx& cx, const Node& node) const override;
+    bool lastChildOnTop() const override { return !m_behind; }
 
 private:
     Alignment m_alignment;

@@ -2,11 +2,12 @@
 
 #include "Platform/Views/DrawCx.h"
 #include "Platform/Views/Host.h"
+#include "Platform/Views/InputModifiers.h"
 #include "Platform/Views/ModifierDesc.h"
 
 namespace qelvane::views {
 
-class ScrollViewDesc final : public ModifierDesc {
+class ScrollViewDesc final : public ModifierDesc, public WheelResponder {
 public:
     ScrollViewDesc(Axis axis, View content, ScrollController* controller)
         : ModifierDesc(std::move(content)), m_axis(axis), m_controller(controller) {}
@@ -33,6 +34,20 @@ public:
         put(); // places the content's children, so a keyed target can be found
         ctl.resolve(c, along(cs, m_axis), along(node.size(), m_axis), m_axis);
         put();
+    }
+    // The wheel moves the content along the axis; a scroll view already at its end lets
+    // the delta go on to an outer one.
+    bool wheel(Node& node, const InputEvent& e) const override {
+        const double delta = m_axis == Axis::vertical ? e.wheelDelta.y : e.wheelDelta.x;
+        if (delta == 0) return false;
+        ScrollController& ctl = controller(node);
+        const double before = ctl.offset();
+        ctl.scrollBy(delta);
+        return ctl.offset() != before;
+    }
+    std::optional<Point> pointForChildren(const Node& node, Point p) const override {
+        if (!rectOf({}, node.size()).contains(p)) return std::nullopt;
+        return p;
     }
     void draw(DrawCx& cx, const Node& node) const override {
         gfx::CanvasStateSaver saver(cx.canvas());

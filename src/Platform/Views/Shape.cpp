@@ -41,6 +41,12 @@ public:
         }
     }
 
+    // A stroked outline takes hits in its whole shape, as a filled one does.
+    bool hitsSelf(const Node& node, Point p) const override {
+        const Rect bounds = rectOf({}, node.size());
+        return bounds.contains(p) && m_shape.pathIn(bounds).contains(p);
+    }
+
     void draw(DrawCx& cx, const Node& node) const override {
         const Rect bounds = rectOf({}, node.size());
         gfx::Paint paint = m_style.resolve(bounds, node.env());

@@ -43,6 +43,8 @@ public:
     }
     bool samePaint(const ViewDesc& o) const override { return sameLayout(o); }
     Size sizeThatFits(const Proposal& p, Node& node) const override { return layout(node, p.width, p.height).size; }
+    bool hitsSelf(const Node& node, Point p) const override { return rectOf({}, node.size()).contains(p); }
+    std::optional<std::string> spokenText() const override { return m_text; }
     std::optional<double> baseline(const Node& node, VAlign which) const override {
         const TextLayout& l = layout(node, node.size().width, node.size().height);
         const double lines = which == VAlign::lastTextBaseline ? static_cast<double>(l.lines.size()) - 1 : 0;

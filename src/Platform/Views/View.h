@@ -17,6 +17,10 @@ namespace qelvane::views {
 
 class Animation;
 class Ctx;
+struct DragGesture;
+struct KeyboardShortcut;
+struct MenuItem;
+struct InputEvent;
 class Shape;
 class Transition;
 struct ContentTransition;
@@ -132,6 +136,30 @@ public:
     // How the text below changes its content (digits that roll).
     View contentTransition(ContentTransition transition) const;
 
+    // Pointer input. A tap fires on release over the view (`count` clicks); a press reports
+    // while the pointer is down, and ends early once it has moved beyond `maximumDistance`;
+    // a drag claims the pointer after its minimum distance and cancels both.
+    View onTapGesture(std::function<void()> action) const { return onTapGesture(1, std::move(action)); }
+    View onTapGesture(int count, std::function<void()> action) const;
+    View onPressingChanged(std::function<void(bool)> pressing, double maximumDistance = 10) const;
+    View gesture(DragGesture drag) const;
+    View onHover(std::function<void(bool)> action) const;
+    // Hit testing: the view takes hits in this shape only (whatever it draws); or none at all.
+    View contentShape(const Shape& shape) const;
+    View allowsHitTesting(bool enabled) const;
+
+    // Keys. A focusable view takes focus when clicked and with Tab; keys go to the focused
+    // view and then its ancestors (with no focus, to the modifiers around the whole screen).
+    // The handler returns true when it used the key.
+    View focusable(bool isFocusable = true, std::function<void(bool)> onFocusChange = {}) const;
+    View onKeyPress(std::function<bool(const InputEvent&)> handler) const;
+    // Presses the tap of this view when the keys are pressed anywhere in the host.
+    View keyboardShortcut(KeyboardShortcut shortcut) const;
+
+    // A secondary click shows these items; a pointer resting on the view shows the tooltip.
+    View contextMenu(std::vector<MenuItem> items) const;
+    View help(std::string text) const;
+
 private:
     std::shared_ptr<const ViewDesc> m_desc;
     std::optional<Key> m_key;
@@ -198,6 +226,7 @@ private:
 } // namespace qelvane::views
 
 #include "Platform/Views/Component.h"
+#include "Platform/Views/Input.h"
 #include "Platform/Views/EnvironmentDesc.h"
 #include "Platform/Views/Lifecycle.h"
 #include "Platform/Views/AnimationModifier.h"

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace qelvane::views {
 
@@ -67,6 +68,17 @@ public:
     // the frame); an animation frame repaints it.
     virtual Rect animatedBounds(const Node& node) const;
     virtual void willUnmount(Host& /*host*/) const {}
+
+    // Hit testing, in the node's own space (origin at its top-left corner). Whether what the
+    // view itself draws covers the point (children answer for themselves):
+    virtual bool hitsSelf(const Node& /*node*/, Point /*p*/) const { return false; }
+    // Where the point lies in the children's space, or nothing when the view keeps its
+    // children from being hit there (a clip, hidden, no hit testing).
+    virtual std::optional<Point> pointForChildren(const Node& /*node*/, Point p) const { return p; }
+    // Whether the last child is drawn on top (a background draws its second child below).
+    virtual bool lastChildOnTop() const { return true; }
+    // What the view says when read aloud (a text's string).
+    virtual std::optional<std::string> spokenText() const { return std::nullopt; }
 };
 
 // Runs `fn` after the current update (callbacks may change state; never in the middle of one).

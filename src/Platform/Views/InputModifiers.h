@@ -1,0 +1,162 @@
+#pragma once
+
+// The descriptions behind the input modifiers. The host's input router finds them on the
+// hit path (or the focus path) and calls into them; they hold no state of their own.
+
+#include "Platform/Views/ModifierDesc.h"
+#include "Platform/Views/Shape.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qelvane::views {
+
+// Pass-through modifiers: layout and drawing are the content's.
+class InputModifierDesc : public ModifierDesc {
+public:
+    using ModifierDesc::ModifierDesc;
+    bool sameLayout(const ViewDesc& o) const override { return typeid(o) == typeid(*this); }
+};
+
+class TapGestureDesc final : public InputModifierDesc {
+public:
+    TapGestureDesc(View content, int count, std::function<void()> action)
+        : InputModifierDesc(std::move(content)), m_count(count), m_action(std::move(action)) {}
+    int count() const { return m_count; }
+    void fire() const {
+        if (m_action) m_action();
+    }
+
+private:
+    int m_count;
+    std::function<void()> m_action;
+};
+
+class PressDesc final : public InputModifierDesc {
+public:
+    PressDesc(View content, std::function<void(bool)> pressing, double maximumDistance)
+        : InputModifierDesc(std::move(content)), m_pressing(std::move(pressing)), m_maximumDistance(maximumDistance) {}
+    double maximumDistance() const { return m_maximumDistance; }
+    void pressing(bool on) const {
+        if (m_pressing) m_pressing(on);
+    }
+
+private:
+    std::function<void(bool)> m_pressing;
+    double m_maximumDistance;
+};
+
+class DragGestureDesc final : public InputModifierDesc {
+public:
+    DragGestureDesc(View content, DragGesture drag) : InputModifierDesc(std::move(content)), m_drag(std::move(drag)) {}
+    const DragGesture& drag() const { return m_drag; }
+
+private:
+    DragGesture m_drag;
+};
+
+class HoverDesc final : public InputModifierDesc {
+public:
+    HoverDesc(View content, std::function<void(bool)> action)
+        : InputModifierDesc(std::move(content)), m_action(std::move(action)) {}
+    void hover(bool inside) const {
+        if (m_action) m_action(inside);
+    }
+
+private:
+    std::function<void(bool)> m_action;
+};
+
+// The view takes hits in this shape, and only there, whatever its content draws.
+class ContentShapeDesc final : public InputModifierDesc {
+public:
+    ContentShapeDesc(View content, Shape shape) : InputModifierDesc(std::move(content)), m_shape(std::move(shape)) {}
+    bool hitsSelf(const Node& node, Point p) const override { return inside(node, p); }
+    std::optional<Point> pointForChildren(const Node& node, Point p) const override {
+        if (!inside(node, p)) return std::nullopt;
+        return p;
+    }
+
+private:
+    bool inside(const Node& node, Point p) const {
+        const Rect bounds = rectOf({}, node.size());
+        return bounds.contains(p) && m_shape.pathIn(bounds).contains(p);
+    }
+    Shape m_shape;
+};
+
+class HitTestingDesc final : public InputModifierDesc {
+public:
+    HitTestingDesc(View content, bool enabled) : InputModifierDesc(std::move(content)), m_enabled(enabled) {}
+    std::optional<Point> pointForChildren(const Node&, Point p) const override {
+        if (!m_enabled) return std::nullopt;
+        return p;
+    }
+
+private:
+    bool m_enabled;
+};
+
+class FocusableDesc final : public InputModifierDesc {
+public:
+    FocusableDesc(View content, bool focusable, std::function<void(bool)> onChange)
+        : InputModifierDesc(std::move(content)), m_focusable(focusable), m_onChange(std::move(onChange)) {}
+    bool focusable() const { return m_focusable; }
+    void focusChanged(bool focused) const {
+        if (m_onChange) m_onChange(focused);
+    }
+
+private:
+    bool m_focusable;
+    std::function<void(bool)> m_onChange;
+};
+
+class KeyPressDesc final : public InputModifierDesc {
+public:
+    KeyPressDesc(View content, std::function<bool(const InputEvent&)> handler)
+        : InputModifierDesc(std::move(content)), m_handler(std::move(handler)) {}
+    bool handle(const InputEvent& e) const { return m_handler && m_handler(e); }
+
+private:
+    std::function<bool(const InputEvent&)> m_handler;
+};
+
+// Presses the tap action of its content when its keys are pressed anywhere in the host.
+class ShortcutDesc final : public InputModifierDesc {
+public:
+    ShortcutDesc(View content, KeyboardShortcut shortcut)
+        : InputModifierDesc(std::move(content)), m_shortcut(shortcut) {}
+    const KeyboardShortcut& shortcut() const { return m_shortcut; }
+
+private:
+    KeyboardShortcut m_shortcut;
+};
+
+class ContextMenuDesc final : public InputModifierDesc {
+public:
+    ContextMenuDesc(View content, std::vector<MenuItem> items)
+        : InputModifierDesc(std::move(content)), m_items(std::move(items)) {}
+    const std::vector<MenuItem>& items() const { return m_items; }
+
+private:
+    std::vector<MenuItem> m_items;
+};
+
+class HelpDesc final : public InputModifierDesc {
+public:
+    HelpDesc(View content, std::string text) : InputModifierDesc(std::move(content)), m_text(std::move(text)) {}
+    const std::string& text() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+// A view that scrolls (or otherwise takes) wheel input at a point of its own space.
+class WheelResponder {
+public:
+    virtual ~WheelResponder() = default;
+    virtual bool wheel(Node& node, const InputEvent& event) const = 0;
+};
+
+} // namespace qelvane::views

@@ -1,0 +1,315 @@
+#include "Platform/Views/InputRouter.h"
+
+#include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/Host.h"
+#include "Platform/Views/InputModifiers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace qelvane::views {
+
+namespace {
+
+// How far back a drag's velocity looks.
+constexpr double kVelocityWindow = 0.1;
+// A flick slows at the usual rate (0.998 per millisecond): it travels v·r/(1−r) ms more.
+constexpr double kFlickSeconds = 0.998 / (1 - 0.998) / 1000;
+
+const Node* hitNode(const Node& node, Point p) {
+    const ViewDesc& d = node.desc();
+    if (d.isEmptyPlaceholder()) return nullptr;
+    if (auto q = d.pointForChildren(node, p)) {
+        const auto& kids = node.children();
+        const auto test = [&](const Node& c) -> const Node* {
+            const Rect f = c.presentedFrame();
+            return hitNode(c, {q->x - f.x, q->y - f.y});
+        };
+        if (d.lastChildOnTop()) {
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                if (const Node* h = test(**it)) return h;
+        } else {
+            for (const auto& c : kids)
+                if (const Node* h = test(*c)) return h;
+        }
+    }
+    return d.hitsSelf(node, p) ? &node : nullptr;
+}
+
+bool enabled(const Node& n) { return n.env().get<IsEnabledKey>(); }
+
+template <class D>
+const D* as(const Node& n) {
+    return dynamic_cast<const D*>(&n.desc());
+}
+
+double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The first tap in a subtree, for a shortcut that presses its content.
+const TapGestureDesc* firstTap(const Node& n) {
+    if (const auto* t = as<TapGestureDesc>(n)) return t;
+    for (const auto& c : n.children())
+        if (const auto* t = firstTap(*c)) return t;
+    return nullptr;
+}
+
+const Node* findShortcut(const Node& n, const InputEvent& e) {
+    if (!enabled(n)) return nullptr;
+    if (const auto* s = as<ShortcutDesc>(n); s && s->shortcut().matches(e) && firstTap(n)) return &n;
+    for (const auto& c : n.children())
+        if (const Node* f = findShortcut(*c, e)) return f;
+    return nullptr;
+}
+
+void collectFocusable(const Node& n, std::vector<const Node*>& out) {
+    if (!enabled(n)) return;
+    if (const auto* f = as<FocusableDesc>(n); f && f->focusable()) out.push_back(&n);
+    for (const auto& c : n.children()) collectFocusable(*c, out);
+}
+
+} // namespace
+
+bool KeyboardShortcut::matches(const InputEvent& e) const {
+    if (e.kind != InputEvent::Kind::keyDown) return false;
+    const bool sameKey = e.key == key || (key == returnKey && e.key == enterKey);
+    return sameKey && (e.modifiers & InputEvent::allModifiers) == modifiers;
+}
+
+Node* InputRouter::hitTest(Point p) const {
+    const Node* root = m_host.root();
+    if (!root) return nullptr;
+    const Rect f = root->presentedFrame();
+    return const_cast<Node*>(hitNode(*root, {p.x - f.x, p.y - f.y}));
+}
+
+std::vector<Node*> InputRouter::hitPath(Point p) const {
+    std::vector<Node*> path;
+    for (Node* n = hitTest(p); n; n = n->parent()) path.push_back(n);
+    return path;
+}
+
+bool InputRouter::handle(const InputEvent& e) {
+    switch (e.kind) {
+    case InputEvent::Kind::pointerDown: return pointerDown(e);
+    case InputEvent::Kind::pointerMove: return pointerMove(e);
+    case InputEvent::Kind::pointerUp: return pointerUp(e);
+    case InputEvent::Kind::pointerEnter: updateHover(hitPath(e.position)); return false;
+    case InputEvent::Kind::pointerLeave: updateHover({}); return false;
+    case InputEvent::Kind::wheel: return wheel(e);
+    case InputEvent::Kind::keyDown: return keyDown(e);
+    default: return false;
+    }
+}
+
+bool InputRouter::pointerDown(const InputEvent& e) {
+    const std::vector<Node*> path = hitPath(e.position);
+    updateHover(path);
+    if (e.button == InputEvent::Button::secondary) {
+        for (Node* n : path)
+            if (const auto* m = as<ContextMenuDesc>(*n); m && enabled(*n)) {
+                m_lastMenu = ContextMenuRequest{n->id(), e.position, e.globalPosition, m->items()};
+                if (m_presenter) m_presenter(*m_lastMenu);
+                return true;
+            }
+        return false;
+    }
+    if (e.button != InputEvent::Button::primary) return false;
+
+    Press p;
+    p.start = e.position;
+    p.startTime = e.timestamp;
+    p.clickCount = std::max(1, e.clickCount);
+    p.samples.push_back({e.timestamp, e.position});
+    NodeId anyTap = 0;
+    for (Node* n : path) { // deepest first
+        if (!enabled(*n)) continue;
+        if (const auto* t = as<TapGestureDesc>(*n)) {
+            // The deepest tap for this click count wins; a single tap answers any other click.
+            if (!p.tap && t->count() == p.clickCount) p.tap = n->id();
+            if (!anyTap && t->count() == 1) anyTap = n->id();
+        }
+        if (!p.press && as<PressDesc>(*n)) p.press = n->id();
+        if (!p.drag && as<DragGestureDesc>(*n)) p.drag = n->id();
+    }
+    if (!p.tap) p.tap = anyTap;
+    bool took = false;
+    for (Node* n : path)
+        if (const auto* f = as<FocusableDesc>(*n); f && f->focusable() && enabled(*n)) {
+            setFocus(n->id());
+            took = true;
+            break;
+        }
+    if (!p.tap && !p.press && !p.drag) return took;
+    p.tapAlive = p.tap != 0;
+    p.pressAlive = p.press != 0;
+    m_press = std::move(p);
+    if (m_press->press)
+        if (Node* n = m_host.find(m_press->press)) as<PressDesc>(*n)->pressing(true);
+    return true;
+}
+
+void InputRouter::cancelPress(Press& p) {
+    p.tapAlive = false;
+    if (!p.pressAlive) return;
+    p.pressAlive = false;
+    if (Node* n = m_host.find(p.press))
+        if (const auto* d = as<PressDesc>(*n)) d->pressing(false);
+}
+
+DragValue InputRouter::dragValue(const Press& p, const Node& node, const InputEvent& e) const {
+    const Rect f = node.presentedWindowFrame();
+    DragValue v;
+    v.startLocation = {p.start.x - f.x, p.start.y - f.y};
+    v.location = {e.position.x - f.x, e.position.y - f.y};
+    v.translation = {e.position.x - p.start.x, e.position.y - p.start.y};
+    v.time = e.timestamp;
+    const Sample& first = p.samples.front();
+    const double dt = e.timestamp - first.time;
+    if (dt > 0) v.velocity = {(e.position.x - first.position.x) / dt, (e.position.y - first.position.y) / dt};
+    v.predictedEndTranslation = {v.translation.x + v.velocity.x * kFlickSeconds,
+                                 v.translation.y + v.velocity.y * kFlickSeconds};
+    v.predictedEndLocation = {v.startLocation.x + v.predictedEndTranslation.x,
+                              v.startLocation.y + v.predictedEndTranslation.y};
+    return v;
+}
+
+bool InputRouter::pointerMove(const InputEvent& e) {
+    if (!m_press) {
+        updateHover(hitPath(e.position));
+        return false;
+    }
+    Press& p = *m_press;
+    p.samples.push_back({e.timestamp, e.position});
+    while (p.samples.size() > 2 && e.timestamp - p.samples.front().time > kVelocityWindow) p.samples.pop_front();
+    const double moved = distance(e.position, p.start);
+    if (p.pressAlive)
+        if (Node* n = m_host.find(p.press); !n || moved > as<PressDesc>(*n)->maximumDistance()) cancelPress(p);
+    if (p.drag) {
+        Node* n = m_host.find(p.drag);
+        const auto* d = n ? as<DragGestureDesc>(*n) : nullptr;
+        if (!d) {
+            p.drag = 0;
+        } else {
+            if (!p.dragClaimed && moved >= d->drag().minimumDistance && moved > 0) {
+                p.dragClaimed = true;
+                cancelPress(p);
+            }
+            if (p.dragClaimed && d->drag().onChanged) d->drag().onChanged(dragValue(p, *n, e));
+        }
+    }
+    updateHover(hitPath(e.position));
+    return true;
+}
+
+bool InputRouter::pointerUp(const InputEvent& e) {
+    if (!m_press) return false;
+    Press p = std::move(*m_press);
+    m_press.reset();
+    if (p.dragClaimed)
+        if (Node* n = m_host.find(p.drag))
+            if (const auto* d = as<DragGestureDesc>(*n); d && d->drag().onEnded) {
+                p.samples.push_back({e.timestamp, e.position});
+                while (p.samples.size() > 2 && e.timestamp - p.samples.front().time > kVelocityWindow)
+                    p.samples.pop_front();
+                d->drag().onEnded(dragValue(p, *n, e));
+            }
+    if (p.pressAlive) {
+        p.pressAlive = false;
+        if (Node* n = m_host.find(p.press)) as<PressDesc>(*n)->pressing(false);
+    }
+    // A tap counts when the release is still over the view that took the press.
+    if (p.tapAlive)
+        if (Node* n = m_host.find(p.tap)) {
+            const std::vector<Node*> path = hitPath(e.position);
+            if (std::find(path.begin(), path.end(), n) != path.end()) as<TapGestureDesc>(*n)->fire();
+        }
+    updateHover(hitPath(e.position));
+    return true;
+}
+
+bool InputRouter::wheel(const InputEvent& e) {
+    for (Node* n : hitPath(e.position))
+        if (const auto* w = dynamic_cast<const WheelResponder*>(&n->desc()); w && w->wheel(*n, e)) return true;
+    return false;
+}
+
+void InputRouter::updateHover(const std::vector<Node*>& path) {
+    std::vector<NodeId> now;
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        if (as<HoverDesc>(**it)) now.push_back((*it)->id());
+    if (now == m_hovered) return;
+    const std::vector<NodeId> before = std::exchange(m_hovered, now);
+    const auto has = [](const std::vector<NodeId>& v, NodeId id) { return std::find(v.begin(), v.end(), id) != v.end(); };
+    // Exits first, innermost first; then entries, outermost first.
+    for (auto it = before.rbegin(); it != before.rend(); ++it)
+        if (!has(now, *it))
+            if (Node* n = m_host.find(*it))
+                if (const auto* h = as<HoverDesc>(*n)) h->hover(false);
+    for (NodeId id : now)
+        if (!has(before, id))
+            if (Node* n = m_host.find(id))
+                if (const auto* h = as<HoverDesc>(*n)) h->hover(true);
+}
+
+void InputRouter::setFocus(NodeId id) {
+    if (id == m_focused) return;
+    const NodeId before = std::exchange(m_focused, id);
+    if (Node* n = before ? m_host.find(before) : nullptr)
+        if (const auto* f = as<FocusableDesc>(*n)) f->focusChanged(false);
+    if (Node* n = id ? m_host.find(id) : nullptr)
+        if (const auto* f = as<FocusableDesc>(*n)) f->focusChanged(true);
+}
+
+void InputRouter::nodeGone(NodeId id) {
+    if (id == m_focused) m_focused = 0;
+}
+
+std::vector<Node*> InputRouter::focusPath() const {
+    Node* start = m_focused ? m_host.find(m_focused) : nullptr;
+    if (!start) {
+        // Nothing focused: the modifiers around the whole screen still hear keys.
+        start = m_host.root();
+        while (start && start->children().size() == 1) start = start->child(0);
+    }
+    std::vector<Node*> path;
+    for (Node* n = start; n; n = n->parent()) path.push_back(n);
+    return path;
+}
+
+bool InputRouter::moveFocus(bool backwards) {
+    std::vector<const Node*> all;
+    if (m_host.root()) collectFocusable(*m_host.root(), all);
+    if (all.empty()) return false;
+    auto it = std::find_if(all.begin(), all.end(), [&](const Node* n) { return n->id() == m_focused; });
+    std::size_t i = 0;
+    if (it != all.end()) {
+        const std::size_t at = static_cast<std::size_t>(it - all.begin());
+        i = backwards ? (at + all.size() - 1) % all.size() : (at + 1) % all.size();
+    } else if (backwards) {
+        i = all.size() - 1;
+    }
+    setFocus(all[i]->id());
+    return true;
+}
+
+bool InputRouter::keyDown(const InputEvent& e) {
+    for (Node* n : focusPath())
+        if (const auto* k = as<KeyPressDesc>(*n); k && enabled(*n) && k->handle(e)) return true;
+    if (e.key == 0x01000001 /* Qt::Key_Tab */ && !(e.modifiers & ~InputEvent::shift)) return moveFocus(e.has(InputEvent::shift));
+    if (e.key == 0x01000002 /* Qt::Key_Backtab */) return moveFocus(true);
+    if (Node* root = m_host.root())
+        if (const Node* s = findShortcut(*root, e)) {
+            firstTap(*s)->fire();
+            return true;
+        }
+    return false;
+}
+
+std::optional<std::string> InputRouter::helpAt(Point p) const {
+    for (Node* n : hitPath(p))
+        if (const auto* h = as<HelpDesc>(*n)) return h->text();
+    return std::nullopt;
+}
+
+} // namespace qelvane::views

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Platform/Views/Input.h"
+#include "Platform/Views/InputEvent.h"
+#include "Platform/Views/Key.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace qelvane::views {
+
+class Host;
+class Node;
+
+// Hands input to the views of one host: hit testing along the drawn tree, the tap, press,
+// drag and hover recognisers, the wheel, focus and keys, shortcuts and context menus. It
+// keeps node ids only, so recognisers survive rebuilds and forget views that went away.
+class InputRouter {
+public:
+    explicit InputRouter(Host& host) : m_host(host) {}
+
+    bool handle(const InputEvent& event);
+
+    // The deepest view at a point of the host's space, then its ancestors up to the root.
+    std::vector<Node*> hitPath(Point p) const;
+    Node* hitTest(Point p) const;
+
+    NodeId focused() const { return m_focused; }
+    void setFocus(NodeId id);
+    // A view that was focused went away.
+    void nodeGone(NodeId id);
+
+    std::optional<std::string> helpAt(Point p) const;
+
+    void setContextMenuPresenter(std::function<void(const ContextMenuRequest&)> presenter) {
+        m_presenter = std::move(presenter);
+    }
+    const std::optional<ContextMenuRequest>& lastContextMenu() const { return m_lastMenu; }
+
+    // Whether a press is being followed (the pointer is captured until its release).
+    bool capturing() const { return m_press.has_value(); }
+
+private:
+    struct Sample {
+        double time;
+        Point position;
+    };
+    struct Press {
+        Point start;
+        double startTime = 0;
+        int clickCount = 1;
+        NodeId tap = 0, press = 0, drag = 0;
+        bool tapAlive = false, pressAlive = false, dragClaimed = false;
+        std::deque<Sample> samples;
+    };
+
+    bool pointerDown(const InputEvent& e);
+    bool pointerMove(const InputEvent& e);
+    bool pointerUp(const InputEvent& e);
+    bool wheel(const InputEvent& e);
+    bool keyDown(const InputEvent& e);
+    void updateHover(const std::vector<Node*>& path);
+    void cancelPress(Press& p);
+    bool moveFocus(bool backwards);
+    DragValue dragValue(const Press& p, const Node& node, const InputEvent& e) const;
+    std::vector<Node*> focusPath() const;
+
+    Host& m_host;
+    std::optional<Press> m_press;
+    std::vector<NodeId> m_hovered; // outermost first
+    NodeId m_focused = 0;
+    std::function<void(const ContextMenuRequest&)> m_presenter;
+    std::optional<ContextMenuRequest> m_lastMenu;
+};
+
+} // namespace qelvane::views
