@@ -55,6 +55,18 @@ struct MenuItem {
     bool enabled = true;
     bool isSeparator = false;
 
+    static MenuItem item(std::string title, std::function<void()> action, bool enabled = true) {
+        MenuItem m;
+        m.title = std::move(title);
+        m.action = std::move(action);
+        m.enabled = enabled;
+        return m;
+    }
+    static MenuItem toggle(std::string title, bool checked, std::function<void()> action, bool enabled = true) {
+        MenuItem m = item(std::move(title), std::move(action), enabled);
+        m.checked = checked;
+        return m;
+    }
     static MenuItem separator() {
         MenuItem m;
         m.isSeparator = true;

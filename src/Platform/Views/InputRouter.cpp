@@ -181,7 +181,7 @@ bool InputRouter::pointerMove(const InputEvent& e) {
     }
     Press& p = *m_press;
     p.samples.push_back({e.timestamp, e.position});
-    while (p.samples.size() > 2 && e.timestamp - p.samples.front().time > kVelocityWindow) p.samples.pop_front();
+    while (p.samples.size() > 2 && e.timestamp - p.samples.front().time > kVelocityWindow + 1e-9) p.samples.pop_front();
     const double moved = distance(e.position, p.start);
     if (p.pressAlive)
         if (Node* n = m_host.find(p.press); !n || moved > as<PressDesc>(*n)->maximumDistance()) cancelPress(p);
@@ -210,7 +210,7 @@ bool InputRouter::pointerUp(const InputEvent& e) {
         if (Node* n = m_host.find(p.drag))
             if (const auto* d = as<DragGestureDesc>(*n); d && d->drag().onEnded) {
                 p.samples.push_back({e.timestamp, e.position});
-                while (p.samples.size() > 2 && e.timestamp - p.samples.front().time > kVelocityWindow)
+                while (p.samples.size() > 2 && e.timestamp - p.samples.front().time > kVelocityWindow + 1e-9)
                     p.samples.pop_front();
                 d->drag().onEnded(dragValue(p, *n, e));
             }
