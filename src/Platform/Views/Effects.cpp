@@ -27,8 +27,11 @@ public:
                       0.001);
     }
     std::optional<Point> pointForChildren(const Node& node, Point p) const override {
-        if (presentedOr(node, AnimationSlot::effect, vec(m_alpha)).v[0] <= 0) return std::nullopt;
+        if (hidesContent(node)) return std::nullopt;
         return p;
+    }
+    bool hidesContent(const Node& node) const override {
+        return presentedOr(node, AnimationSlot::effect, vec(m_alpha)).v[0] <= 0;
     }
     void draw(DrawCx& cx, const Node& node) const override {
         const double alpha = presentedOr(node, AnimationSlot::effect, vec(m_alpha)).v[0];
@@ -238,6 +241,7 @@ public:
         if (m_hidden) return std::nullopt;
         return p;
     }
+    bool hidesContent(const Node&) const override { return m_hidden; }
     void draw(DrawCx& cx, const Node& node) const override {
         if (!m_hidden) cx.drawChildren(node);
     }

@@ -1,6 +1,7 @@
 #include "Platform/Views/HostWidget.h"
 
 #include "Platform/Graphics/Qt/QtInterop.h"
+#include "Platform/Views/AccessibilityBridge.h"
 #include "Platform/Views/EnvironmentKeys.h"
 #include "Platform/Views/QtInput.h"
 #include "Platform/Views/QtAnimationClock.h"
@@ -35,6 +36,7 @@ HostWidget::HostWidget(View root, Env env, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     m_host.setClock(std::make_shared<QtAnimationClock>());
     m_host.setContextMenuPresenter([this](const ContextMenuRequest& r) { presentMenu(r); });
+    AccessibilityBridge::installFactory();
     applyEnvironment();
     // Changes made in one turn of the loop make one refresh, after it.
     m_host.setOnNeedsUpdate([this] {
@@ -44,9 +46,17 @@ HostWidget::HostWidget(View root, Env env, QWidget* parent)
     });
 }
 
+HostWidget::~HostWidget() = default;
+
+AccessibilityBridge& HostWidget::accessibility() {
+    if (!m_accessibility) m_accessibility = std::make_unique<AccessibilityBridge>(*this);
+    return *m_accessibility;
+}
+
 void HostWidget::refresh() {
     m_refreshPosted = false;
     m_host.update(Size{static_cast<double>(width()), static_cast<double>(height())});
+    if (m_accessibility && m_accessibility->listening()) m_accessibility->afterUpdate();
     const Rect d = m_host.takeDamage();
     if (d.isEmpty()) return;
     update(QRectF(d.x, d.y, d.width, d.height).toAlignedRect());

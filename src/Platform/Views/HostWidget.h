@@ -11,6 +11,8 @@
 
 namespace qelvane::views {
 
+class AccessibilityBridge;
+
 // A window surface for a view tree. It lays out and repaints only when something the tree
 // read has changed (or the size, appearance or scale did), and then only the damaged area:
 // nothing runs while nothing changes. Input is handed, in points, to the input handler
@@ -18,6 +20,7 @@ namespace qelvane::views {
 class HostWidget : public QWidget {
 public:
     explicit HostWidget(View root, Env env = {}, QWidget* parent = nullptr);
+    ~HostWidget() override;
 
     Host& host() { return m_host; }
     void setRoot(View root) { m_host.setRoot(std::move(root)); }
@@ -30,6 +33,9 @@ public:
     void setInputHandler(std::function<bool(const InputEvent&)> handler) { m_input = std::move(handler); }
 
     QSize sizeHint() const override;
+
+    // What assistive technology reads of the views (built when first asked for).
+    AccessibilityBridge& accessibility();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,6 +67,7 @@ private:
     double m_appliedScale = 0;
     bool m_refreshPosted = false;
     std::unique_ptr<EventMonitor> m_capture;
+    std::unique_ptr<AccessibilityBridge> m_accessibility;
 };
 
 } // namespace qelvane::views

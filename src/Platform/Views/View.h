@@ -21,6 +21,8 @@ struct DragGesture;
 struct KeyboardShortcut;
 struct MenuItem;
 struct InputEvent;
+enum class AccessibilityChildren;
+enum class AdjustDirection;
 class Shape;
 class Transition;
 struct ContentTransition;
@@ -160,6 +162,20 @@ public:
     View contextMenu(std::vector<MenuItem> items) const;
     View help(std::string text) const;
 
+    // Accessibility. Properties go to the element below (several elements below become
+    // one); traits are AccessibilityTraits bits; a tap makes a button.
+    View accessibilityLabel(std::string label) const;
+    View accessibilityValue(std::string value) const;
+    View accessibilityHint(std::string hint) const;
+    View accessibilityAddTraits(int traits) const;
+    View accessibilityAction(std::string name, std::function<void()> action) const;
+    // A slider: assistive technology raises and lowers it through this.
+    View accessibilityAdjustableAction(std::function<void(AdjustDirection)> adjust) const;
+    // Decorations: left out with everything below.
+    View accessibilityHidden(bool hidden = true) const;
+    View accessibilityElement(AccessibilityChildren children) const;
+    View accessibilityElement() const; // ignoring its children
+
 private:
     std::shared_ptr<const ViewDesc> m_desc;
     std::optional<Key> m_key;
@@ -227,6 +243,7 @@ private:
 
 #include "Platform/Views/Component.h"
 #include "Platform/Views/Input.h"
+#include "Platform/Views/Accessibility.h"
 #include "Platform/Views/EnvironmentDesc.h"
 #include "Platform/Views/Lifecycle.h"
 #include "Platform/Views/AnimationModifier.h"

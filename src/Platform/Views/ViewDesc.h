@@ -77,6 +77,8 @@ public:
     virtual std::optional<Point> pointForChildren(const Node& /*node*/, Point p) const { return p; }
     // Whether the last child is drawn on top (a background draws its second child below).
     virtual bool lastChildOnTop() const { return true; }
+    // Whether nothing below is shown at all (hidden, fully transparent): it is not read.
+    virtual bool hidesContent(const Node& /*node*/) const { return false; }
     // What the view says when read aloud (a text's string).
     virtual std::optional<std::string> spokenText() const { return std::nullopt; }
 };

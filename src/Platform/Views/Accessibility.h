@@ -1,0 +1,26 @@
+#pragma once
+
+// Included at the end of View.h: what views tell assistive technology.
+
+#include <functional>
+
+namespace qelvane::views {
+
+// What an element is and how it stands; several may hold at once.
+namespace AccessibilityTraits {
+inline constexpr int isButton = 1;
+inline constexpr int isSelected = 2;   // selected, or switched on for a switch
+inline constexpr int isHeader = 4;
+inline constexpr int isImage = 8;
+inline constexpr int isStaticText = 16;
+inline constexpr int isToggle = 32;     // a switch: on while selected
+inline constexpr int isAdjustable = 64; // a slider: raised and lowered by its adjustable action
+} // namespace AccessibilityTraits
+
+// How an element made of a view with children speaks for them: as one element whose label
+// joins theirs, as one element that leaves them out, or as a group that holds them.
+enum class AccessibilityChildren { combine, ignore, contain };
+
+enum class AdjustDirection { increment, decrement };
+
+} // namespace qelvane::views

@@ -1,0 +1,328 @@
+#include "Platform/Views/AccessibilityBridge.h"
+
+#include "Platform/Views/HostWidget.h"
+
+#include <QAccessibleWidget>
+#include <QPointer>
+#include <QWindow>
+
+namespace qelvane::views {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QRect globalRect(HostWidget& w, const Rect& r) {
+    const QRectF local(r.x, r.y, r.width, r.height);
+    return QRectF(w.mapToGlobal(local.topLeft()), local.size()).toAlignedRect();
+}
+
+
+// One semantic element: a virtual child of the host widget, found again by its node id.
+class AccessibleElement final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    AccessibleElement(HostWidget& widget, NodeId id) : m_widget(&widget), m_id(id) {}
+
+    bool isValid() const override { return m_widget && bridge().find(m_id); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_widget ? m_widget->window()->windowHandle() : nullptr; }
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation) const override {
+        return {};
+    }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const SemanticElement* e = element();
+        if (!e) return nullptr;
+        for (const auto& c : e->children)
+            if (globalRect(*m_widget, c.frame).contains(x, y)) return bridge().interfaceFor(c.id);
+        return nullptr;
+    }
+    QAccessibleInterface* parent() const override {
+        if (!m_widget) return nullptr;
+        const NodeId p = bridge().parentOf(m_id);
+        return p ? bridge().interfaceFor(p) : bridge().hostInterface();
+    }
+    QAccessibleInterface* child(int index) const override {
+        const SemanticElement* e = element();
+        if (!e || index < 0 || index >= static_cast<int>(e->children.size())) return nullptr;
+        return bridge().interfaceFor(e->children[static_cast<std::size_t>(index)].id);
+    }
+    int childCount() const override {
+        const SemanticElement* e = element();
+        return e ? static_cast<int>(e->children.size()) : 0;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const auto* c = dynamic_cast<const AccessibleElement*>(child);
+        if (!c || !m_widget || bridge().parentOf(c->m_id) != m_id) return -1;
+        return bridge().indexOf(c->m_id);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        const SemanticElement* e = element();
+        if (!e) return {};
+        switch (t) {
+        case QAccessible::Name: return qs(e->label);
+        case QAccessible::Value: return qs(e->value);
+        case QAccessible::Description:
+        case QAccessible::Help: return qs(e->hint);
+        default: return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        const SemanticElement* e = element();
+        return e ? globalRect(*m_widget, e->frame) : QRect();
+    }
+    QAccessible::Role role() const override {
+        const SemanticElement* e = element();
+        if (!e) return QAccessible::NoRole;
+        using namespace AccessibilityTraits;
+        if (e->traits & isAdjustable) return QAccessible::Slider;
+        if (e->traits & isToggle) return QAccessible::CheckBox;
+        if (e->traits & isButton) return QAccessible::Button;
+        if (e->traits & isHeader) return QAccessible::Heading;
+        if (e->traits & isImage) return QAccessible::Graphic;
+        if (e->isGroup) return QAccessible::Grouping;
+        return QAccessible::StaticText;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        const SemanticElement* e = element();
+        if (!e) {
+            s.invalid = true;
+            return s;
+        }
+        using namespace AccessibilityTraits;
+        if (e->traits & isToggle) {
+            s.checkable = true;
+            s.checked = (e->traits & isSelected) != 0;
+        } else if (e->traits & isSelected) {
+            s.selectable = true;
+            s.selected = true;
+        }
+        if (e->frame.isEmpty()) s.invisible = true;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        const SemanticElement* e = element();
+        if (!e) return names;
+        if (e->press) {
+            names << pressAction();
+            if (e->traits & AccessibilityTraits::isToggle) names << toggleAction();
+        }
+        if (e->adjust) names << increaseAction() << decreaseAction();
+        for (const auto& a : e->actions) names << qs(a.first);
+        return names;
+    }
+    void doAction(const QString& name) override {
+        const SemanticElement* e = element();
+        if (!e) return;
+        // Copies: an action may change state and so the elements.
+        if (e->press && (name == pressAction() || name == toggleAction())) {
+            auto fn = e->press;
+            fn();
+        } else if (e->adjust && (name == increaseAction() || name == decreaseAction())) {
+            auto fn = e->adjust;
+            fn(name == increaseAction() ? AdjustDirection::increment : AdjustDirection::decrement);
+        } else {
+            for (const auto& a : e->actions)
+                if (qs(a.first) == name && a.second) {
+                    auto fn = a.second;
+                    fn();
+                    return;
+                }
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    NodeId id() const { return m_id; }
+
+private:
+    AccessibilityBridge& bridge() const { return m_widget->accessibility(); }
+    const SemanticElement* element() const { return m_widget ? bridge().find(m_id) : nullptr; }
+
+    QPointer<HostWidget> m_widget;
+    NodeId m_id;
+};
+
+// The host widget: its children are the top-level semantic elements.
+class AccessibleHost final : public QAccessibleWidget {
+public:
+    explicit AccessibleHost(HostWidget* w) : QAccessibleWidget(w, QAccessible::Pane) {}
+
+    int childCount() const override { return static_cast<int>(bridge().elements().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const auto& list = bridge().elements();
+        if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+        return bridge().interfaceFor(list[static_cast<std::size_t>(index)].id);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const auto* c = dynamic_cast<const AccessibleElement*>(child);
+        if (!c || bridge().parentOf(c->id()) != 0 || !bridge().find(c->id())) return -1;
+        return bridge().indexOf(c->id());
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (const auto& e : bridge().elements())
+            if (globalRect(host(), e.frame).contains(x, y)) return bridge().interfaceFor(e.id);
+        return nullptr;
+    }
+
+private:
+    HostWidget& host() const { return *static_cast<HostWidget*>(widget()); }
+    AccessibilityBridge& bridge() const { return host().accessibility(); }
+};
+
+QAccessibleInterface* factory(const QString&, QObject* object) {
+    if (auto* w = dynamic_cast<HostWidget*>(object)) return new AccessibleHost(w);
+    return nullptr;
+}
+
+void flatten(const std::vector<SemanticElement>& list, std::unordered_map<NodeId, SemanticElement>& out,
+             std::vector<NodeId>& order) {
+    for (const auto& e : list) {
+        SemanticElement copy;
+        copy.label = e.label;
+        copy.value = e.value;
+        copy.hint = e.hint;
+        copy.traits = e.traits;
+        copy.frame = e.frame;
+        out.emplace(e.id, std::move(copy));
+        order.push_back(e.id);
+        flatten(e.children, out, order);
+    }
+}
+
+} // namespace
+
+void AccessibilityBridge::installFactory() {
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    (void)installed;
+}
+
+AccessibilityBridge::~AccessibilityBridge() {
+    for (const auto& [node, id] : m_ids) QAccessible::deleteAccessibleInterface(id);
+}
+
+void AccessibilityBridge::refresh() {
+    Host& host = m_widget.host();
+    if (host.needsUpdate()) host.update(Size{static_cast<double>(m_widget.width()), static_cast<double>(m_widget.height())});
+    if (m_built && host.updateSerial() == m_serial) return;
+    m_built = true;
+    m_serial = host.updateSerial();
+    m_elements = semanticsOf(host);
+    m_index.clear();
+    index(m_elements, 0);
+    // Interfaces of elements that went away go with them.
+    for (auto it = m_ids.begin(); it != m_ids.end();) {
+        if (m_index.count(it->first)) {
+            ++it;
+            continue;
+        }
+        QAccessible::deleteAccessibleInterface(it->second);
+        it = m_ids.erase(it);
+    }
+}
+
+void AccessibilityBridge::index(const std::vector<SemanticElement>& list, NodeId parent) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        m_index.emplace(list[i].id, Entry{&list[i], parent, static_cast<int>(i)});
+        index(list[i].children, list[i].id);
+    }
+}
+
+const std::vector<SemanticElement>& AccessibilityBridge::elements() {
+    refresh();
+    return m_elements;
+}
+
+const SemanticElement* AccessibilityBridge::find(NodeId id) {
+    refresh();
+    auto it = m_index.find(id);
+    return it == m_index.end() ? nullptr : it->second.element;
+}
+
+NodeId AccessibilityBridge::parentOf(NodeId id) {
+    refresh();
+    auto it = m_index.find(id);
+    return it == m_index.end() ? 0 : it->second.parent;
+}
+
+int AccessibilityBridge::indexOf(NodeId id) {
+    refresh();
+    auto it = m_index.find(id);
+    return it == m_index.end() ? -1 : it->second.index;
+}
+
+QAccessibleInterface* AccessibilityBridge::interfaceFor(NodeId id) {
+    if (!find(id)) return nullptr;
+    if (auto it = m_ids.find(id); it != m_ids.end()) return QAccessible::accessibleInterface(it->second);
+    auto* iface = new AccessibleElement(m_widget, id);
+    m_ids.emplace(id, QAccessible::registerAccessibleInterface(iface));
+    return iface;
+}
+
+QAccessibleInterface* AccessibilityBridge::hostInterface() { return QAccessible::queryAccessibleInterface(&m_widget); }
+
+void AccessibilityBridge::post(QAccessibleEvent& event) {
+    if (m_sink) m_sink(event);
+    else QAccessible::updateAccessibility(&event);
+}
+
+void AccessibilityBridge::afterUpdate() {
+    if (!m_built) return; // nobody has looked yet
+    std::unordered_map<NodeId, SemanticElement> before;
+    std::vector<NodeId> orderBefore;
+    flatten(m_elements, before, orderBefore);
+    refresh();
+    std::unordered_map<NodeId, SemanticElement> after;
+    std::vector<NodeId> orderAfter;
+    flatten(m_elements, after, orderAfter);
+    for (const auto& [node, id] : m_ids) {
+        auto a = after.find(node);
+        auto b = before.find(node);
+        if (a == after.end() || b == before.end()) continue;
+        QAccessibleInterface* iface = QAccessible::accessibleInterface(id);
+        if (!iface) continue;
+        const SemanticElement& x = b->second;
+        const SemanticElement& y = a->second;
+        if (x.label != y.label) {
+            QAccessibleEvent ev(iface, QAccessible::NameChanged);
+            post(ev);
+        }
+        if (x.value != y.value) {
+            QAccessibleValueChangeEvent ev(iface, qs(y.value));
+            post(ev);
+        }
+        if (x.hint != y.hint) {
+            QAccessibleEvent ev(iface, QAccessible::DescriptionChanged);
+            post(ev);
+        }
+        if (x.traits != y.traits) {
+            QAccessible::State changed;
+            changed.checked = changed.selected = true;
+            QAccessibleStateChangeEvent ev(iface, changed);
+            post(ev);
+        }
+        if (x.frame != y.frame) {
+            QAccessibleEvent ev(iface, QAccessible::LocationChanged);
+            post(ev);
+        }
+    }
+    if (orderBefore != orderAfter) {
+        QAccessibleEvent ev(&m_widget, QAccessible::ObjectReorder);
+        post(ev);
+    }
+}
+
+} // namespace qelvane::views
