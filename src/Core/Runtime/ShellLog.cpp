@@ -153,7 +153,7 @@ std::string closedFootprint(std::optional<std::uint64_t> bytesAtRelease, std::op
 std::string hotKey(std::string_view combo, bool registered, bool systemUsesIt)
 {
     return "hotkey " + str(combo) + " registered: " + boolText(registered)
-        + (systemUsesIt ? " (a macOS shortcut uses it)" : "");
+        + (systemUsesIt ? " (a desktop shortcut uses it)" : "");
 }
 
 std::string recorderSaved(std::string_view combo) { return "shortcut recorder saved " + str(combo); }

@@ -120,7 +120,7 @@ TEST(ShellLogLine, CatalogueWording)
         {mascotCachePurged({}), "mascot cache purged (kept []), panel window released"},
         {closedFootprint(150 * 1048576ULL + 1048575, std::nullopt), "closed footprint 150 MB at release, 0 MB 1 s later"},
         {hotKey("⌥⌘P", true, false), "hotkey ⌥⌘P registered: true"},
-        {hotKey("⌃⌘Space", false, true), "hotkey ⌃⌘Space registered: false (a macOS shortcut uses it)"},
+        {hotKey("⌃⌘Space", false, true), "hotkey ⌃⌘Space registered: false (a desktop shortcut uses it)"},
         {recorderSaved("⌃⌥K"), "shortcut recorder saved ⌃⌥K"},
         {recorderRefused("⌘C", "appShortcut"), "shortcut recorder refused ⌘C (appShortcut)"},
         {launchAtLogin(true, 0), "launch at login: register (was 0)"},

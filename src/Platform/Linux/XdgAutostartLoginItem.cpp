@@ -1,0 +1,143 @@
+#include "Platform/Linux/XdgAutostartLoginItem.h"
+
+#include "Core/Util/AppDataLocation.h"
+#include "Core/Util/AtomicFileWrite.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+namespace qelvane {
+
+namespace {
+
+std::string trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// Whether the entry's main group asks not to be started: Hidden=true, or a desktop's own off switch.
+bool isSwitchedOff(const std::filesystem::path& entry)
+{
+    std::ifstream in(entry);
+    std::string line;
+    bool inMainGroup = false;
+    while (std::getline(in, line)) {
+        const auto text = trimmed(line);
+        if (text.empty() || text.front() == '#')
+            continue;
+        if (text.front() == '[') {
+            inMainGroup = text == "[Desktop Entry]";
+            continue;
+        }
+        if (!inMainGroup)
+            continue;
+        const auto equals = text.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const auto key = trimmed(std::string_view(text).substr(0, equals));
+        const auto value = trimmed(std::string_view(text).substr(equals + 1));
+        if ((key == "Hidden" && value == "true") || (key == "X-GNOME-Autostart-enabled" && value == "false"))
+            return true;
+    }
+    return false;
+}
+
+// One argument of an Exec key: in double quotes with ", `, $ and \ escaped, then the backslashes of that
+// escaped again for the string value.
+std::string execArgument(const std::string& argument)
+{
+    std::string quoted = "\"";
+    for (const char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    std::string value;
+    for (const char c : quoted) {
+        if (c == '\\')
+            value += "\\\\";
+        else if (c == '%')
+            value += "%%"; // a literal percent, not a field code
+        else
+            value += c;
+    }
+    return value;
+}
+
+} // namespace
+
+XdgAutostartLoginItem::XdgAutostartLoginItem(std::filesystem::path autostartFolder, std::string appId,
+                                             std::optional<std::filesystem::path> executable)
+    : m_folder(std::move(autostartFolder)), m_appId(std::move(appId)), m_executable(std::move(executable))
+{
+}
+
+std::filesystem::path XdgAutostartLoginItem::userAutostartFolder()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/')
+        return std::filesystem::path(config) / "autostart";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home ? home : "") / ".config" / "autostart";
+}
+
+XdgAutostartLoginItem XdgAutostartLoginItem::live()
+{
+    std::error_code error;
+    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::optional<std::filesystem::path> known;
+    // A replaced or removed executable shows as "... (deleted)": it cannot be started at login.
+    if (!error && !executable.empty() && std::filesystem::exists(executable, error))
+        known = executable;
+    return XdgAutostartLoginItem(userAutostartFolder(), std::string(AppDataLocation::defaultAppId), known);
+}
+
+std::filesystem::path XdgAutostartLoginItem::entryPath() const { return m_folder / (m_appId + ".desktop"); }
+
+std::string XdgAutostartLoginItem::entryText(const std::filesystem::path& executable)
+{
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Qelvane\n"
+           "Comment=System monitor with a running mascot in the tray\n"
+           "Exec=" + execArgument(executable.string()) + "\n"
+           "Terminal=false\n"
+           "X-GNOME-Autostart-enabled=true\n";
+}
+
+int XdgAutostartLoginItem::status() const
+{
+    std::error_code error;
+    if (std::filesystem::is_regular_file(entryPath(), error) && !isSwitchedOff(entryPath()))
+        return enabled;
+    return m_executable ? notRegistered : notFound;
+}
+
+bool XdgAutostartLoginItem::registerItem()
+{
+    // A line break would end the Exec line early: such a path is not written.
+    if (!m_executable || m_executable->string().find_first_of("\n\r") != std::string::npos)
+        return false;
+    std::error_code error;
+    std::filesystem::create_directories(m_folder, error);
+    if (error)
+        return false;
+    const auto text = entryText(*m_executable);
+    return writeFileAtomically(entryPath(), std::as_bytes(std::span(text.data(), text.size())));
+}
+
+bool XdgAutostartLoginItem::unregisterItem()
+{
+    std::error_code error;
+    std::filesystem::remove(entryPath(), error);
+    return !error;
+}
+
+} // namespace qelvane
