@@ -7,6 +7,7 @@
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Views/Graphic.h"
 #include "Platform/Views/Host.h"
+#include "Platform/Views/Semantics.h"
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/Stack.h"
 #include "Platform/Views/Text.h"
@@ -146,6 +147,45 @@ void BM_PaintWholePanel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PaintWholePanel)->Unit(benchmark::kMicrosecond);
+
+// Input on the laid-out panel: the deepest view under the pointer, across a grid of points
+// (one per iteration), and the pointer moving over it without a press (hover tracking).
+void BM_HitTestPanel(benchmark::State& state) {
+    Panel panel;
+    int i = 0;
+    for (auto _ : state) {
+        const Point p{5.0 + (i * 37) % 410, 5.0 + (i * 53) % 750};
+        ++i;
+        benchmark::DoNotOptimize(panel.host.hitTest(p));
+    }
+}
+BENCHMARK(BM_HitTestPanel);
+
+void BM_PointerMoveOverPanel(benchmark::State& state) {
+    Panel panel;
+    InputEvent e;
+    e.kind = InputEvent::Kind::pointerMove;
+    int i = 0;
+    for (auto _ : state) {
+        e.position = {5.0 + (i * 37) % 410, 5.0 + (i * 53) % 750};
+        ++i;
+        benchmark::DoNotOptimize(panel.host.handle(e));
+    }
+}
+BENCHMARK(BM_PointerMoveOverPanel);
+
+// The accessibility tree of the whole panel, built only while a client reads it.
+void BM_SemanticsOfPanel(benchmark::State& state) {
+    Panel panel;
+    std::size_t elements = 0;
+    for (auto _ : state) {
+        auto tree = semanticsOf(panel.host);
+        elements = tree.size();
+        benchmark::DoNotOptimize(tree);
+    }
+    state.counters["elements"] = static_cast<double>(elements);
+}
+BENCHMARK(BM_SemanticsOfPanel)->Unit(benchmark::kMicrosecond);
 
 // What the live host does while nothing changes: it is not even asked to update.
 void BM_IdleHasNothingToDo(benchmark::State& state) {

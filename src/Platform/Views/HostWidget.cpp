@@ -57,6 +57,11 @@ void HostWidget::refresh() {
     m_refreshPosted = false;
     m_host.update(Size{static_cast<double>(width()), static_cast<double>(height())});
     if (m_accessibility && m_accessibility->listening()) m_accessibility->afterUpdate();
+    // A view that took focus by itself brings the keyboard to this widget.
+    if (const NodeId f = m_host.focusedNode(); f != m_lastFocused) {
+        m_lastFocused = f;
+        if (f && isVisible() && !hasFocus()) setFocus(Qt::OtherFocusReason);
+    }
     const Rect d = m_host.takeDamage();
     if (d.isEmpty()) return;
     update(QRectF(d.x, d.y, d.width, d.height).toAlignedRect());
@@ -109,7 +114,12 @@ bool HostWidget::deliver(const InputEvent& e) {
     const bool took = m_host.handle(e);
     // A press that a view follows keeps the pointer until its release, wherever it goes.
     if (m_host.capturingPointer() && !m_capture) startCapture();
-    if (!m_host.capturingPointer()) m_capture.reset();
+    if (!m_host.capturingPointer() && m_capture) {
+        // The release may be reaching us through the monitor itself: let it return first.
+        QMetaObject::invokeMethod(this, [this] {
+            if (!m_host.capturingPointer()) m_capture.reset();
+        }, Qt::QueuedConnection);
+    }
     return took;
 }
 
@@ -118,7 +128,7 @@ void HostWidget::startCapture() {
     // widgets (a popup opened meanwhile, a release elsewhere) comes here too.
     m_capture = EventMonitor::install(
         EventMonitor::pointer,
-        [this](const InputEvent& e) { return deliver(e); }, this, true);
+        [this](const InputEvent& e) { return m_host.capturingPointer() && deliver(e); }, this, true);
 }
 
 void HostWidget::forwardQt(QEvent* e) {

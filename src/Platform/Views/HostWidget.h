@@ -68,6 +68,7 @@ private:
     bool m_refreshPosted = false;
     std::unique_ptr<EventMonitor> m_capture;
     std::unique_ptr<AccessibilityBridge> m_accessibility;
+    NodeId m_lastFocused = 0;
 };
 
 } // namespace qelvane::views

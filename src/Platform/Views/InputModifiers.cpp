@@ -1,5 +1,7 @@
 #include "Platform/Views/InputModifiers.h"
 
+#include "Platform/Views/Host.h"
+
 namespace qelvane::views {
 
 namespace {
@@ -22,6 +24,30 @@ View View::allowsHitTesting(bool enabled) const { return wrap<HitTestingDesc>(*t
 View View::focusable(bool isFocusable, std::function<void(bool)> onFocusChange) const {
     return wrap<FocusableDesc>(*this, isFocusable, std::move(onFocusChange));
 }
+View View::focused(Observable<bool>& isFocused) const {
+    return wrap<FocusableDesc>(*this, true, std::function<void(bool)>{}, &isFocused);
+}
+
+namespace {
+struct FocusBinding {
+    ObservationTracking tracking;
+    ~FocusBinding() { tracking.cancel(); }
+};
+} // namespace
+
+void FocusableDesc::afterLayout(Node& node) const {
+    if (!m_binding) return;
+    Host& host = node.host();
+    auto& state = node.local<FocusBinding>();
+    state.tracking.cancel();
+    bool wanted = false;
+    state.tracking = withObservationTracking([&] { wanted = m_binding->get(); },
+                                             [&host] { host.afterUpdate([] {}); }); // hooks run again
+    const bool has = host.focusedNode() == node.id();
+    if (wanted && !has && m_focusable) host.setFocus(node.id());
+    else if (!wanted && has) host.setFocus(0);
+}
+
 View View::onKeyPress(std::function<bool(const InputEvent&)> handler) const {
     return wrap<KeyPressDesc>(*this, std::move(handler));
 }

@@ -4,6 +4,7 @@
 // hit path (or the focus path) and calls into them; they hold no state of their own.
 
 #include "Platform/Views/ModifierDesc.h"
+#include "Platform/Views/PostLayoutHook.h"
 #include "Platform/Views/Shape.h"
 
 #include <functional>
@@ -98,18 +99,23 @@ private:
     bool m_enabled;
 };
 
-class FocusableDesc final : public InputModifierDesc {
+class FocusableDesc final : public InputModifierDesc, public PostLayoutHook {
 public:
-    FocusableDesc(View content, bool focusable, std::function<void(bool)> onChange)
-        : InputModifierDesc(std::move(content)), m_focusable(focusable), m_onChange(std::move(onChange)) {}
+    FocusableDesc(View content, bool focusable, std::function<void(bool)> onChange, Observable<bool>* binding = nullptr)
+        : InputModifierDesc(std::move(content)), m_focusable(focusable), m_onChange(std::move(onChange)),
+          m_binding(binding) {}
     bool focusable() const { return m_focusable; }
     void focusChanged(bool focused) const {
+        if (m_binding) m_binding->set(focused);
         if (m_onChange) m_onChange(focused);
     }
+    // A bound view follows its binding after each layout and whenever the binding changes.
+    void afterLayout(Node& node) const override;
 
 private:
     bool m_focusable;
     std::function<void(bool)> m_onChange;
+    Observable<bool>* m_binding;
 };
 
 class KeyPressDesc final : public InputModifierDesc {

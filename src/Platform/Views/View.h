@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Runtime/Observable.h"
 #include "Platform/Graphics/Canvas.h"
 #include "Platform/Views/Env.h"
 #include "Platform/Views/Geometry.h"
@@ -154,6 +155,9 @@ public:
     // view and then its ancestors (with no focus, to the modifiers around the whole screen).
     // The handler returns true when it used the key.
     View focusable(bool isFocusable = true, std::function<void(bool)> onFocusChange = {}) const;
+    // Focusable, with its focus bound both ways: setting `isFocused` moves focus here (or
+    // away), and focus moving writes it.
+    View focused(Observable<bool>& isFocused) const;
     View onKeyPress(std::function<bool(const InputEvent&)> handler) const;
     // Presses the tap of this view when the keys are pressed anywhere in the host.
     View keyboardShortcut(KeyboardShortcut shortcut) const;

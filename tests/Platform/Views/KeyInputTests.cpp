@@ -1,3 +1,4 @@
+#include "Core/Runtime/Observable.h"
 #include "Platform/Views/Beep.h"
 #include "Platform/Views/EnvironmentKeys.h"
 #include "Platform/Views/EventMonitor.h"
@@ -114,6 +115,42 @@ TEST(KeyInput, TabMovesFocusAndReportsFocusChanges) {
     log.clear();
     click(widget, {20, 20});
     EXPECT_EQ(log, (std::vector<std::string>{"b-", "a+"}));
+}
+
+TEST(KeyInput, ABoundFocusFollowsItsObservableBothWays) {
+    Observable<bool> search{false};
+    Observable<bool> grid{false};
+    std::vector<std::string> keys;
+    HostWidget widget(VStack(HAlign::center, 0, {
+        square(gfx::Color::white()).focused(search).onKeyPress([&](const InputEvent& e) {
+            keys.push_back("search:" + e.text);
+            return true;
+        }),
+        square(gfx::Color::white()).focused(grid).onKeyPress([&](const InputEvent& e) {
+            keys.push_back("grid:" + e.text);
+            return true;
+        }),
+    }));
+    widget.resize(40, 80);
+    widget.host().update(Size{40, 80});
+    EXPECT_EQ(widget.host().focusedNode(), 0u);
+
+    grid.set(true); // the screen asks for focus
+    QCoreApplication::processEvents();
+    sendKey(widget, Qt::Key_X, Qt::NoModifier, "x");
+    search.set(true); // and moves it
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grid.get()) << "the view that lost focus hears of it";
+    sendKey(widget, Qt::Key_Y, Qt::NoModifier, "y");
+    search.set(false); // and lets it go
+    QCoreApplication::processEvents();
+    EXPECT_EQ(widget.host().focusedNode(), 0u);
+    sendKey(widget, Qt::Key_Z, Qt::NoModifier, "z");
+    EXPECT_EQ(keys, (std::vector<std::string>{"grid:x", "search:y"}));
+
+    click(widget, {20, 60}); // a click writes the binding
+    EXPECT_TRUE(grid.get());
+    EXPECT_FALSE(search.get());
 }
 
 TEST(KeyInput, ShortcutsPressTheirViewAnywhereInTheHost) {
