@@ -29,6 +29,26 @@ const ColorPair panelBorder{Color::grey(0, 0.1), Color::grey(1, 0.18)};
 // A snappy spring for phase and keycap changes; a short ease-out under reduce motion.
 Animation snappy() { return Animation::spring(0.28, 0.82); }
 
+// One step of a keyframed motion: at `at` seconds, animate `value` to `target`.
+struct Step {
+    double at;
+    double target;
+    Animation animation;
+};
+
+void play(MainLoop* loop, ShortcutRecorderField::Local& local, Observable<double> ShortcutRecorderField::Local::*value,
+          std::vector<Step> steps)
+{
+    local.steps.clear();
+    for (const auto& step : steps) {
+        auto apply = [&local, value, step] { withAnimation(step.animation, [&] { (local.*value).set(step.target); }); };
+        if (step.at <= 0 || !loop)
+            apply();
+        else
+            local.steps.push_back(loop->postAfter(durationFromSeconds(step.at), local.lifetime.guard(apply)));
+    }
+}
+
 } // namespace
 
 ColorPair ShortcutRecorderField::accent() { return {Color::hex(0x5B63F5), Color::hex(0x8C92FF)}; }
@@ -110,6 +130,8 @@ View ShortcutRecorderField::body(Ctx& cx, Local& local) const
                       .id(Key("active"));
     }
 
+    if (idle)
+        content = content.scaleEffect(local.pop.get());
     View capsule = HStack(VAlign::center, 4, {content})
                        .padding(EdgeInsets{0, idle ? 3.0 : 7.0, 0, idle ? 3.0 : 7.0})
                        .frame(View::Flex{.minHeight = 22})
@@ -129,7 +151,21 @@ View ShortcutRecorderField::body(Ctx& cx, Local& local) const
 
     Local* state = &local;
     ShortcutRecorder* target = preview ? nullptr : recorder;
-    return capsule.animation(reduceMotion ? Animation::easeOut(0.15) : snappy(), phase.kind == RecorderPhase::Kind::reserved ? int(phase.reason) + 10 : int(phase.kind))
+    MainLoop* stepLoop = loop;
+    const int rejections = target ? target->rejections.get() : 0;
+    const int saves = target ? target->saves.get() : 0;
+    return capsule.offset(local.shake.get(), 0)
+        .onChange(rejections, [state, stepLoop](const int&, const int&) {
+            // A sideways shake: -5, 5, -3, 2, then a spring back to rest.
+            play(stepLoop, *state, &Local::shake,
+                 {{0, -5, Animation::linear(0.05)}, {0.05, 5, Animation::linear(0.08)}, {0.13, -3, Animation::linear(0.07)},
+                  {0.20, 2, Animation::linear(0.06)}, {0.26, 0, Animation::springDuration(0.5, 0)}});
+        })
+        .onChange(saves, [state, stepLoop](const int&, const int&) {
+            play(stepLoop, *state, &Local::pop,
+                 {{0, 1.12, Animation::springDuration(0.5, 0.15)}, {0.14, 1, Animation::springDuration(0.5, 0.3)}});
+        })
+        .animation(reduceMotion ? Animation::easeOut(0.15) : snappy(), phase.kind == RecorderPhase::Kind::reserved ? int(phase.reason) + 10 : int(phase.kind))
         .contentShape(Shape::capsule())
         .onTapGesture([state, target, reduceMotion] {
             if (!target)
@@ -142,7 +178,10 @@ View ShortcutRecorderField::body(Ctx& cx, Local& local) const
                 withAnimation(Animation::easeOut(0.15), [state] { state->pulse.set(false); });
         })
         .onHover([state](bool inside) { state->hovering.set(inside); })
-        .help(help);
+        .help(help)
+        .accessibilityLabel(ShortcutRecorder::accessibilityLabel)
+        .accessibilityValue(ShortcutRecorder::accessibilityValue(phase, inForce))
+        .accessibilityHint(ShortcutRecorder::accessibilityHint);
 }
 
 } // namespace qelvane

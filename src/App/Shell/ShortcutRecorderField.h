@@ -1,6 +1,8 @@
 #pragma once
 
 #include "App/Shell/ShortcutRecorder.h"
+#include "Core/Runtime/Lifetime.h"
+#include "Core/Runtime/MainLoop.h"
 #include "Core/Runtime/Observable.h"
 #include "Platform/Views/Style.h"
 #include "Platform/Views/View.h"
@@ -25,18 +27,24 @@ struct ShortcutRecorderPreview {
 // force at rest, the accent colour and a pulsing glow while it listens, warning colours with a short
 // reason after a refusal. A click starts and stops `recorder`; with a preview it shows that phase and
 // those keycaps, glows as if pulsing and ignores clicks. The owner keeps the recorder (and stops it when
-// the control goes away).
+// the control goes away). With a main loop the capsule shakes at each refusal and the keycaps pop at each
+// save.
 struct ShortcutRecorderField {
     GeneralSettings* general = nullptr;
     ShellStatus* shell = nullptr;
     ShortcutRecorder* recorder = nullptr; // may be null with a preview
     std::optional<ShortcutRecorderPreview> preview;
+    MainLoop* loop = nullptr;
 
     bool operator==(const ShortcutRecorderField&) const = default;
 
     struct Local {
         Observable<bool> hovering{false};
         Observable<bool> pulse{false};
+        Observable<double> shake{0};
+        Observable<double> pop{1};
+        std::vector<ScopedTimer> steps;
+        Lifetime lifetime;
     };
     views::View body(views::Ctx& cx, Local& local) const;
 

@@ -6,7 +6,9 @@
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Settings/GeneralSettings.h"
 #include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Views/Host.h"
 #include "Platform/Views/ImageRenderer.h"
+#include "Platform/Views/ManualAnimationClock.h"
 
 #include <gtest/gtest.h>
 
@@ -138,4 +140,47 @@ TEST(ShortcutKeyMap, QtKeysAndModifiers)
     EXPECT_EQ(eventModifiersForViewModifiers(2 | 4), M::command | M::option);
     EXPECT_EQ(eventModifiersForViewModifiers(1 | 8), M::shift | M::control);
     EXPECT_EQ(eventModifiersForViewModifiers(0), 0u);
+}
+
+TEST_F(RecorderFieldTest, LiveControlFollowsItsRecorderThroughShakesAndPops)
+{
+    VirtualMainLoop loop;
+    test::FakeSystemShortcuts system;
+    struct Keys final : ShortcutKeyMonitor {
+        Handler handler;
+        void start(Handler h) override { handler = std::move(h); }
+        void stop() override { handler = nullptr; }
+    } keys;
+    int beeps = 0;
+    ShortcutRecorder recorder(settings, status, {loop, keys, system, [&] { ++beeps; }});
+    const ShortcutRecorderField field{&settings, &status, &recorder, std::nullopt, &loop};
+    Host host{View(field)};
+    auto clock = std::make_shared<ManualAnimationClock>();
+    host.setClock(clock);
+    host.update(Proposal{});
+    // Loop time and animation time move together.
+    const auto advance = [&](double seconds) {
+        for (int step = 0; step < int(seconds * 100); ++step) {
+            loop.advanceBy(std::chrono::milliseconds(10));
+            clock->advanceBy(0.01);
+            host.update(Proposal{});
+        }
+    };
+
+    recorder.click();
+    host.update(Proposal{});
+    keys.handler({ShortcutKeyEvent::Kind::keyDown, 8, EventModifier::command}); // ⌘C: refused, shakes
+    host.update(Proposal{});
+    advance(1);
+    EXPECT_EQ(beeps, 1);
+    const auto refused = ImageRenderer::render(host, Proposal{}, 2);
+    ASSERT_TRUE(refused);
+    EXPECT_GT(averageOpaque(*refused, 0.5).r, averageOpaque(*refused, 0.5).b) << "warning colours";
+
+    keys.handler({ShortcutKeyEvent::Kind::keyDown, 40, EventModifier::control | EventModifier::option}); // saved, pops
+    host.update(Proposal{});
+    advance(1);
+    EXPECT_EQ(recorder.phase.peek(), RecorderPhase::idle());
+    EXPECT_EQ(loop.pendingTimerCount(), 0u) << "the keyframes have all run";
+    EXPECT_TRUE(ImageRenderer::render(host, Proposal{}, 2));
 }

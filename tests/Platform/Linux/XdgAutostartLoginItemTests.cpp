@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 using namespace qelvane;
 
@@ -80,15 +79,17 @@ TEST(XdgAutostartLoginItem, UnknownExecutableCannotBeRegistered)
 
 TEST(XdgAutostartLoginItem, UnwritableFolderRefusesRegistration)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only folders";
     test::TempFolder home("qelvane-autostart");
-    std::filesystem::create_directories(home / "autostart");
-    ::chmod((home / "autostart").c_str(), 0500);
-    XdgAutostartLoginItem item(home / "autostart", "dev.qelvane.app", home / "qelvane");
+    // A file where the folder should be: neither the folder nor the entry can be made.
+    std::ofstream(home / "config") << "not a folder";
+    XdgAutostartLoginItem item(home / "config" / "autostart", "dev.qelvane.app", home / "qelvane");
     EXPECT_FALSE(item.registerItem());
     EXPECT_EQ(item.status(), LoginItemService::notRegistered);
-    ::chmod((home / "autostart").c_str(), 0700);
+    // A folder where the entry should be: the rename fails and nothing is left behind.
+    std::filesystem::create_directories(home / "autostart" / "dev.qelvane.app.desktop");
+    XdgAutostartLoginItem blocked(home / "autostart", "dev.qelvane.app", home / "qelvane");
+    EXPECT_FALSE(blocked.registerItem());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home / "autostart"), {}), 1);
 }
 
 TEST(XdgAutostartLoginItem, ExecKeyQuotesThePath)
