@@ -74,8 +74,8 @@ public:
     // The focused view (0: none). Keys go to it, then to its ancestors.
     NodeId focusedNode() const { return m_input.focused(); }
     void setFocus(NodeId id) { m_input.setFocus(id); }
-    // The tooltip of the view at a point.
-    std::optional<std::string> helpAt(Point p) const { return m_input.helpAt(p); }
+    // The tooltip of the view at a point, and where that view is.
+    std::optional<std::string> helpAt(Point p, Rect* frame = nullptr) const { return m_input.helpAt(p, frame); }
     // Shows context menus (the live host a menu; tests record). The last request is kept.
     void setContextMenuPresenter(std::function<void(const ContextMenuRequest&)> presenter) {
         m_input.setContextMenuPresenter(std::move(presenter));

@@ -174,8 +174,11 @@ bool HostWidget::focusNextPrevChild(bool next) {
 bool HostWidget::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(e);
-        if (auto text = m_host.helpAt({static_cast<double>(help->pos().x()), static_cast<double>(help->pos().y())}))
-            QToolTip::showText(help->globalPos(), QString::fromStdString(*text), this);
+        Rect frame;
+        if (auto text = m_host.helpAt({static_cast<double>(help->pos().x()), static_cast<double>(help->pos().y())}, &frame))
+            // It goes when the pointer leaves the view it tells about.
+            QToolTip::showText(help->globalPos(), QString::fromStdString(*text), this,
+                               QRectF(frame.x, frame.y, frame.width, frame.height).toAlignedRect());
         else
             QToolTip::hideText();
         return true;

@@ -306,9 +306,12 @@ bool InputRouter::keyDown(const InputEvent& e) {
     return false;
 }
 
-std::optional<std::string> InputRouter::helpAt(Point p) const {
+std::optional<std::string> InputRouter::helpAt(Point p, Rect* frame) const {
     for (Node* n : hitPath(p))
-        if (const auto* h = as<HelpDesc>(*n)) return h->text();
+        if (const auto* h = as<HelpDesc>(*n)) {
+            if (frame) *frame = n->presentedWindowFrame();
+            return h->text();
+        }
     return std::nullopt;
 }
 

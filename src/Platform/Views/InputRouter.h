@@ -32,7 +32,7 @@ public:
     // A view that was focused went away.
     void nodeGone(NodeId id);
 
-    std::optional<std::string> helpAt(Point p) const;
+    std::optional<std::string> helpAt(Point p, Rect* frame = nullptr) const;
 
     void setContextMenuPresenter(std::function<void(const ContextMenuRequest&)> presenter) {
         m_presenter = std::move(presenter);
