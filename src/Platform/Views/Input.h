@@ -26,10 +26,30 @@ struct DragValue {
 
 // A drag that claims the pointer once it has moved `minimumDistance` points; a claimed
 // drag cancels the taps and presses the same press started.
-struct DragGesture {
-    double minimumDistance = 10;
-    std::function<void(const DragValue&)> onChanged;
-    std::function<void(const DragValue&)> onEnded;
+// `DragGesture(5).onChanged(...).onEnded(...)`.
+class DragGesture {
+public:
+    explicit DragGesture(double minimumDistance = 10) : m_minimumDistance(minimumDistance) {}
+    DragGesture& onChanged(std::function<void(const DragValue&)> fn) {
+        m_changed = std::move(fn);
+        return *this;
+    }
+    DragGesture& onEnded(std::function<void(const DragValue&)> fn) {
+        m_ended = std::move(fn);
+        return *this;
+    }
+    double minimumDistance() const { return m_minimumDistance; }
+    void changed(const DragValue& v) const {
+        if (m_changed) m_changed(v);
+    }
+    void ended(const DragValue& v) const {
+        if (m_ended) m_ended(v);
+    }
+
+private:
+    double m_minimumDistance;
+    std::function<void(const DragValue&)> m_changed;
+    std::function<void(const DragValue&)> m_ended;
 };
 
 // A key with exactly these modifiers (InputEvent::command is Control). The default action

@@ -191,11 +191,11 @@ bool InputRouter::pointerMove(const InputEvent& e) {
         if (!d) {
             p.drag = 0;
         } else {
-            if (!p.dragClaimed && moved >= d->drag().minimumDistance && moved > 0) {
+            if (!p.dragClaimed && moved >= d->drag().minimumDistance() && moved > 0) {
                 p.dragClaimed = true;
                 cancelPress(p);
             }
-            if (p.dragClaimed && d->drag().onChanged) d->drag().onChanged(dragValue(p, *n, e));
+            if (p.dragClaimed) d->drag().changed(dragValue(p, *n, e));
         }
     }
     updateHover(hitPath(e.position));
@@ -208,11 +208,11 @@ bool InputRouter::pointerUp(const InputEvent& e) {
     m_press.reset();
     if (p.dragClaimed)
         if (Node* n = m_host.find(p.drag))
-            if (const auto* d = as<DragGestureDesc>(*n); d && d->drag().onEnded) {
+            if (const auto* d = as<DragGestureDesc>(*n)) {
                 p.samples.push_back({e.timestamp, e.position});
                 while (p.samples.size() > 2 && e.timestamp - p.samples.front().time > kVelocityWindow + 1e-9)
                     p.samples.pop_front();
-                d->drag().onEnded(dragValue(p, *n, e));
+                d->drag().ended(dragValue(p, *n, e));
             }
     if (p.pressAlive) {
         p.pressAlive = false;

@@ -18,7 +18,7 @@ namespace qelvane::views {
 
 class Animation;
 class Ctx;
-struct DragGesture;
+class DragGesture;
 struct KeyboardShortcut;
 struct MenuItem;
 struct InputEvent;

@@ -170,9 +170,9 @@ TEST(PointerInput, ADragClaimsAfterItsMinimumDistanceAndFollowsThePointerOutOfIt
                                     box(100, 60)
                                         .onTapGesture([&] { tapped = true; })
                                         .onPressingChanged([&](bool on) { pressing = on; })
-                                        .gesture(DragGesture{.minimumDistance = 10,
-                                                             .onChanged = [&](const DragValue& v) { changes.push_back(v); },
-                                                             .onEnded = [&](const DragValue& v) { ended = v; }})}),
+                                        .gesture(DragGesture(10)
+                                                     .onChanged([&](const DragValue& v) { changes.push_back(v); })
+                                                     .onEnded([&](const DragValue& v) { ended = v; }))}),
         {}, &window);
     widget->setGeometry(0, 0, 150, 150);
     Mouse mouse{*widget};
