@@ -1,8 +1,15 @@
 // Per-frame render cost of every character: one menu-bar template frame (the tray's 2x bitmap) and one
 // 44 pt colour frame, each drawn through the stage into a fresh-cleared bitmap, cycling through the
 // running frames at the character's highest load band. The fit is measured once before timing.
-//   mascot_frame_benchmarks --benchmark_filter=Template   (budget 2 ms a frame)
-//   mascot_frame_benchmarks --benchmark_filter=Colour     (budget 5 ms a frame)
+//   mascot_benchmarks --benchmark_filter=^Template   (budget 2 ms a frame)
+//   mascot_benchmarks --benchmark_filter=^Colour     (budget 5 ms a frame)
+// Cycling frames come back to poses drawn before, whose solved outlines and measured bodies are kept;
+// the FirstDraw benchmarks step the phase by an irrational amount instead, so that every frame is one
+// never drawn before (the cost of the renderer filling its cache):
+//   mascot_benchmarks --benchmark_filter=^FirstDraw
+// The whole mascot snapshot catalogue, drawn once in a fresh process and in scene order with nothing
+// encoded, is the drawing part of `--snapshot <dir> --only mascot`:
+//   mascot_benchmarks --benchmark_filter=^Catalogue
 
 #include "Mascot/Characters/Axolotl/Axolotl.h"
 #include "Mascot/Characters/Bunny/Bunny.h"
@@ -14,12 +21,14 @@
 #include "Mascot/Characters/Ruvadi/Ruvadi.h"
 #include "Mascot/Characters/TRex/TRex.h"
 #include "Mascot/Characters/Unicorn/Unicorn.h"
+#include "Mascot/Snapshots/MascotSnapshots.h"
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/RasterCanvas.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,7 +61,10 @@ CharacterPointer character(const std::string& id)
     return nullptr;
 }
 
-void renderFrames(benchmark::State& state, const std::string& id, MascotRenderTarget target)
+enum class Phases { cycle, neverRepeating };
+
+void renderFrames(benchmark::State& state, const std::string& id, MascotRenderTarget target,
+                  Phases phases = Phases::cycle)
 {
     gfx::ensureGuiApplication();
     const CharacterPointer built = qelvane::character(id);
@@ -77,15 +89,37 @@ void renderFrames(benchmark::State& state, const std::string& id, MascotRenderTa
         character.draw(request, warm); // measures the fit once
     }
     int i = 0;
+    double fresh = 0.5 / frames;
     for (auto _ : state) {
         image.fill(gfx::Color::clear());
         gfx::RasterCanvas canvas(image);
-        request.phase = double(i) / frames;
+        if (phases == Phases::cycle) {
+            request.phase = double(i) / frames;
+            i = (i + 1) % frames;
+        } else {
+            // The golden ratio's fraction never brings the phase back to a value it had.
+            fresh += 0.6180339887498949;
+            fresh -= std::floor(fresh);
+            request.phase = fresh;
+        }
         character.draw(request, canvas);
-        i = (i + 1) % frames;
     }
     benchmark::DoNotOptimize(image.pixel(0, 0));
 }
+
+void drawCatalogue(benchmark::State& state)
+{
+    gfx::ensureGuiApplication();
+    const std::vector<SnapshotScene> scenes = MascotSnapshots::scenes();
+    for (auto _ : state) {
+        for (const SnapshotScene& scene : scenes) {
+            std::optional<gfx::Image> image = scene.drawImage<gfx::Image>(std::nullopt);
+            benchmark::DoNotOptimize(image);
+        }
+    }
+    state.counters["scenes"] = double(scenes.size());
+}
+BENCHMARK(drawCatalogue)->Name("Catalogue/drawEveryScene")->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 [[maybe_unused]] const bool registered = [] {
     for (const std::string& id : ids) {
@@ -94,6 +128,14 @@ void renderFrames(benchmark::State& state, const std::string& id, MascotRenderTa
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Colour/" + id).c_str(), [id](benchmark::State& state) {
             renderFrames(state, id, MascotRenderTarget::color);
+        })->Unit(benchmark::kMillisecond);
+    }
+    for (const std::string& id : ids) {
+        benchmark::RegisterBenchmark(("FirstDraw/Template/" + id).c_str(), [id](benchmark::State& state) {
+            renderFrames(state, id, MascotRenderTarget::menuBarTemplate, Phases::neverRepeating);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("FirstDraw/Colour/" + id).c_str(), [id](benchmark::State& state) {
+            renderFrames(state, id, MascotRenderTarget::color, Phases::neverRepeating);
         })->Unit(benchmark::kMillisecond);
     }
     return true;

@@ -9,6 +9,8 @@
 #include "Mascot/Kit/MascotStage.h"
 #include "Mascot/Model/MascotCharacter.h"
 
+#include <atomic>
+#include <cstdint>
 #include <optional>
 
 namespace qelvane {
@@ -35,8 +37,10 @@ public:
     // The load-band touch (band already clamped to the character's band count); it may replace the pose
     // by another pose at the same phase. Characters without load bands leave the pose alone.
     virtual void applyBand(Pose&, MascotMood, int /*band*/, double /*phase*/) const {}
-    // Draws body and face through the pass and returns where props attach. Called twice per frame with the
-    // same arguments but for the pass (measuring, then painting); both calls draw the same shapes.
+    // Draws body and face through the pass and returns where props attach. Called to measure, then to paint,
+    // with the same arguments but for the pass; both calls draw the same shapes. What a measuring pass found
+    // is kept for the pose, so a frame drawn again is only painted: the drawing must depend on nothing but
+    // the arguments and the character's own immutable state.
     virtual MascotAnchors drawBody(const Pose& pose, const MascotExpression& expression,
                                    const MascotDrawPass& pass) const = 0;
     // A last pass after the props in front of the body.
@@ -58,6 +62,11 @@ public:
         MascotStage::draw(*this, request, canvas);
     }
 
+    // Names this character object among all made in the process, so that what is kept of its drawing
+    // (measured bodies) is never handed to another object, even one built under the same id. Copies draw
+    // alike and share it.
+    std::uint64_t drawingToken() const { return m_drawingToken; }
+
     double colorAspectRatio() const override
     {
         const gfx::Size size = menuBarSize();
@@ -74,6 +83,15 @@ public:
             count = 12;
         return target == MascotRenderTarget::color ? 2 * count : count;
     }
+
+private:
+    static std::uint64_t nextDrawingToken()
+    {
+        static std::atomic<std::uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    std::uint64_t m_drawingToken = nextDrawingToken();
 };
 
 } // namespace qelvane

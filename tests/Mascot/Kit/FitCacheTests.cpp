@@ -1,5 +1,11 @@
+#include "Mascot/Characters/MascotRoster.h"
 #include "Mascot/Kit/FitCache.h"
+#include "Mascot/Kit/MascotStageProps.h"
 #include "StandInCharacters.h"
+
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/RasterCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +148,89 @@ TEST(FitCacheTest, ACharacterThatDrawsNothingGetsTheDefaultFit)
     empty.poser = [](MascotClip, double, MascotRenderTarget) { return BoxPose{0}; };
     FitCache cache;
     EXPECT_EQ(cache.fit(empty, MascotRenderTarget::color), Fit{});
+}
+
+MascotDrawRequest runningFrame(MascotRenderTarget target, double phase, double height)
+{
+    MascotDrawRequest request;
+    request.target = target;
+    request.mood = MascotMood::running;
+    request.phase = phase;
+    request.size = target == MascotRenderTarget::menuBarTemplate ? gfx::Size{30, 18}
+                                                                   : gfx::Size{height * 30 / 18, height};
+    return request;
+}
+
+gfx::Image drawn(const MascotCharacter& character, const MascotDrawRequest& request, FitCache& cache)
+{
+    gfx::ensureGuiApplication();
+    gfx::Image image = *gfx::Image::createForPoints(request.size, 2);
+    gfx::RasterCanvas canvas(image);
+    const auto* rigged = dynamic_cast<const RiggedMascot<QuadrupedPose>*>(&character);
+    EXPECT_NE(rigged, nullptr);
+    if (rigged)
+        MascotStage::draw(*rigged, request, canvas, cache, MascotStageProps::standard());
+    return image;
+}
+
+bool samePixels(const gfx::Image& a, const gfx::Image& b)
+{
+    if (a.widthPx() != b.widthPx() || a.heightPx() != b.heightPx())
+        return false;
+    for (int y = 0; y < a.heightPx(); ++y)
+        for (int x = 0; x < a.widthPx(); ++x)
+            if (a.premultipliedPixel(x, y) != b.premultipliedPixel(x, y))
+                return false;
+    return true;
+}
+
+TEST(FitCacheTest, AFrameDrawnAgainAtAnySizeIsMeasuredOnlyOnce)
+{
+    const StandInQuadruped cat("measuredOnce");
+    FitCache cache;
+    // A phase the mood's own measuring never samples (it looks at i / frames).
+    const double phase = 0.4321;
+    drawn(cat, runningFrame(MascotRenderTarget::color, 0, 44), cache); // fit and mood shrink
+    const int before = cat.bodyDraws.load();
+    drawn(cat, runningFrame(MascotRenderTarget::color, phase, 44), cache);
+    EXPECT_EQ(cat.bodyDraws.load(), before + 2); // measured, then painted
+    drawn(cat, runningFrame(MascotRenderTarget::color, phase, 44), cache);
+    drawn(cat, runningFrame(MascotRenderTarget::color, phase, 88), cache);
+    EXPECT_EQ(cat.bodyDraws.load(), before + 4); // painted only
+    // The template draws other outlines: measured on its own.
+    drawn(cat, runningFrame(MascotRenderTarget::menuBarTemplate, 0, 18), cache);
+    const int tray = cat.bodyDraws.load();
+    drawn(cat, runningFrame(MascotRenderTarget::menuBarTemplate, phase, 18), cache);
+    EXPECT_EQ(cat.bodyDraws.load(), tray + 2);
+}
+
+TEST(FitCacheTest, TwoCharacterObjectsUnderOneIdAreMeasuredEachOnTheirOwn)
+{
+    const StandInQuadruped first("sharedName");
+    const StandInQuadruped second("sharedName");
+    FitCache cache;
+    const MascotDrawRequest request = runningFrame(MascotRenderTarget::color, 0.4321, 44);
+    drawn(first, request, cache);
+    drawn(second, runningFrame(MascotRenderTarget::color, 0, 44), cache);
+    const int before = second.bodyDraws.load();
+    drawn(second, request, cache);
+    EXPECT_EQ(second.bodyDraws.load(), before + 2);
+}
+
+TEST(FitCacheTest, AFrameDrawnFromKeptMeasurementsAndOutlinesHasTheSamePixels)
+{
+    const MascotCharacter& cat = MascotRoster::library().character(MascotID("cat"));
+    for (const MascotRenderTarget target : {MascotRenderTarget::menuBarTemplate, MascotRenderTarget::color}) {
+        SCOPED_TRACE(std::string(rawValue(target)));
+        FitCache cache;
+        const MascotDrawRequest request = runningFrame(target, 0.6543, 44);
+        const gfx::Image first = drawn(cat, request, cache);
+        const gfx::Image again = drawn(cat, request, cache);
+        FitCache fresh;
+        const gfx::Image measuredAfresh = drawn(cat, request, fresh);
+        EXPECT_TRUE(samePixels(first, again));
+        EXPECT_TRUE(samePixels(first, measuredAfresh));
+    }
 }
 
 } // namespace

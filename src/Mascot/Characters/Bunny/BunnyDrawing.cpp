@@ -41,7 +41,8 @@ MascotAnchors Bunny::drawBody(const QuadrupedPose& pose, const MascotExpression&
 {
     const MascotPainter painter(pass);
     const BunnyRig& r = bunnyRigFor(pass.target);
-    const QuadrupedGeometry g = solve(pose, pass.target);
+    const auto solvedGeometry = solved(pose, pass.target);
+    const QuadrupedGeometry& g = *solvedGeometry;
     const auto b = [&g](double x, double y) { return g.frame.map({x, y}); };
 
     painter.fill(g.frontFar, Tone::shade);

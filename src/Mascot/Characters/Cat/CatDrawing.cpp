@@ -38,7 +38,8 @@ MascotAnchors Cat::drawBody(const QuadrupedPose& pose, const MascotExpression& e
     const QuadrupedRig& rig = rigFor(pass.target);
     QuadrupedPose posed = pose;
     posed.earBack += earOffset(expression.ears);
-    const QuadrupedGeometry g(rig, posed, beanFor(pass.target));
+    const auto solvedGeometry = solved(posed, pass.target);
+    const QuadrupedGeometry& g = *solvedGeometry;
 
     drawBodyParts(g, posed, painter);
     drawHeadParts(g, rig, expression, painter);

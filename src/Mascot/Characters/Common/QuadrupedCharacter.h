@@ -3,9 +3,13 @@
 #include "Mascot/Characters/Common/HeadFrame.h"
 #include "Mascot/Kit/Paint/FrozenPath.h"
 #include "Mascot/Kit/RiggedMascot.h"
+#include "Mascot/Kit/PoseHash.h"
+#include "Mascot/Kit/Rigs/GeometryMemo.h"
 #include "Mascot/Kit/Rigs/QuadrupedGeometry.h"
 #include "Mascot/Kit/Rigs/QuadrupedPose.h"
 #include "Mascot/Kit/Rigs/QuadrupedRig.h"
+
+#include <memory>
 
 namespace qelvane {
 
@@ -29,10 +33,15 @@ public:
     }
 
     // Solves a frame with the proportions of the target.
-    QuadrupedGeometry solve(const QuadrupedPose& pose, MascotRenderTarget target) const
+    QuadrupedGeometry solve(const QuadrupedPose& pose, MascotRenderTarget target) const { return *solved(pose, target); }
+    // The same, shared with the last few frames solved: the measuring pass and the painting of a frame
+    // solve the same pose, and solving (outlines united, legs stroked) is most of a frame's cost.
+    std::shared_ptr<const QuadrupedGeometry> solved(const QuadrupedPose& pose, MascotRenderTarget target) const
     {
-        return QuadrupedGeometry(rigFor(target), pose, beanFor(target));
+        return m_solved->get({pose, target}, [&] { return QuadrupedGeometry(rigFor(target), pose, beanFor(target)); });
     }
+    // Geometries kept per character: a colour and a tray run cycle with room to spare.
+    static constexpr std::size_t solvedCapacity = 48;
 
     // Four-legged runners raise dust behind them.
     bool kicksDust() const override { return true; }
@@ -45,10 +54,27 @@ protected:
     }
 
 private:
+    struct SolveKey {
+        QuadrupedPose pose;
+        MascotRenderTarget target;
+        friend bool operator==(const SolveKey&, const SolveKey&) = default;
+    };
+    struct SolveKeyHash {
+        std::size_t operator()(const SolveKey& key) const noexcept
+        {
+            PoseHash hash;
+            hash.addHash(std::hash<QuadrupedPose>{}(key.pose));
+            hash.add(static_cast<int>(key.target));
+            return hash.value();
+        }
+    };
+
     QuadrupedRig m_rig;
     QuadrupedRig m_iconRig;
     FrozenPath m_bean;
     FrozenPath m_iconBean;
+    std::shared_ptr<GeometryMemo<SolveKey, QuadrupedGeometry, SolveKeyHash>> m_solved =
+        std::make_shared<GeometryMemo<SolveKey, QuadrupedGeometry, SolveKeyHash>>(solvedCapacity);
 };
 
 // The head frame of a solved geometry.

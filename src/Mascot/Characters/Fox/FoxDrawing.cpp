@@ -28,7 +28,8 @@ MascotAnchors Fox::drawBody(const QuadrupedPose& pose, const MascotExpression& e
     const QuadrupedRig& rig = rigFor(pass.target);
     QuadrupedPose posed = pose;
     posed.earBack += earOffset(expression.ears);
-    const QuadrupedGeometry g(rig, posed, beanFor(pass.target));
+    const auto solvedGeometry = solved(posed, pass.target);
+    const QuadrupedGeometry& g = *solvedGeometry;
     const Path tail = tailPath(g.tailLine, icon);
     const bool tailInFront = posed.tailInFront >= 0.5;
     const bool overFace = tailOverFace(posed);

@@ -50,7 +50,8 @@ MascotAnchors Shiba::drawBody(const QuadrupedPose& pose, const MascotExpression&
     const QuadrupedRig& rig = rigFor(pass.target);
     QuadrupedPose posed = pose;
     posed.earBack += earOffset(expression.ears);
-    const QuadrupedGeometry g(rig, posed, beanFor(pass.target));
+    const auto solvedGeometry = solved(posed, pass.target);
+    const QuadrupedGeometry& g = *solvedGeometry;
     const Curl curl = curlParts(g, posed, rig, icon);
 
     painter.fill(g.frontFar, Tone::shade);

@@ -44,7 +44,8 @@ MascotAnchors Unicorn::drawBody(const QuadrupedPose& pose, const MascotExpressio
     QuadrupedPose posed = pose;
     posed.earBack += earOffset(expression.ears);
     const UnicornExtras x = UnicornExtras::read(posed);
-    const QuadrupedGeometry g = solve(posed, pass.target);
+    const auto solvedGeometry = solved(posed, pass.target);
+    const QuadrupedGeometry& g = *solvedGeometry;
     const HeadFrame h = headFrame(g);
     const auto b = [&g](double px, double py) { return g.frame.map({px, py}); };
     const MascotPalette& colors = painter.palette();
