@@ -8,6 +8,8 @@
 #include "Platform/Graphics/RasterCanvas.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace qelvane {
 
@@ -139,13 +141,18 @@ std::optional<gfx::Image> MascotSnapshots::menuBarStates(const MascotCharacter& 
         return std::nullopt;
     {
         gfx::RasterCanvas canvas(*sheet);
+        // One frame per mood, shown on all four bars.
+        std::vector<std::optional<gfx::Image>> frames;
+        for (const MascotMood mood : moods) {
+            const MascotAccessories accessories =
+                mood == M::offline ? MascotAccessories{A::umbrella} : MascotAccessories{};
+            frames.push_back(trayFrame(character, mood, accessories, 0.3, 0, false));
+        }
         for (int s = 0; s < 4; ++s) {
             const int base = (3 - s) * kBarHeight;
             canvas.fillRect({0, double(base + 38), double(width), double(kBarHeight)}, Sheet::color(styles[s].bar));
             for (std::size_t j = 0; j < moods.size(); ++j) {
-                const MascotAccessories accessories =
-                    moods[j] == M::offline ? MascotAccessories{A::umbrella} : MascotAccessories{};
-                const auto frame = trayFrame(character, moods[j], accessories, 0.3, 0, false);
+                const std::optional<gfx::Image>& frame = frames[j];
                 if (!frame)
                     continue;
                 const int x = 16 + kStatesPitch * int(j);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qelvane {
 
@@ -28,11 +29,14 @@ std::optional<gfx::Image> colourFrame(const MascotCharacter& character, MascotMo
     return Sheet::frame(character, request);
 }
 
-std::vector<gfx::Image> runningCycle(const MascotCharacter& character, double height)
+// Every `step`-th frame of the colour running cycle from the first, at most `limit` of the cycle's frames
+// looked at.
+std::vector<gfx::Image> runningCycle(const MascotCharacter& character, double height, int step = 1,
+                                     int limit = std::numeric_limits<int>::max())
 {
     const int count = Sheet::atLeastOne(character.frameCount(M::running, MascotRenderTarget::color));
     std::vector<gfx::Image> frames;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < std::min(count, limit); i += step) {
         if (auto frame = colourFrame(character, M::running, {}, Sheet::cyclePhase(i, count), height, 0))
             frames.push_back(std::move(*frame));
     }
@@ -115,7 +119,8 @@ const std::vector<MascotSnapshots::GridCase>& MascotSnapshots::gridCases()
 std::optional<gfx::Image> MascotSnapshots::colorSheet(const MascotCharacter& character)
 {
     const std::vector<gfx::Image> large = runningCycle(character, 64);
-    const std::vector<gfx::Image> small = runningCycle(character, 44);
+    // The header size row shows every other frame of the first twenty; only those are drawn.
+    const std::vector<gfx::Image> small = runningCycle(character, 44, 2, 20);
     const int fw = large.empty() ? 200 : large.front().widthPx();
     const int fh = large.empty() ? 128 : large.front().heightPx();
     const int sh = small.empty() ? 88 : small.front().heightPx();
@@ -137,9 +142,8 @@ std::optional<gfx::Image> MascotSnapshots::colorSheet(const MascotCharacter& cha
             Sheet::put(canvas, large[k], x, y);
             Sheet::text(canvas, std::to_string(k), number, labelInk, {double(x + 4), double(y + fh - 18)});
         }
-        const std::size_t shown = std::min<std::size_t>(small.size(), 20);
-        for (std::size_t j = 0; j < shown; j += 2)
-            Sheet::put(canvas, small[j], int(j / 2) * pitch + 12, 30);
+        for (std::size_t j = 0; j < small.size(); ++j)
+            Sheet::put(canvas, small[j], int(j) * pitch + 12, 30);
         Sheet::text(canvas, "64 pt (rows 1-2) and 44 pt header size (bottom, every other frame)",
                     gfx::Font::system(13, gfx::FontWeight::medium), labelInk, {12, 8});
     }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace qelvane {
 
@@ -28,6 +30,8 @@ struct TransitionRow {
     MascotMood to;
 };
 
+// Draws the strips' frames. The rows share their still frames (a mood at phase 0 ends one change and
+// starts the next), so each frame is drawn once and copied where it recurs.
 class StripMaker {
 public:
     explicit StripMaker(const MascotCharacter& character) : m_character(character) {}
@@ -35,15 +39,22 @@ public:
     std::optional<gfx::Image> make(MascotRenderTarget target, MascotMood mood, double phase,
                                    std::optional<MascotMood> from = std::nullopt) const
     {
-        return Sheet::frame(m_character, Sheet::request(target, mood, {}, phase,
-                                                        Sheet::frameSize(m_character, target, kColourHeight), from));
+        const MascotDrawRequest request =
+            Sheet::request(target, mood, {}, phase, Sheet::frameSize(m_character, target, kColourHeight), from);
+        for (const auto& [drawn, image] : m_drawn)
+            if (drawn == request)
+                return image;
+        std::optional<gfx::Image> image = Sheet::frame(m_character, request);
+        m_drawn.emplace_back(request, image);
+        return image;
     }
 
-    std::vector<gfx::Image> cycle(MascotRenderTarget target, MascotMood mood) const
+    // Every `step`-th frame of the mood's cycle, from the first.
+    std::vector<gfx::Image> cycle(MascotRenderTarget target, MascotMood mood, int step = 1) const
     {
         const int count = Sheet::atLeastOne(m_character.frameCount(mood, target));
         std::vector<gfx::Image> frames;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; i += step)
             append(frames, make(target, mood, Sheet::cyclePhase(i, count)));
         return frames;
     }
@@ -70,6 +81,7 @@ private:
     }
 
     const MascotCharacter& m_character;
+    mutable std::vector<std::pair<MascotDrawRequest, std::optional<gfx::Image>>> m_drawn;
 };
 
 void drawTrayStrip(gfx::Canvas& canvas, const std::vector<gfx::Image>& frames, int stripY, int sheetWidth, int pitch)
@@ -95,12 +107,14 @@ std::optional<gfx::Image> MascotSnapshots::transitionsSheet(const MascotCharacte
         {"sit \u2192 run", M::sitting, M::running},
     };
     const StripMaker maker(character);
-    const std::vector<gfx::Image> hopColour = maker.cycle(MascotRenderTarget::color, M::celebrating);
+    // The colour hop shows every other frame of its cycle; only those are drawn.
+    const std::vector<gfx::Image> hopColour = maker.cycle(MascotRenderTarget::color, M::celebrating, 2);
     const std::vector<gfx::Image> hopTray = maker.cycle(MascotRenderTarget::menuBarTemplate, M::celebrating);
+    const int hopColourCount = Sheet::atLeastOne(character.frameCount(M::celebrating, MascotRenderTarget::color));
 
     const int colourPitch = 2 * int(MascotRenderer::colorWidth(character, kColourHeight)) + 8;
     const int trayPitch = int(std::trunc(2 * character.menuBarSize().width)) + 10;
-    const int columns = hopColour.size() >= 20 ? int(hopColour.size()) / 2 : 10;
+    const int columns = hopColourCount >= 20 ? hopColourCount / 2 : 10;
     const int width = columns * colourPitch + 186;
 
     auto sheet = Sheet::make(width, kHeight, paper);
@@ -119,8 +133,8 @@ std::optional<gfx::Image> MascotSnapshots::transitionsSheet(const MascotCharacte
                           trayPitch);
         }
         Sheet::text(canvas, "celebrate hop", font, labelInk, {12, 89});
-        for (std::size_t j = 0; 2 * j < hopColour.size(); ++j)
-            Sheet::put(canvas, hopColour[2 * j], 170 + int(j) * colourPitch, 64);
+        for (std::size_t j = 0; j < hopColour.size(); ++j)
+            Sheet::put(canvas, hopColour[j], 170 + int(j) * colourPitch, 64);
         drawTrayStrip(canvas, hopTray, 12, width, trayPitch);
     }
     return sheet;
