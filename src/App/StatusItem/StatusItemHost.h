@@ -1,0 +1,67 @@
+#pragma once
+
+#include "App/StatusItem/StatusItemMenu.h"
+#include "Platform/Graphics/Color.h"
+#include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/Image.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace qelvane {
+
+// A click on the tray item as the host saw it.
+struct StatusItemClick {
+    enum class Button { primary, secondary };
+    Button button = Button::primary;
+    bool control = false;  // Control held
+    bool operator==(const StatusItemClick&) const = default;
+};
+
+// The tray item as the desktop offers it: one image (trays show no text of their own), a menu, clicks,
+// and what the desktop can tell about the item. Live: QtTrayStatusItemHost (Platform/Shell, a
+// QSystemTrayIcon); fake: RecordingStatusItemHost. Main thread only.
+class StatusItemHost {
+public:
+    struct Handlers {
+        std::function<void(StatusItemClick)> clicked;
+        std::function<void(StatusMenuAction)> menuChosen;
+        // The menu is about to open: refresh it.
+        std::function<void()> menuAboutToShow;
+        // The pointer entered or left the item; hosts that cannot tell never call it.
+        std::function<void(bool)> hoverChanged;
+        // The item became visible or hidden (pushed away, tray hidden); hosts that cannot tell never call it.
+        std::function<void(bool)> visibilityChanged;
+        // The item moved on screen.
+        std::function<void()> moved;
+        // The desktop's light or dark look changed: textColor() may differ.
+        std::function<void()> appearanceChanged;
+    };
+
+    virtual ~StatusItemHost() = default;
+
+    // Whether the desktop has a tray at all; without one nothing is shown.
+    virtual bool isAvailable() const = 0;
+    virtual void setHandlers(Handlers handlers) = 0;
+    virtual void setVisible(bool visible) = 0;
+    virtual void setImage(const gfx::Image& image) = 0;
+    virtual void setMenu(const StatusMenu& menu) = 0;
+    // Opens the menu at the item (for a Control-click); a no-op where the tray opens it by itself.
+    virtual void showMenu() = 0;
+    // Name and help for the item; the value says what the mascot is doing.
+    virtual void setAccessibility(const std::string& label, const std::string& help) = 0;
+    virtual void setAccessibilityValue(const std::string& value) = 0;
+    // The most images per second the tray should get.
+    virtual void setMaxUpdateRate(double perSecond) = 0;
+
+    // The item's rectangle on screen (points, y down from the top left of the virtual desktop), when the
+    // tray tells.
+    virtual std::optional<gfx::Rect> geometry() const = 0;
+    // The colour of text on the tray's panel, which the image is tinted with.
+    virtual gfx::Color textColor() const = 0;
+    // Pixels per point of the image the tray gets.
+    virtual double imageScale() const = 0;
+};
+
+} // namespace qelvane

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "App/Model/UpdateState.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qelvane {
+
+// What a tray menu entry does when chosen.
+enum class StatusMenuAction { openPanel, openShop, openSettings, openSystemMonitor, togglePause, checkForUpdates, quit };
+
+// One entry of the tray menu, as plain data for the tray backend.
+struct StatusMenuEntry {
+    bool separator = false;
+    std::optional<StatusMenuAction> action;
+    std::string title;
+    // A key sequence in Qt's portable text ("Ctrl+,", "Ctrl+Alt+P"); empty for none. Shown beside the entry.
+    std::string shortcut;
+    bool enabled = true;
+    bool checkable = false;
+    bool checked = false;
+    // A small dot that says an update is waiting, with its spoken description.
+    bool showsUpdateBadge = false;
+    std::string badgeDescription;
+
+    static StatusMenuEntry divider()
+    {
+        StatusMenuEntry entry;
+        entry.separator = true;
+        return entry;
+    }
+    static StatusMenuEntry item(StatusMenuAction action, std::string title, std::string shortcut = {})
+    {
+        StatusMenuEntry entry;
+        entry.action = action;
+        entry.title = std::move(title);
+        entry.shortcut = std::move(shortcut);
+        return entry;
+    }
+    bool operator==(const StatusMenuEntry&) const = default;
+};
+
+using StatusMenu = std::vector<StatusMenuEntry>;
+
+// What the menu reflects.
+struct StatusMenuInputs {
+    // The global shortcut shown beside "Open Qelvane" (portable text), only while it is enabled and
+    // registered; empty otherwise.
+    std::string globalShortcut;
+    bool animationPaused = false;
+    UpdateState updates;
+    // The version of an offered, downloading, ready or installing update.
+    std::optional<std::string> pendingVersion;
+};
+
+// The tray menu: open, shop, settings, the system monitor, pause, the update entry, quit.
+StatusMenu makeStatusMenu(const StatusMenuInputs& inputs);
+
+// "Install Update (2.1)…" while an update is pending, else "Check for Updates…"; enabled only when an
+// updater is present, may check or has an offer, and is not checking, downloading or installing.
+StatusMenuEntry makeUpdateEntry(const UpdateState& updates, const std::optional<std::string>& pendingVersion);
+
+} // namespace qelvane

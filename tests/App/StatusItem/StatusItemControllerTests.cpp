@@ -1,0 +1,371 @@
+#include "App/StatusItem/StatusItemController.h"
+
+#include "App/Shell/ShellStatus.h"
+#include "App/StatusItem/RecordingStatusItemHost.h"
+#include "Core/Navigation/AppActions.h"
+#include "Core/Runtime/Log.h"
+#include "StatusItemTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace qelvane {
+namespace {
+
+using testing::RecordingPanel;
+using testing::TestModel;
+
+class RecordingActions final : public AppActions {
+public:
+    void openActivityMonitor() override { calls.push_back("systemMonitor"); }
+    void quitApp() override { calls.push_back("quit"); }
+    std::vector<std::string> calls;
+};
+
+// A controller over a test model, a recording tray and a recording panel, with pretend text widths.
+struct Harness {
+    explicit Harness(bool trayAvailable = true) : host(trayAvailable)
+    {
+        auto actionsOwned = std::make_unique<RecordingActions>();
+        actions = actionsOwned.get();
+        t.model->setActions(std::move(actionsOwned));
+        controller = std::make_unique<StatusItemController>(StatusItemController::Dependencies{
+            .loop = t.loop,
+            .settings = t.model->settings(),
+            .metrics = t.model->metrics(),
+            .mascot = t.model->mascot(),
+            .host = host,
+            .panel = panel,
+            .navigation = &t.model->navigation(),
+            .actions = &t.model->actions(),
+            .updates = &t.model->updates(),
+            .shell = &shell,
+            .measureText = testing::pretendWidth,
+            .catalogName = [](const MascotID& id) -> std::optional<std::string> {
+                if (id == MascotID("cat"))
+                    return std::string("Mochi");
+                return std::nullopt;
+            },
+        });
+    }
+
+    void feed(const std::function<void(MetricsSnapshot&)>& fill, MetricKinds kinds)
+    {
+        MetricsSnapshot sample;
+        fill(sample);
+        t.model->metrics().apply(sample, kinds, true);
+        t.loop.runUntilIdle();
+    }
+
+    TestModel t;
+    RecordingStatusItemHost host;
+    RecordingPanel panel;
+    ShellStatus shell;
+    RecordingActions* actions = nullptr;
+    std::unique_ptr<StatusItemController> controller;
+};
+
+TEST(StatusItemControllerTest, StartShowsTheMascotAtOnceWithItsNameAndMenu)
+{
+    Harness h;
+    h.controller->start();
+    ASSERT_FALSE(h.host.images.empty());
+    const gfx::Size mascot = h.controller->content().layout().mascotSize;
+    EXPECT_GT(mascot.width, 0);
+    EXPECT_EQ(h.controller->length(), mascot.width + 8);
+    EXPECT_EQ(h.host.images.back().sizePoints().width, h.controller->length());
+    EXPECT_EQ(h.host.images.back().sizePoints().height, StatusItemController::kTrayHeight);
+    EXPECT_EQ(h.host.accessibilityLabel, "Qelvane");
+    EXPECT_EQ(h.host.accessibilityHelp, "Opens the Qelvane panel");
+    ASSERT_FALSE(h.host.accessibilityValues.empty());
+    EXPECT_EQ(h.host.accessibilityValues.back().rfind("Mochi is ", 0), 0u);
+    ASSERT_EQ(h.host.menus.size(), 1u);
+    EXPECT_EQ(h.host.visibleCalls, std::vector<bool>{true});
+    EXPECT_EQ(h.host.maxUpdateRates.back(), static_cast<double>(h.t.model->settings().menuBar.maxFPS.get()));
+}
+
+TEST(StatusItemControllerTest, WithNothingToShowTheMascotStaysEvenWhenHidden)
+{
+    Harness h;
+    auto& menuBar = h.t.model->settings().menuBar;
+    menuBar.showMascot.set(false);
+    menuBar.textMetric.set(MenuBarTextMetric::none);
+    h.controller->start();
+    EXPECT_TRUE(h.controller->content().layout().showsMascot);
+    EXPECT_EQ(h.controller->length(), 8 + h.controller->content().layout().mascotSize.width);
+
+    // With a text the mascot may go: the item is the text's reserved width plus the margin.
+    menuBar.textMetric.set(MenuBarTextMetric::cpu);
+    h.t.loop.runUntilIdle();
+    EXPECT_FALSE(h.controller->content().layout().showsMascot);
+    EXPECT_EQ(h.controller->length(), 8 + 26);
+}
+
+TEST(StatusItemControllerTest, AVanishedReadingShowsADashAtTheReservedWidthAndSaysNoReading)
+{
+    Harness h;
+    h.t.model->settings().menuBar.textMetric.set(MenuBarTextMetric::gpu);
+    h.feed([](MetricsSnapshot& s) { s.gpu = GPUMetrics{}; s.gpu->utilization = 1.0; }, MetricKinds::gpu);
+    h.controller->start();
+    EXPECT_EQ(h.controller->lastText(), "100%");
+    const double length = h.controller->length();
+
+    h.feed([](MetricsSnapshot& s) { s.gpu.reset(); }, MetricKinds::gpu);
+    EXPECT_EQ(h.controller->lastText(), "\u2013");
+    EXPECT_EQ(h.controller->length(), length);
+    EXPECT_NE(h.host.accessibilityValues.back().find(", no reading"), std::string::npos)
+        << h.host.accessibilityValues.back();
+}
+
+TEST(StatusItemControllerTest, DigitsThatShrinkKeepTheWidthAndSwitchingMetricsRestoresIt)
+{
+    Harness h;
+    auto& menuBar = h.t.model->settings().menuBar;
+    menuBar.textMetric.set(MenuBarTextMetric::cpu);
+    h.feed([](MetricsSnapshot& s) { s.cpu.total = 0.09; }, MetricKinds::cpu);
+    h.controller->start();
+    const double cpuLength = h.controller->length();
+    const std::size_t images = h.host.images.size();
+
+    // Only the digits change: the text is redrawn, the item keeps its length.
+    h.feed([](MetricsSnapshot& s) { s.cpu.total = 0.08; }, MetricKinds::cpu);
+    EXPECT_EQ(h.controller->lastText(), "8%");
+    EXPECT_EQ(h.controller->length(), cpuLength);
+    EXPECT_GT(h.host.images.size(), images);
+
+    h.feed([](MetricsSnapshot& s) { s.cpu.total = 1.0; }, MetricKinds::cpu);
+    EXPECT_EQ(h.controller->length(), cpuLength);
+
+    menuBar.textMetric.set(MenuBarTextMetric::network);
+    h.t.loop.runUntilIdle();
+    EXPECT_GT(h.controller->length(), cpuLength);
+    menuBar.textMetric.set(MenuBarTextMetric::cpu);
+    h.t.loop.runUntilIdle();
+    EXPECT_EQ(h.controller->length(), cpuLength);
+}
+
+TEST(StatusItemControllerTest, WeatherJoinsTheTextWithItsOwnWidth)
+{
+    Harness h;
+    auto& settings = h.t.model->settings();
+    Observable<std::optional<std::string>> temperature{std::string("18\u00B0")};
+    h.controller->weatherText = [&](TemperatureUnit) { return temperature.get(); };
+    settings.weather.showInMenuBar.set(true);
+    WeatherLocation oslo;
+    oslo.name = "Oslo";
+    oslo.latitude = 59.9;
+    oslo.longitude = 10.7;
+    settings.weather.location.set(oslo);
+    h.controller->start();
+    EXPECT_EQ(h.controller->lastText(), "18\u00B0");
+    EXPECT_EQ(h.controller->content().layout().textWidth, 26); // "-88°"
+
+    settings.menuBar.textMetric.set(MenuBarTextMetric::cpu);
+    h.t.loop.runUntilIdle();
+    EXPECT_EQ(h.controller->lastText(), "0%  18\u00B0");
+    EXPECT_EQ(h.controller->content().layout().textWidth, 64);
+
+    temperature.set(std::nullopt);
+    h.t.loop.runUntilIdle();
+    EXPECT_EQ(h.controller->lastText(), "0%");
+}
+
+TEST(StatusItemControllerTest, ClicksToggleThePanelOrOpenTheMenu)
+{
+    struct Case {
+        StatusItemClick click;
+        bool menu;
+    };
+    const Case cases[] = {
+        {{StatusItemClick::Button::primary, false}, false},
+        {{StatusItemClick::Button::primary, true}, true},
+        {{StatusItemClick::Button::secondary, false}, true},
+        {{StatusItemClick::Button::secondary, true}, true},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.controller->start();
+        h.host.click(c.click);
+        EXPECT_EQ(h.host.menuShows, c.menu ? 1 : 0);
+        EXPECT_EQ(h.panel.calls, c.menu ? std::vector<std::string>{} : std::vector<std::string>{"toggle statusItem"});
+    }
+}
+
+TEST(StatusItemControllerTest, MenuEntriesReachThePanelTheActionsAndTheSettings)
+{
+    Harness h;
+    int checks = 0;
+    h.controller->checkForUpdates = [&] { ++checks; };
+    h.controller->start();
+    h.t.model->navigation().show(PanelTab::processes);
+
+    h.host.choose(StatusMenuAction::openPanel);
+    h.host.choose(StatusMenuAction::openShop);
+    EXPECT_EQ(h.t.model->navigation().tab.get(), PanelTab::shop);
+    h.host.choose(StatusMenuAction::openSettings);
+    EXPECT_EQ(h.t.model->navigation().tab.get(), PanelTab::settings);
+    EXPECT_EQ(h.panel.calls, (std::vector<std::string>{"open menu", "open menu", "open menu"}));
+
+    h.host.choose(StatusMenuAction::openSystemMonitor);
+    h.host.choose(StatusMenuAction::quit);
+    EXPECT_EQ(h.actions->calls, (std::vector<std::string>{"systemMonitor", "quit"}));
+    h.host.choose(StatusMenuAction::checkForUpdates);
+    EXPECT_EQ(checks, 1);
+
+    // Pause flips the stored setting and the menu's check mark follows.
+    auto& store = *h.t.model->settings().store;
+    h.host.choose(StatusMenuAction::togglePause);
+    EXPECT_TRUE(store.boolean("menuBar.pauseAnimation", false));
+    h.t.loop.runUntilIdle();
+    EXPECT_TRUE(h.host.menus.back().at(5).checked);
+    h.host.choose(StatusMenuAction::togglePause);
+    EXPECT_FALSE(store.boolean("menuBar.pauseAnimation", true));
+}
+
+TEST(StatusItemControllerTest, PausingStopsTheFramePump)
+{
+    Harness h;
+    h.t.model->mascot().start();
+    h.controller->start();
+    ASSERT_TRUE(h.t.model->mascot().hasTimer());
+    h.host.choose(StatusMenuAction::togglePause);
+    h.t.loop.runUntilIdle();
+    EXPECT_FALSE(h.t.model->mascot().hasTimer());
+    h.host.choose(StatusMenuAction::togglePause);
+    h.t.loop.runUntilIdle();
+    EXPECT_TRUE(h.t.model->mascot().hasTimer());
+}
+
+TEST(StatusItemControllerTest, OpenShowsTheGlobalShortcutOnlyWhileEnabledAndRegistered)
+{
+    struct Case {
+        bool enabled;
+        bool registered;
+        std::string shortcut;
+    };
+    const Case cases[] = {
+        {true, true, "Ctrl+Alt+P"},
+        {true, false, ""},
+        {false, true, ""},
+        {false, false, ""},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.controller->globalShortcutText = [] { return std::string("Ctrl+Alt+P"); };
+        h.t.model->settings().general.globalShortcutEnabled.set(c.enabled);
+        h.shell.hotKeyRegistered.set(c.registered);
+        h.controller->start();
+        EXPECT_EQ(h.host.menus.back().front().shortcut, c.shortcut) << c.enabled << c.registered;
+        // Registration can come later; the menu follows.
+        h.shell.hotKeyRegistered.set(true);
+        h.t.loop.runUntilIdle();
+        EXPECT_EQ(h.host.menus.back().front().shortcut, c.enabled ? "Ctrl+Alt+P" : "");
+    }
+}
+
+TEST(StatusItemControllerTest, TheUpdateEntryFollowsTheUpdateState)
+{
+    Harness h;
+    Observable<std::optional<std::string>> pending;
+    h.controller->pendingUpdateVersion = [&] { return pending.get(); };
+    UpdateState state = h.t.model->updates().peek();
+    state.isAvailable = true;
+    h.t.model->updates().set(state);
+    h.controller->start();
+    EXPECT_EQ(h.host.menus.back().at(7).title, "Check for Updates\u2026");
+    EXPECT_TRUE(h.host.menus.back().at(7).enabled);
+
+    state.phase = UpdateState::Phase::downloading;
+    h.t.model->updates().set(state);
+    pending.set(std::string("2.1"));
+    h.t.loop.runUntilIdle();
+    EXPECT_EQ(h.host.menus.back().at(7).title, "Install Update (2.1)\u2026");
+    EXPECT_FALSE(h.host.menus.back().at(7).enabled);
+
+    state.phase = UpdateState::Phase::readyToInstall;
+    h.t.model->updates().set(state);
+    h.t.loop.runUntilIdle();
+    EXPECT_TRUE(h.host.menus.back().at(7).enabled);
+}
+
+TEST(StatusItemControllerTest, FramesWhileHiddenWaitAndOnlyTheNewestIsDrawn)
+{
+    Harness h;
+    MascotAnimator& mascot = h.t.model->mascot();
+    h.controller->start();
+    const std::size_t shown = h.host.images.size();
+    h.host.setShown(false);
+    mascot.setHovering(true); // each publishes a fresh frame
+    mascot.setHovering(false);
+    mascot.invalidateFrames();
+    EXPECT_EQ(h.host.images.size(), shown);
+    EXPECT_TRUE(h.controller->hasPendingFrame());
+
+    h.host.setShown(true);
+    EXPECT_FALSE(h.controller->hasPendingFrame());
+    EXPECT_LE(h.host.images.size(), shown + 1);
+    ASSERT_TRUE(h.controller->content().currentFrame());
+    EXPECT_TRUE(h.controller->content().currentFrame()->pixelsEqual(*mascot.publishedMenuBarFrame()));
+}
+
+TEST(StatusItemControllerTest, AReduceMotionChangeIsTracedAndRedrawsTheAnimation)
+{
+    struct Capture final : LogSink {
+        void write(const LogEntry& entry) override { entries.push_back(entry); }
+        std::vector<LogEntry> entries;
+    } capture;
+    ScopedLogSink scoped(capture);
+    Harness h;
+    h.controller->start();
+    const std::size_t published = static_cast<std::size_t>(h.t.model->mascot().menuBarFrameSerial());
+    h.controller->reduceMotionChanged(true);
+    ASSERT_FALSE(capture.entries.empty());
+    EXPECT_EQ(capture.entries.back(), (LogEntry{"shell", "accessibility display options changed (reduce motion: true)"}));
+    EXPECT_GT(static_cast<std::size_t>(h.t.model->mascot().menuBarFrameSerial()), published);
+}
+
+TEST(StatusItemControllerTest, HoverDrawsWithAttention)
+{
+    Harness h;
+    h.controller->start();
+    h.host.hover(true);
+    EXPECT_TRUE(h.t.model->mascot().hovering());
+    h.host.hover(false);
+    EXPECT_FALSE(h.t.model->mascot().hovering());
+}
+
+TEST(StatusItemControllerTest, AppearanceChangeRetintsTheTrayImageAtOnce)
+{
+    Harness h;
+    h.controller->start();
+    const std::size_t before = h.host.images.size();
+    h.host.changeAppearance(gfx::Color::white());
+    ASSERT_EQ(h.host.images.size(), before + 1);
+    EXPECT_EQ(h.controller->content().tint(), gfx::Color::white());
+}
+
+TEST(StatusItemControllerTest, WithoutATrayNothingIsShownButTheTextIsKept)
+{
+    Harness h(false);
+    h.t.model->settings().menuBar.textMetric.set(MenuBarTextMetric::cpu);
+    h.controller->start();
+    EXPECT_TRUE(h.host.images.empty());
+    EXPECT_TRUE(h.host.menus.empty());
+    EXPECT_TRUE(h.host.visibleCalls.empty());
+    EXPECT_EQ(h.controller->lastText(), "0%");
+    EXPECT_FALSE(h.controller->screenFrame());
+}
+
+TEST(StatusItemControllerTest, StopHidesTheItemAndEndsTheUpdates)
+{
+    Harness h;
+    h.t.model->settings().menuBar.textMetric.set(MenuBarTextMetric::cpu);
+    h.controller->start();
+    h.controller->stop();
+    EXPECT_EQ(h.host.visibleCalls, (std::vector<bool>{true, false}));
+    const std::size_t images = h.host.images.size();
+    h.feed([](MetricsSnapshot& s) { s.cpu.total = 0.5; }, MetricKinds::cpu);
+    EXPECT_EQ(h.host.images.size(), images);
+}
+
+} // namespace
+} // namespace qelvane
