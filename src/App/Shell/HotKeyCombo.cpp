@@ -206,14 +206,14 @@ std::string HotKeyCombo::portableShortcutText() const
         return {};
     // Command is Control on Linux and Control the Meta key; Qt writes them in this order.
     std::string text;
+    if (modifiers & controlKey)
+        text += "Meta+";
     if (modifiers & cmdKey)
         text += "Ctrl+";
     if (modifiers & optionKey)
         text += "Alt+";
     if (modifiers & shiftKey)
         text += "Shift+";
-    if (modifiers & controlKey)
-        text += "Meta+";
     const auto portable = portableKeyNames().find(keyCode);
     return text + (portable != portableKeyNames().end() ? portable->second : *label(keyCode));
 }

@@ -147,11 +147,11 @@ TEST(HotKeyCombo, MenuKeyEquivalent)
         std::string portable;
     } cases[] = {
         {{35, opt | cmd}, MenuKeyEquivalent{"p", M::option | M::command}, "Ctrl+Alt+P"},
-        {{36, ctrl | cmd}, MenuKeyEquivalent{"\r", M::control | M::command}, "Ctrl+Meta+Return"},
+        {{36, ctrl | cmd}, MenuKeyEquivalent{"\r", M::control | M::command}, "Meta+Ctrl+Return"},
         {{35, shift}, std::nullopt, ""},
         {{53, cmd | opt}, std::nullopt, ""},
         {{48, opt | cmd}, MenuKeyEquivalent{"\t", M::option | M::command}, "Ctrl+Alt+Tab"},
-        {{49, ctrl | opt}, MenuKeyEquivalent{" ", M::control | M::option}, "Alt+Meta+Space"},
+        {{49, ctrl | opt}, MenuKeyEquivalent{" ", M::control | M::option}, "Meta+Alt+Space"},
         {{51, opt | cmd}, MenuKeyEquivalent{"\b", M::option | M::command}, "Ctrl+Alt+Backspace"},
         {{117, cmd | opt}, MenuKeyEquivalent{"\uF728", M::option | M::command}, "Ctrl+Alt+Del"},
         {{123, cmd | opt}, MenuKeyEquivalent{"\uF702", M::option | M::command}, "Ctrl+Alt+Left"},
