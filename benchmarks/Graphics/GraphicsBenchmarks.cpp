@@ -38,6 +38,27 @@ void unionOfTwoSmallCircles(benchmark::State& state) {
 }
 BENCHMARK(unionOfTwoSmallCircles);
 
+// The exact outline of the same union, made only when edges are needed (an uncovered stroke, even-odd).
+void outlineOfTwoSmallCircles(benchmark::State& state) {
+    const Path u = Path::circle({0, 0}, 1.2).united(Path::circle({1.4, 0.5}, 1.0));
+    for (auto _ : state) benchmark::DoNotOptimize(u.outline());
+}
+BENCHMARK(outlineOfTwoSmallCircles);
+
+// A limb sticker as the painter draws it: overlapping parts outlined then filled, at 44 points 2x.
+void stickerOfOverlappingParts(benchmark::State& state) {
+    const Path parts[] = {limbOutline(), Path::circle({0, 0}, 1.2), Path::ellipse({5, -1, 2.5, 1.6})};
+    const Path leg = Path::unionOf(parts).transformed(AffineTransform::scaling(4, 4).then(AffineTransform::translation(10, 20)));
+    for (auto _ : state) {
+        Image frame = *Image::create(88, 88, 2);
+        RasterCanvas c(frame);
+        c.strokePath(leg.edgesAsDrawn(), Color::black(), StrokeStyle::rounded(1));
+        c.fillPath(leg, Color{1, 0.6, 0.2, 1});
+        benchmark::DoNotOptimize(frame.premultipliedPixel(0, 0));
+    }
+}
+BENCHMARK(stickerOfOverlappingParts);
+
 void normalizeLimb(benchmark::State& state) {
     const Path limb = limbOutline();
     for (auto _ : state) benchmark::DoNotOptimize(limb.normalized());

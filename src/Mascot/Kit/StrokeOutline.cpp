@@ -80,7 +80,10 @@ Path StrokeOutline::variable(std::span<const Point> points, int steps, const std
     const double startAngle = std::atan2(right[0].y - start.y, right[0].x - start.x);
     outline.addArc(start, width(0) / 2, startAngle, startAngle - std::numbers::pi, gfx::ArcDirection::clockwise);
     outline.close();
-    return outline.normalized();
+    // Left edge out, right edge back: the strip winds one way throughout, so where it overlaps itself
+    // (a tight bend, a stroke crossing itself) the non-zero fill is still the swept shape.
+    outline.markMayOverlap();
+    return outline;
 }
 
 Path StrokeOutline::tapered(std::span<const Point> points, double w0, double w1, int steps)

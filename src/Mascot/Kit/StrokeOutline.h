@@ -20,7 +20,8 @@ struct StrokeOutline {
     // The outline of a centre line whose full width at t in [0, 1] (start to end) is width(t): smoothed
     // with `steps`, edges offset by half the width along the local normal, an edge that would run
     // backwards on the inside of a tight bend waits at its last point, and semicircular caps. Fewer than
-    // two points give a disc of diameter width(0) on the point (or the origin). Non-zero normalised.
+    // two points give a disc of diameter width(0) on the point (or the origin). Filled under the non-zero
+    // rule; the edges may cross where the stroke bends tightly or crosses itself (mayOverlap).
     static gfx::Path variable(std::span<const gfx::Point> points, int steps,
                               const std::function<double(double)>& width);
 

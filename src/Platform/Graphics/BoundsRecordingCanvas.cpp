@@ -64,6 +64,13 @@ void BoundsRecordingCanvas::record(const Rect& userRect) {
 void BoundsRecordingCanvas::fillPath(const Path& path, const Paint&, FillRule) { record(path.boundingBox()); }
 
 void BoundsRecordingCanvas::strokePath(const Path& path, const Paint&, const StrokeStyle& style) {
+    // With round caps and joins the stroke is the curve swept by a disc: its box is the curve's, grown
+    // by half the width. Other styles reach further at corners and ends; those are outlined.
+    if (style.cap == LineCap::round && style.join == LineJoin::round && style.dashes.empty()) {
+        if (path.isEmpty() || !(style.width > 0)) return;
+        record(path.boundingBox().insetBy(-style.width / 2, -style.width / 2));
+        return;
+    }
     record(path.strokedCopy(style).boundingBox());
 }
 

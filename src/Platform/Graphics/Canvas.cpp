@@ -8,7 +8,7 @@ void Canvas::clipOutside(const Path& path) {
     // Large enough for any drawing in points or design units, small enough to stay exact in floats.
     constexpr double half = 10000;
     Path outside = Path::rect({-half, -half, 2 * half, 2 * half});
-    outside.addPath(path);
+    outside.addPath(path.outline());
     clip(outside, FillRule::evenOdd);
 }
 

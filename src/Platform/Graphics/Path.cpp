@@ -215,6 +215,7 @@ void Path::addLines(std::span<const Point> points, const AffineTransform& t) {
 }
 
 void Path::addPath(const Path& other, const AffineTransform& t) {
+    m_mayOverlap = m_mayOverlap || other.m_mayOverlap;
     for (const Element& e : other.m_elements) {
         switch (e.verb) {
         case Verb::move: moveTo(t.map(e.points[0])); break;
@@ -248,6 +249,7 @@ Rect Path::controlPointBounds() const {
 }
 
 bool Path::contains(Point p, FillRule rule) const {
+    if (rule == FillRule::evenOdd && m_mayOverlap) return outline().contains(p, rule);
     const int w = pathgeom::winding(*this, p);
     return rule == FillRule::nonZero ? w != 0 : (w % 2) != 0;
 }

@@ -87,16 +87,33 @@ public:
     // The part between two fractions (0...1) of the whole length, as line segments fine enough to stroke
     // smoothly: a ring gauge's arc, a progress outline.
     Path trimmed(double from, double to) const;
-    // Region operations under the non-zero rule; the result has no self-intersections.
+    // A region made of parts that may overlap or cross (a union, a variable-width stroke): its non-zero
+    // fill is the region, but its edges are no outline of it. Strokes, even-odd fills and clips, lengths
+    // and trims of such a path work on outline() instead.
+    bool mayOverlap() const { return m_mayOverlap; }
+    void markMayOverlap() { m_mayOverlap = true; }
+    // The region's outline: the path itself, or for overlapping parts their normalised union.
+    Path outline() const { return m_mayOverlap ? normalized() : *this; }
+    // The same elements taken as plain edges: for a stroke that the path's own opaque fill covers next,
+    // which hides every edge inside the region anyway.
+    Path edgesAsDrawn() const { Path p = *this; p.m_mayOverlap = false; return p; }
+
+    // Region union under the non-zero rule. Parts that cannot overlap come back as one plain path; parts
+    // that may, as their concatenation with every part turned to wind positively (mayOverlap), so that
+    // filling needs no clipping; the exact outline is made only when something asks for it.
     Path united(const Path& other) const;
+    // Region operations under the non-zero rule; the result has no self-intersections.
     Path subtracted(const Path& other) const;
     Path intersected(const Path& other) const;
     // The same filled area (non-zero rule) as a path without self-intersections or inner loops.
     Path normalized() const;
-    // Union of many paths in order; empty for none, the path itself for one.
+    // Union of many paths in order, as united(); empty for none, the path itself for one.
     static Path unionOf(std::span<const Path> paths);
 
-    friend bool operator==(const Path&, const Path&) = default;
+    // The same drawing: equal elements. The overlap mark only says what the edges are good for.
+    friend bool operator==(const Path& a, const Path& b) {
+        return a.m_elements == b.m_elements && a.m_current == b.m_current && a.m_subpathStart == b.m_subpathStart;
+    }
 
 private:
     void ensureStart(Point p);
@@ -104,6 +121,7 @@ private:
     std::vector<Element> m_elements;
     std::optional<Point> m_current;
     std::optional<Point> m_subpathStart;
+    bool m_mayOverlap = false;
 };
 
 }  // namespace qelvane::gfx

@@ -113,6 +113,7 @@ Path orientedForNonZero(const QPainterPath& result) {
 
 Path Path::strokedCopy(const StrokeStyle& style) const {
     if (isEmpty() || !(style.width > 0)) return {};
+    if (m_mayOverlap) return outline().strokedCopy(style);
     QPainterPathStroker stroker;
     stroker.setWidth(style.width * opScale);
     stroker.setCapStyle(style.cap == LineCap::round ? Qt::RoundCap : style.cap == LineCap::square ? Qt::SquareCap : Qt::FlatCap);
@@ -131,12 +132,6 @@ Path Path::strokedCopy(const StrokeStyle& style) const {
     return scaledDown(outline);
 }
 
-Path Path::united(const Path& other) const {
-    if (other.isEmpty()) return normalized();
-    if (isEmpty()) return other.normalized();
-    return orientedForNonZero(scaledUp(*this).united(scaledUp(other)));
-}
-
 Path Path::subtracted(const Path& other) const {
     if (isEmpty()) return {};
     if (other.isEmpty()) return normalized();
@@ -151,14 +146,6 @@ Path Path::intersected(const Path& other) const {
 Path Path::normalized() const {
     if (isEmpty()) return {};
     return orientedForNonZero(scaledUp(*this).simplified());
-}
-
-Path Path::unionOf(std::span<const Path> paths) {
-    if (paths.empty()) return {};
-    if (paths.size() == 1) return paths[0];
-    QPainterPath acc = scaledUp(paths[0]);
-    for (std::size_t i = 1; i < paths.size(); ++i) acc = acc.united(scaledUp(paths[i]));
-    return orientedForNonZero(acc);
 }
 
 }  // namespace qelvane::gfx

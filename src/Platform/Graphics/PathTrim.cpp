@@ -63,6 +63,7 @@ double segment(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
 }  // namespace
 
 double Path::length() const {
+    if (m_mayOverlap) return outline().length();
     double total = 0;
     for (const Polyline& l : polylines(*this))
         for (std::size_t i = 1; i < l.points.size(); ++i) total += segment(l.points[i - 1], l.points[i]);
@@ -70,6 +71,7 @@ double Path::length() const {
 }
 
 Path Path::trimmed(double from, double to) const {
+    if (m_mayOverlap) return outline().trimmed(from, to);
     from = std::clamp(from, 0.0, 1.0);
     to = std::clamp(to, 0.0, 1.0);
     Path out;

@@ -132,7 +132,7 @@ void RasterCanvas::setInterpolationQuality(InterpolationQuality q) { m_impl->sta
 
 void RasterCanvas::clip(const Path& path, FillRule rule) {
     Impl& d = *m_impl;
-    QPainterPath q = qt::toQPainterPath(path);
+    QPainterPath q = rule == FillRule::evenOdd && path.mayOverlap() ? qt::toQPainterPath(path.outline()) : qt::toQPainterPath(path);
     q.setFillRule(rule == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
     const QPainterPath device = d.qtTransform().map(q);
     d.state.clips.push_back(device);

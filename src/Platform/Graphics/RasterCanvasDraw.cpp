@@ -93,14 +93,14 @@ QBrush RasterCanvas::Impl::brushFor(const Paint& paint) const {
 
 void RasterCanvas::fillPath(const Path& path, const Paint& paint, FillRule rule) {
     if (path.isEmpty()) return;
-    QPainterPath q = qt::toQPainterPath(path);
+    QPainterPath q = rule == FillRule::evenOdd && path.mayOverlap() ? qt::toQPainterPath(path.outline()) : qt::toQPainterPath(path);
     q.setFillRule(rule == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
     m_impl->paint([&](QPainter& p) { p.fillPath(q, m_impl->brushFor(paint)); });
 }
 
 void RasterCanvas::strokePath(const Path& path, const Paint& paint, const StrokeStyle& style) {
     if (path.isEmpty() || style.width < 0) return;
-    const QPainterPath q = qt::toQPainterPath(path);
+    const QPainterPath q = path.mayOverlap() ? qt::toQPainterPath(path.outline()) : qt::toQPainterPath(path);
     QPen pen(m_impl->brushFor(paint), style.width);
     pen.setCapStyle(style.cap == LineCap::round ? Qt::RoundCap : style.cap == LineCap::square ? Qt::SquareCap : Qt::FlatCap);
     pen.setJoinStyle(style.join == LineJoin::round ? Qt::RoundJoin : style.join == LineJoin::bevel ? Qt::BevelJoin : Qt::SvgMiterJoin);

@@ -20,15 +20,49 @@ void MascotPainter::separationStroke(const Path& path) const
 {
     gfx::CanvasStateSaver saved(ctx());
     ctx().setBlendMode(gfx::BlendMode::clear);
+    ctx().strokePath(path, black(), separationStyle());
+}
+
+StrokeStyle MascotPainter::separationStyle() const
+{
     StrokeStyle style;
     style.width = unit();
     style.join = gfx::LineJoin::round;
-    ctx().strokePath(path, black(), style);
+    return style;
 }
 
 void MascotPainter::outlineStroke(const Path& path) const
 {
     ctx().strokePath(path, paintColor(palette().outline), StrokeStyle::rounded(unit() * 0.5));
+}
+
+Path MascotPainter::edgesBeforeFill(const Path& path, double fillAlpha) const
+{
+    if (!path.mayOverlap() || fillAlpha < 1 || ctx().alpha() < 1)
+        return path;
+    return path.edgesAsDrawn();
+}
+
+void MascotPainter::edgeOutside(const Path& edges, const Path& over) const
+{
+    gfx::CanvasStateSaver saved(ctx());
+    if (!over.mayOverlap()) {
+        ctx().clipOutside(over);
+        return isTemplate() ? separationStroke(edges) : outlineStroke(edges);
+    }
+    // Clipping outside overlapping parts would need their outline. Drawing the edge on a layer and
+    // clearing the parts there leaves the same pixels; the template's clearing band is ink on a layer
+    // that is then taken out of what lies below.
+    if (isTemplate())
+        ctx().setBlendMode(gfx::BlendMode::destinationOut);
+    ctx().beginTransparencyLayer();
+    if (isTemplate())
+        ctx().strokePath(edges, black(), separationStyle());
+    else
+        outlineStroke(edges);
+    ctx().setBlendMode(gfx::BlendMode::clear);
+    ctx().fillPath(over, black());
+    ctx().endTransparencyLayer();
 }
 
 void MascotPainter::fill(const Path& path, const Tone& tone) const
@@ -46,7 +80,7 @@ void MascotPainter::separate(const Path& path, const Tone& tone) const
     if (isMeasuring())
         return measure(path);
     if (isTemplate()) {
-        separationStroke(path);
+        separationStroke(edgesBeforeFill(path, 1));
         ctx().fillPath(path, black());
     } else {
         sticker(path, tone.resolved(palette()));
@@ -57,7 +91,7 @@ void MascotPainter::sticker(const Path& path, const RGBAColor& color) const
 {
     if (isMeasuring())
         return;
-    outlineStroke(path);
+    outlineStroke(edgesBeforeFill(path, color.a));
     ctx().fillPath(path, paintColor(color));
 }
 
@@ -93,20 +127,13 @@ void MascotPainter::limb(const Path& path, const Tone& tone, const Path& over, s
     if (isMeasuring())
         return measure(path);
     if (isTemplate()) {
-        {
-            gfx::CanvasStateSaver saved(ctx());
-            ctx().clipOutside(over);
-            separationStroke(path);
-        }
+        edgeOutside(edgesBeforeFill(path, 1), over);
         ctx().fillPath(path, black());
         return;
     }
-    {
-        gfx::CanvasStateSaver saved(ctx());
-        ctx().clipOutside(over);
-        outlineStroke(path);
-    }
-    ctx().fillPath(path, paintColor(tone.resolved(palette())));
+    const RGBAColor color = tone.resolved(palette());
+    edgeOutside(edgesBeforeFill(path, color.a), over);
+    ctx().fillPath(path, paintColor(color));
     if (crease) {
         gfx::CanvasStateSaver saved(ctx());
         ctx().clip(over);
@@ -125,15 +152,16 @@ void MascotPainter::head(const Path& path, std::span<const Ear> ears, std::span<
         return;
     }
     if (isTemplate()) {
-        separationStroke(path);
+        separationStroke(edgesBeforeFill(path, 1));
         for (const Ear& ear : ears)
             ctx().fillPath(ear.path, black());
         ctx().fillPath(path, black());
         return;
     }
     for (const Ear& ear : ears) {
-        outlineStroke(ear.path);
-        ctx().fillPath(ear.path, paintColor(ear.tone.resolved(palette())));
+        const RGBAColor color = ear.tone.resolved(palette());
+        outlineStroke(edgesBeforeFill(ear.path, color.a));
+        ctx().fillPath(ear.path, paintColor(color));
     }
     for (const Path& patch : inner)
         ctx().fillPath(patch, paintColor(palette().inner));

@@ -88,6 +88,13 @@ public:
     void outlineStroke(const gfx::Path& path) const;
 
 private:
+    // The edges to stroke right before filling the same path opaquely with `fillAlpha`: that fill hides
+    // all of the stroke inside the region, and outside it the edges of overlapping parts draw just what
+    // the region's outline would, so no outline needs making. A translucent fill keeps the outline.
+    gfx::Path edgesBeforeFill(const gfx::Path& path, double fillAlpha) const;
+    // The outline (colour) or the separation gap (template) along `edges`, only outside `over`.
+    void edgeOutside(const gfx::Path& edges, const gfx::Path& over) const;
+    gfx::StrokeStyle separationStyle() const;
     void paintedEye(const gfx::AffineTransform& frame, gfx::Size size, MascotExpression::Eyes state) const;
     void templateEye(const gfx::AffineTransform& frame, gfx::Size size, MascotExpression::Eyes state) const;
 

@@ -28,7 +28,7 @@ void blush(const MascotPainter& painter, Point center, gfx::Size baseRadii, doub
 Path outsideOf(const Path& path)
 {
     Path region = Path::rect({-10000, -10000, 20000, 20000});
-    region.addPath(path);
+    region.addPath(path.outline());  // even-odd needs edges that bound the region
     return region;
 }
 
@@ -36,10 +36,21 @@ void shadeBand(const MascotPainter& painter, const Path& shape, double depth, co
 {
     if (!painter.paintsDetails())
         return;
-    gfx::CanvasStateSaver saved(painter.ctx());
-    painter.ctx().clip(shape);
-    painter.ctx().fillPath(outsideOf(shape.transformed(AffineTransform::translation(0, depth))), paintColor(color),
-                           gfx::FillRule::evenOdd);
+    gfx::Canvas& ctx = painter.ctx();
+    gfx::CanvasStateSaver saved(ctx);
+    const Path moved = shape.transformed(AffineTransform::translation(0, depth));
+    if (!shape.mayOverlap()) {
+        ctx.clip(shape);
+        ctx.fillPath(outsideOf(moved), paintColor(color), gfx::FillRule::evenOdd);
+        return;
+    }
+    // Overlapping parts have no outline for even-odd; the same pixels come from filling the shape on a
+    // layer and clearing the moved copy there.
+    ctx.beginTransparencyLayer();
+    ctx.fillPath(shape, paintColor(color));
+    ctx.setBlendMode(gfx::BlendMode::clear);
+    ctx.fillPath(moved, paintColor(color));
+    ctx.endTransparencyLayer();
 }
 
 Path roundedByStroke(const Path& shape, double width)

@@ -27,7 +27,7 @@ inline gfx::Path star(gfx::Point center, double radius, double angle = 0)
     return sparkle(center, radius, starPinch, angle);
 }
 
-// Region union under the non-zero rule; empty for no paths, the path itself for one.
+// Region union under the non-zero rule (see gfx::Path::united); empty for no paths, the path itself for one.
 gfx::Path unionOf(std::span<const gfx::Path> paths);
 gfx::Path unionOf(std::initializer_list<gfx::Path> paths);
 
@@ -48,8 +48,9 @@ struct Along {
 // Position and heading part-way along a polyline by point index (every segment an equal share of t).
 Along along(std::span<const gfx::Point> points, double t);
 
-// A closed outline of the centre line with the given full width at each t in 0...1, round ends, with no
-// self-intersections. The centre line is smoothed with `steps` samples per segment.
+// A closed outline of the centre line with the given full width at each t in 0...1, round ends, filled
+// under the non-zero rule (its edges may cross at tight bends: mayOverlap). The centre line is smoothed
+// with `steps` samples per segment.
 gfx::Path variableStroke(std::span<const gfx::Point> points, int steps, const std::function<double(double)>& width);
 
 // variableStroke with the width falling linearly from w0 to w1.
