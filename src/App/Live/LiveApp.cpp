@@ -23,6 +23,7 @@ public:
     explicit LiveActions(LiveApp& app) : m_app(app) {}
     void closePanel() override { m_app.panel().close(); }
     void quitApp() override { m_app.terminate(); }
+    void setPreferredPanelHeight(double heightPt) override { m_app.panel().setContentHeight(heightPt); }
 
 private:
     LiveApp& m_app;
@@ -90,19 +91,40 @@ std::optional<int> LiveApp::launch()
     }
     const bool existingUser = directory && std::filesystem::exists(FileShopPersistence::liveURL());
     m_model = AppModel::live(m_options, m_shell.loop(), m_arguments, std::move(persistence), m_shell.desktop());
-    m_panel = std::make_unique<HeadlessPanel>();
+    PanelDesktop* panelDesktop = m_shell.panelDesktop();
+    m_panel = std::make_unique<PanelController>(*m_model, m_shell.loop(), panelDesktop ? *panelDesktop : m_nullDesktop);
+    m_panel->setKeepOpen(m_options.keepPanelOpen);
+    m_panel->setQuitHandler([this] { terminate(); });
     m_model->setActions(std::make_unique<LiveActions>(*this));
 
     // The first-run flow hands out the welcome gift itself.
     m_model->shop().setDefersWelcomeGift(!m_model->settings().general.hasCompletedOnboarding.peek());
     m_model->start();
     Log::shell(std::string(existingUser ? "existing user" : "new user") + ", model started");
+    startShellServices();
 
     m_shell.watchSignal(SIGUSR1, [this] { m_panel->toggle(PanelTrigger::menu); });
     installQAHooks();
     listenForOtherCopies();
     navigateAndOpen();
     return std::nullopt;
+}
+
+void LiveApp::startShellServices()
+{
+    GeneralSettings& general = m_model->settings().general;
+    if (LoginItemService* service = m_shell.loginItemService()) {
+        m_loginItem = std::make_unique<LaunchAtLogin>(general, m_shellStatus, m_shell.loop(), *service);
+        m_loginItem->start();
+    }
+    if (std::getenv("QELVANE_QA_NO_HOTKEY"))
+        return;
+    if (HotKeyRegistrar* registrar = m_shell.hotKeyRegistrar()) {
+        m_hotKey = std::make_unique<GlobalHotKey>(general, m_shellStatus,
+                                                  GlobalHotKey::Services{m_shell.loop(), *registrar, m_systemShortcuts},
+                                                  [this] { m_panel->toggle(PanelTrigger::hotkey); });
+        m_hotKey->start();
+    }
 }
 
 void LiveApp::installQAHooks()
@@ -182,6 +204,8 @@ void LiveApp::terminate()
     if (m_terminated)
         return;
     m_terminated = true;
+    if (m_hotKey)
+        m_hotKey->stop();
     if (m_model) {
         m_model->stop();
         m_model->shop().saveNow();

@@ -4,6 +4,12 @@
 #include "App/LaunchOptions.h"
 #include "App/Live/LiveShell.h"
 #include "App/Live/PanelPresenter.h"
+#include "App/Panel/NullPanelDesktop.h"
+#include "App/Panel/PanelController.h"
+#include "App/Shell/GlobalHotKey.h"
+#include "App/Shell/LaunchAtLogin.h"
+#include "App/Shell/ShellStatus.h"
+#include "App/Shell/SystemShortcuts.h"
 #include "App/Model/AppModel.h"
 
 #include <filesystem>
@@ -44,7 +50,9 @@ public:
     void stepQATab();
 
     AppModel* model() { return m_model.get(); }
-    PanelPresenter& panel() { return *m_panel; }
+    PanelController& panel() { return *m_panel; }
+    ShellStatus& shellStatus() { return m_shellStatus; }
+    GlobalHotKey* hotKey() { return m_hotKey.get(); }
 
     // The tab and detail of a QA tab step.
     static std::pair<PanelTab, std::optional<MetricDetail>> qaTabStep(int step);
@@ -54,14 +62,20 @@ private:
     void installQAHooks();
     void listenForOtherCopies();
     void navigateAndOpen();
+    void startShellServices();
 
     LaunchOptions m_options;
     LiveShell& m_shell;
     std::vector<std::string> m_arguments;
     std::unique_ptr<SingleInstance> m_instance;
     LiveProcessTable m_processes;
+    ShellStatus m_shellStatus;
+    NoSystemShortcuts m_systemShortcuts;
     std::unique_ptr<AppModel> m_model;
-    std::unique_ptr<PanelPresenter> m_panel;
+    NullPanelDesktop m_nullDesktop;
+    std::unique_ptr<PanelController> m_panel;
+    std::unique_ptr<GlobalHotKey> m_hotKey;
+    std::unique_ptr<LaunchAtLogin> m_loginItem;
     ScopedTimer m_grantTimer;
     ScopedTimer m_delayedOpen;
     int m_qaTabStep = 0;

@@ -2,6 +2,9 @@
 
 #include "App/Instance/InstanceChannel.h"
 #include "App/Model/AppDesktop.h"
+#include "App/Panel/PanelWindow.h"
+#include "App/Shell/HotKeyRegistrar.h"
+#include "App/Shell/LoginItemService.h"
 #include "Core/Runtime/MainLoop.h"
 
 #include <functional>
@@ -20,6 +23,12 @@ public:
     virtual void watchSignal(int signal, std::function<void()> handler) = 0;
     virtual InstanceChannel& instanceChannel() = 0;
     virtual AppDesktop desktop() = 0;
+    // The desktop the panel window lives on; none: a desktop without a display.
+    virtual PanelDesktop* panelDesktop() { return nullptr; }
+    // Where the global shortcut is grabbed; none: no global shortcut.
+    virtual HotKeyRegistrar* hotKeyRegistrar() { return nullptr; }
+    // The desktop's programs started at login; none: no login item.
+    virtual LoginItemService* loginItemService() { return nullptr; }
 
     // Runs the main loop until quit(); gives the exit status.
     virtual int run() = 0;

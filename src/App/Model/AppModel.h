@@ -102,6 +102,7 @@ public:
     AppSettings& settings() { return m_settings; }
     MetricsStore& metrics() { return m_metrics; }
     MascotAnimator& mascot() { return m_mascot; }
+    MascotRenderer& renderer() { return m_renderer; }
     Shop& shop() { return m_shop; }
     PanelNavigation& navigation() { return m_navigation; }
     EventBus& events() { return m_events; }

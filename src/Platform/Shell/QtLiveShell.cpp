@@ -2,6 +2,9 @@
 
 #include "Platform/Linux/LinuxDesktopState.h"
 #include "Platform/Shell/LocalSocketInstanceChannel.h"
+#include "Platform/Linux/XdgAutostartLoginItem.h"
+#include "Platform/Shell/QtPanelDesktop.h"
+#include "Platform/Shell/X11HotKeyRegistrar.h"
 #include "Platform/Shell/QtMainLoop.h"
 #include "Platform/Shell/SignalPipe.h"
 
@@ -18,6 +21,9 @@ struct QtLiveShell::Parts {
     SignalPipe signalPipe;
     LocalSocketInstanceChannel channel;
     std::unique_ptr<LinuxDesktopState> desktop;
+    std::unique_ptr<QtPanelDesktop> panelDesktop;
+    std::unique_ptr<HotKeyRegistrar> hotKeys;
+    std::unique_ptr<XdgAutostartLoginItem> loginItem;
 };
 
 QtLiveShell::QtLiveShell(int& argc, char** argv) : m_parts(std::make_unique<Parts>(argc, argv)) {}
@@ -46,6 +52,29 @@ AppDesktop QtLiveShell::desktop()
         m_parts->desktop = std::make_unique<LinuxDesktopState>();
     LinuxDesktopState& state = *m_parts->desktop;
     return {&state.userIdle(), &state.sessionPause(), &state.reduceMotion(), &state.lowPower()};
+}
+
+PanelDesktop* QtLiveShell::panelDesktop()
+{
+    if (!m_parts->panelDesktop) {
+        const AppDesktop state = desktop();
+        m_parts->panelDesktop = std::make_unique<QtPanelDesktop>(state.userIdle, state.reduceMotion);
+    }
+    return m_parts->panelDesktop.get();
+}
+
+HotKeyRegistrar* QtLiveShell::hotKeyRegistrar()
+{
+    if (!m_parts->hotKeys)
+        m_parts->hotKeys = X11HotKeyRegistrar::forSession();
+    return m_parts->hotKeys.get();
+}
+
+LoginItemService* QtLiveShell::loginItemService()
+{
+    if (!m_parts->loginItem)
+        m_parts->loginItem = std::make_unique<XdgAutostartLoginItem>(XdgAutostartLoginItem::live());
+    return m_parts->loginItem.get();
 }
 
 int QtLiveShell::run()

@@ -18,6 +18,9 @@ public:
     void watchSignal(int signal, std::function<void()> handler) override;
     InstanceChannel& instanceChannel() override;
     AppDesktop desktop() override;
+    PanelDesktop* panelDesktop() override;
+    HotKeyRegistrar* hotKeyRegistrar() override;
+    LoginItemService* loginItemService() override;
     int run() override;
     void quit(int status) override;
 

@@ -1,0 +1,468 @@
+#include "App/Panel/PanelController.h"
+
+#include "App/Model/AppModel.h"
+#include "Core/Runtime/Log.h"
+#include "Core/Util/Accessibility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <unordered_set>
+
+namespace qelvane {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr Duration kAutoCloseGuard = 300ms;    // a tray click this soon after an automatic close is its echo
+constexpr Duration kOverviewReset = 60s;       // a longer close starts again on the Overview
+constexpr Duration kSnapAfterOpen = 350ms;     // height changes this soon after an open snap
+constexpr Duration kPurgeDelay = 4s;
+constexpr Duration kFootprintDelay = 1s;
+constexpr Duration kProbeLength = 800ms;
+constexpr double kFrameSeconds = 1.0 / 60;     // the height spring's step and the probe's frame interval
+constexpr double kHeightDeadBand = 0.5;
+
+bool logsPanelFrame()
+{
+    static const bool on = std::getenv("QELVANE_LOG_PANEL_FRAME") != nullptr;
+    return on;
+}
+
+std::string format(const char* pattern, auto... values)
+{
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, pattern, values...);
+    return buffer;
+}
+
+} // namespace
+
+PanelController::PanelController(AppModel& model, MainLoop& loop, PanelDesktop& desktop)
+    : m_model(model), m_loop(loop), m_desktop(desktop)
+{
+    m_frameLine = [](const std::string& line) {
+        if (logsPanelFrame())
+            std::fputs(line.c_str(), stderr);
+    };
+    m_desktop.watch(m_lifetime.guard([this](PanelDesktop::Notice notice) { handle(notice); }));
+    m_appearanceObservation = ObservationToken::started(m_loop, [this] { applyAppearance(); });
+}
+
+PanelController::~PanelController() = default;
+
+Duration PanelController::now() const
+{
+    return m_loop.now(TimerClock::bootTime);
+}
+
+void PanelController::applyAppearance()
+{
+    const AppearancePreference appearance = m_model.settings().general.appearance.get();
+    if (m_window)
+        m_window->setAppearance(appearance);
+}
+
+bool PanelController::reduceMotion()
+{
+    return Accessibility::forceReduceMotion() || m_desktop.reduceMotion();
+}
+
+void PanelController::toggle(PanelTrigger trigger)
+{
+    if (m_isOpen) {
+        close(false, "");
+        return;
+    }
+    if (trigger == PanelTrigger::statusItem && m_autoClosedAt && now() - *m_autoClosedAt < kAutoCloseGuard)
+        return;
+    open(trigger);
+}
+
+void PanelController::installWindow()
+{
+    m_window = m_desktop.makeWindow(m_contentHeight);
+    PanelWindow::Callbacks callbacks;
+    callbacks.escape = m_lifetime.guard([this] { escape(); });
+    const std::weak_ptr<const void> alive = m_lifetime.token();
+    callbacks.keyEquivalent = [this, alive](const PanelKeyPress& key) { return !alive.expired() && keyEquivalent(key); };
+    callbacks.resignedKey = m_lifetime.guard([this] { resignedKey(); });
+    callbacks.framePresented = m_lifetime.guard([this] { framePresented(); });
+    m_window->setCallbacks(std::move(callbacks));
+}
+
+void PanelController::open(PanelTrigger trigger)
+{
+    if (m_isOpen) {
+        if (m_window)
+            m_window->makeKeyAndOrderFront();
+        return;
+    }
+    m_isOpen = true;
+    const Duration openStart = m_loop.now(TimerClock::monotonic);
+    Log::shell("panel open (" + std::string(panelTriggerName(trigger)) + ")");
+    m_openedAtLaunch = trigger == PanelTrigger::launch;
+
+    PanelNavigation& navigation = m_model.navigation();
+    if (m_closedAt && now() - *m_closedAt > kOverviewReset)
+        navigation.show(PanelTab::overview);
+
+    m_purgeTimer.cancel();
+    m_footprintTimer.cancel();
+    if (!m_window)
+        installWindow();
+    m_window->setReduceTransparency(m_desktop.reduceTransparency());
+    m_window->setAppearance(m_model.settings().general.appearance.peek());
+
+    m_anchor = PanelGeometry::resolveAnchor(trigger, screenState());
+    stopHeightSpring();
+    if (m_anchor)
+        navigation.openAnchorX.set(m_anchor->midX - frame(m_contentHeight).x);
+
+    m_window->removeAnimations();
+    m_window->teardownContent();
+    m_window->installContent(m_desktop.increaseContrast());
+
+    position(m_contentHeight);
+    m_window->setAlpha(0);
+    m_window->makeKeyAndOrderFront();
+    m_openedAt = now();
+    m_window->animateOpen(reduceMotion());
+
+    if (Log::isEnabled())
+        m_openProbe = OpenProbe{openStart, std::nullopt, openStart, 0, 0};
+    if (m_statusButton)
+        m_statusButton->setHighlighted(true);
+    // Focus loss stands for the outside click: a click elsewhere takes the focus from the panel.
+
+    m_demandObservation = ObservationToken::started(m_loop, [this] {
+        const PanelTab tab = m_model.navigation().tab.get();
+        const std::optional<MetricDetail> detail = m_model.navigation().detail.get();
+        if (!m_isOpen)
+            return;
+        const bool processes = tab == PanelTab::processes ||
+                               (detail && (*detail == MetricDetail::cpu || *detail == MetricDetail::memory ||
+                                           *detail == MetricDetail::battery));
+        m_model.metrics().setDemand(MetricsDemand::panel(processes));
+    });
+    m_model.events().post(AppEvent::panelOpened());
+}
+
+void PanelController::close(bool automatic, std::string_view reason)
+{
+    if (!m_isOpen || !m_window)
+        return;
+    if (automatic && m_keepOpen)
+        return;
+    std::string line = std::string("panel close (") + (automatic ? "automatic" : "requested");
+    if (!reason.empty())
+        line += ": " + std::string(reason);
+    Log::shell(line + ")");
+
+    m_isOpen = false;
+    m_openProbe.reset();
+    m_closedAt = now();
+    if (automatic)
+        m_autoClosedAt = m_closedAt;
+    stopHeightSpring();
+    m_demandObservation.cancel();
+    m_model.metrics().setDemand(MetricsDemand::menuBar());
+    if (m_statusButton)
+        m_statusButton->setHighlighted(false);
+    m_model.events().post(AppEvent::panelClosed());
+
+    const bool reduce = reduceMotion();
+    m_window->animateClose(reduce);
+    m_closeFade = m_loop.postAfter(reduce ? 150ms : 140ms, m_lifetime.guard([this] { finishClosing(); }));
+}
+
+void PanelController::finishClosing()
+{
+    // Reopened during the fade: leave the window alone.
+    if (m_isOpen || !m_window)
+        return;
+    m_window->orderOut();
+    m_window->removeAnimations();
+    m_window->teardownContent();
+    schedulePurge();
+}
+
+void PanelController::escape()
+{
+    Log::shell("escape");
+    if (!m_model.navigation().back())
+        close(false, "");
+}
+
+void PanelController::perform(const PanelCommand& command)
+{
+    Log::shell("shortcut " + command.text());
+    switch (command.kind) {
+    case PanelCommand::Kind::tab: m_model.navigation().show(command.tab); break;
+    case PanelCommand::Kind::back:
+        if (!m_model.navigation().back())
+            close(false, "");
+        break;
+    case PanelCommand::Kind::close: close(false, ""); break;
+    case PanelCommand::Kind::quit:
+        if (m_quit)
+            m_quit();
+        break;
+    }
+}
+
+bool PanelController::keyEquivalent(const PanelKeyPress& key)
+{
+    const auto command = PanelCommand::forKey(key);
+    if (!command)
+        return false;
+    perform(*command);
+    return true;
+}
+
+void PanelController::resignedKey()
+{
+    if (!m_isOpen)
+        return;
+    const long long ms =
+        m_openedAt ? static_cast<long long>(secondsFromDuration(now() - *m_openedAt) * 1000) : 0;
+    if (m_openedAtLaunch) {
+        double idle = m_desktop.secondsSinceLastInput().value_or(std::numeric_limits<double>::infinity());
+        if (!std::isfinite(idle) || idle < 0)
+            idle = std::numeric_limits<double>::max();
+        if (idle > 1.0) {
+            // Opened by itself at launch: another window taking the focus is not the user leaving.
+            Log::shell(format("panel resign key ignored (opened at launch, %lld ms after open, no input for %.1f s)",
+                              ms, idle));
+            return;
+        }
+    }
+    if (Log::isEnabled())
+        close(true, "resign key, " + std::to_string(ms) + " ms after open");
+    else
+        close(true, "resign key");
+}
+
+void PanelController::handle(PanelDesktop::Notice notice)
+{
+    switch (notice) {
+    case PanelDesktop::Notice::screensChanged: reanchor(); break;
+    case PanelDesktop::Notice::spaceChanged: close(true, "space change"); break;
+    case PanelDesktop::Notice::screensSlept: close(true, "screens slept"); break;
+    case PanelDesktop::Notice::accessibilityChanged:
+        if (!m_window)
+            break;
+        m_window->setReduceTransparency(m_desktop.reduceTransparency());
+        if (m_isOpen) {
+            m_window->teardownContent();
+            m_window->installContent(m_desktop.increaseContrast());
+        }
+        break;
+    }
+}
+
+// Geometry
+
+PanelScreenState PanelController::screenState()
+{
+    PanelScreenState state;
+    state.screens = m_desktop.screens();
+    state.mainScreen = m_desktop.mainScreen();
+    state.mouse = m_desktop.mouseLocation();
+    if (m_statusButton) {
+        state.buttonFrame = m_statusButton->buttonFrame();
+        state.buttonScreen = m_statusButton->buttonScreen();
+    }
+    return state;
+}
+
+const PanelScreen* PanelController::anchorScreen(const PanelScreenState& state) const
+{
+    if (m_anchor)
+        if (const PanelScreen* s = state.screen(m_anchor->screen))
+            return s;
+    if (state.buttonScreen)
+        if (const PanelScreen* s = state.screen(*state.buttonScreen))
+            return s;
+    if (state.mainScreen)
+        return state.screen(*state.mainScreen);
+    return nullptr;
+}
+
+PanelRect PanelController::frame(double height)
+{
+    const PanelScreenState state = screenState();
+    return PanelGeometry::frame(height, m_anchor, anchorScreen(state));
+}
+
+void PanelController::position(double height)
+{
+    if (!m_window)
+        return;
+    const PanelScreenState state = screenState();
+    const PanelScreen* screen = anchorScreen(state);
+    PanelRect f = PanelGeometry::frame(height, m_anchor, screen);
+    f.y = PanelGeometry::roundPoint(f.y);
+    f.height = PanelGeometry::roundPoint(f.height);
+    m_window->setFrame(f);
+    if (screen && m_frameLine) {
+        const auto whole = [](double v) { return static_cast<long long>(std::trunc(v)); };
+        m_frameLine("panel-frame " + std::to_string(whole(f.x)) + " " + std::to_string(whole(f.y - screen->frame.y)) +
+                    " " + std::to_string(whole(f.width)) + " " + std::to_string(whole(f.height)) + "\n");
+    }
+}
+
+void PanelController::setContentHeight(double height)
+{
+    if (std::abs(height - m_contentHeight) <= kHeightDeadBand)
+        return;
+    m_contentHeight = height;
+    if (!m_isOpen || !m_window)
+        return;
+    if ((m_openedAt && now() - *m_openedAt < kSnapAfterOpen) || reduceMotion()) {
+        stopHeightSpring();
+        position(m_contentHeight);
+        return;
+    }
+    const double maximum = PanelGeometry::maximumHeight(anchorScreen(screenState()));
+    animateHeight(std::min(std::max(height, PanelGeometry::kMinimumHeight), maximum));
+}
+
+void PanelController::animateHeight(double target)
+{
+    if (!m_window)
+        return;
+    if (m_heightSpring) {
+        m_heightSpring->target = target; // retarget in flight: value and velocity carry on
+    } else {
+        const double current = m_window->frame().height;
+        if (std::abs(current - target) <= kHeightDeadBand)
+            return;
+        m_heightSpring = PanelHeightSpring{current, 0, target};
+    }
+    if (!m_heightLink.isActive()) {
+        m_heightLinkLastTime.reset();
+        m_heightLink = m_loop.postRepeating(durationFromSeconds(kFrameSeconds), Duration::zero(),
+                                            m_lifetime.guard([this] { stepHeightSpring(); }));
+    }
+}
+
+void PanelController::stepHeightSpring()
+{
+    if (!m_heightSpring || !m_window || !m_isOpen) {
+        stopHeightSpring();
+        return;
+    }
+    const Duration t = m_loop.now(TimerClock::monotonic);
+    const double dt = m_heightLinkLastTime ? secondsFromDuration(t - *m_heightLinkLastTime) : kFrameSeconds;
+    m_heightLinkLastTime = t;
+    const bool settled = m_heightSpring->advance(dt);
+    m_window->setFrame(frame(m_heightSpring->value));
+    if (settled) {
+        const double target = m_heightSpring->target;
+        stopHeightSpring();
+        position(target);
+    }
+}
+
+void PanelController::stopHeightSpring()
+{
+    m_heightLink.cancel();
+    m_heightLinkLastTime.reset();
+    m_heightSpring.reset();
+}
+
+void PanelController::reanchor()
+{
+    if (!m_isOpen || !m_window)
+        return;
+    const PanelScreenState state = screenState();
+    const PanelScreen* previous = m_anchor ? state.screen(m_anchor->screen) : nullptr;
+    if (!previous)
+        m_anchor.reset();
+    m_anchor = PanelGeometry::resolveAnchor(PanelTrigger::menu, state);
+    const PanelScreen* buttonScreen = state.buttonScreen ? state.screen(*state.buttonScreen) : nullptr;
+    if (previous && m_anchor && m_anchor->screen != previous->id && state.buttonFrame && buttonScreen) {
+        // Stay on the screen the panel was on, at the icon's distance from the right edge.
+        const double fromRight = buttonScreen->frame.right() - state.buttonFrame->midX();
+        m_anchor = PanelAnchor{previous->id, previous->frame.right() - fromRight, previous->visibleFrame.y};
+    }
+    stopHeightSpring();
+    position(m_contentHeight);
+}
+
+// First-frames probe of the debug log
+
+void PanelController::framePresented()
+{
+    if (!m_openProbe)
+        return;
+    OpenProbe& probe = *m_openProbe;
+    const Duration t = m_loop.now(TimerClock::monotonic);
+    if (!probe.firstMs) {
+        probe.firstMs = secondsFromDuration(t - probe.start) * 1000;
+        probe.last = t;
+        return;
+    }
+    const double interval = std::max(kFrameSeconds, 1.0 / 240);
+    const double gap = secondsFromDuration(t - probe.last);
+    probe.last = t;
+    if (gap > 1.5 * interval) {
+        probe.late += std::max(1, static_cast<int>(std::lround(gap / interval)) - 1);
+        probe.longestMs = std::max(probe.longestMs, gap * 1000);
+    }
+    if (t - probe.start > kProbeLength) {
+        Log::shell(format("panel open first frame %.1f ms, late frames %d in 0.8 s (longest gap %.1f ms)",
+                          *probe.firstMs, probe.late, probe.longestMs));
+        m_openProbe.reset();
+    }
+}
+
+// Purge
+
+void PanelController::schedulePurge()
+{
+    m_purgeTimer = m_loop.postAfter(kPurgeDelay, Duration::zero(), m_lifetime.guard([this] { purge(); }),
+                                    TimerClock::bootTime);
+}
+
+void PanelController::purge()
+{
+    if (m_isOpen)
+        return;
+    std::unordered_set<MascotID> keep{m_model.mascot().equipped()};
+    if (const auto& tryOn = m_model.mascot().tryOn())
+        keep.insert(*tryOn);
+    m_model.renderer().purge(keep);
+    releaseWindow();
+    if (!Log::isEnabled())
+        return;
+
+    std::vector<std::string> kept;
+    for (const MascotID& id : keep)
+        kept.push_back(id.rawValue());
+    std::sort(kept.begin(), kept.end());
+    std::string list;
+    for (const std::string& id : kept)
+        list += (list.empty() ? "\"" : ", \"") + id + "\"";
+    const std::uint64_t first = m_desktop.memoryFootprint().value_or(0);
+    Log::shell("mascot cache purged (kept [" + list + "]), panel window released");
+    m_footprintTimer = m_loop.postAfter(kFootprintDelay, Duration::zero(), m_lifetime.guard([this, first] {
+        const std::uint64_t second = m_desktop.memoryFootprint().value_or(0);
+        Log::shell("closed footprint " + std::to_string(first / 1048576) + " MB at release, " +
+                   std::to_string(second / 1048576) + " MB 1 s later");
+    }), TimerClock::bootTime);
+}
+
+void PanelController::releaseWindow()
+{
+    if (m_isOpen || !m_window)
+        return;
+    stopHeightSpring();
+    m_window.reset();
+}
+
+} // namespace qelvane

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "App/Live/PanelPresenter.h"
+#include "App/Panel/PanelCommand.h"
+#include "App/Panel/PanelGeometry.h"
+#include "App/Panel/PanelHeightSpring.h"
+#include "App/Panel/PanelWindow.h"
+#include "Core/Runtime/Lifetime.h"
+#include "Core/Runtime/MainLoop.h"
+#include "Core/Runtime/ObservationToken.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qelvane {
+
+class AppModel;
+
+// Decides when the floating panel under the tray mascot shows: open, close and toggle from the tray, the
+// shortcut, menus and signals; automatic closes (focus loss, a workspace change, the machine sleeping)
+// refused while kept open; the sampling demand while open; where the window hangs and how it follows the
+// page's height; the key commands; and the release of the window and the other mascots' frames 4 s after
+// a close. Main loop thread only.
+class PanelController final : public PanelPresenter {
+public:
+    static constexpr double kInitialContentHeight = 520;
+
+    PanelController(AppModel& model, MainLoop& loop, PanelDesktop& desktop);
+    ~PanelController() override;
+    PanelController(const PanelController&) = delete;
+    PanelController& operator=(const PanelController&) = delete;
+
+    // Set once by the live start.
+    void setKeepOpen(bool keepOpen) { m_keepOpen = keepOpen; }
+    // Held weakly: clear it before the button goes away.
+    void setStatusButton(PanelStatusButton* button) { m_statusButton = button; }
+    // What Command-Q does.
+    void setQuitHandler(std::function<void()> quit) { m_quit = std::move(quit); }
+    // Where "panel-frame" lines go; by default standard error when QELVANE_LOG_PANEL_FRAME is set.
+    void setFrameLineSink(std::function<void(const std::string&)> sink) { m_frameLine = std::move(sink); }
+
+    // PanelPresenter
+    void open(PanelTrigger trigger) override;
+    void toggle(PanelTrigger trigger) override;
+    void close() override { close(false, ""); }
+    bool isOpen() const override { return m_isOpen; }
+    void clearClosedAt() override { m_closedAt.reset(); }
+    void setContentHeight(double height) override;
+    void reanchor() override;
+
+    // An automatic close gives its reason and is refused while the panel is kept open.
+    void close(bool automatic, std::string_view reason);
+
+    // The window's key handling.
+    void escape();
+    void perform(const PanelCommand& command);
+    bool keyEquivalent(const PanelKeyPress& key);
+    void resignedKey();
+    void handle(PanelDesktop::Notice notice);
+
+    // State, for the shell and tests.
+    bool hasWindow() const { return m_window != nullptr; }
+    PanelWindow* window() { return m_window.get(); }
+    double contentHeight() const { return m_contentHeight; }
+    const std::optional<PanelAnchor>& anchor() const { return m_anchor; }
+    const std::optional<PanelHeightSpring>& heightSpring() const { return m_heightSpring; }
+    // The window frame for a content height at the current anchor (unrounded height).
+    PanelRect frame(double height);
+
+private:
+    PanelScreenState screenState();
+    const PanelScreen* anchorScreen(const PanelScreenState& state) const;
+    void position(double height);
+    void animateHeight(double target);
+    void stepHeightSpring();
+    void stopHeightSpring();
+    bool reduceMotion();
+    void finishClosing();
+    void schedulePurge();
+    void purge();
+    void releaseWindow();
+    void framePresented();
+    void applyAppearance();
+    void installWindow();
+    Duration now() const;
+
+    struct OpenProbe {
+        Duration start{};
+        std::optional<double> firstMs;
+        Duration last{};
+        int late = 0;
+        double longestMs = 0;
+    };
+
+    AppModel& m_model;
+    MainLoop& m_loop;
+    PanelDesktop& m_desktop;
+    PanelStatusButton* m_statusButton = nullptr;
+    std::function<void()> m_quit;
+    std::function<void(const std::string&)> m_frameLine;
+
+    bool m_keepOpen = false;
+    bool m_isOpen = false;
+    std::unique_ptr<PanelWindow> m_window;
+    ObservationToken m_demandObservation;
+    ObservationToken m_appearanceObservation;
+    ScopedTimer m_closeFade;
+    ScopedTimer m_purgeTimer;
+    ScopedTimer m_footprintTimer;
+    std::optional<PanelHeightSpring> m_heightSpring;
+    ScopedTimer m_heightLink;
+    std::optional<Duration> m_heightLinkLastTime;
+    std::optional<Duration> m_closedAt;
+    std::optional<Duration> m_openedAt;
+    std::optional<Duration> m_autoClosedAt;
+    bool m_openedAtLaunch = false;
+    double m_contentHeight = kInitialContentHeight;
+    std::optional<OpenProbe> m_openProbe;
+    std::optional<PanelAnchor> m_anchor;
+
+    Lifetime m_lifetime; // last: callbacks check it first
+};
+
+} // namespace qelvane

@@ -1,0 +1,174 @@
+#include "Platform/Shell/QtPanelDesktop.h"
+
+#include "Mascot/Engine/ReduceMotionSource.h"
+#include "Mascot/Engine/UserIdleSource.h"
+#include "Metrics/Readers/SystemInfoReader.h"
+#include "Platform/Linux/LogindSession.h"
+#include "Platform/Shell/QtPanelWindow.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+namespace qelvane {
+
+namespace {
+
+PanelRect toRect(const QRect& r)
+{
+    return {double(r.x()), double(r.y()), double(r.width()), double(r.height())};
+}
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+} // namespace
+
+// Property changes of _NET_CURRENT_DESKTOP on the root windows: the window manager switched workspaces.
+struct QtPanelDesktop::SpaceWatch final : QAbstractNativeEventFilter {
+    xcb_atom_t atom = XCB_ATOM_NONE;
+    std::function<void()> changed;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t" || atom == XCB_ATOM_NONE)
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        if (static_cast<const xcb_property_notify_event_t*>(message)->atom == atom && changed)
+            changed();
+        return false;
+    }
+};
+
+QtPanelDesktop::QtPanelDesktop(UserIdleSource* idle, ReduceMotionSource* reduceMotion)
+    : m_idle(idle), m_reduceMotion(reduceMotion)
+{
+    for (QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        watchScreen(screen);
+        notify(Notice::screensChanged);
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen* screen) {
+        m_ids.erase(screen);
+        notify(Notice::screensChanged);
+    });
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] { notify(Notice::screensChanged); });
+
+    auto* x11 = QGuiApplication::platformName() == QLatin1String("xcb")
+                    ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                    : nullptr;
+    if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr) {
+        m_spaceWatch = std::make_unique<SpaceWatch>();
+        m_spaceWatch->atom = internAtom(connection, "_NET_CURRENT_DESKTOP");
+        m_spaceWatch->changed = [this] { notify(Notice::spaceChanged); };
+        // Ask for the root windows' property changes on top of what Qt already listens to.
+        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it)) {
+            const xcb_window_t root = it.data->root;
+            auto* attributes =
+                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr);
+            uint32_t mask = attributes ? attributes->your_event_mask : 0;
+            std::free(attributes);
+            mask |= XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        }
+        xcb_flush(connection);
+        qGuiApp->installNativeEventFilter(m_spaceWatch.get());
+    }
+}
+
+QtPanelDesktop::~QtPanelDesktop()
+{
+    if (m_spaceWatch && qGuiApp)
+        qGuiApp->removeNativeEventFilter(m_spaceWatch.get());
+}
+
+int QtPanelDesktop::idOf(QScreen* screen)
+{
+    const auto [it, inserted] = m_ids.try_emplace(screen, m_nextId);
+    if (inserted)
+        ++m_nextId;
+    return it->second;
+}
+
+void QtPanelDesktop::watchScreen(QScreen* screen)
+{
+    idOf(screen);
+    connect(screen, &QScreen::geometryChanged, this, [this] { notify(Notice::screensChanged); });
+    connect(screen, &QScreen::availableGeometryChanged, this, [this] { notify(Notice::screensChanged); });
+}
+
+void QtPanelDesktop::notify(Notice notice)
+{
+    if (m_handler)
+        m_handler(notice);
+}
+
+std::unique_ptr<PanelWindow> QtPanelDesktop::makeWindow(double contentHeight)
+{
+    return std::make_unique<QtPanelWindow>(contentHeight);
+}
+
+std::vector<PanelScreen> QtPanelDesktop::screens()
+{
+    std::vector<PanelScreen> list;
+    for (QScreen* screen : QGuiApplication::screens())
+        list.push_back({idOf(screen), toRect(screen->geometry()), toRect(screen->availableGeometry())});
+    return list;
+}
+
+std::optional<int> QtPanelDesktop::mainScreen()
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        return idOf(screen);
+    return std::nullopt;
+}
+
+PanelPoint QtPanelDesktop::mouseLocation()
+{
+    const QPoint p = QCursor::pos();
+    return {double(p.x()), double(p.y())};
+}
+
+std::optional<double> QtPanelDesktop::secondsSinceLastInput()
+{
+    return m_idle ? m_idle->idleSeconds() : std::nullopt;
+}
+
+bool QtPanelDesktop::reduceMotion()
+{
+    return m_reduceMotion && m_reduceMotion->reduceMotion();
+}
+
+void QtPanelDesktop::watch(std::function<void(Notice)> handler)
+{
+    m_handler = std::move(handler);
+    if (m_session)
+        return;
+    // The machine preparing to sleep (or the session locking) puts the screens out.
+    m_session = std::make_unique<LogindSession>();
+    m_session->watch([this](bool paused) {
+        if (paused)
+            notify(Notice::screensSlept);
+    });
+}
+
+std::optional<std::uint64_t> QtPanelDesktop::memoryFootprint()
+{
+    return SystemInfoReader::selfMemoryBytes();
+}
+
+} // namespace qelvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "App/Panel/PanelWindow.h"
+
+#include <QObject>
+
+#include <map>
+#include <memory>
+
+class QScreen;
+
+namespace qelvane {
+
+class LogindSession;
+class ReduceMotionSource;
+class UserIdleSource;
+
+// The panel's desktop on Qt: screens and the pointer from Qt, input idle time and reduce motion from the
+// Linux desktop state, workspace changes from the X11 root window's _NET_CURRENT_DESKTOP (when running on
+// X11), and the machine going to sleep or the session locking from logind. Main thread only.
+class QtPanelDesktop final : public QObject, public PanelDesktop {
+public:
+    QtPanelDesktop(UserIdleSource* idle, ReduceMotionSource* reduceMotion);
+    ~QtPanelDesktop() override;
+
+    std::unique_ptr<PanelWindow> makeWindow(double contentHeight) override;
+    std::vector<PanelScreen> screens() override;
+    std::optional<int> mainScreen() override;
+    PanelPoint mouseLocation() override;
+    std::optional<double> secondsSinceLastInput() override;
+    bool reduceMotion() override;
+    bool reduceTransparency() override { return false; } // no desktop-wide switch to read
+    bool increaseContrast() override { return false; }
+    void watch(std::function<void(Notice)> handler) override;
+    std::optional<std::uint64_t> memoryFootprint() override;
+
+    // The id a screen has for as long as it is connected.
+    int idOf(QScreen* screen);
+
+private:
+    void watchScreen(QScreen* screen);
+    void notify(Notice notice);
+
+    struct SpaceWatch;
+    UserIdleSource* m_idle;
+    ReduceMotionSource* m_reduceMotion;
+    std::function<void(Notice)> m_handler;
+    std::map<QScreen*, int> m_ids;
+    int m_nextId = 1;
+    std::unique_ptr<LogindSession> m_session;
+    std::unique_ptr<SpaceWatch> m_spaceWatch;
+};
+
+} // namespace qelvane

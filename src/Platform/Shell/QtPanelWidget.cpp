@@ -1,0 +1,196 @@
+#include "Platform/Shell/QtPanelWidget.h"
+
+#include "Platform/Shell/QtPanelWindow.h"
+#include "Platform/Views/HostWidget.h"
+#include "Platform/Views/Stack.h"
+
+#include <QEasingCurve>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace qelvane {
+
+namespace {
+
+// The drop into place: a spring of mass 1, stiffness 320 and damping 24 over its settling time.
+constexpr double kDropSeconds = 0.6;
+
+qreal springProgress(qreal t)
+{
+    const double omega = std::sqrt(320.0);
+    const double zeta = 24.0 / (2 * omega);
+    const double omegaD = omega * std::sqrt(1 - zeta * zeta);
+    const double s = t * kDropSeconds;
+    return 1 - std::exp(-zeta * omega * s) * (std::cos(omegaD * s) + zeta * omega / omegaD * std::sin(omegaD * s));
+}
+
+// Headless platforms keep every window opaque and warn on each change.
+bool supportsOpacity()
+{
+    static const bool supported = QGuiApplication::platformName() != QLatin1String("offscreen") &&
+                                  QGuiApplication::platformName() != QLatin1String("minimal");
+    return supported;
+}
+
+// Until the panel's screens exist the host shows nothing.
+views::View placeholderRoot()
+{
+    return views::ZStack({});
+}
+
+} // namespace
+
+QtPanelWidget::QtPanelWidget()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAccessibleName(QStringLiteral("Qelvane"));
+    setWindowTitle(QStringLiteral("Qelvane"));
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QtPanelWidget::~QtPanelWidget() = default;
+
+void QtPanelWidget::setDark(bool dark)
+{
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    update();
+}
+
+void QtPanelWidget::setOpaqueBackground(bool opaque)
+{
+    if (opaque == m_opaque)
+        return;
+    m_opaque = opaque;
+    update();
+}
+
+void QtPanelWidget::installContent(bool highContrast)
+{
+    teardownContent();
+    m_content = new views::HostWidget(placeholderRoot(), {}, this);
+    m_content->setAttribute(Qt::WA_TranslucentBackground);
+    m_content->setGeometry(rect());
+    m_content->show();
+    m_content->setFocus();
+    m_border = highContrast;
+    update();
+}
+
+void QtPanelWidget::teardownContent()
+{
+    delete m_content;
+    m_content = nullptr;
+    m_border = false;
+    update();
+}
+
+void QtPanelWidget::setBackgroundOffset(double offset)
+{
+    m_backgroundOffset = offset;
+    update();
+}
+
+void QtPanelWidget::startAnimations(double toOpacity, double opacityDuration, bool easeOut,
+                                    std::optional<double> fromOffset, double toOffset, double offsetDuration)
+{
+    stopAnimations();
+    m_fade = new QVariantAnimation(this);
+    m_fade->setStartValue(m_opacity);
+    m_fade->setEndValue(toOpacity);
+    m_fade->setDuration(static_cast<int>(std::lround(opacityDuration * 1000)));
+    m_fade->setEasingCurve(easeOut ? QEasingCurve::OutQuad : QEasingCurve::InQuad);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setOpacity(v.toDouble()); });
+    m_fade->start();
+    if (!fromOffset)
+        return;
+    m_drop = new QVariantAnimation(this);
+    m_drop->setStartValue(*fromOffset);
+    m_drop->setEndValue(toOffset);
+    m_drop->setDuration(static_cast<int>(std::lround(offsetDuration * 1000)));
+    if (easeOut) {
+        QEasingCurve spring;
+        spring.setCustomType(springProgress);
+        m_drop->setEasingCurve(spring);
+    } else {
+        m_drop->setEasingCurve(QEasingCurve::InQuad);
+    }
+    connect(m_drop, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setBackgroundOffset(v.toDouble()); });
+    m_drop->start();
+}
+
+void QtPanelWidget::setOpacity(double opacity)
+{
+    m_opacity = opacity;
+    if (supportsOpacity())
+        setWindowOpacity(opacity);
+}
+
+void QtPanelWidget::stopAnimations()
+{
+    delete m_fade;
+    m_fade = nullptr;
+    delete m_drop;
+    m_drop = nullptr;
+}
+
+void QtPanelWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect()).translated(0, m_backgroundOffset);
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, kCornerRadius, kCornerRadius);
+    // No blur behind the window on Linux: a translucent fill, opaque when transparency is reduced.
+    const int alpha = m_opaque ? 255 : 236;
+    const QColor fill = m_dark ? QColor(36, 36, 40, alpha) : QColor(246, 246, 248, alpha);
+    painter.fillPath(shape, fill);
+    if (m_border) {
+        QPen pen(m_dark ? QColor(255, 255, 255, 115) : QColor(0, 0, 0, 115)); // the label colour at 0.45
+        pen.setWidthF(1);
+        painter.setPen(pen);
+        painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius - 0.5, kCornerRadius - 0.5);
+    }
+    if (callbacks.framePresented)
+        callbacks.framePresented();
+}
+
+void QtPanelWidget::resizeEvent(QResizeEvent* event)
+{
+    if (m_content)
+        m_content->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+void QtPanelWidget::keyPressEvent(QKeyEvent* event)
+{
+    // Reached only for keys the content did not take.
+    if (event->key() == Qt::Key_Escape) {
+        if (callbacks.escape)
+            callbacks.escape();
+        return;
+    }
+    if (callbacks.keyEquivalent &&
+        callbacks.keyEquivalent(QtPanelWindow::keyPress(event->modifiers(), event->key())))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+bool QtPanelWidget::event(QEvent* event)
+{
+    // Losing the focus stands for both a click elsewhere and another window taking the keyboard.
+    if (event->type() == QEvent::WindowDeactivate && isVisible() && callbacks.resignedKey)
+        callbacks.resignedKey();
+    return QWidget::event(event);
+}
+
+} // namespace qelvane

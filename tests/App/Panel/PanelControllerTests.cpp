@@ -1,0 +1,439 @@
+#include "App/Model/AppModel.h"
+#include "App/Panel/PanelController.h"
+#include "Core/Runtime/Log.h"
+#include "Core/Runtime/VirtualMainLoop.h"
+#include "FakePanelDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace qelvane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakePanelDesktop;
+using testing::FakePanelWindow;
+using testing::FakeStatusButton;
+using Notice = PanelDesktop::Notice;
+
+struct CapturedLog final : LogSink {
+    std::vector<std::string> lines;
+    void write(const LogEntry& entry) override { lines.push_back(entry.message); }
+    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+};
+
+const PanelScreen kLaptop{1, {0, 0, 1512, 982}, {0, 24, 1512, 958}};
+const PanelScreen kLeft{2, {-1920, 0, 1920, 1080}, {-1920, 30, 1920, 1050}};
+
+class PanelControllerTest : public ::testing::Test {
+public:
+    PanelControllerTest()
+    {
+        desktop.screenList = {kLaptop};
+        desktop.main = 1;
+        button.frame = PanelRect{1000, 0, 20, 24};
+        button.screen = 1;
+        panel.setStatusButton(&button);
+        model->events().subscribe([this](const AppEvent& e) {
+            if (e.kind() == AppEvent::Kind::panelOpened)
+                ++opened;
+            if (e.kind() == AppEvent::Kind::panelClosed)
+                ++closed;
+        });
+    }
+
+    FakePanelWindow& window() { return *desktop.lastWindow; }
+    PanelNavigation& navigation() { return model->navigation(); }
+
+    CapturedLog log;
+    ScopedLogSink logScope{log};
+    VirtualMainLoop loop;
+    std::unique_ptr<AppModel> model = AppModel::snapshot(MetricsFixture::normal, loop, {});
+    FakePanelDesktop desktop;
+    FakeStatusButton button;
+    PanelController panel{*model, loop, desktop};
+    int opened = 0;
+    int closed = 0;
+};
+
+TEST_F(PanelControllerTest, ToggleOpensAndClosesAndThePurgeReleasesTheWindowFourSecondsLater)
+{
+    panel.toggle(PanelTrigger::statusItem);
+    ASSERT_TRUE(panel.isOpen());
+    EXPECT_TRUE(log.has("panel open (statusItem)"));
+    EXPECT_TRUE(window().visible);
+    EXPECT_TRUE(window().content);
+    EXPECT_TRUE(button.highlighted);
+    EXPECT_EQ(window().currentFrame, (PanelRect{822, 30, 376, 520})); // under the icon's middle, 6 below the bar
+    EXPECT_EQ(navigation().openAnchorX.peek(), 188);
+    EXPECT_EQ(model->metrics().demand(), MetricsDemand::panel(false));
+
+    panel.open(PanelTrigger::menu); // already open: brought to the front, nothing posted
+    EXPECT_EQ(opened, 1);
+
+    panel.toggle(PanelTrigger::statusItem);
+    EXPECT_FALSE(panel.isOpen());
+    EXPECT_TRUE(log.has("panel close (requested)"));
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(button.highlighted);
+    EXPECT_EQ(model->metrics().demand(), MetricsDemand::menuBar());
+    EXPECT_TRUE(window().visible); // fading out
+    loop.advanceBy(140ms);
+    EXPECT_FALSE(window().visible);
+    EXPECT_FALSE(window().content);
+
+    loop.advanceBy(3999ms);
+    EXPECT_TRUE(panel.hasWindow());
+    loop.advanceBy(1ms);
+    EXPECT_FALSE(panel.hasWindow());
+    EXPECT_TRUE(log.has("mascot cache purged (kept [\"cat\"]), panel window released"));
+    loop.advanceBy(1s);
+    EXPECT_TRUE(log.has("closed footprint 3 MB at release, 3 MB 1 s later"));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(PanelControllerTest, ReopeningWithinTheDelayReusesTheWindowAndCancelsThePurge)
+{
+    panel.open(PanelTrigger::menu);
+    panel.close();
+    loop.advanceBy(3s);
+    panel.open(PanelTrigger::menu);
+    EXPECT_EQ(desktop.windowsMade, 1);
+    EXPECT_EQ(window().installs, 2); // a fresh content host at every open
+    panel.close();
+    loop.advanceBy(5s);
+    EXPECT_FALSE(panel.hasWindow());
+    panel.open(PanelTrigger::menu);
+    EXPECT_EQ(desktop.windowsMade, 2);
+}
+
+TEST_F(PanelControllerTest, ReopeningDuringTheFadeKeepsTheWindowUp)
+{
+    panel.open(PanelTrigger::menu);
+    panel.close();
+    loop.advanceBy(100ms);
+    panel.open(PanelTrigger::menu);
+    loop.advanceBy(10s);
+    EXPECT_TRUE(window().visible);
+    EXPECT_TRUE(window().content);
+    EXPECT_TRUE(panel.hasWindow());
+    EXPECT_EQ(std::count(window().calls.begin(), window().calls.end(), "orderOut"), 0);
+}
+
+TEST_F(PanelControllerTest, ATrayClickRightAfterAnAutomaticCloseIsIgnored)
+{
+    struct Case {
+        PanelTrigger trigger;
+        Duration after;
+        bool opens;
+    };
+    const Case cases[] = {
+        {PanelTrigger::statusItem, 299ms, false},
+        {PanelTrigger::statusItem, 300ms, true},
+        {PanelTrigger::hotkey, 0ms, true},
+        {PanelTrigger::menu, 0ms, true},
+    };
+    for (const Case& c : cases) {
+        panel.open(PanelTrigger::menu);
+        desktop.raise(Notice::spaceChanged);
+        ASSERT_FALSE(panel.isOpen());
+        loop.advanceBy(c.after);
+        panel.toggle(c.trigger);
+        EXPECT_EQ(panel.isOpen(), c.opens) << panelTriggerName(c.trigger) << " after "
+                                           << std::chrono::duration_cast<std::chrono::milliseconds>(c.after).count();
+        panel.close();
+        loop.advanceBy(1s);
+    }
+    EXPECT_TRUE(log.has("panel close (automatic: space change)"));
+
+    // A requested close sets no guard.
+    panel.open(PanelTrigger::menu);
+    panel.close();
+    panel.toggle(PanelTrigger::statusItem);
+    EXPECT_TRUE(panel.isOpen());
+}
+
+TEST_F(PanelControllerTest, ALongCloseStartsAgainOnTheOverview)
+{
+    struct Case {
+        Duration closedFor;
+        bool clearClosedAt;
+        PanelTab expected;
+    };
+    const Case cases[] = {
+        {59s, false, PanelTab::processes},
+        {61s, false, PanelTab::overview},
+        {61s, true, PanelTab::processes}, // a tab entry of the tray menu clears the close time
+    };
+    for (const Case& c : cases) {
+        panel.open(PanelTrigger::menu);
+        navigation().show(PanelTab::processes);
+        panel.close();
+        loop.advanceBy(c.closedFor);
+        if (c.clearClosedAt)
+            panel.clearClosedAt();
+        panel.open(PanelTrigger::menu);
+        EXPECT_EQ(navigation().tab.peek(), c.expected);
+        panel.close();
+    }
+
+    // The reset leaves a detail over the Overview open.
+    panel.open(PanelTrigger::menu);
+    navigation().show(PanelTab::overview);
+    navigation().detail.set(MetricDetail::gpu);
+    panel.close();
+    loop.advanceBy(2min);
+    panel.open(PanelTrigger::menu);
+    EXPECT_EQ(navigation().detail.peek(), MetricDetail::gpu);
+}
+
+TEST_F(PanelControllerTest, KeptOpenRefusesEveryAutomaticCloseButNotTheUsersOwn)
+{
+    panel.setKeepOpen(true);
+    panel.open(PanelTrigger::menu);
+    log.lines.clear();
+    desktop.raise(Notice::spaceChanged);
+    desktop.raise(Notice::screensSlept);
+    window().callbacks.resignedKey();
+    panel.close(true, "outside click");
+    EXPECT_TRUE(panel.isOpen());
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(log.lines.empty());
+
+    window().callbacks.escape();
+    EXPECT_FALSE(panel.isOpen());
+    panel.open(PanelTrigger::menu);
+    EXPECT_TRUE(window().callbacks.keyEquivalent({panelCommand, "w"}));
+    EXPECT_FALSE(panel.isOpen());
+    panel.open(PanelTrigger::menu);
+    panel.toggle(PanelTrigger::statusItem);
+    EXPECT_FALSE(panel.isOpen());
+    EXPECT_EQ(closed, 3);
+}
+
+TEST_F(PanelControllerTest, AutomaticClosesNameTheirReason)
+{
+    struct Case {
+        std::function<void(PanelControllerTest&)> source;
+        const char* line;
+    };
+    const Case cases[] = {
+        {[](PanelControllerTest& t) { t.desktop.raise(Notice::spaceChanged); }, "panel close (automatic: space change)"},
+        {[](PanelControllerTest& t) { t.desktop.raise(Notice::screensSlept); }, "panel close (automatic: screens slept)"},
+        {[](PanelControllerTest& t) { t.window().callbacks.resignedKey(); },
+         "panel close (automatic: resign key, 250 ms after open)"},
+    };
+    for (const Case& c : cases) {
+        panel.open(PanelTrigger::statusItem);
+        loop.advanceBy(250ms);
+        c.source(*this);
+        EXPECT_FALSE(panel.isOpen()) << c.line;
+        EXPECT_TRUE(log.has(c.line)) << c.line;
+        loop.advanceBy(1s);
+    }
+}
+
+TEST_F(PanelControllerTest, FocusLossAfterTheLaunchOpenCountsOnlyWhenTheUserMoved)
+{
+    struct Case {
+        std::optional<double> idle;
+        bool staysOpen;
+        const char* line;
+    };
+    const Case cases[] = {
+        {5.0, true, "panel resign key ignored (opened at launch, 0 ms after open, no input for 5.0 s)"},
+        {0.2, false, "panel close (automatic: resign key, 0 ms after open)"},
+    };
+    for (const Case& c : cases) {
+        desktop.idle = c.idle;
+        panel.open(PanelTrigger::launch);
+        window().callbacks.resignedKey();
+        EXPECT_EQ(panel.isOpen(), c.staysOpen);
+        EXPECT_TRUE(log.has(c.line)) << c.line;
+        panel.close();
+        loop.advanceBy(1s);
+    }
+    // Unknown idle time counts as no input at all.
+    desktop.idle = std::nullopt;
+    panel.open(PanelTrigger::launch);
+    window().callbacks.resignedKey();
+    EXPECT_TRUE(panel.isOpen());
+    // Opened any other way, focus loss closes whatever the idle time.
+    panel.close();
+    desktop.idle = 5.0;
+    panel.open(PanelTrigger::hotkey);
+    window().callbacks.resignedKey();
+    EXPECT_FALSE(panel.isOpen());
+}
+
+TEST_F(PanelControllerTest, DemandFollowsTheScreensThatListProcesses)
+{
+    panel.open(PanelTrigger::menu);
+    struct Case {
+        PanelTab tab;
+        std::optional<MetricDetail> detail;
+        MetricsDemand expected;
+    };
+    const Case cases[] = {
+        {PanelTab::processes, std::nullopt, MetricsDemand::panel(true)},
+        {PanelTab::shop, std::nullopt, MetricsDemand::panel(false)},
+        {PanelTab::overview, MetricDetail::cpu, MetricsDemand::panel(true)},
+        {PanelTab::overview, MetricDetail::memory, MetricsDemand::panel(true)},
+        {PanelTab::overview, MetricDetail::battery, MetricsDemand::panel(true)},
+        {PanelTab::overview, MetricDetail::network, MetricsDemand::panel(false)},
+        {PanelTab::settings, std::nullopt, MetricsDemand::panel(false)},
+    };
+    for (const Case& c : cases) {
+        navigation().show(c.tab);
+        navigation().detail.set(c.detail);
+        loop.runUntilIdle();
+        EXPECT_EQ(model->metrics().demand(), c.expected) << c.expected.text();
+    }
+    panel.close();
+    navigation().show(PanelTab::processes);
+    loop.runUntilIdle();
+    EXPECT_EQ(model->metrics().demand(), MetricsDemand::menuBar());
+}
+
+TEST_F(PanelControllerTest, EscapeAndCommandBracketGoBackBeforeClosing)
+{
+    for (const bool useEscape : {true, false}) {
+        const auto back = [&] {
+            if (useEscape)
+                window().callbacks.escape();
+            else
+                window().callbacks.keyEquivalent({panelCommand, "["});
+        };
+        panel.open(PanelTrigger::menu);
+        navigation().detail.set(MetricDetail::cpu);
+        back();
+        EXPECT_TRUE(panel.isOpen());
+        EXPECT_EQ(navigation().detail.peek(), std::nullopt);
+        navigation().editingLayout.set(true);
+        back();
+        EXPECT_TRUE(panel.isOpen());
+        EXPECT_FALSE(navigation().editingLayout.peek());
+        back();
+        EXPECT_FALSE(panel.isOpen());
+        loop.advanceBy(1s);
+    }
+    EXPECT_TRUE(log.has("escape"));
+    EXPECT_TRUE(log.has("shortcut back"));
+}
+
+TEST_F(PanelControllerTest, CommandKeysSwitchTabsAndQuit)
+{
+    int quits = 0;
+    panel.setQuitHandler([&] { ++quits; });
+    panel.open(PanelTrigger::menu);
+    EXPECT_TRUE(window().callbacks.keyEquivalent({panelCommand, "3"}));
+    EXPECT_EQ(navigation().tab.peek(), PanelTab::shop);
+    EXPECT_TRUE(log.has("shortcut tab(Qelvane.PanelTab.shop)"));
+    EXPECT_FALSE(window().callbacks.keyEquivalent({panelCommand | panelShift, "2"}));
+    EXPECT_EQ(navigation().tab.peek(), PanelTab::shop);
+    EXPECT_TRUE(window().callbacks.keyEquivalent({panelCommand, "q"}));
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(panel.isOpen()); // quitting is not closing
+}
+
+TEST_F(PanelControllerTest, HeightRequestsSnapRightAfterOpenThenSpring)
+{
+    panel.open(PanelTrigger::menu);
+    const std::size_t framesAtOpen = window().frames.size();
+    panel.setContentHeight(520.5); // within the dead band
+    EXPECT_EQ(panel.contentHeight(), 520);
+    EXPECT_EQ(window().frames.size(), framesAtOpen);
+
+    loop.advanceBy(200ms);
+    panel.setContentHeight(400);
+    EXPECT_FALSE(panel.heightSpring());
+    EXPECT_EQ(window().currentFrame.height, 400); // snapped
+
+    loop.advanceBy(300ms);
+    panel.setContentHeight(400.6); // 0.6 away: honoured
+    EXPECT_EQ(panel.contentHeight(), 400.6);
+    panel.setContentHeight(600);
+    ASSERT_TRUE(panel.heightSpring());
+    loop.advanceBy(100ms);
+    EXPECT_GT(window().currentFrame.height, 400);
+    EXPECT_LT(window().currentFrame.height, 600);
+    panel.setContentHeight(150); // retargeted in flight, clamped to the minimum
+    ASSERT_TRUE(panel.heightSpring());
+    EXPECT_EQ(panel.heightSpring()->target, 200);
+    EXPECT_NE(panel.heightSpring()->velocity, 0);
+    loop.advanceBy(2s);
+    EXPECT_FALSE(panel.heightSpring());
+    EXPECT_EQ(window().currentFrame, (PanelRect{822, 30, 376, 200}));
+    EXPECT_EQ(panel.contentHeight(), 150); // kept unclamped
+
+    // While closed the height is only remembered; the next open uses it.
+    panel.close();
+    panel.setContentHeight(480);
+    loop.advanceBy(1s);
+    panel.open(PanelTrigger::menu);
+    EXPECT_EQ(window().currentFrame.height, 480);
+}
+
+TEST_F(PanelControllerTest, ReducedMotionSnapsHeightsAndShortensTheFades)
+{
+    desktop.motionReduced = true;
+    panel.open(PanelTrigger::menu);
+    loop.advanceBy(1s);
+    panel.setContentHeight(300);
+    EXPECT_FALSE(panel.heightSpring());
+    EXPECT_EQ(window().currentFrame.height, 300);
+    panel.close();
+    EXPECT_EQ(window().calls.back(), "close reduced");
+    loop.advanceBy(149ms);
+    EXPECT_TRUE(window().visible);
+    loop.advanceBy(1ms);
+    EXPECT_FALSE(window().visible);
+}
+
+TEST_F(PanelControllerTest, ReanchoringFollowsScreensThatComeAndGo)
+{
+    std::vector<std::string> frameLines;
+    panel.setFrameLineSink([&](const std::string& line) { frameLines.push_back(line); });
+    desktop.screenList = {kLaptop, kLeft};
+    desktop.mouse = {-900, 10}; // in the left screen's top bar
+    panel.open(PanelTrigger::statusItem);
+    EXPECT_EQ(panel.anchor(), (PanelAnchor{2, -900, 30}));
+    EXPECT_EQ(frameLines.back(), "panel-frame -1088 36 376 520\n");
+
+    // Screens changed but the left one is still there: the panel stays on it, at the icon's distance
+    // from the right edge.
+    desktop.raise(Notice::screensChanged);
+    EXPECT_EQ(panel.anchor(), (PanelAnchor{2, -502, 30}));
+
+    // The left screen is unplugged: back under the icon.
+    desktop.screenList = {kLaptop};
+    desktop.raise(Notice::screensChanged);
+    EXPECT_EQ(panel.anchor(), (PanelAnchor{1, 1010, 24}));
+    EXPECT_EQ(window().currentFrame, (PanelRect{822, 30, 376, 520}));
+    EXPECT_EQ(frameLines.back(), "panel-frame 822 30 376 520\n");
+}
+
+TEST_F(PanelControllerTest, AccessibilityChangesReinstallTheContentWhileOpen)
+{
+    panel.open(PanelTrigger::menu);
+    EXPECT_FALSE(window().highContrast);
+    desktop.contrastIncreased = true;
+    desktop.transparencyReduced = true;
+    desktop.raise(Notice::accessibilityChanged);
+    EXPECT_TRUE(window().highContrast);
+    EXPECT_TRUE(window().opaque);
+    EXPECT_TRUE(window().content);
+}
+
+TEST_F(PanelControllerTest, TheAppearanceSettingReachesTheWindow)
+{
+    panel.open(PanelTrigger::menu);
+    model->settings().general.appearance.set(AppearancePreference::dark);
+    loop.runUntilIdle();
+    EXPECT_EQ(window().appearance, AppearancePreference::dark);
+}
+
+} // namespace
+} // namespace qelvane

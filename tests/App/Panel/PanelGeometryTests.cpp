@@ -1,0 +1,124 @@
+#include "App/Panel/PanelGeometry.h"
+#include "App/Panel/PanelHeightSpring.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace qelvane {
+namespace {
+
+// A 1512-point laptop screen with a 24-point top bar, and a second screen to its left.
+const PanelScreen kLaptop{1, {0, 0, 1512, 982}, {0, 24, 1512, 958}};
+const PanelScreen kLeft{2, {-1920, 0, 1920, 1080}, {-1920, 30, 1920, 1050}};
+
+PanelScreen withVisibleHeight(double height)
+{
+    return {3, {0, 0, 1512, height + 24}, {0, 24, 1512, height}};
+}
+
+TEST(PanelGeometry, FrameKeepsTheWidthInsideTheScreenAndClampsTheHeight)
+{
+    const PanelScreen short800 = withVisibleHeight(800);
+    const PanelScreen short600 = withVisibleHeight(600);
+    const PanelScreen tiny = withVisibleHeight(150);
+    struct Case {
+        const char* name;
+        double height;
+        std::optional<PanelAnchor> anchor;
+        const PanelScreen* screen;
+        PanelRect expected;
+    };
+    const Case cases[] = {
+        {"near the right edge stays 8 inside", 520, PanelAnchor{1, 1400, 24}, &kLaptop, {1128, 30, 376, 520}},
+        {"near the left edge is raised to 8", 520, PanelAnchor{1, 100, 24}, &kLaptop, {8, 30, 376, 520}},
+        {"a half point rounds away from zero", 520, PanelAnchor{1, 300.5, 24.5}, &kLaptop, {113, 31, 376, 520}},
+        {"below the minimum", 150, PanelAnchor{1, 700, 24}, &kLaptop, {512, 30, 376, 200}},
+        {"tall request on an 800-point screen", 2000, PanelAnchor{3, 700, 24}, &short800, {512, 30, 376, 640}},
+        {"tall request on a 600-point screen", 2000, PanelAnchor{3, 700, 24}, &short600, {512, 30, 376, 576}},
+        {"a screen too short for the minimum", 520, PanelAnchor{3, 700, 24}, &tiny, {512, 30, 376, 126}},
+        {"no anchor: the screen's top-right corner", 520, std::nullopt, &kLaptop, {1128, 30, 376, 520}},
+        {"no screen: the fallback frame", 2000, std::nullopt, nullptr, {1056, 6, 376, 640}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PanelGeometry::frame(c.height, c.anchor, c.screen), c.expected) << c.name;
+}
+
+TEST(PanelGeometry, AnchorFollowsTheTriggerAcrossScreens)
+{
+    const PanelRect button{1390, 0, 20, 24}; // on the laptop, mid x 1400
+    struct Case {
+        const char* name;
+        PanelTrigger trigger;
+        PanelPoint mouse;
+        std::optional<PanelRect> buttonFrame;
+        std::optional<int> buttonScreen;
+        std::optional<int> mainScreen;
+        std::optional<PanelAnchor> expected;
+    };
+    const Case cases[] = {
+        {"click on the icon", PanelTrigger::statusItem, {1400, 10}, button, 1, 1, PanelAnchor{1, 1400, 24}},
+        {"click in the other screen's top bar", PanelTrigger::statusItem, {-300, 20}, button, 1, 1,
+         PanelAnchor{2, -300, 30}},
+        {"within the 2-point band", PanelTrigger::statusItem, {-300, 32}, button, 1, 1, PanelAnchor{2, -300, 30}},
+        {"below the other screen's top bar", PanelTrigger::statusItem, {-300, 33}, button, 1, 1,
+         PanelAnchor{1, 1400, 24}},
+        {"shortcut on the icon's screen", PanelTrigger::hotkey, {500, 500}, button, 1, 1, PanelAnchor{1, 1400, 24}},
+        {"shortcut on the other screen keeps the distance from the right edge", PanelTrigger::hotkey, {-900, 500},
+         button, 1, 1, PanelAnchor{2, -112, 30}},
+        {"shortcut on the other screen without icon geometry", PanelTrigger::hotkey, {-900, 500}, std::nullopt,
+         std::nullopt, 1, PanelAnchor{1, 1316, 24}},
+        {"shortcut with the pointer off every screen", PanelTrigger::hotkey, {5000, 5000}, button, 1, 1,
+         PanelAnchor{1, 1400, 24}},
+        {"shortcut with no icon screen", PanelTrigger::hotkey, {-900, 500}, std::nullopt, std::nullopt,
+         std::nullopt, std::nullopt},
+        {"menu without icon geometry: top-right corner", PanelTrigger::menu, {0, 0}, std::nullopt, std::nullopt, 1,
+         PanelAnchor{1, 1316, 24}},
+        {"an icon frame off its screen falls back", PanelTrigger::launch, {0, 0}, PanelRect{4000, 0, 20, 24}, 1, 1,
+         PanelAnchor{1, 1316, 24}},
+        {"an icon lower than the top bar hangs from its bottom", PanelTrigger::menu, {0, 0},
+         PanelRect{1390, 20, 20, 24}, 1, 1, PanelAnchor{1, 1400, 44}},
+        {"no screen known", PanelTrigger::menu, {0, 0}, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        PanelScreenState state{{kLaptop, kLeft}, c.mainScreen, c.mouse, c.buttonFrame, c.buttonScreen};
+        EXPECT_EQ(PanelGeometry::resolveAnchor(c.trigger, state), c.expected) << c.name;
+    }
+}
+
+TEST(PanelHeightSpring, SettlesOnTheTargetWithASmallOvershoot)
+{
+    PanelHeightSpring spring{520, 0, 300};
+    double lowest = spring.value;
+    int steps = 0;
+    while (!spring.advance(1.0 / 60) && steps < 600) {
+        lowest = std::min(lowest, spring.value);
+        ++steps;
+    }
+    EXPECT_EQ(spring.value, 300);
+    EXPECT_EQ(spring.velocity, 0);
+    EXPECT_LT(steps, 60); // well within a second at 60 frames a second
+    EXPECT_LT(lowest, 300);      // a bounce of 0.16 overshoots...
+    EXPECT_GT(lowest, 300 - 10); // ...but only a little
+}
+
+TEST(PanelHeightSpring, PathDoesNotDependOnTheFrameRateAndLongStallsAreCapped)
+{
+    PanelHeightSpring at60{200, 0, 600};
+    PanelHeightSpring at120{200, 0, 600};
+    for (int i = 0; i < 12; ++i)
+        at60.advance(1.0 / 60);
+    for (int i = 0; i < 24; ++i)
+        at120.advance(1.0 / 120);
+    EXPECT_NEAR(at60.value, at120.value, 1e-6);
+    EXPECT_NEAR(at60.velocity, at120.velocity, 1e-6);
+
+    PanelHeightSpring stalled{200, 0, 600};
+    PanelHeightSpring capped{200, 0, 600};
+    stalled.advance(2.0);
+    capped.advance(0.1);
+    EXPECT_EQ(stalled.value, capped.value);
+}
+
+} // namespace
+} // namespace qelvane
