@@ -95,6 +95,7 @@ std::optional<int> LiveApp::launch()
     m_panel = std::make_unique<PanelController>(*m_model, m_shell.loop(), panelDesktop ? *panelDesktop : m_nullDesktop);
     m_panel->setKeepOpen(m_options.keepPanelOpen);
     m_panel->setQuitHandler([this] { terminate(); });
+    makeStatusItem(panelDesktop ? *panelDesktop : m_nullDesktop);
     m_model->setActions(std::make_unique<LiveActions>(*this));
 
     // The first-run flow hands out the welcome gift itself.
@@ -102,12 +103,34 @@ std::optional<int> LiveApp::launch()
     m_model->start();
     Log::shell(std::string(existingUser ? "existing user" : "new user") + ", model started");
     startShellServices();
+    if (m_statusItem)
+        m_statusItem->start();
 
     m_shell.watchSignal(SIGUSR1, [this] { m_panel->toggle(PanelTrigger::menu); });
     installQAHooks();
     listenForOtherCopies();
     navigateAndOpen();
     return std::nullopt;
+}
+
+void LiveApp::makeStatusItem(PanelDesktop& desktop)
+{
+    StatusItemHost* host = m_shell.statusItemHost();
+    if (!host)
+        return;
+    m_statusItem = StatusItemController::make(*m_model, m_shell.loop(), *host, *m_panel, &m_shellStatus);
+    m_statusItem->onOpenTab = [this](PanelTab tab) {
+        // A tab asked for by name shows that tab however long the panel was closed.
+        m_panel->clearClosedAt();
+        m_model->navigation().show(tab);
+        m_panel->open(PanelTrigger::menu);
+    };
+    m_statusItem->onMove = [this] { m_panel->reanchor(); };
+    m_statusItem->globalShortcutText = [this] {
+        return HotKeyCombo::fromSettings(m_model->settings().general).portableShortcutText();
+    };
+    m_statusButton = std::make_unique<StatusItemPanelButton>(*m_statusItem, desktop);
+    m_panel->setStatusButton(m_statusButton.get());
 }
 
 void LiveApp::startShellServices()
@@ -206,6 +229,8 @@ void LiveApp::terminate()
     m_terminated = true;
     if (m_hotKey)
         m_hotKey->stop();
+    if (m_statusItem)
+        m_statusItem->stop();
     if (m_model) {
         m_model->stop();
         m_model->shop().saveNow();

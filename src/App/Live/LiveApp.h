@@ -10,6 +10,8 @@
 #include "App/Shell/LaunchAtLogin.h"
 #include "App/Shell/ShellStatus.h"
 #include "App/Shell/SystemShortcuts.h"
+#include "App/Live/StatusItemPanelButton.h"
+#include "App/StatusItem/StatusItemController.h"
 #include "App/Model/AppModel.h"
 
 #include <filesystem>
@@ -53,6 +55,7 @@ public:
     PanelController& panel() { return *m_panel; }
     ShellStatus& shellStatus() { return m_shellStatus; }
     GlobalHotKey* hotKey() { return m_hotKey.get(); }
+    StatusItemController* statusItem() { return m_statusItem.get(); }
 
     // The tab and detail of a QA tab step.
     static std::pair<PanelTab, std::optional<MetricDetail>> qaTabStep(int step);
@@ -62,6 +65,7 @@ private:
     void installQAHooks();
     void listenForOtherCopies();
     void navigateAndOpen();
+    void makeStatusItem(PanelDesktop& desktop);
     void startShellServices();
 
     LaunchOptions m_options;
@@ -74,6 +78,8 @@ private:
     std::unique_ptr<AppModel> m_model;
     NullPanelDesktop m_nullDesktop;
     std::unique_ptr<PanelController> m_panel;
+    std::unique_ptr<StatusItemController> m_statusItem;
+    std::unique_ptr<StatusItemPanelButton> m_statusButton;
     std::unique_ptr<GlobalHotKey> m_hotKey;
     std::unique_ptr<LaunchAtLogin> m_loginItem;
     ScopedTimer m_grantTimer;

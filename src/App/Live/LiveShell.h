@@ -5,6 +5,7 @@
 #include "App/Panel/PanelWindow.h"
 #include "App/Shell/HotKeyRegistrar.h"
 #include "App/Shell/LoginItemService.h"
+#include "App/StatusItem/StatusItemHost.h"
 #include "Core/Runtime/MainLoop.h"
 
 #include <functional>
@@ -25,6 +26,8 @@ public:
     virtual AppDesktop desktop() = 0;
     // The desktop the panel window lives on; none: a desktop without a display.
     virtual PanelDesktop* panelDesktop() { return nullptr; }
+    // The tray; none: no tray item.
+    virtual StatusItemHost* statusItemHost() { return nullptr; }
     // Where the global shortcut is grabbed; none: no global shortcut.
     virtual HotKeyRegistrar* hotKeyRegistrar() { return nullptr; }
     // The desktop's programs started at login; none: no login item.

@@ -90,7 +90,6 @@ void PanelController::installWindow()
     const std::weak_ptr<const void> alive = m_lifetime.token();
     callbacks.keyEquivalent = [this, alive](const PanelKeyPress& key) { return !alive.expired() && keyEquivalent(key); };
     callbacks.resignedKey = m_lifetime.guard([this] { resignedKey(); });
-    callbacks.framePresented = m_lifetime.guard([this] { framePresented(); });
     m_window->setCallbacks(std::move(callbacks));
 }
 
@@ -132,8 +131,12 @@ void PanelController::open(PanelTrigger trigger)
     m_openedAt = now();
     m_window->animateOpen(reduceMotion());
 
-    if (Log::isEnabled())
+    if (Log::isEnabled()) {
+        // Frames are paced by the main loop: a late tick is a frame the screen would have missed.
         m_openProbe = OpenProbe{openStart, std::nullopt, openStart, 0, 0};
+        m_probeLink = m_loop.postRepeating(durationFromSeconds(kFrameSeconds), Duration::zero(),
+                                           m_lifetime.guard([this] { probeTick(); }));
+    }
     if (m_statusButton)
         m_statusButton->setHighlighted(true);
     // Focus loss stands for the outside click: a click elsewhere takes the focus from the panel.
@@ -164,6 +167,7 @@ void PanelController::close(bool automatic, std::string_view reason)
 
     m_isOpen = false;
     m_openProbe.reset();
+    m_probeLink.cancel();
     m_closedAt = now();
     if (automatic)
         m_autoClosedAt = m_closedAt;
@@ -396,7 +400,7 @@ void PanelController::reanchor()
 
 // First-frames probe of the debug log
 
-void PanelController::framePresented()
+void PanelController::probeTick()
 {
     if (!m_openProbe)
         return;
@@ -418,6 +422,7 @@ void PanelController::framePresented()
         Log::shell(format("panel open first frame %.1f ms, late frames %d in 0.8 s (longest gap %.1f ms)",
                           *probe.firstMs, probe.late, probe.longestMs));
         m_openProbe.reset();
+        m_probeLink.cancel();
     }
 }
 

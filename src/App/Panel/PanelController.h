@@ -82,7 +82,7 @@ private:
     void schedulePurge();
     void purge();
     void releaseWindow();
-    void framePresented();
+    void probeTick();
     void applyAppearance();
     void installWindow();
     Duration now() const;
@@ -119,6 +119,7 @@ private:
     bool m_openedAtLaunch = false;
     double m_contentHeight = kInitialContentHeight;
     std::optional<OpenProbe> m_openProbe;
+    ScopedTimer m_probeLink;
     std::optional<PanelAnchor> m_anchor;
 
     Lifetime m_lifetime; // last: callbacks check it first

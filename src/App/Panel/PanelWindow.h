@@ -21,8 +21,6 @@ public:
         std::function<bool(const PanelKeyPress&)> keyEquivalent;
         // The window lost the keyboard focus (another window took it, or a click went elsewhere).
         std::function<void()> resignedKey;
-        // A frame reached the screen (the first-frames probe of the debug log).
-        std::function<void()> framePresented;
     };
 
     virtual ~PanelWindow() = default;

@@ -4,6 +4,7 @@
 #include "Platform/Shell/LocalSocketInstanceChannel.h"
 #include "Platform/Linux/XdgAutostartLoginItem.h"
 #include "Platform/Shell/QtPanelDesktop.h"
+#include "Platform/Shell/QtTrayStatusItemHost.h"
 #include "Platform/Shell/X11HotKeyRegistrar.h"
 #include "Platform/Shell/QtMainLoop.h"
 #include "Platform/Shell/SignalPipe.h"
@@ -22,6 +23,7 @@ struct QtLiveShell::Parts {
     LocalSocketInstanceChannel channel;
     std::unique_ptr<LinuxDesktopState> desktop;
     std::unique_ptr<QtPanelDesktop> panelDesktop;
+    std::unique_ptr<QtTrayStatusItemHost> tray;
     std::unique_ptr<HotKeyRegistrar> hotKeys;
     std::unique_ptr<XdgAutostartLoginItem> loginItem;
 };
@@ -61,6 +63,13 @@ PanelDesktop* QtLiveShell::panelDesktop()
         m_parts->panelDesktop = std::make_unique<QtPanelDesktop>(state.userIdle, state.reduceMotion);
     }
     return m_parts->panelDesktop.get();
+}
+
+StatusItemHost* QtLiveShell::statusItemHost()
+{
+    if (!m_parts->tray)
+        m_parts->tray = std::make_unique<QtTrayStatusItemHost>();
+    return m_parts->tray.get();
 }
 
 HotKeyRegistrar* QtLiveShell::hotKeyRegistrar()

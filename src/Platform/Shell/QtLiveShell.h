@@ -19,6 +19,7 @@ public:
     InstanceChannel& instanceChannel() override;
     AppDesktop desktop() override;
     PanelDesktop* panelDesktop() override;
+    StatusItemHost* statusItemHost() override;
     HotKeyRegistrar* hotKeyRegistrar() override;
     LoginItemService* loginItemService() override;
     int run() override;

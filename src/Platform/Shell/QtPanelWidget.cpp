@@ -160,8 +160,6 @@ void QtPanelWidget::paintEvent(QPaintEvent*)
         painter.setPen(pen);
         painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius - 0.5, kCornerRadius - 0.5);
     }
-    if (callbacks.framePresented)
-        callbacks.framePresented();
 }
 
 void QtPanelWidget::resizeEvent(QResizeEvent* event)

@@ -94,6 +94,16 @@ TEST_F(PanelControllerTest, ToggleOpensAndClosesAndThePurgeReleasesTheWindowFour
     EXPECT_EQ(closed, 1);
 }
 
+TEST_F(PanelControllerTest, TheDebugLogReportsTheFirstFramesAfterAnOpen)
+{
+    panel.open(PanelTrigger::menu);
+    loop.advanceBy(790ms);
+    EXPECT_FALSE(std::any_of(log.lines.begin(), log.lines.end(),
+                             [](const std::string& l) { return l.starts_with("panel open first frame"); }));
+    loop.advanceBy(100ms);
+    EXPECT_TRUE(log.has("panel open first frame 16.7 ms, late frames 0 in 0.8 s (longest gap 0.0 ms)"));
+}
+
 TEST_F(PanelControllerTest, ReopeningWithinTheDelayReusesTheWindowAndCancelsThePurge)
 {
     panel.open(PanelTrigger::menu);

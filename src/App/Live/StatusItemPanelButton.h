@@ -1,0 +1,24 @@
+#pragma once
+
+#include "App/Panel/PanelWindow.h"
+
+namespace qelvane {
+
+class StatusItemController;
+
+// The tray icon as the panel sees it: the icon's frame where the tray tells, and the screen holding its
+// middle. Trays have no pressed look, so highlighting does nothing.
+class StatusItemPanelButton final : public PanelStatusButton {
+public:
+    StatusItemPanelButton(const StatusItemController& item, PanelDesktop& desktop) : m_item(item), m_desktop(desktop) {}
+
+    std::optional<PanelRect> buttonFrame() override;
+    std::optional<int> buttonScreen() override;
+    void setHighlighted(bool) override {}
+
+private:
+    const StatusItemController& m_item;
+    PanelDesktop& m_desktop;
+};
+
+} // namespace qelvane
