@@ -34,6 +34,32 @@ std::vector<Point> StrokeOutline::smoothPolyline(std::span<const Point> points, 
     return result;
 }
 
+namespace {
+
+// Drops edge points that lie within a thousandth of a unit of the line through their neighbours: the
+// smoothed centre line is sampled densely, and every point left costs the fill and the outline stroke
+// (which joins each one with a round join) while none of these changes a pixel.
+void thin(std::vector<Point>& edge)
+{
+    constexpr double tolerance = 1e-3;
+    if (edge.size() < 3)
+        return;
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i + 1 < edge.size(); ++i) {
+        const Point a = edge[kept], b = edge[i + 1], p = edge[i];
+        const Point d = b - a;
+        const double length = std::hypot(d.x, d.y);
+        const double off = length > 0 ? std::abs(d.x * (p.y - a.y) - d.y * (p.x - a.x)) / length
+                                      : std::hypot(p.x - a.x, p.y - a.y);
+        if (off > tolerance)
+            edge[++kept] = p;
+    }
+    edge[++kept] = edge.back();
+    edge.resize(kept + 1);
+}
+
+} // namespace
+
 Path StrokeOutline::variable(std::span<const Point> points, int steps, const std::function<double(double)>& width)
 {
     if (points.size() < 2)
@@ -67,14 +93,16 @@ Path StrokeOutline::variable(std::span<const Point> points, int steps, const std
         right.push_back(r);
     }
 
+    thin(left);
+    thin(right);
     Path outline;
     outline.moveTo(left[0]);
-    for (std::size_t i = 1; i < n; ++i)
+    for (std::size_t i = 1; i < left.size(); ++i)
         outline.lineTo(left[i]);
     const Point end = centre[n - 1];
-    const double endAngle = std::atan2(left[n - 1].y - end.y, left[n - 1].x - end.x);
+    const double endAngle = std::atan2(left.back().y - end.y, left.back().x - end.x);
     outline.addArc(end, width(1) / 2, endAngle, endAngle - std::numbers::pi, gfx::ArcDirection::clockwise);
-    for (std::size_t i = n; i-- > 0;)
+    for (std::size_t i = right.size(); i-- > 0;)
         outline.lineTo(right[i]);
     const Point start = centre[0];
     const double startAngle = std::atan2(right[0].y - start.y, right[0].x - start.x);
