@@ -80,8 +80,10 @@ const std::map<std::uint32_t, std::string>& HotKeyCombo::keyNames()
         {49, "Space"},
         // Punctuation and special keys
         {27, "-"}, {24, "="}, {33, "["}, {30, "]"}, {41, ";"}, {39, "'"}, {43, ","}, {47, "."}, {44, "/"},
-        {42, "\\"}, {50, "`"}, {36, "↩"}, {48, "⇥"}, {51, "⌫"}, {117, "⌦"}, {123, "←"}, {124, "→"}, {126, "↑"},
-        {125, "↓"}, {115, "↖"}, {119, "↘"}, {116, "⇞"}, {121, "⇟"},
+        {42, "\\"}, {50, "`"},
+        // Named as a PC keyboard prints them.
+        {36, "Enter"}, {48, "Tab"}, {51, "Backspace"}, {117, "Del"}, {123, "←"}, {124, "→"}, {126, "↑"},
+        {125, "↓"}, {115, "Home"}, {119, "End"}, {116, "PgUp"}, {121, "PgDn"},
     };
     return table;
 }
@@ -126,15 +128,16 @@ HotKeyCombo HotKeyCombo::fromStored(std::int64_t storedKeyCode, std::int64_t sto
 
 std::vector<std::string> HotKeyCombo::modifierCaps(std::uint32_t modifiers)
 {
+    // The keys pressed on Linux (Command is Ctrl, Option is Alt, Control is Super), in Qt's order.
     std::vector<std::string> caps;
     if (modifiers & controlKey)
-        caps.emplace_back("⌃");
-    if (modifiers & optionKey)
-        caps.emplace_back("⌥");
-    if (modifiers & shiftKey)
-        caps.emplace_back("⇧");
+        caps.emplace_back("Super");
     if (modifiers & cmdKey)
-        caps.emplace_back("⌘");
+        caps.emplace_back("Ctrl");
+    if (modifiers & optionKey)
+        caps.emplace_back("Alt");
+    if (modifiers & shiftKey)
+        caps.emplace_back("Shift");
     return caps;
 }
 
@@ -148,8 +151,11 @@ std::vector<std::string> HotKeyCombo::keycaps() const
 std::string HotKeyCombo::description() const
 {
     std::string text;
-    for (const auto& cap : keycaps())
+    for (const auto& cap : keycaps()) {
+        if (!text.empty())
+            text += '+';
         text += cap;
+    }
     return text;
 }
 

@@ -60,7 +60,7 @@ struct HotKeyCombo {
 
     bool operator==(const HotKeyCombo&) const = default;
 
-    // Option-Command-P.
+    // Option-Command-P, pressed as Ctrl+Alt+P.
     static HotKeyCombo defaultCombo() { return {}; }
 
     // The stored combination, or the default when the stored one is not usable (no Command, Option or
@@ -70,10 +70,11 @@ struct HotKeyCombo {
     // The same rule on raw stored numbers.
     static HotKeyCombo fromStored(std::int64_t keyCode, std::int64_t modifiers);
 
-    // Labels of the set modifier bits in the order ⌃ ⌥ ⇧ ⌘, then the key's label ("#53" without one).
+    // The keys to press on Linux: the set modifiers in Qt's order Super, Ctrl, Alt, Shift (Control,
+    // Command, Option, Shift), then the key's label ("#53" without one): {"Ctrl", "Alt", "P"}.
     std::vector<std::string> keycaps() const;
     static std::vector<std::string> modifierCaps(std::uint32_t modifiers);
-    // The keycaps run together: "⌥⌘P".
+    // The keycaps joined with "+": "Ctrl+Alt+P".
     std::string description() const;
 
     // Event modifier flags to hot-key bits; Caps Lock, Function and numeric-pad flags are dropped.

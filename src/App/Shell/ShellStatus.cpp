@@ -2,7 +2,7 @@
 
 namespace qelvane {
 
-std::vector<std::string> ShellStatus::defaultKeycaps() { return {"⌥", "⌘", "P"}; }
+std::vector<std::string> ShellStatus::defaultKeycaps() { return {"Ctrl", "Alt", "P"}; }
 
 std::unique_ptr<ShellStatus> ShellStatus::snapshot()
 {

@@ -48,7 +48,7 @@ public:
     // Written by the shortcut recorder while it listens for a new shortcut.
     Observable<bool> recordingShortcut{false};
 
-    // The keycaps of the default shortcut, Option-Command-P.
+    // The keycaps of the default shortcut, Ctrl+Alt+P.
     static std::vector<std::string> defaultKeycaps();
 
     // Healthy services for rendered scenes: login item on, notifications allowed, shortcut registered.

@@ -83,7 +83,7 @@ bool ShortcutRecorder::handle(const ShortcutKeyEvent& event)
             reject(combo, reason);
             return true;
         }
-        // No Command, Option or Control, or a key without a label: what is held stays on show.
+        // No Ctrl, Alt or Super, or a key without a label: what is held stays on show.
         reject(std::nullopt, std::nullopt);
         return true;
     }
@@ -134,7 +134,7 @@ std::string ShortcutRecorder::help() const
 std::string ShortcutRecorder::help(const RecorderPhase& phase, bool conflict, bool systemUsesCombo)
 {
     if (phase.kind != RecorderPhase::Kind::idle)
-        return "Type the new shortcut. Esc cancels, ⌫ restores ⌥⌘P.";
+        return "Type the new shortcut. Esc cancels, Backspace restores Ctrl+Alt+P.";
     if (!conflict)
         return "Toggles the Qelvane panel. Click to change.";
     if (systemUsesCombo)
@@ -147,10 +147,10 @@ std::optional<std::string> ShortcutRecorder::rejectionHint(const RecorderPhase& 
     switch (phase.kind) {
     case RecorderPhase::Kind::idle:
     case RecorderPhase::Kind::recording: return std::nullopt;
-    case RecorderPhase::Kind::rejected: return "Add ⌘ ⌥ or ⌃";
+    case RecorderPhase::Kind::rejected: return "Add Ctrl, Alt or Super";
     case RecorderPhase::Kind::reserved:
         switch (phase.reason) {
-        case HotKeyReservation::appShortcut: return "Add ⌥ or ⌃ too";
+        case HotKeyReservation::appShortcut: return "Add Alt or Super too";
         case HotKeyReservation::typing: return "Used for typing";
         case HotKeyReservation::standard:
         case HotKeyReservation::system: return "Used by the desktop";
@@ -169,10 +169,8 @@ std::string ShortcutRecorder::statusText(const RecorderPhase& phase, const std::
 std::string ShortcutRecorder::spoken(const std::vector<std::string>& labels)
 {
     static const std::map<std::string, std::string> words{
-        {"⌃", "Control"}, {"⌥", "Option"},    {"⇧", "Shift"},       {"⌘", "Command"},
-        {"↩", "Return"},  {"⇥", "Tab"},       {"⌫", "Delete"},      {"⌦", "Forward Delete"},
-        {"←", "Left Arrow"}, {"→", "Right Arrow"}, {"↑", "Up Arrow"}, {"↓", "Down Arrow"},
-        {"↖", "Home"},    {"↘", "End"},       {"⇞", "Page Up"},     {"⇟", "Page Down"},
+        {"Ctrl", "Control"},     {"Del", "Delete"},         {"PgUp", "Page Up"},   {"PgDn", "Page Down"},
+        {"←", "Left Arrow"},     {"→", "Right Arrow"},      {"↑", "Up Arrow"},     {"↓", "Down Arrow"},
     };
     std::string text;
     for (const auto& label : labels) {

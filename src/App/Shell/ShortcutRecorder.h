@@ -56,11 +56,11 @@ public:
 };
 
 // Records a new global shortcut: a click starts listening (the hot key steps aside through the shell
-// status's recording flag), held modifiers show as keycaps, and the first key with Command, Option or
-// Control ends the attempt: an acceptable combination is saved into the general settings, a reserved one
-// stays on show with its reason, a key without a required modifier is rejected with a beep. Escape
-// cancels, Delete restores Option-Command-P, a second click cancels, and recording ends by itself 10 s
-// after it began. The settings, status and services must outlive it. Main thread only.
+// status's recording flag), held modifiers show as keycaps, and the first key with Ctrl, Alt or Super
+// (Command, Option or Control) ends the attempt: an acceptable combination is saved into the general
+// settings, a reserved one stays on show with its reason, a key without a required modifier is rejected
+// with a beep. Escape cancels, Backspace or Delete restores Ctrl+Alt+P, a second click cancels, and
+// recording ends by itself 10 s after it began. The settings, status and services must outlive it. Main thread only.
 class ShortcutRecorder {
 public:
     static constexpr std::chrono::seconds timeout{10};
@@ -102,7 +102,7 @@ public:
     static std::optional<std::string> rejectionHint(const RecorderPhase& phase);
     // The text beside the keycaps while not idle: the reason line, else "Type shortcut" or "…".
     static std::string statusText(const RecorderPhase& phase, const std::vector<std::string>& held);
-    // Each label replaced by its spoken word where there is one, joined by spaces ("Option Command P").
+    // Each label replaced by its spoken word where there is one, joined by spaces ("Control Alt P").
     static std::string spoken(const std::vector<std::string>& labels);
     static std::string accessibilityValue(const RecorderPhase& phase, const std::vector<std::string>& keycapsInForce);
     static constexpr const char* accessibilityLabel = "Global shortcut";

@@ -77,7 +77,7 @@ std::string panelCommandTab(std::string_view tab);
 // The kept identifiers are sorted here.
 std::string mascotCachePurged(std::vector<std::string> keptIds);
 std::string closedFootprint(std::optional<std::uint64_t> bytesAtRelease, std::optional<std::uint64_t> bytesOneSecondLater);
-// `combo`: the keycaps run together ("⌥⌘P").
+// `combo`: the keycaps joined with "+" ("Ctrl+Alt+P").
 std::string hotKey(std::string_view combo, bool registered, bool systemUsesIt);
 std::string recorderSaved(std::string_view combo);
 // `reservation`: "appShortcut", "typing", "standard" or "system".

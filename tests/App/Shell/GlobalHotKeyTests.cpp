@@ -30,14 +30,14 @@ struct HotKeyFixture : ::testing::Test {
 
 } // namespace
 
-TEST_F(HotKeyFixture, DefaultsRegisterOptionCommandP)
+TEST_F(HotKeyFixture, DefaultsRegisterCtrlAltP)
 {
     EXPECT_EQ(registrar.current, (Registration{35, 2304}));
     EXPECT_EQ(hotKey.registeredCombo(), HotKeyCombo::defaultCombo());
-    EXPECT_EQ(status.hotKeyKeycaps.get(), (Caps{"⌥", "⌘", "P"}));
+    EXPECT_EQ(status.hotKeyKeycaps.get(), (Caps{"Ctrl", "Alt", "P"}));
     EXPECT_TRUE(status.hotKeyRegistered.get());
     EXPECT_FALSE(status.hotKeyConflict.get());
-    EXPECT_EQ(log.take(), std::vector<std::string>{"hotkey ⌥⌘P registered: true"});
+    EXPECT_EQ(log.take(), std::vector<std::string>{"hotkey Ctrl+Alt+P registered: true"});
     registrar.press();
     EXPECT_EQ(presses, 1);
 }
@@ -52,7 +52,7 @@ TEST_F(HotKeyFixture, SwitchingOffUnregistersAndOnRegistersAgain)
     EXPECT_EQ(hotKey.registeredCombo(), std::nullopt);
     EXPECT_FALSE(status.hotKeyRegistered.get());
     EXPECT_FALSE(status.hotKeyConflict.get());
-    EXPECT_EQ(status.hotKeyKeycaps.get(), (Caps{"⌥", "⌘", "P"}));
+    EXPECT_EQ(status.hotKeyKeycaps.get(), (Caps{"Ctrl", "Alt", "P"}));
     EXPECT_TRUE(log.take().empty()) << "no line while the shortcut is off";
     registrar.press();
     EXPECT_EQ(presses, 0);
@@ -61,7 +61,7 @@ TEST_F(HotKeyFixture, SwitchingOffUnregistersAndOnRegistersAgain)
     settle();
     EXPECT_EQ(registrar.current, (Registration{35, 2304}));
     EXPECT_TRUE(status.hotKeyRegistered.get());
-    EXPECT_EQ(log.take(), std::vector<std::string>{"hotkey ⌥⌘P registered: true"});
+    EXPECT_EQ(log.take(), std::vector<std::string>{"hotkey Ctrl+Alt+P registered: true"});
 }
 
 TEST_F(HotKeyFixture, RecordingDropsTheShortcutUntilItStops)
@@ -76,12 +76,12 @@ TEST_F(HotKeyFixture, RecordingDropsTheShortcutUntilItStops)
     settings.globalShortcutModifiers.set(6144);
     settle();
     EXPECT_EQ(registrar.current, std::nullopt);
-    EXPECT_EQ(status.hotKeyKeycaps.get(), (Caps{"⌃", "⌥", "K"}));
+    EXPECT_EQ(status.hotKeyKeycaps.get(), (Caps{"Super", "Alt", "K"}));
     status.recordingShortcut.set(false);
     settle();
     EXPECT_EQ(registrar.current, (Registration{40, 6144}));
     EXPECT_TRUE(status.hotKeyRegistered.get());
-    EXPECT_EQ(log.take(), std::vector<std::string>{"hotkey ⌃⌥K registered: true"});
+    EXPECT_EQ(log.take(), std::vector<std::string>{"hotkey Super+Alt+K registered: true"});
 }
 
 TEST_F(HotKeyFixture, UnchangedCombinationIsNotRegisteredAgain)
@@ -95,16 +95,16 @@ TEST_F(HotKeyFixture, UnchangedCombinationIsNotRegisteredAgain)
     settle();
     EXPECT_EQ(registrar.registerCalls, registered);
     EXPECT_EQ(registrar.unregisterCalls, unregistered);
-    EXPECT_EQ(log.take(), std::vector<std::string>{"hotkey ⌥⌘P registered: true"});
+    EXPECT_EQ(log.take(), std::vector<std::string>{"hotkey Ctrl+Alt+P registered: true"});
 }
 
 TEST_F(HotKeyFixture, ChangedCombinationReplacesTheRegistration)
 {
-    settings.globalShortcutModifiers.set(0x1100); // ⌃⌘P
+    settings.globalShortcutModifiers.set(0x1100); // Super+Ctrl+P
     settle();
     EXPECT_EQ(registrar.current, (Registration{35, 0x1100}));
     EXPECT_EQ(registrar.unregisterCalls, 1);
-    EXPECT_EQ(status.hotKeyKeycaps.get(), (Caps{"⌃", "⌘", "P"}));
+    EXPECT_EQ(status.hotKeyKeycaps.get(), (Caps{"Super", "Ctrl", "P"}));
     // An unusable stored combination falls back to the default.
     settings.globalShortcutModifiers.set(512);
     settle();
@@ -116,12 +116,12 @@ TEST_F(HotKeyFixture, RefusedRegistrationShowsAConflict)
 {
     registrar.refuse = true;
     log.take();
-    settings.globalShortcutKeyCode.set(31); // ⌥⌘O
+    settings.globalShortcutKeyCode.set(31); // Ctrl+Alt+O
     settle();
     EXPECT_EQ(hotKey.registeredCombo(), std::nullopt);
     EXPECT_FALSE(status.hotKeyRegistered.get());
     EXPECT_TRUE(status.hotKeyConflict.get());
-    EXPECT_EQ(log.take(), std::vector<std::string>{"hotkey ⌥⌘O registered: false"});
+    EXPECT_EQ(log.take(), std::vector<std::string>{"hotkey Ctrl+Alt+O registered: false"});
     // Switching off clears the conflict; nothing is retried until the body runs again.
     const int attempts = registrar.registerCalls;
     settings.globalShortcutEnabled.set(false);
@@ -139,7 +139,7 @@ TEST_F(HotKeyFixture, DesktopShortcutRegistersWithAConflict)
     EXPECT_EQ(registrar.current, (Registration{31, 2304}));
     EXPECT_TRUE(status.hotKeyRegistered.get());
     EXPECT_TRUE(status.hotKeyConflict.get());
-    EXPECT_EQ(log.take(), std::vector<std::string>{"hotkey ⌥⌘O registered: true (a desktop shortcut uses it)"});
+    EXPECT_EQ(log.take(), std::vector<std::string>{"hotkey Ctrl+Alt+O registered: true (a desktop shortcut uses it)"});
 }
 
 TEST_F(HotKeyFixture, StopAndDestructionUnregister)

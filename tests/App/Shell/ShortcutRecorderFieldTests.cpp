@@ -31,11 +31,11 @@ struct Look {
 const Look kLooks[] = {
     {"idle", RecorderPhase::idle(), {}},
     {"recording-empty", RecorderPhase::recording(), {}},
-    {"recording-held", RecorderPhase::recording(), {"⌃", "⌥"}},
-    {"rejected", RecorderPhase::rejected(), {"⇧"}},
-    {"reserved-app", RecorderPhase::reserved(R::appShortcut), {"⌘", "C"}},
-    {"reserved-typing", RecorderPhase::reserved(R::typing), {"⌥", "P"}},
-    {"reserved-desktop", RecorderPhase::reserved(R::standard), {"⇧", "⌘", "Z"}},
+    {"recording-held", RecorderPhase::recording(), {"Super", "Alt"}},
+    {"rejected", RecorderPhase::rejected(), {"Shift"}},
+    {"reserved-app", RecorderPhase::reserved(R::appShortcut), {"Ctrl", "C"}},
+    {"reserved-typing", RecorderPhase::reserved(R::typing), {"Alt", "P"}},
+    {"reserved-desktop", RecorderPhase::reserved(R::standard), {"Ctrl", "Shift", "Z"}},
 };
 
 // The average colour of the pixels whose alpha is at least `alpha`.
@@ -169,7 +169,7 @@ TEST_F(RecorderFieldTest, LiveControlFollowsItsRecorderThroughShakesAndPops)
 
     recorder.click();
     host.update(Proposal{});
-    keys.handler({ShortcutKeyEvent::Kind::keyDown, 8, EventModifier::command}); // ⌘C: refused, shakes
+    keys.handler({ShortcutKeyEvent::Kind::keyDown, 8, EventModifier::command}); // Ctrl+C: refused, shakes
     host.update(Proposal{});
     advance(1);
     EXPECT_EQ(beeps, 1);

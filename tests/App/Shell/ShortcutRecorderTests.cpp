@@ -66,7 +66,7 @@ TEST_F(RecorderFixture, ClickStartsRecordingAndTheHotKeyStepsAside)
     EXPECT_TRUE(status.recordingShortcut.peek());
     EXPECT_EQ(registrar.current, std::nullopt);
     EXPECT_TRUE(keys.handler);
-    EXPECT_EQ(recorder.help(), "Type the new shortcut. Esc cancels, ⌫ restores ⌥⌘P.");
+    EXPECT_EQ(recorder.help(), "Type the new shortcut. Esc cancels, Backspace restores Ctrl+Alt+P.");
     EXPECT_EQ(ShortcutRecorder::accessibilityValue(recorder.phase.peek(), status.hotKeyKeycaps.peek()), "Recording");
 
     recorder.click();
@@ -82,7 +82,7 @@ TEST_F(RecorderFixture, AcceptableCombinationIsSavedAndRegistered)
     settings.globalShortcutEnabled.set(false);
     recorder.click();
     keys.modifiers(M::control | M::option);
-    EXPECT_EQ(recorder.held.peek(), (Caps{"⌃", "⌥"}));
+    EXPECT_EQ(recorder.held.peek(), (Caps{"Super", "Alt"}));
     EXPECT_EQ(ShortcutRecorder::statusText(recorder.phase.peek(), recorder.held.peek()), "…");
     EXPECT_TRUE(keys.keyDown(40, M::control | M::option | M::capsLock));
     settle();
@@ -94,8 +94,8 @@ TEST_F(RecorderFixture, AcceptableCombinationIsSavedAndRegistered)
     EXPECT_EQ(recorder.held.peek(), Caps{});
     EXPECT_EQ(beeps, 0);
     EXPECT_EQ(registrar.current, (Registration{40, 6144}));
-    EXPECT_EQ(status.hotKeyKeycaps.peek(), (Caps{"⌃", "⌥", "K"}));
-    EXPECT_EQ(log.take(), (Lines{"shortcut recorder saved ⌃⌥K", "hotkey ⌃⌥K registered: true"}));
+    EXPECT_EQ(status.hotKeyKeycaps.peek(), (Caps{"Super", "Alt", "K"}));
+    EXPECT_EQ(log.take(), (Lines{"shortcut recorder saved Super+Alt+K", "hotkey Super+Alt+K registered: true"}));
     EXPECT_FALSE(keys.keyDown(35, M::command)) << "the monitor is gone";
 }
 
@@ -110,20 +110,20 @@ TEST_F(RecorderFixture, RefusalsKeepRecording)
         const char* hint;
         const char* line;
     } cases[] = {
-        {8, M::command, RecorderPhase::reserved(R::appShortcut), {"⌘", "C"}, "Add ⌥ or ⌃ too",
-         "shortcut recorder refused ⌘C (appShortcut)"},
-        {35, M::option, RecorderPhase::reserved(R::typing), {"⌥", "P"}, "Used for typing",
-         "shortcut recorder refused ⌥P (typing)"},
-        {0, M::control, RecorderPhase::reserved(R::typing), {"⌃", "A"}, "Used for typing",
-         "shortcut recorder refused ⌃A (typing)"},
-        {6, M::shift | M::command, RecorderPhase::reserved(R::standard), {"⇧", "⌘", "Z"}, "Used by the desktop",
-         "shortcut recorder refused ⇧⌘Z (standard)"},
-        {31, M::option | M::command, RecorderPhase::reserved(R::system), {"⌥", "⌘", "O"}, "Used by the desktop",
-         "shortcut recorder refused ⌥⌘O (system)"},
-        {35, 0, RecorderPhase::rejected(), {"⌥", "⌘"}, "Add ⌘ ⌥ or ⌃", nullptr},
-        {35, M::shift, RecorderPhase::rejected(), {"⌥", "⌘"}, "Add ⌘ ⌥ or ⌃", nullptr},
-        {53, M::command, RecorderPhase::rejected(), {"⌥", "⌘"}, "Add ⌘ ⌥ or ⌃", nullptr},       // ⌘Escape
-        {std::nullopt, M::command | M::option, RecorderPhase::rejected(), {"⌥", "⌘"}, "Add ⌘ ⌥ or ⌃", nullptr},
+        {8, M::command, RecorderPhase::reserved(R::appShortcut), {"Ctrl", "C"}, "Add Alt or Super too",
+         "shortcut recorder refused Ctrl+C (appShortcut)"},
+        {35, M::option, RecorderPhase::reserved(R::typing), {"Alt", "P"}, "Used for typing",
+         "shortcut recorder refused Alt+P (typing)"},
+        {0, M::control, RecorderPhase::reserved(R::typing), {"Super", "A"}, "Used for typing",
+         "shortcut recorder refused Super+A (typing)"},
+        {6, M::shift | M::command, RecorderPhase::reserved(R::standard), {"Ctrl", "Shift", "Z"}, "Used by the desktop",
+         "shortcut recorder refused Ctrl+Shift+Z (standard)"},
+        {31, M::option | M::command, RecorderPhase::reserved(R::system), {"Ctrl", "Alt", "O"}, "Used by the desktop",
+         "shortcut recorder refused Ctrl+Alt+O (system)"},
+        {35, 0, RecorderPhase::rejected(), {"Ctrl", "Alt"}, "Add Ctrl, Alt or Super", nullptr},
+        {35, M::shift, RecorderPhase::rejected(), {"Ctrl", "Alt"}, "Add Ctrl, Alt or Super", nullptr},
+        {53, M::command, RecorderPhase::rejected(), {"Ctrl", "Alt"}, "Add Ctrl, Alt or Super", nullptr},       // Ctrl+Escape
+        {std::nullopt, M::command | M::option, RecorderPhase::rejected(), {"Ctrl", "Alt"}, "Add Ctrl, Alt or Super", nullptr},
     };
     system.entries = std::vector<SymbolicHotKey>{{true, 31, 2304}};
     int expectedRejections = 0;
@@ -167,9 +167,9 @@ TEST_F(RecorderFixture, DeleteRestoresTheDefaultAndEscapeCancels)
         int saves;
         Lines lines;
     } cases[] = {
-        {51, 0, HotKeyCombo::defaultCombo(), 1, {"shortcut recorder saved ⌥⌘P"}},
-        {117, M::capsLock | M::function, HotKeyCombo::defaultCombo(), 1, {"shortcut recorder saved ⌥⌘P"}},
-        {51, M::option | M::command, {51, 0x900}, 1, {"shortcut recorder saved ⌥⌘⌫"}},
+        {51, 0, HotKeyCombo::defaultCombo(), 1, {"shortcut recorder saved Ctrl+Alt+P"}},
+        {117, M::capsLock | M::function, HotKeyCombo::defaultCombo(), 1, {"shortcut recorder saved Ctrl+Alt+P"}},
+        {51, M::option | M::command, {51, 0x900}, 1, {"shortcut recorder saved Ctrl+Alt+Backspace"}},
         {53, 0, {40, 6144}, 0, {}},
     };
     for (const auto& c : cases) {
@@ -236,13 +236,16 @@ TEST(ShortcutRecorderTexts, HelpHintsAndSpokenNames)
     EXPECT_EQ(ShortcutRecorder::help(RecorderPhase::idle(), true, false),
               "The desktop didn't accept this shortcut. Click to record a different one.");
     EXPECT_EQ(ShortcutRecorder::help(RecorderPhase::reserved(R::typing), true, true),
-              "Type the new shortcut. Esc cancels, ⌫ restores ⌥⌘P.");
+              "Type the new shortcut. Esc cancels, Backspace restores Ctrl+Alt+P.");
     EXPECT_EQ(ShortcutRecorder::rejectionHint(RecorderPhase::idle()), std::nullopt);
     EXPECT_EQ(ShortcutRecorder::rejectionHint(RecorderPhase::recording()), std::nullopt);
-    EXPECT_EQ(ShortcutRecorder::spoken({"⌥", "⌘", "P"}), "Option Command P");
-    EXPECT_EQ(ShortcutRecorder::spoken({"⌃", "⇧", "⌦", "⇞", "F5", "Space"}), "Control Shift Forward Delete Page Up F5 Space");
+    EXPECT_EQ(ShortcutRecorder::spoken({"Ctrl", "Alt", "P"}), "Control Alt P");
+    EXPECT_EQ(ShortcutRecorder::spoken({"Super", "Ctrl", "Alt", "Shift", "Del", "PgUp", "F5", "Space"}),
+              "Super Control Alt Shift Delete Page Up F5 Space");
+    EXPECT_EQ(ShortcutRecorder::spoken({"Backspace", "Enter", "Tab", "Home", "End", "PgDn", "←", "→", "↑", "↓"}),
+              "Backspace Enter Tab Home End Page Down Left Arrow Right Arrow Up Arrow Down Arrow");
     EXPECT_EQ(ShortcutRecorder::spoken({}), "");
-    EXPECT_EQ(ShortcutRecorder::accessibilityValue(RecorderPhase::idle(), {"⌥", "⌘", "P"}), "Option Command P");
+    EXPECT_EQ(ShortcutRecorder::accessibilityValue(RecorderPhase::idle(), {"Ctrl", "Alt", "P"}), "Control Alt P");
     EXPECT_NE(RecorderPhase::reserved(R::typing), RecorderPhase::reserved(R::standard));
     EXPECT_EQ(RecorderPhase::rejected(), (RecorderPhase{RecorderPhase::Kind::rejected, R::system}));
 }

@@ -49,7 +49,7 @@ TEST(ShellLogChild, WritesTwoLines)
 {
     if (std::getenv("QELVANE_SHELL_LOG_CHILD") == nullptr)
         GTEST_SKIP() << "runs as a child of ShellLog.SwitchIsReadOnceFromTheEnvironment";
-    ShellLog::log([] { return ShellLogLine::hotKey("⌥⌘P", true, false); });
+    ShellLog::log([] { return ShellLogLine::hotKey("Ctrl+Alt+P", true, false); });
     // Changing the variable afterwards has no effect.
     ::unsetenv("QELVANE_DEBUG_LOG");
     ::setenv("QELVANE_DEBUG_LOG", "1", 1);
@@ -58,7 +58,7 @@ TEST(ShellLogChild, WritesTwoLines)
 
 TEST(ShellLog, SwitchIsReadOnceFromTheEnvironment)
 {
-    const std::string expected = "qelvane-shell: hotkey ⌥⌘P registered: true\n"
+    const std::string expected = "qelvane-shell: hotkey Ctrl+Alt+P registered: true\n"
                                  "qelvane-shell: weather place set Zürich (CH)\nsecond line\n";
     EXPECT_EQ(childStandardError("QELVANE_DEBUG_LOG="), expected);
     EXPECT_EQ(childStandardError("QELVANE_DEBUG_LOG=0"), expected);
@@ -119,10 +119,10 @@ TEST(ShellLogLine, CatalogueWording)
         {mascotCachePurged({"shiba", "cat"}), "mascot cache purged (kept [\"cat\", \"shiba\"]), panel window released"},
         {mascotCachePurged({}), "mascot cache purged (kept []), panel window released"},
         {closedFootprint(150 * 1048576ULL + 1048575, std::nullopt), "closed footprint 150 MB at release, 0 MB 1 s later"},
-        {hotKey("⌥⌘P", true, false), "hotkey ⌥⌘P registered: true"},
-        {hotKey("⌃⌘Space", false, true), "hotkey ⌃⌘Space registered: false (a desktop shortcut uses it)"},
-        {recorderSaved("⌃⌥K"), "shortcut recorder saved ⌃⌥K"},
-        {recorderRefused("⌘C", "appShortcut"), "shortcut recorder refused ⌘C (appShortcut)"},
+        {hotKey("Ctrl+Alt+P", true, false), "hotkey Ctrl+Alt+P registered: true"},
+        {hotKey("Super+Ctrl+Space", false, true), "hotkey Super+Ctrl+Space registered: false (a desktop shortcut uses it)"},
+        {recorderSaved("Super+Alt+K"), "shortcut recorder saved Super+Alt+K"},
+        {recorderRefused("Ctrl+C", "appShortcut"), "shortcut recorder refused Ctrl+C (appShortcut)"},
         {launchAtLogin(true, 0), "launch at login: register (was 0)"},
         {launchAtLogin(false, 1), "launch at login: unregister (was 1)"},
         {accessibilityDisplayOptionsChanged(true), "accessibility display options changed (reduce motion: true)"},

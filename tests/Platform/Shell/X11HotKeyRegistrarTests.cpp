@@ -25,7 +25,8 @@ using namespace qelvane;
 
 namespace {
 
-constexpr std::uint32_t kOptionCommand = 0x900;
+// Ctrl+Alt, stored as the Command and Option bits.
+constexpr std::uint32_t kCtrlAlt = 0x900;
 
 // The few client calls the test makes itself, loaded like the registrar loads them.
 struct TestXlib {
@@ -152,7 +153,7 @@ TEST(X11HotKeyRegistrar, MapsStoredKeysAndModifiers)
     EXPECT_EQ(X11HotKeyRegistrar::keysym(116), XK_Prior);
     EXPECT_EQ(X11HotKeyRegistrar::keysym(50), XK_grave);
     EXPECT_EQ(X11HotKeyRegistrar::keysym(999), std::nullopt);
-    EXPECT_EQ(X11HotKeyRegistrar::modifierState(kOptionCommand), unsigned(ControlMask | Mod1Mask));
+    EXPECT_EQ(X11HotKeyRegistrar::modifierState(kCtrlAlt), unsigned(ControlMask | Mod1Mask));
     EXPECT_EQ(X11HotKeyRegistrar::modifierState(0x1200), unsigned(ShiftMask | Mod4Mask));
     EXPECT_EQ(X11HotKeyRegistrar::modifierState(0x10000), 0u);
 }
@@ -160,7 +161,7 @@ TEST(X11HotKeyRegistrar, MapsStoredKeysAndModifiers)
 TEST_F(X11HotKeyTest, PressOfTheCombinationCallsBackWhateverNumLockSays)
 {
     int presses = 0;
-    ASSERT_TRUE(m_registrar.registerHotKey(35, kOptionCommand, [&] { ++presses; }));
+    ASSERT_TRUE(m_registrar.registerHotKey(35, kCtrlAlt, [&] { ++presses; }));
     m_server.type(XK_p, {XK_Control_L, XK_Alt_L});
     ASSERT_TRUE(spinUntil([&] { return presses == 1; }));
 
@@ -174,7 +175,7 @@ TEST_F(X11HotKeyTest, PressOfTheCombinationCallsBackWhateverNumLockSays)
 TEST_F(X11HotKeyTest, OtherModifiersAndUnregisteredKeysDoNotFire)
 {
     int pressesP = 0;
-    ASSERT_TRUE(m_registrar.registerHotKey(35, kOptionCommand, [&] { ++pressesP; }));
+    ASSERT_TRUE(m_registrar.registerHotKey(35, kCtrlAlt, [&] { ++pressesP; }));
     m_server.type(XK_p, {XK_Control_L});            // Command-P only
     m_server.type(XK_p, {XK_Control_L, XK_Alt_L, XK_Shift_L}); // one modifier too many
     m_server.type(XK_p, {XK_Control_L, XK_Alt_L});
@@ -190,7 +191,7 @@ TEST_F(X11HotKeyTest, OtherModifiersAndUnregisteredKeysDoNotFire)
     EXPECT_EQ(pressesP, 1);
 
     m_registrar.unregisterHotKey();
-    ASSERT_TRUE(m_registrar.registerHotKey(31, kOptionCommand, [&] { ++pressesP; })); // ⌥⌘O
+    ASSERT_TRUE(m_registrar.registerHotKey(31, kCtrlAlt, [&] { ++pressesP; })); // ⌥⌘O
     m_server.type(XK_k, {XK_Super_L, XK_Alt_L});
     m_server.type(XK_o, {XK_Control_L, XK_Alt_L});
     ASSERT_TRUE(spinUntil([&] { return pressesP == 2; }));
@@ -203,11 +204,11 @@ TEST_F(X11HotKeyTest, CombinationGrabbedByAnotherClientIsRefused)
     const Window root = xlib.defaultRootWindow(other);
     xlib.grabKey(other, xlib.keysymToKeycode(other, XK_o), ControlMask | Mod1Mask, root, False, GrabModeAsync, GrabModeAsync);
     xlib.sync(other, False);
-    EXPECT_FALSE(m_registrar.registerHotKey(31, kOptionCommand, [] {}));
+    EXPECT_FALSE(m_registrar.registerHotKey(31, kCtrlAlt, [] {}));
     // Nothing stays half-grabbed: the other client's grab is intact and a free combination still works.
     int presses = 0;
-    ASSERT_TRUE(m_registrar.registerHotKey(35, kOptionCommand, [&] { ++presses; }));
+    ASSERT_TRUE(m_registrar.registerHotKey(35, kCtrlAlt, [&] { ++presses; }));
     m_server.type(XK_p, {XK_Control_L, XK_Alt_L});
     ASSERT_TRUE(spinUntil([&] { return presses == 1; }));
-    EXPECT_FALSE(m_registrar.registerHotKey(999, kOptionCommand, [] {})) << "a key without a keysym";
+    EXPECT_FALSE(m_registrar.registerHotKey(999, kCtrlAlt, [] {})) << "a key without a keysym";
 }
