@@ -36,6 +36,8 @@ const Look kLooks[] = {
     {"reserved-app", RecorderPhase::reserved(R::appShortcut), {"Ctrl", "C"}},
     {"reserved-typing", RecorderPhase::reserved(R::typing), {"Alt", "P"}},
     {"reserved-desktop", RecorderPhase::reserved(R::standard), {"Ctrl", "Shift", "Z"}},
+    // The widest keycaps: every modifier and a named key.
+    {"reserved-widest", RecorderPhase::reserved(R::system), {"Super", "Ctrl", "Alt", "Shift", "Backspace"}},
 };
 
 // The average colour of the pixels whose alpha is at least `alpha`.
