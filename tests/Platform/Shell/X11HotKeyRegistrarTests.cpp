@@ -184,14 +184,14 @@ TEST_F(X11HotKeyTest, OtherModifiersAndUnregisteredKeysDoNotFire)
 
     // After another registration the old combination is free again.
     int pressesK = 0;
-    ASSERT_TRUE(m_registrar.registerHotKey(40, 0x1800, [&] { ++pressesK; })); // ⌃⌥K: Super+Alt+K
+    ASSERT_TRUE(m_registrar.registerHotKey(40, 0x1800, [&] { ++pressesK; })); // Super+Alt+K
     m_server.type(XK_p, {XK_Control_L, XK_Alt_L});
     m_server.type(XK_k, {XK_Super_L, XK_Alt_L});
     ASSERT_TRUE(spinUntil([&] { return pressesK == 1; }));
     EXPECT_EQ(pressesP, 1);
 
     m_registrar.unregisterHotKey();
-    ASSERT_TRUE(m_registrar.registerHotKey(31, kCtrlAlt, [&] { ++pressesP; })); // ⌥⌘O
+    ASSERT_TRUE(m_registrar.registerHotKey(31, kCtrlAlt, [&] { ++pressesP; })); // Ctrl+Alt+O
     m_server.type(XK_k, {XK_Super_L, XK_Alt_L});
     m_server.type(XK_o, {XK_Control_L, XK_Alt_L});
     ASSERT_TRUE(spinUntil([&] { return pressesP == 2; }));
