@@ -1,6 +1,7 @@
 #include "App/StatusItem/StatusItemController.h"
 
 #include "App/Model/AppModel.h"
+#include "App/Shell/HotKeyCombo.h"
 #include "App/Shell/ShellStatus.h"
 #include "App/StatusItem/StatusItemAccessibility.h"
 #include "Core/Navigation/AppActions.h"
@@ -36,11 +37,13 @@ StatusItemController::StatusItemController(Dependencies dependencies)
     onLeftClick = [this] { m_panel.toggle(PanelTrigger::statusItem); };
     onOpenPanel = [this] { m_panel.open(PanelTrigger::menu); };
     onOpenTab = [this](PanelTab tab) {
+        m_panel.clearClosedAt(); // the tab asked for wins over the reset after a long close
         if (m_navigation)
             m_navigation->show(tab);
         m_panel.open(PanelTrigger::menu);
     };
-    onMove = [] {};
+    onMove = [this] { m_panel.reanchor(); };
+    globalShortcutText = [this] { return HotKeyCombo::fromSettings(m_settings.general).portableShortcutText(); };
 }
 
 StatusItemController::~StatusItemController()

@@ -38,7 +38,6 @@ class ShellStatus;
 //
 //     auto host = std::make_unique<QtTrayStatusItemHost>();          // Platform/Shell
 //     auto item = StatusItemController::make(*model, loop, *host, panel, &shellStatus);
-//     item->globalShortcutText = [&] { return ...menu key text of the current combination...; };
 //     item->start();                                                 // after model->start()
 //     ...
 //     item->stop();                                                  // before the model stops
@@ -81,12 +80,14 @@ public:
     std::function<std::optional<std::string>(TemperatureUnit)> weatherText;
     // The version of an offered, downloading, ready or installing update.
     std::function<std::optional<std::string>()> pendingUpdateVersion;
-    // The global shortcut in Qt's portable key text ("Ctrl+Alt+P"), or "" when it has no menu key.
+    // The global shortcut in Qt's portable key text ("Ctrl+Alt+P"), or "" when it has no menu key; by
+    // default the combination in the general settings.
     std::function<std::string()> globalShortcutText;
     // Asks the updater to check; none: the update entry does nothing.
     std::function<void()> checkForUpdates;
 
-    // What clicks and menu entries do; by default they go to the panel (and the navigation for tabs).
+    // What clicks and menu entries do; by default they go to the panel (and the navigation for tabs), and
+    // a move of the item re-hangs the open panel.
     std::function<void()> onLeftClick;
     std::function<void(PanelTab)> onOpenTab;
     std::function<void()> onOpenPanel;

@@ -203,7 +203,10 @@ TEST(StatusItemControllerTest, MenuEntriesReachThePanelTheActionsAndTheSettings)
     EXPECT_EQ(h.t.model->navigation().tab.get(), PanelTab::shop);
     h.host.choose(StatusMenuAction::openSettings);
     EXPECT_EQ(h.t.model->navigation().tab.get(), PanelTab::settings);
-    EXPECT_EQ(h.panel.calls, (std::vector<std::string>{"open menu", "open menu", "open menu"}));
+    EXPECT_EQ(h.panel.calls, (std::vector<std::string>{"open menu", "clearClosedAt", "open menu", "clearClosedAt",
+                                                       "open menu"}));
+    h.host.move();
+    EXPECT_EQ(h.panel.calls.back(), "reanchor");
 
     h.host.choose(StatusMenuAction::openSystemMonitor);
     h.host.choose(StatusMenuAction::quit);
@@ -249,8 +252,7 @@ TEST(StatusItemControllerTest, OpenShowsTheGlobalShortcutOnlyWhileEnabledAndRegi
         {false, false, ""},
     };
     for (const Case& c : cases) {
-        Harness h;
-        h.controller->globalShortcutText = [] { return std::string("Ctrl+Alt+P"); };
+        Harness h; // the default shortcut, Option-Command-P
         h.t.model->settings().general.globalShortcutEnabled.set(c.enabled);
         h.shell.hotKeyRegistered.set(c.registered);
         h.controller->start();

@@ -21,10 +21,8 @@ public:
     void toggle(PanelTrigger trigger) override { calls.push_back("toggle " + std::string(name(trigger))); }
     void close() override { calls.push_back("close"); }
     bool isOpen() const override { return false; }
-    // Not marked override: the interface grows these while the panel is being built.
-    void clearClosedAt() { calls.push_back("clearClosedAt"); }
-    void setContentHeight(double) {}
-    void reanchor() { calls.push_back("reanchor"); }
+    void clearClosedAt() override { calls.push_back("clearClosedAt"); }
+    void reanchor() override { calls.push_back("reanchor"); }
 
     static std::string_view name(PanelTrigger trigger)
     {
