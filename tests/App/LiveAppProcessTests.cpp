@@ -107,13 +107,16 @@ TEST(LiveAppProcessTest, TermSavesTheShopAndExitsNormally)
 TEST(LiveAppProcessTest, SecondCopyAsksTheFirstToOpenItsPanelAndExits)
 {
     ScratchHome home;
+    // A returning user: a first run opens the panel by itself at launch, which would race the request.
+    std::filesystem::create_directories(home.path / "config/qelvane");
+    std::ofstream(home.path / "config/qelvane/defaults.json") << R"({"general.hasCompletedOnboarding": true})";
     LiveProgram first(home.path, "first");
     ASSERT_TRUE(first.waitForLog("model started")) << first.log();
     LiveProgram second(home.path, "second");
     EXPECT_EQ(second.waitForExit(), 0) << second.log();
     EXPECT_NE(second.log().find("asking it to open its panel, exiting"), std::string::npos) << second.log();
     EXPECT_TRUE(first.waitForLog("qelvane-shell: open request from a second copy")) << first.log();
-    EXPECT_TRUE(first.waitForLog("panel open (menu)"));
+    EXPECT_TRUE(first.waitForLog("panel open (menu)")) << first.log();
     ::kill(first.pid(), SIGINT);
     EXPECT_EQ(first.waitForExit(), 0) << first.log();
 }
