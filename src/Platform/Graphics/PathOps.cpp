@@ -17,14 +17,12 @@ namespace qelvane::gfx {
 
 namespace {
 
+using Verb = Path::Verb;
+
 constexpr double opScale = 64.0;
 
 QPainterPath scaledUp(const Path& p) {
     return qt::toQPainterPath(p.transformed(AffineTransform::scaling(opScale, opScale)));
-}
-
-Path scaledDown(const QPainterPath& q) {
-    return qt::fromQPainterPath(q).transformed(AffineTransform::scaling(1 / opScale, 1 / opScale));
 }
 
 double signedArea(const std::vector<Point>& poly) {
@@ -127,9 +125,46 @@ Path Path::strokedCopy(const StrokeStyle& style) const {
         stroker.setDashPattern(pattern);
         stroker.setDashOffset(style.dashPhase / style.width);
     }
-    QPainterPath outline = stroker.createStroke(scaledUp(*this));
-    outline.setFillRule(Qt::WindingFill);
-    return scaledDown(outline);
+    const Path stroke = qt::fromQPainterPath(stroker.createStroke(scaledUp(*this)));
+    // The stroker puts a round join, a few tiny curves, at every vertex however slight its turn, so the
+    // outline of a densely sampled line comes back with hundreds of pieces that every later fill and
+    // stroke pays for (a stroke joins each one again). Curves that lie within a ten-thousandth of a unit
+    // of their chord become the chord, and points on a straight run are dropped.
+    constexpr double flat = 1e-4 * opScale;
+    Path out;
+    std::vector<Point> run;  // the current run of line points, its first one the run's start
+    const auto flush = [&] {
+        if (run.size() > 1) {
+            std::size_t kept = 0;
+            for (std::size_t i = 1; i + 1 < run.size(); ++i)
+                if (distanceToSegment(run[i], run[kept], run[i + 1]) > flat) run[++kept] = run[i];
+            run[++kept] = run.back();
+            for (std::size_t i = 1; i <= kept; ++i) out.lineTo(run[i]);
+        }
+        run.clear();
+    };
+    Point current{};
+    for (const Path::Element& e : stroke.elements()) {
+        const bool flatCurve = e.verb == Verb::cubic && distanceToSegment(e.points[0], current, e.points[2]) < flat &&
+                               distanceToSegment(e.points[1], current, e.points[2]) < flat;
+        if (e.verb == Verb::line || flatCurve) {
+            if (run.empty()) run.push_back(current);
+            run.push_back(e.end());
+        } else {
+            flush();
+            switch (e.verb) {
+            case Verb::move: out.moveTo(e.points[0]); break;
+            case Verb::quad: out.quadTo(e.points[0], e.points[1]); break;
+            case Verb::cubic: out.cubicTo(e.points[0], e.points[1], e.points[2]); break;
+            case Verb::close: out.close(); break;
+            case Verb::line: break;
+            }
+        }
+        current = e.verb == Verb::close ? out.currentPoint().value_or(current) : e.end();
+    }
+    flush();
+    out.apply(AffineTransform::scaling(1 / opScale, 1 / opScale));
+    return out;
 }
 
 Path Path::subtracted(const Path& other) const {
