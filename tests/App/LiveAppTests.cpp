@@ -16,6 +16,7 @@ public:
     VirtualMainLoop virtualLoop;
     std::map<int, std::function<void()>> signals;
     std::optional<int> quitStatus;
+    int systemMonitorOpens = 0;
 
     struct NoChannel final : InstanceChannel {
         bool listen(const std::filesystem::path&, Handler) override { return true; }
@@ -28,6 +29,7 @@ public:
     AppDesktop desktop() override { return {}; }
     int run() override { return 0; }
     void quit(int status) override { quitStatus = status; }
+    bool openSystemMonitor() override { return ++systemMonitorOpens > 0; }
 
     void raise(int signal) { signals.at(signal)(); }
 };
@@ -85,6 +87,15 @@ TEST(LiveAppTest, InMemoryRunCountsOnboardingDoneAndShowsTheTabThenTheDetail)
     // The tab is shown first, then the detail.
     EXPECT_EQ(app.model()->navigation().tab.peek(), PanelTab::processes);
     EXPECT_EQ(app.model()->navigation().detail.peek(), MetricDetail::cpu);
+}
+
+TEST(LiveAppTest, TheMenusSystemMonitorEntryStartsTheDesktopsMonitor)
+{
+    FakeShell shell;
+    LiveApp app(options({"--skip-onboarding", "--mock"}), shell, {});
+    ASSERT_EQ(app.launch(), std::nullopt);
+    app.model()->actions().openActivityMonitor();
+    EXPECT_EQ(shell.systemMonitorOpens, 1);
 }
 
 } // namespace

@@ -23,6 +23,11 @@ public:
     explicit LiveActions(LiveApp& app) : m_app(app) {}
     void closePanel() override { m_app.panel().close(); }
     void quitApp() override { m_app.terminate(); }
+    void openActivityMonitor() override
+    {
+        if (!m_app.shell().openSystemMonitor())
+            Log::shell("no system monitor found to open");
+    }
     void setPreferredPanelHeight(double heightPt) override { m_app.panel().setContentHeight(heightPt); }
 
 private:

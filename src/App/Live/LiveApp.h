@@ -53,6 +53,7 @@ public:
 
     AppModel* model() { return m_model.get(); }
     PanelController& panel() { return *m_panel; }
+    LiveShell& shell() { return m_shell; }
     ShellStatus& shellStatus() { return m_shellStatus; }
     GlobalHotKey* hotKey() { return m_hotKey.get(); }
     StatusItemController* statusItem() { return m_statusItem.get(); }

@@ -32,6 +32,8 @@ public:
     virtual HotKeyRegistrar* hotKeyRegistrar() { return nullptr; }
     // The desktop's programs started at login; none: no login item.
     virtual LoginItemService* loginItemService() { return nullptr; }
+    // Starts the desktop's system monitor, if one is installed; false when none could be started.
+    virtual bool openSystemMonitor() { return false; }
 
     // Runs the main loop until quit(); gives the exit status.
     virtual int run() = 0;

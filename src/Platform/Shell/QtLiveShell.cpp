@@ -10,6 +10,8 @@
 #include "Platform/Shell/SignalPipe.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace qelvane {
 
@@ -84,6 +86,21 @@ LoginItemService* QtLiveShell::loginItemService()
     if (!m_parts->loginItem)
         m_parts->loginItem = std::make_unique<XdgAutostartLoginItem>(XdgAutostartLoginItem::live());
     return m_parts->loginItem.get();
+}
+
+bool QtLiveShell::openSystemMonitor()
+{
+    // The desktops' own system monitors, in no particular order; the first one installed is started.
+    static const char* const candidates[] = {
+        "gnome-system-monitor", "plasma-systemmonitor", "ksysguard", "mate-system-monitor",
+        "xfce4-taskmanager", "lxtask",
+    };
+    for (const char* name : candidates) {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!program.isEmpty() && QProcess::startDetached(program, {}))
+            return true;
+    }
+    return false;
 }
 
 int QtLiveShell::run()

@@ -22,6 +22,7 @@ public:
     StatusItemHost* statusItemHost() override;
     HotKeyRegistrar* hotKeyRegistrar() override;
     LoginItemService* loginItemService() override;
+    bool openSystemMonitor() override;
     int run() override;
     void quit(int status) override;
 
