@@ -128,7 +128,7 @@ void AppModel::start()
 void AppModel::stop()
 {
     m_metrics.stop();
-    // FIXME: the animator offers no way to end its frame timer yet; it ends with the process.
+    m_mascot.stop();
     m_shop.stop();
     m_weather->stop();
 }

@@ -277,9 +277,16 @@ void MascotAnimator::setHovering(bool hovering)
 
 void MascotAnimator::start()
 {
+    m_stopped = false;
     installSleepObservers();
     invalidateFrames();
     rescheduleIfNeeded(true);
+}
+
+void MascotAnimator::stop()
+{
+    m_stopped = true;
+    m_timer.cancel();
 }
 
 std::string MascotAnimator::moodLine(const MetricsSnapshot& snapshot, std::optional<Date> date) const

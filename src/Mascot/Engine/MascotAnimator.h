@@ -98,6 +98,8 @@ public:
 
     // Installs the pause watch once, reloads the frames and rebuilds the timer.
     void start();
+    // Ends the frame timer; nothing rebuilds it until the next start().
+    void stop();
 
     // Observable reads.
     const MascotState& state() const { return m_state.get(); }
@@ -201,6 +203,7 @@ private:
     int m_blinkTicksLeft = 0;
     bool m_showingBlink = false;
     bool m_hovering = false;
+    bool m_stopped = false;
     bool m_lowPowerMode = false;
     TickClock m_clockOverride;
     UnitRandom m_blinkRandom;

@@ -111,6 +111,8 @@ std::size_t MascotAnimator::oneShotRemaining() const
 
 void MascotAnimator::rescheduleIfNeeded(bool force)
 {
+    if (m_stopped)
+        return;
     if (isStatic()) {
         m_timer.cancel();
         queueOneShot({});

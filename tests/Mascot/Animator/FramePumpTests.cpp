@@ -228,6 +228,28 @@ TEST_F(AnimatorTest, SleepOrLockStopsTheTimerAndShowsAMidStrideStill)
     EXPECT_GT(std::fmod(animator.phase() - phase + 1, 1.0), 0.0);
 }
 
+TEST_F(AnimatorTest, StopEndsTheTimerUntilTheNextStart)
+{
+    animator.apply(movingState(MascotMood::running, 1.0));
+    animator.start();
+    run(1s);
+    animator.stop();
+    EXPECT_FALSE(animator.hasTimer());
+    const int before = published;
+    // Neither a new state nor a wake from sleep brings the timer back.
+    animator.apply(movingState(MascotMood::running, 0.3));
+    sessionPause.handler(true);
+    sessionPause.handler(false);
+    run(5s);
+    EXPECT_FALSE(animator.hasTimer());
+    EXPECT_EQ(published, before);
+
+    animator.start();
+    EXPECT_TRUE(animator.hasTimer());
+    run(1s);
+    EXPECT_GT(published, before);
+}
+
 TEST_F(AnimatorTest, NoDistanceInStillMoods)
 {
     animator.apply(sitting());
