@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
 namespace qelvane::gfx {
@@ -31,6 +32,23 @@ double arcSweep(double start, double end, ArcDirection direction) {
 }
 
 }  // namespace
+
+struct Path::OutlineCache {
+    std::once_flag once;
+    Path outline;
+};
+
+void Path::markMayOverlap() {
+    m_mayOverlap = true;
+    m_outline = std::make_shared<OutlineCache>();
+}
+
+Path Path::outline() const {
+    if (!m_mayOverlap) return *this;
+    if (!m_outline) return normalized();
+    std::call_once(m_outline->once, [this] { m_outline->outline = normalized(); });
+    return m_outline->outline;
+}
 
 Point Path::Element::end() const {
     switch (verb) {
@@ -64,30 +82,35 @@ void Path::ensureStart(Point p) {
 }
 
 void Path::moveTo(Point p) {
+    m_outline.reset();
     m_elements.push_back({Verb::move, {p, {}, {}}});
     m_current = p;
     m_subpathStart = p;
 }
 
 void Path::lineTo(Point p) {
+    m_outline.reset();
     ensureStart(p);
     m_elements.push_back({Verb::line, {p, {}, {}}});
     m_current = p;
 }
 
 void Path::quadTo(Point control, Point end) {
+    m_outline.reset();
     ensureStart(control);
     m_elements.push_back({Verb::quad, {control, end, {}}});
     m_current = end;
 }
 
 void Path::cubicTo(Point control1, Point control2, Point end) {
+    m_outline.reset();
     ensureStart(control1);
     m_elements.push_back({Verb::cubic, {control1, control2, end}});
     m_current = end;
 }
 
 void Path::close() {
+    m_outline.reset();
     if (!m_current) return;
     m_elements.push_back({Verb::close, {*m_subpathStart, {}, {}}});
     // After a close the current point is the subpath's start, as in Core Graphics.
@@ -215,7 +238,7 @@ void Path::addLines(std::span<const Point> points, const AffineTransform& t) {
 }
 
 void Path::addPath(const Path& other, const AffineTransform& t) {
-    m_mayOverlap = m_mayOverlap || other.m_mayOverlap;
+    const bool overlapping = m_mayOverlap || other.m_mayOverlap;
     for (const Element& e : other.m_elements) {
         switch (e.verb) {
         case Verb::move: moveTo(t.map(e.points[0])); break;
@@ -225,10 +248,12 @@ void Path::addPath(const Path& other, const AffineTransform& t) {
         case Verb::close: close(); break;
         }
     }
+    if (overlapping) markMayOverlap();
 }
 
 void Path::apply(const AffineTransform& t) {
     if (t.isIdentity()) return;
+    if (m_mayOverlap) markMayOverlap();  // a fresh outline for the moved path
     for (Element& e : m_elements)
         for (Point& p : e.points) p = t.map(p);
     if (m_current) m_current = t.map(*m_current);

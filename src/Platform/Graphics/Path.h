@@ -5,6 +5,7 @@
 #include "Platform/Graphics/StrokeStyle.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -91,12 +92,13 @@ public:
     // fill is the region, but its edges are no outline of it. Strokes, even-odd fills and clips, lengths
     // and trims of such a path work on outline() instead.
     bool mayOverlap() const { return m_mayOverlap; }
-    void markMayOverlap() { m_mayOverlap = true; }
-    // The region's outline: the path itself, or for overlapping parts their normalised union.
-    Path outline() const { return m_mayOverlap ? normalized() : *this; }
+    void markMayOverlap();
+    // The region's outline: the path itself, or for overlapping parts their normalised union, made once
+    // and shared by the copies of an unchanged path.
+    Path outline() const;
     // The same elements taken as plain edges: for a stroke that the path's own opaque fill covers next,
     // which hides every edge inside the region anyway.
-    Path edgesAsDrawn() const { Path p = *this; p.m_mayOverlap = false; return p; }
+    Path edgesAsDrawn() const { Path p = *this; p.m_mayOverlap = false; p.m_outline.reset(); return p; }
 
     // Region union under the non-zero rule. Parts that cannot overlap come back as one plain path; parts
     // that may, as their concatenation with every part turned to wind positively (mayOverlap), so that
@@ -122,6 +124,8 @@ private:
     std::optional<Point> m_current;
     std::optional<Point> m_subpathStart;
     bool m_mayOverlap = false;
+    struct OutlineCache;
+    std::shared_ptr<OutlineCache> m_outline;  // set while an overlapping path is unchanged
 };
 
 }  // namespace qelvane::gfx

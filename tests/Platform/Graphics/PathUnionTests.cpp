@@ -137,3 +137,21 @@ TEST(PathUnionTest, RecordedRoundStrokesGrowTheCurveBoxByHalfTheWidth) {
         expectRectNear(canvas.bounds(), c.expected, 1e-3);
     }
 }
+
+TEST(PathUnionTest, TheOutlineIsMadeOnceAndFollowsChangesToThePath) {
+    Path u = Path::circle({0, 0}, 1).united(Path::circle({1, 0}, 1));
+    const Path first = u.outline();
+    const Path copy = u;
+    EXPECT_EQ(copy.outline(), first);
+    u.apply(AffineTransform::translation(5, 0));
+    expectRectNear(u.outline().boundingBox(), {4, -1, 3, 2}, 1e-3);
+    Path grown = copy;
+    grown.addPath(Path::circle({10, 0}, 1));
+    expectRectNear(grown.outline().boundingBox(), {-1, -1, 12, 2}, 1e-3);
+    grown.moveTo({20, 0});
+    grown.lineTo({22, 0});
+    grown.lineTo({21, 1});
+    grown.close();
+    EXPECT_NEAR(grown.outline().boundingBox().maxX(), 22, 1e-3);
+    expectRectNear(copy.outline().boundingBox(), first.boundingBox(), 1e-9);
+}
