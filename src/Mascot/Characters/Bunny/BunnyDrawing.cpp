@@ -166,9 +166,10 @@ void Bunny::drawHead(const QuadrupedGeometry& g, const BunnyRig& r, const Quadru
     if (painter.paintsTemplate()) {
         // The back ear merges with the head; the front ear stands apart from the back ear and the body.
         gfx::Canvas& ctx = painter.ctx();
-        painter.separationStroke(head);
+        // Each stroked part is filled right after, so its raw edges cut what its outline would.
+        painter.separationStroke(head.edgesAsDrawn());
         ctx.fillPath(back.path, MascotPainter::black());
-        painter.separationStroke(front.path);
+        painter.separationStroke(front.path.edgesAsDrawn());
         ctx.fillPath(front.path, MascotPainter::black());
         ctx.fillPath(head, MascotPainter::black());
     } else {

@@ -55,7 +55,7 @@ MascotAnchors Hamster::drawBody(const QuadrupedPose& pose, const MascotExpressio
         // The silhouette, widened by half a unit, cut out of the wheel behind it.
         for (const Path* part : {&g.hindFar, &g.frontFar, &g.body, &g.tail, &g.hindNear, &g.frontNear, &g.head,
                                  &g.earBack, &g.earFront})
-            painter.separationStroke(*part);
+            painter.separationStroke(part->edgesAsDrawn()); // the parts are filled over their inner edges
     }
     drawBodyParts(g, ch, painter);
     drawHead(g, rig, ch, expression, painter);
@@ -146,9 +146,10 @@ void Hamster::drawHead(const HamsterGeometry& g, const HamsterRig& rig, const Ha
                 painter.measure(*part);
         } else {
             gfx::Canvas& ctx = painter.ctx();
-            painter.separationStroke(g.head);
+            // Each stroked part is filled right after, so its raw edges cut what its outline would.
+            painter.separationStroke(g.head.edgesAsDrawn());
             ctx.fillPath(g.earBack, MascotPainter::black());
-            painter.separationStroke(g.earFront);
+            painter.separationStroke(g.earFront.edgesAsDrawn());
             ctx.fillPath(g.earFront, MascotPainter::black());
             ctx.fillPath(g.head, MascotPainter::black());
         }
