@@ -1,4 +1,5 @@
 #include "App/LaunchOptions.h"
+#include "App/TestAppModel.h"
 #include "App/Model/AppModel.h"
 #include "Core/Runtime/LoopExecutor.h"
 #include "Core/Runtime/VirtualMainLoop.h"
@@ -70,20 +71,7 @@ TEST(AppModelTest, ANewModelHasQuietActionsAnEmptyDetectorAndTheOverview)
 }
 
 // A wired model over an empty in-memory shop, for the wiring tests.
-struct WiredModel {
-    VirtualMainLoop loop;
-    std::unique_ptr<AppModel> model = std::make_unique<AppModel>(AppModel::Parts{
-        .loop = loop,
-        .store = DefaultsStore::ephemeral({}),
-        .clock = std::make_unique<FixedClock>(Date::fromUnixSeconds(1'800'000'000)),
-        .samplingWorker = std::make_unique<LoopExecutor>(loop),
-        .makeProvider = [](Executor& worker, MainLoop& l, const AppClock& clock) {
-            return std::make_unique<MockMetricsProvider>(MetricsFixture::normal, worker, l, clock);
-        },
-        .shopPersistence = std::make_unique<InMemoryShopPersistence>(),
-        .monotonic = std::make_unique<FixedMonotonicSource>(),
-    });
-};
+using WiredModel = testing::TestAppModel;
 
 TEST(AppModelTest, DeferredWelcomeGiftIsNotPaidWhenTheFirstRunPanelCloses)
 {
