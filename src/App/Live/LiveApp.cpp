@@ -123,17 +123,8 @@ void LiveApp::makeStatusItem(PanelDesktop& desktop)
     StatusItemHost* host = m_shell.statusItemHost();
     if (!host)
         return;
+    // The controller's own defaults drive the panel: clicks, tab entries, icon moves, the shortcut text.
     m_statusItem = StatusItemController::make(*m_model, m_shell.loop(), *host, *m_panel, &m_shellStatus);
-    m_statusItem->onOpenTab = [this](PanelTab tab) {
-        // A tab asked for by name shows that tab however long the panel was closed.
-        m_panel->clearClosedAt();
-        m_model->navigation().show(tab);
-        m_panel->open(PanelTrigger::menu);
-    };
-    m_statusItem->onMove = [this] { m_panel->reanchor(); };
-    m_statusItem->globalShortcutText = [this] {
-        return HotKeyCombo::fromSettings(m_model->settings().general).portableShortcutText();
-    };
     m_statusButton = std::make_unique<StatusItemPanelButton>(*m_statusItem, desktop);
     m_panel->setStatusButton(m_statusButton.get());
 }
