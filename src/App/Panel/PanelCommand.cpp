@@ -1,5 +1,7 @@
 #include "App/Panel/PanelCommand.h"
 
+#include "Core/Runtime/ShellLog.h"
+
 #include <cctype>
 
 namespace qelvane {
@@ -7,7 +9,7 @@ namespace qelvane {
 std::string PanelCommand::text() const
 {
     switch (kind) {
-    case Kind::tab: return "tab(Qelvane.PanelTab." + std::string(rawValue(tab)) + ")";
+    case Kind::tab: return ShellLogLine::panelCommandTab(rawValue(tab));
     case Kind::back: return "back";
     case Kind::close: return "close";
     case Kind::quit: return "quit";

@@ -2,6 +2,7 @@
 
 #include "App/Model/AppModel.h"
 #include "Core/Runtime/Log.h"
+#include "Core/Runtime/ShellLog.h"
 #include "Core/Util/Accessibility.h"
 
 #include <algorithm>
@@ -30,13 +31,6 @@ bool logsPanelFrame()
 {
     static const bool on = std::getenv("QELVANE_LOG_PANEL_FRAME") != nullptr;
     return on;
-}
-
-std::string format(const char* pattern, auto... values)
-{
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, pattern, values...);
-    return buffer;
 }
 
 } // namespace
@@ -102,7 +96,7 @@ void PanelController::open(PanelTrigger trigger)
     }
     m_isOpen = true;
     const Duration openStart = m_loop.now(TimerClock::monotonic);
-    Log::shell("panel open (" + std::string(panelTriggerName(trigger)) + ")");
+    ShellLog::log([&] { return ShellLogLine::panelOpen(panelTriggerName(trigger)); });
     m_openedAtLaunch = trigger == PanelTrigger::launch;
 
     PanelNavigation& navigation = m_model.navigation();
@@ -160,10 +154,7 @@ void PanelController::close(bool automatic, std::string_view reason)
         return;
     if (automatic && m_keepOpen)
         return;
-    std::string line = std::string("panel close (") + (automatic ? "automatic" : "requested");
-    if (!reason.empty())
-        line += ": " + std::string(reason);
-    Log::shell(line + ")");
+    ShellLog::log([&] { return ShellLogLine::panelClose(automatic, reason); });
 
     m_isOpen = false;
     m_openProbe.reset();
@@ -196,14 +187,14 @@ void PanelController::finishClosing()
 
 void PanelController::escape()
 {
-    Log::shell("escape");
+    ShellLog::log([] { return ShellLogLine::escape(); });
     if (!m_model.navigation().back())
         close(false, "");
 }
 
 void PanelController::perform(const PanelCommand& command)
 {
-    Log::shell("shortcut " + command.text());
+    ShellLog::log([&] { return ShellLogLine::shortcut(command.text()); });
     switch (command.kind) {
     case PanelCommand::Kind::tab: m_model.navigation().show(command.tab); break;
     case PanelCommand::Kind::back:
@@ -239,13 +230,12 @@ void PanelController::resignedKey()
             idle = std::numeric_limits<double>::max();
         if (idle > 1.0) {
             // Opened by itself at launch: another window taking the focus is not the user leaving.
-            Log::shell(format("panel resign key ignored (opened at launch, %lld ms after open, no input for %.1f s)",
-                              ms, idle));
+            ShellLog::log([&] { return ShellLogLine::panelResignKeyIgnored(ms, idle); });
             return;
         }
     }
     if (Log::isEnabled())
-        close(true, "resign key, " + std::to_string(ms) + " ms after open");
+        close(true, ShellLogLine::resignKeyReason(ms));
     else
         close(true, "resign key");
 }
@@ -419,8 +409,7 @@ void PanelController::probeTick()
         probe.longestMs = std::max(probe.longestMs, gap * 1000);
     }
     if (t - probe.start > kProbeLength) {
-        Log::shell(format("panel open first frame %.1f ms, late frames %d in 0.8 s (longest gap %.1f ms)",
-                          *probe.firstMs, probe.late, probe.longestMs));
+        ShellLog::log([&] { return ShellLogLine::panelOpenFirstFrame(*probe.firstMs, probe.late, probe.longestMs); });
         m_openProbe.reset();
         m_probeLink.cancel();
     }
@@ -443,22 +432,18 @@ void PanelController::purge()
         keep.insert(*tryOn);
     m_model.renderer().purge(keep);
     releaseWindow();
-    if (!Log::isEnabled())
+    if (!ShellLog::enabled())
         return;
 
-    std::vector<std::string> kept;
-    for (const MascotID& id : keep)
-        kept.push_back(id.rawValue());
-    std::sort(kept.begin(), kept.end());
-    std::string list;
-    for (const std::string& id : kept)
-        list += (list.empty() ? "\"" : ", \"") + id + "\"";
-    const std::uint64_t first = m_desktop.memoryFootprint().value_or(0);
-    Log::shell("mascot cache purged (kept [" + list + "]), panel window released");
+    ShellLog::log([&] {
+        std::vector<std::string> kept;
+        for (const MascotID& id : keep)
+            kept.push_back(id.rawValue());
+        return ShellLogLine::mascotCachePurged(std::move(kept));
+    });
+    const std::optional<std::uint64_t> first = m_desktop.memoryFootprint();
     m_footprintTimer = m_loop.postAfter(kFootprintDelay, Duration::zero(), m_lifetime.guard([this, first] {
-        const std::uint64_t second = m_desktop.memoryFootprint().value_or(0);
-        Log::shell("closed footprint " + std::to_string(first / 1048576) + " MB at release, " +
-                   std::to_string(second / 1048576) + " MB 1 s later");
+        ShellLog::log([&] { return ShellLogLine::closedFootprint(first, m_desktop.memoryFootprint()); });
     }), TimerClock::bootTime);
 }
 
