@@ -54,9 +54,6 @@ public:
     AppModel* model() { return m_model.get(); }
     PanelController& panel() { return *m_panel; }
     LiveShell& shell() { return m_shell; }
-    ShellStatus& shellStatus() { return m_shellStatus; }
-    GlobalHotKey* hotKey() { return m_hotKey.get(); }
-    StatusItemController* statusItem() { return m_statusItem.get(); }
 
     // The tab and detail of a QA tab step.
     static std::pair<PanelTab, std::optional<MetricDetail>> qaTabStep(int step);

@@ -171,12 +171,20 @@ void StatusItemController::present(const gfx::Image& frame)
     if (size != m_content.layout().mascotSize) {
         StatusItemLayout layout = m_content.layout();
         layout.mascotSize = size;
-        changed = m_content.setLayout(layout);
-        m_content.setBounds({layout.length(), std::max(kTrayHeight, size.height)});
+        changed = applyLayout(layout);
     }
     changed = m_content.show(frame) || changed;
     if (changed)
         pushImage();
+}
+
+bool StatusItemController::applyLayout(const StatusItemLayout& layout)
+{
+    if (layout == m_content.layout())
+        return false;
+    m_content.setLayout(layout);
+    m_content.setBounds({layout.length(), std::max(kTrayHeight, layout.mascotSize.height)});
+    return true;
 }
 
 std::string StatusItemController::currentText() const
@@ -202,12 +210,7 @@ void StatusItemController::updateText()
     layout.showsMascot = showMascot || text.empty(); // the item never becomes empty
     layout.textLeading = textLeading;
     layout.textWidth = text.empty() ? 0 : m_widths.width(m_settings.menuBar.textMetric.get(), text, weatherShown);
-    bool changed = false;
-    if (layout != m_content.layout()) {
-        m_content.setLayout(layout);
-        m_content.setBounds({layout.length(), std::max(kTrayHeight, layout.mascotSize.height)});
-        changed = true;
-    }
+    bool changed = applyLayout(layout);
     if (text != m_lastText) {
         m_lastText = text;
         m_content.setText(text);

@@ -129,7 +129,8 @@ private:
     void present(const gfx::Image& frame);
     void updateText();
     void updateAccessibility(const std::string& text, MascotMood mood);
-    void applyLayout(const StatusItemLayout& layout);
+    // Sets the layout and the bounds it needs; false when it was already so.
+    bool applyLayout(const StatusItemLayout& layout);
     void refreshMenu();
     void pushImage();
     std::string mascotName() const;

@@ -1,5 +1,7 @@
 #include "Platform/Shell/X11HotKeyRegistrar.h"
 
+#include "App/Shell/HotKeyCombo.h"
+
 #include <QSocketNotifier>
 
 #include <X11/XKBlib.h>
@@ -231,13 +233,13 @@ void X11HotKeyRegistrar::unregisterHotKey()
 unsigned int X11HotKeyRegistrar::modifierState(std::uint32_t modifiers)
 {
     unsigned int state = 0;
-    if (modifiers & 0x100)
+    if (modifiers & HotKeyCombo::cmdKey)
         state |= ControlMask; // Command
-    if (modifiers & 0x200)
+    if (modifiers & HotKeyCombo::shiftKey)
         state |= ShiftMask;
-    if (modifiers & 0x800)
+    if (modifiers & HotKeyCombo::optionKey)
         state |= Mod1Mask; // Option is Alt
-    if (modifiers & 0x1000)
+    if (modifiers & HotKeyCombo::controlKey)
         state |= Mod4Mask; // Control is Super
     return state;
 }
