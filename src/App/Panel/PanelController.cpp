@@ -336,6 +336,8 @@ void PanelController::animateHeight(double target)
         if (std::abs(current - target) <= kHeightDeadBand)
             return;
         m_heightSpring = PanelHeightSpring{current, 0, target};
+        const PanelScreen* screen = anchorScreen(screenState());
+        m_springScreen = screen ? std::optional<PanelScreen>(*screen) : std::nullopt;
     }
     if (!m_heightLink.isActive()) {
         m_heightLinkLastTime.reset();
@@ -354,7 +356,7 @@ void PanelController::stepHeightSpring()
     const double dt = m_heightLinkLastTime ? secondsFromDuration(t - *m_heightLinkLastTime) : kFrameSeconds;
     m_heightLinkLastTime = t;
     const bool settled = m_heightSpring->advance(dt);
-    m_window->setFrame(frame(m_heightSpring->value));
+    m_window->setFrame(PanelGeometry::frame(m_heightSpring->value, m_anchor, m_springScreen ? &*m_springScreen : nullptr));
     if (settled) {
         const double target = m_heightSpring->target;
         stopHeightSpring();
@@ -367,6 +369,7 @@ void PanelController::stopHeightSpring()
     m_heightLink.cancel();
     m_heightLinkLastTime.reset();
     m_heightSpring.reset();
+    m_springScreen.reset();
 }
 
 void PanelController::reanchor()

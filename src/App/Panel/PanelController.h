@@ -111,6 +111,8 @@ private:
     ScopedTimer m_purgeTimer;
     ScopedTimer m_footprintTimer;
     std::optional<PanelHeightSpring> m_heightSpring;
+    // The screen the running spring hangs the panel on, read once when it starts rather than every frame.
+    std::optional<PanelScreen> m_springScreen;
     ScopedTimer m_heightLink;
     std::optional<Duration> m_heightLinkLastTime;
     std::optional<Duration> m_closedAt;

@@ -35,7 +35,7 @@ struct FitCache::PoseBodyTable final : BodyTable {
         {
             PoseHash hash;
             hash.addHash(std::hash<std::uint64_t>{}(key.character));
-            hash.addHash(std::hash<std::string_view>{}(rawValue(key.target)));
+            hash.add(static_cast<int>(key.target));
             hash.addHash(std::hash<Pose>{}(key.pose));
             hash.addHash(std::hash<MascotExpression>{}(key.expression));
             hash.add(key.unit);
