@@ -43,43 +43,6 @@ bool insidePolygon(const std::vector<Point>& poly, Point p) {
     return in;
 }
 
-double distanceToSegment(Point p, Point a, Point b) {
-    const Point d = b - a;
-    const double len2 = d.x * d.x + d.y * d.y;
-    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / len2, 0.0, 1.0) : 0;
-    const Point q = a + d * t;
-    return std::hypot(p.x - q.x, p.y - q.y);
-}
-
-// Drops vertices that lie within `tolerance` of the line through their neighbours (Douglas-Peucker).
-// The clipper hands back curves as dense polylines; most of their points add nothing at this scale.
-std::vector<Point> simplified(const std::vector<Point>& poly, double tolerance) {
-    const std::size_t n = poly.size();
-    if (n < 5) return poly;
-    std::vector<bool> keep(n, false);
-    keep[0] = keep[n / 2] = keep[n - 1] = true;
-    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, n / 2}, {n / 2, n - 1}};
-    while (!spans.empty()) {
-        const auto [a, b] = spans.back();
-        spans.pop_back();
-        double worst = 0;
-        std::size_t at = a;
-        for (std::size_t i = a + 1; i < b; ++i) {
-            const double d = distanceToSegment(poly[i], poly[a], poly[b]);
-            if (d > worst) { worst = d; at = i; }
-        }
-        if (worst > tolerance) {
-            keep[at] = true;
-            spans.push_back({a, at});
-            spans.push_back({at, b});
-        }
-    }
-    std::vector<Point> out;
-    for (std::size_t i = 0; i < n; ++i)
-        if (keep[i]) out.push_back(poly[i]);
-    return out;
-}
-
 // Qt's clipper returns outlines meant for the even-odd rule, with holes not necessarily reversed. Orient
 // each outline by how deeply it is nested (outer ones counter-clockwise, holes clockwise, and so on), so
 // that the result fills the same under the non-zero rule as under even-odd.
@@ -99,7 +62,7 @@ Path orientedForNonZero(const QPainterPath& result) {
             if (j != i && polys[j].size() >= 3 && insidePolygon(polys[j], mid)) ++depth;
         const bool wantCounterClockwise = depth % 2 == 0;
         const bool isCounterClockwise = area > 0;
-        std::vector<Point> pts = simplified(poly, 0.05);  // 1/1280 of a unit
+        std::vector<Point> pts = pathgeom::simplified(poly, 0.05);  // 1/1280 of a unit
         if (wantCounterClockwise != isCounterClockwise) std::reverse(pts.begin(), pts.end());
         out.addLines(pts, AffineTransform::scaling(1 / opScale, 1 / opScale));
         out.close();
@@ -128,41 +91,8 @@ Path Path::strokedCopy(const StrokeStyle& style) const {
     const Path stroke = qt::fromQPainterPath(stroker.createStroke(scaledUp(*this)));
     // The stroker puts a round join, a few tiny curves, at every vertex however slight its turn, so the
     // outline of a densely sampled line comes back with hundreds of pieces that every later fill and
-    // stroke pays for (a stroke joins each one again). Curves that lie within a ten-thousandth of a unit
-    // of their chord become the chord, and points on a straight run are dropped.
-    constexpr double flat = 1e-4 * opScale;
-    Path out;
-    std::vector<Point> run;  // the current run of line points, its first one the run's start
-    const auto flush = [&] {
-        if (run.size() > 1) {
-            std::size_t kept = 0;
-            for (std::size_t i = 1; i + 1 < run.size(); ++i)
-                if (distanceToSegment(run[i], run[kept], run[i + 1]) > flat) run[++kept] = run[i];
-            run[++kept] = run.back();
-            for (std::size_t i = 1; i <= kept; ++i) out.lineTo(run[i]);
-        }
-        run.clear();
-    };
-    Point current{};
-    for (const Path::Element& e : stroke.elements()) {
-        const bool flatCurve = e.verb == Verb::cubic && distanceToSegment(e.points[0], current, e.points[2]) < flat &&
-                               distanceToSegment(e.points[1], current, e.points[2]) < flat;
-        if (e.verb == Verb::line || flatCurve) {
-            if (run.empty()) run.push_back(current);
-            run.push_back(e.end());
-        } else {
-            flush();
-            switch (e.verb) {
-            case Verb::move: out.moveTo(e.points[0]); break;
-            case Verb::quad: out.quadTo(e.points[0], e.points[1]); break;
-            case Verb::cubic: out.cubicTo(e.points[0], e.points[1], e.points[2]); break;
-            case Verb::close: out.close(); break;
-            case Verb::line: break;
-            }
-        }
-        current = e.verb == Verb::close ? out.currentPoint().value_or(current) : e.end();
-    }
-    flush();
+    // stroke pays for (a stroke joins each one again). What lies within a ten-thousandth of a unit goes.
+    Path out = pathgeom::thinned(stroke, 1e-4 * opScale);
     out.apply(AffineTransform::scaling(1 / opScale, 1 / opScale));
     return out;
 }

@@ -3,6 +3,7 @@
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/ImageImpl.h"
+#include "Platform/Graphics/PathGeometry.h"
 #include "Platform/Graphics/Qt/QtInterop.h"
 #include "Platform/Graphics/RasterCanvasImpl.h"
 #include "Platform/Graphics/TextEngine.h"
@@ -28,6 +29,8 @@ QGradientStops toStops(const Gradient& g) {
 }
 
 QPointF qp(Point p) { return {p.x, p.y}; }
+
+constexpr double strokeTolerancePx = 0.05;
 
 // The region a linear gradient paints: the band between the lines through its ends, opened up on the
 // sides whose colours extend.
@@ -100,7 +103,12 @@ void RasterCanvas::fillPath(const Path& path, const Paint& paint, FillRule rule)
 
 void RasterCanvas::strokePath(const Path& path, const Paint& paint, const StrokeStyle& style) {
     if (path.isEmpty() || style.width < 0) return;
-    const QPainterPath q = path.mayOverlap() ? qt::toQPainterPath(path.outline()) : qt::toQPainterPath(path);
+    // Qt's stroker joins every vertex, at a cost of microseconds each, and the outlines drawn here are
+    // often sampled far finer than a pixel; what lies within a twentieth of a device pixel is left out.
+    const QTransform t = m_impl->qtTransform();
+    const double scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+    const auto thin = [&](const Path& p) { return scale > 0 ? pathgeom::thinned(p, strokeTolerancePx / scale) : p; };
+    const QPainterPath q = qt::toQPainterPath(path.mayOverlap() ? thin(path.outline()) : thin(path));
     QPen pen(m_impl->brushFor(paint), style.width);
     pen.setCapStyle(style.cap == LineCap::round ? Qt::RoundCap : style.cap == LineCap::square ? Qt::SquareCap : Qt::FlatCap);
     pen.setJoinStyle(style.join == LineJoin::round ? Qt::RoundJoin : style.join == LineJoin::bevel ? Qt::BevelJoin : Qt::SvgMiterJoin);
