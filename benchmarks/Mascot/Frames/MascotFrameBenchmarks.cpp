@@ -1,6 +1,8 @@
 // Per-frame render cost of every character: one menu-bar template frame (the tray's 2x bitmap) and one
 // 44 pt colour frame, each drawn through the stage into a fresh-cleared bitmap, cycling through the
-// running frames at the character's highest load band. The fit is measured once before timing.
+// running frames at the character's highest load band. The fit is measured once before timing. As in the
+// app, each frame is drawn on the drawing thread while the caller waits: the time column is what a frame
+// costs, hand-over included, and the CPU column counts every thread of the process.
 //   mascot_benchmarks --benchmark_filter=^Template   (budget 2 ms a frame)
 //   mascot_benchmarks --benchmark_filter=^Colour     (budget 5 ms a frame)
 // Cycling frames come back to poses drawn before, whose solved outlines and measured bodies are kept;
@@ -125,18 +127,18 @@ BENCHMARK(drawCatalogue)->Name("Catalogue/drawEveryScene")->Iterations(1)->UseRe
     for (const std::string& id : ids) {
         benchmark::RegisterBenchmark(("Template/" + id).c_str(), [id](benchmark::State& state) {
             renderFrames(state, id, MascotRenderTarget::menuBarTemplate);
-        })->Unit(benchmark::kMillisecond);
+        })->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(("Colour/" + id).c_str(), [id](benchmark::State& state) {
             renderFrames(state, id, MascotRenderTarget::color);
-        })->Unit(benchmark::kMillisecond);
+        })->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
     }
     for (const std::string& id : ids) {
         benchmark::RegisterBenchmark(("FirstDraw/Template/" + id).c_str(), [id](benchmark::State& state) {
             renderFrames(state, id, MascotRenderTarget::menuBarTemplate, Phases::neverRepeating);
-        })->Unit(benchmark::kMillisecond);
+        })->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(("FirstDraw/Colour/" + id).c_str(), [id](benchmark::State& state) {
             renderFrames(state, id, MascotRenderTarget::color, Phases::neverRepeating);
-        })->Unit(benchmark::kMillisecond);
+        })->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
     }
     return true;
 }();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -19,10 +21,33 @@ public:
         return body();
     }
 
+    // Runs `body` under the lock on the drawing thread, when one is set and the caller is not already
+    // inside a section; the caller waits. Meant for whole pictures (a frame, a sheet): the hand-over
+    // costs tens of microseconds. Exceptions reach the caller.
+    template<class F>
+    static auto draw(F&& body) -> std::invoke_result_t<F&>
+    {
+        using Result = std::invoke_result_t<F&>;
+        if constexpr (std::is_void_v<Result>) {
+            drawBody([&] { body(); });
+        } else {
+            std::optional<Result> result;
+            drawBody([&] { result.emplace(body()); });
+            return std::move(*result);
+        }
+    }
+
+    // Where draw() runs its bodies: `runner` must run the job it is given to completion on another
+    // thread before returning, or run it in place when it cannot. Empty: draw() runs in place.
+    using Runner = std::function<void(const std::function<void()>& job)>;
+    static void setDrawingThread(Runner runner);
+
     // How many nested sections the calling thread is inside (0 when it does not hold the lock).
     static int depth();
 
 private:
+    static void drawBody(const std::function<void()>& body);
+
     // Takes the lock when this is the thread's outermost section; restores the depth (and releases)
     // on the way out, also when the body throws.
     class Section {

@@ -72,7 +72,7 @@ std::optional<gfx::Image> MascotRasterizer::poof(int frame, gfx::Size size, doub
     auto image = gfx::Image::createForPoints(size, scale);
     if (!image)
         return std::nullopt;
-    RasterLock::run([&] {
+    RasterLock::draw([&] {
         gfx::RasterCanvas canvas(*image);
         drawPoof(canvas, frame, {size.width / 2, size.height / 2 - 1});
     });
@@ -86,7 +86,7 @@ std::optional<gfx::Image> MascotRasterizer::frame(const MascotCharacter& charact
     auto image = gfx::Image::createForPoints(request.size, kBackingScale);
     if (!image)
         return std::nullopt;
-    RasterLock::run([&] {
+    RasterLock::draw([&] {
         // A fresh image is transparent; the canvas works in points with y up.
         gfx::RasterCanvas canvas(*image);
         canvas.setAntialias(true);

@@ -50,7 +50,7 @@ std::optional<gfx::Image> Sheet::frame(const MascotCharacter& character, const M
     auto image = gfx::Image::create(widthPx, heightPx, scale);
     if (!image)
         return std::nullopt;
-    RasterLock::run([&] {
+    RasterLock::draw([&] {
         // A fresh image is transparent, and its canvas works in points (pixels over the image's scale).
         gfx::RasterCanvas canvas(*image);
         canvas.setAntialias(true);

@@ -1,10 +1,13 @@
 #include "Platform/Graphics/HeadlessGui.h"
 
+#include "Platform/Graphics/DrawingThread.h"
+
 #include <QGuiApplication>
 
 namespace qelvane::gfx {
 
 bool ensureGuiApplication() {
+    installDrawingThread();
     if (QCoreApplication* app = QCoreApplication::instance()) return qobject_cast<QGuiApplication*>(app) != nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))

@@ -1,5 +1,6 @@
 #include "Platform/Shell/QtLiveShell.h"
 
+#include "Platform/Graphics/DrawingThread.h"
 #include "Platform/Linux/LinuxDesktopState.h"
 #include "Platform/Shell/LocalSocketInstanceChannel.h"
 #include "Platform/Linux/XdgAutostartLoginItem.h"
@@ -17,7 +18,11 @@ namespace qelvane {
 
 // In construction order: the application first, everything that needs it after.
 struct QtLiveShell::Parts {
-    Parts(int& argc, char** argv) : application(argc, argv) { application.setQuitOnLastWindowClosed(false); }
+    Parts(int& argc, char** argv) : application(argc, argv)
+    {
+        application.setQuitOnLastWindowClosed(false);
+        gfx::installDrawingThread();
+    }
 
     QApplication application;
     QtMainLoop loop;

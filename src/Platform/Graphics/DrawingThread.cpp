@@ -1,0 +1,38 @@
+#include "Platform/Graphics/DrawingThread.h"
+
+#include "Core/Util/RasterLock.h"
+
+#include <QCoreApplication>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
+namespace qelvane::gfx {
+
+namespace {
+
+void runOnPoolThread(const std::function<void()>& job) {
+    QThreadPool* pool = QCoreApplication::instance() ? QThreadPool::globalInstance() : nullptr;
+    if (!pool || pool->contains(QThread::currentThread())) {
+        job();
+        return;
+    }
+    QSemaphore done;
+    pool->start([&] {
+        job();
+        done.release();
+    });
+    done.acquire();
+}
+
+}  // namespace
+
+void installDrawingThread() {
+    static const bool installed = [] {
+        RasterLock::setDrawingThread(runOnPoolThread);
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace qelvane::gfx
