@@ -94,22 +94,49 @@ QBrush RasterCanvas::Impl::brushFor(const Paint& paint) const {
     return brush;
 }
 
+// Paths go to Qt already in device pixels, drawn with no world transform: given a scaled transform, Qt
+// flattens curves and joins strokes several times slower (a 70-pixel disc takes four times as long).
+// Gradients keep their user-space geometry through the brush's own transform.
+QBrush RasterCanvas::Impl::deviceBrushFor(const Paint& paint) const {
+    QBrush brush = brushFor(paint);
+    if (brush.style() != Qt::SolidPattern) brush.setTransform(brush.transform() * qtTransform());
+    return brush;
+}
+
 void RasterCanvas::fillPath(const Path& path, const Paint& paint, FillRule rule) {
     if (path.isEmpty()) return;
-    QPainterPath q = rule == FillRule::evenOdd && path.mayOverlap() ? qt::toQPainterPath(path.outline()) : qt::toQPainterPath(path);
+    const AffineTransform device = m_impl->deviceTransform();
+    QPainterPath q = rule == FillRule::evenOdd && path.mayOverlap() ? qt::toQPainterPath(path.outline(), device)
+                                                                    : qt::toQPainterPath(path, device);
     q.setFillRule(rule == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
-    m_impl->paint([&](QPainter& p) { p.fillPath(q, m_impl->brushFor(paint)); });
+    m_impl->paint([&](QPainter& p) {
+        p.setWorldTransform(QTransform());
+        p.fillPath(q, m_impl->deviceBrushFor(paint));
+    });
 }
 
 void RasterCanvas::strokePath(const Path& path, const Paint& paint, const StrokeStyle& style) {
     if (path.isEmpty() || style.width < 0) return;
+    // A stroke can be drawn in device pixels when the transform only scales uniformly (and turns or
+    // mirrors): the pen's width scales with it. Anything else strokes in user space.
+    const AffineTransform device = m_impl->deviceTransform();
+    const double sx = device.a * device.a + device.b * device.b, sy = device.c * device.c + device.d * device.d;
+    const bool conformal = std::abs(sx - sy) <= 1e-9 * std::max(sx, sy) &&
+                           std::abs(device.a * device.c + device.b * device.d) <= 1e-9 * std::max(sx, sy);
+    const double scale = std::sqrt(std::max(sx, sy));
     // Qt's stroker joins every vertex, at a cost of microseconds each, and the outlines drawn here are
     // often sampled far finer than a pixel; what lies within a twentieth of a device pixel is left out.
-    const QTransform t = m_impl->qtTransform();
-    const double scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
-    const auto thin = [&](const Path& p) { return scale > 0 ? pathgeom::thinned(p, strokeTolerancePx / scale) : p; };
-    const QPainterPath q = qt::toQPainterPath(path.mayOverlap() ? thin(path.outline()) : thin(path));
-    QPen pen(m_impl->brushFor(paint), style.width);
+    Path outline;
+    const Path& drawn = path.mayOverlap() ? (outline = path.outline()) : path;
+    QPainterPath q;
+    if (!(scale > 0))
+        q = qt::toQPainterPath(drawn);
+    else if (conformal)
+        q = qt::toQPainterPath(pathgeom::thinned(drawn.transformed(device), strokeTolerancePx));
+    else
+        q = qt::toQPainterPath(pathgeom::thinned(drawn, strokeTolerancePx / scale));
+    const double width = conformal ? style.width * scale : style.width;
+    QPen pen(conformal ? m_impl->deviceBrushFor(paint) : m_impl->brushFor(paint), width);
     pen.setCapStyle(style.cap == LineCap::round ? Qt::RoundCap : style.cap == LineCap::square ? Qt::SquareCap : Qt::FlatCap);
     pen.setJoinStyle(style.join == LineJoin::round ? Qt::RoundJoin : style.join == LineJoin::bevel ? Qt::BevelJoin : Qt::SvgMiterJoin);
     pen.setMiterLimit(style.miterLimit);
@@ -120,7 +147,10 @@ void RasterCanvas::strokePath(const Path& path, const Paint& paint, const Stroke
         pen.setDashPattern(pattern);
         pen.setDashOffset(style.dashPhase / style.width);
     }
-    m_impl->paint([&](QPainter& p) { p.strokePath(q, pen); });
+    m_impl->paint([&](QPainter& p) {
+        if (conformal) p.setWorldTransform(QTransform());
+        p.strokePath(q, pen);
+    });
 }
 
 void RasterCanvas::drawGradient(const LinearGradient& g) {

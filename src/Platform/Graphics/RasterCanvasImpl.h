@@ -42,8 +42,10 @@ struct RasterCanvas::Impl {
     QPainter& painter() { return layers.empty() ? *basePainter : *layers.back().painter; }
     AffineTransform baseTransform() const;  // initial space to Qt device pixels
     QTransform qtTransform() const;          // user space to Qt device pixels
+    AffineTransform deviceTransform() const { return state.ctm.then(baseTransform()); }
     void prepare(QPainter& p, const State& s) const;
-    QBrush brushFor(const Paint& paint) const;
+    QBrush brushFor(const Paint& paint) const;        // in user space
+    QBrush deviceBrushFor(const Paint& paint) const;  // for paths already in device pixels
 
     void pushLayer();
     void popLayerAndComposite();

@@ -3,6 +3,8 @@
 #include "Platform/Graphics/ImageImpl.h"
 #include "Platform/Graphics/TextEngine.h"
 
+#include <array>
+
 namespace qelvane::gfx::qt {
 
 QColor toQColor(const Color& c) {
@@ -15,11 +17,17 @@ Color fromQColor(const QColor& c) {
     return {rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()};
 }
 
-QPainterPath toQPainterPath(const Path& path) {
+QPainterPath toQPainterPath(const Path& path) { return toQPainterPath(path, AffineTransform{}); }
+
+QPainterPath toQPainterPath(const Path& path, const AffineTransform& t) {
     QPainterPath q;
     q.setFillRule(Qt::WindingFill);
+    q.reserve(int(path.elements().size()));
+    const bool identity = t == AffineTransform{};
     for (const Path::Element& e : path.elements()) {
-        const auto& p = e.points;
+        std::array<Point, 3> p = e.points;
+        if (!identity)
+            for (Point& point : p) point = t.map(point);
         switch (e.verb) {
         case Path::Verb::move: q.moveTo(p[0].x, p[0].y); break;
         case Path::Verb::line: q.lineTo(p[0].x, p[0].y); break;

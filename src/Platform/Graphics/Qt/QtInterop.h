@@ -26,6 +26,8 @@ Color fromQColor(const QColor& c);
 
 // Same coordinates, no flip; fill rule non-zero.
 QPainterPath toQPainterPath(const Path& path);
+// The path mapped through `t` on the way.
+QPainterPath toQPainterPath(const Path& path, const AffineTransform& t);
 Path fromQPainterPath(const QPainterPath& path);
 
 // The Qt font for a device of `logicalDpi` (72 makes one point one logical pixel, as on our images; a
