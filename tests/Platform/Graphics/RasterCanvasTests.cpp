@@ -283,3 +283,73 @@ TEST(RasterCanvasTest, ANullImageTakesDrawingWithoutEffect) {
     c.restore();
     EXPECT_TRUE(none.isNull());
 }
+
+namespace {
+
+// Opaque pixels along a device column (vertical = true) or row through (at, at).
+int inkAcross(const Image& img, int at, bool vertical) {
+    int n = 0;
+    for (int i = 0; i < (vertical ? img.heightPx() : img.widthPx()); ++i)
+        if ((vertical ? alphaAt(img, at, i) : alphaAt(img, i, at)) > 127) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(RasterCanvasTest, StrokeWidthsFollowTheTransformAlongEachAxis) {
+    // A line 2 units wide through the centre, under transforms that keep or break uniform scaling.
+    struct Case {
+        const char* name;
+        AffineTransform transform;
+        bool horizontalLine;
+        bool measureVertically;  // across the line as drawn on the device
+        int thickness;
+    };
+    const Case cases[] = {
+        {"uniform", AffineTransform::scaling(3, 3), true, true, 6},
+        {"mirrored", AffineTransform::scaling(3, -3), true, true, 6},
+        {"turned", AffineTransform::rotation(std::numbers::pi / 2).then(AffineTransform::scaling(2, 2)), true, false, 4},
+        {"stretched, along", AffineTransform::scaling(3, 1), true, true, 2},
+        {"stretched, across", AffineTransform::scaling(3, 1), false, false, 6},
+    };
+    for (const Case& c : cases) {
+        Image img = blank(60, 60);
+        {
+            RasterCanvas canvas(img);
+            canvas.translate(30, 30);
+            canvas.concat(c.transform);
+            Path line;
+            line.moveTo(c.horizontalLine ? Point{-5, 0} : Point{0, -5});
+            line.lineTo(c.horizontalLine ? Point{5, 0} : Point{0, 5});
+            StrokeStyle style;
+            style.width = 2;
+            canvas.strokePath(line, Color::black(), style);
+        }
+        EXPECT_EQ(inkAcross(img, 30, c.measureVertically), c.thickness) << c.name;
+    }
+}
+
+TEST(RasterCanvasTest, GradientsStayInUserSpaceUnderTheTransform) {
+    // Black at x = 0 to white at x = 10 in user space, painted through a scaled, turned and mirrored
+    // transform: the device pixel over user x = 5 is half way, over x = 1 nearly black.
+    LinearGradient g;
+    g.gradient.stops = {{0, Color::black()}, {1, Color::white()}};
+    g.start = {0, 0};
+    g.end = {10, 0};
+    const AffineTransform transforms[] = {AffineTransform::scaling(4, 4), AffineTransform::scaling(4, -2),
+                                          AffineTransform::rotation(0.7).then(AffineTransform::scaling(3, 3))};
+    for (const AffineTransform& t : transforms) {
+        Image img = blank(100, 100);
+        const AffineTransform full = t.then(AffineTransform::translation(50, 50));
+        {
+            RasterCanvas canvas(img);
+            canvas.concat(full);
+            canvas.fillPath(Path::rect({-12, -12, 24, 24}), g);
+        }
+        for (const auto& [x, expected] : {std::pair{5.0, 128}, std::pair{1.0, 26}}) {
+            const Point device = full.map({x, 0.3});  // y-up image: row 0 is the bottom
+            const int red = img.premultipliedPixel(int(device.x), int(device.y)).r;
+            EXPECT_NEAR(red, expected, 14) << x;
+        }
+    }
+}
