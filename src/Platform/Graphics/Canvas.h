@@ -73,8 +73,10 @@ public:
     // Intersects the clip with a path (in user space) filled by `rule`.
     virtual void clip(const Path& path, FillRule rule = FillRule::nonZero) = 0;
     void clipToRect(const Rect& r) { clip(Path::rect(r)); }
-    // Clips to everything outside `path` (even-odd against a very large square).
+    // Clips to everything outside `path` (even-odd against a square around the clip and the path).
     void clipOutside(const Path& path);
+    // A rectangle holding `drawable` and `path` with a margin: the "everywhere" of a region outside `path`.
+    static Rect outsideBounds(const Rect& drawable, const Path& path);
     // Bounding box of the clip in user space; with no clip, the device rectangle mapped into user space.
     virtual Rect clipBoundingBox() const = 0;
     // The device rectangle in user space.

@@ -353,3 +353,28 @@ TEST(RasterCanvasTest, GradientsStayInUserSpaceUnderTheTransform) {
         }
     }
 }
+
+TEST(RasterCanvasTest, OutsideBoundsHoldTheDrawableAreaAndThePath) {
+    const Path disc = Path::circle({50, 0}, 5);  // reaches beyond the drawable area
+    const Rect drawable{0, 0, 40, 40};
+    const Rect around = Canvas::outsideBounds(drawable, disc);
+    EXPECT_EQ(around, Rect::fromEdges(-1, -6, 56, 41));
+    // Unbounded or unknown areas fall back to the large square.
+    const Rect everywhere{-10000, -10000, 20000, 20000};
+    EXPECT_EQ(Canvas::outsideBounds(Rect::null(), Path{}), everywhere);
+    EXPECT_EQ(Canvas::outsideBounds({-1e300, -1e300, 2e300, 2e300}, disc), everywhere);
+}
+
+TEST(RasterCanvasTest, ClipOutsideLeavesOnlyWhatIsOutsideThePath) {
+    Image img = blank(40, 40);
+    {
+        RasterCanvas c(img);
+        c.clipToRect({5, 5, 30, 30});
+        c.clipOutside(Path::circle({20, 20}, 8));
+        c.fillRect({0, 0, 40, 40}, Color::black());
+    }
+    EXPECT_EQ(alphaAt(img, 20, 20), 0);    // inside the circle
+    EXPECT_EQ(alphaAt(img, 7, 7), 255);    // outside it, inside the clip
+    EXPECT_EQ(alphaAt(img, 2, 2), 0);      // outside the earlier clip
+    EXPECT_EQ(alphaAt(img, 33, 20), 255);
+}

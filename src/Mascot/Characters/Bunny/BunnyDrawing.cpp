@@ -97,8 +97,8 @@ void Bunny::drawNearHindLeg(const QuadrupedGeometry& g, const BunnyRig& r, const
     {
         // The thigh's outline shows only where it stands clear of body and leg.
         const gfx::CanvasStateSaver saved(ctx);
-        ctx.clip(PaintIdioms::outsideOf(g.body), gfx::FillRule::evenOdd);
-        ctx.clip(PaintIdioms::outsideOf(leg.leg), gfx::FillRule::evenOdd);
+        ctx.clipOutside(g.body);
+        ctx.clipOutside(leg.leg);
         ctx.strokePath(leg.egg, paintColor(colors.outline), StrokeStyle::rounded(painter.unit() * 0.5));
     }
     ctx.fillPath(leg.egg, paintColor(colors.fill));

@@ -121,8 +121,7 @@ void drawTemplateWheel(const HamsterWheel& wheel, const WheelParts& parts, const
     if (painter.paintsTemplate()) {
         // The stand shows only outside the wheel.
         const gfx::CanvasStateSaver saved(ctx);
-        ctx.clip(PaintIdioms::outsideOf(Path::circle(wheel.hub(), wheel.radius() + wheel.rimWidth / 2)),
-                 gfx::FillRule::evenOdd);
+        ctx.clipOutside(Path::circle(wheel.hub(), wheel.radius() + wheel.rimWidth / 2));
         for (const Path& leg : parts.legs)
             ctx.fillPath(leg, MascotPainter::black());
     }

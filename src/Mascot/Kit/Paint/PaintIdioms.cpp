@@ -25,10 +25,11 @@ void blush(const MascotPainter& painter, Point center, gfx::Size baseRadii, doub
     painter.ctx().fillPath(cheek, paintColor(blushColor(painter.palette().blush, flush)));
 }
 
-Path outsideOf(const Path& path)
+Path outsideOf(const gfx::Canvas& ctx, const Path& path)
 {
-    Path region = Path::rect({-10000, -10000, 20000, 20000});
-    region.addPath(path.outline());  // even-odd needs edges that bound the region
+    const Path edges = path.outline(); // even-odd needs edges that bound the region
+    Path region = Path::rect(gfx::Canvas::outsideBounds(ctx.clipBoundingBox(), edges));
+    region.addPath(edges);
     return region;
 }
 
@@ -41,7 +42,7 @@ void shadeBand(const MascotPainter& painter, const Path& shape, double depth, co
     const Path moved = shape.transformed(AffineTransform::translation(0, depth));
     if (!shape.mayOverlap()) {
         ctx.clip(shape);
-        ctx.fillPath(outsideOf(moved), paintColor(color), gfx::FillRule::evenOdd);
+        ctx.fillPath(outsideOf(ctx, moved), paintColor(color), gfx::FillRule::evenOdd);
         return;
     }
     // Overlapping parts have no outline for even-odd; the same pixels come from filling the shape on a
