@@ -1,5 +1,6 @@
 #include "Core/Runtime/Log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -22,7 +23,8 @@ struct LogState {
     std::mutex mutex;
     StandardErrorSink standardError;
     LogSink* sink = &standardError;
-    bool enabled = std::getenv("QELVANE_DEBUG_LOG") != nullptr;
+    // Written under the mutex, read without it: the log-off path of every trace call is one load.
+    std::atomic<bool> enabled{std::getenv("QELVANE_DEBUG_LOG") != nullptr};
 };
 
 LogState& state()
@@ -35,16 +37,13 @@ LogState& state()
 
 namespace Log {
 
-bool isEnabled()
-{
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.enabled;
-}
+bool isEnabled() { return state().enabled.load(std::memory_order_relaxed); }
 
 void debug(std::string_view category, std::string_view message)
 {
     auto& s = state();
+    if (!s.enabled.load(std::memory_order_relaxed))
+        return;
     std::lock_guard lock(s.mutex);
     if (s.enabled)
         s.sink->write(LogEntry{std::string(category), std::string(message)});
