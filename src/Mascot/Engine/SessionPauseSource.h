@@ -12,7 +12,8 @@ public:
     using Handler = std::function<void(bool paused)>;
 
     virtual ~SessionPauseSource() = default;
-    // Installs the one handler, called on the main loop thread for every notice from now on.
+    // Adds a handler, called on the main loop thread for every notice from now on (the mascot and the
+    // panel each watch).
     virtual void watch(Handler handler) = 0;
 };
 

@@ -93,7 +93,7 @@ std::optional<bool> LogindSession::preparingForSleep()
 
 void LogindSession::watch(Handler handler)
 {
-    m_handler = std::move(handler);
+    m_handlers.push_back(std::move(handler));
     if (m_recheck)
         return;
     // Each notice restarts a zero-delay timer whose timeout reads the current state: the notices' own
@@ -122,8 +122,9 @@ void LogindSession::recheck()
     if (m_paused == paused)
         return;
     m_paused = paused;
-    if (m_handler)
-        m_handler(paused);
+    const std::vector<Handler> handlers = m_handlers; // a handler may add another
+    for (const Handler& handler : handlers)
+        handler(paused);
 }
 
 } // namespace qelvane

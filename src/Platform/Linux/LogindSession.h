@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTimer;
 
@@ -36,7 +37,7 @@ private:
     void recheck();
 
     QString m_sessionPath;
-    Handler m_handler;
+    std::vector<Handler> m_handlers;
     std::unique_ptr<QTimer> m_recheck;
     std::optional<bool> m_paused;
 };

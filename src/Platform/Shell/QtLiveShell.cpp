@@ -67,7 +67,7 @@ PanelDesktop* QtLiveShell::panelDesktop()
 {
     if (!m_parts->panelDesktop) {
         const AppDesktop state = desktop();
-        m_parts->panelDesktop = std::make_unique<QtPanelDesktop>(state.userIdle, state.reduceMotion);
+        m_parts->panelDesktop = std::make_unique<QtPanelDesktop>(state.userIdle, state.reduceMotion, state.sessionPause);
     }
     return m_parts->panelDesktop.get();
 }

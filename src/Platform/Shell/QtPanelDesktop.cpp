@@ -3,7 +3,7 @@
 #include "Mascot/Engine/ReduceMotionSource.h"
 #include "Mascot/Engine/UserIdleSource.h"
 #include "Metrics/Readers/SystemInfoReader.h"
-#include "Platform/Linux/LogindSession.h"
+#include "Mascot/Engine/SessionPauseSource.h"
 #include "Platform/Shell/QtPanelWindow.h"
 
 #include <QAbstractNativeEventFilter>
@@ -53,8 +53,9 @@ struct QtPanelDesktop::SpaceWatch final : QAbstractNativeEventFilter {
     }
 };
 
-QtPanelDesktop::QtPanelDesktop(UserIdleSource* idle, ReduceMotionSource* reduceMotion)
-    : m_idle(idle), m_reduceMotion(reduceMotion)
+QtPanelDesktop::QtPanelDesktop(UserIdleSource* idle, ReduceMotionSource* reduceMotion,
+                               SessionPauseSource* sessionPause)
+    : m_idle(idle), m_reduceMotion(reduceMotion), m_sessionPause(sessionPause)
 {
     for (QScreen* screen : QGuiApplication::screens())
         watchScreen(screen);
@@ -156,11 +157,11 @@ bool QtPanelDesktop::reduceMotion()
 void QtPanelDesktop::watch(std::function<void(Notice)> handler)
 {
     m_handler = std::move(handler);
-    if (m_session)
+    if (!m_sessionPause || m_watchingSession)
         return;
+    m_watchingSession = true;
     // The machine preparing to sleep (or the session locking) puts the screens out.
-    m_session = std::make_unique<LogindSession>();
-    m_session->watch([this](bool paused) {
+    m_sessionPause->watch([this](bool paused) {
         if (paused)
             notify(Notice::screensSlept);
     });

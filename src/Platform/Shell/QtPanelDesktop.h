@@ -11,16 +11,17 @@ class QScreen;
 
 namespace qelvane {
 
-class LogindSession;
 class ReduceMotionSource;
+class SessionPauseSource;
 class UserIdleSource;
 
 // The panel's desktop on Qt: screens and the pointer from Qt, input idle time and reduce motion from the
 // Linux desktop state, workspace changes from the X11 root window's _NET_CURRENT_DESKTOP (when running on
-// X11), and the machine going to sleep or the session locking from logind. Main thread only.
+// X11), and the machine going to sleep or the session locking from the session's pause source (logind,
+// shared with the mascot). Main thread only.
 class QtPanelDesktop final : public QObject, public PanelDesktop {
 public:
-    QtPanelDesktop(UserIdleSource* idle, ReduceMotionSource* reduceMotion);
+    QtPanelDesktop(UserIdleSource* idle, ReduceMotionSource* reduceMotion, SessionPauseSource* sessionPause);
     ~QtPanelDesktop() override;
 
     std::unique_ptr<PanelWindow> makeWindow(double contentHeight) override;
@@ -47,7 +48,8 @@ private:
     std::function<void(Notice)> m_handler;
     std::map<QScreen*, int> m_ids;
     int m_nextId = 1;
-    std::unique_ptr<LogindSession> m_session;
+    SessionPauseSource* m_sessionPause;
+    bool m_watchingSession = false;
     std::unique_ptr<SpaceWatch> m_spaceWatch;
 };
 
