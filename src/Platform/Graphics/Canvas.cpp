@@ -1,16 +1,17 @@
 #include "Platform/Graphics/Canvas.h"
 
-#include <cmath>
 
 namespace qelvane::gfx {
 
 Canvas::~Canvas() = default;
 
-void Canvas::clipOutside(const Path& path) {
-    const Path edges = path.outline();
-    Path outside = Path::rect(outsideBounds(clipBoundingBox(), edges));
-    outside.addPath(edges);
-    clip(outside, FillRule::evenOdd);
+void Canvas::clipOutside(const Path& path) { clip(outsideRegion(path), FillRule::evenOdd); }
+
+Path Canvas::outsideRegion(const Path& path) const {
+    const Path edges = path.outline();  // even-odd needs edges that bound the region
+    Path region = Path::rect(outsideBounds(clipBoundingBox(), edges));
+    region.addPath(edges);
+    return region;
 }
 
 Rect Canvas::outsideBounds(const Rect& drawable, const Path& path) {
@@ -19,10 +20,10 @@ Rect Canvas::outsideBounds(const Rect& drawable, const Path& path) {
     // off the device, which costs more than the fill. The fallback is large enough for any drawing in
     // points or design units and small enough to stay exact in floats.
     constexpr double half = 10000;
-    const Rect everywhere{-half, -half, 2 * half, 2 * half};
     const Rect around = drawable.united(path.boundingBox()).insetBy(-1, -1);
-    const bool usable = !around.isNull() && std::isfinite(around.width) && std::isfinite(around.height);
-    return usable && everywhere.intersected(around) == around ? around : everywhere;
+    const bool within = !around.isNull() && around.minX() >= -half && around.maxX() <= half &&
+                        around.minY() >= -half && around.maxY() <= half;
+    return within ? around : Rect{-half, -half, 2 * half, 2 * half};
 }
 
 void Canvas::clearRect(const Rect& r) {

@@ -73,9 +73,13 @@ public:
     // Intersects the clip with a path (in user space) filled by `rule`.
     virtual void clip(const Path& path, FillRule rule = FillRule::nonZero) = 0;
     void clipToRect(const Rect& r) { clip(Path::rect(r)); }
-    // Clips to everything outside `path` (even-odd against a square around the clip and the path).
+    // Clips to everything outside `path`.
     void clipOutside(const Path& path);
-    // A rectangle holding `drawable` and `path` with a margin: the "everywhere" of a region outside `path`.
+    // Everything outside `path` as far as anything can still be drawn, for the even-odd rule: a square
+    // around the clip and the path, and the path's outline.
+    Path outsideRegion(const Path& path) const;
+    // The square of outsideRegion: `drawable` and `path` with a margin, or a very large one when that is
+    // not finite.
     static Rect outsideBounds(const Rect& drawable, const Path& path);
     // Bounding box of the clip in user space; with no clip, the device rectangle mapped into user space.
     virtual Rect clipBoundingBox() const = 0;

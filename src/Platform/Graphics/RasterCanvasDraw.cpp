@@ -121,20 +121,15 @@ void RasterCanvas::strokePath(const Path& path, const Paint& paint, const Stroke
     // mirrors): the pen's width scales with it. Anything else strokes in user space.
     const AffineTransform device = m_impl->deviceTransform();
     const double sx = device.a * device.a + device.b * device.b, sy = device.c * device.c + device.d * device.d;
-    const bool conformal = std::abs(sx - sy) <= 1e-9 * std::max(sx, sy) &&
-                           std::abs(device.a * device.c + device.b * device.d) <= 1e-9 * std::max(sx, sy);
     const double scale = std::sqrt(std::max(sx, sy));
+    const bool conformal = scale > 0 && std::abs(sx - sy) <= 1e-9 * std::max(sx, sy) &&
+                           std::abs(device.a * device.c + device.b * device.d) <= 1e-9 * std::max(sx, sy);
     // Qt's stroker joins every vertex, at a cost of microseconds each, and the outlines drawn here are
     // often sampled far finer than a pixel; what lies within a twentieth of a device pixel is left out.
     Path outline;
     const Path& drawn = path.mayOverlap() ? (outline = path.outline()) : path;
-    QPainterPath q;
-    if (!(scale > 0))
-        q = qt::toQPainterPath(drawn);
-    else if (conformal)
-        q = qt::toQPainterPath(pathgeom::thinned(drawn.transformed(device), strokeTolerancePx));
-    else
-        q = qt::toQPainterPath(pathgeom::thinned(drawn, strokeTolerancePx / scale));
+    const Path thin = scale > 0 ? pathgeom::thinned(drawn, strokeTolerancePx / scale) : drawn;
+    const QPainterPath q = conformal ? qt::toQPainterPath(thin, device) : qt::toQPainterPath(thin);
     const double width = conformal ? style.width * scale : style.width;
     QPen pen(conformal ? m_impl->deviceBrushFor(paint) : m_impl->brushFor(paint), width);
     pen.setCapStyle(style.cap == LineCap::round ? Qt::RoundCap : style.cap == LineCap::square ? Qt::SquareCap : Qt::FlatCap);

@@ -359,6 +359,9 @@ TEST(RasterCanvasTest, OutsideBoundsHoldTheDrawableAreaAndThePath) {
     const Rect drawable{0, 0, 40, 40};
     const Rect around = Canvas::outsideBounds(drawable, disc);
     EXPECT_EQ(around, Rect::fromEdges(-1, -6, 56, 41));
+    // Edges that floating point cannot add up exactly still give the small square.
+    const Rect odd = Rect::fromEdges(2.09, -10.67, 2.09 + 29.89, -10.67 + 2.74);
+    EXPECT_EQ(Canvas::outsideBounds(odd, Path::circle({10, -9.3}, 1)), odd.insetBy(-1, -1));
     // Unbounded or unknown areas fall back to the large square.
     const Rect everywhere{-10000, -10000, 20000, 20000};
     EXPECT_EQ(Canvas::outsideBounds(Rect::null(), Path{}), everywhere);
@@ -377,4 +380,19 @@ TEST(RasterCanvasTest, ClipOutsideLeavesOnlyWhatIsOutsideThePath) {
     EXPECT_EQ(alphaAt(img, 7, 7), 255);    // outside it, inside the clip
     EXPECT_EQ(alphaAt(img, 2, 2), 0);      // outside the earlier clip
     EXPECT_EQ(alphaAt(img, 33, 20), 255);
+}
+
+TEST(RasterCanvasTest, AStrokeUnderAZeroTransformDrawsNothing) {
+    Image img = blank(40, 40);
+    {
+        RasterCanvas c(img);
+        c.translate(20, 20);
+        c.scale(0, 0);
+        Path line;
+        line.moveTo({-10, 0});
+        line.lineTo({10, 0});
+        c.strokePath(line, Color::black(), StrokeStyle::rounded(2));
+    }
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(alphaAt(img, x, y), 0) << x << "," << y;
 }

@@ -25,14 +25,6 @@ void blush(const MascotPainter& painter, Point center, gfx::Size baseRadii, doub
     painter.ctx().fillPath(cheek, paintColor(blushColor(painter.palette().blush, flush)));
 }
 
-Path outsideOf(const gfx::Canvas& ctx, const Path& path)
-{
-    const Path edges = path.outline(); // even-odd needs edges that bound the region
-    Path region = Path::rect(gfx::Canvas::outsideBounds(ctx.clipBoundingBox(), edges));
-    region.addPath(edges);
-    return region;
-}
-
 void shadeBand(const MascotPainter& painter, const Path& shape, double depth, const RGBAColor& color)
 {
     if (!painter.paintsDetails())
@@ -42,7 +34,7 @@ void shadeBand(const MascotPainter& painter, const Path& shape, double depth, co
     const Path moved = shape.transformed(AffineTransform::translation(0, depth));
     if (!shape.mayOverlap()) {
         ctx.clip(shape);
-        ctx.fillPath(outsideOf(ctx, moved), paintColor(color), gfx::FillRule::evenOdd);
+        ctx.fillPath(ctx.outsideRegion(moved), paintColor(color), gfx::FillRule::evenOdd);
         return;
     }
     // Overlapping parts have no outline for even-odd; the same pixels come from filling the shape on a

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Core/Util/RGBAColor.h"
-#include "Platform/Graphics/Canvas.h"
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Path.h"
 
@@ -24,10 +23,6 @@ void blush(const MascotPainter& painter, gfx::Point center, gfx::Size baseRadii,
 // The shade band, colour target only and not while measuring: clipped to `shape`, everything of it that
 // its copy moved up by `depth` does not cover (a band `depth` high along its lower edge) filled in `color`.
 void shadeBand(const MascotPainter& painter, const gfx::Path& shape, double depth, const RGBAColor& color);
-
-// The region outside a path, as far as anything can still be drawn on `ctx`: the even-odd pair of a
-// square around the clip and the path, and the path.
-gfx::Path outsideOf(const gfx::Canvas& ctx, const gfx::Path& path);
 
 // A shape rounded by its own stroke: the union of the shape and its outline stroked `width` wide with
 // round caps and joins (miter limit 4), which rounds every corner and grows it by width/2. A width of 0
