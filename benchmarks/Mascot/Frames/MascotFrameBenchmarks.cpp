@@ -13,6 +13,7 @@
 // encoded, is the drawing part of `--snapshot <dir> --only mascot`:
 //   mascot_benchmarks --benchmark_filter=^Catalogue
 
+#include "Core/Util/RasterLock.h"
 #include "Mascot/Characters/Axolotl/Axolotl.h"
 #include "Mascot/Characters/Bunny/Bunny.h"
 #include "Mascot/Characters/Ghost/Ghost.h"
@@ -94,7 +95,6 @@ void renderFrames(benchmark::State& state, const std::string& id, MascotRenderTa
     double fresh = 0.5 / frames;
     for (auto _ : state) {
         image.fill(gfx::Color::clear());
-        gfx::RasterCanvas canvas(image);
         if (phases == Phases::cycle) {
             request.phase = double(i) / frames;
             i = (i + 1) % frames;
@@ -104,7 +104,11 @@ void renderFrames(benchmark::State& state, const std::string& id, MascotRenderTa
             fresh -= std::floor(fresh);
             request.phase = fresh;
         }
-        character.draw(request, canvas);
+        // As the app's rasteriser does: the whole frame, canvas included, on the drawing thread.
+        RasterLock::draw([&] {
+            gfx::RasterCanvas canvas(image);
+            character.draw(request, canvas);
+        });
     }
     benchmark::DoNotOptimize(image.pixel(0, 0));
 }

@@ -29,7 +29,7 @@ void MascotStage::draw(const RiggedMascot<Pose>& character, const MascotDrawRequ
     if (!(unitSize > 0) || !std::isfinite(unitSize) || !std::isfinite(request.size.width))
         return;
 
-    RasterLock::draw([&] {
+    RasterLock::run([&] {
         const FitCache::Fit fit = fits.fit(character, request.target);
         MascotStageFrame<Pose> frame = resolve(character, request);
         MascotStageRules::applyEyeOpen(frame.expression, frame.pose.eyeOpen);
