@@ -161,8 +161,9 @@ void QtPanelDesktop::watch(std::function<void(Notice)> handler)
         return;
     m_watchingSession = true;
     // The machine preparing to sleep (or the session locking) puts the screens out.
-    m_sessionPause->watch([this](bool paused) {
-        if (paused)
+    // The session outlives this object and keeps its handlers: the handler checks that this is still here.
+    m_sessionPause->watch([this, alive = std::weak_ptr<bool>(m_alive)](bool paused) {
+        if (paused && !alive.expired())
             notify(Notice::screensSlept);
     });
 }

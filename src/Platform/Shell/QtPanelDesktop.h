@@ -50,6 +50,7 @@ private:
     int m_nextId = 1;
     SessionPauseSource* m_sessionPause;
     bool m_watchingSession = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::unique_ptr<SpaceWatch> m_spaceWatch;
 };
 
