@@ -2,6 +2,7 @@
 
 #include "Core/Util/AppDataLocation.h"
 #include "Core/Util/AtomicFileWrite.h"
+#include "Metrics/Readers/TextScan.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -12,15 +13,6 @@ namespace qelvane {
 
 namespace {
 
-std::string trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 // Whether the entry's main group asks not to be started: Hidden=true, or a desktop's own off switch.
 bool isSwitchedOff(const std::filesystem::path& entry)
 {
@@ -28,7 +20,7 @@ bool isSwitchedOff(const std::filesystem::path& entry)
     std::string line;
     bool inMainGroup = false;
     while (std::getline(in, line)) {
-        const auto text = trimmed(line);
+        const std::string_view text = TextScan::trimmed(line);
         if (text.empty() || text.front() == '#')
             continue;
         if (text.front() == '[') {
@@ -38,10 +30,10 @@ bool isSwitchedOff(const std::filesystem::path& entry)
         if (!inMainGroup)
             continue;
         const auto equals = text.find('=');
-        if (equals == std::string::npos)
+        if (equals == std::string_view::npos)
             continue;
-        const auto key = trimmed(std::string_view(text).substr(0, equals));
-        const auto value = trimmed(std::string_view(text).substr(equals + 1));
+        const std::string_view key = TextScan::trimmed(text.substr(0, equals));
+        const std::string_view value = TextScan::trimmed(text.substr(equals + 1));
         if ((key == "Hidden" && value == "true") || (key == "X-GNOME-Autostart-enabled" && value == "false"))
             return true;
     }
