@@ -2,7 +2,6 @@
 
 #include "Platform/Views/Geometry.h"
 
-#include <cstdint>
 #include <string>
 
 namespace qelvane::views {
@@ -15,9 +14,8 @@ struct InputEvent {
         modifiersChanged // a modifier key went down or up; `modifiers` holds those now held
     };
     enum Modifier { shift = 1, control = 2, alt = 4, meta = 8 };
-    // The command key of shortcuts is Control here; Option is Alt.
+    // The command key of shortcuts is Control here.
     static constexpr int command = control;
-    static constexpr int option = alt;
     enum class Button { none, primary, secondary, middle };
     // Where a touchpad scroll stands: its fingers' gesture, then the momentum after it.
     enum class ScrollPhase { none, began, changed, ended, cancelled };
@@ -36,8 +34,6 @@ struct InputEvent {
     int key = 0;        // Qt key code
     std::string text;   // characters the key produced (UTF-8)
     bool autoRepeat = false;
-    std::uint32_t nativeScanCode = 0;
-    std::uint32_t nativeVirtualKey = 0;
 
     bool has(int modifier) const { return (modifiers & modifier) == modifier; }
     // Shift, Control, Alt and Meta as a set, for exact shortcut matches.

@@ -101,8 +101,6 @@ std::optional<InputEvent> inputEventFromQt(const QEvent& event, const QWidget* s
         out.modifiers = modifiersOf(e.modifiers());
         out.timestamp = static_cast<double>(e.timestamp()) / 1000.0;
         out.autoRepeat = e.isAutoRepeat();
-        out.nativeScanCode = e.nativeScanCode();
-        out.nativeVirtualKey = e.nativeVirtualKey();
         if (const int m = modifierOfKey(e.key())) {
             // Platforms differ on whether the event's own key is counted: settle it.
             out.kind = InputEvent::Kind::modifiersChanged;
