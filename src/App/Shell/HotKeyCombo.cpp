@@ -57,8 +57,7 @@ std::string utf8(char32_t c)
 const std::map<std::uint32_t, std::string>& portableKeyNames()
 {
     static const std::map<std::uint32_t, std::string> table{
-        {36, "Return"}, {48, "Tab"},   {51, "Backspace"}, {117, "Del"},  {123, "Left"},   {124, "Right"},
-        {126, "Up"},    {125, "Down"}, {115, "Home"},     {119, "End"},  {116, "PgUp"},   {121, "PgDown"},
+        {36, "Return"}, {123, "Left"}, {124, "Right"}, {126, "Up"}, {125, "Down"}, {121, "PgDown"},
     };
     return table;
 }
