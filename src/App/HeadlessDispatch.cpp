@@ -31,6 +31,15 @@ void HeadlessDispatch::setModeRunner(std::string_view flag, ModeRunner runner)
     m_modes.insert_or_assign(std::string(flag), std::move(runner));
 }
 
+bool HeadlessDispatch::runs(std::string_view flag) const
+{
+    for (const Tool& tool : m_tools) {
+        if (std::ranges::find(tool.flags, flag) != tool.flags.end()) return static_cast<bool>(tool.run);
+    }
+    const auto runner = m_modes.find(flag);
+    return runner != m_modes.end() && runner->second;
+}
+
 std::optional<int> HeadlessDispatch::runTools(const std::vector<std::string>& arguments, std::ostream& err) const
 {
     for (const Tool& tool : m_tools) {

@@ -33,6 +33,9 @@ public:
     // `flag` as LaunchOptions::modeFlag gives it; the live app has the empty flag.
     void setModeRunner(std::string_view flag, ModeRunner runner);
 
+    // Whether this dispatch runs `flag`: a mode flag with a runner, or a flag of a tool with a runner.
+    bool runs(std::string_view flag) const;
+
     // The first tool whose flag is among the arguments ends the run with its code.
     std::optional<int> runTools(const std::vector<std::string>& arguments, std::ostream& err) const;
     int runMode(const LaunchOptions& options, std::ostream& err) const;

@@ -63,6 +63,12 @@ std::optional<std::int64_t> decimalInteger(std::string_view text)
     return value;
 }
 
+// "-5": a negative number rather than a setting's name.
+bool startsWithDigitAfterHyphen(std::string_view text)
+{
+    return text.size() > 1 && text[0] == '-' && text[1] >= '0' && text[1] <= '9';
+}
+
 std::optional<double> floatingPoint(std::string_view text)
 {
     if (startsWith(text, "+")) {
@@ -163,7 +169,8 @@ private:
     {
         LaunchOptions::BenchMetrics bench;
         const std::string* next = peek();
-        if (next && !startsWith(*next, "-")) {
+        // A negative number is a count (and a bad one); any other hyphen word is the next option or setting.
+        if (next && (!startsWith(*next, "-") || startsWithDigitAfterHyphen(*next))) {
             ++m_index;
             const auto count = decimalInteger(*next);
             if (!count || *count < 1)
@@ -249,10 +256,12 @@ private:
         }
         if (contains(LaunchOptions::externalFlags(), argument)) return std::nullopt;
         if (startsWith(argument, "--")) return "unknown option " + argument;
-        if (!startsWith(argument, "-")) return "unexpected argument \"" + argument + "\"";
+        if (!startsWith(argument, "-") || argument == "-") return "unexpected argument \"" + argument + "\"";
         if (startsWith(argument, "-psn_")) return std::nullopt;
-        // A single-hyphen setting such as "-key value".
-        if (const std::string* next = peek(); next && !startsWith(*next, "-")) ++m_index;
+        // A setting for this run, "-pane.property value": the settings store takes the next argument as the
+        // value whatever it is, so a setting at the end or before an option would be lost or eat the option.
+        const auto setting = value();
+        if (!setting) return argument + " needs a value (settings are given as -pane.property value)";
         return std::nullopt;
     }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,9 +81,11 @@ struct LaunchOptions {
     // status 0 with the usage text for -h/--help, status 2 with a message for a bad command line.
     static std::variant<LaunchOptions, LaunchExit> parse(const std::vector<std::string>& arguments);
 
-    // The usage text, without a trailing line break.
+    // The usage text, without a trailing line break. Modes and tools this build cannot run yet are marked
+    // "(not available yet)": by the standard dispatch, or by `built`, which answers for a mode or tool flag.
     static std::string usage();
     static std::string usage(const AppInfo& info);
+    static std::string usage(const AppInfo& info, const std::function<bool(std::string_view flag)>& built);
 
     // The option that selects a headless mode ("--snapshot"), or empty for the live app.
     static std::string_view modeFlag(const Mode& mode);

@@ -1,4 +1,5 @@
 #include "App/AppInfo.h"
+#include "App/HeadlessDispatch.h"
 #include "App/LaunchOptions.h"
 
 #include <algorithm>
@@ -7,12 +8,25 @@
 namespace qelvane {
 namespace {
 
-// Help texts start at a fixed column: 29th character for options, 33rd under "Environment:".
+constexpr size_t kOptionColumn = 29;   // help texts of options start at the 29th character
+constexpr size_t kVariableColumn = 33; // and under "Environment:" at the 33rd
+constexpr std::string_view kNotBuilt = " (not available yet)";
+
 std::string column(std::string_view lead, size_t helpColumn, std::string_view help)
 {
     std::string line(lead);
     line.resize(std::max(line.size() + 1, helpColumn - 1), ' ');
     return line + std::string(help);
+}
+
+std::string option(std::string_view lead, std::string_view help)
+{
+    return column(lead, kOptionColumn, help);
+}
+
+std::string variable(std::string_view lead, std::string_view help)
+{
+    return column(lead, kVariableColumn, help);
 }
 
 } // namespace
@@ -24,67 +38,127 @@ std::string LaunchOptions::usage()
 
 std::string LaunchOptions::usage(const AppInfo& info)
 {
+    static const HeadlessDispatch dispatch = HeadlessDispatch::standard();
+    return usage(info, [](std::string_view flag) { return dispatch.runs(flag); });
+}
+
+std::string LaunchOptions::usage(const AppInfo& info, const std::function<bool(std::string_view flag)>& built)
+{
+    // The last line of a mode's or tool's entry says when this build cannot run it.
+    const auto ending = [&built](std::string_view flag, std::string line) {
+        return built(flag) ? line : line + std::string(kNotBuilt);
+    };
     const std::string lines[] = {
         "Qelvane " + info.version + " (" + info.build + "): a tray system monitor with a running mascot.",
         "",
-        "Usage: qelvane [mode] [options]",
+        "Usage: qelvane [mode] [options] [-pane.property value ...]",
         "",
         "Modes (headless, exit when done):",
-        "  --snapshot <dir>          render snapshot scenes (light + dark, @2x PNG) and index.json into <dir>",
+        ending("--snapshot",
+               option("  --snapshot <dir>", "render snapshot scenes (light + dark, @2x PNG) and index.json into <dir>")),
         "    --only <prefix>[,...]   only scenes whose name starts with a prefix (repeatable), e.g. --only panel-,menubar",
-        "  --list-scenes             print every snapshot scene name (respects --only)",
-        "  --dump-metrics            print one JSON metrics sample (+ mascot state) to stdout",
-        "  --bench-metrics [n]       measure real sampling cost per metric kind (n iterations, default 30), print JSON",
-        "  --simulate-notifications  replay a scripted alert timeline through the notification rules, print JSON",
-        "  --move-check <path>       print the \"Move to Applications?\" decision for an app path as JSON (repeatable)",
-        "  --move-copy <app> <dir>   copy an app into <dir> as \"Move to Applications\" does (quarantine lifted);",
-        "                            JSON with the translocation verdict for the source and the copy",
-        "  --updates-check           replay update sessions, What's new decisions, bundled release notes; print JSON",
+        ending("--list-scenes", option("  --list-scenes", "print every snapshot scene name (respects --only)")),
+        ending("--dump-metrics", option("  --dump-metrics", "print one JSON metrics sample (+ mascot state) to stdout")),
+        ending("--bench-metrics",
+               option("  --bench-metrics [n]",
+                      "measure real sampling cost per metric kind (n iterations, n >= 1, default 30), print JSON")),
+        ending("--simulate-notifications",
+               option("  --simulate-notifications",
+                      "replay a scripted alert timeline through the notification rules, print JSON")),
+        ending("--move-check",
+               option("  --move-check <path>",
+                      "print the applications-folder decision for a program path as JSON (repeatable)")),
+        option("  --move-copy <app> <dir>", "copy a program into <dir> as a move would (an older copy of Qelvane"),
+        ending("--move-copy",
+               option("", "there goes to the Trash); JSON with the copy and its checks")),
+        ending("--updates-check",
+               option("  --updates-check",
+                      "replay update sessions, What's new decisions, bundled release notes; print JSON")),
         "",
         "Shop harnesses (headless, print JSON, exit before the app starts):",
         "  --simulate-economy [days=30] [profile=engaged|casual|ruvadi|tamper|all] [seed=7] [buy=cheapest|none]",
-        "                            simulate earning and spending day by day (clock tamper profile included)",
+        ending("--simulate-economy",
+               option("", "simulate earning and spending day by day (clock tamper profile included)")),
         "  --dump-shop [newUser|midGame|streak29|saverUsed|rich|complete]",
-        "                            print a demo shop state",
-        "  --verify-shop-persistence round-trip shop.json through save/load in a temp directory",
+        ending("--dump-shop", option("", "print a demo shop state")),
+        ending("--verify-shop-persistence",
+               "  --verify-shop-persistence round-trip shop.json through save/load in a temp directory"),
         "",
         "Overview layout harness (headless, prints JSON, exits 1 on a failed check):",
-        "  --dump-layout             grid + card registry, packed scenarios, v0 migration, lenient decoding,",
-        "                            persistence round trip, drag/keyboard/resize ops, 2,000-layout fuzz",
+        option("  --dump-layout", "grid + card registry, packed scenarios, v0 migration, lenient decoding,"),
+        ending("--dump-layout", option("", "persistence round trip, drag/keyboard/resize ops, 2,000-layout fuzz")),
         "",
         "Weather harnesses (headless, live Open-Meteo, print JSON; never touch your settings or cache):",
-        "  --weather-search \"<name>\" [--lang xx]   place suggestions as Settings shows them",
-        "  --weather-dump \"<name>\"   first match -> forecast, sun, sky mapping, chip text",
-        "  --weather-e2e             search, forecasts, cache, cancel-on-change, offline, backoff checks",
-        "  --weather-polish [dir]    offline polish checks (JSON); live-stack renders into dir",
-        "  --weather-recovery        offline recovery, error, stale-pick, horizon and cache-path checks (JSON)",
+        ending("--weather-search",
+               "  --weather-search \"<name>\" [--lang xx]   place suggestions as Settings shows them"),
+        ending("--weather-dump",
+               option("  --weather-dump \"<name>\"", "first match -> forecast, sun, sky mapping, chip text")),
+        ending("--weather-e2e",
+               option("  --weather-e2e", "search, forecasts, cache, cancel-on-change, offline, backoff checks")),
+        ending("--weather-polish",
+               option("  --weather-polish [dir]", "offline polish checks (JSON); live-stack renders into dir")),
+        ending("--weather-recovery",
+               option("  --weather-recovery",
+                      "offline recovery, error, stale-pick, horizon and cache-path checks (JSON)")),
         "",
         "Data:",
-        column("  --fixture <name>", 29, "deterministic data: " + joined(fixtureNames())),
-        "  --mock                    animated fake data (CPU bursts every 40 s) instead of the real readers",
+        option("  --fixture <name>", "deterministic data: " + joined(fixtureNames())),
+        option("  --mock", "animated fake data (CPU bursts every 40 s) instead of the real readers"),
         "",
-        "Live app (QA, screen recordings, make perf):",
-        "  --open-panel              open the panel 0.6 s after launch",
-        column("  --tab <name>", 29, "tab to open on: " + joined(tabNames())),
-        column("  --detail <name>", 29, "open a metric detail on top of Overview: " + joined(detailNames())),
-        "  --keep-panel-open         don't auto-close the panel on outside clicks, focus loss, or workspace switches",
-        "  --skip-onboarding         in-memory session: onboarding done, demo shop, ephemeral settings (never",
-        "                            touches your defaults or shop.json)",
-        "  --awake                   keep the mascot awake (treat the user as active; same as --idle-seconds 0)",
-        "  --idle-seconds <n>        pretend the last keyboard/mouse event was n seconds ago (idle-nap QA)",
-        column("  --check-updates", 29, "check for updates right after launch, with the updater's window in front"),
-        "  --update-now              background check, download, verify, then install and relaunch at once",
-        "                            (release E2E; pair with a test bundle's updates.feedURLOverride default)",
-        "  Debug builds only: --grant-fish <n>, --shop-demo <state>, --shop-file <path>",
+        "Live app (QA, screen recordings, make perf); it needs a display (DISPLAY or WAYLAND_DISPLAY):",
+        option("  --open-panel", "open the panel 0.6 s after launch"),
+        option("  --tab <name>", "tab to open on: " + joined(tabNames())),
+        option("  --detail <name>", "open a metric detail on top of Overview: " + joined(detailNames())),
+        option("  --keep-panel-open", "don't auto-close the panel on outside clicks, focus loss, or workspace switches"),
+        option("  --skip-onboarding", "in-memory session: onboarding done, demo shop, ephemeral settings (never"),
+        option("", "touches your defaults or shop.json)"),
+        option("  --awake", "keep the mascot awake (treat the user as active; same as --idle-seconds 0)"),
+        option("  --idle-seconds <n>", "pretend the last keyboard/mouse event was n seconds ago (idle-nap QA)"),
+        option("  --check-updates",
+               "check for updates right after launch, with the updater's window in front" + std::string(kNotBuilt)),
+        option("  --update-now", "background check, download, verify, then install and relaunch at once"),
+        option("", "(release E2E; pair with a test bundle's updates.feedURLOverride default)" + std::string(kNotBuilt)),
+        "  Debug builds only: --grant-fish <n>, --shop-demo <state>, --shop-file <path>" + std::string(kNotBuilt),
+        "",
+        "Settings:",
+        option("  -pane.property <value>", "set a setting for an in-memory run (--skip-onboarding and the headless"),
+        option("", "modes), e.g. -general.appearance dark; a setting without a value is an error"),
         "",
         "Environment:",
-        "  QELVANE_DEBUG_LOG=1           log panel, shortcut, hotkey, and notification decisions to stderr",
-        "  QELVANE_NOTIFY_FAKE_DATA=1    allow metric notifications with --fixture / --mock (off by default)",
-        "  QELVANE_WEATHER_CACHE=<path>  weather cache file (in-memory sessions keep none by default)",
-        column("  QELVANE_UPDATES=1", 33, "run the updater in a debug build (off there by default); 0 keeps it off"),
-        "Signals: kill -USR1 <pid> toggles the panel (QA scripts).",
+        variable("  QELVANE_DEBUG_LOG=1", "log panel, shortcut, hotkey, and notification decisions to stderr"),
+        variable("  QELVANE_NOTIFY_FAKE_DATA=1",
+                 "allow metric notifications with --fixture / --mock (off by default; not available yet)"),
+        variable("  QELVANE_WEATHER_CACHE=<path>",
+                 "weather cache file (in-memory sessions keep none by default; not available yet)"),
+        variable("  QELVANE_UPDATES=1",
+                 "run the updater in a debug build (off there by default); 0 keeps it off (not available yet)"),
+        variable("  QELVANE_MOCK_OVERRIDES", "a JSON file whose cpu, gpu, cpuC, thermalState pin the --mock values;"),
+        variable("", "read again whenever it is saved"),
+        variable("  QELVANE_METRICS_TIMELINE",
+                 "--dump-metrics prints the scripted metrics timeline" + std::string(kNotBuilt)),
+        variable("  QELVANE_ENGINE_LOG=<file>",
+                 "also write the mascot engine scenario lines (snapshot sheet) to <file>"),
+        variable("  QELVANE_LOG_PANEL_FRAME",
+                 "print \"panel-frame <left> <top-gap> <width> <height>\" per panel placement"),
+        variable("  QELVANE_QA_REDUCE_MOTION", "reduce motion whatever the desktop says (present, even empty)"),
+        variable("  QELVANE_QA_IDLE_SECONDS=<n>", "pretend the last keyboard/mouse event was n seconds ago"),
+        variable("  QELVANE_QA_TAB_SIGNAL", "let kill -USR2 step the panel through its tabs"),
+        variable("  QELVANE_QA_NO_HOTKEY", "register no global shortcut"),
+        variable("  QELVANE_QA_GRANT_SECONDS=<n>", "with --skip-onboarding, grant 1 Fish every n seconds"),
+        variable("  QELVANE_ALLOW_MULTIPLE", "let several copies run on the same app folder"),
+        variable("  QELVANE_DEFAULT_MALLOC", "keep glibc's default allocator settings (no restart at start-up)"),
+        variable("  QELVANE_MALLOC_REEXEC", "marks the copy restarted with the memory-saving settings (internal)"),
+        "  Also read: XDG_DATA_HOME, XDG_CONFIG_HOME, HOME (app folder, settings, autostart entry, Trash);",
+        "  DISPLAY, WAYLAND_DISPLAY, XDG_SESSION_TYPE, QT_QPA_PLATFORM (the display); LC_ALL, LC_MEASUREMENT,",
+        "  LANG (default temperature unit); GLIBC_TUNABLES (set by the caller: no allocator restart)",
         "",
-        "  -h, --help                print this help",
+        "Signals (the live app):",
+        option("  kill -TERM <pid>", "save the shop and quit (also -INT, Ctrl+C)"),
+        option("  kill -HUP <pid>", "save the shop and quit, as when the terminal or the session ends"),
+        option("  kill -USR1 <pid>", "toggle the panel (QA scripts)"),
+        option("  kill -USR2 <pid>", "with QELVANE_QA_TAB_SIGNAL set: step the panel through its tabs"),
+        "",
+        option("  -h, --help", "print this help"),
     };
     std::string text = lines[0];
     for (size_t i = 1; i < std::size(lines); ++i)

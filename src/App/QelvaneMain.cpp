@@ -1,5 +1,6 @@
 #include "App/QelvaneMain.h"
 
+#include "App/DisplayAvailability.h"
 #include "App/HeadlessDispatch.h"
 
 #include <ostream>
@@ -7,7 +8,7 @@
 namespace qelvane {
 
 int QelvaneMain::run(const std::vector<std::string>& arguments, const HeadlessDispatch& dispatch, std::ostream& out,
-                     std::ostream& err)
+                     std::ostream& err, const DisplayCheck& display)
 {
     // Tool flags win over everything else, even arguments that would not parse.
     if (const auto code = dispatch.runTools(arguments, err)) return *code;
@@ -19,7 +20,14 @@ int QelvaneMain::run(const std::vector<std::string>& arguments, const HeadlessDi
         if (!exit->err.empty()) err << exit->err << std::flush;
         return exit->code;
     }
-    return dispatch.runMode(std::get<LaunchOptions>(parsed), err);
+    const auto& options = std::get<LaunchOptions>(parsed);
+    if (std::holds_alternative<LaunchOptions::App>(options.mode) && display) {
+        if (const auto problem = display()) {
+            err << DisplayAvailability::message(*problem) << std::flush;
+            return 1;
+        }
+    }
+    return dispatch.runMode(options, err);
 }
 
 ActivationPolicy QelvaneMain::activationPolicy(const LaunchOptions::Mode& mode)

@@ -2,7 +2,9 @@
 
 #include "App/LaunchOptions.h"
 
+#include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +20,13 @@ enum class ActivationPolicy {
 // The process entry after the allocator decision: tools first, then the launch options, then the mode.
 class QelvaneMain {
 public:
-    // The full argument list, program path first. Gives the exit status.
+    // Asked before the live app starts: what keeps it from a display (DisplayAvailability::problem), or nothing.
+    using DisplayCheck = std::function<std::optional<std::string>()>;
+
+    // The full argument list, program path first. Gives the exit status. Without a display the live app
+    // is not started: "qelvane: no display" and status 1 (Qt would abort the process instead).
     static int run(const std::vector<std::string>& arguments, const HeadlessDispatch& dispatch, std::ostream& out,
-                   std::ostream& err);
+                   std::ostream& err, const DisplayCheck& display = {});
 
     static ActivationPolicy activationPolicy(const LaunchOptions::Mode& mode);
 };

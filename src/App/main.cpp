@@ -1,3 +1,4 @@
+#include "App/DisplayAvailability.h"
 #include "App/HeadlessDispatch.h"
 #include "App/LiveProcessHost.h"
 #include "App/QelvaneMain.h"
@@ -10,5 +11,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> arguments(argv, argv + argc);
     qelvane::LiveProcessHost host;
     qelvane::SpaceEfficientMalloc::adopt(host, arguments);
-    return qelvane::QelvaneMain::run(arguments, qelvane::HeadlessDispatch::standard(), std::cout, std::cerr);
+    const qelvane::LiveDisplayServers displays;
+    return qelvane::QelvaneMain::run(arguments, qelvane::HeadlessDispatch::standard(), std::cout, std::cerr,
+                                     [&] { return qelvane::DisplayAvailability::problem(host, displays); });
 }

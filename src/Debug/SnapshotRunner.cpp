@@ -58,8 +58,12 @@ int SnapshotRunner::list(MetricsFixture fixture, const std::vector<std::string>&
 {
     const std::shared_ptr<AppModel> model = m_setup.makeModel(fixture);
     const std::vector<SnapshotJob> jobs = SnapshotJob::collect(m_setup.registry, {*model, fixture}, only);
-    if (jobs.empty())
-        return only.empty() ? 0 : 1;
+    if (jobs.empty()) {
+        if (only.empty())
+            return 0;
+        m_setup.err << "qelvane: --only " << joined(only) << " matched no scenes\n" << std::flush;
+        return 1;
+    }
     std::string text;
     for (const SnapshotJob& job : jobs)
         text += job.scene.name + "\t" + job.provider + "\t" + SnapshotJob::appearanceList(job.scene) + "\n";

@@ -44,7 +44,8 @@ public:
     // could not be made (then nothing is rendered).
     int run(const std::filesystem::path& directory, MetricsFixture fixture, const std::vector<std::string>& only);
 
-    // One line per scene: name, provider and appearances, tab-separated. 1 when --only matched nothing.
+    // One line per scene: name, provider and appearances, tab-separated. 1 when --only matched nothing,
+    // which standard error says as --snapshot does.
     int list(MetricsFixture fixture, const std::vector<std::string>& only);
 
 private:

@@ -1,9 +1,15 @@
 #include "App/AppInfo.h"
+#include "App/HeadlessDispatch.h"
 #include "App/LaunchOptions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace qelvane {
@@ -52,8 +58,10 @@ TEST(LaunchOptionsTest, ParsesValidCommandLines)
              o.mode = LaunchOptions::BenchMetrics{30};
              o.forceMock = true;
          })},
-        // "-5" is not taken as a count; on its own it is a skipped single-hyphen argument.
-        {{"--bench-metrics", "-5"}, with([](auto& o) { o.mode = LaunchOptions::BenchMetrics{30}; })},
+        // A setting after the mode is not a count.
+        {{"--bench-metrics", "-general.appearance", "dark"}, with([](auto& o) { o.mode = LaunchOptions::BenchMetrics{30}; })},
+        {{"--bench-metrics", "9223372036854775807"},
+         with([](auto& o) { o.mode = LaunchOptions::BenchMetrics{9223372036854775807}; })},
         {{"--bench-metrics", "+7"}, with([](auto& o) { o.mode = LaunchOptions::BenchMetrics{7}; })},
         {{"--snapshot", "out/../shots/./x", "--only", ",  panel- ,\t , menubar"}, with([&](auto& o) {
              o.mode = LaunchOptions::Snapshot{cwd / "shots" / "x"};
@@ -85,7 +93,8 @@ TEST(LaunchOptionsTest, ParsesValidCommandLines)
         // Arguments the system or the tools add are passed over.
         {{"-psn_0_12345", "--mock"}, with([](auto& o) { o.forceMock = true; })},
         {{"-AppleLanguages", "(en)", "--mock"}, with([](auto& o) { o.forceMock = true; })},
-        {{"-a", "-b", "value", "--awake"}, with([](auto& o) { o.idleSecondsOverride = 0.0; })},
+        // A setting takes the next argument as its value, as the settings store reads it, even a negative number.
+        {{"-general.appearance", "dark", "-cpu.limit", "-5", "--awake"}, with([](auto& o) { o.idleSecondsOverride = 0.0; })},
         {{"--dump-shop", "midGame", "--shop-file", "/tmp/shop.json"}, LaunchOptions{}},
         {{"--grant-fish", "--mock"}, with([](auto& o) { o.forceMock = true; })},
         {{"--simulate-economy", "--verify-shop-persistence", "--dump-layout"}, LaunchOptions{}},
@@ -115,6 +124,13 @@ TEST(LaunchOptionsTest, ReportsTheFirstBadArgument)
         {{"--bench-metrics", "+-3"}, "--bench-metrics takes an optional positive iteration count, got \"+-3\""},
         {{"--bench-metrics", "99999999999999999999"},
          "--bench-metrics takes an optional positive iteration count, got \"99999999999999999999\""},
+        // A negative count is a count, not a setting: it is refused rather than replaced by the default.
+        {{"--bench-metrics", "-5"}, "--bench-metrics takes an optional positive iteration count, got \"-5\""},
+        {{"--bench-metrics", "-0"}, "--bench-metrics takes an optional positive iteration count, got \"-0\""},
+        {{"--bench-metrics", "9223372036854775808"},
+         "--bench-metrics takes an optional positive iteration count, got \"9223372036854775808\""},
+        {{"--bench-metrics", "ten"}, "--bench-metrics takes an optional positive iteration count, got \"ten\""},
+        {{"--bench-metrics", "2.5"}, "--bench-metrics takes an optional positive iteration count, got \"2.5\""},
         {{"--move-check"}, "--move-check needs an app path"},
         {{"--move-copy", "/x.app"}, "--move-copy needs an app path and a folder"},
         {{"--move-copy", "/x.app", "--mock"}, "--move-copy needs an app path and a folder"},
@@ -134,6 +150,12 @@ TEST(LaunchOptionsTest, ReportsTheFirstBadArgument)
         {{"word", "--bogus"}, "unexpected argument \"word\""},
         {{"--mock", ""}, "unexpected argument \"\""},
         {{"--bogus", "--help"}, "unknown option --bogus"},
+        {{"-"}, "unexpected argument \"-\""},
+        // A setting without its value.
+        {{"-x"}, "-x needs a value (settings are given as -pane.property value)"},
+        {{"--mock", "-general.appearance"}, "-general.appearance needs a value (settings are given as -pane.property value)"},
+        {{"-general.appearance", "--mock"}, "-general.appearance needs a value (settings are given as -pane.property value)"},
+        {{"-a", "-b", "value"}, "unexpected argument \"value\""},
         {{"--only", "panel-"}, "--only only applies to --snapshot or --list-scenes"},
         {{"--only", "panel-", "--snapshot", "d", "--dump-metrics"}, "--only only applies to --snapshot or --list-scenes"},
     };
@@ -176,26 +198,140 @@ TEST(LaunchOptionsTest, UsageTextLayout)
     AppInfo info = AppInfo::fromInformation({{"version", "1.2.3"}, {"build", "45"}});
     const auto text = LaunchOptions::usage(info);
     const auto lines = usageLines(info);
-    ASSERT_EQ(lines.size(), 60u);
+    ASSERT_GT(lines.size(), 3u);
     EXPECT_NE(text.back(), '\n');
     EXPECT_EQ(lines[0], "Qelvane 1.2.3 (45): a tray system monitor with a running mascot.");
-    EXPECT_EQ(lines[2], "Usage: qelvane [mode] [options]");
-    EXPECT_EQ(lines[59], "  -h, --help                print this help");
+    EXPECT_EQ(lines[2], "Usage: qelvane [mode] [options] [-pane.property value ...]");
+    EXPECT_EQ(lines.back(), "  -h, --help                print this help");
 
     // Generated lines end with the name lists and keep the help column of their neighbours.
-    EXPECT_EQ(lines[35], "  --fixture <name>          deterministic data: normal, idle, busy, panic, hot, lowBattery, "
-                         "offline, desktop, stress");
-    EXPECT_EQ(lines[40], "  --tab <name>              tab to open on: overview, processes, shop, settings");
-    EXPECT_EQ(lines[41], "  --detail <name>           open a metric detail on top of Overview: cpu, memory, network, "
-                         "disk, battery, heat, gpu, qelreport, weather");
-    for (const size_t option : {5, 7, 8, 9, 10, 11, 12, 14, 24, 30, 35, 36, 39, 40, 41, 42, 43, 45, 46, 47, 48, 59}) {
-        EXPECT_EQ(helpColumn(lines[option]), 28u)
-            << "line " << option + 1 << ": " << lines[option];
+    const auto has = [&lines](const std::string& line) { return std::ranges::find(lines, line) != lines.end(); };
+    EXPECT_TRUE(has("  --fixture <name>          deterministic data: normal, idle, busy, panic, hot, lowBattery, "
+                    "offline, desktop, stress"));
+    EXPECT_TRUE(has("  --tab <name>              tab to open on: overview, processes, shop, settings"));
+    EXPECT_TRUE(has("  --detail <name>           open a metric detail on top of Overview: cpu, memory, network, "
+                    "disk, battery, heat, gpu, qelreport, weather"));
+
+    // Help texts start at the 29th character, under "Environment:" at the 33rd; continuation lines too.
+    // A few long entries keep their own layout: their help is on the next line or after a single space.
+    const std::vector<std::string> ownLayout = {"  --simulate-economy ", "  --dump-shop ", "  --verify-shop-persistence ",
+                                                "  --weather-search "};
+    bool environment = false;
+    size_t options = 0;
+    size_t variables = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const std::string where = "line " + std::to_string(i + 1) + ": " + line;
+        if (line == "Environment:" || line.empty()) environment = line == "Environment:";
+        if (std::ranges::any_of(ownLayout, [&line](const auto& lead) { return line.starts_with(lead); })) continue;
+        if (line.starts_with(std::string(28, ' '))) {
+            EXPECT_EQ(line.find_first_not_of(' '), environment ? 32u : 28u) << where;
+        } else if (environment && line.starts_with("  QELVANE_")) {
+            EXPECT_EQ(helpColumn(line), 32u) << where;
+            ++variables;
+        } else if (line.starts_with("  -") || line.starts_with("    --") || line.starts_with("  kill ")) {
+            EXPECT_EQ(helpColumn(line), 28u) << where;
+            ++options;
+        }
     }
-    for (const size_t variable : {53, 54, 55, 56}) {
-        EXPECT_EQ(helpColumn(lines[variable]), 32u)
-            << "line " << variable + 1 << ": " << lines[variable];
+    EXPECT_GT(options, 30u);
+    EXPECT_GT(variables, 10u);
+}
+
+// The lines of the usage entry whose option is `flag`, up to the next line that is not a continuation.
+std::string usageEntry(const std::string& usage, std::string_view flag)
+{
+    std::istringstream text(usage);
+    std::string entry;
+    for (std::string line; std::getline(text, line);) {
+        const bool continuation = line.starts_with(std::string(28, ' '));
+        if (!entry.empty() && !continuation) break;
+        if (!entry.empty() || line.starts_with("  " + std::string(flag) + " ") || line == "  " + std::string(flag))
+            entry += line + "\n";
     }
+    return entry;
+}
+
+TEST(LaunchOptionsTest, UsageMarksWhatThisBuildCannotRunYet)
+{
+    const AppInfo info = AppInfo::current();
+    const auto dispatch = HeadlessDispatch::standard();
+    const std::string marked = "(not available yet)\n";
+    const std::string nothingBuilt = LaunchOptions::usage(info, [](std::string_view) { return false; });
+    const std::string everythingBuilt = LaunchOptions::usage(info, [](std::string_view) { return true; });
+    const std::string standard = LaunchOptions::usage(info);
+    for (const std::string_view flag :
+         {"--snapshot", "--list-scenes", "--dump-metrics", "--bench-metrics", "--simulate-notifications", "--move-check",
+          "--move-copy", "--updates-check", "--simulate-economy", "--dump-shop", "--verify-shop-persistence",
+          "--dump-layout", "--weather-search", "--weather-dump", "--weather-e2e", "--weather-polish",
+          "--weather-recovery"}) {
+        const std::string flagText(flag);
+        ASSERT_NE(usageEntry(standard, flag), "") << flag;
+        EXPECT_TRUE(usageEntry(nothingBuilt, flag).ends_with(marked)) << usageEntry(nothingBuilt, flag);
+        EXPECT_EQ(usageEntry(everythingBuilt, flag).find("not available"), std::string::npos) << flag;
+        // The help says what the program answers when the flag is used.
+        EXPECT_EQ(usageEntry(standard, flag).ends_with(marked), !dispatch.runs(flag)) << usageEntry(standard, flag);
+    }
+    // What this build runs and what it does not, as the dispatch installs them today.
+    EXPECT_EQ(usageEntry(standard, "--dump-metrics").find("not available"), std::string::npos);
+    EXPECT_TRUE(usageEntry(standard, "--updates-check").ends_with(marked));
+}
+
+std::filesystem::path sourceRoot()
+{
+    return std::filesystem::path(QELVANE_TEST_DATA_DIR).parent_path().parent_path().parent_path();
+}
+
+std::string fileText(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> matches(const std::string& text, const std::regex& pattern)
+{
+    std::set<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
+        found.insert((*it)[1].str());
+    return found;
+}
+
+TEST(LaunchOptionsTest, UsageListsEveryVariableAndSignalOfTheReadmeAndTheProgram)
+{
+    const std::string usage = LaunchOptions::usage();
+    const std::string readme = fileText(sourceRoot() / "README.md");
+    ASSERT_FALSE(readme.empty()) << sourceRoot();
+
+    auto variables = matches(readme, std::regex("(QELVANE_[A-Z0-9_]+)"));
+    EXPECT_TRUE(variables.contains("QELVANE_MOCK_OVERRIDES"));
+    // Every variable the program reads by name, wherever it is read.
+    size_t sources = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sourceRoot() / "src")) {
+        const auto extension = entry.path().extension();
+        if ((extension != ".cpp" && extension != ".h") || entry.path().filename() == "LaunchOptionsUsage.cpp") continue;
+        variables.merge(matches(fileText(entry.path()), std::regex("\"(QELVANE_[A-Z0-9_]+)\"")));
+        ++sources;
+    }
+    EXPECT_GT(sources, 100u);
+    EXPECT_TRUE(variables.contains("QELVANE_QA_GRANT_SECONDS"));
+    for (const auto& name : variables)
+        EXPECT_TRUE(std::regex_search(usage, std::regex("\n  " + name + "[= ]"))) << name << " is not in the help";
+
+    auto signals = matches(readme, std::regex("kill -([A-Z][A-Z0-9]+)"));
+    signals.merge(matches(readme, std::regex("\\bSIG([A-Z][A-Z0-9]+)\\b")));
+    EXPECT_TRUE(signals.contains("USR2"));
+    for (const std::string name : {"TERM", "INT", "HUP", "USR1", "USR2"})
+        signals.insert(name);
+    for (const auto& name : signals)
+        EXPECT_TRUE(std::regex_search(usage, std::regex("-" + name + "\\b"))) << name << " is not in the help";
+}
+
+TEST(LaunchOptionsTest, UsageSpeaksOfThisPlatform)
+{
+    const std::string usage = LaunchOptions::usage();
+    for (const std::string_view word : {"Move to Applications", "quarantine", "Gatekeeper", "translocation",
+                                        "Activity Monitor", "menu bar", "Mac", "Dock", "Finder", "Space switches"})
+        EXPECT_EQ(usage.find(word), std::string::npos) << word;
 }
 
 TEST(LaunchOptionsTest, ModeFlagsNameTheOptionOfEachMode)

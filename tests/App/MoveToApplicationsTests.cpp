@@ -103,7 +103,7 @@ TEST(MoveToApplicationsTest, AnotherProgramOfTheSameNameBlocksTheCopy)
     std::ostringstream out, err;
     EXPECT_EQ(MoveToApplications::runCopyHarness((s.root / "src/Qelvane").string(), (s.root / "apps").string(), out, err), 1);
     const auto report = nlohmann::json::parse(out.str());
-    EXPECT_EQ(report["error"], "Another app named Qelvane is already in Applications.");
+    EXPECT_EQ(report["error"], "Another program named Qelvane is already in " + (s.root / "apps").string() + ".");
     EXPECT_EQ(report["pass"], false);
     EXPECT_FALSE(report.contains("copy"));
     EXPECT_TRUE(std::filesystem::exists(s.root / "apps/Qelvane/other"));

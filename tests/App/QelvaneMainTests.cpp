@@ -1,3 +1,4 @@
+#include "App/DisplayAvailability.h"
 #include "App/HeadlessDispatch.h"
 #include "App/QelvaneMain.h"
 
@@ -17,12 +18,12 @@ struct Run {
     std::string err;
 };
 
-Run run(const HeadlessDispatch& dispatch, Arguments arguments)
+Run run(const HeadlessDispatch& dispatch, Arguments arguments, const QelvaneMain::DisplayCheck& display = {})
 {
     arguments.insert(arguments.begin(), "qelvane");
     std::ostringstream out;
     std::ostringstream err;
-    const int code = QelvaneMain::run(arguments, dispatch, out, err);
+    const int code = QelvaneMain::run(arguments, dispatch, out, err, display);
     return {code, out.str(), err.str()};
 }
 
@@ -107,6 +108,38 @@ TEST(QelvaneMainTest, InstalledRunnersGetTheirTurnInOrder)
     const auto weather = run(dispatch, {"--weather-recovery", "--dump-metrics"});
     EXPECT_EQ(weather.code, 1);
     EXPECT_EQ(weather.err, "qelvane: --weather-recovery is not available yet\n");
+}
+
+TEST(QelvaneMainTest, TheLiveAppIsNotStartedWithoutADisplay)
+{
+    auto dispatch = HeadlessDispatch::recognised();
+    int liveStarts = 0;
+    int listings = 0;
+    dispatch.setModeRunner("", [&](const LaunchOptions&) { return ++liveStarts, 0; });
+    dispatch.setModeRunner("--list-scenes", [&](const LaunchOptions&) { return ++listings, 0; });
+    int checks = 0;
+    std::optional<std::string> problem = "DISPLAY is not set";
+    const QelvaneMain::DisplayCheck display = [&] { return ++checks, problem; };
+    const auto runWith = [&](const Arguments& arguments) { return run(dispatch, arguments, display); };
+
+    const auto none = runWith({"--skip-onboarding"});
+    EXPECT_EQ(none.code, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, DisplayAvailability::message("DISPLAY is not set"));
+    EXPECT_TRUE(none.err.starts_with("qelvane: no display (DISPLAY is not set)\n")) << none.err;
+    EXPECT_EQ(liveStarts, 0);
+
+    // Headless modes and command-line errors never ask.
+    EXPECT_EQ(runWith({"--list-scenes"}).code, 0);
+    EXPECT_EQ(runWith({"--bogus"}).code, 2);
+    EXPECT_EQ(runWith({"--help"}).code, 0);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(listings, 1);
+
+    problem.reset();
+    EXPECT_EQ(runWith({}).code, 0);
+    EXPECT_EQ(liveStarts, 1);
+    EXPECT_EQ(checks, 2);
 }
 
 TEST(QelvaneMainTest, OnlyTheLiveAppShowsInTheTray)

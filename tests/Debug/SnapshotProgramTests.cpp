@@ -54,7 +54,8 @@ TEST(SnapshotProgramTest, BothModesRunOnTheAppsRegistry)
 
     const auto listNothing = runProgram("--list-scenes --only shell-");
     EXPECT_EQ(listNothing.code, 1);
-    EXPECT_EQ(listNothing.out + listNothing.err, "");
+    EXPECT_EQ(listNothing.out, "");
+    EXPECT_EQ(listNothing.err, "qelvane: --only shell- matched no scenes\n");
 }
 
 } // namespace

@@ -254,9 +254,9 @@ TEST(SnapshotRunnerTest, ListingShowsNameProviderAndAppearances)
 
     Harness nothing;
     nothing.catalogues = h.catalogues;
-    EXPECT_EQ(nothing.list({"nope"}), 1);
+    EXPECT_EQ(nothing.list({"nope", "zzz"}), 1);
     EXPECT_EQ(nothing.out.str(), "");
-    EXPECT_EQ(nothing.err.str(), "");
+    EXPECT_EQ(nothing.err.str(), "qelvane: --only nope,zzz matched no scenes\n");
     EXPECT_EQ(nothing.asked.size(), 2u);
 }
 

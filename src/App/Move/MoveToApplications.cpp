@@ -152,7 +152,8 @@ MoveResult move(const std::filesystem::path& source, const std::filesystem::path
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(copy, error))) {
         if (!isThisProgram(copy))
-            return {std::nullopt, "Another app named " + source.filename().string() + " is already in Applications."};
+            return {std::nullopt, "Another program named " + source.filename().string() + " is already in "
+                                      + folder.string() + "."};
         if (const auto trashed = trash(copy))
             return {std::nullopt, trashed.message()};
     }

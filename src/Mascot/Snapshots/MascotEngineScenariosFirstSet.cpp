@@ -166,7 +166,7 @@ void MascotEngineScenarios::awayUser(Lines& lines)
         const MascotState state = awayFor90Seconds(load, away);
         const double fps = menuBarFPS(state);
         lines.push_back("  cpu=" + std::to_string(long(load * 100)) + "%  " + describe(state) +
-                        "  menu bar fps=" + Format::fixed(fps, 1));
+                        "  tray fps=" + Format::fixed(fps, 1));
         if (load <= 0.5)
             check(state.mood == MascotMood::sleeping, "5% load while away -> sleeping", lines);
         else

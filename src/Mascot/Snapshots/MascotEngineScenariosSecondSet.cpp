@@ -155,7 +155,7 @@ void MascotEngineScenarios::moodCopy(Lines& lines)
 
 void MascotEngineScenarios::phaseContinuity(Lines& lines)
 {
-    lines.push_back("## P1-21  Menu bar phase continuity (MascotAnimator stepped on a fake clock at 20 ms)");
+    lines.push_back("## P1-21  Tray phase continuity (MascotAnimator stepped on a fake clock at 20 ms)");
     AppSettings settings(DefaultsStore::ephemeral({}));
     settings.menuBar.animateWithReduceMotion.set(true);
     // A loop that is never run: the scenario moves the animator itself, tick by tick.
@@ -215,7 +215,7 @@ void MascotEngineScenarios::phaseContinuity(Lines& lines)
         waited += 0.02;
     }
     lines.push_back("  running at phase " + Format::fixed(p3, 3) + " -> sitting: state=" +
-                    std::string(rawValue(animator.state().mood)) + " at once, menu bar kept " +
+                    std::string(rawValue(animator.state().mood)) + " at once, tray kept " +
                     std::string(rawValue(shownAtOnce)) + " for " + std::to_string(long(waited * 1000)) +
                     " ms (until the stride wrapped)");
     check(animator.state().mood == M::sitting && waited > 0.05 && shownAtOnce == M::running,
@@ -259,12 +259,12 @@ void MascotEngineScenarios::rendererCache(Lines& lines)
     renderer.colorFrames(robot, M::running, {}, 44, 0);
     renderer.menuBarFrames(robot, M::running, {}, 0, false, false);
     check(after < before && renderer.cachedBytes() == after,
-          "purge drops other mascots and non-header color sizes, keeps menu bar + 44 pt loops", lines);
+          "purge drops other mascots and non-header color sizes, keeps tray + 44 pt loops", lines);
 }
 
 void MascotEngineScenarios::templateInk(Lines& lines)
 {
-    lines.push_back("## P1-20 / P1-23  Menu bar template ink per mascot (@2x, run loop): mean ink px, mean ink width / "
+    lines.push_back("## P1-20 / P1-23  Tray template ink per mascot (@2x, run loop): mean ink px, mean ink width / "
                     "canvas");
     static const std::pair<MascotMood, MascotAccessories> otherMoods[] = {
         {M::panic, {}},    {M::overheated, {}}, {M::lowBattery, {}}, {M::offline, {MascotAccessories::umbrella}},
