@@ -1,5 +1,6 @@
 // Cost of the live readers on this machine, and how often a steady pass allocates. The menu-bar tier
-// (cpu; and every five seconds cpu, memory, network, battery) should allocate nothing.
+// (cpu; and every five seconds cpu, memory, network, battery) and the process list should allocate
+// nothing. The tray tick is measured beside a bare pread and scan of the same files, its floor.
 
 #include "Metrics/Readers/CPUReader.h"
 #include "Metrics/Readers/MemoryReader.h"
@@ -9,9 +10,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
 #include <new>
+#include <unistd.h>
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -90,6 +95,37 @@ BENCHMARK_CAPTURE(SamplerPass, menuBarEvery5s,
                   MetricKinds{MetricKinds::cpu, MetricKinds::memory, MetricKinds::network, MetricKinds::battery});
 BENCHMARK_CAPTURE(SamplerPass, diskIO, MetricKinds{MetricKinds::diskIO});
 BENCHMARK_CAPTURE(SamplerPass, volumes, MetricKinds{MetricKinds::volumes});
+
+// What the tray tick cannot beat: one pread of each of its files into a fixed buffer and one look at
+// every byte.
+void BarePreadScan(benchmark::State& state)
+{
+    const std::array<int, 2> files{::open("/proc/stat", O_RDONLY | O_CLOEXEC), ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC)};
+    static std::array<char, 65536> buffer;
+    measure(state, [&] {
+        long lines = 0;
+        for (int fd : files) {
+            const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), 0);
+            if (got > 0)
+                lines += std::count(buffer.data(), buffer.data() + got, '\n');
+        }
+        benchmark::DoNotOptimize(lines);
+    });
+    for (int fd : files)
+        ::close(fd);
+}
+BENCHMARK(BarePreadScan);
+
+// The panel's process list through the sampler: the two top lists each second, or every process.
+void ProcessListPass(benchmark::State& state, bool all)
+{
+    StepTimings timings;
+    SystemSampler sampler(SystemReaderEnvironment::live(), timings);
+    sampler.primeProcesses();
+    measure(state, [&] { sampler.sampleProcesses(all, {}); });
+}
+BENCHMARK_CAPTURE(ProcessListPass, topLists, false);
+BENCHMARK_CAPTURE(ProcessListPass, fullList, true);
 
 } // namespace
 } // namespace qelvane
