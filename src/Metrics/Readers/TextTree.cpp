@@ -32,7 +32,7 @@ std::string TextTree::path(std::string_view relative) const
 
 std::optional<std::string> TextTree::readText(std::string_view relative) const
 {
-    KernelFile file(path(relative));
+    KernelFile file(path(relative), KernelFile::Layout::unknown);
     std::string text;
     if (!file.read(text))
         return std::nullopt;
@@ -119,9 +119,9 @@ std::optional<std::string> TextTree::resolvedPath(std::string_view relative) con
     return resolved.substr(root.size());
 }
 
-KernelFile TextTree::open(std::string_view relative) const
+KernelFile TextTree::open(std::string_view relative, KernelFile::Layout layout) const
 {
-    return KernelFile(path(relative));
+    return KernelFile(path(relative), layout);
 }
 
 } // namespace qelvane
