@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <new>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -96,11 +98,37 @@ BENCHMARK_CAPTURE(SamplerPass, menuBarEvery5s,
 BENCHMARK_CAPTURE(SamplerPass, diskIO, MetricKinds{MetricKinds::diskIO});
 BENCHMARK_CAPTURE(SamplerPass, volumes, MetricKinds{MetricKinds::volumes});
 
+// The files of the tray tick: /proc/stat, /proc/loadavg and the temperature of each thermal zone
+// with a passive or critical trip point.
+std::vector<std::string> trayTickFiles()
+{
+    std::vector<std::string> files{"/proc/stat", "/proc/loadavg"};
+    const SysFs sys;
+    for (const std::string& zone : sys.entries("class/thermal")) {
+        if (!zone.starts_with("thermal_zone"))
+            continue;
+        const std::string folder = "class/thermal/" + zone;
+        for (const std::string& entry : sys.entries(folder)) {
+            if (!entry.starts_with("trip_point_") || !entry.ends_with("_type"))
+                continue;
+            const auto type = sys.readLine(folder + "/" + entry);
+            if (type == "passive" || type == "critical") {
+                files.push_back(sys.path(folder + "/temp"));
+                break;
+            }
+        }
+    }
+    return files;
+}
+
 // What the tray tick cannot beat: one pread of each of its files into a fixed buffer and one look at
 // every byte.
 void BarePreadScan(benchmark::State& state)
 {
-    const std::array<int, 2> files{::open("/proc/stat", O_RDONLY | O_CLOEXEC), ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC)};
+    std::vector<int> files;
+    for (const std::string& path : trayTickFiles())
+        files.push_back(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    state.counters["files"] = static_cast<double>(files.size());
     static std::array<char, 65536> buffer;
     measure(state, [&] {
         long lines = 0;
