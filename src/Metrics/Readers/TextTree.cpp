@@ -30,18 +30,24 @@ std::string TextTree::path(std::string_view relative) const
     return full;
 }
 
-std::optional<std::string> TextTree::readText(std::string_view relative) const
+std::optional<std::string> TextTree::read(std::string_view relative, KernelFile::Layout layout) const
 {
-    KernelFile file(path(relative), KernelFile::Layout::unknown);
+    KernelFile file(path(relative), layout);
     std::string text;
     if (!file.read(text))
         return std::nullopt;
     return text;
 }
 
+std::optional<std::string> TextTree::readText(std::string_view relative) const
+{
+    return read(relative, KernelFile::Layout::unknown);
+}
+
 std::optional<std::string> TextTree::readLine(std::string_view relative) const
 {
-    const auto text = readText(relative);
+    // The kernel's first read holds at least the first line whole, whatever the file's layout.
+    const auto text = read(relative, KernelFile::Layout::whole);
     if (!text)
         return std::nullopt;
     const std::string_view whole(*text);

@@ -45,6 +45,8 @@ public:
     KernelFile open(std::string_view relative, KernelFile::Layout layout = KernelFile::Layout::whole) const;
 
 private:
+    std::optional<std::string> read(std::string_view relative, KernelFile::Layout layout) const;
+
     std::filesystem::path m_root;
 };
 
