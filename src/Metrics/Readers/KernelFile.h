@@ -41,7 +41,6 @@ public:
     static int readAll(int fd, std::string& buffer, Layout layout);
 
     const std::string& path() const { return m_path; }
-    Layout layout() const { return m_layout; }
     bool isOpen() const { return m_fd >= 0; }
     void close();
 
