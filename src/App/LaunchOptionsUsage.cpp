@@ -79,6 +79,7 @@ std::string LaunchOptions::usage(const AppInfo& info)
         "",
         "Environment:",
         "  QELVANE_DEBUG_LOG=1           log panel, shortcut, hotkey, and notification decisions to stderr",
+        "  QELVANE_FRAMECLOCK_STATS      print \"frameclock ticks/s N subscribers M\" to stderr each second",
         "  QELVANE_NOTIFY_FAKE_DATA=1    allow metric notifications with --fixture / --mock (off by default)",
         "  QELVANE_WEATHER_CACHE=<path>  weather cache file (in-memory sessions keep none by default)",
         column("  QELVANE_UPDATES=1", 33, "run the updater in a debug build (off there by default); 0 keeps it off"),
