@@ -176,11 +176,11 @@ TEST(LaunchOptionsTest, UsageTextLayout)
     AppInfo info = AppInfo::fromInformation({{"version", "1.2.3"}, {"build", "45"}});
     const auto text = LaunchOptions::usage(info);
     const auto lines = usageLines(info);
-    ASSERT_EQ(lines.size(), 60u);
+    ASSERT_EQ(lines.size(), 61u);
     EXPECT_NE(text.back(), '\n');
     EXPECT_EQ(lines[0], "Qelvane 1.2.3 (45): a tray system monitor with a running mascot.");
     EXPECT_EQ(lines[2], "Usage: qelvane [mode] [options]");
-    EXPECT_EQ(lines[59], "  -h, --help                print this help");
+    EXPECT_EQ(lines[60], "  -h, --help                print this help");
 
     // Generated lines end with the name lists and keep the help column of their neighbours.
     EXPECT_EQ(lines[35], "  --fixture <name>          deterministic data: normal, idle, busy, panic, hot, lowBattery, "
@@ -188,11 +188,11 @@ TEST(LaunchOptionsTest, UsageTextLayout)
     EXPECT_EQ(lines[40], "  --tab <name>              tab to open on: overview, processes, shop, settings");
     EXPECT_EQ(lines[41], "  --detail <name>           open a metric detail on top of Overview: cpu, memory, network, "
                          "disk, battery, heat, gpu, qelreport, weather");
-    for (const size_t option : {5, 7, 8, 9, 10, 11, 12, 14, 24, 30, 35, 36, 39, 40, 41, 42, 43, 45, 46, 47, 48, 59}) {
+    for (const size_t option : {5, 7, 8, 9, 10, 11, 12, 14, 24, 30, 35, 36, 39, 40, 41, 42, 43, 45, 46, 47, 48, 60}) {
         EXPECT_EQ(helpColumn(lines[option]), 28u)
             << "line " << option + 1 << ": " << lines[option];
     }
-    for (const size_t variable : {53, 54, 55, 56}) {
+    for (const size_t variable : {53, 54, 55, 56, 57}) {
         EXPECT_EQ(helpColumn(lines[variable]), 32u)
             << "line " << variable + 1 << ": " << lines[variable];
     }
