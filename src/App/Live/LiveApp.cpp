@@ -6,6 +6,7 @@
 #include "Core/Util/AppDataLocation.h"
 #include "Shop/Persistence/FileShopPersistence.h"
 #include "Shop/Persistence/InMemoryShopPersistence.h"
+#include "UI/DesignSystem/FrameClock.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -53,7 +54,7 @@ LiveApp::LiveApp(const LaunchOptions& options, LiveShell& shell, std::vector<std
 {
 }
 
-LiveApp::~LiveApp() = default;
+LiveApp::~LiveApp() { FrameClock::shared().unbind(); }
 
 std::optional<std::filesystem::path> LiveApp::shopDirectory() const
 {
@@ -87,6 +88,8 @@ std::optional<int> LiveApp::launch()
             terminate();
         });
     }
+
+    FrameClock::shared().bind(m_shell.loop()); // every animated view's frames come from the main loop
 
     std::unique_ptr<ShopPersistence> persistence;
     if (m_instance && !m_instance->isGuarded()) {
