@@ -264,27 +264,32 @@ private:
     xcb_window_t m_root = XCB_WINDOW_NONE;
 };
 
-// An XEmbed tray on a private display: owns _NET_SYSTEM_TRAY_S0 once started and records the icons
-// that ask to dock.
+// An XEmbed tray on a private display: once started, a strip at the top left of the screen that owns
+// _NET_SYSTEM_TRAY_S0, takes in the icons that ask to dock and tells them they are embedded.
 class FakeXEmbedTray {
 public:
     explicit FakeXEmbedTray(const PrivateDisplay& display) : m_display(display) {}
 
     void start()
     {
-        m_window = m_display.createWindow();
+        xcb_connection_t* c = m_display.connection();
+        m_window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, m_display.root(), 0, 0, 200, 40, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_map_window(c, m_window);
         m_opcode = m_display.atom("_NET_SYSTEM_TRAY_OPCODE");
+        m_xembed = m_display.atom("_XEMBED");
         m_display.takeSelection("_NET_SYSTEM_TRAY_S0", m_window);
     }
 
-    // The icon windows that asked to dock so far (reads the messages that came in).
+    // The icon windows that asked to dock so far (reads the messages that came in and embeds them).
     const std::vector<xcb_window_t>& dockRequests()
     {
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_display.connection())) {
             if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
                 const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
                 if (message->type == m_opcode && message->data.data32[1] == 0) // SYSTEM_TRAY_REQUEST_DOCK
-                    m_docked.push_back(message->data.data32[2]);
+                    embed(message->data.data32[2]);
             }
             std::free(event);
         }
@@ -292,9 +297,28 @@ public:
     }
 
 private:
+    void embed(xcb_window_t icon)
+    {
+        xcb_connection_t* c = m_display.connection();
+        xcb_reparent_window(c, icon, m_window, static_cast<int16_t>(8 + 30 * m_docked.size()), 8);
+        xcb_client_message_event_t notify{};
+        notify.response_type = XCB_CLIENT_MESSAGE;
+        notify.format = 32;
+        notify.window = icon;
+        notify.type = m_xembed;
+        notify.data.data32[0] = XCB_CURRENT_TIME;
+        notify.data.data32[1] = 0; // XEMBED_EMBEDDED_NOTIFY
+        notify.data.data32[3] = m_window;
+        xcb_send_event(c, 0, icon, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+        xcb_map_window(c, icon);
+        xcb_flush(c);
+        m_docked.push_back(icon);
+    }
+
     const PrivateDisplay& m_display;
     xcb_window_t m_window = XCB_WINDOW_NONE;
     xcb_atom_t m_opcode = XCB_ATOM_NONE;
+    xcb_atom_t m_xembed = XCB_ATOM_NONE;
     std::vector<xcb_window_t> m_docked;
 };
 
