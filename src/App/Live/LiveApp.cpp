@@ -128,6 +128,7 @@ void LiveApp::makeStatusItem(PanelDesktop& desktop)
         return;
     // The controller's own defaults drive the panel: clicks, tab entries, icon moves, the shortcut text.
     m_statusItem = StatusItemController::make(*m_model, m_shell.loop(), *host, *m_panel, &m_shellStatus);
+    m_statusItem->systemMonitorAvailable = [this] { return m_shell.hasSystemMonitor(); };
     m_statusButton = std::make_unique<StatusItemPanelButton>(*m_statusItem, desktop);
     m_panel->setStatusButton(m_statusButton.get());
 }
