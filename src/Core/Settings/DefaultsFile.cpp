@@ -2,6 +2,7 @@
 
 #include "Core/Runtime/Log.h"
 #include "Core/Util/FileDescriptor.h"
+#include "Core/Util/JSONParse.h"
 #include "Core/Util/PosixFile.h"
 
 #include <fcntl.h>
@@ -90,12 +91,12 @@ void DefaultsFile::load()
     std::ifstream in(m_path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    if (!in.is_open() || parsed.is_discarded() || !parsed.is_object()) {
+    auto parsed = JSONParse::parse(text.str());
+    if (!in.is_open() || !parsed || !parsed->is_object()) {
         keepBrokenFileAside();
         return;
     }
-    m_values = std::move(parsed);
+    m_values = std::move(*parsed);
 }
 
 void DefaultsFile::keepBrokenFileAside()
