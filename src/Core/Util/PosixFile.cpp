@@ -40,7 +40,18 @@ std::error_code makePrivateDirectories(const std::filesystem::path& path)
     std::filesystem::path partial;
     for (const auto& component : path) {
         partial /= component;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(partial.c_str(), 0700) != 0) {
+            if (errno != EEXIST)
+                return lastError();
+            continue;
+        }
+        // The umask may have taken bits away (even the user's own); set the mode on the folder just made,
+        // never through a link put in its place meanwhile. Only a umask that takes the user's own read
+        // permission leaves the folder unopenable, and then its name is all there is to go by.
+        FileDescriptor made(::open(partial.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const bool changed = made.get() >= 0 ? ::fchmod(made.get(), 0700) == 0
+                                             : errno == EACCES && ::chmod(partial.c_str(), 0700) == 0;
+        if (!changed)
             return lastError();
     }
     struct stat info {};
