@@ -125,14 +125,13 @@ bool DefaultsFile::save() const
     // Text that is not UTF-8 is written with replacement characters rather than losing the whole file.
     const std::string text = m_values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
-    std::string temporary = (directory / (m_path.filename().string() + ".tmp-XXXXXX")).string();
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.get() < 0)
+    PosixFile::UniqueFile temporary = PosixFile::createUniqueFile(directory / (m_path.filename().string() + ".tmp"), 0600);
+    if (temporary.error)
         return false;
-    const bool written = !PosixFile::writeAll(fd.get(), text) && ::fsync(fd.get()) == 0;
-    const bool closed = !fd.close(); // a deferred write error shows up here
-    if (!closed || !written || ::rename(temporary.c_str(), m_path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    const bool written = !PosixFile::writeAll(temporary.fd.get(), text) && ::fsync(temporary.fd.get()) == 0;
+    const bool closed = !temporary.fd.close(); // a deferred write error shows up here
+    if (!closed || !written || ::rename(temporary.path.c_str(), m_path.c_str()) != 0) {
+        ::unlink(temporary.path.c_str());
         return false;
     }
     (void)PosixFile::syncDirectory(directory.empty() ? std::filesystem::path(".") : directory);

@@ -60,6 +60,26 @@ std::error_code makePrivateDirectories(const std::filesystem::path& path)
     return S_ISDIR(info.st_mode) ? std::error_code() : std::make_error_code(std::errc::not_a_directory);
 }
 
+UniqueFile createUniqueFile(const std::filesystem::path& pattern, mode_t mode)
+{
+    UniqueFile file;
+    std::string name = pattern.string() + "-XXXXXX";
+    // mkostemp opens with O_CREAT | O_EXCL and tries other names while one is taken.
+    file.fd = FileDescriptor(::mkostemp(name.data(), O_CLOEXEC));
+    if (file.fd.get() < 0) {
+        file.error = lastError();
+        return file;
+    }
+    if (::fchmod(file.fd.get(), mode) != 0) {
+        file.error = lastError();
+        file.fd = FileDescriptor(-1);
+        ::unlink(name.c_str());
+        return file;
+    }
+    file.path = std::move(name);
+    return file;
+}
+
 std::error_code syncDirectory(const std::filesystem::path& path)
 {
     FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
