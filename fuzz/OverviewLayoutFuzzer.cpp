@@ -48,12 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace qelvane;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    const std::optional<nlohmann::json> ours = JSONParse::parse(bytes);
-    const nlohmann::json theirs = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (ours)
-        require(!theirs.is_discarded() && *ours == theirs);
-    else
-        require(theirs.is_discarded() || depthOf(theirs) > JSONParse::kMaxDepth);
+    // nlohmann's reader builds whatever it is given: compared on small inputs only, so that long deep
+    // inputs stay cheap for the rest.
+    if (size <= 16384) {
+        const std::optional<nlohmann::json> ours = JSONParse::parse(bytes);
+        const nlohmann::json theirs = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+        if (ours)
+            require(!theirs.is_discarded() && *ours == theirs);
+        else
+            require(theirs.is_discarded() || depthOf(theirs) > JSONParse::kMaxDepth);
+    }
 
     const std::optional<OverviewLayout> layout = OverviewLayout::decode(bytes);
     const bool newer = OverviewLayout::isNewerFormat(bytes);

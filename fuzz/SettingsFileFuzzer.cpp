@@ -21,21 +21,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One private folder per fuzzing process, removed at exit.
-const fs::path& folder()
-{
-    static const fs::path path = [] {
+// A private folder for one input, removed after it (libFuzzer ends without running exit handlers).
+class Folder {
+public:
+    Folder()
+    {
         std::string pattern = (fs::temp_directory_path() / "qelvane-fuzz-settings-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             std::abort();
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(folder(), ignored);
-        });
-        return fs::path(pattern);
-    }();
-    return path;
-}
+        m_path = pattern;
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    fs::path operator/(const char* name) const { return m_path / name; }
+
+private:
+    fs::path m_path;
+};
 
 std::string readAll(const fs::path& path)
 {
@@ -55,9 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace qelvane;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    for (const auto& entry : fs::directory_iterator(folder()))
-        fs::remove_all(entry.path());
-    const fs::path path = folder() / "defaults.json";
+    const Folder folder;
+    const fs::path path = folder / "defaults.json";
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 
     const std::optional<nlohmann::json> expected = JSONParse::parse(bytes);
@@ -66,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto file = std::make_shared<DefaultsFile>(path, [] { return std::string("S"); });
         require(file->brokenFileKeptAt().has_value() == !readable);
         if (!readable) {
-            require(readAll(folder() / "defaults.json.broken-S") == bytes);
+            require(readAll(folder / "defaults.json.broken-S") == bytes);
             require(!fs::exists(path));
         }
         DefaultsStore store(file);
