@@ -187,3 +187,15 @@ TEST(WeatherCacheFile, DamagedReadingsAndOrderFollowTheReportRules)
     cache.save(sampleReport());
     EXPECT_FALSE(WeatherCache("/dev/zero").load());
 }
+
+TEST(WeatherCacheFile, DeeplyNestedFilesLoadNothing)
+{
+    test::TempFolder folder("qelvane-weather-cache");
+    const WeatherCache cache(folder / "weather.json");
+    cache.save(sampleReport());
+    std::string text = readText(folder / "weather.json");
+    ASSERT_TRUE(cache.load());
+    text.insert(text.size() - 1, ",\"extra\":" + std::string(100000, '[') + std::string(100000, ']'));
+    writeText(folder / "weather.json", text);
+    EXPECT_FALSE(cache.load());
+}

@@ -346,3 +346,14 @@ TEST(WeatherForecastFetch, StatusesTransportFailuresAndCancellation)
     EXPECT_EQ(f.transport.requests()[0].totalTimeout, std::chrono::seconds(20));
     EXPECT_EQ(f.transport.requests()[0].stallTimeout, std::chrono::seconds(12));
 }
+
+TEST(WeatherForecastAnswer, DeeplyNestedAnswersAreRefused)
+{
+    // A hostile answer must not cost the stack: nesting beyond the reader's limit fails like any bad body.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    std::string body = forecastAnswer().dump();
+    body.insert(body.size() - 1, ",\"extra\":" + deep);
+    ClientFixture f;
+    f.transport.enqueue(ScriptedHttpTransport::ok(body));
+    EXPECT_EQ(std::get<WeatherError>(f.fetch()), WeatherError::badResponse());
+}

@@ -1,5 +1,6 @@
 #include "Weather/Model/WeatherReportJSON.h"
 
+#include "Core/Util/JSONParse.h"
 #include "Weather/Model/WeatherLimits.h"
 
 #include <cmath>
@@ -249,9 +250,10 @@ std::optional<json> encode(const WeatherReport& report)
     if (!location)
         return std::nullopt;
     json o = json::object();
-    o["location"] = json::parse(*location, nullptr, false);
-    if (o["location"].is_discarded())
+    auto place = JSONParse::parse(*location);
+    if (!place)
         return std::nullopt;
+    o["location"] = std::move(*place);
     o["fetchedAt"] = instant(report.fetchedAt);
     o["utcOffsetSeconds"] = report.utcOffsetSeconds;
     o["current"] = currentJSON(report.current);

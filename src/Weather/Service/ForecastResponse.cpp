@@ -1,5 +1,6 @@
 #include "Weather/Service/ForecastResponse.h"
 
+#include "Core/Util/JSONParse.h"
 #include "Weather/Model/WeatherLimits.h"
 
 #include <nlohmann/json.hpp>
@@ -230,10 +231,10 @@ std::optional<Date> instant(std::optional<double> seconds)
 
 std::optional<ForecastResponse> ForecastResponse::decode(std::string_view body)
 {
-    const json tree = json::parse(body, nullptr, false);
-    if (tree.is_discarded())
+    const auto tree = JSONParse::parse(body);
+    if (!tree)
         return std::nullopt;
-    return decode(tree);
+    return decode(*tree);
 }
 
 std::optional<ForecastResponse> ForecastResponse::decode(const json& tree)

@@ -2,6 +2,7 @@
 
 #include "Core/Util/AtomicFileWrite.h"
 #include "Core/Util/JSONOutput.h"
+#include "Core/Util/JSONParse.h"
 #include "Core/Util/PosixFile.h"
 #include "Weather/Model/WeatherReportJSON.h"
 
@@ -56,9 +57,10 @@ std::optional<std::string> WeatherCache::encode(const WeatherReport& report, Dat
 
 std::optional<WeatherReport> WeatherCache::decode(std::string_view text)
 {
-    const nlohmann::json file = nlohmann::json::parse(text, nullptr, false);
-    if (file.is_discarded() || !file.is_object())
+    const auto parsed = JSONParse::parse(text);
+    if (!parsed || !parsed->is_object())
         return std::nullopt;
+    const nlohmann::json& file = *parsed;
     const auto version = file.find("version");
     const auto savedAt = file.find("savedAt");
     const auto report = file.find("report");
