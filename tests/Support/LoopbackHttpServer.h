@@ -42,7 +42,8 @@ class LoopbackHttpServer {
 public:
     using Script = std::function<LoopbackReply(const std::string& request)>;
 
-    explicit LoopbackHttpServer(Script script, bool tls = false)
+    // `allInterfaces` listens on every IPv4 address of the machine instead of 127.0.0.1 alone.
+    explicit LoopbackHttpServer(Script script, bool tls = false, bool allInterfaces = false)
         : m_script(std::move(script))
     {
 #ifdef QELVANE_TEST_TLS
@@ -54,7 +55,7 @@ public:
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_addr.s_addr = htonl(allInterfaces ? INADDR_ANY : INADDR_LOOPBACK);
         address.sin_port = 0;
         socklen_t length = sizeof address;
         if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0

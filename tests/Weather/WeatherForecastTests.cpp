@@ -97,22 +97,25 @@ private:
 
 } // namespace
 
+const char* const kLondonURL =
+    "https://api.open-meteo.com/v1/forecast?latitude=51.5085&longitude=-0.1257&current=temperature_2m,"
+    "apparent_temperature,relative_humidity_2m,weather_code,is_day,wind_speed_10m,wind_direction_10m,"
+    "precipitation,cloud_cover&hourly=temperature_2m,apparent_temperature,relative_humidity_2m,"
+    "weather_code,is_day,precipitation_probability,cloud_cover,wind_speed_10m,wind_direction_10m&daily="
+    "weather_code,temperature_2m_max,temperature_2m_min,sunrise,sunset,precipitation_probability_max&"
+    "timeformat=unixtime&timezone=Europe/London&forecast_days=7&forecast_hours=36&past_hours=1";
+
 TEST(WeatherForecastRequest, LondonQueryString)
 {
     ClientFixture f;
-    EXPECT_EQ(f.client.forecastURL(london()),
-              "https://api.open-meteo.com/v1/forecast?latitude=51.5085&longitude=-0.1257&current=temperature_2m,"
-              "apparent_temperature,relative_humidity_2m,weather_code,is_day,wind_speed_10m,wind_direction_10m,"
-              "precipitation,cloud_cover&hourly=temperature_2m,apparent_temperature,relative_humidity_2m,"
-              "weather_code,is_day,precipitation_probability,cloud_cover,wind_speed_10m,wind_direction_10m&daily="
-              "weather_code,temperature_2m_max,temperature_2m_min,sunrise,sunset,precipitation_probability_max&"
-              "timeformat=unixtime&timezone=Europe/London&forecast_days=7&forecast_hours=36&past_hours=1");
+    EXPECT_EQ(f.client.forecastURL(london()), kLondonURL);
 }
 
 TEST(WeatherForecastRequest, CoordinatesAndZoneWithoutTheLocale)
 {
     ClientFixture f;
     const auto check = [&] {
+        EXPECT_EQ(f.client.forecastURL(london()), kLondonURL);
         WeatherLocation place = london();
         place.latitude = 0;
         place.longitude = 139.69171;

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <charconv>
 #include <string_view>
-#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 #include <mutex>
 
 namespace qelvane {
@@ -68,7 +68,8 @@ long milliseconds(Duration duration)
 
 bool isLoopbackAddress(const char* ip)
 {
-    return ip && (std::strncmp(ip, "127.", 4) == 0 || std::strcmp(ip, "::1") == 0);
+    return ip
+        && (std::strncmp(ip, "127.", 4) == 0 || std::strcmp(ip, "::1") == 0 || ::strncasecmp(ip, "::ffff:127.", 11) == 0);
 }
 
 bool isInformational(long status) { return status >= 100 && status < 200; }
@@ -155,7 +156,7 @@ struct CurlHttpTransport::Transfer {
         auto* self = static_cast<Transfer*>(user);
         const char* scheme = nullptr;
         curl_easy_getinfo(self->easy, CURLINFO_SCHEME, &scheme);
-        const bool plain = scheme && (std::strcmp(scheme, "http") == 0 || std::strcmp(scheme, "HTTP") == 0);
+        const bool plain = scheme && ::strcasecmp(scheme, "http") == 0;
         if (plain && !isLoopbackAddress(remoteIP)) {
             self->refusedPlainHttp = true;
             return CURL_PREREQFUNC_ABORT;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <ifaddrs.h>
+
 using namespace qelvane;
 using namespace std::chrono_literals;
 using test::LoopbackHttpServer;
@@ -91,6 +93,34 @@ TEST(CurlHttpTransport, PlainHttpOnlyWhenTheCallerAllowsLoopback)
     EXPECT_EQ(codeOf(f.run(Fixture::loopback("ftp://127.0.0.1:" + std::to_string(server.port()) + "/"))),
               HttpErrorCode::unsupportedProtocol);
     EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(CurlHttpTransport, PlainHttpToAnotherAddressIsRefusedEvenWhenLoopbackIsAllowed)
+{
+    // One of this machine's own addresses other than loopback stands in for another machine.
+    std::string address;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) == 0) {
+        for (const ifaddrs* entry = list; entry && address.empty(); entry = entry->ifa_next) {
+            if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
+                continue;
+            char text[INET_ADDRSTRLEN] = {};
+            const auto* ip = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+            ::inet_ntop(AF_INET, &ip->sin_addr, text, sizeof text);
+            if (std::string_view(text).substr(0, 4) != "127.")
+                address = text;
+        }
+        ::freeifaddrs(list);
+    }
+    if (address.empty())
+        GTEST_SKIP() << "no address other than loopback";
+    LoopbackHttpServer server([](const std::string&) { return reply("x"); }, false, true);
+    Fixture f;
+    const std::string url = "http://" + address + ":" + std::to_string(server.port()) + "/";
+    EXPECT_EQ(codeOf(f.run(Fixture::loopback(url))), HttpErrorCode::unsupportedProtocol);
+    EXPECT_TRUE(server.requests().empty());
+    // The same server through loopback answers.
+    EXPECT_EQ(std::get<HttpResponse>(f.run(Fixture::loopback(server.url()))).body, "x");
 }
 
 TEST(CurlHttpTransport, TLSPeerIsAlwaysVerified)
