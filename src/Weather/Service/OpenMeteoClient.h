@@ -45,15 +45,15 @@ public:
 
     HttpCall forecast(const WeatherLocation& place, ForecastCompletion completion) override;
 
-    // One GET with its status check; shared with the place search. The body, or the failure as a
-    // WeatherError.
-    using BodyCompletion = std::function<void(std::variant<std::string, WeatherError>)>;
-    HttpCall get(const std::string& url, BodyCompletion completion);
-
     // The answer to the report; fetchedAt is the time the answer was decoded.
     static WeatherResult decodeForecast(std::string_view body, const WeatherLocation& place, const AppClock& clock);
 
 private:
+    // One GET with its status check, for every request of the client. The body, or the failure as a
+    // WeatherError.
+    using BodyCompletion = std::function<void(std::variant<std::string, WeatherError>)>;
+    HttpCall get(const std::string& url, BodyCompletion completion);
+
     HttpTransport& m_transport;
     const AppClock& m_clock;
     Configuration m_configuration;
