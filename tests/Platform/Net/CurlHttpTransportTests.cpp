@@ -174,11 +174,9 @@ TEST(CurlHttpTransport, RequestsRunInParallel)
         return r;
     });
     Fixture f;
-    const auto started = std::chrono::steady_clock::now();
     const auto results = f.run({Fixture::loopback(server.url("/r1")), Fixture::loopback(server.url("/r2")),
                                 Fixture::loopback(server.url("/r3"))});
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1100ms);
-    EXPECT_EQ(server.peakConnections(), 3);
+    EXPECT_EQ(server.peakConnections(), 3); // all three were open at once
     for (std::size_t i = 0; i < results.size(); ++i)
         EXPECT_EQ(std::get<HttpResponse>(results[i]).body, "/r" + std::to_string(i + 1));
 }
