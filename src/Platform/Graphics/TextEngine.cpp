@@ -139,47 +139,63 @@ QFontMetricsF metricsFor(const Font& font) {
     return cache.emplace(key, QFontMetricsF(qfontFor(font, 72), &device72())).first->second;
 }
 
-double advance(const QString& text, const Font& font) {
+std::vector<Piece> pieces(const QString& text, const Font& font) {
     const QFontMetricsF m = metricsFor(font);
+    const QFont qf = qfontFor(font, 72);
     const bool tabular = font.digits == DigitSpacing::tabular;
     const double cell = tabular ? digitCell(m) : 0;
-    double width = 0;
-    for (const Run& run : runsOf(text, tabular)) {
-        switch (run.kind) {
-        case RunKind::digits: width += cell * double(run.text.size()); break;
-        case RunKind::emoji: width += emojiAdvance(run.text, font); break;
-        case RunKind::plain: width += m.horizontalAdvance(run.text); break;
-        }
-    }
-    return width;
-}
-
-void drawLine(QPainter& painter, const QString& text, const Font& font) {
-    const QFont qf = qfontFor(font, painter.device() ? painter.device()->logicalDpiY() : 72);
-    const QFontMetricsF m = metricsFor(font);
-    const bool tabular = font.digits == DigitSpacing::tabular;
-    const double cell = tabular ? digitCell(m) : 0;
+    const double tracking = font.tracking;
+    std::vector<Piece> out;
     double x = 0;
     for (const Run& run : runsOf(text, tabular)) {
         switch (run.kind) {
         case RunKind::digits:
-            painter.setFont(qf);
+            // Each digit centred in the widest digit's cell.
             for (QChar d : run.text) {
-                painter.drawText(QPointF(x + (cell - m.horizontalAdvance(d)) / 2, 0), QString(d));
-                x += cell;
+                out.push_back({QString(d), qf, x + (cell - m.horizontalAdvance(d)) / 2});
+                x += cell + tracking;
             }
             break;
         case RunKind::emoji:
-            painter.setFont(emojiFont(qf));
-            painter.drawText(QPointF(x, 0), run.text);
-            x += emojiAdvance(run.text, font);
-            break;
-        case RunKind::plain:
-            painter.setFont(qf);
-            painter.drawText(QPointF(x, 0), run.text);
-            x += m.horizontalAdvance(run.text);
+        case RunKind::plain: {
+            const QFont f = run.kind == RunKind::emoji ? emojiFont(qf) : qf;
+            const auto width = [&](const QString& s) {
+                return run.kind == RunKind::emoji ? emojiAdvance(s, font) : m.horizontalAdvance(s);
+            };
+            if (tracking == 0) {
+                out.push_back({run.text, f, x});
+                x += width(run.text);
+                break;
+            }
+            // Tracking spaces every grapheme cluster apart, the last one included.
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, run.text);
+            qsizetype start = 0;
+            for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+                const QString cluster = run.text.mid(start, end - start);
+                out.push_back({cluster, f, x});
+                x += width(cluster) + tracking;
+                start = end;
+            }
             break;
         }
+        }
+    }
+    out.push_back({QString(), qf, x});  // the pen's end: the line's advance
+    return out;
+}
+
+double advance(const QString& text, const Font& font) {
+    return pieces(text, font).back().x;
+}
+
+void drawLine(QPainter& painter, const QString& text, const Font& font) {
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
+    for (const Piece& piece : pieces(text, font)) {
+        if (piece.text.isEmpty()) continue;
+        QFont f = piece.font;
+        if (dpi != 72) f.setPointSizeF(f.pointSizeF() * 72.0 / dpi);
+        painter.setFont(f);
+        painter.drawText(QPointF(piece.x, 0), piece.text);
     }
 }
 

@@ -16,6 +16,7 @@ namespace {
 TextParams paramsFor(const Env& env) {
     gfx::Font font = env.get<FontKey>();
     if (env.get<MonospacedDigitKey>()) font = font.withTabularDigits();
+    if (const auto tracking = env.get<TrackingKey>()) font = font.withTracking(*tracking);
     return {font, env.get<LineLimitKey>(), env.get<TruncationKey>(), env.get<MinimumScaleFactorKey>()};
 }
 
@@ -113,6 +114,7 @@ View View::lineLimit(std::optional<int> lines) const { return environment<LineLi
 View View::truncationMode(Truncation mode) const { return environment<TruncationKey>(mode); }
 View View::minimumScaleFactor(double factor) const { return environment<MinimumScaleFactorKey>(factor); }
 View View::monospacedDigit(bool on) const { return environment<MonospacedDigitKey>(on); }
+View View::tracking(double points) const { return environment<TrackingKey>(points); }
 View View::multilineTextAlignment(TextAlignment alignment) const { return environment<TextAlignmentKey>(alignment); }
 
 } // namespace qelvane::views
