@@ -45,13 +45,14 @@ View Ticker::body(views::Ctx& cx) const
     if (!live) {
         const views::Style numberStyle =
             (color ? views::Style(*color) : views::Style(views::Hierarchy::primary)).opacity(opacity);
-        View number = views::Text(parts.text).font(numberFont).foregroundStyle(numberStyle);
+        // Each text at its ideal width: a row laid out on device pixels must not cut them short.
+        View number = views::Text(parts.text).font(numberFont).foregroundStyle(numberStyle).fixedSize();
         if (parts.unit.empty()) {
             content = number;
         } else {
             const views::Style unitStyle = unitColor ? views::Style(*unitColor) : views::Style(views::Hierarchy::secondary);
             content = views::HStack(views::VAlign::firstTextBaseline, s.spacing,
-                                    {number, views::Text(parts.unit).font(s.unitFont().font).foregroundStyle(unitStyle)});
+                                    {number, views::Text(parts.unit).font(s.unitFont().font).foregroundStyle(unitStyle).fixedSize()});
         }
     } else {
         const TickerLayout layout = TickerLayout::make(parts, s);

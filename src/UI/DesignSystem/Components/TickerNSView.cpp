@@ -32,6 +32,8 @@ double numberAt(const std::optional<layers::LayerValue>& value, double fallback)
     return fallback;
 }
 
+bool sameGlyph(const TickerGlyph& a, const TickerGlyph& b) { return a.glyph == b.glyph && a.fontID == b.fontID; }
+
 std::vector<double> componentsOf(const gfx::Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 } // namespace
@@ -161,15 +163,17 @@ void TickerNSView::animate(const FormatParts& parts, const Colors& c, double dur
     bool reuse = layout.number.size() == m_number.size() && layout.unit.size() == m_unit.size();
     for (std::size_t i = 0; reuse && i < m_unit.size(); ++i)
         reuse = layout.unit[i] == m_unit[i].glyph;
+    // Digits sit centred in equal cells, so a changed digit's origin moves within its cell: only the
+    // glyphs that stay must stay where they are.
     for (std::size_t i = 0; reuse && i < m_number.size(); ++i)
-        reuse = std::abs(layout.number[i].x - m_number[i].glyph.x) < 0.01;
+        reuse = !sameGlyph(layout.number[i], m_number[i].glyph) || std::abs(layout.number[i].x - m_number[i].glyph.x) < 0.01;
 
     std::vector<std::shared_ptr<layers::Layer>> fresh;
     if (reuse) {
         for (std::size_t i = 0; i < m_number.size(); ++i) {
             Cell& cell = m_number[i];
             const TickerGlyph& g = layout.number[i];
-            if (g.glyph == cell.glyph.glyph && g.fontID == cell.glyph.fontID) {
+            if (sameGlyph(g, cell.glyph)) {
                 if (!sameColors)
                     place(*cell.layer, g, c.number, c.numberKey);
                 continue;
