@@ -10,6 +10,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -103,6 +104,12 @@ GlyphLine shape(std::string_view utf8, const Font& font)
     const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     const std::vector<text::Piece> pieces = text::pieces(text, font);
     std::vector<GlyphFont> seen;
+    struct Placed {
+        double x;
+        std::size_t font; // index in `seen`
+        std::uint16_t glyph;
+    };
+    std::vector<Placed> placed;
     for (const text::Piece& piece : pieces) {
         if (piece.text.isEmpty())
             continue;
@@ -116,21 +123,22 @@ GlyphLine shape(std::string_view utf8, const Font& font)
             const QList<quint32> indexes = run.glyphIndexes();
             if (indexes.isEmpty() || !run.rawFont().isValid())
                 continue;
-            GlyphRun out{fontFor(run.rawFont(), seen), {}, {}};
+            fontFor(run.rawFont(), seen);
+            const std::size_t font = std::size_t(std::find_if(seen.begin(), seen.end(), [&](const GlyphFont& f) {
+                                                     return f.impl().raw == run.rawFont();
+                                                 }) - seen.begin());
             const QList<QPointF> positions = run.positions();
-            for (qsizetype i = 0; i < indexes.size(); ++i) {
-                out.glyphs.push_back(std::uint16_t(indexes[i]));
-                out.xs.push_back(piece.x + (i < positions.size() ? positions[i].x() : 0));
-            }
-            // Pieces of one face in a row make one run.
-            if (!line.runs.empty() && line.runs.back().font.id() == out.font.id()) {
-                auto& last = line.runs.back();
-                last.glyphs.insert(last.glyphs.end(), out.glyphs.begin(), out.glyphs.end());
-                last.xs.insert(last.xs.end(), out.xs.begin(), out.xs.end());
-            } else {
-                line.runs.push_back(std::move(out));
-            }
+            for (qsizetype i = 0; i < indexes.size(); ++i)
+                placed.push_back({piece.x + (i < positions.size() ? positions[i].x() : 0), font, std::uint16_t(indexes[i])});
         }
+    }
+    // Qt hands a piece's runs grouped by face, not in line order.
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.x < b.x; });
+    for (const Placed& p : placed) {
+        if (line.runs.empty() || line.runs.back().font.id() != seen[p.font].id())
+            line.runs.push_back({seen[p.font], {}, {}});
+        line.runs.back().glyphs.push_back(p.glyph);
+        line.runs.back().xs.push_back(p.x);
     }
     line.width = pieces.back().x;
     return line;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <map>
 #include <tuple>
@@ -159,23 +160,28 @@ std::vector<Piece> pieces(const QString& text, const Font& font) {
         case RunKind::emoji:
         case RunKind::plain: {
             const QFont f = run.kind == RunKind::emoji ? emojiFont(qf) : qf;
-            const auto width = [&](const QString& s) {
-                return run.kind == RunKind::emoji ? emojiAdvance(s, font) : m.horizontalAdvance(s);
-            };
+            const double width = run.kind == RunKind::emoji ? emojiAdvance(run.text, font) : m.horizontalAdvance(run.text);
             if (tracking == 0) {
                 out.push_back({run.text, f, x});
-                x += width(run.text);
+                x += width;
                 break;
             }
-            // Tracking spaces every grapheme cluster apart, the last one included.
+            // Tracking spaces every grapheme cluster apart, the last one included; each cluster keeps the
+            // place shaping gave it in the whole run (kerning included).
+            QTextLayout layout(run.text, f, const_cast<QPaintDevice*>(&device72()));
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
             QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, run.text);
             qsizetype start = 0;
+            int index = 0;
             for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
-                const QString cluster = run.text.mid(start, end - start);
-                out.push_back({cluster, f, x});
-                x += width(cluster) + tracking;
+                const double at = line.isValid() ? line.cursorToX(int(start)) : 0;
+                out.push_back({run.text.mid(start, end - start), f, x + at + tracking * index});
+                ++index;
                 start = end;
             }
+            x += width + tracking * index;
             break;
         }
         }
