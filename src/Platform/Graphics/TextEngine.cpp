@@ -191,7 +191,20 @@ std::vector<Piece> pieces(const QString& text, const Font& font) {
 }
 
 double advance(const QString& text, const Font& font) {
-    return pieces(text, font).back().x;
+    if (font.tracking != 0) return pieces(text, font).back().x;
+    // Measuring runs often (truncation searches): the same sums as pieces(), without making the pieces.
+    const QFontMetricsF m = metricsFor(font);
+    const bool tabular = font.digits == DigitSpacing::tabular;
+    const double cell = tabular ? digitCell(m) : 0;
+    double width = 0;
+    for (const Run& run : runsOf(text, tabular)) {
+        switch (run.kind) {
+        case RunKind::digits: width += cell * double(run.text.size()); break;
+        case RunKind::emoji: width += emojiAdvance(run.text, font); break;
+        case RunKind::plain: width += m.horizontalAdvance(run.text); break;
+        }
+    }
+    return width;
 }
 
 void drawLine(QPainter& painter, const QString& text, const Font& font) {
