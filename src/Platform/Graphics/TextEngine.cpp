@@ -153,7 +153,7 @@ std::vector<Piece> pieces(const QString& text, const Font& font) {
         case RunKind::digits:
             // Each digit centred in the widest digit's cell.
             for (QChar d : run.text) {
-                out.push_back({QString(d), qf, x + (cell - m.horizontalAdvance(d)) / 2});
+                out.push_back({QString(d), qf, x + (cell - m.horizontalAdvance(d)) / 2, false});
                 x += cell + tracking;
             }
             break;
@@ -162,7 +162,7 @@ std::vector<Piece> pieces(const QString& text, const Font& font) {
             const QFont f = run.kind == RunKind::emoji ? emojiFont(qf) : qf;
             const double width = run.kind == RunKind::emoji ? emojiAdvance(run.text, font) : m.horizontalAdvance(run.text);
             if (tracking == 0) {
-                out.push_back({run.text, f, x});
+                out.push_back({run.text, f, x, run.kind == RunKind::emoji});
                 x += width;
                 break;
             }
@@ -177,7 +177,7 @@ std::vector<Piece> pieces(const QString& text, const Font& font) {
             int index = 0;
             for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
                 const double at = line.isValid() ? line.cursorToX(int(start)) : 0;
-                out.push_back({run.text.mid(start, end - start), f, x + at + tracking * index});
+                out.push_back({run.text.mid(start, end - start), f, x + at + tracking * index, run.kind == RunKind::emoji});
                 ++index;
                 start = end;
             }
@@ -186,7 +186,7 @@ std::vector<Piece> pieces(const QString& text, const Font& font) {
         }
         }
     }
-    out.push_back({QString(), qf, x});  // the pen's end: the line's advance
+    out.push_back({QString(), qf, x, false});  // the pen's end: the line's advance
     return out;
 }
 
@@ -208,12 +208,16 @@ double advance(const QString& text, const Font& font) {
 }
 
 void drawLine(QPainter& painter, const QString& text, const Font& font) {
-    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
+    // The pieces' fonts are for 72 dpi; the device's are made once per line, and set only on a change.
+    const QFont plain = qfontFor(font, painter.device() ? painter.device()->logicalDpiY() : 72);
+    const QFont emoji = emojiFont(plain);
+    int current = -1;
     for (const Piece& piece : pieces(text, font)) {
         if (piece.text.isEmpty()) continue;
-        QFont f = piece.font;
-        if (dpi != 72) f.setPointSizeF(f.pointSizeF() * 72.0 / dpi);
-        painter.setFont(f);
+        if (int(piece.emoji) != current) {
+            current = int(piece.emoji);
+            painter.setFont(piece.emoji ? emoji : plain);
+        }
         painter.drawText(QPointF(piece.x, 0), piece.text);
     }
 }

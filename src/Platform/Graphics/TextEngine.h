@@ -27,6 +27,7 @@ struct Piece {
     QString text;
     QFont font;
     double x = 0;
+    bool emoji = false; // in the colour face
 };
 
 // The line cut into the pieces drawLine draws, in order, ended by an empty piece at the line's advance:
