@@ -7,6 +7,7 @@
 #include "UI/DesignSystem/Components/TickerGlyphCache.h"
 #include "UI/DesignSystem/Components/TickerNSView.h"
 #include "UI/DesignSystem/UIRuntime.h"
+#include "ViewHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -381,6 +382,48 @@ TEST(TickerRenderingTest, LiveAndStaticPutTheirInkWithinOneDevicePixel)
         for (int i = 0; i < 4; ++i)
             EXPECT_LE(std::abs(a[i] - b[i]), 1) << c.parts.joined() << " at size " << c.size << " edge " << i;
     }
+}
+
+// A live ticker in a view tree: its value comes from the model, the change animates on the loop's clock.
+struct LiveReading {
+    const Observable<double>* value;
+    const Observable<bool>* shown;
+    bool operator==(const LiveReading&) const = default;
+    views::View body(views::Ctx&) const
+    {
+        const double v = value->get();
+        return views::when(shown->get(), views::View(Ticker{.parts = {std::to_string(int(v)), "", v}, .size = 32}));
+    }
+};
+
+TEST(TickerViewTest, AChangeInTheTreeRollsOnTheLoopsClockAndLeavingStopsTheSweep)
+{
+    uitest::ViewHarness h;
+    Observable<double> reading{42};
+    Observable<bool> shown{true};
+    h.mount(views::View(LiveReading{&reading, &shown}));
+    const auto draw = [&] { return views::ImageRenderer::render(*h.host, {}, 2); };
+    const auto rest42 = draw();
+    ASSERT_TRUE(rest42);
+    ASSERT_GT(inkBounds(*rest42)[2], 0);
+
+    reading.set(43);
+    h.update();
+    const auto start = draw();
+    EXPECT_EQ(inkBounds(*start), inkBounds(*rest42)) << "at the change the old digit still shows whole";
+    EXPECT_GT(h.loop.pendingTimerCount(), 0u);
+    h.advance(std::chrono::milliseconds(300));
+    const auto end = draw();
+    EXPECT_FALSE(end->pixelsEqual(*rest42)) << "43 shows once the roll is over";
+    h.advance(std::chrono::seconds(1));
+    EXPECT_EQ(h.loop.pendingTimerCount(), 0u) << "at rest nothing asks for frames";
+
+    reading.set(44);
+    h.update();
+    shown.set(false);
+    h.update();
+    h.advance(std::chrono::seconds(1)); // the sweep and the frames went with the view
+    EXPECT_EQ(h.loop.pendingTimerCount(), 0u);
 }
 
 } // namespace
