@@ -103,3 +103,23 @@ TEST_F(TextLayoutTest, TrackingWidensTheTextAndReachesItThroughTheEnvironment) {
         EXPECT_NEAR(node->size().width, plain + 4 * tracking, 1e-6) << tracking;
     }
 }
+
+TEST_F(TextLayoutTest, AStackAtItsIdealWidthNeverCutsItsTextShort) {
+    // Widths whose sums round: the stack's offer to each text misses its ideal width by a hair.
+    const gfx::Font number = gfx::Font::system(40, gfx::FontWeight::semibold).withTabularDigits().withTracking(-0.3);
+    const gfx::Font unit = gfx::Font::rounded(23, gfx::FontWeight::medium);
+    for (const char* text : {"-7", "63", "3.7", "1024"}) {
+        Host host(HStack(VAlign::firstTextBaseline, 4.8, {Text(text).font(number), Text("MB").font(unit)})
+                      .lineLimit(1)
+                      .fixedSize());
+        host.update(Size{400, 100});
+        const Node* stack = host.root();
+        while (stack->children().size() == 1)
+            stack = stack->child(0);
+        ASSERT_EQ(stack->children().size(), 2u) << text;
+        const Node* first = stack->child(0);
+        while (first->child(0))
+            first = first->child(0);
+        EXPECT_NEAR(first->size().width, gfx::Text::measure(text, number).width, 1e-6) << text;
+    }
+}

@@ -45,7 +45,7 @@ View Ticker::body(views::Ctx& cx) const
     if (!live) {
         const views::Style numberStyle =
             (color ? views::Style(*color) : views::Style(views::Hierarchy::primary)).opacity(opacity);
-        // Each text at its ideal width: a row laid out on device pixels must not cut them short.
+        // Each text at its ideal width, whatever the row offers: a number is never cut short.
         View number = views::Text(parts.text).font(numberFont).foregroundStyle(numberStyle).fixedSize();
         if (parts.unit.empty()) {
             content = number;
