@@ -278,6 +278,19 @@ TEST_F(TickerNSViewTest, ShortChangesEaseOutAndLongOnesEaseInAndOut)
     }
 }
 
+TEST_F(TickerNSViewTest, ADurationOfZeroOrLessRunsAndKeepsLeavingGlyphsForTheDefault)
+{
+    for (double duration : {0.0, -1.0, double(NAN)}) {
+        view.update(value("42"), style32, duration);
+        const double t0 = clock->now();
+        view.update(value("43"), style32, duration);
+        ASSERT_FALSE(view.leaving().empty());
+        EXPECT_DOUBLE_EQ(view.leaving().back().until, t0 + 0.25) << duration;
+        EXPECT_DOUBLE_EQ(animation(view.number()[1].layer, "roll")->timing.duration, 0.25) << duration;
+        advance(0.3);
+    }
+}
+
 TEST_F(TickerNSViewTest, AScaleChangeRedrawsAtRestWithBitmapsOfTheNewScale)
 {
     view.update(value("42"), style32, 0.25);

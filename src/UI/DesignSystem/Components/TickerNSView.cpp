@@ -150,6 +150,9 @@ void TickerNSView::animate(const FormatParts& parts, const Colors& c, double dur
 {
     if (!m_shown || !m_style)
         return;
+    // Layer animations run an unusable duration as 0.25 s: the leaving glyphs must be kept as long.
+    if (!(duration > 0))
+        duration = kDefaultDuration;
     const TickerStyle& style = *m_style;
     const TickerLayout layout = TickerLayout::make(parts, style);
     const double now = this->now();
