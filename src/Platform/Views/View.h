@@ -96,6 +96,7 @@ public:
     View truncationMode(Truncation mode) const;
     View minimumScaleFactor(double factor) const;
     View monospacedDigit(bool on = true) const;
+    View tracking(double points) const;
     View multilineTextAlignment(TextAlignment alignment) const;
 
     // Drawing effects (they change what is drawn, never the layout)

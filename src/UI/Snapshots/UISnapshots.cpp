@@ -1,6 +1,7 @@
 #include "UI/Snapshots/UISnapshots.h"
 
 #include "UI/Snapshots/DesignSystemSheet.h"
+#include "UI/Snapshots/TickerSheets.h"
 
 namespace qelvane {
 
@@ -11,6 +12,10 @@ std::vector<SnapshotScene> UISnapshots::scenes()
     return {
         SnapshotScene::view("design-system", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
                             [](SnapshotAppearance) { return views::View(DesignSystemSheet{}); }),
+        SnapshotScene::view("ticker-film", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(TickerFilmSheet{}); }),
+        SnapshotScene::view("ticker-static-live", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(TickerStaticLiveSheet{}); }),
     };
 }
 

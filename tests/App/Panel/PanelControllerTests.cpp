@@ -2,6 +2,7 @@
 #include "App/Panel/PanelController.h"
 #include "Core/Runtime/Log.h"
 #include "Core/Runtime/VirtualMainLoop.h"
+#include "UI/DesignSystem/Components/TickerGlyphCache.h"
 #include "FakePanelDesktop.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,31 @@ TEST_F(PanelControllerTest, ToggleOpensAndClosesAndThePurgeReleasesTheWindowFour
     EXPECT_TRUE(log.has("closed footprint 3 MB at release, 3 MB 1 s later"));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(PanelControllerTest, TheDelayedPurgeEmptiesTheTickerGlyphCache)
+{
+    // Bitmaps do not matter here: a renderer that makes sized entries without drawing.
+    TickerGlyphCache::setRenderer([](const TickerGlyph&, int, const gfx::Color&, double) {
+        return TickerGlyphCache::Entry{std::nullopt, 0, 0, 8, 8};
+    });
+    const TickerGlyph glyph{gfx::GlyphFont(), "Inter Regular@24.0", 20, 0};
+    const std::vector<double> black{0, 0, 0, 1};
+    TickerGlyphCache::lookup(glyph, 0, gfx::Color::black(), black, 2);
+    ASSERT_EQ(TickerGlyphCache::count(), 1u);
+
+    panel.open(PanelTrigger::menu);
+    panel.close();
+    loop.advanceBy(4139ms);
+    EXPECT_EQ(TickerGlyphCache::count(), 1u);
+    loop.advanceBy(1ms);
+    EXPECT_FALSE(panel.hasWindow());
+    EXPECT_EQ(TickerGlyphCache::count(), 0u);
+    EXPECT_EQ(TickerGlyphCache::bytes(), 0u);
+    const auto misses = TickerGlyphCache::misses();
+    TickerGlyphCache::lookup(glyph, 0, gfx::Color::black(), black, 2);
+    EXPECT_EQ(TickerGlyphCache::misses(), misses + 1);
+    TickerGlyphCache::setRenderer({});
 }
 
 TEST_F(PanelControllerTest, TheDebugLogReportsTheFirstFramesAfterAnOpen)
