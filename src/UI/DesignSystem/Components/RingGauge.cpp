@@ -5,6 +5,7 @@
 #include "Platform/Views/Graphic.h"
 #include "Platform/Views/Stack.h"
 #include "UI/DesignSystem/Components/RingLayerView.h"
+#include "UI/DesignSystem/AnimatesLive.h"
 #include "UI/DesignSystem/Components/RingNSView.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ views::View RingGauge::body(views::Ctx& cx) const
 {
     using namespace views;
     View ring;
-    if (cx.env<AnimatesLiveKey>()) {
+    if (animatesLive(cx)) {
         ring = View(RingLayerView{value, color, lineWidth, thresholds, sweepDelay});
     } else {
         RingArc still{value, nullptr, lineWidth, thresholds, cx.env<ColorSchemeKey>() == ColorScheme::dark};
