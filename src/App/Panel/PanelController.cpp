@@ -4,6 +4,7 @@
 #include "Core/Runtime/Log.h"
 #include "Core/Runtime/ShellLog.h"
 #include "Core/Util/Accessibility.h"
+#include "UI/DesignSystem/ProcessIconCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -434,6 +435,7 @@ void PanelController::purge()
     if (const auto& tryOn = m_model.mascot().tryOn())
         keep.insert(*tryOn);
     m_model.renderer().purge(keep);
+    ProcessIconCache::shared().purge();
     releaseWindow();
     if (!ShellLog::enabled())
         return;
