@@ -430,6 +430,28 @@ TEST(RingNSViewTest, DrawsClockwiseFromTwelve)
     EXPECT_LT(colorAt(*image, 30, 57).a, 0.3) << "six o'clock: the track alone";
 }
 
+// The green of the arc's centre line at `degrees` clockwise from twelve, in a 60-point ring of line 6.
+double greenAt(const gfx::Image& image, double degrees, double size = 60)
+{
+    const double a = (degrees - 90) * pi / 180, r = (size - 6) / 2;
+    return colorAt(image, size / 2 + r * std::cos(a), size / 2 + r * std::sin(a)).g;
+}
+
+TEST(RingNSViewTest, GradientRunsFromStartAtTwelveToTintAtTheHead)
+{
+    RingFixture f;
+    f.host.setSize({60, 60});
+    f.ring->update(config(0.75));
+    f.advance(1);
+    const auto image = f.host.snapshot(2);
+    ASSERT_TRUE(image);
+    // The gradient runs from cyan (green 0.8) to blue (green 0.4).
+    EXPECT_GT(greenAt(*image, 15), 0.7);
+    EXPECT_LT(greenAt(*image, 250), 0.5);
+    EXPECT_GT(greenAt(*image, 15), greenAt(*image, 135));
+    EXPECT_GT(greenAt(*image, 135), greenAt(*image, 250));
+}
+
 TEST(RingArcTest, StillGeometryAndStops)
 {
     const RingArcGeometry g = RingArcGeometry::of(40, 40, 6, 0.5);
@@ -475,6 +497,11 @@ TEST(RingArcTest, StillRingDrawsNaNAsZeroAndRunsClockwise)
     ASSERT_TRUE(empty && notANumber);
     EXPECT_TRUE(notANumber->pixelsEqual(*empty));
     EXPECT_LT(colorAt(*empty, 20, 3).a, 0.3) << "only the track";
+
+    const auto threeQuarters = drawStill(RingArc{0.75, &blueMetric(), 6, std::nullopt, false});
+    EXPECT_GT(greenAt(*threeQuarters, 15, 40), 0.7) << "the start colour at twelve";
+    EXPECT_LT(greenAt(*threeQuarters, 250, 40), 0.5) << "the tint at the head";
+    EXPECT_GT(greenAt(*threeQuarters, 135, 40), greenAt(*threeQuarters, 250, 40));
 
     const auto half = drawStill(RingArc{0.5, &blueMetric(), 6, std::nullopt, false});
     EXPECT_GT(colorAt(*half, 37, 20).a, 0.95) << "three o'clock lies on the arc";

@@ -1,6 +1,8 @@
 #include "UI/Snapshots/UISnapshots.h"
 
 #include "UI/Snapshots/DesignSystemSheet.h"
+#include "UI/Snapshots/GlyphsSheet.h"
+#include "UI/Snapshots/RingsSheet.h"
 
 namespace qelvane {
 
@@ -11,6 +13,10 @@ std::vector<SnapshotScene> UISnapshots::scenes()
     return {
         SnapshotScene::view("design-system", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
                             [](SnapshotAppearance) { return views::View(DesignSystemSheet{}); }),
+        SnapshotScene::view("rings", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(RingsSheet{}); }),
+        SnapshotScene::view("glyphs", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(GlyphsSheet{}); }),
     };
 }
 
