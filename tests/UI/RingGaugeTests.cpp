@@ -8,6 +8,9 @@
 #include "UI/DesignSystem/Components/RingGauge.h"
 #include "UI/DesignSystem/Components/RingNSView.h"
 #include "UI/DesignSystem/ThemePalette.h"
+#include "Platform/Views/ImageRenderer.h"
+#include "Platform/Views/Stack.h"
+#include "ViewHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -506,6 +509,67 @@ TEST(RingArcTest, StillRingDrawsNaNAsZeroAndRunsClockwise)
     const auto half = drawStill(RingArc{0.5, &blueMetric(), 6, std::nullopt, false});
     EXPECT_GT(colorAt(*half, 37, 20).a, 0.95) << "three o'clock lies on the arc";
     EXPECT_LT(colorAt(*half, 3, 20).a, 0.3) << "nine o'clock does not";
+}
+
+
+std::optional<gfx::Image> drawHost(views::Host& host)
+{
+    auto image = gfx::Image::createForPoints({60, 60}, 2);
+    {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        host.draw(canvas);
+    }
+    return image;
+}
+
+TEST(RingGaugeTest, LiveAndStillFormsDrawNaNAsZero)
+{
+    using namespace std::chrono_literals;
+    // Still (a capture): not a number draws exactly as 0.
+    const auto still = [](double v) {
+        return views::ImageRenderer(views::View(RingGauge{.value = v, .color = blueMetric(), .diameter = 60, .lineWidth = 6}))
+            .scale(2)
+            .render();
+    };
+    const auto zero = still(0), notANumber = still(nan), half = still(0.5);
+    ASSERT_TRUE(zero && notANumber && half);
+    EXPECT_EQ(zero->widthPx(), 120);
+    EXPECT_TRUE(notANumber->pixelsEqual(*zero));
+    EXPECT_FALSE(half->pixelsEqual(*zero));
+
+    // Live: the layer-drawn ring, settled.
+    const auto live = [](double v, bool reduceMotion) {
+        uitest::ViewHarness h;
+        h.host = std::make_unique<views::Host>(
+            views::View(RingGauge{.value = v, .color = blueMetric(), .diameter = 60, .lineWidth = 6})
+                .environment<views::ReduceMotionKey>(reduceMotion),
+            views::Env().with<UIRuntimeKey>(UIRuntime::on(h.loop, h.clock)));
+        for (int i = 0; i < 4; ++i)
+            h.host->update(views::Size{60, 60});
+        h.loop.advanceBy(durationFromSeconds(1));
+        h.host->update(views::Size{60, 60});
+        const bool framesWanted = h.loop.pendingTimerCount() > 0;
+        return std::pair{drawHost(*h.host), framesWanted};
+    };
+    const auto [liveZero, zeroFrames] = live(0, false);
+    const auto [liveNaN, nanFrames] = live(nan, false);
+    const auto [liveHalf, halfFrames] = live(0.5, false);
+    ASSERT_TRUE(liveZero && liveNaN && liveHalf);
+    EXPECT_TRUE(liveNaN->pixelsEqual(*liveZero));
+    EXPECT_GT(colorAt(*liveHalf, 57, 30).a, 0.95) << "three o'clock lies on the live arc";
+    EXPECT_LT(colorAt(*liveZero, 57, 30).a, 0.3);
+    EXPECT_FALSE(zeroFrames || nanFrames || halfFrames) << "settled rings ask for no frames";
+    // A critical ring breathes: frames go on; under Reduce Motion the still form draws it.
+    RingGauge critical{.value = 0.95, .color = blueMetric(), .diameter = 60, .lineWidth = 6, .thresholds = Thresholds{0.7, 0.9, false}};
+    uitest::ViewHarness b;
+    b.mount(views::ZStack({views::View(critical)}));
+    b.advance(1s);
+    EXPECT_GT(b.loop.pendingTimerCount(), 0u) << "breathing runs frames";
+    uitest::ViewHarness r;
+    r.mount(views::ZStack({views::View(critical).environment<views::ReduceMotionKey>(true)}));
+    r.advance(1s);
+    r.loop.runUntilIdle();
+    EXPECT_EQ(r.loop.pendingTimerCount(), 0u) << "under Reduce Motion nothing moves";
 }
 
 } // namespace
