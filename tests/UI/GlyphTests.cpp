@@ -129,12 +129,16 @@ double fillReach(views::Host& host)
 
 TEST(BatteryGlyphTest, EasesLiveAndJumpsUnderReduceMotion)
 {
-    for (bool reduce : {false, true}) {
-        SCOPED_TRACE(reduce ? "reduce motion" : "live");
+    enum class Mode { live, reduceMotion, capture };
+    for (Mode mode : {Mode::live, Mode::reduceMotion, Mode::capture}) {
+        SCOPED_TRACE(int(mode));
+        const bool reduce = mode != Mode::live;
         ViewHarness h;
         Observable<int> percent{30};
         h.host = std::make_unique<views::Host>(
-            View(BatteryHolder{&percent}).environment<views::ReduceMotionKey>(reduce),
+            View(BatteryHolder{&percent})
+                .environment<views::ReduceMotionKey>(mode == Mode::reduceMotion)
+                .environment<views::AnimatesLiveKey>(mode != Mode::capture),
             views::Env().with<UIRuntimeKey>(UIRuntime::on(h.loop, h.clock)));
         h.update();
         h.advance(1s);

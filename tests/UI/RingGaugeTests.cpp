@@ -258,6 +258,13 @@ TEST(RingNSViewTest, GlowBreathesAtCriticalUnlessReduceMotion)
         EXPECT_FALSE(f.ring->isBreathing());
         EXPECT_EQ(f.l().glow->animation("breathe"), nullptr);
         EXPECT_NEAR(f.l().glow->model().transform.a, rest, 1e-12);
+        // Turning Reduce Motion off and on again takes effect at once, without a new value.
+        f.advance(1);
+        f.ring->setReduceMotion(false);
+        EXPECT_TRUE(f.ring->isBreathing());
+        f.ring->setReduceMotion(true);
+        EXPECT_FALSE(f.ring->isBreathing());
+        EXPECT_EQ(f.l().glow->animation("breathe"), nullptr);
         // Without thresholds never.
         f.ring->setReduceMotion(false);
         f.ring->update(config(0.99, std::nullopt, dark));

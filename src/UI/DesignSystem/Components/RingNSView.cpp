@@ -215,6 +215,16 @@ void RingNSView::applyGlow(const Look& look, const Config& config)
     glow.model().transform = wanted ? gfx::AffineTransform{} : gfx::AffineTransform::scaling(rest, rest);
 }
 
+void RingNSView::setReduceMotion(bool reduce)
+{
+    if (reduce == m_reduceMotion)
+        return;
+    m_reduceMotion = reduce;
+    // A breathing glow stops (or starts) now, not at the next change of value.
+    if (m_config)
+        applyGlow(look(current(m_host.mediaTime()), *m_config), *m_config);
+}
+
 double RingNSView::current(double t) const
 {
     if (!(m_duration > 0))

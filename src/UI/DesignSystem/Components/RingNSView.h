@@ -73,8 +73,8 @@ public:
     void update(const Config& config);
     // The host's new size: the layers follow, and a move in progress resumes toward its target.
     void layout(gfx::Size size);
-    // Whether the system asks for less motion; read at each apply (no breathing while set).
-    void setReduceMotion(bool reduce) { m_reduceMotion = reduce; }
+    // Whether the system asks for less motion (no breathing while set): a change re-applies the glow.
+    void setReduceMotion(bool reduce);
 
     Look look(double value, const Config& config) const;
     // The value on screen at a media time.
