@@ -61,7 +61,7 @@ View batteries(double width, double height)
     for (int percent : {-5, 0, 10, 11, 20, 21, 50, 140})
         cells.push_back(cell(View(BatteryGlyph{percent, false, width, height}).frame(std::nullopt, 24), std::to_string(percent) + "%"));
     for (int percent : {5, 60})
-        cells.push_back(cell(View(BatteryGlyph{percent, true, width, height}).frame(std::nullopt, 24), std::to_string(percent) + "%, charging"));
+        cells.push_back(cell(View(BatteryGlyph{percent, true, width, height}).frame(std::nullopt, 24), std::to_string(percent) + "%, on AC"));
     return HStack(VAlign::top, 2, Children(std::move(cells)));
 }
 
