@@ -12,7 +12,9 @@
 #include "Platform/Views/Host.h"
 #include "Platform/Views/Stack.h"
 #include "UI/DesignSystem/Components/FanGlyph.h"
+#include "Platform/Layers/MediaClock.h"
 #include "UI/DesignSystem/Components/RingGauge.h"
+#include "UI/DesignSystem/Components/RingNSView.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/DesignSystem/LoopDateClock.h"
 #include "UI/DesignSystem/ProcessIconCache.h"
@@ -99,6 +101,38 @@ void BM_BreathingRingFrame(benchmark::State& state)
     state.counters["pendingTimers"] = static_cast<double>(h.loop.pendingTimerCount());
 }
 BENCHMARK(BM_BreathingRingFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The breathing ring's layer tree alone, drawn in place on the drawing thread at 2x: what a frame costs
+// without the view around it.
+void BM_BreathingRingLayers(benchmark::State& state)
+{
+    gfx::ensureGuiApplication();
+    gfx::installDrawingThread();
+    VirtualMainLoop loop;
+    auto clock = std::make_shared<layers::ManualMediaClock>(10);
+    layers::LayerHost host(loop, clock);
+    RingNSView ringView(host);
+    host.setOnLayout([&](gfx::Size size) { ringView.layout(size); });
+    host.setBackingScale(2);
+    host.setSize(kRing);
+    RingNSView::Config config;
+    config.value = 0.95;
+    config.color = Theme::Palette::cpu();
+    config.thresholds = Thresholds{0.7, 0.9, false};
+    ringView.update(config);
+    clock->advance(1);
+    if (!ringView.isBreathing())
+        state.SkipWithError("the ring does not breathe");
+    auto image = gfx::Image::createForPoints(kRing, 2);
+    for (auto _ : state) {
+        clock->advance(1.0 / 60);
+        RasterLock::draw([&] {
+            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+            host.render(canvas);
+        });
+    }
+}
+BENCHMARK(BM_BreathingRingLayers)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // A settled ring (0) and a still fan (1): a frame's worth of time passes and nothing is asked for.
 void BM_AtRest(benchmark::State& state)
