@@ -244,6 +244,13 @@ TEST(FanNSViewTest, RendersOncePerKey)
     EXPECT_EQ(f.fan.renders(), 4);
     f.fan.movedToWindow();
     EXPECT_EQ(f.fan.renders(), 5);
+
+    // The surface's scale in the props wins over the host's: a new screen renders at once, at its scale.
+    props.scale = 3;
+    f.fan.update(props);
+    EXPECT_EQ(f.fan.renders(), 6);
+    EXPECT_EQ(f.fan.blade()->model().contentsScale, 3);
+    EXPECT_EQ(f.fan.blade()->model().contents->widthPx(), 48);
 }
 
 TEST(FanGlyphTest, FramedInSizePlusTwoAndStillWithoutSpeed)

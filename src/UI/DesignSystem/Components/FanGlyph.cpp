@@ -13,7 +13,7 @@ namespace qelvane {
 views::View FanLayerView::body(views::Ctx& cx) const
 {
     const bool dark = cx.env<views::ColorSchemeKey>() == views::ColorScheme::dark;
-    return views::View(LayerDrawnView<FanNSView>{{rps, size, color, dark}});
+    return views::View(LayerDrawnView<FanNSView>{{rps, size, color, dark, cx.env<views::DisplayScaleKey>()}});
 }
 
 views::View FanGlyph::body(views::Ctx& cx) const

@@ -64,6 +64,9 @@ void FanNSView::update(const Props& props)
         m_dark = props.dark; // a new appearance renders once, whatever the key
         m_imageKey.clear();
     }
+    // The surface's scale comes with the props, so a move to a screen of another scale renders anew in
+    // the same pass that gives every layer that scale.
+    m_scale = props.scale;
     update(props.rps, props.size, props.color.resolve(props.dark ? views::ColorScheme::dark : views::ColorScheme::light));
 }
 
@@ -106,7 +109,7 @@ void FanNSView::movedToWindow()
 void FanNSView::renderIfNeeded()
 {
     // Without a surface there is no scale to render at.
-    const double scale = m_host.backingScale();
+    const double scale = m_scale > 0 ? m_scale : m_host.backingScale();
     if (!m_config || !(scale > 0))
         return;
     const auto& [size, color] = *m_config;

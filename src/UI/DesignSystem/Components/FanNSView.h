@@ -24,6 +24,7 @@ public:
         double size = 14;
         views::ColorPair color{};
         bool dark = false; // the appearance the colour resolves for
+        double scale = 0;  // the surface's pixels per point; 0 until shown (then the host's scale)
 
         bool operator==(const Props&) const = default;
     };
@@ -59,6 +60,7 @@ private:
     std::string m_imageKey;
     std::optional<std::pair<double, gfx::Color>> m_config;
     std::optional<bool> m_dark;
+    double m_scale = 0;
     int m_renders = 0;
 };
 
