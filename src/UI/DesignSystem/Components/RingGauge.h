@@ -11,9 +11,10 @@ namespace qelvane {
 
 // One fraction 0...1 as a circular arc from twelve o'clock clockwise over a faint track, coloured along
 // the metric's gradient, warmed toward the status colours near the thresholds and capped by a glowing
-// head, with `center` in the middle. Live (animatesLive) it is the layer-drawn RingLayerView, which
-// eases, sweeps in after `sweepDelay` and breathes while critical; otherwise the still RingArc drawn
-// from the same colours and geometry with plain shapes.
+// head, with `center` in the middle. Live (animatesLive, and no Reduce Motion) it is the layer-drawn
+// RingLayerView, which eases, sweeps in after `sweepDelay` and breathes while critical; otherwise the
+// still RingArc drawn from the same colours and geometry with plain shapes. Values outside 0...1 are
+// clamped and a value that is not a number draws as 0 in both forms.
 struct RingGauge {
     double value = 0;
     MetricColor color{0, 0, 0, 0, {}};
