@@ -5,6 +5,7 @@
 #include "Core/Runtime/ShellLog.h"
 #include "Core/Util/Accessibility.h"
 #include "UI/DesignSystem/Components/TickerGlyphCache.h"
+#include "UI/DesignSystem/ProcessIconCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -436,6 +437,7 @@ void PanelController::purge()
         keep.insert(*tryOn);
     m_model.renderer().purge(keep);
     TickerGlyphCache::purge(); // number glyphs and ticker layouts refill on the next showing
+    ProcessIconCache::shared().purge();
     releaseWindow();
     if (!ShellLog::enabled())
         return;

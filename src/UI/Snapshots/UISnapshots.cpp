@@ -2,6 +2,8 @@
 
 #include "UI/Snapshots/DesignSystemSheet.h"
 #include "UI/Snapshots/TickerSheets.h"
+#include "UI/Snapshots/GlyphsSheet.h"
+#include "UI/Snapshots/RingsSheet.h"
 
 namespace qelvane {
 
@@ -16,6 +18,10 @@ std::vector<SnapshotScene> UISnapshots::scenes()
                             [](SnapshotAppearance) { return views::View(TickerFilmSheet{}); }),
         SnapshotScene::view("ticker-static-live", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
                             [](SnapshotAppearance) { return views::View(TickerStaticLiveSheet{}); }),
+        SnapshotScene::view("rings", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(RingsSheet{}); }),
+        SnapshotScene::view("glyphs", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(GlyphsSheet{}); }),
     };
 }
 

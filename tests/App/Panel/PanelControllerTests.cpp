@@ -4,6 +4,7 @@
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "UI/DesignSystem/Components/TickerGlyphCache.h"
 #include "FakePanelDesktop.h"
+#include "UI/DesignSystem/ProcessIconCache.h"
 
 #include <gtest/gtest.h>
 
@@ -84,10 +85,14 @@ TEST_F(PanelControllerTest, ToggleOpensAndClosesAndThePurgeReleasesTheWindowFour
     EXPECT_FALSE(window().visible);
     EXPECT_FALSE(window().content);
 
+    ProcessIconCache::shared().icon("/nonexistent/qelvane-purge-test"); // remembered as a miss
+    ASSERT_EQ(ProcessIconCache::shared().missCount(), 1u);
     loop.advanceBy(3999ms);
     EXPECT_TRUE(panel.hasWindow());
+    EXPECT_EQ(ProcessIconCache::shared().missCount(), 1u);
     loop.advanceBy(1ms);
     EXPECT_FALSE(panel.hasWindow());
+    EXPECT_EQ(ProcessIconCache::shared().missCount(), 0u) << "the purge empties the process icons and their misses";
     EXPECT_TRUE(log.has("mascot cache purged (kept [\"cat\"]), panel window released"));
     loop.advanceBy(1s);
     EXPECT_TRUE(log.has("closed footprint 3 MB at release, 3 MB 1 s later"));
