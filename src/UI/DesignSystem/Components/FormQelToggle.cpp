@@ -71,6 +71,7 @@ View FormQelToggle::body(Ctx& cx, Local& local) const
     return ZStack(on ? Alignment::trailing() : Alignment::leading(), {track, knob})
         .frame(width, height)
         .contentShape(capsule)
+        .compositingGroup() // the knob over the track fades as one picture
         .opacity(isEnabled ? 1 : disabledOpacity)
         .onPressingChanged(
             [pressedState](bool down) { withAnimation(Theme::Motion::press(), [&] { pressedState->set(down); }); },

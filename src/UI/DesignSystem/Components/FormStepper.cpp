@@ -73,7 +73,7 @@ View FormStepper::body(Ctx& cx) const
                })
             .frame(std::nullopt, height)
             .background(Shape::capsule().fill(Theme::Surface::controlFill()))
-            .overlay(Shape::capsule().strokeBorder(Theme::Surface::hairline(), 0.5))
+            .overlay(Shape::capsule().strokeBorder(Theme::Surface::hairline(), 0.5).allowsHitTesting(false))
             .animation(Theme::Motion::smooth(), v);
 
     return control.accessibilityElement()
