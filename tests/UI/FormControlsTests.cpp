@@ -1,5 +1,6 @@
 #include "FormHarness.h"
 
+#include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/SymbolRegistry.h"
 #include "Platform/Views/ContentTransition.h"
 #include "Platform/Views/EnvironmentKeys.h"
@@ -191,6 +192,30 @@ TEST(SwitchDrawing, DisabledDrawsAt45Percent)
     EXPECT_NEAR(knobAlpha(false), 0.45, 0.03);
 }
 
+TEST(SwitchDrawing, TheOffTrackIsTheFaintTokenAndTheOnTrackTheAccent)
+{
+    gfx::ensureGuiApplication();
+    for (bool isOn : {false, true}) {
+        SCOPED_TRACE(isOn);
+        Observable<bool> on{isOn};
+        const auto image = views::ImageRenderer(View(FormQelToggle{{&on}, gfx::Color{0.2, 0.4, 1, 1}, "x"}))
+                               .proposal({34.0, 20.0})
+                               .scale(1)
+                               .render();
+        ASSERT_TRUE(image);
+        // The track's middle where the knob is not: x 7 when on, x 27 when off.
+        const gfx::Color track = image->pixel(isOn ? 7 : 27, 20 - 1 - 10);
+        if (isOn) {
+            EXPECT_NEAR(track.a, 0.925, 0.02); // half way down from 85 % to the full accent
+            EXPECT_NEAR(track.b, 1, 0.02);
+            EXPECT_NEAR(track.r, 0.2, 0.03);
+        } else {
+            EXPECT_NEAR(track.a, 0.11, 0.02); // black at 11 % in the light appearance
+            EXPECT_NEAR(track.r, 0, 0.02);
+        }
+    }
+}
+
 // ---- Slider
 
 TEST(SliderMath, SetFractionSnapsToTheNearestDetentWithin4PercentOfTheRange)
@@ -311,6 +336,37 @@ TEST_F(SliderTest, AnEmptyRangeDrawsTheKnobAtTheStartAndSpeaksZero)
     EXPECT_EQ(value.peek(), 3);
 }
 
+// Where the slider's knob is drawn: the middle of the white between the two ends of the row.
+double knobCentre(double v, double lower, double upper)
+{
+    Observable<double> value{v};
+    const auto image = views::ImageRenderer(View(FormSlider{.value = {&value}, .lower = lower, .upper = upper}))
+                           .proposal({116.0, 18.0})
+                           .scale(1)
+                           .render();
+    if (!image)
+        return -1;
+    int first = -1, last = -1;
+    for (int x = 0; x < 116; ++x) {
+        const gfx::Color c = image->pixel(x, 18 - 1 - 9 - 6); // 6 pt below the centre line: the knob only
+        if (c.a > 0.9 && c.r > 0.95 && c.g > 0.95 && c.b > 0.95) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    return (first + last + 1) / 2.0;
+}
+
+TEST(SliderDrawing, TheKnobSitsOverTheValueAndPinsAtTheEnds)
+{
+    gfx::ensureGuiApplication();
+    EXPECT_NEAR(knobCentre(0.5, 0, 1), 58, 1);
+    EXPECT_NEAR(knobCentre(1.4, 0, 1), 108, 1); // outside the range: at the end
+    EXPECT_NEAR(knobCentre(-2, 0, 1), 8, 1);
+    EXPECT_NEAR(knobCentre(3, 3, 3), 8, 1); // an empty range: at the start
+}
+
 // ---- Stepper
 
 std::string plain(double v)
@@ -348,6 +404,7 @@ TEST_F(StepperTest, StepsStopAtTheEndsAndStayOffTheGrid)
     mount();
     plus();
     EXPECT_EQ(value.peek(), 10);
+    EXPECT_TRUE(h.host->isAnimating()) << "the digits roll";
     EXPECT_EQ(dimmed(), 1);
     plus(); // dimmed: ignored
     EXPECT_EQ(value.peek(), 10);
