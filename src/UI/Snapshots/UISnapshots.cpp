@@ -4,6 +4,7 @@
 #include "UI/Snapshots/TickerSheets.h"
 #include "UI/Snapshots/GlyphsSheet.h"
 #include "UI/Snapshots/RingsSheet.h"
+#include "UI/Snapshots/FormsSheet.h"
 
 namespace qelvane {
 
@@ -22,6 +23,8 @@ std::vector<SnapshotScene> UISnapshots::scenes()
                             [](SnapshotAppearance) { return views::View(RingsSheet{}); }),
         SnapshotScene::view("glyphs", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
                             [](SnapshotAppearance) { return views::View(GlyphsSheet{}); }),
+        SnapshotScene::view("forms", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(FormsSheet{}); }),
     };
 }
 
