@@ -171,6 +171,10 @@ private:
     StatusMenu m_menu;
     bool m_hasMenu = false;
     std::optional<gfx::Image> m_lastPushed;
+    // What a tray that shows the text itself was last given.
+    std::string m_trayText;
+    std::string m_trayGuide;
+    bool m_trayTextSent = false;
     Lifetime m_lifetime; // last: callbacks check it first
 };
 
