@@ -30,7 +30,8 @@ class MetricsStore;
 class PanelNavigation;
 class ShellStatus;
 
-// The mascot in the tray: feeds the animator's frames and the metric text into one tray image, keeps the
+// The mascot in the tray: feeds the animator's frames and the metric text into one tray image (or, for a
+// tray that shows the text itself, the mascot alone and the text with its label guide apart), keeps the
 // text and its reserved width current, turns clicks into a panel toggle or the menu, keeps the menu and
 // the spoken description current, and pauses the animation on request. Main thread only.
 //
