@@ -183,6 +183,7 @@ void registerTypes()
         qDBusRegisterMetaType<MenuItemPropertiesList>();
         qDBusRegisterMetaType<MenuEvent>();
         qDBusRegisterMetaType<MenuEvents>();
+        qDBusRegisterMetaType<QList<QStringList>>();
         return true;
     }();
     (void)done;
@@ -216,6 +217,35 @@ SniPixmap squarePixmap(const QImage& frame, int side)
         }
     }
     return pixmap;
+}
+
+// A key sequence in Qt's portable text ("Ctrl+Alt+P") as the menu protocol's key names
+// ([["Control", "Alt", "p"]]); empty when a key has no such name.
+QList<QStringList> menuShortcut(const std::string& portable)
+{
+    if (portable.empty())
+        return {};
+    QStringList keys;
+    const QStringList parts = QString::fromStdString(portable).split(QLatin1Char('+'));
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        const bool last = i == parts.size() - 1;
+        if (!last && part == QLatin1String("Ctrl"))
+            keys << QStringLiteral("Control");
+        else if (!last && part == QLatin1String("Meta"))
+            keys << QStringLiteral("Super");
+        else if (!last && (part == QLatin1String("Alt") || part == QLatin1String("Shift")))
+            keys << part;
+        else if (last && part.size() == 1 && part.at(0).isLetterOrNumber())
+            keys << part.toLower();
+        else if (last && part == QLatin1String(","))
+            keys << QStringLiteral("comma");
+        else if (last && part.size() > 1)
+            keys << part; // named keys (F5, Space, ...) keep their names
+        else
+            return {};
+    }
+    return {keys};
 }
 
 // Menus take "_" as the mark of an access key; a plain one is written twice.
@@ -449,6 +479,8 @@ struct StatusNotifierItem::Parts {
             properties.insert(QStringLiteral("toggle-type"), QStringLiteral("checkmark"));
             properties.insert(QStringLiteral("toggle-state"), entry.checked ? 1 : 0);
         }
+        if (const auto shortcut = menuShortcut(entry.shortcut); !shortcut.isEmpty())
+            properties.insert(QStringLiteral("shortcut"), QVariant::fromValue(shortcut));
         if (entry.showsUpdateBadge && !entry.badgeDescription.empty())
             properties.insert(QStringLiteral("accessible-desc"), QString::fromStdString(entry.badgeDescription));
         return properties;

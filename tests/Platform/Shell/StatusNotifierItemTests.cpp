@@ -241,6 +241,9 @@ TEST_F(StatusNotifierItemTest, TheMenuListsItsEntriesAndAClickOnQuitReachesTheHa
     auto [revision, entries] = tray.menu();
     ASSERT_EQ(entries.size(), 7u);
     EXPECT_EQ(entries[0].properties.value("label").toString(), "Open Qelvane");
+    EXPECT_EQ(qdbus_cast<QList<QStringList>>(entries[0].properties.value("shortcut")),
+              (QList<QStringList>{{"Control", "Alt", "p"}}));
+    EXPECT_FALSE(entries[1].properties.contains("shortcut"));
     EXPECT_EQ(entries[1].properties.value("label").toString(), QString::fromUtf8("Shop\u2026"));
     EXPECT_EQ(entries[2].properties.value("type").toString(), "separator");
     EXPECT_EQ(entries[3].properties.value("enabled", true).toBool(), false);
