@@ -4,6 +4,7 @@
 #include "Platform/Graphics/ImageImpl.h"
 #include "Platform/Shell/DesktopColorScheme.h"
 #include "Platform/Shell/StatusNotifierItem.h"
+#include "Platform/Shell/TrayIconSquare.h"
 #include "Platform/Shell/TrayAvailabilityWatch.h"
 
 #include <QAction>
@@ -62,6 +63,7 @@ struct QtTrayStatusItemHost::Parts {
     std::optional<QImage> pending;
     QElapsedTimer sinceLastImage;
     QImage image;
+    TrayIconSquare square; // the XEmbed icon's pictures
     double maxRate = 10;
     int delivered = 0;
     bool visible = false;
@@ -87,9 +89,19 @@ struct QtTrayStatusItemHost::Parts {
         if (item)
             item->setIcon(next);
         if (icon)
-            icon->setIcon(QIcon(QPixmap::fromImage(next)));
+            icon->setIcon(squareIcon());
         sinceLastImage.restart();
         ++delivered;
+    }
+
+    // The frame filling a square at the sizes trays draw, so the tray does not shrink a wide picture.
+    QIcon squareIcon()
+    {
+        square.setFrame(image);
+        QIcon made;
+        for (const int side : StatusNotifierItem::kIconSizes)
+            made.addPixmap(QPixmap::fromImage(square.square(side)));
+        return made;
     }
 
     QString toolTip() const
@@ -116,7 +128,7 @@ struct QtTrayStatusItemHost::Parts {
             activated(reason);
         });
         if (!image.isNull())
-            icon->setIcon(QIcon(QPixmap::fromImage(image)));
+            icon->setIcon(squareIcon());
         updateToolTip();
         icon->setVisible(visible);
     }

@@ -1,7 +1,7 @@
 #include "Platform/Shell/StatusNotifierItem.h"
 
-#include "App/StatusItem/StatusIconFit.h"
 #include "Core/Runtime/Log.h"
+#include "Platform/Shell/TrayIconSquare.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -10,7 +10,6 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
-#include <QPainter>
 #include <QTimer>
 
 #include <unistd.h>
@@ -189,26 +188,15 @@ void registerTypes()
     (void)done;
 }
 
-// The frame centred in a square of `side` pixels, its height mapped to the square's.
-SniPixmap squarePixmap(const QImage& frame, int side)
+// A square icon as the protocol carries it.
+SniPixmap sniPixmap(const QImage& square)
 {
-    QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
-    square.fill(Qt::transparent);
-    const double ratio = frame.devicePixelRatio() > 0 ? frame.devicePixelRatio() : 1.0;
-    const IconPixelRect place = fitIconFrame(frame.width() / ratio, frame.height() / ratio, side);
-    if (place.width > 0 && !frame.isNull()) {
-        QImage source = frame;
-        source.setDevicePixelRatio(1);
-        QPainter painter(&square);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(place.x, place.y, place.width, place.height), source);
-    }
     const QImage argb = square.convertToFormat(QImage::Format_ARGB32);
-    SniPixmap pixmap{side, side, QByteArray(side * side * 4, 0)};
+    SniPixmap pixmap{argb.width(), argb.height(), QByteArray(argb.width() * argb.height() * 4, 0)};
     auto* out = reinterpret_cast<unsigned char*>(pixmap.data.data());
-    for (int y = 0; y < side; ++y) {
+    for (int y = 0; y < argb.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < side; ++x, out += 4) {
+        for (int x = 0; x < argb.width(); ++x, out += 4) {
             const QRgb c = row[x];
             out[0] = static_cast<unsigned char>(qAlpha(c));
             out[1] = static_cast<unsigned char>(qRed(c));
@@ -333,7 +321,7 @@ struct StatusNotifierItem::Parts {
     bool started = false;
     int registrations = 0;
 
-    QImage frame;
+    TrayIconSquare icon;
     std::optional<SniPixmaps> pixmaps; // made from the frame when first asked for
     QString toolTipTitle = QStringLiteral("Qelvane");
     QString toolTipText;
@@ -372,9 +360,9 @@ struct StatusNotifierItem::Parts {
     {
         if (!pixmaps) {
             pixmaps.emplace();
-            if (!frame.isNull())
+            if (!icon.frame().isNull())
                 for (const int side : kIconSizes)
-                    pixmaps->push_back(squarePixmap(frame, side));
+                    pixmaps->push_back(sniPixmap(icon.square(side)));
         }
         return *pixmaps;
     }
@@ -658,7 +646,7 @@ void StatusNotifierItem::setCallbacks(Callbacks callbacks)
 void StatusNotifierItem::setIcon(const QImage& frame)
 {
     Parts& p = *m_parts;
-    p.frame = frame;
+    p.icon.setFrame(frame);
     p.pixmaps.reset();
     p.signal(kItemPath, kItemInterface, QStringLiteral("NewIcon"));
 }

@@ -288,6 +288,22 @@ TEST(LiveTrayProcessTest, AStatusNotifierItemShowsTheLabelOpensThePanelAboveABot
     ASSERT_EQ(pixmaps.size(), 2u);
     EXPECT_EQ(pixmaps[0].width, 22);
     EXPECT_EQ(pixmaps[1].width, 44);
+    // The mascot fills its square's width and most of its height, in light ink (no desktop preference
+    // here).
+    for (const auto& pixmap : pixmaps) {
+        const QImage icon = TrayHostSide::image(pixmap);
+        int top = icon.height(), bottom = -1, left = icon.width(), right = -1;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (qAlpha(icon.pixel(x, y)) >= 128) {
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                    left = std::min(left, x), right = std::max(right, x);
+                    EXPECT_GT(qGray(icon.pixel(x, y)), 200) << x << "," << y;
+                }
+        ASSERT_GE(bottom, 0) << "no ink";
+        EXPECT_GE(right - left + 1, icon.width() * 8 / 10) << icon.width();
+        EXPECT_GE(bottom - top + 1, icon.height() / 2) << icon.height();
+    }
     EXPECT_TRUE(TrayHostSide::toolTip(properties.value("ToolTip")).second.endsWith(properties.value("XAyatanaLabel").toString()));
 
     // A click in a bottom tray of the 800 x 600 screen: the panel opens above it.
