@@ -24,7 +24,7 @@ struct FormSlider {
     const MetricColor* accent = nullptr; // a theme colour; the CPU's when absent
     std::optional<std::string> minLabel{};
     std::optional<std::string> maxLabel{};
-    std::string accessibilityLabel;
+    std::string accessibilityLabel{};
 
     static constexpr double rowHeight = 18;
     static constexpr double inset = 8; // the knob's half width at each end
