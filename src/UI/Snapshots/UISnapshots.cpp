@@ -1,6 +1,7 @@
 #include "UI/Snapshots/UISnapshots.h"
 
 #include "UI/Snapshots/DesignSystemSheet.h"
+#include "UI/Snapshots/HistoryChartSheet.h"
 
 namespace qelvane {
 
@@ -11,6 +12,8 @@ std::vector<SnapshotScene> UISnapshots::scenes()
     return {
         SnapshotScene::view("design-system", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
                             [](SnapshotAppearance) { return views::View(DesignSystemSheet{}); }),
+        SnapshotScene::view("history-chart", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(HistoryChartSheet{}); }),
     };
 }
 
