@@ -26,7 +26,7 @@ View chartLayers(const HistoryChart& chart, ColorScheme scheme, std::optional<do
 {
     const double headroom = historyChartHeadroom(chart);
     const HistoryChartLook look = HistoryChartLook::resolve(scheme);
-    View canvas = AnimatableCanvas(Animatable<double>::toVector(revealed ? 1.0 : 0.0),
+    const View canvas = AnimatableCanvas(Animatable<double>::toVector(revealed ? 1.0 : 0.0),
                                    [chart, look, hoverX, headroom](gfx::Canvas& c, Size size, const AnimatableVector& data) {
                                        const double fraction = std::clamp(data.v[0], 0.0, 1.0);
                                        if (fraction < 1) {
@@ -38,12 +38,13 @@ View chartLayers(const HistoryChart& chart, ColorScheme scheme, std::optional<do
                                    })
                       .allowsHitTesting(false)
                       .frame(std::nullopt, chart.height + kTopPadding + headroom);
-    if (snap)
-        canvas = canvas.transaction([](Transaction& t) {
-            t.animation.reset();
-            t.disablesAnimations = true;
-        });
-    return canvas;
+    // Always present, so that the canvas keeps its identity (and its running wipe) from one update to the next.
+    return canvas.transaction([snap](Transaction& t) {
+        if (!snap)
+            return;
+        t.animation.reset();
+        t.disablesAnimations = true;
+    });
 }
 
 // The layout box of the chart: its height, then the top padding.

@@ -74,6 +74,8 @@ struct HistoryChart {
     static std::vector<PointGroup> grouped(const std::vector<Point>& points);
     // The point the hover snaps to at time `x`: the nearest of the first series (a tie keeps the older).
     std::optional<Point> nearest(double x, const std::vector<PointGroup>& groups) const;
+    // The points that get a dot at the hovered point: those of every series at the same index.
+    static std::vector<Point> dots(const std::vector<Point>& points, const Point& hovered);
     // Each series' own value at the point's index (0 beyond its end; "–" for a gap).
     std::vector<CalloutRow> calloutRows(const Point& point) const;
     // How long before now the point lies: "-30s", "now".

@@ -193,9 +193,8 @@ void drawHistoryChart(gfx::Canvas& canvas, const HistoryChart& chart, const Hist
         drawSeries(canvas, s, chart, look, points);
         if (hovered) {
             chart::ruleAtTime(canvas, s, hovered->x, look.secondaryLabel.scaledAlpha(0.6), kRuleWidth);
-            for (const HistoryChart::Point& p : points)
-                if (p.index == hovered->index)
-                    chart::pointMark(canvas, s, p.x, p.y, kDotDiameter, chart.seriesColor(p.series).resolve(look.scheme),
+            for (const HistoryChart::Point& p : HistoryChart::dots(points, *hovered))
+                chart::pointMark(canvas, s, p.x, p.y, kDotDiameter, chart.seriesColor(p.series).resolve(look.scheme),
                                      look.raisedFill, kDotRing);
         }
     }

@@ -92,6 +92,15 @@ std::optional<HistoryChart::Point> HistoryChart::nearest(double x, const std::ve
     return *best;
 }
 
+std::vector<HistoryChart::Point> HistoryChart::dots(const std::vector<Point>& points, const Point& hovered)
+{
+    std::vector<Point> out;
+    for (const Point& p : points)
+        if (p.index == hovered.index)
+            out.push_back(p);
+    return out;
+}
+
 std::vector<HistoryChart::CalloutRow> HistoryChart::calloutRows(const Point& point) const
 {
     std::vector<CalloutRow> rows;
