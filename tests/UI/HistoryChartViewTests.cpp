@@ -1,5 +1,6 @@
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/Format.h"
+#include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Views/Accessibility.h"
 #include "Platform/Views/Host.h"
@@ -261,14 +262,35 @@ TEST(HistoryChartDrawing, BackgroundAxesZeroLineAndNoMarksWithoutSeries)
 
 TEST(HistoryChartDrawing, CalloutSwatchesOnlyWithTwoSeries)
 {
+    const auto width = [](const HistoryChart& chart) {
+        gfx::ensureGuiApplication();
+        views::Host host(chart.callout(chart.points().front()));
+        return host.update(views::Proposal::unspecified()).width;
+    };
     const HistoryChart one = chartWith({cpu({0.5})});
     const HistoryChart two = chartWith({cpu({0.5}), cpu({0.5})});
-    const std::vector<HistoryChart::CalloutRow> row{{"CPU", {}, "50%"}};
-    const std::vector<HistoryChart::CalloutRow> rows{{"CPU", {}, "50%"}, {"CPU", {}, "50%"}};
-    const gfx::Size a = historyChartCalloutSize(one, row, "now");
-    const gfx::Size b = historyChartCalloutSize(two, rows, "now");
-    EXPECT_EQ(b.width - a.width, 5 + 4); // a 5 pt circle and 4 pt of spacing
-    EXPECT_GT(b.height, a.height);
+    EXPECT_NEAR(width(two) - width(one), 5 + 4, 0.01); // a 5 pt circle and 4 pt of spacing
+}
+
+TEST(HistoryChartDrawing, TheHoverRepaintsOverTheKeptPicture)
+{
+    ChartHost h;
+    h.mount(chartWith({cpu(std::vector<double>(60, 0.5))}), false);
+    h.drawnWidth();
+    const int renders = h.local().picture->renders();
+    EXPECT_EQ(renders, 1);
+    const HistoryChart chart = chartWith({cpu(std::vector<double>(60, 0.5))});
+    const chart::Scales s = historyChartScales(chart, {0, 0, kWidth, kHeight});
+    for (double x : {0.2, 0.5, 0.7}) {
+        h.pointer(views::InputEvent::Kind::pointerMove, {s.plot.x + s.plot.width * x, 6 + 40});
+        h.drawnWidth();
+    }
+    EXPECT_EQ(h.local().picture->renders(), renders);
+    // New data draw the picture again.
+    h.host->setRoot(views::View(chartWith({cpu(std::vector<double>(60, 0.6))})));
+    h.update();
+    h.drawnWidth();
+    EXPECT_EQ(h.local().picture->renders(), renders + 1);
 }
 
 TEST(ChartPainter, LabelsThatWouldOverlapAreLeftOut)

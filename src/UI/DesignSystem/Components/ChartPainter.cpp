@@ -30,18 +30,55 @@ std::vector<CurvePoint> toChart(const Scales& s, std::span<const SeriesSample> s
     return out;
 }
 
-void appendCurve(gfx::Path& path, const std::vector<CurvePoint>& points, bool reversed)
+// Adds the curve as short straight runs, about `spacing` device pixels each: a series has a point every
+// few pixels, and handing the rasteriser curves (which it flattens finely and joins at every step) costs
+// several times more for the same picture.
+void appendCurve(gfx::Path& path, const std::vector<CurvePoint>& points, bool reversed, double pixelsPerPoint)
 {
+    constexpr double spacing = 8;
     const std::vector<CubicPiece> pieces = monotoneCubic(points);
+    const auto piece = [&](std::size_t i, bool backwards) {
+        const CubicPiece& c = pieces[i];
+        const CurvePoint& from = backwards ? c.end : points[i];
+        const CurvePoint& to = backwards ? points[i] : c.end;
+        const double length = std::hypot(to.x - from.x, to.y - from.y) * pixelsPerPoint;
+        const int steps = std::clamp(int(std::ceil(length / spacing)), 1, 32);
+        for (int k = 1; k < steps; ++k) {
+            const double t = backwards ? 1 - double(k) / steps : double(k) / steps;
+            const double u = 1 - t;
+            const double x = u * u * u * points[i].x + 3 * u * u * t * c.control1.x + 3 * u * t * t * c.control2.x
+                           + t * t * t * c.end.x;
+            path.lineTo({x, cubicY(points[i], c, t)});
+        }
+        path.lineTo({to.x, to.y});
+    };
     if (!reversed) {
-        for (const CubicPiece& c : pieces)
-            path.cubicTo({c.control1.x, c.control1.y}, {c.control2.x, c.control2.y}, {c.end.x, c.end.y});
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            piece(i, false);
         return;
     }
-    for (std::size_t i = pieces.size(); i-- > 0;) {
-        const CubicPiece& c = pieces[i];
-        path.cubicTo({c.control2.x, c.control2.y}, {c.control1.x, c.control1.y}, {points[i].x, points[i].y});
+    for (std::size_t i = pieces.size(); i-- > 0;)
+        piece(i, true);
+}
+
+// Adds a closed polygon around a circle, turning the way `clockwise` says (in the path's own space).
+void addDisc(gfx::Path& path, Point c, double r, bool clockwise, int sides)
+{
+    for (int k = 0; k < sides; ++k) {
+        const double a = 2 * M_PI * k / sides * (clockwise ? 1 : -1);
+        const Point p{c.x + r * std::cos(a), c.y + r * std::sin(a)};
+        if (k == 0)
+            path.moveTo(p);
+        else
+            path.lineTo(p);
     }
+    path.close();
+}
+
+double pixelsPerPoint(const gfx::Canvas& canvas)
+{
+    const double scale = canvas.userToDeviceTransform().averageScale();
+    return scale > 0 && std::isfinite(scale) ? scale : 1;
 }
 
 } // namespace
@@ -67,6 +104,74 @@ std::optional<double> Scales::time(double fromLeft) const
     if (!(plot.width > 0) || !std::isfinite(fromLeft))
         return std::nullopt;
     return timeFrom + fromLeft / plot.width * (timeTo - timeFrom);
+}
+
+gfx::Path roundStroke(const gfx::Path& polyline, double width, double pixelsPerPoint)
+{
+    std::vector<Point> pts;
+    pts.reserve(polyline.elements().size());
+    for (const gfx::Path::Element& e : polyline.elements())
+        if (e.verb == gfx::Path::Verb::move || e.verb == gfx::Path::Verb::line)
+            if (pts.empty() || pts.back() != e.points[0])
+                pts.push_back(e.points[0]);
+    gfx::Path out;
+    const double h = width / 2;
+    if (pts.empty() || !(h > 0))
+        return out;
+    // Enough sides that each disc lies within a tenth of a pixel of its circle.
+    const double rPx = std::max(h * pixelsPerPoint, 0.1);
+    const int sides = std::clamp(int(std::ceil(M_PI / std::acos(std::max(0.0, 1 - 0.1 / rPx)))), 8, 64);
+    const std::size_t n = pts.size();
+    // The unit normal of each piece (to the left of its direction).
+    std::vector<Point> normals;
+    normals.reserve(n);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const double dx = pts[i + 1].x - pts[i].x, dy = pts[i + 1].y - pts[i].y;
+        const double len = std::hypot(dx, dy);
+        normals.push_back({-dy / len, dx / len});
+    }
+    // One band around the whole line: each vertex is pushed out along the bisector of its two pieces' normals
+    // (never more than twice the half width), up the left side and back down the right side.
+    std::vector<Point> left, right;
+    left.reserve(n);
+    right.reserve(n);
+    std::vector<std::size_t> bends;
+    constexpr double kBendCosine = 0.9; // about 25°: sharper bends get a disc for their round join
+    for (std::size_t i = 0; i < n; ++i) {
+        Point m = normals.empty() ? Point{0, 1} : normals[std::min(i, normals.size() - 1)];
+        double reach = h;
+        if (i > 0 && i + 1 < n) {
+            const Point a = normals[i - 1], b = normals[i];
+            const double cosine = a.x * b.x + a.y * b.y;
+            if (cosine < kBendCosine)
+                bends.push_back(i);
+            const double mx = a.x + b.x, my = a.y + b.y, ml = std::hypot(mx, my);
+            if (ml > 1e-9) {
+                m = {mx / ml, my / ml};
+                reach = h / std::max(m.x * a.x + m.y * a.y, 0.5);
+            } else {
+                m = a;
+            }
+        }
+        left.push_back({pts[i].x + m.x * reach, pts[i].y + m.y * reach});
+        right.push_back({pts[i].x - m.x * reach, pts[i].y - m.y * reach});
+    }
+    if (n > 1) {
+        out.moveTo(left.front());
+        for (std::size_t i = 1; i < n; ++i)
+            out.lineTo(left[i]);
+        for (std::size_t i = n; i-- > 0;)
+            out.lineTo(right[i]);
+        out.close();
+    }
+    // The band winds counter-clockwise on screen; the discs (caps at both ends, joins at sharp bends) wind the
+    // same way, so that the non-zero fill is their union.
+    addDisc(out, pts.front(), h, false, sides);
+    if (n > 1)
+        addDisc(out, pts.back(), h, false, sides);
+    for (std::size_t i : bends)
+        addDisc(out, pts[i], h, false, sides);
+    return out;
 }
 
 Scales layOut(Size size, double timeFrom, double timeTo, ValueRange values, std::span<const AxisLabel> valueLabels,
@@ -127,14 +232,14 @@ void ruleAtTime(gfx::Canvas& canvas, const Scales& s, double time, gfx::Color co
     canvas.strokePath(path, color, style);
 }
 
-gfx::Path curvePath(const Scales& s, std::span<const SeriesSample> samples)
+gfx::Path curvePath(const Scales& s, std::span<const SeriesSample> samples, double pixelsPerPoint)
 {
     gfx::Path path;
     if (samples.size() < 2)
         return path;
     const std::vector<CurvePoint> top = toChart(s, samples, false);
     path.moveTo({top.front().x, top.front().y});
-    appendCurve(path, top, false);
+    appendCurve(path, top, false, pixelsPerPoint);
     return path;
 }
 
@@ -147,9 +252,10 @@ void areaMark(gfx::Canvas& canvas, const Scales& s, std::span<const SeriesSample
     const std::vector<CurvePoint> base = toChart(s, samples, true);
     gfx::Path path;
     path.moveTo({top.front().x, top.front().y});
-    appendCurve(path, top, false);
+    const double scale = pixelsPerPoint(canvas);
+    appendCurve(path, top, false, scale);
     path.lineTo({base.back().x, base.back().y});
-    appendCurve(path, base, true);
+    appendCurve(path, base, true, scale);
     path.close();
     const Rect box = path.boundingBox();
     gfx::LinearGradient paint;
@@ -164,7 +270,7 @@ void lineMark(gfx::Canvas& canvas, const Scales& s, std::span<const SeriesSample
 {
     if (samples.size() < 2)
         return;
-    canvas.strokePath(curvePath(s, samples), color, gfx::StrokeStyle::rounded(width));
+    canvas.fillPath(roundStroke(curvePath(s, samples, pixelsPerPoint(canvas)), width, pixelsPerPoint(canvas)), color);
 }
 
 void pointMark(gfx::Canvas& canvas, const Scales& s, double time, double value, double diameter, gfx::Color fill,

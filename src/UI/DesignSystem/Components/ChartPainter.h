@@ -62,12 +62,17 @@ void ruleAtValue(gfx::Canvas& canvas, const Scales& s, double value, gfx::Color 
                  gfx::LineCap cap = gfx::LineCap::butt);
 void ruleAtTime(gfx::Canvas& canvas, const Scales& s, double time, gfx::Color color, double width);
 
-// The smooth outline through the samples (monotone cubic), in the chart's space.
-gfx::Path curvePath(const Scales& s, std::span<const SeriesSample> samples);
+// The smooth outline through the samples (monotone cubic), in the chart's space, as straight runs of a
+// few device pixels at `pixelsPerPoint`.
+gfx::Path curvePath(const Scales& s, std::span<const SeriesSample> samples, double pixelsPerPoint);
 // The area between the curve and its base, filled with `gradient` laid from the area's top edge to its
 // bottom edge (or bottom to top when `fromBottom`). Nothing for fewer than two samples.
 void areaMark(gfx::Canvas& canvas, const Scales& s, std::span<const SeriesSample> samples,
               const gfx::Gradient& gradient, bool fromBottom);
+// The outline of a line `width` wide along a polyline with round caps and round joins, to be filled
+// (non-zero): the union of a rectangle per piece and a disc at each end and bend. Qt's stroker joins every
+// vertex of a sampled curve at a cost of microseconds each; filling this costs a fraction of it.
+gfx::Path roundStroke(const gfx::Path& polyline, double width, double pixelsPerPoint);
 void lineMark(gfx::Canvas& canvas, const Scales& s, std::span<const SeriesSample> samples, gfx::Color color,
               double width);
 // A filled circle of `diameter` at (time, value), ringed inside its edge by `ring` of `ringWidth`.

@@ -1,11 +1,17 @@
 #include "UI/DesignSystem/Components/HistoryChart.h"
 
 #include "Platform/Views/AnimatableCanvas.h"
+#include "Platform/Views/Containers.h"
 #include "Platform/Views/HoverLocation.h"
 #include "Platform/Views/Shape.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Text.h"
 #include "Platform/Views/Transaction.h"
 #include "UI/DesignSystem/Components/HistoryChartDrawing.h"
 #include "UI/DesignSystem/ThemeMotion.h"
+#include "UI/DesignSystem/ThemeShadow.h"
+#include "UI/DesignSystem/ThemeSurface.h"
+#include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/DesignSystem/UIRuntime.h"
 
 #include <algorithm>
@@ -18,39 +24,97 @@ namespace {
 using namespace views;
 
 constexpr double kTopPadding = 6;
+constexpr double kCalloutGap = 2;
 
-// The chart drawn in a canvas that reaches above it far enough for the callout. The wipe's fraction is
-// the canvas's animatable data, so it moves on the host's clock like any other animation; a change of
-// `snap` makes it jump instead.
-View chartLayers(const HistoryChart& chart, ColorScheme scheme, std::optional<double> hoverX, bool revealed, bool snap)
-{
-    const double headroom = historyChartHeadroom(chart);
-    const HistoryChartLook look = HistoryChartLook::resolve(scheme);
-    const View canvas = AnimatableCanvas(Animatable<double>::toVector(revealed ? 1.0 : 0.0),
-                                   [chart, look, hoverX, headroom](gfx::Canvas& c, Size size, const AnimatableVector& data) {
-                                       const double fraction = std::clamp(data.v[0], 0.0, 1.0);
-                                       if (fraction < 1) {
-                                           // Only the width is masked: the callout above the plot is never cut.
-                                           const Rect mask = HistoryChart::revealMask({size.width, size.height - headroom}, fraction);
-                                           c.clipToRect({mask.x, 0, mask.width, size.height + 12});
-                                       }
-                                       drawHistoryChart(c, chart, look, {0, headroom + kTopPadding, size.width, chart.height}, hoverX);
-                                   })
-                      .allowsHitTesting(false)
-                      .frame(std::nullopt, chart.height + kTopPadding + headroom);
-    // Always present, so that the canvas keeps its identity (and its running wipe) from one update to the next.
-    return canvas.transaction([snap](Transaction& t) {
-        if (!snap)
+// Places the callout above the plot, centred on the hovered time and kept within the chart's width (not
+// moved vertically); it may rise above the chart.
+class CalloutPlacement final : public Layout {
+public:
+    CalloutPlacement(HistoryChart chart, double time) : m_chart(std::move(chart)), m_time(time) {}
+    Size sizeThatFits(const Proposal& proposal, const std::vector<LayoutSubview>&) const override
+    {
+        return proposal.replacingUnspecified({0, 0});
+    }
+    void placeSubviews(const Rect& bounds, const std::vector<LayoutSubview>& subviews) const override
+    {
+        if (subviews.empty())
             return;
-        t.animation.reset();
-        t.disablesAnimations = true;
-    });
+        const Size size = subviews[0].sizeThatFits(Proposal::unspecified());
+        const chart::Scales s = historyChartScales(m_chart, {0, kTopPadding, bounds.width, bounds.height - kTopPadding});
+        const double left = std::clamp(s.x(m_time) - size.width / 2, 0.0, std::max(0.0, bounds.width - size.width));
+        subviews[0].place({bounds.x + left, bounds.y + s.plot.y - kCalloutGap - size.height}, UnitPoint::topLeading(),
+                          Proposal::of(size));
+    }
+
+private:
+    HistoryChart m_chart;
+    double m_time;
+};
+
+// The drawn chart in the padded box: the picture (kept as a bitmap until the data change), the hover
+// rule and dots, and the callout. The wipe's fraction is the canvas's animatable data, so it moves on the
+// host's clock like any other animation; `snap` makes a change of it jump.
+View chartLayers(const HistoryChart& chart, ColorScheme scheme, std::optional<double> hoverX, bool revealed, bool snap,
+                 std::shared_ptr<ChartPictureCache> picture)
+{
+    std::optional<HistoryChart::Point> hovered;
+    if (hoverX)
+        hovered = chart.nearest(*hoverX, HistoryChart::grouped(chart.points()));
+    const HistoryChartLook look = HistoryChartLook::resolve(scheme);
+    const std::string fingerprint = historyChartFingerprint(chart, scheme);
+    const View canvas =
+        AnimatableCanvas(Animatable<double>::toVector(revealed ? 1.0 : 0.0),
+                         [chart, look, hovered, fingerprint, picture](gfx::Canvas& c, Size size, const AnimatableVector& data) {
+                             const double fraction = std::clamp(data.v[0], 0.0, 1.0);
+                             if (fraction < 1) {
+                                 const Rect mask = HistoryChart::revealMask(size, fraction);
+                                 c.clipToRect(mask);
+                             }
+                             const Rect bounds{0, kTopPadding, size.width, size.height - kTopPadding};
+                             picture->draw(c, {0, 0, size.width, size.height}, fingerprint, [&](gfx::Canvas& p) {
+                                 drawHistoryChartPlot(p, chart, look, bounds);
+                             });
+                             if (hovered)
+                                 drawHistoryChartHover(c, chart, look, bounds, *hovered);
+                         })
+            .allowsHitTesting(false)
+            // Always present, so that the canvas keeps its identity (and a running wipe) between updates.
+            .transaction([snap](Transaction& t) {
+                if (!snap)
+                    return;
+                t.animation.reset();
+                t.disablesAnimations = true;
+            });
+    return canvas.overlay(CustomLayout(std::make_shared<const CalloutPlacement>(chart, hovered ? hovered->x : 0),
+                                       {when(hovered.has_value(), hovered ? chart.callout(*hovered) : View())})
+                              .allowsHitTesting(false));
 }
 
-// The layout box of the chart: its height, then the top padding.
-View chartBox(double height) { return Shape::rect().fill(gfx::Color::clear()).frame(std::nullopt, height); }
+// The layout box of the chart: its height under the top padding.
+View chartBox(double height)
+{
+    return Shape::rect().fill(gfx::Color::clear()).frame(std::nullopt, height);
+}
 
 } // namespace
+
+View HistoryChart::callout(const Point& point) const
+{
+    const bool swatches = series.size() >= 2;
+    std::vector<View> lines;
+    for (const CalloutRow& row : calloutRows(point))
+        lines.push_back(HStack(VAlign::center, 4, {
+            when(swatches, Shape::circle().fill(row.color).frame(5, 5)),
+            Text(row.text).font(Theme::Typography::bodyEmphasis()).monospacedDigit(),
+        }));
+    lines.push_back(Text(calloutAge(point)).font(Theme::Typography::micro()).foregroundStyle(Hierarchy::secondary));
+    const Theme::ShadowStyle& shadow = Theme::Shadow::raised();
+    return VStack(HAlign::leading, 1, Children(std::move(lines)))
+        .lineLimit(1)
+        .padding(EdgeInsets{4, 8, 4, 8})
+        .background(Shape::roundedRect(8).fill(Theme::Surface::raisedFill()).shadow(shadow.color, shadow.radius, 0, shadow.y))
+        .fixedSize();
+}
 
 bool HistoryChart::revealed(const Local& local, bool animatesLive)
 {
@@ -112,19 +176,19 @@ View HistoryChart::body(Ctx& cx, Local& local) const
         .onContinuousHover(track)
         .onGeometryChange([state](const Rect& frame) { state->size = Size{frame.width, frame.height}; })
         .padding(EdgeInsets{kTopPadding, 0, 0, 0})
-        .overlay(chartLayers(*this, scheme, hoverX, isRevealed, windowChanged), Alignment::bottom())
+        .overlay(chartLayers(*this, scheme, hoverX, isRevealed, windowChanged, local.picture))
         .onAppear(reveal)
         .onChange(shown, [reveal](const double&, const double&) { reveal(); })
         .accessibilityElement()
         .accessibilityLabel(summary());
 }
 
-View HistoryChartPicture::body(Ctx& cx) const
+View HistoryChartPicture::body(Ctx& cx, Local& local) const
 {
     const ColorScheme scheme = cx.env<ColorSchemeKey>();
     return chartBox(chart.height)
         .padding(EdgeInsets{kTopPadding, 0, 0, 0})
-        .overlay(chartLayers(chart, scheme, hoverX, true, false), Alignment::bottom())
+        .overlay(chartLayers(chart, scheme, hoverX, true, false, local.picture))
         .accessibilityElement()
         .accessibilityLabel(chart.summary());
 }

@@ -4,10 +4,12 @@
 #include "Core/Runtime/MainLoop.h"
 #include "Core/Runtime/Observable.h"
 #include "Platform/Views/View.h"
+#include "UI/DesignSystem/Components/ChartPictureCache.h"
 #include "UI/DesignSystem/Components/ChartSeries.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,6 +80,9 @@ struct HistoryChart {
     static std::vector<Point> dots(const std::vector<Point>& points, const Point& hovered);
     // Each series' own value at the point's index (0 beyond its end; "–" for a gap).
     std::vector<CalloutRow> calloutRows(const Point& point) const;
+    // The callout above the hovered point: a line per series (with a coloured circle when there are two or
+    // more), then the age of the sample, on a raised rounded card.
+    views::View callout(const Point& point) const;
     // How long before now the point lies: "-30s", "now".
     static std::string calloutAge(const Point& point);
     // The base colour of the first series with this id; the accent when none has it.
@@ -97,6 +102,7 @@ struct HistoryChart {
     };
     struct Local {
         std::shared_ptr<State> state = std::make_shared<State>();
+        std::shared_ptr<ChartPictureCache> picture = std::make_shared<ChartPictureCache>();
         int showing = 0;
         std::optional<double> shownWindow; // the window of the previous evaluation
         Lifetime lifetime;
@@ -120,7 +126,10 @@ struct HistoryChart {
 struct HistoryChartPicture {
     HistoryChart chart;
     std::optional<double> hoverX{};
-    views::View body(views::Ctx& cx) const;
+    struct Local {
+        std::shared_ptr<ChartPictureCache> picture = std::make_shared<ChartPictureCache>();
+    };
+    views::View body(views::Ctx& cx, Local& local) const;
 };
 
 } // namespace qelvane

@@ -1,8 +1,6 @@
 #include "UI/DesignSystem/Components/HistoryChartDrawing.h"
 
-#include "Platform/Graphics/Text.h"
 #include "UI/DesignSystem/Components/ChartPainter.h"
-#include "UI/DesignSystem/ThemeShadow.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 
@@ -19,25 +17,6 @@ constexpr double kGridWidth = 0.5;
 constexpr double kDotDiameter = 7;
 constexpr double kDotRing = 2;
 constexpr double kRuleWidth = 1;
-constexpr double kCalloutGap = 2;
-constexpr double kCalloutRadius = 8;
-constexpr double kCalloutPadX = 8;
-constexpr double kCalloutPadY = 4;
-constexpr double kCalloutRowSpacing = 1;
-constexpr double kCalloutSwatch = 5;
-constexpr double kCalloutSwatchGap = 4;
-
-const gfx::Font& valueFont()
-{
-    static const gfx::Font font = Theme::Typography::bodyEmphasis().withTabularDigits();
-    return font;
-}
-
-double lineHeight(const gfx::Font& font)
-{
-    const gfx::TextMetrics m = gfx::Text::measure("0", font);
-    return std::ceil(m.ascent + m.descent);
-}
 
 std::vector<chart::AxisLabel> toLabels(const std::vector<HistoryChart::AxisMark>& marks)
 {
@@ -73,39 +52,6 @@ void drawSeries(gfx::Canvas& canvas, const chart::Scales& s, const HistoryChart&
     }
 }
 
-void drawCallout(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look, const gfx::Rect& bounds,
-                 double ruleX, double plotTop, const HistoryChart::Point& at)
-{
-    const std::vector<HistoryChart::CalloutRow> rows = chart.calloutRows(at);
-    const std::string age = HistoryChart::calloutAge(at);
-    const gfx::Size size = historyChartCalloutSize(chart, rows, age);
-    double left = ruleX - size.width / 2;
-    left = std::max(bounds.x, std::min(left, bounds.maxX() - size.width));
-    const gfx::Rect box{left, plotTop - kCalloutGap - size.height, size.width, size.height};
-    {
-        gfx::CanvasStateSaver saver(canvas);
-        const double scale = canvas.userToDeviceTransform().averageScale();
-        canvas.setShadow({{0, look.shadowY * scale}, look.shadowRadius * scale, look.shadow});
-        canvas.fillPath(gfx::Path::continuousRoundedRect(box, kCalloutRadius), look.raisedFill);
-    }
-    const gfx::Font& font = valueFont();
-    const gfx::TextMetrics m = gfx::Text::measure("0", font);
-    const double rowHeight = lineHeight(font);
-    double y = box.y + kCalloutPadY;
-    for (const HistoryChart::CalloutRow& row : rows) {
-        double x = box.x + kCalloutPadX;
-        if (chart.series.size() >= 2) {
-            const double cy = y + rowHeight / 2;
-            canvas.fillPath(gfx::Path::circle({x + kCalloutSwatch / 2, cy}, kCalloutSwatch / 2), row.color.resolve(look.scheme));
-            x += kCalloutSwatch + kCalloutSwatchGap;
-        }
-        canvas.drawText(row.text, font, look.primaryLabel, {x, y + m.ascent});
-        y += rowHeight + kCalloutRowSpacing;
-    }
-    const gfx::Font& micro = Theme::Typography::micro();
-    canvas.drawText(age, micro, look.secondaryLabel, {box.x + kCalloutPadX, y + gfx::Text::measure("0", micro).ascent});
-}
-
 double shownWindow(const HistoryChart& chart)
 {
     return std::isfinite(chart.window) ? std::max(0.0, chart.window) : 0.0;
@@ -136,49 +82,18 @@ HistoryChartLook HistoryChartLook::resolve(views::ColorScheme scheme)
     look.track = Theme::Surface::track().resolve(scheme).scaledAlpha(0.5);
     look.tertiaryLabel = views::Style(views::Hierarchy::tertiary).resolveColor(env);
     look.secondaryLabel = views::Style(views::Hierarchy::secondary).resolveColor(env);
-    look.primaryLabel = views::Style(views::Hierarchy::primary).resolveColor(env);
     look.raisedFill = Theme::Surface::raisedFill().resolve(scheme);
-    const Theme::ShadowStyle& shadow = Theme::Shadow::raised();
-    look.shadow = shadow.color.resolve(scheme);
-    look.shadowRadius = shadow.radius;
-    look.shadowY = shadow.y;
     return look;
 }
 
-gfx::Size historyChartCalloutSize(const HistoryChart& chart, const std::vector<HistoryChart::CalloutRow>& rows,
-                                  const std::string& age)
-{
-    const gfx::Font& font = valueFont();
-    const gfx::Font& micro = Theme::Typography::micro();
-    double width = gfx::Text::measure(age, micro).width;
-    const double swatch = chart.series.size() >= 2 ? kCalloutSwatch + kCalloutSwatchGap : 0;
-    for (const auto& row : rows)
-        width = std::max(width, swatch + gfx::Text::measure(row.text, font).width);
-    const double height = double(rows.size()) * (lineHeight(font) + kCalloutRowSpacing) + lineHeight(micro);
-    return {std::ceil(width) + 2 * kCalloutPadX, height + 2 * kCalloutPadY};
-}
-
-double historyChartHeadroom(const HistoryChart& chart)
-{
-    const std::vector<HistoryChart::CalloutRow> rows(chart.series.size());
-    const double callout = historyChartCalloutSize(chart, rows, "").height;
-    const Theme::ShadowStyle& shadow = Theme::Shadow::raised();
-    return std::ceil(callout + kCalloutGap + shadow.radius + std::abs(shadow.y));
-}
-
-void drawHistoryChart(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
-                      const gfx::Rect& bounds, std::optional<double> hoverX)
+void drawHistoryChartPlot(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
+                          const gfx::Rect& bounds)
 {
     const std::vector<chart::AxisLabel> times = toLabels(chart.timeMarks());
     const std::vector<chart::AxisLabel> values = toLabels(chart.valueMarks());
     const gfx::Font& labelFont = Theme::Typography::micro();
     const double window = shownWindow(chart);
     const chart::Scales s = layOutIn(chart, bounds, values);
-
-    const std::vector<HistoryChart::Point> points = chart.points();
-    std::optional<HistoryChart::Point> hovered;
-    if (hoverX)
-        hovered = chart.nearest(*hoverX, HistoryChart::grouped(points));
 
     chart::plotBackground(canvas, s, kPlotRadius, look.track);
     {
@@ -190,20 +105,62 @@ void drawHistoryChart(gfx::Canvas& canvas, const HistoryChart& chart, const Hist
             chart::rectangleMark(canvas, s, -window, 0, band.range, band.color.resolve(look.scheme));
         if (std::any_of(chart.series.begin(), chart.series.end(), [](const ChartSeries& c) { return c.mirrored; }))
             chart::ruleAtValue(canvas, s, 0, look.hairline, kGridWidth, gfx::LineCap::butt);
-        drawSeries(canvas, s, chart, look, points);
-        if (hovered) {
-            chart::ruleAtTime(canvas, s, hovered->x, look.secondaryLabel.scaledAlpha(0.6), kRuleWidth);
-            for (const HistoryChart::Point& p : HistoryChart::dots(points, *hovered))
-                chart::pointMark(canvas, s, p.x, p.y, kDotDiameter, chart.seriesColor(p.series).resolve(look.scheme),
-                                     look.raisedFill, kDotRing);
-        }
+        drawSeries(canvas, s, chart, look, chart.points());
     }
     const std::vector<chart::PlacedLabel> timeLabels = chart::placeTimeLabels(s, times, labelFont);
     const std::vector<chart::PlacedLabel> valueLabels = chart::placeValueLabels(s, values, labelFont);
     chart::drawLabels(canvas, timeLabels, labelFont, look.tertiaryLabel);
     chart::drawLabels(canvas, valueLabels, labelFont, look.tertiaryLabel);
-    if (hovered)
-        drawCallout(canvas, chart, look, bounds, s.x(hovered->x), s.plot.y, *hovered);
+}
+
+void drawHistoryChartHover(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
+                           const gfx::Rect& bounds, const HistoryChart::Point& hovered)
+{
+    const chart::Scales s = historyChartScales(chart, bounds);
+    gfx::CanvasStateSaver saver(canvas);
+    chart::clipToPlot(canvas, s, kPlotRadius);
+    chart::ruleAtTime(canvas, s, hovered.x, look.secondaryLabel.scaledAlpha(0.6), kRuleWidth);
+    for (const HistoryChart::Point& p : HistoryChart::dots(chart.points(), hovered))
+        chart::pointMark(canvas, s, p.x, p.y, kDotDiameter, chart.seriesColor(p.series).resolve(look.scheme),
+                         look.raisedFill, kDotRing);
+}
+
+std::string historyChartFingerprint(const HistoryChart& chart, views::ColorScheme scheme)
+{
+    std::string out;
+    const auto add = [&out](const void* data, std::size_t size) { out.append(static_cast<const char*>(data), size); };
+    const auto number = [&](double v) { add(&v, sizeof v); };
+    const auto text = [&](const std::string& t) {
+        number(double(t.size()));
+        out += t;
+    };
+    const auto color = [&](const views::ColorPair& c) {
+        const gfx::Color k = c.resolve(scheme);
+        for (double v : {k.r, k.g, k.b, k.a})
+            number(v);
+    };
+    number(double(scheme == views::ColorScheme::dark));
+    for (const ChartSeries& s : chart.series) {
+        text(s.id);
+        number(double(s.values.size()));
+        if (!s.values.empty())
+            add(s.values.data(), s.values.size() * sizeof(double));
+        color(s.color.base);
+        for (double v : {double(s.style == ChartSeries::Style::area), double(s.mirrored), s.scale})
+            number(v);
+    }
+    for (double v : {chart.step, chart.window, chart.yDomain.lower, chart.yDomain.upper, double(chart.stacked), chart.height})
+        number(v);
+    for (const HistoryChart::AxisMark& m : chart.valueMarks()) {
+        number(m.value);
+        text(m.label);
+    }
+    for (const ChartBand& b : chart.bands) {
+        number(b.range.lower);
+        number(b.range.upper);
+        color(b.color);
+    }
+    return out;
 }
 
 } // namespace qelvane
