@@ -173,11 +173,11 @@ View HistoryChartSheet::body(Ctx& cx) const
                                          .yDomain = {0, 1}, .yTicks = {0.5}, .format = percent, .height = 54}),
                        live(HistoryChart{.yDomain = {0, 1}, .yTicks = {0.5, 1}, .format = percent, .height = 54}),
                    }))),
-               row(cell("Hover at -40s, two series", "callout held at a fixed time", HistoryChartPicture{cpu, -40}, 40),
-                   cell("Hover near now, mirrored", "the callout stays inside the chart", HistoryChartPicture{net, -1}, 40)),
+               row(cell("Hover at -40s, two series", "callout held at a fixed time", HistoryChartPicture{cpu, -40}, 52),
+                   cell("Hover near now, mirrored", "the callout stays inside the chart", HistoryChartPicture{net, -1}, 52)),
                row(cell("Hover over a gap of the second series", "an en dash and no dot for it",
-                        HistoryChartPicture{gapChart(), -38}, 40),
-                   cell("Hover, line with bands", "one series: no swatches", HistoryChartPicture{heat, -200}, 30)),
+                        HistoryChartPicture{gapChart(), -38}, 52),
+                   cell("Hover, line with bands", "one series: no swatches", HistoryChartPicture{heat, -200}, 52)),
            })
         .padding(kMargin)
         .frame(width, std::nullopt, Alignment::topLeading())

@@ -75,6 +75,23 @@ void addDisc(gfx::Path& path, Point c, double r, bool clockwise, int sides)
     path.close();
 }
 
+// A coordinate of a thin axis-aligned line moved to where the line covers whole device pixels: hairlines
+// stay crisp instead of spreading over two half-lit pixels. `vertical` says which axis the coordinate is.
+double snapped(const gfx::Canvas& canvas, double v, double width, bool vertical)
+{
+    const gfx::AffineTransform t = canvas.userToDeviceTransform();
+    if (t.b != 0 || t.c != 0)
+        return v;
+    const double scale = vertical ? t.a : t.d;
+    const double offset = vertical ? t.tx : t.ty;
+    if (!(std::abs(scale) > 0))
+        return v;
+    const double px = std::max(1.0, std::round(width * std::abs(scale)));
+    const double device = v * scale + offset;
+    const double centre = int(px) % 2 == 1 ? std::floor(device) + 0.5 : std::round(device);
+    return (centre - offset) / scale;
+}
+
 double pixelsPerPoint(const gfx::Canvas& canvas)
 {
     const double scale = canvas.userToDeviceTransform().averageScale();
@@ -130,46 +147,55 @@ gfx::Path roundStroke(const gfx::Path& polyline, double width, double pixelsPerP
         const double len = std::hypot(dx, dy);
         normals.push_back({-dy / len, dx / len});
     }
-    // One band around the whole line: each vertex is pushed out along the bisector of its two pieces' normals
-    // (never more than twice the half width), up the left side and back down the right side.
+    // Bands around runs of gentle bends: inside a run each vertex is pushed out along the bisector of its two
+    // pieces' normals (a corner at most 2.5 % beyond the half width, where a round join would lie). A sharp bend, or a piece shorter than the half
+    // width, ends the run there: the next run starts at the same vertex and a disc rounds the join.
+    constexpr double kBendCosine = 0.906; // about 25°
+    const auto length = [&](std::size_t i) { return std::hypot(pts[i + 1].x - pts[i].x, pts[i + 1].y - pts[i].y); };
     std::vector<Point> left, right;
-    left.reserve(n);
-    right.reserve(n);
-    std::vector<std::size_t> bends;
-    constexpr double kBendCosine = 0.9; // about 25°: sharper bends get a disc for their round join
-    for (std::size_t i = 0; i < n; ++i) {
-        Point m = normals.empty() ? Point{0, 1} : normals[std::min(i, normals.size() - 1)];
-        double reach = h;
-        if (i > 0 && i + 1 < n) {
-            const Point a = normals[i - 1], b = normals[i];
-            const double cosine = a.x * b.x + a.y * b.y;
-            if (cosine < kBendCosine)
-                bends.push_back(i);
-            const double mx = a.x + b.x, my = a.y + b.y, ml = std::hypot(mx, my);
-            if (ml > 1e-9) {
-                m = {mx / ml, my / ml};
-                reach = h / std::max(m.x * a.x + m.y * a.y, 0.5);
-            } else {
-                m = a;
-            }
+    const auto flush = [&] {
+        if (left.size() < 2)
+            return;
+        out.moveTo(left.front());
+        for (std::size_t k = 1; k < left.size(); ++k)
+            out.lineTo(left[k]);
+        for (std::size_t k = right.size(); k-- > 0;)
+            out.lineTo(right[k]);
+        out.close();
+    };
+    const auto push = [&](Point p, Point m, double reach) {
+        left.push_back({p.x + m.x * reach, p.y + m.y * reach});
+        right.push_back({p.x - m.x * reach, p.y - m.y * reach});
+    };
+    std::vector<std::size_t> joins;
+    if (n > 1)
+        push(pts[0], normals[0], h);
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const Point a = normals[i - 1], b = normals[i];
+        const bool sharp = a.x * b.x + a.y * b.y < kBendCosine || length(i - 1) < h || length(i) < h;
+        if (sharp) {
+            push(pts[i], a, h);
+            flush();
+            left.clear();
+            right.clear();
+            push(pts[i], b, h);
+            joins.push_back(i);
+            continue;
         }
-        left.push_back({pts[i].x + m.x * reach, pts[i].y + m.y * reach});
-        right.push_back({pts[i].x - m.x * reach, pts[i].y - m.y * reach});
+        const double mx = a.x + b.x, my = a.y + b.y, ml = std::hypot(mx, my);
+        const Point m{mx / ml, my / ml};
+        push(pts[i], m, h / (m.x * a.x + m.y * a.y));
     }
     if (n > 1) {
-        out.moveTo(left.front());
-        for (std::size_t i = 1; i < n; ++i)
-            out.lineTo(left[i]);
-        for (std::size_t i = n; i-- > 0;)
-            out.lineTo(right[i]);
-        out.close();
+        push(pts[n - 1], normals[n - 2], h);
+        flush();
     }
-    // The band winds counter-clockwise on screen; the discs (caps at both ends, joins at sharp bends) wind the
-    // same way, so that the non-zero fill is their union.
+    // The bands wind counter-clockwise on screen; the discs (caps at both ends, round joins at the breaks)
+    // wind the same way, so that the non-zero fill is their union.
     addDisc(out, pts.front(), h, false, sides);
     if (n > 1)
         addDisc(out, pts.back(), h, false, sides);
-    for (std::size_t i : bends)
+    for (std::size_t i : joins)
         addDisc(out, pts[i], h, false, sides);
     return out;
 }
@@ -211,7 +237,7 @@ void rectangleMark(gfx::Canvas& canvas, const Scales& s, double timeFrom, double
 
 void ruleAtValue(gfx::Canvas& canvas, const Scales& s, double value, gfx::Color color, double width, gfx::LineCap cap)
 {
-    const double y = s.y(value);
+    const double y = snapped(canvas, s.y(value), width, false);
     gfx::Path path;
     path.moveTo({s.plot.x, y});
     path.lineTo({s.plot.maxX(), y});
@@ -223,7 +249,7 @@ void ruleAtValue(gfx::Canvas& canvas, const Scales& s, double value, gfx::Color 
 
 void ruleAtTime(gfx::Canvas& canvas, const Scales& s, double time, gfx::Color color, double width)
 {
-    const double x = s.x(time);
+    const double x = snapped(canvas, s.x(time), width, true);
     gfx::Path path;
     path.moveTo({x, s.plot.y});
     path.lineTo({x, s.plot.maxY()});

@@ -23,7 +23,11 @@ void ChartPictureCache::draw(gfx::Canvas& canvas, const gfx::Rect& rect, const s
         return;
     }
     if (!m_image || m_fingerprint != fingerprint || !(m_size == size) || m_scale != scale) {
-        m_image = gfx::Image::createForPoints(size, scale);
+        // The bitmap is reused while its size holds: new data only clear it.
+        if (m_image && m_size == size && m_scale == scale)
+            m_image->fill(gfx::Color::clear());
+        else
+            m_image = gfx::Image::createForPoints(size, scale);
         if (!m_image)
             return;
         // A whole picture into its own bitmap: drawn on the drawing thread, where fills run in place.
