@@ -177,6 +177,11 @@ TEST(HistoryChartAxes, ValueLabelsShowMagnitudesOrTheCallersText)
     EXPECT_EQ(marks[2].label, "100%");
     chart.tickLabel = [](double v) { return "t" + Format::fixed(v, 1); };
     EXPECT_EQ(chart.valueMarks()[0].label, "t-0.5");
+    // A tick that is not a number has no place on the axis, and its label is never formatted.
+    chart.tickLabel = {};
+    chart.yTicks = {kNaN, 0.5, kInf};
+    ASSERT_EQ(chart.valueMarks().size(), 1u);
+    EXPECT_EQ(chart.valueMarks()[0].value, 0.5);
 }
 
 TEST(HistoryChartHover, SnapsToTheFirstSeriesNearestPointTiesToTheOlder)

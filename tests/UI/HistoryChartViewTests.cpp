@@ -260,6 +260,21 @@ TEST(HistoryChartDrawing, BackgroundAxesZeroLineAndNoMarksWithoutSeries)
     EXPECT_NEAR(withZero->pixel(cx + 20, zeroRow + 20).a, plain->pixel(cx + 20, zeroRow + 20).a, 0.001);
 }
 
+TEST(HistoryChartDrawing, ASeriesShorterThanTheWindowLeavesTheLeftEmpty)
+{
+    // Ten values a second apart in a 60 s window cover only the rightmost 9 s of the plot.
+    HistoryChart chart = chartWith({cpu(std::vector<double>(10, 0.5))});
+    const auto image = views::ImageRenderer(views::View(chart)).proposal(views::Proposal{kWidth, std::nullopt}).scale(1).render();
+    ASSERT_TRUE(image);
+    const chart::Scales s = historyChartScales(chart, {0, 6, kWidth, kHeight});
+    const int row = image->heightPx() - 1 - int(std::lround(s.y(0.5)));
+    const auto drawn = [&](double time) { return image->pixel(int(std::lround(s.x(time))), row).a > 0.5; };
+    for (double t : {-8.5, -4.0, -0.5})
+        EXPECT_TRUE(drawn(t)) << t;
+    for (double t : {-9.8, -20.0, -45.0})
+        EXPECT_FALSE(drawn(t)) << t;
+}
+
 TEST(HistoryChartDrawing, CalloutSwatchesOnlyWithTwoSeries)
 {
     const auto width = [](const HistoryChart& chart) {

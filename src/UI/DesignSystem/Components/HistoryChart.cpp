@@ -159,7 +159,7 @@ View HistoryChart::body(Ctx& cx, Local& local) const
     const bool isRevealed = revealed(local, live);
     const std::optional<double> hoverX = state->hoverX.get();
     Local* self = &local;
-    const auto reveal = [self, live, loop] { revealChart(*self, live, loop); };
+    auto reveal = local.lifetime.guard([self, live, loop] { revealChart(*self, live, loop); });
     // The handlers outlive this evaluation: they hold their own copy of the chart.
     const auto track = [state, chart = *this](HoverPhase phase) {
         if (!phase.location) {
@@ -178,7 +178,7 @@ View HistoryChart::body(Ctx& cx, Local& local) const
         .padding(EdgeInsets{kTopPadding, 0, 0, 0})
         .overlay(chartLayers(*this, scheme, hoverX, isRevealed, windowChanged, local.picture))
         .onAppear(reveal)
-        .onChange(shown, [reveal](const double&, const double&) { reveal(); })
+        .onChange(shown, [reveal](const double&, const double&) mutable { reveal(); })
         .accessibilityElement()
         .accessibilityLabel(summary());
 }
