@@ -209,6 +209,68 @@ TEST(HistoryChartView, HoverFollowsThePointerAndAWindowChangeRestartsTheWipe)
     EXPECT_FALSE(h.local().state->hoverX.peek());
 }
 
+TEST(HistoryChartView, TheRuleSlidesToANewSampleAndFadesOutWhenThePointerLeaves)
+{
+    ChartHost h;
+    const std::vector<double> values(61, 0.1); // a sample each second, the line low in the plot
+    h.mount(chartWith({cpu(values)}));
+    h.runQueued();
+    h.clock->setTime(1);
+    h.update();
+    const chart::Scales s = historyChartScales(chartWith({cpu(values)}), {0, 0, kWidth, kHeight});
+    const auto at = [&](double time) { return views::Point{s.x(time), 6 + 40}; };
+    // The rule: the columns well darker than the plot along a row above the line.
+    const auto rule = [&]() -> std::optional<std::pair<double, double>> {
+        auto image = gfx::Image::createForPoints({kWidth, kPadded}, 1);
+        {
+            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+            h.host->draw(canvas);
+        }
+        const int row = image->heightPx() - 1 - (6 + 20);
+        double strongest = 0, x = 0;
+        for (int px = 2; px < int(s.plot.maxX()) - 2; ++px)
+            if (const double a = image->pixel(px, row).a; a > strongest) {
+                strongest = a;
+                x = px + 0.5;
+            }
+        if (strongest < 0.15)
+            return std::nullopt;
+        return std::make_pair(x, strongest);
+    };
+
+    h.pointer(views::InputEvent::Kind::pointerMove, at(-45));
+    h.clock->setTime(2);
+    h.update();
+    auto shown = rule();
+    ASSERT_TRUE(shown); // a new hover shows its rule where the pointer is, without sliding there
+    EXPECT_NEAR(shown->first, s.x(-45), 1);
+    const double full = shown->second;
+
+    h.pointer(views::InputEvent::Kind::pointerMove, at(-15));
+    h.clock->setTime(2.05);
+    h.update();
+    shown = rule();
+    ASSERT_TRUE(shown);
+    EXPECT_GT(shown->first, s.x(-45) + 2); // on its way
+    EXPECT_LT(shown->first, s.x(-15) - 2);
+    h.clock->setTime(4);
+    h.update();
+    shown = rule();
+    ASSERT_TRUE(shown);
+    EXPECT_NEAR(shown->first, s.x(-15), 1);
+
+    h.pointer(views::InputEvent::Kind::pointerLeave, {0, 0});
+    h.clock->setTime(4.05);
+    h.update();
+    shown = rule();
+    ASSERT_TRUE(shown); // fading where it was
+    EXPECT_NEAR(shown->first, s.x(-15), 1);
+    EXPECT_LT(shown->second, full - 0.05);
+    h.clock->setTime(6);
+    h.update();
+    EXPECT_FALSE(rule());
+}
+
 TEST(HistoryChartView, AssistiveTechnologyReadsOneElementWithTheSummary)
 {
     ChartHost h;

@@ -51,31 +51,33 @@ private:
     double m_time;
 };
 
+// What the hover layer shows: the point it marks (absent: no layer), whether the pointer is there (else the
+// layer fades out) and which hover it belongs to.
+struct HoverShown {
+    std::optional<HistoryChart::Point> point;
+    bool active = false;
+    int session = 0;
+};
+
 // The drawn chart in the padded box: the picture (kept as a bitmap until the data change), the hover
-// rule and dots, and the callout. The wipe's fraction is the canvas's animatable data, so it moves on the
-// host's clock like any other animation; `snap` makes a change of it jump.
-View chartLayers(const HistoryChart& chart, ColorScheme scheme, std::optional<double> hoverX, bool revealed, bool snap,
+// rule and dots, and the callout. The wipe's fraction is the chart canvas's animatable data, so it moves
+// on the host's clock like any other animation; `snap` makes a change of it jump. The rule's time and the
+// layer's opacity are the hover canvas's data: a hover move slides them, a leave fades them out.
+View chartLayers(const HistoryChart& chart, ColorScheme scheme, const HoverShown& hover, bool revealed, bool snap,
                  std::shared_ptr<ChartPictureCache> picture)
 {
-    std::optional<HistoryChart::Point> hovered;
-    if (hoverX)
-        hovered = chart.nearest(*hoverX, HistoryChart::grouped(chart.points()));
     const HistoryChartLook look = HistoryChartLook::resolve(scheme);
     const std::string fingerprint = historyChartFingerprint(chart, scheme);
     const View canvas =
         AnimatableCanvas(Animatable<double>::toVector(revealed ? 1.0 : 0.0),
-                         [chart, look, hovered, fingerprint, picture](gfx::Canvas& c, Size size, const AnimatableVector& data) {
+                         [chart, look, fingerprint, picture](gfx::Canvas& c, Size size, const AnimatableVector& data) {
                              const double fraction = std::clamp(data.v[0], 0.0, 1.0);
-                             if (fraction < 1) {
-                                 const Rect mask = HistoryChart::revealMask(size, fraction);
-                                 c.clipToRect(mask);
-                             }
+                             if (fraction < 1)
+                                 c.clipToRect(HistoryChart::revealMask(size, fraction));
                              const Rect bounds{0, kTopPadding, size.width, size.height - kTopPadding};
                              picture->draw(c, {0, 0, size.width, size.height}, fingerprint, [&](gfx::Canvas& p) {
                                  drawHistoryChartPlot(p, chart, look, bounds);
                              });
-                             if (hovered)
-                                 drawHistoryChartHover(c, chart, look, bounds, *hovered);
                          })
             .allowsHitTesting(false)
             // Always present, so that the canvas keeps its identity (and a running wipe) between updates.
@@ -85,9 +87,27 @@ View chartLayers(const HistoryChart& chart, ColorScheme scheme, std::optional<do
                 t.animation.reset();
                 t.disablesAnimations = true;
             });
-    return canvas.overlay(CustomLayout(std::make_shared<const CalloutPlacement>(chart, hovered ? hovered->x : 0),
-                                       {when(hovered.has_value(), hovered ? chart.callout(*hovered) : View())})
-                              .allowsHitTesting(false));
+    View rule;
+    if (hover.point) {
+        AnimatableVector data;
+        data.count = 2;
+        data.v = {hover.point->x, hover.active ? 1.0 : 0.0, 0, 0};
+        rule = AnimatableCanvas(data,
+                                [chart, look, point = *hover.point](gfx::Canvas& c, Size size, const AnimatableVector& shown) {
+                                    drawHistoryChartHover(c, chart, look, {0, kTopPadding, size.width, size.height - kTopPadding},
+                                                          point, shown.v[0], shown.v[1]);
+                                })
+                   .allowsHitTesting(false)
+                   .id(Key(hover.session));
+    }
+    const bool callout = hover.point && hover.active;
+    return ZStack({
+        canvas,
+        rule,
+        CustomLayout(std::make_shared<const CalloutPlacement>(chart, callout ? hover.point->x : 0),
+                     {when(callout, callout ? chart.callout(*hover.point) : View())})
+            .allowsHitTesting(false),
+    });
 }
 
 // The layout box of the chart: its height under the top padding.
@@ -158,6 +178,21 @@ View HistoryChart::body(Ctx& cx, Local& local) const
 
     const bool isRevealed = revealed(local, live);
     const std::optional<double> hoverX = state->hoverX.get();
+    std::optional<Point> hovered;
+    if (hoverX)
+        hovered = nearest(*hoverX, grouped(points()));
+    if (hovered && !local.hovering)
+        ++local.hoverSession;
+    local.hovering = hovered.has_value();
+    if (hovered)
+        local.lastHovered = hovered;
+    // The layer fades out on the last point it showed, while that point still exists.
+    std::optional<Point> shownPoint = hovered;
+    if (!shownPoint && local.lastHovered)
+        for (const Point& p : points())
+            if (p.seriesIndex == local.lastHovered->seriesIndex && p.index == local.lastHovered->index)
+                shownPoint = p;
+    const HoverShown hover{shownPoint, hovered.has_value(), local.hoverSession};
     Local* self = &local;
     auto reveal = local.lifetime.guard([self, live, loop] { revealChart(*self, live, loop); });
     // The handlers outlive this evaluation: they hold their own copy of the chart.
@@ -176,7 +211,7 @@ View HistoryChart::body(Ctx& cx, Local& local) const
         .onContinuousHover(track)
         .onGeometryChange([state](const Rect& frame) { state->size = Size{frame.width, frame.height}; })
         .padding(EdgeInsets{kTopPadding, 0, 0, 0})
-        .overlay(chartLayers(*this, scheme, hoverX, isRevealed, windowChanged, local.picture))
+        .overlay(chartLayers(*this, scheme, hover, isRevealed, windowChanged, local.picture))
         .onAppear(reveal)
         .onChange(shown, [reveal](const double&, const double&) mutable { reveal(); })
         .accessibilityElement()
@@ -186,9 +221,14 @@ View HistoryChart::body(Ctx& cx, Local& local) const
 View HistoryChartPicture::body(Ctx& cx, Local& local) const
 {
     const ColorScheme scheme = cx.env<ColorSchemeKey>();
+    HoverShown hover;
+    if (hoverX) {
+        hover.point = chart.nearest(*hoverX, HistoryChart::grouped(chart.points()));
+        hover.active = hover.point.has_value();
+    }
     return chartBox(chart.height)
         .padding(EdgeInsets{kTopPadding, 0, 0, 0})
-        .overlay(chartLayers(chart, scheme, hoverX, true, false, local.picture))
+        .overlay(chartLayers(chart, scheme, hover, true, false, local.picture))
         .accessibilityElement()
         .accessibilityLabel(chart.summary());
 }

@@ -105,6 +105,11 @@ struct HistoryChart {
         std::shared_ptr<ChartPictureCache> picture = std::make_shared<ChartPictureCache>();
         int showing = 0;
         std::optional<double> shownWindow; // the window of the previous evaluation
+        // The hover layer: the point it shows (kept while it fades out) and the hover it belongs to; each
+        // new hover starts its layer afresh where the pointer is.
+        std::optional<Point> lastHovered;
+        bool hovering = false;
+        int hoverSession = 0;
         Lifetime lifetime;
     };
     views::View body(views::Ctx& cx, Local& local) const;

@@ -114,15 +114,38 @@ void drawHistoryChartPlot(gfx::Canvas& canvas, const HistoryChart& chart, const 
 }
 
 void drawHistoryChartHover(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
-                           const gfx::Rect& bounds, const HistoryChart::Point& hovered)
+                           const gfx::Rect& bounds, const HistoryChart::Point& hovered, double time, double opacity)
 {
+    if (!(opacity > 0))
+        return;
     const chart::Scales s = historyChartScales(chart, bounds);
+    const std::vector<HistoryChart::Point> points = chart.points();
     gfx::CanvasStateSaver saver(canvas);
     chart::clipToPlot(canvas, s, kPlotRadius);
-    chart::ruleAtTime(canvas, s, hovered.x, look.secondaryLabel.scaledAlpha(0.6), kRuleWidth);
-    for (const HistoryChart::Point& p : HistoryChart::dots(chart.points(), hovered))
-        chart::pointMark(canvas, s, p.x, p.y, kDotDiameter, chart.seriesColor(p.series).resolve(look.scheme),
+    canvas.setAlpha(std::min(opacity, 1.0));
+    chart::ruleAtTime(canvas, s, time, look.secondaryLabel.scaledAlpha(0.6), kRuleWidth);
+    for (const HistoryChart::Point& dot : HistoryChart::dots(points, hovered)) {
+        // On the way to the hovered point a dot rides its curve (straight between samples).
+        double y = dot.y;
+        if (time != dot.x) {
+            const HistoryChart::Point* before = nullptr;
+            const HistoryChart::Point* after = nullptr;
+            for (const HistoryChart::Point& p : points) {
+                if (p.seriesIndex != dot.seriesIndex || p.segment != dot.segment)
+                    continue;
+                if (p.x <= time)
+                    before = &p;
+                if (p.x >= time && !after)
+                    after = &p;
+            }
+            if (before && after && after->x > before->x)
+                y = before->y + (after->y - before->y) * (time - before->x) / (after->x - before->x);
+            else if (before || after)
+                y = (before ? before : after)->y;
+        }
+        chart::pointMark(canvas, s, time, y, kDotDiameter, chart.seriesColor(dot.series).resolve(look.scheme),
                          look.raisedFill, kDotRing);
+    }
 }
 
 std::string historyChartFingerprint(const HistoryChart& chart, views::ColorScheme scheme)

@@ -21,9 +21,10 @@ struct HistoryChartLook {
 // padding).
 void drawHistoryChartPlot(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
                           const gfx::Rect& bounds);
-// The hover layer over it: the rule at the hovered point and a dot on every series there.
+// The hover layer over it: the rule and a dot on every series that has a point at the hovered index, drawn
+// at `time` (the hovered point's, or on the way there) and `opacity`.
 void drawHistoryChartHover(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
-                           const gfx::Rect& bounds, const HistoryChart::Point& hovered);
+                           const gfx::Rect& bounds, const HistoryChart::Point& hovered, double time, double opacity);
 // Everything the plot shows, as bytes: two charts that draw alike have equal fingerprints.
 std::string historyChartFingerprint(const HistoryChart& chart, views::ColorScheme scheme);
 
