@@ -1,6 +1,7 @@
 // The history chart of the detail screens, 376 × 120 pt with two series of 180 values (stacked areas) at 2x:
 // building and painting it from fresh values (the target is under 2 ms), and one hover move, which
-// repaints what changed (the target is under 1 ms).
+// repaints what changed (the target is under 1 ms). Times are wall-clock; `processCPU_us` counts the CPU
+// of every thread per iteration (the drawing thread included), steadier on a busy machine.
 
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/Format.h"

@@ -178,9 +178,10 @@ View HistoryChart::body(Ctx& cx, Local& local) const
 
     const bool isRevealed = revealed(local, live);
     const std::optional<double> hoverX = state->hoverX.get();
+    const std::vector<Point> all = points();
     std::optional<Point> hovered;
     if (hoverX)
-        hovered = nearest(*hoverX, grouped(points()));
+        hovered = nearest(*hoverX, grouped(all));
     if (hovered && !local.hovering)
         ++local.hoverSession;
     local.hovering = hovered.has_value();
@@ -189,7 +190,7 @@ View HistoryChart::body(Ctx& cx, Local& local) const
     // The layer fades out on the last point it showed, while that point still exists.
     std::optional<Point> shownPoint = hovered;
     if (!shownPoint && local.lastHovered)
-        for (const Point& p : points())
+        for (const Point& p : all)
             if (p.seriesIndex == local.lastHovered->seriesIndex && p.index == local.lastHovered->index)
                 shownPoint = p;
     const HoverShown hover{shownPoint, hovered.has_value(), local.hoverSession};
