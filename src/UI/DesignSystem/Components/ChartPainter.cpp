@@ -148,8 +148,9 @@ gfx::Path roundStroke(const gfx::Path& polyline, double width, double pixelsPerP
         normals.push_back({-dy / len, dx / len});
     }
     // Bands around runs of gentle bends: inside a run each vertex is pushed out along the bisector of its two
-    // pieces' normals (a corner at most 2.5 % beyond the half width, where a round join would lie). A sharp bend, or a piece shorter than the half
-    // width, ends the run there: the next run starts at the same vertex and a disc rounds the join.
+    // pieces' normals (a corner at most 2.5 % beyond the half width, where a round join would lie). A sharp
+    // bend, or a piece shorter than the half width, ends the run there: the next run starts at the same
+    // vertex and a disc rounds the join.
     constexpr double kBendCosine = 0.906; // about 25°
     const auto length = [&](std::size_t i) { return std::hypot(pts[i + 1].x - pts[i].x, pts[i + 1].y - pts[i].y); };
     std::vector<Point> left, right;
