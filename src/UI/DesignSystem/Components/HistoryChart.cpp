@@ -26,11 +26,15 @@ using namespace views;
 constexpr double kTopPadding = 6;
 constexpr double kCalloutGap = 2;
 
-// Places the callout above the plot, centred on the hovered time and kept within the chart's width (not
-// moved vertically); it may rise above the chart.
-class CalloutPlacement final : public Layout {
+// Places its one subview in the padded chart box by the plot's scales: `place` gives the frame from the
+// scales and the subview's own size.
+class PlotPlacement final : public Layout {
 public:
-    CalloutPlacement(HistoryChart chart, double time) : m_chart(std::move(chart)), m_time(time) {}
+    using Place = std::function<Rect(const chart::Scales&, Size bounds, Size subview)>;
+    PlotPlacement(std::shared_ptr<const HistoryChart> chart, Place place)
+        : m_chart(std::move(chart)), m_place(std::move(place))
+    {
+    }
     Size sizeThatFits(const Proposal& proposal, const std::vector<LayoutSubview>&) const override
     {
         return proposal.replacingUnspecified({0, 0});
@@ -40,74 +44,126 @@ public:
         if (subviews.empty())
             return;
         const Size size = subviews[0].sizeThatFits(Proposal::unspecified());
-        const chart::Scales s = historyChartScales(m_chart, {0, kTopPadding, bounds.width, bounds.height - kTopPadding});
-        const double left = std::clamp(s.x(m_time) - size.width / 2, 0.0, std::max(0.0, bounds.width - size.width));
-        subviews[0].place({bounds.x + left, bounds.y + s.plot.y - kCalloutGap - size.height}, UnitPoint::topLeading(),
-                          Proposal::of(size));
+        const chart::Scales s = historyChartScales(*m_chart, {0, kTopPadding, bounds.width, bounds.height - kTopPadding});
+        const Rect f = m_place(s, {bounds.width, bounds.height}, size);
+        subviews[0].place({bounds.x + f.x, bounds.y + f.y}, UnitPoint::topLeading(), Proposal::of({f.width, f.height}));
     }
 
 private:
-    HistoryChart m_chart;
-    double m_time;
+    std::shared_ptr<const HistoryChart> m_chart;
+    Place m_place;
 };
 
-// What the hover layer shows: the point it marks (absent: no layer), whether the pointer is there (else the
-// layer fades out) and which hover it belongs to.
-struct HoverShown {
-    std::optional<HistoryChart::Point> point;
-    bool active = false;
-    int session = 0;
+// The hover layer's width around the rule: room for the rule and the dots.
+constexpr double kRuleSpan = 12;
+
+// The rule, the dots and the callout of the hovered point. Only this re-evaluates while the pointer moves,
+// and its views cover the rule and the callout alone, so a hover move repaints little of the chart. The
+// rule's time and the layer's opacity are the rule canvas's data, and its frame follows the same time: a
+// hover move slides both with the hover's spring, a leave fades them out. Each new hover starts the layer
+// afresh where the pointer is.
+struct HoverLayer {
+    std::shared_ptr<const HistoryChart> chart;
+    std::shared_ptr<HistoryChart::State> state;
+    ColorScheme scheme = ColorScheme::light;
+    std::optional<double> pinned{}; // a hover time held still (pictures), instead of the pointer's
+
+    struct Local {
+        std::optional<HistoryChart::Point> last; // the point shown, kept while the layer fades
+        bool hovering = false;
+        int session = 0;
+    };
+    bool operator==(const HoverLayer& o) const
+    {
+        return chart == o.chart && state == o.state && scheme == o.scheme && pinned == o.pinned;
+    }
+
+    View body(Ctx&, Local& local) const
+    {
+        const std::optional<double> hoverX = pinned ? pinned : state->hoverX.get();
+        const std::vector<HistoryChart::Point> points = chart->points();
+        std::optional<HistoryChart::Point> hovered;
+        if (hoverX)
+            hovered = chart->nearest(*hoverX, HistoryChart::grouped(points));
+        if (hovered && !local.hovering)
+            ++local.session;
+        local.hovering = hovered.has_value();
+        if (hovered)
+            local.last = hovered;
+        // A fading layer stays on the last point it showed, while that point still exists.
+        std::optional<HistoryChart::Point> shown = hovered;
+        if (!shown && local.last)
+            for (const HistoryChart::Point& p : points)
+                if (p.seriesIndex == local.last->seriesIndex && p.index == local.last->index)
+                    shown = p;
+
+        View rule;
+        if (shown) {
+            AnimatableVector data;
+            data.count = 2;
+            data.v = {shown->x, hovered ? 1.0 : 0.0, 0, 0};
+            const HistoryChartLook look = HistoryChartLook::resolve(scheme);
+            rule = AnimatableCanvas(data, [chart = chart, state = state, look, point = *shown](gfx::Canvas& c, Size,
+                                                                                              const AnimatableVector& now) {
+                       if (!state->size)
+                           return;
+                       // Drawn in the chart's space, moved so that the rule falls on the middle of this layer.
+                       const Rect bounds{0, 0, state->size->width, state->size->height};
+                       const chart::Scales s = historyChartScales(*chart, bounds);
+                       c.translate(kRuleSpan / 2 - s.x(now.v[0]), -s.plot.y);
+                       drawHistoryChartHover(c, *chart, look, bounds, point, now.v[0], now.v[1]);
+                   }).id(Key(local.session));
+        }
+        const double time = shown ? shown->x : 0;
+        const bool callout = hovered.has_value();
+        return ZStack({
+            CustomLayout(std::make_shared<const PlotPlacement>(chart,
+                                                               [time](const chart::Scales& s, Size, Size) {
+                                                                   return Rect{s.x(time) - kRuleSpan / 2, s.plot.y,
+                                                                               kRuleSpan, s.plot.height};
+                                                               }),
+                         {when(shown.has_value(), rule)}),
+            CustomLayout(std::make_shared<const PlotPlacement>(chart,
+                                                               [time](const chart::Scales& s, Size bounds, Size size) {
+                                                                   // Centred on the rule, kept within the chart's
+                                                                   // width, never moved down into the plot.
+                                                                   const double left = std::clamp(
+                                                                       s.x(time) - size.width / 2, 0.0,
+                                                                       std::max(0.0, bounds.width - size.width));
+                                                                   return Rect{left, s.plot.y - kCalloutGap - size.height,
+                                                                               size.width, size.height};
+                                                               }),
+                         {when(callout, callout ? chart->callout(*hovered) : View())}),
+        }).allowsHitTesting(false);
+    }
 };
 
-// The drawn chart in the padded box: the picture (kept as a bitmap until the data change), the hover
-// rule and dots, and the callout. The wipe's fraction is the chart canvas's animatable data, so it moves
-// on the host's clock like any other animation; `snap` makes a change of it jump. The rule's time and the
-// layer's opacity are the hover canvas's data: a hover move slides them, a leave fades them out.
-View chartLayers(const HistoryChart& chart, ColorScheme scheme, const HoverShown& hover, bool revealed, bool snap,
+// The drawn chart (kept as a bitmap until the data change) under the wipe: its fraction is the canvas's
+// animatable data, so it moves on the host's clock like any other animation; `snap` makes a change of it
+// jump.
+View chartCanvas(const HistoryChart& chart, ColorScheme scheme, bool revealed, bool snap,
                  std::shared_ptr<ChartPictureCache> picture)
 {
     const HistoryChartLook look = HistoryChartLook::resolve(scheme);
     const std::string fingerprint = historyChartFingerprint(chart, scheme);
-    const View canvas =
-        AnimatableCanvas(Animatable<double>::toVector(revealed ? 1.0 : 0.0),
-                         [chart, look, fingerprint, picture](gfx::Canvas& c, Size size, const AnimatableVector& data) {
-                             const double fraction = std::clamp(data.v[0], 0.0, 1.0);
-                             if (fraction < 1)
-                                 c.clipToRect(HistoryChart::revealMask(size, fraction));
-                             const Rect bounds{0, kTopPadding, size.width, size.height - kTopPadding};
-                             picture->draw(c, {0, 0, size.width, size.height}, fingerprint, [&](gfx::Canvas& p) {
-                                 drawHistoryChartPlot(p, chart, look, bounds);
-                             });
-                         })
-            .allowsHitTesting(false)
-            // Always present, so that the canvas keeps its identity (and a running wipe) between updates.
-            .transaction([snap](Transaction& t) {
-                if (!snap)
-                    return;
-                t.animation.reset();
-                t.disablesAnimations = true;
-            });
-    View rule;
-    if (hover.point) {
-        AnimatableVector data;
-        data.count = 2;
-        data.v = {hover.point->x, hover.active ? 1.0 : 0.0, 0, 0};
-        rule = AnimatableCanvas(data,
-                                [chart, look, point = *hover.point](gfx::Canvas& c, Size size, const AnimatableVector& shown) {
-                                    drawHistoryChartHover(c, chart, look, {0, kTopPadding, size.width, size.height - kTopPadding},
-                                                          point, shown.v[0], shown.v[1]);
-                                })
-                   .allowsHitTesting(false)
-                   .id(Key(hover.session));
-    }
-    const bool callout = hover.point && hover.active;
-    return ZStack({
-        canvas,
-        rule,
-        CustomLayout(std::make_shared<const CalloutPlacement>(chart, callout ? hover.point->x : 0),
-                     {when(callout, callout ? chart.callout(*hover.point) : View())})
-            .allowsHitTesting(false),
-    });
+    return AnimatableCanvas(Animatable<double>::toVector(revealed ? 1.0 : 0.0),
+                            [chart, look, fingerprint, picture](gfx::Canvas& c, Size size, const AnimatableVector& data) {
+                                const double fraction = std::clamp(data.v[0], 0.0, 1.0);
+                                if (fraction < 1)
+                                    c.clipToRect(HistoryChart::revealMask(size, fraction));
+                                const Rect bounds{0, kTopPadding, size.width, size.height - kTopPadding};
+                                picture->draw(c, {0, 0, size.width, size.height}, fingerprint, [&](gfx::Canvas& p) {
+                                    drawHistoryChartPlot(p, chart, look, bounds);
+                                });
+                            })
+        .allowsHitTesting(false)
+        // Always present, so that the canvas keeps its identity (and a running wipe) between updates.
+        .transaction([snap](Transaction& t) {
+            if (!snap)
+                return;
+            t.animation.reset();
+            t.disablesAnimations = true;
+        });
 }
 
 // The layout box of the chart: its height under the top padding.
@@ -177,23 +233,6 @@ View HistoryChart::body(Ctx& cx, Local& local) const
     local.shownWindow = shown;
 
     const bool isRevealed = revealed(local, live);
-    const std::optional<double> hoverX = state->hoverX.get();
-    const std::vector<Point> all = points();
-    std::optional<Point> hovered;
-    if (hoverX)
-        hovered = nearest(*hoverX, grouped(all));
-    if (hovered && !local.hovering)
-        ++local.hoverSession;
-    local.hovering = hovered.has_value();
-    if (hovered)
-        local.lastHovered = hovered;
-    // The layer fades out on the last point it showed, while that point still exists.
-    std::optional<Point> shownPoint = hovered;
-    if (!shownPoint && local.lastHovered)
-        for (const Point& p : all)
-            if (p.seriesIndex == local.lastHovered->seriesIndex && p.index == local.lastHovered->index)
-                shownPoint = p;
-    const HoverShown hover{shownPoint, hovered.has_value(), local.hoverSession};
     Local* self = &local;
     auto reveal = local.lifetime.guard([self, live, loop] { revealChart(*self, live, loop); });
     // The handlers outlive this evaluation: they hold their own copy of the chart.
@@ -212,7 +251,8 @@ View HistoryChart::body(Ctx& cx, Local& local) const
         .onContinuousHover(track)
         .onGeometryChange([state](const Rect& frame) { state->size = Size{frame.width, frame.height}; })
         .padding(EdgeInsets{kTopPadding, 0, 0, 0})
-        .overlay(chartLayers(*this, scheme, hover, isRevealed, windowChanged, local.picture))
+        .overlay(ZStack({chartCanvas(*this, scheme, isRevealed, windowChanged, local.picture),
+                         HoverLayer{std::make_shared<const HistoryChart>(*this), state, scheme}}))
         .onAppear(reveal)
         .onChange(shown, [reveal](const double&, const double&) mutable { reveal(); })
         .accessibilityElement()
@@ -222,14 +262,12 @@ View HistoryChart::body(Ctx& cx, Local& local) const
 View HistoryChartPicture::body(Ctx& cx, Local& local) const
 {
     const ColorScheme scheme = cx.env<ColorSchemeKey>();
-    HoverShown hover;
-    if (hoverX) {
-        hover.point = chart.nearest(*hoverX, HistoryChart::grouped(chart.points()));
-        hover.active = hover.point.has_value();
-    }
+    const std::shared_ptr<HistoryChart::State> state = local.state;
     return chartBox(chart.height)
+        .onGeometryChange([state](const Rect& frame) { state->size = Size{frame.width, frame.height}; })
         .padding(EdgeInsets{kTopPadding, 0, 0, 0})
-        .overlay(chartLayers(chart, scheme, hover, true, false, local.picture))
+        .overlay(ZStack({chartCanvas(chart, scheme, true, false, local.picture),
+                         HoverLayer{std::make_shared<const HistoryChart>(chart), state, scheme, hoverX}}))
         .accessibilityElement()
         .accessibilityLabel(chart.summary());
 }

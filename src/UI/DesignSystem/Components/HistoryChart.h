@@ -105,11 +105,6 @@ struct HistoryChart {
         std::shared_ptr<ChartPictureCache> picture = std::make_shared<ChartPictureCache>();
         int showing = 0;
         std::optional<double> shownWindow; // the window of the previous evaluation
-        // The hover layer: the point it shows (kept while it fades out) and the hover it belongs to; each
-        // new hover starts its layer afresh where the pointer is.
-        std::optional<Point> lastHovered;
-        bool hovering = false;
-        int hoverSession = 0;
         Lifetime lifetime;
     };
     views::View body(views::Ctx& cx, Local& local) const;
@@ -133,6 +128,7 @@ struct HistoryChartPicture {
     std::optional<double> hoverX{};
     struct Local {
         std::shared_ptr<ChartPictureCache> picture = std::make_shared<ChartPictureCache>();
+        std::shared_ptr<HistoryChart::State> state = std::make_shared<HistoryChart::State>();
     };
     views::View body(views::Ctx& cx, Local& local) const;
 };
