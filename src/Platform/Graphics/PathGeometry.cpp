@@ -192,39 +192,4 @@ std::vector<Point> simplified(const std::vector<Point>& poly, double tolerance) 
     return out;
 }
 
-Path thinned(const Path& path, double tolerance) {
-    Path out;
-    std::vector<Point> run;  // the current run of line points, its first one where the run starts
-    const auto flush = [&] {
-        if (run.size() > 1) {
-            const std::vector<Point> kept = simplified(run, tolerance);
-            for (std::size_t i = 1; i < kept.size(); ++i) out.lineTo(kept[i]);
-        }
-        run.clear();
-    };
-    const auto within = [&](Point control, Point from, Point to) { return distanceToSegment(control, from, to) < tolerance; };
-    Point current{};
-    for (const Path::Element& e : path.elements()) {
-        const auto& p = e.points;
-        const bool flat = (e.verb == Path::Verb::quad && within(p[0], current, p[1])) ||
-                          (e.verb == Path::Verb::cubic && within(p[0], current, p[2]) && within(p[1], current, p[2]));
-        if (e.verb == Path::Verb::line || flat) {
-            if (run.empty()) run.push_back(current);
-            run.push_back(e.end());
-        } else {
-            flush();
-            switch (e.verb) {
-            case Path::Verb::move: out.moveTo(p[0]); break;
-            case Path::Verb::quad: out.quadTo(p[0], p[1]); break;
-            case Path::Verb::cubic: out.cubicTo(p[0], p[1], p[2]); break;
-            case Path::Verb::close: out.close(); break;
-            case Path::Verb::line: break;
-            }
-        }
-        current = e.verb == Path::Verb::close ? out.currentPoint().value_or(current) : e.end();
-    }
-    flush();
-    return out;
-}
-
 }  // namespace qelvane::gfx::pathgeom

@@ -24,9 +24,4 @@ double distanceToSegment(Point p, Point a, Point b);
 // (Douglas-Peucker). The first, middle and last points are always kept; fewer than five come back as they are.
 std::vector<Point> simplified(const std::vector<Point>& poly, double tolerance);
 
-// The path with what no one could see at `tolerance` taken out: curves whose control points lie that
-// close to their chord become lines, and runs of lines are simplified. Densely sampled outlines come
-// back with a fraction of their points, which every later stroke and fill pays for.
-Path thinned(const Path& path, double tolerance);
-
 }  // namespace qelvane::gfx::pathgeom
