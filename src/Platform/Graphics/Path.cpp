@@ -61,8 +61,9 @@ Path Path::thinned(double tolerance) const {
         }
         run.clear();
     };
+    const double limit = tolerance > 0 ? tolerance * tolerance : tolerance;  // squared distances
     const auto within = [&](Point control, Point from, Point to) {
-        return pathgeom::distanceToSegment(control, from, to) < tolerance;
+        return pathgeom::squaredDistanceToSegment(control, from, to) < limit;
     };
     Point current{};
     for (const Element& e : m_elements) {

@@ -157,30 +157,34 @@ int winding(const Path& path, Point p) {
     return w;
 }
 
-double distanceToSegment(Point p, Point a, Point b) {
+double squaredDistanceToSegment(Point p, Point a, Point b) {
     const Point d = b - a;
     const double len2 = d.x * d.x + d.y * d.y;
     const double t = len2 > 0 ? std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / len2, 0.0, 1.0) : 0;
     const Point q = a + d * t;
-    return std::hypot(p.x - q.x, p.y - q.y);
+    return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
 }
+
+double distanceToSegment(Point p, Point a, Point b) { return std::sqrt(squaredDistanceToSegment(p, a, b)); }
 
 std::vector<Point> simplified(const std::vector<Point>& poly, double tolerance) {
     const std::size_t n = poly.size();
     if (n < 5) return poly;
     std::vector<bool> keep(n, false);
     keep[0] = keep[n / 2] = keep[n - 1] = true;
+    const double limit = tolerance > 0 ? tolerance * tolerance : tolerance;
     std::vector<std::pair<std::size_t, std::size_t>> spans{{0, n / 2}, {n / 2, n - 1}};
     while (!spans.empty()) {
         const auto [a, b] = spans.back();
         spans.pop_back();
+        // Squared distances: the farthest point and the test against the tolerance come out the same.
         double worst = 0;
         std::size_t at = a;
         for (std::size_t i = a + 1; i < b; ++i) {
-            const double d = distanceToSegment(poly[i], poly[a], poly[b]);
+            const double d = squaredDistanceToSegment(poly[i], poly[a], poly[b]);
             if (d > worst) { worst = d; at = i; }
         }
-        if (worst > tolerance) {
+        if (worst > limit) {
             keep[at] = true;
             spans.push_back({a, at});
             spans.push_back({at, b});

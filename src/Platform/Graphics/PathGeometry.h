@@ -17,8 +17,9 @@ int winding(const Path& path, Point p);
 // Open subpaths are returned as if closed, as a fill would treat them.
 std::vector<std::vector<Point>> flatten(const Path& path, double tolerance);
 
-// Distance from p to the segment a-b (to a when they coincide).
+// Distance from p to the segment a-b (to a when they coincide), and its square.
 double distanceToSegment(Point p, Point a, Point b);
+double squaredDistanceToSegment(Point p, Point a, Point b);
 
 // The polyline without the vertices that lie within `tolerance` of the line through the ones kept
 // (Douglas-Peucker). The first, middle and last points are always kept; fewer than five come back as they are.
