@@ -72,8 +72,9 @@ public:
     // measured every time.
     MeasuredBody measuredBody(const Pose& pose, const MascotExpression& expression, MascotRenderTarget target,
                               double unit, double phase) const;
-    // Measured bodies kept per character: every frame of the common moods in both targets.
-    static constexpr std::size_t measuredCapacity = 512;
+    // Measured bodies kept per character: every frame of the common moods in both targets, and the frames a
+    // mood's shrink measures at every load band.
+    static constexpr std::size_t measuredCapacity = 1024;
 
     double colorAspectRatio() const override
     {
