@@ -12,41 +12,39 @@ QuadrupedFrame QuadrupedFrame::icon(const Head& iconHead, const LegSize& iconLeg
 
 QuadrupedRig QuadrupedFrame::rig() const
 {
-    QuadrupedRig r;
-    r.bodyCenter = body.center;
-    r.rumpCenter = body.rump;
-    r.rumpRadius = body.rumpRadius;
-    r.chestCenter = body.chest;
-    r.chestRadius = body.chestRadius;
-    r.bridgeBottom = body.bridgeBottom;
-    r.bridgeHeight = body.bridgeHeight;
-    r.headOffset = head.offset;
-    r.headRadius = head.radius;
-    r.earBackAngle = ears.backAngle;
-    r.earFrontAngle = ears.frontAngle;
-    r.earHalfBase = ears.halfBase;
-    r.earLength = ears.length;
-    r.earLean = ears.lean;
-    r.earBulge = ears.bulge;
-    r.earTipRound = ears.tipRound;
-    r.shoulder = legs.shoulder;
-    r.hip = legs.hip;
-    r.frontUpper = legs.size.front.upper;
-    r.frontLower = legs.size.front.lower;
-    r.hindUpper = legs.size.hind.upper;
-    r.hindLower = legs.size.hind.lower;
-    r.haunchRadius = legs.haunch;
-    r.legW0 = legs.size.w0;
-    r.legW1 = legs.size.w1;
-    r.pawRadius = legs.paw;
-    r.pawToe = legs.toe;
-    r.farLegInset = legs.farInset;
-    r.farLegScale = legs.farScale;
-    r.tailRoot = tail.root;
-    r.tailSegments = tail.segments;
-    r.tailW0 = tail.w0;
-    r.tailW1 = tail.w1;
-    return r;
+    return {.bodyCenter = body.center,
+            .rumpCenter = body.rump,
+            .rumpRadius = body.rumpRadius,
+            .chestCenter = body.chest,
+            .chestRadius = body.chestRadius,
+            .bridgeBottom = body.bridgeBottom,
+            .bridgeHeight = body.bridgeHeight,
+            .headOffset = head.offset,
+            .headRadius = head.radius,
+            .earBackAngle = ears.backAngle,
+            .earFrontAngle = ears.frontAngle,
+            .earHalfBase = ears.halfBase,
+            .earLength = ears.length,
+            .earLean = ears.lean,
+            .earBulge = ears.bulge,
+            .earTipRound = ears.tipRound,
+            .shoulder = legs.shoulder,
+            .hip = legs.hip,
+            .frontUpper = legs.size.front.upper,
+            .frontLower = legs.size.front.lower,
+            .hindUpper = legs.size.hind.upper,
+            .hindLower = legs.size.hind.lower,
+            .haunchRadius = legs.haunch,
+            .legW0 = legs.size.w0,
+            .legW1 = legs.size.w1,
+            .pawRadius = legs.paw,
+            .pawToe = legs.toe,
+            .farLegInset = legs.farInset,
+            .farLegScale = legs.farScale,
+            .tailRoot = tail.root,
+            .tailSegments = tail.segments,
+            .tailW0 = tail.w0,
+            .tailW1 = tail.w1};
 }
 
 } // namespace qelvane
