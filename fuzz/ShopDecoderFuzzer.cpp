@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the save-file decoder and the other readers of user-editable text.
 // Beyond "no crash, no sanitizer report", a decoded state must survive a write and a second read unchanged.
 
+#include "Core/Util/JSONParse.h"
 #include "Shop/Model/CatalogItemJson.h"
 #include "Shop/Model/DayKey.h"
 #include "Shop/Persistence/ShopStateCodec.h"
@@ -27,9 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
 
-    const nlohmann::json tree = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (!tree.is_discarded())
-        (void)CatalogItemJson::readItem(tree);
+    if (const std::optional<nlohmann::json> tree = JSONParse::parse(bytes))
+        (void)CatalogItemJson::readItem(*tree);
     if (size < 64)
         (void)DayKey::days(bytes, "2026-10-01", calendar);
     return 0;

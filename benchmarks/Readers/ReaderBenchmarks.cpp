@@ -1,5 +1,6 @@
 // Cost of the live readers on this machine, and how often a steady pass allocates. The menu-bar tier
-// (cpu; and every five seconds cpu, memory, network, battery) should allocate nothing.
+// (cpu; and every five seconds cpu, memory, network, battery) and the process list should allocate
+// nothing. The tray tick is measured beside a bare pread and scan of the same files, its floor.
 
 #include "Metrics/Readers/CPUReader.h"
 #include "Metrics/Readers/MemoryReader.h"
@@ -9,9 +10,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
 #include <new>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -90,6 +97,63 @@ BENCHMARK_CAPTURE(SamplerPass, menuBarEvery5s,
                   MetricKinds{MetricKinds::cpu, MetricKinds::memory, MetricKinds::network, MetricKinds::battery});
 BENCHMARK_CAPTURE(SamplerPass, diskIO, MetricKinds{MetricKinds::diskIO});
 BENCHMARK_CAPTURE(SamplerPass, volumes, MetricKinds{MetricKinds::volumes});
+
+// The files of the tray tick: /proc/stat, /proc/loadavg and the temperature of each thermal zone
+// with a passive or critical trip point.
+std::vector<std::string> trayTickFiles()
+{
+    std::vector<std::string> files{"/proc/stat", "/proc/loadavg"};
+    const SysFs sys;
+    for (const std::string& zone : sys.entries("class/thermal")) {
+        if (!zone.starts_with("thermal_zone"))
+            continue;
+        const std::string folder = "class/thermal/" + zone;
+        for (const std::string& entry : sys.entries(folder)) {
+            if (!entry.starts_with("trip_point_") || !entry.ends_with("_type"))
+                continue;
+            const auto type = sys.readLine(folder + "/" + entry);
+            if (type == "passive" || type == "critical") {
+                files.push_back(sys.path(folder + "/temp"));
+                break;
+            }
+        }
+    }
+    return files;
+}
+
+// What the tray tick cannot beat: one pread of each of its files into a fixed buffer and one look at
+// every byte.
+void BarePreadScan(benchmark::State& state)
+{
+    std::vector<int> files;
+    for (const std::string& path : trayTickFiles())
+        files.push_back(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    state.counters["files"] = static_cast<double>(files.size());
+    static std::array<char, 65536> buffer;
+    measure(state, [&] {
+        long lines = 0;
+        for (int fd : files) {
+            const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), 0);
+            if (got > 0)
+                lines += std::count(buffer.data(), buffer.data() + got, '\n');
+        }
+        benchmark::DoNotOptimize(lines);
+    });
+    for (int fd : files)
+        ::close(fd);
+}
+BENCHMARK(BarePreadScan);
+
+// The panel's process list through the sampler: the two top lists each second, or every process.
+void ProcessListPass(benchmark::State& state, bool all)
+{
+    StepTimings timings;
+    SystemSampler sampler(SystemReaderEnvironment::live(), timings);
+    sampler.primeProcesses();
+    measure(state, [&] { sampler.sampleProcesses(all, {}); });
+}
+BENCHMARK_CAPTURE(ProcessListPass, topLists, false);
+BENCHMARK_CAPTURE(ProcessListPass, fullList, true);
 
 } // namespace
 } // namespace qelvane

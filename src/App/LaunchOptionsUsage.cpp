@@ -126,6 +126,7 @@ std::string LaunchOptions::usage(const AppInfo& info, const std::function<bool(s
         "",
         "Environment:",
         variable("  QELVANE_DEBUG_LOG=1", "log panel, shortcut, hotkey, and notification decisions to stderr"),
+        variable("  QELVANE_FRAMECLOCK_STATS", "print \"frameclock ticks/s N subscribers M\" to stderr each second"),
         variable("  QELVANE_NOTIFY_FAKE_DATA=1",
                  "allow metric notifications with --fixture / --mock (off by default; not available yet)"),
         variable("  QELVANE_WEATHER_CACHE=<path>",

@@ -4,6 +4,7 @@
 #include "Debug/ReleaseSnapshots.h"
 #include "Debug/ShellSnapshots.h"
 #include "Mascot/Snapshots/MascotSnapshots.h"
+#include "UI/Snapshots/UISnapshots.h"
 
 namespace qelvane {
 namespace {
@@ -21,7 +22,7 @@ SnapshotCatalogue pending(std::string name)
 const SnapshotRegistry& SnapshotRegistry::standard()
 {
     static const SnapshotRegistry registry({
-        pending("UISnapshots"),      // UI/Snapshots
+        SnapshotCatalogue::of<UISnapshots>("UISnapshots"),
         SnapshotCatalogue::of<MascotSnapshots>("MascotSnapshots"),
         pending("ShopSnapshots"),    // Shop/Snapshots
         SnapshotCatalogue::of<ShellSnapshots>("ShellSnapshots"),

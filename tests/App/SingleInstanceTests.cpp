@@ -1,4 +1,5 @@
 #include "App/Instance/SingleInstance.h"
+#include "Support/ScopedUmask.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,41 @@ TEST(SingleInstanceTest, SecondAcquireFailsAndLeavesTheFileAlone)
     auto next = SingleInstance::acquire(folder.path, "9");
     ASSERT_TRUE(next);
     EXPECT_EQ(folder.lockText(), std::to_string(::getpid()) + "\n9\n");
+}
+
+TEST(SingleInstanceTest, TheFolderAndTheLockItMakesArePrivateWhateverTheUmask)
+{
+    for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(0277)}) {
+        SCOPED_TRACE(mask);
+        ScratchFolder folder;
+        const auto app = folder.path / "share" / "Qelvane";
+        std::unique_ptr<SingleInstance> instance;
+        {
+            test::ScopedUmask umask(mask);
+            instance = SingleInstance::acquire(app, "1");
+        }
+        ASSERT_TRUE(instance);
+        EXPECT_TRUE(instance->isGuarded());
+        EXPECT_EQ(test::modeOf(folder.path.c_str()), 0700);
+        EXPECT_EQ(test::modeOf(app.c_str()), 0700);
+        EXPECT_EQ(test::modeOf((app / ".qelvane.lock").c_str()), 0600);
+        EXPECT_EQ(SingleInstance::holder(app), (SingleInstance::Holder{::getpid(), "1"}));
+    }
+}
+
+TEST(SingleInstanceTest, AFolderAndALockThatExistKeepTheirModes)
+{
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.path);
+    std::filesystem::permissions(folder.path, std::filesystem::perms(0755));
+    std::ofstream(folder.path / ".qelvane.lock") << "1\n";
+    std::filesystem::permissions(folder.path / ".qelvane.lock", std::filesystem::perms(0644));
+    auto instance = SingleInstance::acquire(folder.path, "2");
+    ASSERT_TRUE(instance);
+    EXPECT_TRUE(instance->isGuarded());
+    EXPECT_EQ(test::modeOf(folder.path.c_str()), 0755);
+    EXPECT_EQ(test::modeOf((folder.path / ".qelvane.lock").c_str()), 0644);
+    EXPECT_EQ(folder.lockText(), std::to_string(::getpid()) + "\n2\n");
 }
 
 TEST(SingleInstanceTest, UnopenableLockFileRunsUnguarded)

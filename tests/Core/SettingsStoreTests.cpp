@@ -2,11 +2,13 @@
 
 #include "Core/Runtime/Log.h"
 #include "Core/Settings/AppearancePreference.h"
+#include "Support/ScopedUmask.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 
 namespace qelvane {
@@ -207,6 +209,40 @@ TEST(SettingsStoreTests, MissingFoldersAreCreatedForTheUserAlone)
     }
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(SettingsStoreTests, FoldersAndFileArePrivateWhateverTheUmask)
+{
+    for (const mode_t mask : {mode_t(0), mode_t(0277)}) {
+        SCOPED_TRACE(mask);
+        TempFolder folder;
+        const auto path = DefaultsFile::standardPath((folder.path() / "config").c_str(), "/nonexistent");
+        {
+            test::ScopedUmask umask(mask);
+            DefaultsFile(path).set("menuBar.maxFPS", 30);
+        }
+        EXPECT_EQ(test::modeOf((folder.path() / "config").c_str()), 0700);
+        EXPECT_EQ(test::modeOf(path.parent_path().c_str()), 0700);
+        EXPECT_EQ(test::modeOf(path.c_str()), 0600);
+        EXPECT_EQ(*DefaultsFile(path).find("menuBar.maxFPS"), DefaultsValue(30));
+    }
+}
+
+TEST(SettingsStoreTests, AnythingAtATemporaryNameIsLeftAloneAndTheWriteSucceeds)
+{
+    TempFolder folder;
+    TempFolder elsewhere;
+    const auto path = folder.path() / "defaults.json";
+    std::ofstream(elsewhere.path() / "target") << "not settings";
+    std::filesystem::create_symlink(elsewhere.path() / "target", folder.path() / "defaults.json.tmp");
+    DefaultsFile file(path);
+    file.set("menuBar.maxFPS", 30);
+    EXPECT_TRUE(file.lastWriteSucceeded());
+    EXPECT_EQ(readText(elsewhere.path() / "target"), "not settings");
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"defaults.json", "defaults.json.tmp"}));
 }
 
 TEST(SettingsStoreTests, UnreadableFileIsKeptAsideAndDefaultsUsed)

@@ -1,6 +1,7 @@
 #include "Metrics/Models/ISO8601.h"
 #include "Metrics/Models/MetricsJSON.h"
 #include "SampleSnapshots.h"
+#include "Support/NestedJSON.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,16 @@ TEST(MetricsJSON, StrictReadingTable)
         EXPECT_EQ(decodeMetricsSnapshot(mutated(c.change)).has_value(), c.reads) << c.what;
     EXPECT_FALSE(parseMetricsSnapshot("[1, 2"));
     EXPECT_FALSE(decodeMetricsSnapshot(json::array()));
+}
+
+TEST(MetricsJSON, NestingDeeperThanTheLimitIsRefused)
+{
+    // Unknown keys are ignored, however deep, as long as the whole document is within the limit.
+    const std::string snapshot = encodeMetricsSnapshot(MetricsSnapshot::empty()).dump();
+    for (const auto& c : test::kNestingCases) {
+        const std::string text = snapshot.substr(0, snapshot.size() - 1) + R"(,"note":)" + test::nestedArrays(c.depth - 1, "0") + "}";
+        EXPECT_EQ(parseMetricsSnapshot(text).has_value(), c.accepted) << c.depth;
+    }
 }
 
 TEST(ISO8601, Table)

@@ -4,6 +4,7 @@
 #include "Core/Util/AppClock.h"
 #include "Metrics/Providers/MockLiveModel.h"
 #include "Metrics/Providers/MockMetricsProvider.h"
+#include "Support/NestedJSON.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,18 @@ TEST(MockOverrides, ParseTable)
         EXPECT_EQ(MockOverrides::parse(c.text), c.expected) << c.text;
 }
 
+TEST(MockOverrides, NestingDeeperThanTheLimitMakesTheFileUnusable)
+{
+    for (const auto& c : test::kNestingCases) {
+        const std::string text = R"({"cpu": 0.9, "extra": )" + test::nestedArrays(c.depth - 1, "0") + "}";
+        const auto parsed = MockOverrides::parse(text);
+        EXPECT_EQ(parsed.has_value(), c.accepted) << c.depth;
+        if (parsed) {
+            EXPECT_EQ(parsed->cpu, 0.9);
+        }
+    }
+}
+
 TEST(MockOverrides, CPUKeepsTheUserShareAndEvensTheCores)
 {
     MetricsSnapshot s = MetricsFixtures::snapshot(MetricsFixture::normal);
@@ -201,6 +214,8 @@ TEST_F(MockProviderTest, OverrideFileIsFollowed)
     EXPECT_EQ(provider.takeSample().thermal.state, ThermalState::critical);
 
     writeOverrides(R"({"cpu": "high"})");  // broken: the earlier overrides stay
+    EXPECT_EQ(provider.takeSample().thermal.state, ThermalState::critical);
+    writeOverrides(R"({"cpu": 0.5, "x": )" + test::nestedArrays(100'000) + "}");  // nested too deeply: broken too
     EXPECT_EQ(provider.takeSample().thermal.state, ThermalState::critical);
 
     writeOverrides(R"({"cpu": 0.9})");  // a key missing from the file clears that field

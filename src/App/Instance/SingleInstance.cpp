@@ -1,8 +1,10 @@
 #include "App/Instance/SingleInstance.h"
 
 #include "Core/Runtime/Log.h"
+#include "Core/Util/PosixFile.h"
 #include "Core/Util/TextTrim.h"
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -47,6 +50,29 @@ bool isNewerBuild(std::string_view mine, std::string_view theirs)
     return false;
 }
 
+// Opens the lock file, creating it private to the user (0600 whatever the umask) when it is missing. A file
+// that already exists keeps its mode.
+int openLockFile(const std::filesystem::path& path)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int created = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (created >= 0) {
+            if (::fchmod(created, 0600) != 0) {
+                ::close(created);
+                return -1;
+            }
+            return created;
+        }
+        if (errno != EEXIST)
+            return -1;
+        const int existing = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        // Gone between the two calls: try creating it again.
+        if (existing >= 0 || errno != ENOENT)
+            return existing;
+    }
+    return -1;
+}
+
 std::unique_ptr<SingleInstance> acquireWithin(double seconds, const std::filesystem::path& directory,
                                               std::string_view build, const SingleInstance::Waiting& waiting)
 {
@@ -77,9 +103,10 @@ bool SingleInstance::isDisabled()
 
 std::unique_ptr<SingleInstance> SingleInstance::acquire(const std::filesystem::path& directory, std::string_view build)
 {
-    std::error_code ignored;
-    std::filesystem::create_directories(directory, ignored);
-    const int fd = ::open((directory / kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // The app folder is the user's alone (0700) when this is the first thing to make it; a folder that fails
+    // to appear shows up as a lock file that cannot be opened.
+    (void)PosixFile::makePrivateDirectories(directory);
+    const int fd = openLockFile(directory / kLockFileName);
     if (fd < 0)
         return std::unique_ptr<SingleInstance>(new SingleInstance(directory, -1));
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

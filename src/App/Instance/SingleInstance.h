@@ -14,7 +14,7 @@
 namespace qelvane {
 
 // One live copy per data folder: an exclusive flock on ".qelvane.lock" in the folder, which holds the
-// owner's pid and build. A second copy either takes over from an older build (asks it over the instance
+// owner's pid and build. The folder and the file are made private to the user (0700, 0600) when missing. A second copy either takes over from an older build (asks it over the instance
 // channel to quit; only if that fails, and only when the pid still runs this very program, SIGTERM) or
 // asks the owner to open its panel and exits. The kernel drops the lock when the owner's process ends;
 // the file itself stays. Main thread only.

@@ -6,6 +6,7 @@
 #include "Core/Util/AppDataLocation.h"
 #include "Shop/Persistence/FileShopPersistence.h"
 #include "Shop/Persistence/InMemoryShopPersistence.h"
+#include "UI/DesignSystem/FrameClock.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -53,7 +54,7 @@ LiveApp::LiveApp(const LaunchOptions& options, LiveShell& shell, std::vector<std
 {
 }
 
-LiveApp::~LiveApp() = default;
+LiveApp::~LiveApp() { FrameClock::shared().unbind(); }
 
 std::optional<std::filesystem::path> LiveApp::shopDirectory() const
 {
@@ -87,6 +88,8 @@ std::optional<int> LiveApp::launch()
             terminate();
         });
     }
+
+    FrameClock::shared().bind(m_shell.loop()); // every animated view's frames come from the main loop
 
     std::unique_ptr<ShopPersistence> persistence;
     if (m_instance && !m_instance->isGuarded()) {
@@ -125,6 +128,7 @@ void LiveApp::makeStatusItem(PanelDesktop& desktop)
         return;
     // The controller's own defaults drive the panel: clicks, tab entries, icon moves, the shortcut text.
     m_statusItem = StatusItemController::make(*m_model, m_shell.loop(), *host, *m_panel, &m_shellStatus);
+    m_statusItem->systemMonitorAvailable = [this] { return m_shell.hasSystemMonitor(); };
     m_statusButton = std::make_unique<StatusItemPanelButton>(*m_statusItem, desktop);
     m_panel->setStatusButton(m_statusButton.get());
 }

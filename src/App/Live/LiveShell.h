@@ -34,6 +34,8 @@ public:
     virtual LoginItemService* loginItemService() { return nullptr; }
     // Starts the desktop's system monitor, if one is installed; false when none could be started.
     virtual bool openSystemMonitor() { return false; }
+    // Whether the desktop has a system monitor that openSystemMonitor() would start.
+    virtual bool hasSystemMonitor() { return false; }
 
     // Runs the main loop until quit(); gives the exit status.
     virtual int run() = 0;

@@ -108,8 +108,9 @@ public:
     EventBus& events() { return m_events; }
     WeatherService& weather() { return *m_weather; }
     const AppClock& clock() const { return *m_clock; }
-    AppActions& actions() { return *m_actions; }
-    // The shell replaces the do-nothing actions once its windows exist.
+    // Stays the same object for the model's life: callers may keep it across setActions().
+    AppActions& actions() { return m_actionsRelay; }
+    // The shell replaces the do-nothing actions once its windows exist; actions() then reaches them.
     void setActions(std::unique_ptr<AppActions> actions);
     const MetricsProviding& provider() const { return *m_provider; }
     const Observable<UpdateState>& updates() const { return m_updates; }
@@ -132,6 +133,24 @@ public:
     static std::string cheerText(const CheerDetector::Episode& episode);
 
 private:
+    // Hands every call to the actions set now: the tray and the screens are built before the shell's
+    // actions exist and keep this one.
+    class ActionsRelay final : public AppActions {
+    public:
+        explicit ActionsRelay(std::unique_ptr<AppActions>& target) : m_target(target) {}
+        void closePanel() override { m_target->closePanel(); }
+        void openActivityMonitor() override { m_target->openActivityMonitor(); }
+        void quitApp() override { m_target->quitApp(); }
+        void setPreferredPanelHeight(double heightPt) override { m_target->setPreferredPanelHeight(heightPt); }
+        void openLoginItemsSettings() override { m_target->openLoginItemsSettings(); }
+        void openNotificationSettings() override { m_target->openNotificationSettings(); }
+        void requestNotificationPermission() override { m_target->requestNotificationPermission(); }
+        void sendTestNotification() override { m_target->sendTestNotification(); }
+
+    private:
+        std::unique_ptr<AppActions>& m_target;
+    };
+
     // AppModelWiring.cpp
     void wire();
     void observeSample(const MetricsSnapshot& snapshot);
@@ -143,6 +162,7 @@ private:
     std::unique_ptr<Executor> m_samplingWorker;
     std::unique_ptr<MetricsProviding> m_provider;
     std::unique_ptr<AppActions> m_actions;
+    ActionsRelay m_actionsRelay{m_actions};
     std::unique_ptr<MonotonicSource> m_monotonic;
     std::unique_ptr<UserActivitySource> m_activity;
     AppSettings m_settings;

@@ -36,6 +36,13 @@ public:
     void hover(bool inside) const { if (m_handlers.hoverChanged) m_handlers.hoverChanged(inside); }
     void setShown(bool shown) const { if (m_handlers.visibilityChanged) m_handlers.visibilityChanged(shown); }
     void move() const { if (m_handlers.moved) m_handlers.moved(); }
+    // A tray starts after the app.
+    void trayAppears()
+    {
+        m_available = true;
+        if (m_handlers.trayAppeared)
+            m_handlers.trayAppeared();
+    }
     void changeAppearance(gfx::Color text)
     {
         panelTextColor = text;

@@ -78,30 +78,24 @@ void StatusItemController::start()
     if (m_started)
         return;
     m_started = true;
+    m_host.setHandlers(StatusItemHost::Handlers{
+        .clicked = m_lifetime.guard([this](StatusItemClick click) { handleClick(click); }),
+        .menuChosen = m_lifetime.guard([this](StatusMenuAction action) { handleMenuAction(action); }),
+        .menuAboutToShow = m_lifetime.guard([this] { refreshMenu(); }),
+        .hoverChanged = m_lifetime.guard([this](bool inside) { hoverChanged(inside); }),
+        .visibilityChanged = m_lifetime.guard([this](bool visible) { visibilityChanged(visible); }),
+        .moved = m_lifetime.guard([this] {
+            if (onMove)
+                onMove();
+        }),
+        .appearanceChanged = m_lifetime.guard([this] { appearanceChanged(); }),
+        .trayAppeared = m_lifetime.guard([this] { trayAppeared(); }),
+    });
     m_hasTray = m_host.isAvailable();
-    if (!m_hasTray) {
-        Log::debug("tray", "no system tray: running without a tray item");
-    } else {
-        m_content.setScale(m_host.imageScale());
-        m_content.setTint(m_host.textColor());
-        m_host.setAccessibility("Qelvane", "Opens the Qelvane panel");
-        m_host.setHandlers(StatusItemHost::Handlers{
-            .clicked = m_lifetime.guard([this](StatusItemClick click) { handleClick(click); }),
-            .menuChosen = m_lifetime.guard([this](StatusMenuAction action) { handleMenuAction(action); }),
-            .menuAboutToShow = m_lifetime.guard([this] { refreshMenu(); }),
-            .hoverChanged = m_lifetime.guard([this](bool inside) { hoverChanged(inside); }),
-            .visibilityChanged = m_lifetime.guard([this](bool visible) { visibilityChanged(visible); }),
-            .moved = m_lifetime.guard([this] {
-                if (onMove)
-                    onMove();
-            }),
-            .appearanceChanged = m_lifetime.guard([this] { appearanceChanged(); }),
-        });
-        m_mascot.setOnMenuBarFrame(m_lifetime.guard([this](const gfx::Image& frame) { present(frame); }));
-        // A first frame at once, before the animator's timer publishes one.
-        if (const gfx::Image* frame = m_mascot.publishedMenuBarFrame())
-            present(*frame);
-    }
+    if (!m_hasTray)
+        Log::debug("tray", "no system tray: the icon shows when one appears");
+    else
+        attachTray();
 
     m_textObservation = ObservationToken::started(m_loop, [this] { updateText(); });
     m_motionObservationPrimed = false;
@@ -116,14 +110,44 @@ void StatusItemController::start()
         m_mascot.invalidateFrames();
         m_mascot.rescheduleIfNeeded(true);
     });
-    if (m_hasTray) {
-        m_menuObservation = ObservationToken::started(m_loop, [this] { refreshMenu(); });
-        m_rateObservation = ObservationToken::started(m_loop, [this] {
-            // The tray never gets more images than the frame pump can make.
-            m_host.setMaxUpdateRate(static_cast<double>(std::max<std::int64_t>(1, m_settings.menuBar.maxFPS.get())));
-        });
-        m_host.setVisible(true);
-    }
+    if (m_hasTray)
+        showInTray();
+}
+
+void StatusItemController::attachTray()
+{
+    m_content.setScale(m_host.imageScale());
+    m_content.setTint(m_host.textColor());
+    m_host.setAccessibility("Qelvane", "Opens the Qelvane panel");
+    m_mascot.setOnMenuBarFrame(m_lifetime.guard([this](const gfx::Image& frame) { present(frame); }));
+    // A first frame at once, before the animator's timer publishes one.
+    if (const gfx::Image* frame = m_mascot.publishedMenuBarFrame())
+        present(*frame);
+}
+
+void StatusItemController::showInTray()
+{
+    m_menuObservation = ObservationToken::started(m_loop, [this] { refreshMenu(); });
+    m_rateObservation = ObservationToken::started(m_loop, [this] {
+        // The tray never gets more images than the frame pump can make.
+        m_host.setMaxUpdateRate(static_cast<double>(std::max<std::int64_t>(1, m_settings.menuBar.maxFPS.get())));
+    });
+    m_host.setVisible(true);
+}
+
+void StatusItemController::trayAppeared()
+{
+    if (!m_started || m_hasTray || !m_host.isAvailable())
+        return;
+    Log::debug("tray", "showing the icon in the tray that appeared");
+    m_hasTray = true;
+    attachTray();
+    // What was kept while there was no tray: the spoken description and the text beside the mascot.
+    if (!m_lastAccessibilityValue.empty())
+        m_host.setAccessibilityValue(m_lastAccessibilityValue);
+    m_hasMenu = false;
+    showInTray();
+    pushImage();
 }
 
 void StatusItemController::stop()
@@ -135,9 +159,9 @@ void StatusItemController::stop()
     m_motionObservation = {};
     m_menuObservation = {};
     m_rateObservation = {};
+    m_host.setHandlers({});
     if (m_hasTray) {
         m_mascot.setOnMenuBarFrame({});
-        m_host.setHandlers({});
         m_host.setVisible(false);
     }
 }
@@ -263,6 +287,8 @@ StatusMenu StatusItemController::makeMenu() const
     if (shortcutShown && globalShortcutText)
         inputs.globalShortcut = globalShortcutText();
     inputs.animationPaused = m_settings.menuBar.pauseAnimation.get();
+    if (systemMonitorAvailable)
+        inputs.systemMonitorAvailable = systemMonitorAvailable();
     if (m_updates)
         inputs.updates = m_updates->get();
     if (pendingUpdateVersion)

@@ -43,7 +43,7 @@ class ShellStatus;
 //     item->stop();                                                  // before the model stops
 //
 // Without a tray (the host says it is unavailable) start() logs it and shows nothing; the text and the
-// spoken description are still kept.
+// spoken description are still kept, and the item shows as soon as the host reports that a tray appeared.
 class StatusItemController {
 public:
     struct Dependencies {
@@ -85,6 +85,8 @@ public:
     std::function<std::string()> globalShortcutText;
     // Asks the updater to check; none: the update entry does nothing.
     std::function<void()> checkForUpdates;
+    // Whether the desktop has a system monitor to open, asked each time the menu is built; none: it has.
+    std::function<bool()> systemMonitorAvailable;
 
     // What clicks and menu entries do; by default they go to the panel (and the navigation for tabs), and
     // a move of the item re-hangs the open panel.
@@ -124,8 +126,14 @@ public:
     void hoverChanged(bool inside);
     void visibilityChanged(bool visible);
     void appearanceChanged();
+    // A tray appeared after the start: shows the item in it.
+    void trayAppeared();
 
 private:
+    // The parts of start() that need a tray: the image's scale and tint, the name, the frames; then the
+    // menu, the rate cap and showing the item.
+    void attachTray();
+    void showInTray();
     void present(const gfx::Image& frame);
     void updateText();
     void updateAccessibility(const std::string& text, MascotMood mood);

@@ -37,11 +37,14 @@ public:
         std::function<void()> moved;
         // The desktop's light or dark look changed: textColor() may differ.
         std::function<void()> appearanceChanged;
+        // A tray appeared where there was none: isAvailable() may now be true. Hosts that cannot tell
+        // never call it.
+        std::function<void()> trayAppeared;
     };
 
     virtual ~StatusItemHost() = default;
 
-    // Whether the desktop has a tray at all; without one nothing is shown.
+    // Whether the desktop has a tray now; without one nothing is shown until one appears.
     virtual bool isAvailable() const = 0;
     virtual void setHandlers(Handlers handlers) = 0;
     virtual void setVisible(bool visible) = 0;

@@ -26,7 +26,9 @@ StatusMenu makeStatusMenu(const StatusMenuInputs& inputs)
     menu.push_back(StatusMenuEntry::item(Action::openShop, "Shop\u2026"));
     menu.push_back(StatusMenuEntry::item(Action::openSettings, "Settings\u2026", "Ctrl+,"));
     menu.push_back(StatusMenuEntry::divider());
-    menu.push_back(StatusMenuEntry::item(Action::openSystemMonitor, "Open System Monitor"));
+    StatusMenuEntry monitor = StatusMenuEntry::item(Action::openSystemMonitor, "Open System Monitor");
+    monitor.enabled = inputs.systemMonitorAvailable;
+    menu.push_back(monitor);
     StatusMenuEntry pause = StatusMenuEntry::item(Action::togglePause, "Pause Animation");
     pause.checkable = true;
     pause.checked = inputs.animationPaused;

@@ -50,12 +50,15 @@ struct StatusMenuInputs {
     // registered; empty otherwise.
     std::string globalShortcut;
     bool animationPaused = false;
+    // Whether the desktop has a system monitor to open; without one its entry is disabled.
+    bool systemMonitorAvailable = true;
     UpdateState updates;
     // The version of an offered, downloading, ready or installing update.
     std::optional<std::string> pendingVersion;
 };
 
-// The tray menu: open, shop, settings, the system monitor, pause, the update entry, quit.
+// The tray menu: open, shop, settings, the system monitor (disabled when there is none), pause, the update
+// entry, quit.
 StatusMenu makeStatusMenu(const StatusMenuInputs& inputs);
 
 // "Install Update (2.1)…" while an update is pending, else "Check for Updates…"; enabled only when an

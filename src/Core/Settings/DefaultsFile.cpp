@@ -2,6 +2,7 @@
 
 #include "Core/Runtime/Log.h"
 #include "Core/Util/FileDescriptor.h"
+#include "Core/Util/JSONParse.h"
 #include "Core/Util/PosixFile.h"
 
 #include <fcntl.h>
@@ -90,12 +91,12 @@ void DefaultsFile::load()
     std::ifstream in(m_path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    if (!in.is_open() || parsed.is_discarded() || !parsed.is_object()) {
+    auto parsed = JSONParse::parse(text.str());
+    if (!in.is_open() || !parsed || !parsed->is_object()) {
         keepBrokenFileAside();
         return;
     }
-    m_values = std::move(parsed);
+    m_values = std::move(*parsed);
 }
 
 void DefaultsFile::keepBrokenFileAside()
@@ -124,14 +125,13 @@ bool DefaultsFile::save() const
     // Text that is not UTF-8 is written with replacement characters rather than losing the whole file.
     const std::string text = m_values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
-    std::string temporary = (directory / (m_path.filename().string() + ".tmp-XXXXXX")).string();
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.get() < 0)
+    PosixFile::UniqueFile temporary = PosixFile::createUniqueFile(directory / (m_path.filename().string() + ".tmp"), 0600);
+    if (temporary.error)
         return false;
-    const bool written = !PosixFile::writeAll(fd.get(), text) && ::fsync(fd.get()) == 0;
-    const bool closed = !fd.close(); // a deferred write error shows up here
-    if (!closed || !written || ::rename(temporary.c_str(), m_path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    const bool written = !PosixFile::writeAll(temporary.fd.get(), text) && ::fsync(temporary.fd.get()) == 0;
+    const bool closed = !temporary.fd.close(); // a deferred write error shows up here
+    if (!closed || !written || ::rename(temporary.path.c_str(), m_path.c_str()) != 0) {
+        ::unlink(temporary.path.c_str());
         return false;
     }
     (void)PosixFile::syncDirectory(directory.empty() ? std::filesystem::path(".") : directory);

@@ -16,8 +16,8 @@ class DefaultsFile {
 public:
     using Stamp = std::function<std::string()>;
 
-    // Loads `path`. A missing file is an empty store; a file that cannot be read or is not a JSON object is
-    // moved aside as "<name>.broken-<stamp>" and the store starts empty; when it cannot be moved, it is
+    // Loads `path`. A missing file is an empty store; a file that cannot be read or is not a JSON object (read
+    // by JSONParse, so one nested too deeply is not one either) is moved aside as "<name>.broken-<stamp>" and the store starts empty; when it cannot be moved, it is
     // never written over and settings live in memory only.
     explicit DefaultsFile(std::filesystem::path path, Stamp stamp = utcStamp);
 

@@ -1,5 +1,7 @@
 #include "Core/Settings/DefaultsStore.h"
 
+#include "Core/Util/JSONParse.h"
+
 #include <cmath>
 
 namespace qelvane {
@@ -15,10 +17,10 @@ bool startsWith(const std::string& text, std::string_view prefix)
 // The typed form of one launch-argument value.
 DefaultsValue typedArgument(const std::string& text)
 {
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || parsed.is_null() || parsed.is_object())
+    auto parsed = JSONParse::parse(text);
+    if (!parsed || parsed->is_null() || parsed->is_object())
         return text;
-    return parsed;
+    return std::move(*parsed);
 }
 
 std::optional<std::int64_t> exactWhole(const DefaultsValue& value)

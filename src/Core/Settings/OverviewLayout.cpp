@@ -1,5 +1,7 @@
 #include "Core/Settings/OverviewLayout.h"
 
+#include "Core/Util/JSONParse.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -67,8 +69,8 @@ nlohmann::json parseObject(std::string_view text)
 {
     if (text.empty())
         return nlohmann::json::value_t::discarded;
-    auto value = nlohmann::json::parse(text, nullptr, false);
-    return value.is_object() ? value : nlohmann::json(nlohmann::json::value_t::discarded);
+    auto value = JSONParse::parse(text);
+    return value && value->is_object() ? std::move(*value) : nlohmann::json(nlohmann::json::value_t::discarded);
 }
 
 } // namespace

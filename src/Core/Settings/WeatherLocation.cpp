@@ -1,5 +1,7 @@
 #include "Core/Settings/WeatherLocation.h"
 
+#include "Core/Util/JSONParse.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -66,9 +68,10 @@ std::optional<WeatherLocation> WeatherLocation::decode(std::string_view text)
 {
     if (text.empty())
         return std::nullopt;
-    const auto object = nlohmann::json::parse(text, nullptr, false);
-    if (object.is_discarded() || !object.is_object())
+    const auto parsed = JSONParse::parse(text);
+    if (!parsed || !parsed->is_object())
         return std::nullopt;
+    const nlohmann::json& object = *parsed;
     WeatherLocation location;
     const auto id = object.find("id");
     if (id == object.end())

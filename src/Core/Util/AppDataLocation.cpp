@@ -1,5 +1,7 @@
 #include "Core/Util/AppDataLocation.h"
 
+#include "Core/Util/PosixFile.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,11 +74,8 @@ fs::path directory(std::string_view appId, const EnvironmentLookup& environment)
 std::optional<fs::path> ensureDirectory(std::string_view appId, const EnvironmentLookup& environment)
 {
     const fs::path folder = directory(appId, environment);
-    std::error_code error;
-    fs::create_directories(folder.parent_path(), error);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return std::nullopt;
-    if (!fs::is_directory(folder, error))
+    // Missing folders, the data folder's parents included, are made 0700 whatever the umask.
+    if (PosixFile::makePrivateDirectories(folder))
         return std::nullopt;
     // An existing folder may have been made with wider rights.
     ::chmod(folder.c_str(), 0700);

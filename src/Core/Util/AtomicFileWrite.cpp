@@ -35,16 +35,16 @@ mode_t creationMask()
 bool writeFileAtomically(const std::filesystem::path& file, std::span<const std::byte> bytes)
 {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::string temporary = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    // The outputs are ordinary files that other tools read: the mode a plain new file would get.
+    PosixFile::UniqueFile temporary =
+        PosixFile::createUniqueFile(folder / ("." + file.filename().string() + ".tmp"), 0666 & ~creationMask());
+    if (temporary.error)
         return false;
-    // mkostemp makes the file private; the outputs are ordinary files that other tools read.
-    const bool written =
-        !PosixFile::writeAll(fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) && ::fchmod(fd, 0666 & ~creationMask()) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    const bool written = !PosixFile::writeAll(temporary.fd.get(),
+                                              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const bool closed = !temporary.fd.close();
+    if (!written || !closed || ::rename(temporary.path.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.path.c_str());
         return false;
     }
     return true;

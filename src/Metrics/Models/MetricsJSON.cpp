@@ -1,5 +1,6 @@
 #include "Metrics/Models/MetricsJSON.h"
 
+#include "Core/Util/JSONParse.h"
 #include "Metrics/Models/JSONFields.h"
 
 #include <tuple>
@@ -124,10 +125,10 @@ std::optional<MetricsSnapshot> decodeMetricsSnapshot(const json& j)
 
 std::optional<MetricsSnapshot> parseMetricsSnapshot(std::string_view text)
 {
-    json parsed = json::parse(text, nullptr, false);
-    if (parsed.is_discarded())
+    const std::optional<json> parsed = JSONParse::parse(text);
+    if (!parsed)
         return std::nullopt;
-    return decodeMetricsSnapshot(parsed);
+    return decodeMetricsSnapshot(*parsed);
 }
 
 } // namespace qelvane

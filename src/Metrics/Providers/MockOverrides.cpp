@@ -1,5 +1,6 @@
 #include "Metrics/Providers/MockOverrides.h"
 
+#include "Core/Util/JSONParse.h"
 #include "Metrics/Models/JSONFields.h"
 
 #include <algorithm>
@@ -8,9 +9,10 @@ namespace qelvane {
 
 std::optional<MockOverrides> MockOverrides::parse(std::string_view text)
 {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object())
+    const std::optional<nlohmann::json> parsed = JSONParse::parse(text);
+    if (!parsed || !parsed->is_object())
         return std::nullopt;
+    const nlohmann::json& json = *parsed;
     try {
         const JSONFields::Reader reader(json);
         return MockOverrides{reader.optional<double>("cpu"), reader.optional<double>("gpu"),

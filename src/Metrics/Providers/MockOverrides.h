@@ -15,8 +15,9 @@ struct MockOverrides {
     std::optional<ThermalState> thermalState;
 
     // One JSON object with the optional keys "cpu", "gpu", "cpuC" and "thermalState"; missing or null
-    // keys are absent, other keys are ignored. Absent when the text is not such an object or any of the
-    // four keys holds a value of another type (the whole file is then unusable).
+    // keys are absent, other keys are ignored. Absent when the text is not such an object (nesting too
+    // deep counts as damage, see JSONParse) or any of the four keys holds a value of another type (the whole
+    // file is then unusable).
     static std::optional<MockOverrides> parse(std::string_view text);
 
     // Pins the present values in `sample`.

@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, 6> kVirtualPrefixes{"loop", "ram", "zram"
 } // namespace
 
 DiskIOReader::DiskIOReader(const KernelTrees& trees, const UptimeClock& clock)
-    : m_sys(trees.sys), m_clock(clock), m_diskstatsFile(trees.proc.open("diskstats"))
+    : m_sys(trees.sys), m_clock(clock), m_diskstatsFile(trees.proc.open("diskstats", KernelFile::Layout::shortLines))
 {
 }
 

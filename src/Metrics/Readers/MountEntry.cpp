@@ -3,6 +3,7 @@
 #include "Metrics/Readers/TextScan.h"
 
 #include <algorithm>
+#include <array>
 
 namespace qelvane {
 
@@ -50,29 +51,50 @@ std::string MountEntry::unescape(std::string_view text)
 std::vector<MountEntry> MountEntry::parseAll(std::string_view text)
 {
     std::vector<MountEntry> entries;
-    std::string_view line;
-    while (TextScan::nextLine(text, line)) {
-        // id parent major:minor root mountPoint options [optional fields...] - fsType source superOptions
-        std::vector<std::string_view> fields;
-        std::string_view rest = line;
-        std::string_view field;
-        while (TextScan::nextField(rest, field))
-            fields.push_back(field);
-        const auto separator = std::find(fields.begin(), fields.end(), "-");
-        if (fields.size() < 6 || separator == fields.end() || separator - fields.begin() < 6 || fields.end() - separator < 3)
-            continue;
-        MountEntry entry;
-        entry.device = std::string(fields[2]);
-        entry.root = unescape(fields[3]);
-        entry.mountPoint = unescape(fields[4]);
-        entry.options = splitOptions(fields[5]);
-        entry.fsType = unescape(separator[1]);
-        entry.source = unescape(separator[2]);
-        if (fields.end() - separator >= 4)
-            entry.superOptions = splitOptions(separator[3]);
-        entries.push_back(std::move(entry));
-    }
+    MountLine line;
+    while (MountLine::next(text, line))
+        entries.push_back(line.entry());
     return entries;
+}
+
+bool MountLine::next(std::string_view& text, MountLine& line)
+{
+    std::string_view each;
+    while (TextScan::nextLine(text, each)) {
+        // id parent major:minor root mountPoint options [optional fields...] - fsType source superOptions
+        std::array<std::string_view, 6> fixed;
+        size_t count = 0;
+        std::string_view field;
+        while (count < fixed.size() && TextScan::nextField(each, field) && field != "-")
+            fixed[count++] = field;
+        if (count < fixed.size())
+            continue;
+        bool separated = false;
+        while (!separated && TextScan::nextField(each, field))
+            separated = field == "-";
+        std::string_view fsType;
+        std::string_view source;
+        if (!separated || !TextScan::nextField(each, fsType) || !TextScan::nextField(each, source))
+            continue;
+        line = {fixed[2], fixed[3], fixed[4], fixed[5], fsType, source, {}};
+        TextScan::nextField(each, line.superOptions);
+        return true;
+    }
+    return false;
+}
+
+MountEntry MountLine::entry() const
+{
+    MountEntry entry;
+    entry.device = std::string(device);
+    entry.root = MountEntry::unescape(root);
+    entry.mountPoint = MountEntry::unescape(mountPoint);
+    entry.options = splitOptions(options);
+    entry.fsType = MountEntry::unescape(fsType);
+    entry.source = MountEntry::unescape(source);
+    if (!superOptions.empty())
+        entry.superOptions = splitOptions(superOptions);
+    return entry;
 }
 
 } // namespace qelvane

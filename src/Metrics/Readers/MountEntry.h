@@ -23,4 +23,21 @@ struct MountEntry {
     static std::string unescape(std::string_view text);
 };
 
+// The fields of one line of /proc/self/mountinfo as they stand in the text, escapes and all: enough to
+// pass over a mount before anything is copied.
+struct MountLine {
+    std::string_view device;
+    std::string_view root;
+    std::string_view mountPoint;
+    std::string_view options;
+    std::string_view fsType;
+    std::string_view source;
+    std::string_view superOptions; // empty when the line has none
+
+    // Cuts lines off `text` up to and including the next well-formed one, which goes into `line`;
+    // false once none is left.
+    static bool next(std::string_view& text, MountLine& line);
+    MountEntry entry() const;
+};
+
 } // namespace qelvane

@@ -31,9 +31,9 @@ NetworkReader::NetworkReader(const KernelTrees& trees, const UptimeClock& clock,
     : m_sys(trees.sys),
       m_clock(clock),
       m_addresses(addresses),
-      m_devFile(trees.proc.open("net/dev")),
-      m_routeFile(trees.proc.open("net/route")),
-      m_route6File(trees.proc.open("net/ipv6_route"))
+      m_devFile(trees.proc.open("net/dev", KernelFile::Layout::shortLines)),
+      m_routeFile(trees.proc.open("net/route", KernelFile::Layout::shortLines)),
+      m_route6File(trees.proc.open("net/ipv6_route", KernelFile::Layout::shortLines))
 {
 }
 

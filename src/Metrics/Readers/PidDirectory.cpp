@@ -1,5 +1,6 @@
 #include "Metrics/Readers/PidDirectory.h"
 
+#include "Metrics/Readers/KernelFile.h"
 #include "Metrics/Readers/OwnedFd.h"
 #include "Metrics/Readers/TextScan.h"
 
@@ -76,25 +77,9 @@ PidDirectory::Read PidDirectory::read(int32_t pid, const char* file, std::string
     const OwnedFd fd(::openat(::dirfd(m_dir), relativePath(pid, file).data(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         return readFailure(errno);
-    if (buffer.capacity() < 1024)
-        buffer.reserve(1024);
-    size_t used = 0;
-    for (;;) {
-        buffer.resize(buffer.capacity());
-        const ssize_t n = ::read(fd.get(), buffer.data() + used, buffer.size() - used);
-        if (n < 0) {
-            const int error = errno;
-            buffer.clear();
-            return readFailure(error);
-        }
-        used += static_cast<size_t>(n);
-        // The kernel generates a /proc file whole and fills as much of a read as it has: a short read
-        // is the end, which spares a second call per file.
-        if (used < buffer.size())
-            break;
-        buffer.reserve(buffer.capacity() * 2);
-    }
-    buffer.resize(used);
+    // The kernel makes a process's files whole for each read: a short read is the end.
+    if (const int error = KernelFile::readAll(fd.get(), buffer, KernelFile::Layout::whole))
+        return readFailure(error);
     return Read::ok;
 }
 

@@ -138,29 +138,55 @@ void ProcessReader::commit(uint64_t nowNs)
     m_lastTime = nowNs;
 }
 
-std::vector<ProcessRow> ProcessReader::keptPrivilegedRows(const std::vector<ProcessRow>& privileged) const
+void ProcessReader::keepPrivilegedRows(const std::vector<ProcessRow>& privileged)
 {
-    std::vector<ProcessRow> kept;
+    m_kept.clear();
     for (const ProcessRow& row : privileged) {
         const auto known = m_pids.find(row.pid);
         const bool readable = known != m_pids.end() && known->second.pass == m_pass;
         const bool listed = std::binary_search(m_listed.begin(), m_listed.end(), row.pid);
         if (!readable && listed && row.pid != m_setup.self.pid)
-            kept.push_back(row);
+            m_kept.push_back(&row);
     }
-    return kept;
+}
+
+void ProcessReader::placeOthers()
+{
+    for (const ProcessRow* other : m_kept)
+        m_placed.push_back({other->cpuPercent, other->memoryBytes, m_placed.size(), nullptr, other});
+}
+
+void ProcessReader::placeRaw(const Raw& raw)
+{
+    m_placed.push_back({roundedToTenth(raw.pct), raw.memoryBytes, m_placed.size(), &raw, nullptr});
+}
+
+void ProcessReader::fillRows(std::vector<ProcessRow>& rows)
+{
+    rows.resize(m_placed.size());
+    for (size_t i = 0; i < m_placed.size(); ++i) {
+        if (m_placed[i].raw)
+            fillRow(rows[i], *m_placed[i].raw);
+        else
+            rows[i] = *m_placed[i].other;
+    }
 }
 
 ProcessSource::Sample ProcessReader::sample(int top, bool all, const std::vector<ProcessRow>& privileged)
 {
+    Sample fresh;
+    sampleInto(top, all, privileged, fresh);
+    return fresh;
+}
+
+void ProcessReader::sampleInto(int top, bool all, const std::vector<ProcessRow>& privileged, Sample& into)
+{
     readPass(true);
-    const std::vector<ProcessRow> kept = keptPrivilegedRows(privileged);
+    keepPrivilegedRows(privileged);
     const size_t limit = top > 0 ? static_cast<size_t>(top) : 0;
 
-    std::vector<const Raw*> byCPU;
-    std::vector<const Raw*> byMemory;
-    byCPU.reserve(limit + 1);
-    byMemory.reserve(limit + 1);
+    m_byCPU.clear();
+    m_byMemory.clear();
     const auto beatsCPU = [](const Raw& a, const Raw& b) {
         return a.pct > b.pct || (a.pct == b.pct && a.memoryBytes > b.memoryBytes);
     };
@@ -168,58 +194,65 @@ ProcessSource::Sample ProcessReader::sample(int top, bool all, const std::vector
     int64_t threadSum = 0;
     for (const Raw& candidate : m_raws) {
         threadSum += candidate.threads;
-        insertBounded(byCPU, &candidate, limit, beatsCPU);
-        insertBounded(byMemory, &candidate, limit, beatsMemory);
+        insertBounded(m_byCPU, &candidate, limit, beatsCPU);
+        insertBounded(m_byMemory, &candidate, limit, beatsMemory);
     }
 
-    // Other users' rows join by their own figures, after reader rows with equal ones (a stable sort).
-    const auto merged = [&](const std::vector<const Raw*>& chosen, auto higher) {
-        std::vector<ProcessRow> rows;
-        rows.reserve(chosen.size() + kept.size());
-        for (const Raw* each : chosen)
-            rows.push_back(row(*each));
-        if (!kept.empty() && limit > 0) {
-            rows.insert(rows.end(), kept.begin(), kept.end());
-            std::stable_sort(rows.begin(), rows.end(), higher);
-            rows.resize(std::min(rows.size(), limit));
-        }
-        return rows;
+    // Sorting by place as well keeps rows that compare equal in the order they were placed in.
+    const auto sortBy = [&](auto higher) {
+        std::sort(m_placed.begin(), m_placed.end(), [&](const Placed& a, const Placed& b) {
+            return higher(a, b) || (!higher(b, a) && a.order < b.order);
+        });
     };
-    Sample result;
-    result.metrics.topCPU = merged(byCPU, [](const ProcessRow& a, const ProcessRow& b) { return a.cpuPercent > b.cpuPercent; });
-    result.metrics.topMemory = merged(byMemory, [](const ProcessRow& a, const ProcessRow& b) { return a.memoryBytes > b.memoryBytes; });
+    // Other users' rows join by their own figures, after reader rows with equal ones.
+    const auto topList = [&](const std::vector<const Raw*>& chosen, std::vector<ProcessRow>& rows, auto higher) {
+        m_placed.clear();
+        for (const Raw* each : chosen)
+            placeRaw(*each);
+        if (!m_kept.empty() && limit > 0) {
+            placeOthers();
+            sortBy(higher);
+            m_placed.resize(std::min(m_placed.size(), limit));
+        }
+        fillRows(rows);
+    };
+    topList(m_byCPU, into.metrics.topCPU, [](const Placed& a, const Placed& b) { return a.cpuPercent > b.cpuPercent; });
+    topList(m_byMemory, into.metrics.topMemory, [](const Placed& a, const Placed& b) { return a.memoryBytes > b.memoryBytes; });
 
     if (all) {
-        std::vector<ProcessRow> rows;
-        rows.reserve(m_raws.size() + kept.size());
+        m_placed.clear();
         for (const Raw& each : m_raws)
-            rows.push_back(row(each));
-        rows.insert(rows.end(), kept.begin(), kept.end());
-        std::stable_sort(rows.begin(), rows.end(), [](const ProcessRow& a, const ProcessRow& b) {
+            placeRaw(each);
+        placeOthers();
+        sortBy([](const Placed& a, const Placed& b) {
             return a.cpuPercent > b.cpuPercent || (a.cpuPercent == b.cpuPercent && a.memoryBytes > b.memoryBytes);
         });
-        result.metrics.all = std::move(rows);
+        if (!into.metrics.all)
+            into.metrics.all.emplace();
+        fillRows(*into.metrics.all);
+    } else {
+        into.metrics.all.reset();
     }
     const auto count = static_cast<int64_t>(m_raws.size() + m_unreadable.size());
-    result.metrics.totalCount = count;
-    result.processCount = count;
-    result.threadCount = systemThreadCount(threadSum);
-    return result;
+    into.metrics.totalCount = count;
+    into.processCount = count;
+    into.threadCount = systemThreadCount(threadSum);
 }
 
-ProcessRow ProcessReader::row(const Raw& raw)
+void ProcessReader::fillRow(ProcessRow& row, const Raw& raw)
 {
+    // Field by field, so the row's strings keep their capacity.
     const Identity& id = identity(raw.pid, *raw.state);
-    ProcessRow row;
     row.pid = raw.pid;
     row.name = id.name;
     row.cpuPercent = roundedToTenth(raw.pct);
     row.memoryBytes = raw.memoryBytes;
     row.user = id.user;
     row.canQuit = id.canQuit && !raw.hasEnded;
+    row.bundlePath.reset();
     row.executablePath = id.executablePath;
     row.threads = raw.threads;
-    return row;
+    row.isPrivileged = false;
 }
 
 const ProcessReader::Identity& ProcessReader::identity(int32_t pid, PidState& state)

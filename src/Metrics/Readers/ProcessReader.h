@@ -51,6 +51,8 @@ public:
     std::optional<uint64_t> lastTimeNs() const override { return m_lastTime; }
     std::vector<int32_t> unreadablePIDs() const override { return m_unreadable; }
     Sample sample(int top, bool all, const std::vector<ProcessRow>& privileged) override;
+    // Reuses the capacity of `into`'s lists and rows.
+    void sampleInto(int top, bool all, const std::vector<ProcessRow>& privileged, Sample& into) override;
 
     // True for a name made only of digits and dots with at least one dot and a digit first ("2.1.0"),
     // which says more about a version than about the program.
@@ -79,12 +81,23 @@ private:
         bool hasEnded = false;
         PidState* state = nullptr;
     };
+    // A row to be: one of this pass's raws or another user's row, with the figures it is ordered by.
+    struct Placed {
+        double cpuPercent = 0; // as shown, to one decimal
+        uint64_t memoryBytes = 0;
+        size_t order = 0;      // the place before sorting, which breaks ties
+        const Raw* raw = nullptr;
+        const ProcessRow* other = nullptr;
+    };
 
     void readPass(bool wantRaws);
     void readProcess(int32_t pid, bool wantRaws, std::optional<uint64_t> elapsedNs);
     void commit(uint64_t nowNs);
-    std::vector<ProcessRow> keptPrivilegedRows(const std::vector<ProcessRow>& privileged) const;
-    ProcessRow row(const Raw& raw);
+    void keepPrivilegedRows(const std::vector<ProcessRow>& privileged);
+    void placeRaw(const Raw& raw);
+    void placeOthers();
+    void fillRows(std::vector<ProcessRow>& rows);
+    void fillRow(ProcessRow& row, const Raw& raw);
     const Identity& identity(int32_t pid, PidState& state);
     std::optional<std::string> userName(uint32_t uid);
     std::optional<std::string> firstArgumentName(int32_t pid);
@@ -102,6 +115,10 @@ private:
     std::vector<int32_t> m_listed;
     std::vector<Raw> m_raws;
     std::string m_buffer;
+    std::vector<const ProcessRow*> m_kept;
+    std::vector<const Raw*> m_byCPU;
+    std::vector<const Raw*> m_byMemory;
+    std::vector<Placed> m_placed;
 };
 
 } // namespace qelvane

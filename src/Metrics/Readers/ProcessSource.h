@@ -27,6 +27,12 @@ public:
     // `top` rows per top list; the full list only when `all` is set; `privileged` rows of other users'
     // processes are merged in.
     virtual Sample sample(int top, bool all, const std::vector<ProcessRow>& privileged) = 0;
+    // The same over all of `into`. A source that reuses the capacity of its lists and rows lets a
+    // steady machine sampled into the same record allocate nothing.
+    virtual void sampleInto(int top, bool all, const std::vector<ProcessRow>& privileged, Sample& into)
+    {
+        into = sample(top, all, privileged);
+    }
 };
 
 } // namespace qelvane

@@ -168,10 +168,11 @@ void SystemSampler::sampleProcesses(bool all, const std::vector<ProcessRow>& pri
     if (!source)
         return;
     m_timings.time(all ? "processesAll" : "processes", [&] {
-        ProcessSource::Sample sample = source->sample(kTopProcesses, all, privileged);
-        m_snapshot.processes = std::move(sample.metrics);
-        m_snapshot.cpu.processCount = sample.processCount;
-        m_snapshot.cpu.threadCount = sample.threadCount;
+        ProcessSource::Sample& fresh = m_processScratch;
+        source->sampleInto(kTopProcesses, all, privileged, fresh);
+        std::swap(m_snapshot.processes, fresh.metrics);
+        m_snapshot.cpu.processCount = fresh.processCount;
+        m_snapshot.cpu.threadCount = fresh.threadCount;
     });
 }
 

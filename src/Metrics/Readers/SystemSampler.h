@@ -70,10 +70,11 @@ private:
     SystemReaderEnvironment m_environment;
     StepTimings& m_timings;
     MetricsSnapshot m_snapshot = MetricsSnapshot::empty();
-    // Where discarded priming readings and the network part before its Wi-Fi decision go; kept so
-    // their buffers are reused.
+    // Where discarded priming readings, the network part before its Wi-Fi decision and the process
+    // part before it replaces the record's go; kept so their buffers are reused.
     CPUMetrics m_cpuScratch;
     NetworkMetrics m_networkScratch;
+    ProcessSource::Sample m_processScratch;
 
     std::optional<CPUReader> m_cpu;
     std::optional<MemoryReader> m_memory;

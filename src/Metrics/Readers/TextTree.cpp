@@ -31,18 +31,24 @@ std::string TextTree::path(std::string_view relative) const
     return full;
 }
 
-std::optional<std::string> TextTree::readText(std::string_view relative) const
+std::optional<std::string> TextTree::read(std::string_view relative, KernelFile::Layout layout) const
 {
-    KernelFile file(path(relative));
+    KernelFile file(path(relative), layout);
     std::string text;
     if (!file.read(text))
         return std::nullopt;
     return text;
 }
 
+std::optional<std::string> TextTree::readText(std::string_view relative) const
+{
+    return read(relative, KernelFile::Layout::unknown);
+}
+
 std::optional<std::string> TextTree::readLine(std::string_view relative) const
 {
-    const auto text = readText(relative);
+    // The kernel's first read holds at least the first line whole, whatever the file's layout.
+    const auto text = read(relative, KernelFile::Layout::whole);
     if (!text)
         return std::nullopt;
     const std::string_view whole(*text);
@@ -120,9 +126,9 @@ std::optional<std::string> TextTree::resolvedPath(std::string_view relative) con
     return resolved.substr(root.size());
 }
 
-KernelFile TextTree::open(std::string_view relative) const
+KernelFile TextTree::open(std::string_view relative, KernelFile::Layout layout) const
 {
-    return KernelFile(path(relative));
+    return KernelFile(path(relative), layout);
 }
 
 } // namespace qelvane

@@ -23,7 +23,7 @@ public:
     // The absolute path of `relative` below the root; empty when `relative` would leave the root.
     std::string path(std::string_view relative) const;
 
-    // The whole file.
+    // The whole file, of any layout.
     std::optional<std::string> readText(std::string_view relative) const;
     // The first line with surrounding white space removed; absent when the file cannot be read. A file
     // holding only white space gives the empty text.
@@ -41,10 +41,12 @@ public:
     // when it does not exist or resolves outside the root.
     std::optional<std::string> resolvedPath(std::string_view relative) const;
 
-    // A file kept open for repeated reads (hot counters read every sample).
-    KernelFile open(std::string_view relative) const;
+    // A file kept open for repeated reads (hot counters read every sample), made as `layout` says.
+    KernelFile open(std::string_view relative, KernelFile::Layout layout = KernelFile::Layout::whole) const;
 
 private:
+    std::optional<std::string> read(std::string_view relative, KernelFile::Layout layout) const;
+
     std::filesystem::path m_root;
 };
 

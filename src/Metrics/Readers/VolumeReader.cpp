@@ -11,9 +11,14 @@ namespace qelvane {
 namespace {
 constexpr std::array<std::string_view, 8> kNetworkTypes{"nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "fuse.sshfs", "afs"};
 
+bool isNetwork(std::string_view fsType)
+{
+    return std::find(kNetworkTypes.begin(), kNetworkTypes.end(), fsType) != kNetworkTypes.end();
+}
+
 bool isNetwork(const MountEntry& mount)
 {
-    return std::find(kNetworkTypes.begin(), kNetworkTypes.end(), mount.fsType) != kNetworkTypes.end();
+    return isNetwork(mount.fsType);
 }
 
 bool isUnder(std::string_view path, std::string_view folder)
@@ -49,27 +54,39 @@ std::string unescapeLabel(std::string_view text)
 } // namespace
 
 VolumeReader::VolumeReader(const KernelTrees& trees, const FileSystemSpace& space, std::filesystem::path devRoot)
-    : m_proc(trees.proc), m_sys(trees.sys), m_space(space), m_devRoot(std::move(devRoot))
+    : m_sys(trees.sys),
+      m_mountInfo(trees.proc.open("self/mountinfo", KernelFile::Layout::unknown)),
+      m_space(space),
+      m_devRoot(std::move(devRoot))
 {
 }
 
 bool VolumeReader::isUserVolume(const MountEntry& mount)
 {
-    if (isUnder(mount.mountPoint, "/boot") || isUnder(mount.mountPoint, "/efi") || isUnder(mount.mountPoint, "/snap"))
-        return false;
-    if (isNetwork(mount))
-        return true;
-    // Snap packages and live images are squashfs images on loop devices: software, not disks.
-    return mount.source.starts_with("/dev/") && mount.fsType != "squashfs";
+    return isUserVolume(mount.mountPoint, mount.fsType, mount.source);
 }
 
-std::vector<VolumeInfo> VolumeReader::sample() const
+bool VolumeReader::isUserVolume(std::string_view mountPoint, std::string_view fsType, std::string_view source)
 {
-    const auto text = m_proc.readText("self/mountinfo");
-    if (!text)
+    if (isUnder(mountPoint, "/boot") || isUnder(mountPoint, "/efi") || isUnder(mountPoint, "/snap"))
+        return false;
+    if (isNetwork(fsType))
+        return true;
+    // Snap packages and live images are squashfs images on loop devices: software, not disks.
+    return source.starts_with("/dev/") && fsType != "squashfs";
+}
+
+std::vector<VolumeInfo> VolumeReader::sample()
+{
+    if (!m_mountInfo.read(m_mountText))
         return {};
-    std::vector<MountEntry> mounts = MountEntry::parseAll(*text);
-    std::erase_if(mounts, [](const MountEntry& mount) { return !isUserVolume(mount); });
+    // Most mounts are pseudo file systems: only the few kept are copied out of the text.
+    std::vector<MountEntry> mounts;
+    std::string_view text = m_mountText;
+    MountLine line;
+    while (MountLine::next(text, line))
+        if (isUserVolume(line.mountPoint, line.fsType, line.source))
+            mounts.push_back(line.entry());
 
     // A device mounted twice (bind mounts, btrfs subvolumes) is one volume: keep the root mount, else
     // the first one.

@@ -23,7 +23,7 @@ public:
     // `devRoot` holds disk/by-label, where the file systems' labels are found.
     VolumeReader(const KernelTrees& trees, const FileSystemSpace& space, std::filesystem::path devRoot = "/dev");
 
-    std::vector<VolumeInfo> sample() const;
+    std::vector<VolumeInfo> sample();
 
     // The display order, stable for volumes that compare equal.
     static void sortForDisplay(std::vector<VolumeInfo>& volumes, const NaturalOrder& order);
@@ -36,13 +36,17 @@ private:
         bool usb = false;
     };
 
+    // On the text as it stands in mountinfo: the names looked at hold nothing the kernel escapes.
+    static bool isUserVolume(std::string_view mountPoint, std::string_view fsType, std::string_view source);
     std::optional<VolumeInfo> volume(const MountEntry& mount, const std::map<std::string, std::string>& labels) const;
     Flags flagsOf(const std::string& device) const;
     std::map<std::string, std::string> labels() const;
     std::string deviceNodeName(const std::string& source) const;
 
-    ProcFs m_proc;
     SysFs m_sys;
+    // Kept open, and read into the same buffer, pass after pass.
+    KernelFile m_mountInfo;
+    std::string m_mountText;
     const FileSystemSpace& m_space;
     std::filesystem::path m_devRoot;
     NaturalOrder m_order;

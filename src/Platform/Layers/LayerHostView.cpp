@@ -13,9 +13,10 @@ views::View LayerHostView::body(views::Ctx& cx) const
     host->setBackingScale(cx.env<views::DisplayScaleKey>());
     (void)host->frameNumber(); // read so each frame rebuilds this view
     return views::CanvasView([h = host](gfx::Canvas& canvas, views::Size size) {
-        h->setSize(size);
-        h->render(canvas);
-    });
+               h->setSize(size);
+               h->render(canvas);
+           })
+        .allowsHitTesting(false); // a canvas takes hits; this view must let clicks through
 }
 
 } // namespace qelvane::layers

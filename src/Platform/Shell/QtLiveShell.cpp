@@ -93,19 +93,34 @@ LoginItemService* QtLiveShell::loginItemService()
     return m_parts->loginItem.get();
 }
 
-bool QtLiveShell::openSystemMonitor()
+namespace {
+
+// The desktops' own system monitors, in no particular order; the first one installed is the one.
+QString installedSystemMonitor()
 {
-    // The desktops' own system monitors, in no particular order; the first one installed is started.
     static const char* const candidates[] = {
         "gnome-system-monitor", "plasma-systemmonitor", "ksysguard", "mate-system-monitor",
         "xfce4-taskmanager", "lxtask",
     };
     for (const char* name : candidates) {
         const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!program.isEmpty() && QProcess::startDetached(program, {}))
-            return true;
+        if (!program.isEmpty())
+            return program;
     }
-    return false;
+    return {};
+}
+
+} // namespace
+
+bool QtLiveShell::openSystemMonitor()
+{
+    const QString program = installedSystemMonitor();
+    return !program.isEmpty() && QProcess::startDetached(program, {});
+}
+
+bool QtLiveShell::hasSystemMonitor()
+{
+    return !installedSystemMonitor().isEmpty();
 }
 
 int QtLiveShell::run()

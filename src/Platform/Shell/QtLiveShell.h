@@ -23,6 +23,7 @@ public:
     HotKeyRegistrar* hotKeyRegistrar() override;
     LoginItemService* loginItemService() override;
     bool openSystemMonitor() override;
+    bool hasSystemMonitor() override;
     int run() override;
     void quit(int status) override;
 

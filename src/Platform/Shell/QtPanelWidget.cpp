@@ -1,6 +1,7 @@
 #include "Platform/Shell/QtPanelWidget.h"
 
 #include "Platform/Shell/QtPanelWindow.h"
+#include "Platform/Shell/X11ManagerSelection.h"
 #include "Platform/Views/HostWidget.h"
 #include "Platform/Views/Stack.h"
 
@@ -54,9 +55,35 @@ QtPanelWidget::QtPanelWidget()
     setAccessibleName(QStringLiteral("Qelvane"));
     setWindowTitle(QStringLiteral("Qelvane"));
     setFocusPolicy(Qt::StrongFocus);
+    m_compositor = std::make_unique<X11ManagerSelection>("_NET_WM_CM_S", [this](bool owned) { setComposited(owned); });
+    if (m_compositor->isWatching())
+        setComposited(m_compositor->isOwned());
 }
 
 QtPanelWidget::~QtPanelWidget() = default;
+
+void QtPanelWidget::setComposited(bool composited)
+{
+    if (composited == m_composited)
+        return;
+    m_composited = composited;
+    updateMask();
+}
+
+QRegion QtPanelWidget::roundedShape() const
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).translated(0, m_backgroundOffset), kCornerRadius, kCornerRadius);
+    return QRegion(shape.toFillPolygon().toPolygon()) & QRegion(rect());
+}
+
+void QtPanelWidget::updateMask()
+{
+    if (m_composited)
+        clearMask();
+    else
+        setMask(roundedShape());
+}
 
 void QtPanelWidget::setDark(bool dark)
 {
@@ -97,6 +124,8 @@ void QtPanelWidget::teardownContent()
 void QtPanelWidget::setBackgroundOffset(double offset)
 {
     m_backgroundOffset = offset;
+    if (!m_composited)
+        updateMask(); // the shape drops into place with the background
     update();
 }
 
@@ -162,10 +191,17 @@ void QtPanelWidget::paintEvent(QPaintEvent*)
     }
 }
 
-void QtPanelWidget::resizeEvent(QResizeEvent* event)
+void QtPanelWidget::fitToSize()
 {
     if (m_content)
         m_content->setGeometry(rect());
+    if (!m_composited)
+        updateMask();
+}
+
+void QtPanelWidget::resizeEvent(QResizeEvent* event)
+{
+    fitToSize();
     QWidget::resizeEvent(event);
 }
 

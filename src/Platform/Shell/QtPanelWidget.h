@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QVariantAnimation;
 
 namespace qelvane {
@@ -12,8 +14,12 @@ namespace views {
 class HostWidget;
 }
 
+class X11ManagerSelection;
+
 // The panel window's widget: the rounded background, the content host above it and the border above
-// both; hands Escape, unclaimed shortcuts and focus loss to the callbacks.
+// both; hands Escape, unclaimed shortcuts and focus loss to the callbacks. Without a compositing manager
+// (no owner of _NET_WM_CM_S<n> on X11) translucent pixels show black, so the window is cut to its
+// rounded shape instead, for as long as no compositor runs.
 class QtPanelWidget final : public QWidget {
 public:
     static constexpr double kCornerRadius = 18;
@@ -42,6 +48,17 @@ public:
                          double toOffset, double offsetDuration);
     void stopAnimations();
 
+    // Sizes the content and the shape to the widget now: Qt tells a hidden widget of a new size only
+    // when it is shown.
+    void fitToSize();
+
+    // Whether a compositor blends the translucent corners; without one the window takes the rounded
+    // shape as its mask. Follows the compositor on X11 by itself; elsewhere windows are composited.
+    void setComposited(bool composited);
+    bool isComposited() const { return m_composited; }
+    // The rounded shape of the background, in the widget's coordinates.
+    QRegion roundedShape() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -49,6 +66,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void updateMask();
+
     views::HostWidget* m_content = nullptr;
     QVariantAnimation* m_fade = nullptr;
     QVariantAnimation* m_drop = nullptr;
@@ -57,6 +76,8 @@ private:
     bool m_border = false;
     double m_backgroundOffset = 0;
     double m_opacity = 1;
+    bool m_composited = true;
+    std::unique_ptr<X11ManagerSelection> m_compositor;
 };
 
 } // namespace qelvane

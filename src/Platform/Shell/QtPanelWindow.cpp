@@ -1,7 +1,6 @@
 #include "Platform/Shell/QtPanelWindow.h"
 
 #include "Platform/Shell/QtPanelWidget.h"
-#include "Platform/Views/HostWidget.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -58,9 +57,7 @@ void QtPanelWindow::setFrame(const PanelRect& frame)
     const QRect geometry(static_cast<int>(std::lround(frame.x)), static_cast<int>(std::lround(frame.y)),
                          static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
     m_widget->setGeometry(geometry);
-    // A hidden window hears of its new size only when shown: size the content now.
-    if (views::HostWidget* content = m_widget->content())
-        content->setGeometry(0, 0, geometry.width(), geometry.height());
+    m_widget->fitToSize();
 }
 
 PanelRect QtPanelWindow::frame() const

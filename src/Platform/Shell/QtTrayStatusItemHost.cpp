@@ -1,6 +1,8 @@
 #include "Platform/Shell/QtTrayStatusItemHost.h"
 
+#include "Core/Runtime/Log.h"
 #include "Platform/Graphics/ImageImpl.h"
+#include "Platform/Shell/TrayAvailabilityWatch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,26 +62,33 @@ QIcon updateDot()
 } // namespace
 
 struct QtTrayStatusItemHost::Parts {
-    QSystemTrayIcon icon;
+    // Made once a tray exists: Qt settles for good which kind of tray it talks to when the first icon
+    // is made (or asked about), so it is not asked before.
+    std::unique_ptr<QSystemTrayIcon> icon;
     QMenu menu;
     Handlers handlers;
     PaletteWatcher palette{[this] {
-        if (handlers.appearanceChanged)
-            handlers.appearanceChanged();
+        if (auto changed = handlers.appearanceChanged)
+            changed();
     }};
     QTimer pendingTimer;
     std::optional<QImage> pending;
     QElapsedTimer sinceLastImage;
+    QIcon image;
     double maxRate = 10;
     int delivered = 0;
+    bool visible = false;
     bool contextOpened = false;
     QString label = QStringLiteral("Qelvane");
     QString help;
     QString value;
+    std::unique_ptr<TrayAvailabilityWatch> watch;
 
-    void deliver(const QImage& image)
+    void deliver(const QImage& next)
     {
-        icon.setIcon(QIcon(QPixmap::fromImage(image)));
+        image = QIcon(QPixmap::fromImage(next));
+        if (icon)
+            icon->setIcon(image);
         sinceLastImage.restart();
         ++delivered;
     }
@@ -87,14 +96,57 @@ struct QtTrayStatusItemHost::Parts {
     void updateToolTip()
     {
         // Trays read the tool tip aloud and show it on hover: the name, then what the mascot is doing.
-        icon.setToolTip(value.isEmpty() ? label : label + QStringLiteral("\n") + value);
+        if (icon)
+            icon->setToolTip(value.isEmpty() ? label : label + QStringLiteral("\n") + value);
+    }
+
+    void makeIcon()
+    {
+        icon = std::make_unique<QSystemTrayIcon>();
+        icon->setContextMenu(&menu);
+        QObject::connect(icon.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
+            activated(reason);
+        });
+        if (!image.isNull())
+            icon->setIcon(image);
+        updateToolTip();
+        icon->setVisible(visible);
+    }
+
+    void activated(QSystemTrayIcon::ActivationReason reason)
+    {
+        StatusItemClick click;
+        switch (reason) {
+        case QSystemTrayIcon::Trigger:
+            click.control = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+            break;
+        case QSystemTrayIcon::Context:
+            contextOpened = true; // the tray shows the menu itself
+            click.button = StatusItemClick::Button::secondary;
+            break;
+        default:
+            return; // double and middle clicks do nothing
+        }
+        // A copy: the click may stop the item, which takes the handlers away.
+        if (auto clicked = handlers.clicked)
+            clicked(click);
+        contextOpened = false;
+    }
+
+    void trayAppeared(TrayAvailabilityWatch::Kind kind)
+    {
+        if (icon)
+            return;
+        Log::debug("tray", std::string("a system tray appeared (") + TrayAvailabilityWatch::name(kind) + ")");
+        makeIcon();
+        if (auto appeared = handlers.trayAppeared)
+            appeared();
     }
 };
 
 QtTrayStatusItemHost::QtTrayStatusItemHost() : m_parts(std::make_unique<Parts>())
 {
     Parts& p = *m_parts;
-    p.icon.setContextMenu(&p.menu);
     p.pendingTimer.setSingleShot(true);
     p.pendingTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&p.pendingTimer, &QTimer::timeout, [&p] {
@@ -104,42 +156,31 @@ QtTrayStatusItemHost::QtTrayStatusItemHost() : m_parts(std::make_unique<Parts>()
             p.deliver(image);
         }
     });
-    QObject::connect(&p.icon, &QSystemTrayIcon::activated, [&p](QSystemTrayIcon::ActivationReason reason) {
-        StatusItemClick click;
-        switch (reason) {
-        case QSystemTrayIcon::Trigger:
-            click.control = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-            break;
-        case QSystemTrayIcon::Context:
-            p.contextOpened = true; // the tray shows the menu itself
-            click.button = StatusItemClick::Button::secondary;
-            break;
-        default:
-            return; // double and middle clicks do nothing
-        }
-        if (p.handlers.clicked)
-            p.handlers.clicked(click);
-        p.contextOpened = false;
-    });
     QObject::connect(&p.menu, &QMenu::aboutToShow, [&p] {
-        if (p.handlers.menuAboutToShow)
-            p.handlers.menuAboutToShow();
+        if (auto refresh = p.handlers.menuAboutToShow)
+            refresh();
     });
     if (qApp)
         qApp->installEventFilter(&p.palette);
+    p.watch = std::make_unique<TrayAvailabilityWatch>([&p](TrayAvailabilityWatch::Kind kind) { p.trayAppeared(kind); });
+    if (p.watch->isPresent())
+        p.makeIcon();
 }
 
 QtTrayStatusItemHost::~QtTrayStatusItemHost()
 {
     if (qApp)
         qApp->removeEventFilter(&m_parts->palette);
-    m_parts->icon.setContextMenu(nullptr);
-    m_parts->icon.hide();
+    m_parts->watch.reset();
+    if (m_parts->icon) {
+        m_parts->icon->setContextMenu(nullptr);
+        m_parts->icon->hide();
+    }
 }
 
 bool QtTrayStatusItemHost::isAvailable() const
 {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return m_parts->icon && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void QtTrayStatusItemHost::setHandlers(Handlers handlers)
@@ -149,7 +190,9 @@ void QtTrayStatusItemHost::setHandlers(Handlers handlers)
 
 void QtTrayStatusItemHost::setVisible(bool visible)
 {
-    m_parts->icon.setVisible(visible);
+    m_parts->visible = visible;
+    if (m_parts->icon)
+        m_parts->icon->setVisible(visible);
 }
 
 void QtTrayStatusItemHost::setImage(const gfx::Image& image)
@@ -177,7 +220,12 @@ void QtTrayStatusItemHost::setImage(const gfx::Image& image)
 void QtTrayStatusItemHost::setMenu(const StatusMenu& entries)
 {
     Parts& p = *m_parts;
-    p.menu.clear();
+    // The old entries go later: a menu choice that rebuilds the menu runs inside its own entry's signal.
+    for (QAction* old : p.menu.actions()) {
+        p.menu.removeAction(old);
+        if (old->parent() == &p.menu)
+            old->deleteLater();
+    }
     for (const StatusMenuEntry& entry : entries) {
         if (entry.separator || !entry.action) {
             p.menu.addSeparator();
@@ -199,8 +247,9 @@ void QtTrayStatusItemHost::setMenu(const StatusMenu& entries)
         }
         const StatusMenuAction chosen = *entry.action;
         QObject::connect(action, &QAction::triggered, [&p, chosen] {
-            if (p.handlers.menuChosen)
-                p.handlers.menuChosen(chosen);
+            // A copy: quitting stops the item, which takes the handlers away while this one runs.
+            if (auto menuChosen = p.handlers.menuChosen)
+                menuChosen(chosen);
         });
     }
 }
@@ -233,7 +282,9 @@ void QtTrayStatusItemHost::setMaxUpdateRate(double perSecond)
 
 std::optional<gfx::Rect> QtTrayStatusItemHost::geometry() const
 {
-    const QRect rect = m_parts->icon.geometry();
+    if (!m_parts->icon)
+        return std::nullopt;
+    const QRect rect = m_parts->icon->geometry();
     if (rect.isEmpty())
         return std::nullopt;
     return gfx::Rect{double(rect.x()), double(rect.y()), double(rect.width()), double(rect.height())};

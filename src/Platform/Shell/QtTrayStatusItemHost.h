@@ -12,7 +12,9 @@ namespace qelvane {
 // trays) with a QMenu. Images reach the tray at most at the set rate: a newer image replaces one still
 // waiting, so the tray always ends on the newest. The tray opens the menu by itself on a right click;
 // showMenu() pops it up at the pointer for a Control-click. Hover and visibility are not reported (trays
-// do not tell), and geometry only where the tray gives it. Needs the QApplication; main thread only.
+// do not tell), and geometry only where the tray gives it. Without a tray the icon is made only when one
+// appears (TrayAvailabilityWatch), which the trayAppeared handler hears of. Menu choices may rebuild the
+// menu or stop the item. Needs the QApplication; main thread only.
 class QtTrayStatusItemHost final : public StatusItemHost {
 public:
     QtTrayStatusItemHost();

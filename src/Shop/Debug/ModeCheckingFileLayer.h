@@ -15,6 +15,10 @@ public:
     {
         return m_real.writeSynced(path, bytes, create);
     }
+    Temporary writeSyncedTemporary(const std::filesystem::path& pattern, std::string_view bytes) override
+    {
+        return m_real.writeSyncedTemporary(pattern, bytes);
+    }
     std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) override
     {
         return m_real.rename(from, to);

@@ -169,7 +169,9 @@ void PersistenceVerifier::roundTrip()
     const auto loaded = fileStore->loadResult().state;
     const bool identical = loaded == saved;
     const auto listing = files("roundtrip");
-    const bool noTemp = std::find(listing.begin(), listing.end(), "shop.json.tmp") == listing.end();
+    const bool noTemp = std::none_of(listing.begin(), listing.end(), [](const std::string& file) {
+        return file.starts_with(FileShopPersistence::kTempName);
+    });
     record("round trip", identical && noTemp, "identical=" + flag(identical) + ", files=" + joined(listing, ","));
 }
 

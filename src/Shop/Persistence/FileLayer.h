@@ -29,6 +29,14 @@ public:
     enum class Create { replacing, exclusive };
     virtual std::error_code writeSynced(const std::filesystem::path& path, std::string_view bytes,
                                         Create create = Create::replacing) = 0;
+    // Creates a new file in the folder of `pattern`, named after it with a unique ending
+    // ("shop.json.tmp-Ab3xYz"), never through a name that exists (a stray file or link stays as it is), and
+    // then writes, flushes and closes it like writeSynced. Gives its path; a failure removes what was written.
+    struct Temporary {
+        std::filesystem::path path;
+        std::error_code error;
+    };
+    virtual Temporary writeSyncedTemporary(const std::filesystem::path& pattern, std::string_view bytes) = 0;
     // Replaces `to` in one step.
     virtual std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     // Fails when `to` exists.

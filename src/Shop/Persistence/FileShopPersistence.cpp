@@ -56,12 +56,16 @@ bool FileShopPersistence::writeAtomically(std::string_view bytes, const std::fil
     const std::filesystem::path folder = destination.parent_path();
     // A folder that cannot be made shows up in the next step.
     (void)m_files->makeDirectories(folder);
-    if (const auto error = m_files->writeSynced(temp, bytes)) {
-        m_warn("could not write " + temp.filename().string() + ": " + describe(error));
+    // A fresh name for every write: whatever stands at an older temporary name (a leftover, a link) is
+    // never written through and never stops a save.
+    const FileLayer::Temporary written = m_files->writeSyncedTemporary(temp, bytes);
+    if (written.error) {
+        m_warn("could not write " + temp.filename().string() + ": " + describe(written.error));
         return false;
     }
-    if (const auto error = m_files->rename(temp, destination)) {
+    if (const auto error = m_files->rename(written.path, destination)) {
         m_warn("could not replace " + destination.filename().string() + ": " + describe(error));
+        (void)m_files->remove(written.path);
         return false;
     }
     if (const auto error = m_files->syncDirectory(folder)) {
@@ -92,6 +96,8 @@ void FileShopPersistence::save(const ShopState& state)
 
 void FileShopPersistence::writeBackupIfDue(std::string_view bytes)
 {
+    if (!m_backupWritesEnabled)
+        return;
     const Date now = m_clock.now();
     if (now.secondsSince(m_backupDate) < m_backupInterval)
         return;
@@ -137,7 +143,8 @@ ShopLoadResult FileShopPersistence::loaded(std::string_view bytes, ShopStateCode
 {
     // The backup is the file as read, byte for byte; it replaces the old backup in one step, so there is
     // no moment without a backup.
-    (void)writeAtomically(bytes, sibling(kBackupName), sibling(kBackupTempName));
+    if (m_backupWritesEnabled)
+        (void)writeAtomically(bytes, sibling(kBackupName), sibling(kBackupTempName));
     m_backupDate = m_clock.now();
     return {std::move(decoded.state), decoded.migratedFrom, {}};
 }
@@ -167,15 +174,48 @@ ShopLoadResult FileShopPersistence::recoverDamagedFile(const ShopStateCodec::Dec
         (void)m_files->syncDirectory(directory());
 
     const FileLayer::ReadResult backup = m_files->read(sibling(kBackupName));
+    if (backup.status == FileLayer::ReadResult::Status::missing)
+        return {std::nullopt, std::nullopt, {ShopNoticeKind{ShopNoticeKind::ResetAfterCorruption{keptName}}}};
+    std::optional<ShopStateCodec::DecodeResult> decoded;
     if (backup.status == FileLayer::ReadResult::Status::ok) {
-        auto decoded = ShopStateCodec::decode(backup.bytes, m_calendar);
-        if (auto* restored = std::get_if<ShopStateCodec::Decoded>(&decoded)) {
+        decoded = ShopStateCodec::decode(backup.bytes, m_calendar);
+        if (auto* restored = std::get_if<ShopStateCodec::Decoded>(&*decoded)) {
             save(restored->state);
             return {std::move(restored->state), restored->migratedFrom,
                     {ShopNoticeKind{ShopNoticeKind::RestoredFromBackup{keptName}}}};
         }
     }
+    // The fresh shop's first backup would take the old one's name.
+    keepUnusableBackupAside(backup, decoded ? &*decoded : nullptr);
     return {std::nullopt, std::nullopt, {ShopNoticeKind{ShopNoticeKind::ResetAfterCorruption{keptName}}}};
+}
+
+void FileShopPersistence::keepUnusableBackupAside(const FileLayer::ReadResult& read,
+                                                  const ShopStateCodec::DecodeResult* decoded)
+{
+    const auto* error = decoded ? std::get_if<ShopStateCodec::DecodeError>(decoded) : nullptr;
+    std::string keptName;
+    std::string why;
+    if (error && error->kind() == ShopStateCodec::DecodeError::Kind::newerSchema) {
+        keptName = "shop.backup.v" + std::to_string(error->version()) + "-" + stamp() + ".json";
+        why = std::string(kBackupName) + " was written by a newer version (schema " + std::to_string(error->version()) + ")";
+    } else {
+        keptName = "shop.backup.corrupt-" + stamp() + ".json";
+        if (!error)
+            why = "could not read " + std::string(kBackupName) + " (" + describe(read.error) + ")";
+        else
+            why = std::string(kBackupName) + " is damaged ("
+                + (error->kind() == ShopStateCodec::DecodeError::Kind::notJSON ? std::string("not JSON") : error->description())
+                + ")";
+    }
+    m_warn(why + "; moving it to " + keptName);
+    if (const auto moveError = m_files->renameNoReplace(sibling(kBackupName), sibling(keptName))) {
+        m_backupWritesEnabled = false;
+        m_warn("could not move " + std::string(kBackupName) + " aside: " + describe(moveError)
+               + "; it will not be replaced by a new backup in this run");
+        return;
+    }
+    (void)m_files->syncDirectory(directory());
 }
 
 } // namespace qelvane

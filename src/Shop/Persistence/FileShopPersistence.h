@@ -17,9 +17,11 @@ namespace qelvane {
 // The save file on disk. Every write goes to a temporary file that is flushed, renamed over the old file
 // in one step and followed by a flush of the folder, so a crash leaves the old or the new document, never
 // half of one. It never writes over a file it could not read: an unreadable file, a file from a newer
-// build, or a damaged file it could not move aside all stop saving for the rest of the run.
+// build, or a damaged file it could not move aside all stop saving for the rest of the run. A backup that
+// cannot be restored is moved aside as well before a new backup takes its name, or else never replaced.
 class FileShopPersistence final : public ShopPersistence {
 public:
+    // Temporary files take these names with a unique ending ("shop.json.tmp-Ab3xYz").
     static constexpr std::string_view kTempName = "shop.json.tmp";
     static constexpr std::string_view kBackupName = "shop.backup.json";
     static constexpr std::string_view kBackupTempName = "shop.backup.json.tmp";
@@ -53,7 +55,8 @@ public:
 
     // Local date and time of now as "yyyyMMdd-HHmmss".
     std::string stamp() const;
-    // True when the bytes are in place at `destination` and its folder entry is flushed.
+    // True when the bytes are in place at `destination` and its folder entry is flushed. They go through a new
+    // temporary file named after `temp`, removed again when the write fails.
     bool writeAtomically(std::string_view bytes, const std::filesystem::path& destination,
                          const std::filesystem::path& temp);
 
@@ -65,6 +68,7 @@ private:
     ShopLoadResult loaded(std::string_view bytes, ShopStateCodec::Decoded decoded);
     ShopLoadResult keepNewerFile(std::string_view bytes, std::int64_t version);
     ShopLoadResult recoverDamagedFile(const ShopStateCodec::DecodeError& error);
+    void keepUnusableBackupAside(const FileLayer::ReadResult& read, const ShopStateCodec::DecodeResult* decoded);
     void stopSaving(std::string_view why);
     void writeBackupIfDue(std::string_view bytes);
     void saveFailed(const std::string& why);
@@ -77,6 +81,7 @@ private:
     Warning m_warn;
     NoticeHandler m_noticeHandler;
     bool m_savesEnabled = true;
+    bool m_backupWritesEnabled = true;
     Date m_backupDate;
     int m_failuresInARow = 0;
 };

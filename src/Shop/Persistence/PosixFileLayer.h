@@ -16,6 +16,7 @@ public:
     std::error_code makeDirectories(const std::filesystem::path& path) override;
     std::error_code writeSynced(const std::filesystem::path& path, std::string_view bytes,
                                 Create create = Create::replacing) override;
+    Temporary writeSyncedTemporary(const std::filesystem::path& pattern, std::string_view bytes) override;
     std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     std::error_code renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) override;
     std::error_code syncDirectory(const std::filesystem::path& path) override;

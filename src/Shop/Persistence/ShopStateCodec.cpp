@@ -1,6 +1,7 @@
 #include "Shop/Persistence/ShopStateCodec.h"
 
 #include "Core/Util/JSONOutput.h"
+#include "Core/Util/JSONParse.h"
 #include "Shop/Model/JsonValues.h"
 #include "Shop/Model/ShopStateJson.h"
 #include "Shop/Persistence/ShopStateMigrator.h"
@@ -29,9 +30,10 @@ std::optional<std::string> encode(const ShopState& state)
 
 DecodeResult decode(std::string_view bytes, const Calendar& calendar)
 {
-    const nlohmann::json document = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (document.is_discarded() || !document.is_object())
+    const std::optional<nlohmann::json> parsed = JSONParse::parse(bytes);
+    if (!parsed || !parsed->is_object())
         return DecodeError::notJSON();
+    const nlohmann::json& document = *parsed;
 
     Header header;
     if (const nlohmann::json* version = JsonValues::member(document, "schemaVersion"))

@@ -22,12 +22,14 @@ public:
 };
 
 // A controller over a test model, a recording tray and a recording panel, with pretend text widths.
+// The live start sets the shell's actions only after the item exists; `actionsLast` does the same.
 struct Harness {
-    explicit Harness(bool trayAvailable = true) : host(trayAvailable)
+    explicit Harness(bool trayAvailable = true, bool actionsLast = false) : host(trayAvailable)
     {
         auto actionsOwned = std::make_unique<RecordingActions>();
         actions = actionsOwned.get();
-        t.model->setActions(std::move(actionsOwned));
+        if (!actionsLast)
+            t.model->setActions(std::move(actionsOwned));
         controller = std::make_unique<StatusItemController>(StatusItemController::Dependencies{
             .loop = t.loop,
             .settings = t.model->settings(),
@@ -46,6 +48,8 @@ struct Harness {
                 return std::nullopt;
             },
         });
+        if (actionsLast)
+            t.model->setActions(std::move(actionsOwned));
     }
 
     void feed(const std::function<void(MetricsSnapshot&)>& fill, MetricKinds kinds)
@@ -222,6 +226,71 @@ TEST(StatusItemControllerTest, MenuEntriesReachThePanelTheActionsAndTheSettings)
     EXPECT_TRUE(h.host.menus.back().at(5).checked);
     h.host.choose(StatusMenuAction::togglePause);
     EXPECT_FALSE(store.boolean("menuBar.pauseAnimation", true));
+}
+
+TEST(StatusItemControllerTest, ActionsSetAfterTheItemExistsAreTheOnesTheMenuReaches)
+{
+    Harness h(true, true);
+    h.controller->start();
+    h.host.choose(StatusMenuAction::openSystemMonitor);
+    h.host.choose(StatusMenuAction::quit);
+    EXPECT_EQ(h.actions->calls, (std::vector<std::string>{"systemMonitor", "quit"}));
+}
+
+TEST(StatusItemControllerTest, TheSystemMonitorEntryIsEnabledOnlyWhenTheDesktopHasOne)
+{
+    Harness h;
+    bool installed = false;
+    h.controller->systemMonitorAvailable = [&] { return installed; };
+    h.controller->start();
+    ASSERT_FALSE(h.host.menus.empty());
+    EXPECT_EQ(h.host.menus.back().at(4).action, StatusMenuAction::openSystemMonitor);
+    EXPECT_FALSE(h.host.menus.back().at(4).enabled);
+    installed = true; // installed while the app runs: the next opening of the menu sees it
+    h.host.menuWillShow();
+    EXPECT_TRUE(h.host.menus.back().at(4).enabled);
+}
+
+TEST(StatusItemControllerTest, ATrayThatStartsLaterShowsTheItemWithWhatWasKept)
+{
+    Harness h(false);
+    h.t.model->settings().menuBar.textMetric.set(MenuBarTextMetric::cpu);
+    h.controller->start();
+    ASSERT_TRUE(h.host.images.empty());
+    ASSERT_EQ(h.controller->lastText(), "0%");
+
+    h.host.trayAppears();
+    EXPECT_EQ(h.host.visibleCalls, std::vector<bool>{true});
+    ASSERT_FALSE(h.host.images.empty());
+    EXPECT_EQ(h.host.images.back().sizePoints().width, h.controller->length());
+    EXPECT_GT(h.controller->content().layout().textWidth, 0); // the text is in the image
+    EXPECT_EQ(h.host.accessibilityLabel, "Qelvane");
+    ASSERT_FALSE(h.host.accessibilityValues.empty());
+    EXPECT_EQ(h.host.accessibilityValues.back(), h.controller->lastAccessibilityValue());
+    ASSERT_FALSE(h.host.menus.empty());
+    EXPECT_EQ(h.host.menus.back().back().title, "Quit Qelvane");
+    EXPECT_FALSE(h.host.maxUpdateRates.empty());
+
+    // It now follows the metrics like an item that had a tray from the start.
+    const std::size_t images = h.host.images.size();
+    h.feed([](MetricsSnapshot& s) { s.cpu.total = 0.5; }, MetricKinds::cpu);
+    EXPECT_EQ(h.controller->lastText(), "50%");
+    EXPECT_GT(h.host.images.size(), images);
+    h.host.click({});
+    EXPECT_EQ(h.panel.calls, std::vector<std::string>{"toggle statusItem"});
+
+    h.host.trayAppears(); // a second tray changes nothing
+    EXPECT_EQ(h.host.visibleCalls, std::vector<bool>{true});
+}
+
+TEST(StatusItemControllerTest, ATrayAppearingAfterTheStopShowsNothing)
+{
+    Harness h(false);
+    h.controller->start();
+    h.controller->stop();
+    h.host.trayAppears();
+    EXPECT_TRUE(h.host.visibleCalls.empty());
+    EXPECT_TRUE(h.host.images.empty());
 }
 
 TEST(StatusItemControllerTest, PausingStopsTheFramePump)

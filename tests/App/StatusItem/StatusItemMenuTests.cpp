@@ -43,6 +43,20 @@ TEST(StatusItemMenuTest, EntriesInOrderWithTheirKeysAndThePauseCheck)
     EXPECT_FALSE(makeStatusMenu(StatusMenuInputs{}).at(5).checked);
 }
 
+TEST(StatusItemMenuTest, TheSystemMonitorEntryIsDisabledWithoutOne)
+{
+    for (const bool available : {true, false}) {
+        StatusMenuInputs inputs;
+        inputs.systemMonitorAvailable = available;
+        const StatusMenu menu = makeStatusMenu(inputs);
+        EXPECT_EQ(menu.at(4).action, StatusMenuAction::openSystemMonitor);
+        EXPECT_EQ(menu.at(4).enabled, available);
+        // Everything else stays enabled.
+        for (std::size_t i : {0u, 1u, 2u, 5u, 8u})
+            EXPECT_TRUE(menu.at(i).enabled) << i;
+    }
+}
+
 TEST(StatusItemMenuTest, UpdateEntryTitleBadgeAndEnabling)
 {
     using Phase = UpdateState::Phase;

@@ -1,4 +1,6 @@
 #include "Core/Util/AppDataLocation.h"
+#include "Support/ScopedUmask.h"
+#include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -71,4 +73,18 @@ TEST(AppDataLocation, EnsureCreatesAPrivateFolder)
     { std::FILE* f = std::fopen(folder->c_str(), "w"); std::fclose(f); }
     EXPECT_FALSE(AppDataLocation::ensureDirectory("dev.qelvane.app", environment));
     fs::remove_all(root);
+}
+
+TEST(AppDataLocation, EnsureMakesMissingParentsPrivateWhateverTheUmask)
+{
+    for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(0277)}) {
+        SCOPED_TRACE(mask);
+        test::TempFolder root;
+        const auto environment = fakeEnvironment({{"XDG_DATA_HOME", (root / "data" / "share").string()}});
+        test::ScopedUmask umask(mask);
+        const auto folder = AppDataLocation::ensureDirectory("dev.qelvane.app", environment);
+        ASSERT_TRUE(folder);
+        for (const fs::path& made : {root / "data", root / "data" / "share", *folder})
+            EXPECT_EQ(test::modeOf(made.c_str()), 0700) << made;
+    }
 }

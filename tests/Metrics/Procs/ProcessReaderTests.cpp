@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace qelvane {
@@ -333,6 +334,69 @@ TEST(ProcessReader, OtherUsersRowsFillTheUnreadableProcesses)
     EXPECT_EQ(std::count_if(sample.metrics.all->begin(), sample.metrics.all->end(), [](const ProcessRow& r) { return r.isPrivileged; }), 1);
     EXPECT_EQ(sample.metrics.topMemory.size(), 2u);
     EXPECT_EQ(sample.processCount, 13) << "the unreadable process still counts";
+}
+
+TEST(ProcessReader, SamplingIntoAUsedRecordGivesWhatAFreshOneWould)
+{
+    // Two readers of one machine: one fills the same record pass after pass, the other a new one.
+    ProcTree tree("desktop");
+    ManualUptimeClock clock;
+    ProcessReader reused(desktopSetup(tree, clock));
+    ProcessReader fresh(desktopSetup(tree, clock));
+    tree.makeUnreadable("proc/2200/stat");
+    ProcessRow other;
+    other.pid = 2200;
+    other.name = "a much longer name than any process here has";
+    other.cpuPercent = 40.0;
+    other.memoryBytes = 1;
+    other.user = "postgres";
+    other.executablePath = "/usr/lib/postgresql/bin/postgres";
+    other.isPrivileged = true;
+
+    struct Pass {
+        int top;
+        bool all;
+        bool withOther;
+        std::function<void()> change;
+    };
+    const Pass passes[] = {
+        {3, true, true, [] {}},
+        // Fewer, differently ordered rows, no other users' row and no full list.
+        {5, false, false, [&] {
+             tree.writeStat({.pid = 1500, .name = "Web Content", .userTicks = 900, .systemTicks = 100, .threads = 30, .startTicks = 1300, .residentPages = 60000});
+         }},
+        {15, true, true, [&] {
+             tree.remove("proc/900");
+             tree.writeStat({.pid = 4000, .name = "make", .userTicks = 50, .startTicks = 1800, .residentPages = 7});
+         }},
+        {2, true, false, [&] {
+             // Pid 1500 handed out again, to a program with a short name.
+             tree.writeStat({.pid = 1500, .name = "vi", .userTicks = 1, .startTicks = 1900, .residentPages = 3});
+             tree.remove("proc/1500/exe");
+             tree.link("proc/1500/exe", "/bin/vi");
+         }},
+        {0, false, true, [] {}},
+        {15, true, true, [] {}},
+    };
+    ProcessSource::Sample into;
+    for (size_t i = 0; i < std::size(passes); ++i) {
+        const Pass& pass = passes[i];
+        pass.change();
+        clock.advance(1.0);
+        const std::vector<ProcessRow> privileged = pass.withOther ? std::vector<ProcessRow>{other} : std::vector<ProcessRow>{};
+        reused.sampleInto(pass.top, pass.all, privileged, into);
+        const auto expected = fresh.sample(pass.top, pass.all, privileged);
+        EXPECT_EQ(into.metrics, expected.metrics) << "pass " << i;
+        EXPECT_EQ(into.processCount, expected.processCount) << "pass " << i;
+        EXPECT_EQ(into.threadCount, expected.threadCount) << "pass " << i;
+    }
+    ASSERT_TRUE(into.metrics.all);
+    const ProcessRow* vi = find(*into.metrics.all, 1500);
+    ASSERT_TRUE(vi);
+    EXPECT_EQ(vi->name, "vi");
+    EXPECT_EQ(vi->executablePath, "/bin/vi");
+    EXPECT_TRUE(find(*into.metrics.all, 2200)->isPrivileged);
+    EXPECT_FALSE(find(*into.metrics.all, 4000)->isPrivileged);
 }
 
 TEST(ProcessReader, IdentitiesAreDroppedAfterMoreThanTwelveSeconds)

@@ -2,16 +2,47 @@
 
 #include "Metrics/Readers/CounterRates.h"
 #include "Metrics/Readers/KernelFile.h"
+#include "Metrics/Readers/PidDirectory.h"
 #include "Metrics/Readers/TextScan.h"
 #include "Metrics/Readers/TextTree.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <unistd.h>
+
 namespace qelvane {
 namespace {
 
 using Rates = CounterRates<std::string>;
+using Layout = KernelFile::Layout;
 constexpr uint64_t kSecond = 1'000'000'000;
+
+// Read system calls made by `work`, counted by the kernel (/proc/self/io); absent where it keeps no count.
+std::optional<long> readCallsOf(const std::function<void()>& work)
+{
+    const auto count = [] () -> std::optional<long> {
+        std::ifstream io("/proc/self/io");
+        std::string key;
+        long value = 0;
+        while (io >> key >> value)
+            if (key == "syscr:")
+                return value;
+        return std::nullopt;
+    };
+    const auto start = count();
+    const auto idle = count();
+    const auto before = count();
+    work();
+    const auto after = count();
+    if (!start || !idle || !before || !after)
+        return std::nullopt;
+    // Counting itself reads: take off what one count costs.
+    return (*after - *before) - (*idle - *start);
+}
 
 TEST(CounterRates, FirstUpdateGivesTotalsButNoRates)
 {
@@ -148,6 +179,132 @@ TEST(KernelFile, MissingFileReadsAsFailure)
     std::string buffer = "stale";
     EXPECT_FALSE(file.read(buffer));
     EXPECT_TRUE(buffer.empty());
+}
+
+TEST(KernelFile, ReadsEveryLayoutWholeAroundTheBufferSize)
+{
+    // The buffer starts at 4096 bytes: a file of exactly that size fills it and must be read on.
+    const size_t sizes[] = {0, 1, 3000, 4095, 4096, 4097, 8192, 10000};
+    for (const Layout layout : {Layout::whole, Layout::shortLines, Layout::unknown}) {
+        for (const size_t size : sizes) {
+            test::CannedTree tree;
+            std::string content;
+            for (size_t i = 0; i < size; ++i)
+                content += i % 64 == 63 ? '\n' : static_cast<char>('a' + i % 26);
+            tree.write("proc/file", content);
+            KernelFile file = tree.trees().proc.open("file", layout);
+            std::string buffer = "stale";
+            for (int pass = 0; pass < 2; ++pass) {
+                ASSERT_TRUE(file.read(buffer)) << size;
+                EXPECT_TRUE(buffer == content) << "layout " << static_cast<int>(layout) << ", " << size
+                                               << " bytes, pass " << pass << ": got " << buffer.size();
+            }
+        }
+    }
+}
+
+TEST(KernelFile, FollowsAFileThatGrowsAndShrinksBetweenReads)
+{
+    test::CannedTree tree;
+    KernelFile file = tree.trees().sys.open("attribute");
+    std::string buffer;
+    for (const size_t size : {10, 4096, 20000, 5, 0, 9000}) {
+        const std::string content(size, 'q');
+        tree.write("sys/attribute", content);
+        ASSERT_TRUE(file.read(buffer)) << size;
+        EXPECT_EQ(buffer.size(), size) << "no stale tail, nothing cut off";
+        EXPECT_TRUE(buffer == content) << size;
+    }
+}
+
+TEST(KernelFile, ReadErrorEmptiesTheBufferAndReportsTheError)
+{
+    test::CannedTree tree;
+    tree.makeUnreadable("proc/stat");
+    const int fd = ::open((tree.root() / "proc/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::string buffer(5000, 'x');
+    EXPECT_EQ(KernelFile::readAll(fd, buffer, Layout::whole), EISDIR);
+    EXPECT_TRUE(buffer.empty());
+    ::close(fd);
+
+    PidDirectory directory(tree.root() / "proc");
+    tree.makeUnreadable("proc/42/stat");
+    buffer = "stale";
+    EXPECT_EQ(directory.read(42, "stat", buffer), PidDirectory::Read::unreadable);
+    EXPECT_TRUE(buffer.empty());
+    EXPECT_EQ(directory.read(43, "stat", buffer), PidDirectory::Read::gone);
+}
+
+TEST(KernelFile, ShortReadIsTheEndWithoutASecondCall)
+{
+    test::CannedTree tree;
+    const std::string small(100, 's');
+    const std::string nearPage(3900, 'n');
+    tree.write("proc/small", small);
+    tree.write("proc/nearPage", nearPage);
+    struct Case {
+        const char* file;
+        Layout layout;
+        long calls; // per steady read
+    };
+    const Case cases[] = {
+        {"small", Layout::whole, 1},
+        {"nearPage", Layout::whole, 1},
+        {"small", Layout::shortLines, 1},
+        // Under a line short of a page the kernel may have stopped for want of room: read on.
+        {"nearPage", Layout::shortLines, 2},
+        {"small", Layout::unknown, 2},
+    };
+    for (const Case& c : cases) {
+        KernelFile file = tree.trees().proc.open(c.file, c.layout);
+        std::string buffer;
+        ASSERT_TRUE(file.read(buffer)); // opens the file and sizes the buffer
+        const auto calls = readCallsOf([&] {
+            for (int i = 0; i < 10; ++i)
+                file.read(buffer);
+        });
+        if (!calls)
+            GTEST_SKIP() << "this kernel keeps no count of read calls";
+        EXPECT_EQ(*calls, 10 * c.calls) << c.file << " as layout " << static_cast<int>(c.layout);
+    }
+}
+
+TEST(KernelFile, LiveTrayFilesTakeOneReadEach)
+{
+    KernelFile stat("/proc/stat");
+    KernelFile loadAvg("/proc/loadavg");
+    std::string buffer;
+    if (!stat.read(buffer) || !loadAvg.read(buffer))
+        GTEST_SKIP() << "no /proc here";
+    stat.read(buffer); // a /proc/stat of many CPUs may have grown the buffer
+    const auto calls = readCallsOf([&] {
+        ASSERT_TRUE(stat.read(buffer));
+        EXPECT_TRUE(buffer.starts_with("cpu ")) << buffer.substr(0, 20);
+        EXPECT_TRUE(buffer.ends_with('\n'));
+        ASSERT_TRUE(loadAvg.read(buffer));
+        EXPECT_TRUE(buffer.ends_with('\n'));
+    });
+    if (!calls)
+        GTEST_SKIP() << "this kernel keeps no count of read calls";
+    EXPECT_EQ(*calls, 2);
+}
+
+TEST(KernelFile, ShortLinesReadAKernelListLongerThanAPageWhole)
+{
+    // The kernel hands out /proc/self/maps a page at a time at most, each piece short of the buffer.
+    std::string whole;
+    std::string lines;
+    whole.reserve(1 << 16);
+    lines.reserve(1 << 16);
+    KernelFile unknown("/proc/self/maps", Layout::unknown);
+    KernelFile shortLines("/proc/self/maps", Layout::shortLines);
+    // Nothing is allocated between the two reads, so the mappings stay as they are.
+    const bool read = unknown.read(whole) && shortLines.read(lines);
+    if (!read || whole.size() <= static_cast<size_t>(::sysconf(_SC_PAGESIZE)))
+        GTEST_SKIP() << "no /proc/self/maps longer than a page here";
+    EXPECT_EQ(lines.size(), whole.size());
+    EXPECT_TRUE(lines == whole);
 }
 
 TEST(TextTree, ReadsBelowItsRootOnly)

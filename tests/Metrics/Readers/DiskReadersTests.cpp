@@ -112,6 +112,41 @@ TEST(MountEntry, ParsesAndUnescapes)
     EXPECT_EQ(entries[1].fsType, "proc");
 }
 
+TEST(MountEntry, MalformedLinesAreSkippedWhereverTheyBreak)
+{
+    struct Case {
+        const char* line;
+        bool parses;
+    };
+    const Case cases[] = {
+        {"1 0 8:1 / / rw - ext4 /dev/sda1 rw", true},
+        {"1 0 8:1 / / rw shared:1 master:2 propagate_from:3 - ext4 /dev/sda1 rw,x", true},
+        {"1 0 8:1 / / rw - ext4 /dev/sda1", true},              // no super options
+        {"1 0 8:1 / / rw - ext4", false},                        // no source
+        {"1 0 8:1 / / rw ext4 /dev/sda1 rw", false},             // no separator
+        {"1 0 8:1 / - rw - ext4 /dev/sda1 rw", false},           // a separator among the first six
+        {"1 0 8:1 / /", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MountEntry::parseAll(c.line).size(), c.parses ? 1u : 0u) << c.line;
+
+    std::string_view text = "junk\n5 1 8:2 /sub /mnt/a\\040b ro,nosuid shared:7 - fuse.sshfs me@host:/x\\040y rw,user_id=0\n";
+    MountLine line;
+    ASSERT_TRUE(MountLine::next(text, line));
+    EXPECT_EQ(line.mountPoint, "/mnt/a\\040b") << "escapes stay until the entry is made";
+    EXPECT_EQ(line.superOptions, "rw,user_id=0");
+    const MountEntry entry = line.entry();
+    EXPECT_EQ(entry.device, "8:2");
+    EXPECT_EQ(entry.root, "/sub");
+    EXPECT_EQ(entry.mountPoint, "/mnt/a b");
+    EXPECT_EQ(entry.source, "me@host:/x y");
+    EXPECT_EQ(entry.options, (std::vector<std::string>{"ro", "nosuid"}));
+    EXPECT_EQ(entry.superOptions, (std::vector<std::string>{"rw", "user_id=0"}));
+    EXPECT_TRUE(entry.isReadOnly());
+    EXPECT_FALSE(MountLine::next(text, line));
+}
+
 class FixedSpace final : public FileSystemSpace {
 public:
     std::map<std::string, Space> spaces;
@@ -178,6 +213,33 @@ TEST(VolumeReader, ListsRealVolumesWithFlagsInDisplayOrder)
     EXPECT_EQ(volumes[3].availableBytes, volumes[3].totalBytes) << "available is clamped to the total";
     EXPECT_TRUE(volumes[4].isRemovable);
     EXPECT_FALSE(volumes[5].isInternal || volumes[5].isRemovable) << "a network share";
+}
+
+TEST(VolumeReader, FollowsTheMountTableFromSampleToSample)
+{
+    test::CannedTree tree;
+    FixedSpace space;
+    space.spaces = {{"/", {500 * kGB, 100 * kGB}}, {"/mnt/share", {2 * kGB, kGB}}};
+    VolumeReader reader(tree.trees(), space, tree.root() / "dev");
+    const auto paths = [&] {
+        std::vector<std::string> out;
+        for (const auto& volume : reader.sample())
+            out.push_back(volume.path);
+        return out;
+    };
+    tree.write("proc/self/mountinfo", "1 0 259:2 / / rw - ext4 /dev/nvme0n1p2 rw\n");
+    EXPECT_EQ(paths(), std::vector<std::string>{"/"});
+    // A share mounted behind a table longer than the buffer held so far.
+    std::string longer = "1 0 259:2 / / rw - ext4 /dev/nvme0n1p2 rw\n";
+    for (int i = 0; i < 200; ++i)
+        longer += std::to_string(100 + i) + " 1 0:" + std::to_string(100 + i) + " / /run/user/" + std::to_string(i) + " rw - tmpfs tmpfs rw\n";
+    longer += "9 1 0:50 / /mnt/share rw - nfs4 server:/export rw\n";
+    tree.write("proc/self/mountinfo", longer);
+    EXPECT_EQ(paths(), (std::vector<std::string>{"/", "/mnt/share"}));
+    tree.write("proc/self/mountinfo", "");
+    EXPECT_TRUE(paths().empty());
+    tree.makeUnreadable("proc/self/mountinfo");
+    EXPECT_TRUE(paths().empty());
 }
 
 TEST(VolumeReader, UnreadableMountTableGivesNoVolumes)

@@ -1,5 +1,6 @@
 #include "Platform/Shell/QtPanelWidget.h"
 #include "Platform/Shell/QtPanelWindow.h"
+#include "Platform/Shell/PrivateDisplay.h"
 #include "Platform/Views/HostWidget.h"
 
 #include <QApplication>
@@ -89,6 +90,75 @@ TEST_F(QtPanelWindowTest, ClosingAnimationLiftsTheBackgroundAndRemovingAnimation
     EXPECT_EQ(window.widget().backgroundOffset(), 0);
     window.animateOpen(true); // reduced: a fade only, no drop
     EXPECT_EQ(window.widget().backgroundOffset(), 0);
+}
+
+TEST_F(QtPanelWindowTest, WithoutACompositorTheWindowIsCutToItsRoundedShape)
+{
+    QtPanelWindow window(520);
+    QtPanelWidget& widget = window.widget();
+    EXPECT_TRUE(widget.isComposited()); // no X11 here: windows count as composited
+    EXPECT_TRUE(widget.mask().isEmpty());
+
+    widget.setComposited(false);
+    window.setFrame({100, 30, 376, 300});
+    const QRegion mask = widget.mask();
+    EXPECT_EQ(mask, widget.roundedShape());
+    EXPECT_EQ(mask.boundingRect(), QRect(0, 0, 376, 300));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(375, 0), QPoint(0, 299), QPoint(375, 299), QPoint(3, 3)})
+        EXPECT_FALSE(mask.contains(corner)) << corner.x() << "," << corner.y();
+    for (const QPoint inside : {QPoint(188, 150), QPoint(188, 0), QPoint(0, 150), QPoint(375, 150), QPoint(188, 299),
+                                QPoint(8, 8)})
+        EXPECT_TRUE(mask.contains(inside)) << inside.x() << "," << inside.y();
+
+    // The shape follows the size and the background's drop into place.
+    window.setFrame({100, 30, 376, 480});
+    EXPECT_TRUE(widget.mask().contains(QPoint(188, 479)));
+    widget.setBackgroundOffset(-8);
+    EXPECT_FALSE(widget.mask().contains(QPoint(188, 475)));
+    EXPECT_TRUE(widget.mask().contains(QPoint(188, 470)));
+    window.removeAnimations();
+    EXPECT_TRUE(widget.mask().contains(QPoint(188, 479)));
+
+    widget.setComposited(true);
+    EXPECT_TRUE(widget.mask().isEmpty());
+}
+
+// The panel on a private X server, where the test plays a compositing manager coming and going.
+TEST(QtPanelWindowX11Test, TheMaskFollowsTheCompositorComingAndGoing)
+{
+    testing::PrivateDisplay display;
+    if (!display.isRunning())
+        GTEST_SKIP() << "needs Xvfb";
+    testing::ScopedEnvironment environment{{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}};
+    int argc = 1;
+    char name[] = "tests";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    const auto spinUntil = [](const std::function<bool()>& done) {
+        return testing::waitUntil(done, std::chrono::seconds(10),
+                                  [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
+    };
+
+    QtPanelWindow window(400);
+    window.setFrame({10, 10, 376, 400});
+    window.makeKeyAndOrderFront();
+    QtPanelWidget& widget = window.widget();
+    EXPECT_FALSE(widget.isComposited());
+    EXPECT_EQ(widget.mask(), widget.roundedShape());
+
+    // Compositors take the selection without announcing it: XFixes tells.
+    const xcb_window_t compositor = display.createWindow();
+    display.takeSelection("_NET_WM_CM_S0", compositor, false);
+    ASSERT_TRUE(spinUntil([&] { return widget.isComposited(); }));
+    EXPECT_TRUE(widget.mask().isEmpty());
+
+    xcb_destroy_window(display.connection(), compositor); // the compositor quits
+    xcb_flush(display.connection());
+    ASSERT_TRUE(spinUntil([&] { return !widget.isComposited(); }));
+    EXPECT_EQ(widget.mask(), widget.roundedShape());
+
+    display.takeSelection("_NET_WM_CM_S0", display.createWindow(), true);
+    EXPECT_TRUE(spinUntil([&] { return widget.isComposited() && widget.mask().isEmpty(); }));
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 #include "Platform/Shell/QtTrayStatusItemHost.h"
 
+#include "Platform/Shell/PrivateDisplay.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 
 using namespace qelvane;
 using namespace std::chrono_literals;
@@ -39,7 +43,7 @@ StatusMenu trayMenu(bool paused, bool updateBusy)
     return menu;
 }
 
-class QtTrayStatusItemHostTest : public testing::Test {
+class QtTrayStatusItemHostTest : public ::testing::Test {
 protected:
     bool spin(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s)
     {
@@ -57,11 +61,21 @@ protected:
         return *made;
     }
 
+    // No session bus: the user's own tray never shows up here.
+    qelvane::testing::ScopedEnvironment m_environment{{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qelvane-tests"}};
     int m_argc = 1;
     char m_name[16] = "shell-tests";
     char* m_argv[2] = {m_name, nullptr};
     QApplication m_app{m_argc, m_argv};
 };
+
+QAction* entry(QMenu& menu, const QString& title)
+{
+    for (QAction* action : menu.actions())
+        if (action->text() == title)
+            return action;
+    return nullptr;
+}
 
 TEST_F(QtTrayStatusItemHostTest, TheMenuCarriesTitlesKeysChecksAndEnabling)
 {
@@ -101,6 +115,56 @@ TEST_F(QtTrayStatusItemHostTest, ChosenEntriesReachTheHandler)
     EXPECT_EQ(chosen, (std::vector<StatusMenuAction>{StatusMenuAction::togglePause, StatusMenuAction::quit}));
 }
 
+TEST_F(QtTrayStatusItemHostTest, AChoiceThatRebuildsTheMenuKeepsItsEntryUntilItsSignalIsOver)
+{
+    QtTrayStatusItemHost host;
+    host.setMenu(trayMenu(false, false));
+    QPointer<QAction> pause = entry(host.menu(), "Pause Animation");
+    ASSERT_TRUE(pause);
+    bool aliveAfterRebuild = false;
+    StatusItemHost::Handlers handlers;
+    handlers.menuChosen = [&](StatusMenuAction) {
+        host.setMenu(trayMenu(true, false)); // the check mark changed
+        aliveAfterRebuild = !pause.isNull();
+    };
+    host.setHandlers(handlers);
+    pause->trigger();
+    EXPECT_TRUE(aliveAfterRebuild);
+    EXPECT_FALSE(pause.isNull()); // still there when trigger() returns
+    EXPECT_FALSE(host.menu().actions().contains(pause.data()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pause.isNull());
+    ASSERT_NE(entry(host.menu(), "Pause Animation"), nullptr);
+    EXPECT_TRUE(entry(host.menu(), "Pause Animation")->isChecked());
+}
+
+// Outlives the handler below, which checks it after taking the handlers away from the host.
+std::weak_ptr<int> g_handlerState;
+
+TEST_F(QtTrayStatusItemHostTest, AChoiceThatStopsTheItemFinishesItsHandler)
+{
+    QtTrayStatusItemHost host;
+    host.setMenu(trayMenu(false, false));
+    static QtTrayStatusItemHost* s_host = nullptr;
+    static bool s_stateSurvived = false;
+    s_host = &host;
+    s_stateSurvived = false;
+    auto state = std::make_shared<int>(1);
+    g_handlerState = state;
+    StatusItemHost::Handlers handlers;
+    // Quitting stops the item, which clears the handlers while this one still runs.
+    handlers.menuChosen = [state](StatusMenuAction) {
+        s_host->setHandlers({});
+        s_stateSurvived = !g_handlerState.expired();
+    };
+    state.reset();
+    host.setHandlers(handlers);
+    handlers = {};
+    entry(host.menu(), "Quit Qelvane")->trigger();
+    EXPECT_TRUE(s_stateSurvived);
+    EXPECT_TRUE(g_handlerState.expired()); // and gone once it is over
+}
+
 TEST_F(QtTrayStatusItemHostTest, ImagesComeNoFasterThanTheRateAndTheNewestWins)
 {
     QtTrayStatusItemHost host;
@@ -123,6 +187,42 @@ TEST_F(QtTrayStatusItemHostTest, WithoutATrayTheHostSaysSoAndHasNoGeometry)
     EXPECT_GE(host.imageScale(), 2);
     const gfx::Color text = host.textColor();
     EXPECT_EQ(text.a, 1);
+}
+
+// The host on a private X server where the tray starts after it, as at login.
+TEST(QtTrayStatusItemHostX11Test, WithoutATrayTheIconIsMadeWhenOneAppearsAndDocksThere)
+{
+    qelvane::testing::PrivateDisplay display;
+    if (!display.isRunning())
+        GTEST_SKIP() << "needs Xvfb";
+    qelvane::testing::ScopedEnvironment environment{{"DISPLAY", display.name()},
+                                           {"QT_QPA_PLATFORM", "xcb"},
+                                           {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qelvane-tests"}};
+    int argc = 1;
+    char name[] = "shell-tests";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    const auto spinUntil = [](const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+        return qelvane::testing::waitUntil(done, limit, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
+    };
+
+    QtTrayStatusItemHost host;
+    EXPECT_FALSE(host.isAvailable());
+    int appeared = 0;
+    StatusItemHost::Handlers handlers;
+    handlers.trayAppeared = [&] {
+        ++appeared;
+        host.setVisible(true);
+    };
+    host.setHandlers(handlers);
+
+    spinUntil([] { return false; }, 1s);
+    qelvane::testing::FakeXEmbedTray tray(display);
+    tray.start();
+    ASSERT_TRUE(spinUntil([&] { return appeared == 1; }));
+    EXPECT_TRUE(host.isAvailable());
+    EXPECT_TRUE(spinUntil([&] { return !tray.dockRequests().empty(); })); // the icon asked to dock
+    EXPECT_EQ(appeared, 1);
 }
 
 } // namespace

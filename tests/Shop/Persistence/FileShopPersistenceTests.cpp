@@ -3,6 +3,7 @@
 #include "Shop/Model/IsoDate.h"
 #include "Shop/Persistence/FileShopPersistence.h"
 #include "Shop/Persistence/InMemoryShopPersistence.h"
+#include "Support/ScopedUmask.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,26 @@ TEST_F(FileStoreTest, NoFileLoadsNothingAndTheFirstSaveMakesTheFolders)
         return names;
     }()) << "no backup within the first day and no temporary file";
     EXPECT_EQ(store->fileDirectory(), folder / "deep/er");
+}
+
+TEST_F(FileStoreTest, FoldersAndFilesArePrivateWhateverTheUmask)
+{
+    for (const mode_t mask : {mode_t(0), mode_t(0277)}) {
+        SCOPED_TRACE(mask);
+        std::filesystem::remove_all(folder / "app");
+        clock.setNow(kStart);
+        {
+            test::ScopedUmask umask(mask);
+            auto store = makeStore(folder / "app" / "Qelvane" / "shop.json");
+            store->save(stateWithBalance(3));
+            clock.advanceBySeconds(kDay);
+            store->save(stateWithBalance(4));
+        }
+        for (const char* made : {"app", "app/Qelvane"})
+            EXPECT_EQ(test::modeOf((folder / made).c_str()), 0700) << made;
+        for (const char* written : {"app/Qelvane/shop.json", "app/Qelvane/shop.backup.json"})
+            EXPECT_EQ(test::modeOf((folder / written).c_str()), 0600) << written;
+    }
 }
 
 TEST_F(FileStoreTest, AGoodFileLoadsAndBecomesTheBackupByteForByte)
@@ -258,6 +279,132 @@ TEST_F(FileStoreTest, ADamagedFileThatCannotBeMovedIsNeverOverwritten)
     }
 }
 
+TEST_F(FileStoreTest, ADamagedBackupIsKeptAsideBeforeANewOneTakesItsName)
+{
+    struct Case {
+        const char* name;
+        std::string backup;
+        std::string keptBackup;
+        std::string warning;
+        std::function<void()> arrange = [] {};
+    };
+    const std::string corrupt = "shop.backup.corrupt-" + kStamp + ".json";
+    const Case cases[] = {
+        {"not JSON", "{broken backup", corrupt, "shop.backup.json is damaged (not JSON); moving it to " + corrupt},
+        {"damaged money", R"({"balance":"lots"})", corrupt, "shop.backup.json is damaged ("},
+        {"nested too deeply", std::string(100'000, '[') + std::string(100'000, ']'), corrupt,
+         "shop.backup.json is damaged (not JSON)"},
+        {"newer version", R"({"schemaVersion":7})", "shop.backup.v7-" + kStamp + ".json",
+         "shop.backup.json was written by a newer version (schema 7); moving it to shop.backup.v7-" + kStamp},
+        {"unreadable", "cannot be read", corrupt, "could not read shop.backup.json (Permission denied)",
+         [&] { failOn("read", "shop.backup.json", std::errc::permission_denied); }},
+    };
+    const std::string keptMain = "shop.corrupt-" + kStamp + ".json";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& name : folder.names())
+            std::filesystem::remove(folder / name);
+        files->fault = nullptr;
+        warnings.clear();
+        clock.setNow(kStart);
+        folder.write("shop.json", "\x01 damaged");
+        folder.write("shop.backup.json", c.backup);
+        c.arrange();
+
+        // First start: both damaged files go aside, and the log says so for each.
+        auto first = makeStore();
+        EXPECT_EQ(first->loadResult().notices, std::vector<Notice>{Notice{Notice::ResetAfterCorruption{keptMain}}});
+        EXPECT_EQ(folder.read(c.keptBackup), c.backup);
+        EXPECT_FALSE(folder.exists("shop.backup.json"));
+        ASSERT_EQ(warnings.size(), 2u);
+        EXPECT_NE(warnings[1].find(c.warning), std::string::npos) << warnings[1];
+        files->fault = nullptr;
+        first->save(stateWithBalance(5));
+        clock.advanceBySeconds(2 * kDay);
+        first->save(stateWithBalance(6));
+
+        // Second start: the good file becomes the backup; the kept copy is untouched.
+        const ShopLoadResult second = makeStore()->loadResult();
+        EXPECT_EQ(second.state, stateWithBalance(6));
+        EXPECT_EQ(folder.read("shop.backup.json"), bytesOf(stateWithBalance(6)));
+        EXPECT_EQ(folder.read(c.keptBackup), c.backup);
+        EXPECT_EQ(folder.names(), (std::set<std::string>{"shop.json", "shop.backup.json", keptMain, c.keptBackup}));
+    }
+}
+
+TEST_F(FileStoreTest, ADamagedBackupThatCannotBeMovedIsNeverReplacedInThatRun)
+{
+    folder.write("shop.json", "{broken");
+    folder.write("shop.backup.json", "{broken backup");
+    files->fault = [](std::string_view op, const std::filesystem::path& path) {
+        return op == "renameNoReplace" && path.filename() == "shop.backup.json"
+            ? std::make_error_code(std::errc::read_only_file_system)
+            : std::error_code();
+    };
+    auto store = makeStore();
+    EXPECT_FALSE(store->loadResult().state.has_value());
+    EXPECT_NE(warnings.back().find("could not move shop.backup.json aside"), std::string::npos) << warnings.back();
+    for (int day = 0; day < 3; ++day) {
+        clock.advanceBySeconds(kDay);
+        store->save(stateWithBalance(7));
+    }
+    EXPECT_EQ(folder.read("shop.json"), bytesOf(stateWithBalance(7))) << "saving goes on";
+    EXPECT_EQ(folder.read("shop.backup.json"), "{broken backup");
+}
+
+TEST_F(FileStoreTest, WhateverStandsAtTheTemporaryNamesNeverStopsASave)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& at)> place;
+    };
+    SaveFolder outside;
+    const Case cases[] = {
+        {"a link to a file elsewhere",
+         [&](const std::filesystem::path& at) {
+             outside.write(at.filename().string(), "someone else's file");
+             std::filesystem::create_symlink(outside / at.filename().string(), at);
+         }},
+        {"a dangling link", [&](const std::filesystem::path& at) { std::filesystem::create_symlink(outside / "nothing", at); }},
+        {"a link to itself", [&](const std::filesystem::path& at) { std::filesystem::create_symlink(at.filename(), at); }},
+        {"a link to a folder", [&](const std::filesystem::path& at) { std::filesystem::create_directory_symlink(outside.path(), at); }},
+        {"a folder", [&](const std::filesystem::path& at) { std::filesystem::create_directory(at); }},
+        {"a leftover file", [&](const std::filesystem::path& at) { std::ofstream(at) << "leftover"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& name : folder.names())
+            std::filesystem::remove_all(folder / name);
+        for (const auto& name : outside.names())
+            std::filesystem::remove_all(outside / name);
+        clock.setNow(kStart);
+        c.place(folder / "shop.json.tmp");
+        c.place(folder / "shop.backup.json.tmp");
+        const auto strays = folder.names();
+        const auto outsideBefore = outside.names();
+
+        auto store = makeStore();
+        store->save(stateWithBalance(1));
+        clock.advanceBySeconds(kDay);
+        store->save(stateWithBalance(2));
+        EXPECT_EQ(folder.read("shop.json"), bytesOf(stateWithBalance(2)));
+        EXPECT_EQ(folder.read("shop.backup.json"), bytesOf(stateWithBalance(2)));
+        EXPECT_EQ(makeStore()->loadResult().state, stateWithBalance(2));
+        EXPECT_TRUE(laterNotices.empty());
+        EXPECT_EQ(std::filesystem::status(folder / "shop.json").permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+        // Nothing was written through a link, and the strays are where they were.
+        auto expected = strays;
+        expected.insert({"shop.json", "shop.backup.json"});
+        EXPECT_EQ(folder.names(), expected);
+        EXPECT_EQ(outside.names(), outsideBefore);
+        if (outside.exists("shop.json.tmp")) {
+            EXPECT_EQ(outside.read("shop.json.tmp"), "someone else's file");
+        }
+    }
+}
+
 TEST_F(FileStoreTest, BackupsFollowTheInterval)
 {
     auto store = makeStore();
@@ -325,6 +472,7 @@ TEST_F(FileStoreTest, AFailedRenameLeavesThePreviousFileWhole)
     failOn("rename", "shop.json.tmp");
     store->save(stateWithBalance(11));
     EXPECT_EQ(folder.read("shop.json"), bytesOf(stateWithBalance(10)));
+    EXPECT_EQ(folder.names(), std::set<std::string>{"shop.json"}) << "the temporary file is removed";
     files->fault = nullptr;
     store->save(stateWithBalance(12));
     EXPECT_EQ(folder.names(), std::set<std::string>{"shop.json"}) << "the next save takes the temporary name over";

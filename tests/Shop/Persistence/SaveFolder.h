@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -49,7 +50,8 @@ private:
 class FaultyFileLayer final : public FileLayer {
 public:
     // Returns the error to inject for an operation ("read", "mkdir", "write", "rename", "renameNoReplace",
-    // "sync", "remove") on a path, or no error to let the real call run.
+    // "sync", "remove") on a path, or no error to let the real call run. A temporary file is named by the
+    // pattern it was made from ("shop.json.tmp"), not by its unique name.
     std::function<std::error_code(std::string_view operation, const std::filesystem::path& path)> fault;
 
     ReadResult read(const std::filesystem::path& path) override
@@ -65,6 +67,15 @@ public:
     std::error_code writeSynced(const std::filesystem::path& path, std::string_view bytes, Create create) override
     {
         return pass("write", path, [&] { return m_real.writeSynced(path, bytes, create); });
+    }
+    Temporary writeSyncedTemporary(const std::filesystem::path& pattern, std::string_view bytes) override
+    {
+        if (const auto error = injected("write", pattern))
+            return {{}, error};
+        Temporary made = m_real.writeSyncedTemporary(pattern, bytes);
+        if (!made.error)
+            m_patterns[made.path] = pattern;
+        return made;
     }
     std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) override
     {
@@ -86,7 +97,8 @@ public:
 private:
     std::error_code injected(std::string_view operation, const std::filesystem::path& path) const
     {
-        return fault ? fault(operation, path) : std::error_code();
+        const auto temporary = m_patterns.find(path);
+        return fault ? fault(operation, temporary == m_patterns.end() ? path : temporary->second) : std::error_code();
     }
     template <typename Call>
     std::error_code pass(std::string_view operation, const std::filesystem::path& path, Call call)
@@ -97,6 +109,7 @@ private:
     }
 
     PosixFileLayer m_real;
+    std::map<std::filesystem::path, std::filesystem::path> m_patterns; // temporary file -> its pattern
 };
 
 } // namespace qelvane::testing

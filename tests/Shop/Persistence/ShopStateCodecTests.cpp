@@ -1,6 +1,7 @@
 #include "Shop/Model/DayKey.h"
 #include "Shop/Model/IsoDate.h"
 #include "Shop/Persistence/ShopStateCodec.h"
+#include "Support/NestedJSON.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,20 @@ TEST(ShopStateCodec, VersionHeaderDecidesTheRoute)
     }
     ShopState fresh;
     EXPECT_EQ(decodeOk("{}").state, fresh);
+}
+
+TEST(ShopStateCodec, NestingDeeperThanTheLimitIsNotJSON)
+{
+    for (const auto& c : test::kNestingCases) {
+        SCOPED_TRACE(c.depth);
+        // Extra keys are ignored, however deep, as long as the whole document is within the limit.
+        const std::string document = R"({"schemaVersion":2,"balance":3,"note":)" + test::nestedArrays(c.depth - 1, "0") + "}";
+        const auto error = decodeError(document);
+        EXPECT_EQ(!error, c.accepted) << (error ? error->description() : "");
+        if (error) {
+            EXPECT_EQ(error->kind(), DecodeError::Kind::notJSON);
+        }
+    }
 }
 
 TEST(ShopStateCodec, DamagedMoneyIsInvalidWithAShortDescription)

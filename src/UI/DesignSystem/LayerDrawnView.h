@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Platform/Layers/LayerHost.h"
+#include "Platform/Layers/LayerHostView.h"
+#include "Platform/Views/Ctx.h"
+#include "Platform/Views/View.h"
+#include "UI/DesignSystem/UIRuntime.h"
+
+#include <concepts>
+#include <memory>
+
+namespace qelvane {
+
+// The drawing half of a layer-drawn view: built once under the host's root layer, told every new size,
+// and handed the view's props on each evaluation that changed them:
+//
+//     struct RingLayers {
+//         struct Props { double value = 0; bool operator==(const Props&) const = default; };
+//         explicit RingLayers(layers::LayerHost& host);     // build the layers under host.root()
+//         void layout(gfx::Size size);                      // optional: place them for a new size
+//         void update(const Props& props);                  // change or animate them
+//     };
+//     using RingLayerView = LayerDrawnView<RingLayers>;    // RingLayerView{{.value = 0.4}}
+//
+// Layers have no implicit animations, so there is nothing to switch off; contents follow the surface's
+// display scale.
+template <class D>
+concept LayerDrawing = std::equality_comparable<typename D::Props> && std::constructible_from<D, layers::LayerHost&> &&
+                       requires(D& drawing, const typename D::Props& props) { drawing.update(props); };
+
+// A view drawn only with layers and animated by layer animations, not by the frame clock. It keeps one
+// LayerHost in per-view state, made on its first evaluation on the main loop and media clock of the
+// UIRuntime environment value, and shows it with LayerHostView: it fills the space offered and takes no
+// clicks, which reach what lies beneath. Without a main loop it draws nothing.
+template <LayerDrawing Drawing>
+struct LayerDrawnView {
+    typename Drawing::Props props{};
+
+    bool operator==(const LayerDrawnView&) const = default;
+
+    struct Local {
+        std::shared_ptr<layers::LayerHost> host;
+        std::unique_ptr<Drawing> drawing;
+
+        Local() = default;
+        Local(const Local&) = delete;
+        Local& operator=(const Local&) = delete;
+        ~Local()
+        {
+            if (host)
+                host->setOnLayout({}); // the view may still hold the host; the drawing goes now
+        }
+    };
+
+    views::View body(views::Ctx& cx, Local& local) const
+    {
+        if (!local.host) {
+            const UIRuntime& runtime = cx.env<UIRuntimeKey>();
+            MainLoop* loop = runtime.resolvedLoop();
+            if (!loop)
+                return views::View();
+            local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedMediaClock());
+            local.drawing = std::make_unique<Drawing>(*local.host);
+            if constexpr (requires(Drawing& d, gfx::Size size) { d.layout(size); }) {
+                Drawing* drawing = local.drawing.get();
+                local.host->setOnLayout([drawing](gfx::Size size) { drawing->layout(size); });
+            }
+        }
+        local.drawing->update(props);
+        local.host->setNeedsDisplay();
+        // The size reaches the drawing after layout, before anything is drawn.
+        return views::View(layers::LayerHostView{local.host})
+            .onGeometryChange([host = std::weak_ptr<layers::LayerHost>(local.host)](const views::Rect& frame) {
+                if (auto h = host.lock())
+                    h->setSize(frame.size());
+            });
+    }
+};
+
+} // namespace qelvane

@@ -1,0 +1,246 @@
+// The built program with a desktop the test plays: a private X server with an XEmbed tray, or a private
+// session bus with a StatusNotifierWatcher, each possibly starting after the app, and the user's pointer
+// and keyboard on the tray menu. Skipped without Xvfb, libXtst or dbus-daemon.
+
+#include "Platform/Shell/PrivateBus.h"
+#include "Platform/Shell/PrivateDisplay.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace qelvane {
+namespace {
+
+using namespace std::chrono_literals;
+using qelvane::testing::FakeInput;
+using qelvane::testing::FakeStatusNotifierWatcher;
+using qelvane::testing::FakeXEmbedTray;
+using qelvane::testing::PrivateBus;
+using qelvane::testing::PrivateDisplay;
+
+constexpr unsigned long kUp = 0xff52;     // XK_Up
+constexpr unsigned long kReturn = 0xff0d; // XK_Return
+
+std::string contents(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A returning user's scratch home (a first run would open the panel at launch).
+struct ScratchHome {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("qelvane-tray-" + std::to_string(::getpid()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ScratchHome()
+    {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path / "config/qelvane");
+        std::filesystem::create_directories(path / "runtime");
+        std::filesystem::permissions(path / "runtime", std::filesystem::perms::owner_all);
+        std::ofstream(path / "config/qelvane/defaults.json") << R"({"general.hasCompletedOnboarding": true})";
+    }
+    ~ScratchHome() { std::filesystem::remove_all(path); }
+    std::filesystem::path shopFile() const { return path / "data/Qelvane/shop.json"; }
+};
+
+// The live program with its log in the scratch home and `environment` on top of the test's own.
+class LiveProgram {
+public:
+    LiveProgram(const ScratchHome& home, std::map<std::string, std::string> environment)
+        : m_log(home.path / "qelvane.log")
+    {
+        environment["XDG_DATA_HOME"] = (home.path / "data").string();
+        environment["XDG_CONFIG_HOME"] = (home.path / "config").string();
+        environment["XDG_RUNTIME_DIR"] = (home.path / "runtime").string();
+        environment["QELVANE_DEBUG_LOG"] = "1";
+        environment["QELVANE_DEFAULT_MALLOC"] = "1";
+        environment["QELVANE_QA_NO_HOTKEY"] = "1";
+        std::vector<std::string> entries;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text = *entry;
+            const std::string name = text.substr(0, text.find('='));
+            if (!environment.count(name) && name != "QELVANE_ALLOW_MULTIPLE")
+                entries.push_back(text);
+        }
+        for (const auto& [name, value] : environment)
+            entries.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& entry : entries)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        const char* buildDir = std::getenv("QELVANE_BUILD_DIR");
+        std::string program = std::string(buildDir ? buildDir : QELVANE_BUILD_DIR) + "/qelvane";
+        char mock[] = "--mock";
+        char* argv[] = {program.data(), mock, nullptr};
+        const int log = ::open(m_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(log, STDERR_FILENO);
+            ::execve(program.c_str(), argv, envp.data());
+            ::_exit(127);
+        }
+        ::close(log);
+    }
+    ~LiveProgram()
+    {
+        if (m_pid > 0 && !m_reaped) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    std::string log() const { return contents(m_log); }
+    bool waitForLog(const std::string& line, std::chrono::milliseconds limit = 20s) const
+    {
+        return testing::waitUntil([&] { return log().find(line) != std::string::npos; }, limit);
+    }
+    // The exit status, or -1 when it did not end normally within the limit (a crash, or still running).
+    int waitForExit(std::chrono::milliseconds limit = 20s)
+    {
+        int status = 0;
+        const bool ended = testing::waitUntil([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }, limit);
+        if (!ended)
+            return -1;
+        m_reaped = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void signal(int number) const { ::kill(m_pid, number); }
+
+private:
+    std::filesystem::path m_log;
+    pid_t m_pid = -1;
+    bool m_reaped = false;
+};
+
+// The frame of a window in root coordinates.
+std::optional<PrivateDisplay::Frame> frameOf(const PrivateDisplay& display, xcb_window_t window)
+{
+    xcb_connection_t* c = display.connection();
+    auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    auto* origin = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, display.root(), 0, 0), nullptr);
+    std::optional<PrivateDisplay::Frame> frame;
+    if (shown && geometry && origin)
+        frame = PrivateDisplay::Frame{window, origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+    std::free(geometry);
+    std::free(origin);
+    return frame;
+}
+
+// "Quit Qelvane" from the tray menu, as the user chooses it on an XEmbed tray.
+TEST(LiveTrayProcessTest, QuitFromTheTrayMenuSavesAndExitsAtTheFirstChoice)
+{
+    for (const bool keyboard : {false, true}) {
+        PrivateDisplay display;
+        if (!display.isRunning())
+            GTEST_SKIP() << "needs Xvfb";
+        FakeInput input(display.name());
+        if (!input.isReady())
+            GTEST_SKIP() << "needs libXtst";
+        ScratchHome home;
+        FakeXEmbedTray tray(display);
+        tray.start();
+        LiveProgram app(home, {{"DISPLAY", display.name()},
+                               {"QT_QPA_PLATFORM", "xcb"},
+                               {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home.path / "no-bus").string()}});
+        ASSERT_TRUE(app.waitForLog("model started")) << app.log();
+        ASSERT_TRUE(testing::waitUntil([&] { return !tray.dockRequests().empty(); }, 20s)) << app.log();
+        std::optional<PrivateDisplay::Frame> icon;
+        ASSERT_TRUE(testing::waitUntil([&] { return (icon = frameOf(display, tray.dockRequests().front())).has_value(); }, 20s))
+            << app.log();
+
+        // A right click opens the menu at the pointer.
+        input.click(icon->x + icon->width / 2, icon->y + icon->height / 2, 3);
+        std::optional<PrivateDisplay::Frame> menu;
+        ASSERT_TRUE(testing::waitUntil(
+            [&] {
+                for (const auto& frame : display.shownWindows())
+                    if (frame.window != icon->window && frame.height > 100)
+                        menu = frame;
+                return menu.has_value();
+            },
+            20s))
+            << app.log();
+        std::this_thread::sleep_for(300ms); // the menu takes the pointer and the keyboard
+        if (keyboard) {
+            input.press(kUp); // from nothing chosen: the last entry, "Quit Qelvane"
+            input.press(kReturn);
+        } else {
+            input.moveTo(menu->x + menu->width / 2, menu->y + menu->height - 14);
+            std::this_thread::sleep_for(100ms);
+            input.click(menu->x + menu->width / 2, menu->y + menu->height - 14, 1);
+        }
+
+        EXPECT_EQ(app.waitForExit(), 0) << (keyboard ? "keyboard\n" : "mouse\n") << app.log();
+        const std::string log = app.log();
+        EXPECT_NE(log.find("qelvane-shell: terminated, shop saved"), std::string::npos) << log;
+        EXPECT_EQ(log.find("panel open"), std::string::npos) << log;
+        EXPECT_TRUE(std::filesystem::exists(home.shopFile())) << log;
+    }
+}
+
+TEST(LiveTrayProcessTest, AnXEmbedTrayStartingAfterTheAppGetsTheIcon)
+{
+    PrivateDisplay display;
+    if (!display.isRunning())
+        GTEST_SKIP() << "needs Xvfb";
+    ScratchHome home;
+    LiveProgram app(home, {{"DISPLAY", display.name()},
+                           {"QT_QPA_PLATFORM", "xcb"},
+                           {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home.path / "no-bus").string()}});
+    ASSERT_TRUE(app.waitForLog("qelvane-tray: no system tray")) << app.log();
+    std::this_thread::sleep_for(1500ms);
+    FakeXEmbedTray tray(display);
+    tray.start();
+    EXPECT_TRUE(app.waitForLog("qelvane-tray: a system tray appeared (XEmbed)", 10s)) << app.log();
+    EXPECT_TRUE(testing::waitUntil([&] { return !tray.dockRequests().empty(); }, 10s)) << app.log();
+    app.signal(SIGTERM);
+    EXPECT_EQ(app.waitForExit(), 0) << app.log();
+}
+
+// An X11 session whose tray speaks only StatusNotifierItem.
+TEST(LiveTrayProcessTest, AStatusNotifierWatcherStartingAfterTheAppGetsTheIcon)
+{
+    PrivateBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << "needs dbus-daemon";
+    PrivateDisplay display;
+    if (!display.isRunning())
+        GTEST_SKIP() << "needs Xvfb";
+    int argc = 1;
+    char name[] = "tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication test(argc, argv);
+    ScratchHome home;
+    LiveProgram app(home, {{"DISPLAY", display.name()},
+                           {"QT_QPA_PLATFORM", "xcb"},
+                           {"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+    ASSERT_TRUE(app.waitForLog("qelvane-tray: no system tray")) << app.log();
+    std::this_thread::sleep_for(1s);
+    FakeStatusNotifierWatcher watcher(bus.connect("tray"));
+    ASSERT_TRUE(watcher.start(true));
+    EXPECT_TRUE(app.waitForLog("qelvane-tray: a system tray appeared (StatusNotifierWatcher)", 10s)) << app.log();
+    // The icon registers with the tray that appeared.
+    EXPECT_TRUE(testing::waitUntil([&] { return watcher.itemsRegistered() >= 1; }, 10s)) << app.log();
+    app.signal(SIGTERM);
+    EXPECT_EQ(app.waitForExit(), 0) << app.log();
+}
+
+} // namespace
+} // namespace qelvane

@@ -1,0 +1,152 @@
+#pragma once
+
+// A private session bus for tests (a dbus-daemon the test starts and stops) and a StatusNotifierWatcher
+// the test can register on it late, as a desktop's tray does when it starts after the app.
+
+#include "Platform/Shell/PrivateDisplay.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QThread>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace qelvane::testing {
+
+// Not running when dbus-daemon is missing.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        const auto daemon = findProgram("dbus-daemon");
+        int fds[2];
+        if (!daemon || ::pipe(fds) != 0)
+            return;
+        ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        const auto address = spawnAndReadLine({*daemon, "--session", "--nofork", "--nopidfile",
+                                               "--print-address=" + std::to_string(fds[1])},
+                                              fds[0], fds[1], m_daemon, std::chrono::seconds(20));
+        if (!address || address->empty()) {
+            stopProcess(m_daemon);
+            return;
+        }
+        m_address = *address;
+    }
+    ~PrivateBus()
+    {
+        for (const QString& name : m_connections)
+            QDBusConnection::disconnectFromBus(name);
+        stopProcess(m_daemon);
+    }
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    bool isRunning() const { return !m_address.empty(); }
+    const std::string& address() const { return m_address; }
+
+    // A new connection of the test's own.
+    QDBusConnection connect(const QString& name)
+    {
+        static int made = 0;
+        m_connections.push_back(name + QString::number(++made));
+        return QDBusConnection::connectToBus(QString::fromStdString(m_address), m_connections.back());
+    }
+
+private:
+    pid_t m_daemon = 0;
+    std::vector<QString> m_connections;
+    std::string m_address;
+};
+
+// org.kde.StatusNotifierWatcher at /StatusNotifierWatcher on its own connection: answers whether a
+// host is registered (and introspection, which the tray icon asks for), and records the items that
+// register. Answers on a thread of its own, so a test may ask it from its main thread and wait.
+class FakeStatusNotifierWatcher final : public QDBusVirtualObject {
+public:
+    static inline const QString kService = QStringLiteral("org.kde.StatusNotifierWatcher");
+    static inline const QString kPath = QStringLiteral("/StatusNotifierWatcher");
+
+    explicit FakeStatusNotifierWatcher(QDBusConnection connection) : m_connection(std::move(connection)) {}
+    ~FakeStatusNotifierWatcher() override
+    {
+        m_connection.unregisterService(kService);
+        m_connection.unregisterObject(kPath);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    // Takes the name; the host counts as registered when `hostRegistered`.
+    bool start(bool hostRegistered)
+    {
+        m_hostRegistered = hostRegistered;
+        m_thread.start();
+        moveToThread(&m_thread);
+        return m_connection.registerVirtualObject(kPath, this) && m_connection.registerService(kService);
+    }
+
+    // A host registers now: the property turns true and the watcher says so.
+    void registerHost()
+    {
+        m_hostRegistered = true;
+        m_connection.send(QDBusMessage::createSignal(kPath, kService, QStringLiteral("StatusNotifierHostRegistered")));
+    }
+
+    int itemsRegistered() const { return m_items.load(); }
+    // How often someone asked whether a host is registered.
+    int hostQueries() const { return m_hostQueries.load(); }
+
+    QString introspect(const QString&) const override
+    {
+        return QStringLiteral(
+            "<interface name=\"org.kde.StatusNotifierWatcher\">"
+            "<method name=\"RegisterStatusNotifierItem\"><arg name=\"service\" type=\"s\" direction=\"in\"/></method>"
+            "<method name=\"RegisterStatusNotifierHost\"><arg name=\"service\" type=\"s\" direction=\"in\"/></method>"
+            "<property name=\"RegisteredStatusNotifierItems\" type=\"as\" access=\"read\"/>"
+            "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>"
+            "<property name=\"ProtocolVersion\" type=\"i\" access=\"read\"/>"
+            "<signal name=\"StatusNotifierHostRegistered\"/>"
+            "</interface>");
+    }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        const QString member = message.member();
+        if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") && member == QLatin1String("Get")) {
+            const QString property = message.arguments().value(1).toString();
+            QVariant value;
+            if (property == QLatin1String("IsStatusNotifierHostRegistered")) {
+                value = bool(m_hostRegistered);
+                ++m_hostQueries;
+            }
+            else if (property == QLatin1String("ProtocolVersion"))
+                value = 0;
+            else if (property == QLatin1String("RegisteredStatusNotifierItems"))
+                value = QStringList{};
+            else
+                return false;
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
+            return true;
+        }
+        if (member == QLatin1String("RegisterStatusNotifierItem") || member == QLatin1String("RegisterStatusNotifierHost")) {
+            if (member == QLatin1String("RegisterStatusNotifierItem"))
+                ++m_items;
+            connection.send(message.createReply());
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QDBusConnection m_connection;
+    QThread m_thread;
+    std::atomic<bool> m_hostRegistered = false;
+    std::atomic<int> m_items = 0;
+    std::atomic<int> m_hostQueries = 0;
+};
+
+} // namespace qelvane::testing
