@@ -5,9 +5,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <poll.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace qelvane {
 namespace {
@@ -20,10 +24,19 @@ std::string contents(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The built program in the live mode, headless, with its data and settings in a scratch home.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+std::string program()
+{
+    return std::string(QELVANE_BUILD_DIR) + "/qelvane";
+}
+
+// The built program in the live mode, headless (unless `environment` gives it a display), with its data
+// and settings in a scratch home.
 class LiveProgram {
 public:
-    explicit LiveProgram(const std::filesystem::path& home, std::string name) : m_log(home / (name + ".log"))
+    LiveProgram(const std::filesystem::path& home, std::string name, const Environment& environment = {})
+        : m_log(home / (name + ".log"))
     {
         m_pid = ::fork();
         if (m_pid != 0)
@@ -36,8 +49,10 @@ public:
         ::setenv("QELVANE_DEBUG_LOG", "1", 1);
         ::setenv("QELVANE_DEFAULT_MALLOC", "1", 1);
         ::unsetenv("QELVANE_ALLOW_MULTIPLE");
-        const std::string program = std::string(QELVANE_BUILD_DIR) + "/qelvane";
-        ::execl(program.c_str(), program.c_str(), "--mock", static_cast<char*>(nullptr));
+        for (const auto& [name, value] : environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        const std::string path = program();
+        ::execl(path.c_str(), path.c_str(), "--mock", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ~LiveProgram()
@@ -64,21 +79,101 @@ public:
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_reaped = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
+            if (hasEnded())
+                return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
             std::this_thread::sleep_for(50ms);
         }
         return -1;
+    }
+    bool hasEnded()
+    {
+        if (!m_reaped && ::waitpid(m_pid, &m_status, WNOHANG) == m_pid)
+            m_reaped = true;
+        return m_reaped;
+    }
+    // How it ended, for messages: "exit 1", "signal 10".
+    std::string ending() const
+    {
+        if (!m_reaped)
+            return "running";
+        return WIFSIGNALED(m_status) ? "signal " + std::to_string(WTERMSIG(m_status))
+                                     : "exit " + std::to_string(WEXITSTATUS(m_status));
+    }
+    // Whether the process runs the program now and catches one of the signals the live app answers.
+    bool catchesItsSignals() const
+    {
+        std::error_code error;
+        if (std::filesystem::read_symlink("/proc/" + std::to_string(m_pid) + "/exe", error) != program())
+            return false;
+        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("SigCgt:", 0) != 0)
+                continue;
+            const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+            unsigned long long answered = 0;
+            for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2})
+                answered |= 1ull << (signal - 1);
+            return (caught & answered) != 0;
+        }
+        return false;
     }
     pid_t pid() const { return m_pid; }
 
 private:
     std::filesystem::path m_log;
     pid_t m_pid = -1;
+    int m_status = 0;
     bool m_reaped = false;
+};
+
+// A private X server on a display number it picks itself; absent without Xvfb.
+class XServer {
+public:
+    XServer()
+    {
+        const char* xvfb = "/usr/bin/Xvfb";
+        int fds[2];
+        if (::access(xvfb, X_OK) != 0 || ::pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            if (fds[1] == 3)
+                ::fcntl(3, F_SETFD, 0);
+            else
+                ::dup2(fds[1], 3);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDERR_FILENO);
+            ::execl(xvfb, "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "640x480x24",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        // The server writes its display number once it takes connections.
+        pollfd readable{fds[0], POLLIN, 0};
+        std::string number;
+        char byte = 0;
+        while (::poll(&readable, 1, 10000) > 0 && ::read(fds[0], &byte, 1) == 1 && byte != '\n')
+            number += byte;
+        ::close(fds[0]);
+        if (!number.empty() && byte == '\n')
+            m_display = ":" + number;
+    }
+    ~XServer() { kill(); }
+
+    const std::string& display() const { return m_display; }
+    void kill()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
 };
 
 struct ScratchHome {
@@ -119,6 +214,71 @@ TEST(LiveAppProcessTest, SecondCopyAsksTheFirstToOpenItsPanelAndExits)
     EXPECT_TRUE(first.waitForLog("panel open (menu)")) << first.log();
     ::kill(first.pid(), SIGINT);
     EXPECT_EQ(first.waitForExit(), 0) << first.log();
+}
+
+TEST(LiveAppProcessTest, HupSavesTheShopAndExitsNormally)
+{
+    // A terminal or a session closing sends HUP.
+    ScratchHome home;
+    LiveProgram app(home.path, "first");
+    ASSERT_TRUE(app.waitForLog("model started")) << app.log();
+    ASSERT_FALSE(std::filesystem::exists(home.path / "data/Qelvane/shop.json")); // a new user
+    ::kill(app.pid(), SIGHUP);
+    EXPECT_EQ(app.waitForExit(), 0) << app.ending() << "\n" << app.log();
+    EXPECT_NE(app.log().find("qelvane-shell: signal 1: saving and quitting"), std::string::npos) << app.log();
+    EXPECT_TRUE(std::filesystem::exists(home.path / "data/Qelvane/shop.json"));
+}
+
+TEST(LiveAppProcessTest, UsrOneFromTheFirstMomentNeverEndsTheApp)
+{
+    // From the moment the program catches any of its signals, a stream of USR1 only toggles the panel,
+    // through the start and after it; a few starts, since the danger is a moment in the start.
+    for (int start = 0; start < 4; ++start) {
+        ScratchHome home;
+        LiveProgram app(home.path, "start" + std::to_string(start));
+        const auto limit = std::chrono::steady_clock::now() + 20s;
+        while (!app.catchesItsSignals() && !app.hasEnded() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(100us);
+        ASSERT_TRUE(app.catchesItsSignals()) << app.ending() << "\n" << app.log();
+
+        std::optional<std::chrono::steady_clock::time_point> started;
+        int sent = 0;
+        while (!app.hasEnded() && std::chrono::steady_clock::now() < limit) {
+            ::kill(app.pid(), SIGUSR1);
+            ++sent;
+            std::this_thread::sleep_for(2ms);
+            if (!started && app.log().find("model started") != std::string::npos)
+                started = std::chrono::steady_clock::now();
+            if (started && std::chrono::steady_clock::now() - *started > 300ms)
+                break;
+        }
+        ASSERT_FALSE(app.hasEnded()) << "after " << sent << " USR1: " << app.ending() << "\n" << app.log();
+        ASSERT_TRUE(started) << app.log();
+        EXPECT_TRUE(app.waitForLog("panel open (menu)")) << app.log();
+        ::kill(app.pid(), SIGTERM);
+        EXPECT_EQ(app.waitForExit(), 0) << app.ending() << "\n" << app.log();
+    }
+}
+
+TEST(LiveAppProcessTest, TheXServerGoingAwaySavesTheShopAndExitsAsBefore)
+{
+    XServer server;
+    if (server.display().empty())
+        GTEST_SKIP() << "no Xvfb";
+    ScratchHome home;
+    LiveProgram app(home.path, "first", {{"DISPLAY", server.display()}, {"QT_QPA_PLATFORM", "xcb"}});
+    ASSERT_TRUE(app.waitForLog("model started")) << app.log();
+    // A new user: nothing saved yet, and the first-run panel opens on the display.
+    ASSERT_TRUE(app.waitForLog("panel open (launch)")) << app.log();
+    ASSERT_FALSE(std::filesystem::exists(home.path / "data/Qelvane/shop.json"));
+    server.kill();
+    // The toolkit ends the process with status 1 when its display is gone; so it still does.
+    EXPECT_EQ(app.waitForExit(), 1) << app.ending() << "\n" << app.log();
+    EXPECT_TRUE(std::filesystem::exists(home.path / "data/Qelvane/shop.json")) << app.log();
+    const std::string log = app.log();
+    EXPECT_TRUE(log.find("qelvane-shell: display lost: shop saved") != std::string::npos ||
+                log.find("qelvane-shell: exiting: shop saved") != std::string::npos)
+        << log;
 }
 
 } // namespace

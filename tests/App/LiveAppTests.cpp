@@ -1,8 +1,10 @@
 #include "App/Live/LiveApp.h"
 #include "Core/Runtime/VirtualMainLoop.h"
+#include "Shop/Persistence/InMemoryShopPersistence.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 
@@ -15,6 +17,7 @@ class FakeShell final : public LiveShell {
 public:
     VirtualMainLoop virtualLoop;
     std::map<int, std::function<void()>> signals;
+    std::function<void(SessionEnd)> sessionEnd;
     std::optional<int> quitStatus;
     int systemMonitorOpens = 0;
 
@@ -25,6 +28,7 @@ public:
 
     MainLoop& loop() override { return virtualLoop; }
     void watchSignal(int signal, std::function<void()> handler) override { signals[signal] = std::move(handler); }
+    void watchSessionEnd(std::function<void(SessionEnd)> handler) override { sessionEnd = std::move(handler); }
     InstanceChannel& instanceChannel() override { return channel; }
     AppDesktop desktop() override { return {}; }
     int run() override { return 0; }
@@ -71,6 +75,98 @@ TEST(LiveAppTest, SignalsToggleThePanelStepTabsAndSaveOnTerm)
     shell.raise(SIGTERM);
     EXPECT_EQ(shell.quitStatus, 0);
     EXPECT_FALSE(app.model()->shop().isRunning());
+}
+
+// What the in-memory run last wrote.
+std::optional<ShopState> savedShop(LiveApp& app)
+{
+    return dynamic_cast<const InMemoryShopPersistence&>(app.model()->shop().persistence()).state();
+}
+
+// A passive Fish earned just now is written only after five minutes, unless something saves at once.
+std::int64_t earnPassiveFish(LiveApp& app)
+{
+    Wallet& wallet = app.model()->shop().wallet();
+    wallet.record(1, LedgerReason::passive(), true);
+    return wallet.balance();
+}
+
+TEST(LiveAppTest, EveryQuitSignalSavesAndQuitsWithStatusZero)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        FakeShell shell;
+        LiveApp app(options({"--skip-onboarding", "--mock"}), shell, {});
+        ASSERT_EQ(app.launch(), std::nullopt);
+        const std::int64_t balance = earnPassiveFish(app);
+        ASSERT_TRUE(shell.signals.contains(signal)) << signal;
+        shell.raise(signal);
+        EXPECT_EQ(shell.quitStatus, 0) << signal;
+        EXPECT_FALSE(app.model()->shop().isRunning()) << signal;
+        ASSERT_TRUE(savedShop(app)) << signal;
+        EXPECT_EQ(savedShop(app)->balance, balance) << signal;
+    }
+}
+
+TEST(LiveAppTest, EveryWayTheSessionEndsSavesAtOnce)
+{
+    struct Case {
+        SessionEnd end;
+        bool keepsRunning;
+        std::optional<int> quitStatus;
+    };
+    const std::vector<Case> cases = {
+        {SessionEnd::saveRequested, true, std::nullopt},
+        {SessionEnd::shutdown, true, std::nullopt},
+        {SessionEnd::quitting, false, std::nullopt}, // the loop is ending already
+        {SessionEnd::displayLost, false, 1},
+        {SessionEnd::exiting, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const int kind = static_cast<int>(c.end);
+        FakeShell shell;
+        LiveApp app(options({"--skip-onboarding", "--mock"}), shell, {});
+        ASSERT_EQ(app.launch(), std::nullopt);
+        ASSERT_TRUE(shell.sessionEnd) << kind;
+        const std::int64_t balance = earnPassiveFish(app);
+        shell.sessionEnd(c.end);
+        ASSERT_TRUE(savedShop(app)) << kind;
+        EXPECT_EQ(savedShop(app)->balance, balance) << kind;
+        EXPECT_EQ(app.model()->shop().isRunning(), c.keepsRunning) << kind;
+        EXPECT_EQ(shell.quitStatus, c.quitStatus) << kind;
+        EXPECT_FALSE(app.model()->shop().hasPendingSave()) << kind;
+    }
+}
+
+TEST(LiveAppTest, TheSessionEndingAfterTerminationChangesNothing)
+{
+    FakeShell shell;
+    LiveApp app(options({"--skip-onboarding", "--mock"}), shell, {});
+    ASSERT_EQ(app.launch(), std::nullopt);
+    shell.raise(SIGTERM);
+    const std::optional<ShopState> saved = savedShop(app);
+    // The loop ending after the quit, and the display going while the process winds down.
+    shell.sessionEnd(SessionEnd::quitting);
+    shell.sessionEnd(SessionEnd::displayLost);
+    EXPECT_EQ(shell.quitStatus, 0);
+    EXPECT_EQ(savedShop(app), saved);
+}
+
+TEST(LiveAppTest, TheShellCatchesEverySignalTheAppAnswers)
+{
+    FakeShell shell;
+    LiveApp app(options({"--skip-onboarding", "--mock"}), shell, {});
+    ASSERT_EQ(app.launch(), std::nullopt);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1})
+        EXPECT_TRUE(shell.signals.contains(signal)) << signal;
+    // Without QELVANE_QA_TAB_SIGNAL USR2 stays caught by the shell and unwatched: ignored.
+    EXPECT_FALSE(shell.signals.contains(SIGUSR2));
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2})
+        EXPECT_NE(std::find(LiveApp::kSignals.begin(), LiveApp::kSignals.end(), signal), LiveApp::kSignals.end());
+
+    // A toggle after the quit does nothing.
+    shell.raise(SIGTERM);
+    shell.raise(SIGUSR1);
+    EXPECT_FALSE(app.panel().isOpen());
 }
 
 TEST(LiveAppTest, InMemoryRunCountsOnboardingDoneAndShowsTheTabThenTheDetail)

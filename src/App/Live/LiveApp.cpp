@@ -54,7 +54,11 @@ LiveApp::LiveApp(const LaunchOptions& options, LiveShell& shell, std::vector<std
 {
 }
 
-LiveApp::~LiveApp() { FrameClock::shared().unbind(); }
+LiveApp::~LiveApp()
+{
+    m_shell.watchSessionEnd(nullptr);
+    FrameClock::shared().unbind();
+}
 
 std::optional<std::filesystem::path> LiveApp::shopDirectory() const
 {
@@ -74,6 +78,7 @@ bool LiveApp::takeInstance(const std::filesystem::path& directory)
 
 std::optional<int> LiveApp::launch()
 {
+    watchSignals();
     const auto directory = shopDirectory();
     if (directory && !SingleInstance::isDisabled() && !takeInstance(*directory)) {
         Log::shell("another Qelvane owns " + directory->string() + ": asking it to open its panel, exiting");
@@ -82,12 +87,8 @@ std::optional<int> LiveApp::launch()
     }
     // Linux has no Applications folder to move into: the offer is never made.
 
-    for (const int signal : {SIGTERM, SIGINT}) {
-        m_shell.watchSignal(signal, [this, signal] {
-            Log::shell("signal " + std::to_string(signal) + ": saving and quitting");
-            terminate();
-        });
-    }
+    // After the hand-over: a second copy never talks to the system bus.
+    m_shell.watchSessionEnd([this](SessionEnd end) { sessionEnding(end); });
 
     FrameClock::shared().bind(m_shell.loop()); // every animated view's frames come from the main loop
 
@@ -114,11 +115,25 @@ std::optional<int> LiveApp::launch()
     if (m_statusItem)
         m_statusItem->start();
 
-    m_shell.watchSignal(SIGUSR1, [this] { m_panel->toggle(PanelTrigger::menu); });
     installQAHooks();
     listenForOtherCopies();
     navigateAndOpen();
     return std::nullopt;
+}
+
+void LiveApp::watchSignals()
+{
+    // Signals read before the model exists wait for the main loop, which runs once everything is built.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        m_shell.watchSignal(signal, [this, signal] {
+            Log::shell("signal " + std::to_string(signal) + ": saving and quitting");
+            terminate();
+        });
+    }
+    m_shell.watchSignal(SIGUSR1, [this] {
+        if (m_panel && !m_terminated)
+            m_panel->toggle(PanelTrigger::menu);
+    });
 }
 
 void LiveApp::makeStatusItem(PanelDesktop& desktop)
@@ -222,21 +237,61 @@ void LiveApp::stepQATab()
     navigation.detail.set(detail);
 }
 
-void LiveApp::terminate()
+bool LiveApp::stopAndSave(bool withDisplay)
 {
     if (m_terminated)
-        return;
+        return false;
     m_terminated = true;
-    if (m_hotKey)
-        m_hotKey->stop();
-    if (m_statusItem)
-        m_statusItem->stop();
+    if (withDisplay) {
+        if (m_hotKey)
+            m_hotKey->stop();
+        if (m_statusItem)
+            m_statusItem->stop();
+    }
     if (m_model) {
         m_model->stop();
         m_model->shop().saveNow();
     }
+    return true;
+}
+
+void LiveApp::terminate()
+{
+    if (!stopAndSave(true))
+        return;
     Log::shell("terminated, shop saved");
     m_shell.quit(0);
+}
+
+void LiveApp::sessionEnding(SessionEnd end)
+{
+    switch (end) {
+    case SessionEnd::saveRequested:
+    case SessionEnd::shutdown:
+        if (!m_model || m_terminated)
+            return;
+        m_model->shop().saveNow();
+        Log::shell(end == SessionEnd::shutdown ? "the machine prepares to shut down: shop saved"
+                                               : "the session manager asks to save: shop saved");
+        return;
+    case SessionEnd::quitting:
+        if (stopAndSave(true))
+            Log::shell("the main loop ends: shop saved");
+        return;
+    case SessionEnd::displayLost:
+    case SessionEnd::exiting:
+        // The hot key and the tray would talk to a dead X server, which ends the process before the save.
+        if (!stopAndSave(false))
+            return;
+        if (end == SessionEnd::exiting) {
+            Log::shell("exiting: shop saved");
+            return;
+        }
+        // The toolkit ends the process itself; should it not, the status says the same.
+        Log::shell("display lost: shop saved");
+        m_shell.quit(1);
+        return;
+    }
 }
 
 } // namespace qelvane

@@ -14,6 +14,8 @@
 #include "App/StatusItem/StatusItemController.h"
 #include "App/Model/AppModel.h"
 
+#include <array>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -22,14 +24,18 @@
 
 namespace qelvane {
 
-// The running tray application, built in one pass on the main loop: one copy per data folder, the quit
-// signals, the root model, the panel, the panel and QA signals, the open requests of second copies, the
-// first navigation and the delayed open. Termination (TERM, INT, quit from the menu, a newer copy's
-// request) stops the model and saves the shop at once.
+// The running tray application, built in one pass on the main loop: one copy per data folder, the
+// signals and the session's end, the root model, the panel, the open requests of second copies, the first
+// navigation and the delayed open. Termination (TERM, INT, HUP, quit from the menu, a newer copy's
+// request) stops the model and saves the shop at once; so does the end of the desktop session, in each of
+// its ways (see sessionEnding).
 class LiveApp {
 public:
     // QA tab steps that USR2 walks with QELVANE_QA_TAB_SIGNAL.
     static constexpr int kQATabSteps = 5;
+    // The signals the live app answers; the shell catches them before anything else starts, so none of
+    // them can end the process (USR2 without QELVANE_QA_TAB_SIGNAL is ignored).
+    static constexpr std::array<int, 5> kSignals = {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2};
 
     LiveApp(const LaunchOptions& options, LiveShell& shell, std::vector<std::string> arguments);
     ~LiveApp();
@@ -48,6 +54,10 @@ public:
 
     // Stops the model, saves the shop and ends the main loop with status 0.
     void terminate();
+    // The session ends around the app: a save request or a coming shutdown saves the shop at once and
+    // keeps running; the main loop ending stops everything and saves; with the display gone only what
+    // needs no display is stopped before the save, and the app ends with status 1.
+    void sessionEnding(SessionEnd end);
     // The QA tab step: the next row of overview, processes, shop, settings, overview with the CPU detail.
     void stepQATab();
 
@@ -65,6 +75,9 @@ private:
     void navigateAndOpen();
     void makeStatusItem(PanelDesktop& desktop);
     void startShellServices();
+    void watchSignals();
+    // Stops the model and saves the shop, first the hot key and the tray when `withDisplay`; once only.
+    bool stopAndSave(bool withDisplay);
 
     LaunchOptions m_options;
     LiveShell& m_shell;

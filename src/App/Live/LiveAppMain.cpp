@@ -10,7 +10,7 @@ int LiveApp::fromCommandLine(const LaunchOptions& options)
     static int argc = 1;
     static char name[] = "qelvane";
     static char* argv[] = {name, nullptr};
-    QtLiveShell shell(argc, argv);
+    QtLiveShell shell(argc, argv, kSignals);
     LiveApp app(options, shell, currentProcessArguments());
     if (const auto status = app.launch())
         return *status;

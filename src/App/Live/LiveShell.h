@@ -12,6 +12,15 @@
 
 namespace qelvane {
 
+// The ways the desktop session around the live app ends.
+enum class SessionEnd {
+    saveRequested, // the session manager asks for unsaved work; the session may still go on
+    shutdown,      // the machine prepares to shut down or reboot; it may still be cancelled
+    quitting,      // the main loop is about to end, whoever asked
+    displayLost,   // the display went away: the process ends right after, with its own status
+    exiting,       // the process exits from under the main loop (a library gave up on the display)
+};
+
 // What the live start needs of the desktop application around it: its main loop, signals delivered on
 // that loop, the line to other copies, the desktop's state for the mascot, and running until quit.
 // Live: QtLiveShell (Platform/Shell).
@@ -20,8 +29,12 @@ public:
     virtual ~LiveShell() = default;
 
     virtual MainLoop& loop() = 0;
-    // From now on `signal` no longer ends the process: `handler` runs on the main loop instead.
+    // From now on `signal` no longer ends the process: `handler` runs on the main loop instead; a `signal`
+    // that arrived before it was watched runs it on the next turn of the loop.
     virtual void watchSignal(int signal, std::function<void()> handler) = 0;
+    // `handler` runs on the main thread when the session ends (see SessionEnd); the last one given wins,
+    // none stops the notices. By default a shell has no session to end.
+    virtual void watchSessionEnd(std::function<void(SessionEnd)> handler) { (void)handler; }
     virtual InstanceChannel& instanceChannel() = 0;
     virtual AppDesktop desktop() = 0;
     // The desktop the panel window lives on; none: a desktop without a display.

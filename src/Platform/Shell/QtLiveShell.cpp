@@ -8,25 +8,33 @@
 #include "Platform/Shell/QtTrayStatusItemHost.h"
 #include "Platform/Shell/X11HotKeyRegistrar.h"
 #include "Platform/Shell/QtMainLoop.h"
+#include "Platform/Shell/QtSessionEndWatch.h"
 #include "Platform/Shell/SignalPipe.h"
 
 #include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace qelvane {
 
-// In construction order: the application first, everything that needs it after.
+// In construction order: the signals first, then the application, everything that needs it after.
 struct QtLiveShell::Parts {
-    Parts(int& argc, char** argv) : application(argc, argv)
+    Parts(int& argc, char** argv, std::span<const int> caughtSignals)
+        : signalPipe(caughtSignals), application(argc, argv)
     {
         application.setQuitOnLastWindowClosed(false);
         gfx::installDrawingThread();
+        signalPipe.start();
     }
 
+    SignalPipe signalPipe;
     QApplication application;
     QtMainLoop loop;
-    SignalPipe signalPipe;
+    QtSessionEndWatch sessionEnd;
+    std::optional<int> quitStatus;
+    bool running = false;
     LocalSocketInstanceChannel channel;
     std::unique_ptr<LinuxDesktopState> desktop;
     std::unique_ptr<QtPanelDesktop> panelDesktop;
@@ -35,7 +43,10 @@ struct QtLiveShell::Parts {
     std::unique_ptr<XdgAutostartLoginItem> loginItem;
 };
 
-QtLiveShell::QtLiveShell(int& argc, char** argv) : m_parts(std::make_unique<Parts>(argc, argv)) {}
+QtLiveShell::QtLiveShell(int& argc, char** argv, std::span<const int> caughtSignals)
+    : m_parts(std::make_unique<Parts>(argc, argv, caughtSignals))
+{
+}
 
 QtLiveShell::~QtLiveShell() = default;
 
@@ -47,6 +58,11 @@ MainLoop& QtLiveShell::loop()
 void QtLiveShell::watchSignal(int signal, std::function<void()> handler)
 {
     m_parts->signalPipe.watch(signal, std::move(handler));
+}
+
+void QtLiveShell::watchSessionEnd(std::function<void(SessionEnd)> handler)
+{
+    m_parts->sessionEnd.watch(std::move(handler));
 }
 
 InstanceChannel& QtLiveShell::instanceChannel()
@@ -125,11 +141,22 @@ bool QtLiveShell::hasSystemMonitor()
 
 int QtLiveShell::run()
 {
-    return QApplication::exec();
+    // Asked to quit before the loop ran (a signal read in a nested loop during the start): exec() would
+    // forget it.
+    if (m_parts->quitStatus)
+        return *m_parts->quitStatus;
+    m_parts->running = true;
+    m_parts->sessionEnd.setMainLoopRunning(true);
+    const int status = QApplication::exec();
+    m_parts->sessionEnd.setMainLoopRunning(false);
+    m_parts->running = false;
+    return status;
 }
 
 void QtLiveShell::quit(int status)
 {
+    if (!m_parts->running)
+        m_parts->quitStatus = status;
     QApplication::exit(status);
 }
 

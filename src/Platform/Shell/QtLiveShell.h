@@ -3,19 +3,23 @@
 #include "App/Live/LiveShell.h"
 
 #include <memory>
+#include <span>
 
 namespace qelvane {
 
 // The live app's desktop application: a Qt application without a window of its own (it keeps running
-// when windows close), its main loop, signals over a self-pipe, the local-socket line to other copies and
-// the Linux desktop's state for the mascot. One per process, made on the main thread.
+// when windows close), its main loop, signals over a self-pipe, the session's end, the local-socket line
+// to other copies and the Linux desktop's state for the mascot. One per process, made on the main thread.
 class QtLiveShell final : public LiveShell {
 public:
-    QtLiveShell(int& argc, char** argv);
+    // `caughtSignals` are caught first of all, before Qt starts a thread, so that none of them ends the
+    // process while the app starts; each waits until it is watched.
+    QtLiveShell(int& argc, char** argv, std::span<const int> caughtSignals = {});
     ~QtLiveShell() override;
 
     MainLoop& loop() override;
     void watchSignal(int signal, std::function<void()> handler) override;
+    void watchSessionEnd(std::function<void(SessionEnd)> handler) override;
     InstanceChannel& instanceChannel() override;
     AppDesktop desktop() override;
     PanelDesktop* panelDesktop() override;

@@ -1,4 +1,5 @@
 #include "Platform/Linux/MountInfoWatcher.h"
+#include "TestApplication.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,14 +16,7 @@
 namespace qelvane {
 namespace {
 
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "platform_linux_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
+using testing::application;
 
 // Runs the event loop until `done` or a generous deadline; the deadline only guards against a hang.
 template <class Done>

@@ -1,5 +1,8 @@
 #include "StoreHarness.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -34,6 +37,31 @@ TEST_F(ShopSavingTest, PassiveEarningsWriteOnceAfterFiveMinutes)
     h.loop.advanceBy(1000s);
     EXPECT_EQ(h.saves.size(), 1u);
     EXPECT_EQ(h.saves[0].state.balance, 1002);
+}
+
+TEST(ShopRunningSaveTest, PassiveFishReachTheDiskWithinFiveMinutesWhileTheStoreRuns)
+{
+    // The minute tick changes the day's progress every minute and grants a Fish every ten: neither may
+    // keep pushing the delayed save later.
+    StoreHarness h;
+    Shop& shop = h.make(stateWithBalance(0));
+    shop.start();
+    std::vector<std::pair<double, std::int64_t>> earned; // when the balance first reached each value
+    std::int64_t last = shop.wallet().balance();
+    for (int step = 0; step < 2 * 360; ++step) {
+        h.loop.advanceBy(10s);
+        if (std::exchange(last, shop.wallet().balance()) != shop.wallet().balance())
+            earned.emplace_back(secondsFromDuration(h.loop.now(TimerClock::bootTime)), shop.wallet().balance());
+    }
+    ASSERT_GE(earned.size(), 10u) << "the test needs passive Fish to watch";
+    for (const auto& [at, balance] : earned) {
+        if (at > 7200 - 300)
+            break;
+        const auto save = std::find_if(h.saves.begin(), h.saves.end(),
+                                       [&](const auto& s) { return s.state.balance >= balance; });
+        ASSERT_NE(save, h.saves.end()) << "balance " << balance << " never saved";
+        EXPECT_LE(secondsFromDuration(save->at) - at, 300.0) << "balance " << balance;
+    }
 }
 
 TEST_F(ShopSavingTest, CheckInRewardBringsAPendingPassiveSaveForward)
