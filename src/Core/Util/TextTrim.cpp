@@ -40,22 +40,18 @@ std::string_view trimmed(std::string_view text, TrimSet set)
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto length = static_cast<std::int32_t>(text.size());
     std::int32_t start = 0;
-    while (start < length) {
-        std::int32_t next = start;
+    std::int32_t end = length;
+    for (std::int32_t next = start; start < end; start = next) {
         UChar32 c = 0;
-        U8_NEXT(bytes, next, length, c);
+        U8_NEXT(bytes, next, end, c);
         if (!isTrimmed(c, set))
             break;
-        start = next;
     }
-    std::int32_t end = length;
-    while (end > start) {
-        std::int32_t previous = end;
+    for (std::int32_t previous = end; end > start; end = previous) {
         UChar32 c = 0;
         U8_PREV(bytes, start, previous, c);
         if (!isTrimmed(c, set))
             break;
-        end = previous;
     }
     return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
