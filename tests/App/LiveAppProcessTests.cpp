@@ -144,7 +144,9 @@ public:
                 ::dup2(fds[1], 3);
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, STDERR_FILENO);
-            ::execl(xvfb, "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "640x480x24",
+            // -noreset: the app's display check connects and leaves before Qt connects; a server that resets
+            // when its last client leaves refuses connections for a moment.
+            ::execl(xvfb, "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0", "640x480x24",
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }

@@ -4,6 +4,8 @@
 #include "Core/Runtime/Log.h"
 #include "Core/Runtime/ShellLog.h"
 #include "Core/Util/Accessibility.h"
+#include "UI/DesignSystem/Components/TickerGlyphCache.h"
+#include "UI/DesignSystem/ProcessIconCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -434,6 +436,8 @@ void PanelController::purge()
     if (const auto& tryOn = m_model.mascot().tryOn())
         keep.insert(*tryOn);
     m_model.renderer().purge(keep);
+    TickerGlyphCache::purge(); // number glyphs and ticker layouts refill on the next showing
+    ProcessIconCache::shared().purge();
     releaseWindow();
     if (!ShellLog::enabled())
         return;

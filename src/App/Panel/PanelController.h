@@ -22,8 +22,8 @@ class AppModel;
 // Decides when the floating panel under the tray mascot shows: open, close and toggle from the tray, the
 // shortcut, menus and signals; automatic closes (focus loss, a workspace change, the machine sleeping)
 // refused while kept open; the sampling demand while open; where the window hangs and how it follows the
-// page's height; the key commands; and the release of the window and the other mascots' frames 4 s after
-// a close. Main loop thread only.
+// page's height; the key commands; and the release of the window, the other mascots' frames and the
+// ticker glyphs 4 s after a close. Main loop thread only.
 class PanelController final : public PanelPresenter {
 public:
     static constexpr double kInitialContentHeight = 520;

@@ -28,13 +28,71 @@ std::optional<PanelAnchor> defaultRule(const PanelScreenState& state, const Pane
     if (!itemScreen)
         return std::nullopt;
     if (state.buttonFrame && state.buttonFrame->intersects(itemScreen->frame))
-        // y grows downward: the lower edge is the larger y.
-        return PanelAnchor{itemScreen->id, state.buttonFrame->midX(),
-                           std::max(state.buttonFrame->bottom(), itemScreen->visibleFrame.y)};
+        return anchorForButton(*state.buttonFrame, *itemScreen);
     return fallback(*itemScreen);
 }
 
+double midY(const PanelRect& r)
+{
+    return r.y + r.height / 2;
+}
+
 } // namespace
+
+PanelEdge trayEdge(const PanelRect& button, const PanelScreen& screen)
+{
+    const PanelRect& vf = screen.visibleFrame;
+    const PanelRect& f = screen.frame;
+    const double x = button.midX();
+    const double y = midY(button);
+    if (y < vf.y)
+        return PanelEdge::top;
+    if (y >= vf.bottom())
+        return PanelEdge::bottom;
+    if (x < vf.x)
+        return PanelEdge::left;
+    if (x >= vf.right())
+        return PanelEdge::right;
+    // The tray reserves no room: the nearest edge.
+    const double top = y - f.y;
+    const double bottom = f.bottom() - y;
+    const double left = x - f.x;
+    const double right = f.right() - x;
+    const double vertical = std::min(top, bottom);
+    const double horizontal = std::min(left, right);
+    if (vertical <= kTrayBand || (horizontal > kTrayBand && vertical <= horizontal))
+        return top <= bottom ? PanelEdge::top : PanelEdge::bottom;
+    return left <= right ? PanelEdge::left : PanelEdge::right;
+}
+
+PanelAnchor anchorForButton(const PanelRect& button, const PanelScreen& screen)
+{
+    const PanelRect& vf = screen.visibleFrame;
+    const PanelRect& f = screen.frame;
+    const double x = button.midX();
+    const double y = midY(button);
+    // Only a click point in a tray that reserves no room needs a guess at the tray's depth: the inner edge
+    // of a tray the point sits in the middle of (only near the screen's edge).
+    const bool guess = button.width <= kClickPointSize && button.height <= kClickPointSize && vf.contains({x, y});
+    const auto mirrored = [guess](double fromEdge, double edge, double sign, double own) {
+        if (!guess || fromEdge > kTrayBand)
+            return own;
+        return sign > 0 ? std::max(own, edge + 2 * fromEdge) : std::min(own, edge - 2 * fromEdge);
+    };
+    const PanelEdge edge = trayEdge(button, screen);
+    switch (edge) {
+    case PanelEdge::top:
+        // y grows downward: the lower edge is the larger y.
+        return {screen.id, x, std::max(mirrored(y - f.y, f.y, 1, button.bottom()), vf.y), edge, 0};
+    case PanelEdge::bottom:
+        return {screen.id, x, std::min(mirrored(f.bottom() - y, f.bottom(), -1, button.y), vf.bottom()), edge, 0};
+    case PanelEdge::left:
+        return {screen.id, std::max(mirrored(x - f.x, f.x, 1, button.right()), vf.x), vf.y, edge, y};
+    case PanelEdge::right:
+        return {screen.id, std::min(mirrored(f.right() - x, f.right(), -1, button.x), vf.right()), vf.y, edge, y};
+    }
+    return fallback(screen);
+}
 
 double roundPoint(double value)
 {
@@ -96,10 +154,28 @@ PanelRect frame(double height, const std::optional<PanelAnchor>& anchor, const P
     const double top = anchor ? anchor->top : vf.y;
 
     const double h = std::min(std::max(height, kMinimumHeight), maxHeight);
-    const double y = roundPoint(top + kTopGap);
-    double x = roundPoint(midX - kHalfWidth);
+    const PanelEdge edge = anchor ? anchor->edge : PanelEdge::top;
+    double x = 0;
+    double y = 0;
+    switch (edge) {
+    case PanelEdge::top:
+    case PanelEdge::bottom:
+        x = roundPoint(midX - kHalfWidth);
+        y = edge == PanelEdge::top ? roundPoint(top + kTopGap) : roundPoint(top - kTopGap) - h;
+        break;
+    case PanelEdge::left:
+    case PanelEdge::right:
+        x = edge == PanelEdge::left ? roundPoint(midX + kTopGap) : roundPoint(midX - kTopGap) - kWidth;
+        // Beside the icon, kept inside the visible frame (the top wins on a screen too short).
+        y = roundPoint(anchor->midY - h / 2);
+        y = std::min(y, vf.bottom() - h - kSideMargin);
+        y = std::max(y, vf.y + kSideMargin);
+        break;
+    }
     x = std::max(x, vf.x + kSideMargin);
     x = std::min(x, vf.right() - kWidth - kSideMargin);
+    if (edge == PanelEdge::bottom)
+        y = std::max(y, vf.y); // a bottom tray on a short screen: the panel's top stays on it
     return {x, y, kWidth, h};
 }
 

@@ -40,11 +40,18 @@ struct PanelScreen {
     bool operator==(const PanelScreen&) const = default;
 };
 
-// Where the panel hangs: the screen, the x it hangs under and the y of the edge it hangs from.
+// The screen edge the tray is on, which the panel opens away from.
+enum class PanelEdge { top, bottom, left, right };
+
+// Where the panel hangs. A top tray: the panel hangs under midX from the line at y `top`; a bottom tray: it
+// stands above midX on the line at y `top`; a side tray: it stands beside the line at x `midX`, centred on
+// y `midY` (0 otherwise).
 struct PanelAnchor {
     int screen = 0;
     double midX = 0;
     double top = 0;
+    PanelEdge edge = PanelEdge::top;
+    double midY = 0;
     bool operator==(const PanelAnchor&) const = default;
 };
 
@@ -71,6 +78,20 @@ inline constexpr double kMaximumHeight = 640;
 inline constexpr double kScreenHeightReserve = 24;
 inline constexpr double kMenuBarBand = 2;
 inline constexpr PanelRect kFallbackVisibleFrame{0, 0, 1440, 900};
+// An icon this close to a screen edge (its middle, in points) is in a tray along that edge; top and bottom
+// trays win a corner.
+inline constexpr double kTrayBand = 48;
+// A button frame no larger than this is only the point where the tray was clicked, not the icon's frame.
+inline constexpr double kClickPointSize = 1;
+
+// The edge of the screen the tray holding `button` is on: the side of the visible frame the icon lies
+// beyond, else the nearest edge within the tray band (top and bottom first), else the nearest edge.
+PanelEdge trayEdge(const PanelRect& button, const PanelScreen& screen);
+
+// The anchor for an icon on a screen: the panel opens away from the tray's edge, clear of the icon and of
+// the area the tray reserves. For a click point the tray is taken to be twice as thick as the click's
+// distance from the screen edge (an icon sits in the middle of its tray).
+PanelAnchor anchorForButton(const PanelRect& button, const PanelScreen& screen);
 
 // Rounds to the nearest whole point, halves away from zero.
 double roundPoint(double value);

@@ -16,6 +16,8 @@ public:
     void setHandlers(Handlers handlers) override { m_handlers = std::move(handlers); }
     void setVisible(bool visible) override { visibleCalls.push_back(visible); }
     void setImage(const gfx::Image& image) override { images.push_back(image); }
+    bool showsText() const override { return traysShowText; }
+    void setText(const std::string& text, const std::string& guide) override { texts.push_back({text, guide}); }
     void setMenu(const StatusMenu& menu) override { menus.push_back(menu); }
     void showMenu() override { ++menuShows; }
     void setAccessibility(const std::string& label, const std::string& help) override
@@ -52,6 +54,14 @@ public:
 
     std::vector<bool> visibleCalls;
     std::vector<gfx::Image> images;
+    // A tray with a label: the text comes apart from the image.
+    bool traysShowText = false;
+    struct Text {
+        std::string text;
+        std::string guide;
+        bool operator==(const Text&) const = default;
+    };
+    std::vector<Text> texts;
     std::vector<StatusMenu> menus;
     int menuShows = 0;
     std::string accessibilityLabel;

@@ -146,7 +146,9 @@ void StatusItemController::trayAppeared()
     if (!m_lastAccessibilityValue.empty())
         m_host.setAccessibilityValue(m_lastAccessibilityValue);
     m_hasMenu = false;
+    m_trayTextSent = false;
     showInTray();
+    updateText(); // the layout and the text as this tray takes them
     pushImage();
 }
 
@@ -227,18 +229,31 @@ void StatusItemController::updateText()
     const bool showMascot = m_settings.menuBar.showMascot.get();
     const bool textLeading = m_settings.menuBar.textPosition.get() == MenuBarTextPosition::left;
     const MascotMood mood = m_mascot.state().mood;
+    const MenuBarTextMetric metric = m_settings.menuBar.textMetric.get();
     updateAccessibility(text, mood);
 
+    // A tray that shows the text itself gets the mascot alone as its image.
+    const bool trayText = m_hasTray && m_host.showsText();
     const bool weatherShown = m_settings.weather.showInMenuBar.get() && m_settings.weather.location.get().has_value();
+    const double reserved = text.empty() ? 0 : m_widths.width(metric, text, weatherShown);
     StatusItemLayout layout = m_content.layout();
-    layout.showsMascot = showMascot || text.empty(); // the item never becomes empty
+    layout.showsMascot = trayText || showMascot || text.empty(); // the item never becomes empty
     layout.textLeading = textLeading;
-    layout.textWidth = text.empty() ? 0 : m_widths.width(m_settings.menuBar.textMetric.get(), text, weatherShown);
+    layout.textWidth = trayText ? 0 : reserved;
     bool changed = applyLayout(layout);
     if (text != m_lastText) {
         m_lastText = text;
         m_content.setText(text);
-        changed = true;
+        changed = !trayText || changed;
+    }
+    if (trayText) {
+        const std::string guide = text.empty() ? std::string() : m_widths.guide(metric, weatherShown);
+        if (!m_trayTextSent || text != m_trayText || guide != m_trayGuide) {
+            m_trayText = text;
+            m_trayGuide = guide;
+            m_trayTextSent = true;
+            m_host.setText(text, guide);
+        }
     }
     if (changed)
         pushImage();
@@ -269,7 +284,13 @@ void StatusItemController::pushImage()
 {
     if (!m_hasTray || !m_isVisible)
         return;
-    auto image = m_content.compose();
+    std::optional<gfx::Image> image;
+    if (m_host.showsText()) {
+        if (const auto& frame = m_content.shownFrame(); frame && !frame->isNull())
+            image = *frame;
+    } else {
+        image = m_content.compose();
+    }
     if (!image)
         return;
     // A still mascot republishes the same picture; the tray hears of it once.

@@ -30,7 +30,8 @@ class MetricsStore;
 class PanelNavigation;
 class ShellStatus;
 
-// The mascot in the tray: feeds the animator's frames and the metric text into one tray image, keeps the
+// The mascot in the tray: feeds the animator's frames and the metric text into one tray image (or, for a
+// tray that shows the text itself, the mascot alone and the text with its label guide apart), keeps the
 // text and its reserved width current, turns clicks into a panel toggle or the menu, keeps the menu and
 // the spoken description current, and pauses the animation on request. Main thread only.
 //
@@ -171,6 +172,10 @@ private:
     StatusMenu m_menu;
     bool m_hasMenu = false;
     std::optional<gfx::Image> m_lastPushed;
+    // What a tray that shows the text itself was last given.
+    std::string m_trayText;
+    std::string m_trayGuide;
+    bool m_trayTextSent = false;
     Lifetime m_lifetime; // last: callbacks check it first
 };
 

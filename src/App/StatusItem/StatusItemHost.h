@@ -19,9 +19,10 @@ struct StatusItemClick {
     bool operator==(const StatusItemClick&) const = default;
 };
 
-// The tray item as the desktop offers it: one image (trays show no text of their own), a menu, clicks,
-// and what the desktop can tell about the item. Live: QtTrayStatusItemHost (Platform/Shell, a
-// QSystemTrayIcon); fake: RecordingStatusItemHost. Main thread only.
+// The tray item as the desktop offers it: an image, the metric text (drawn into the image, or shown by
+// the tray itself as a label or in the tool tip), a menu, clicks, and what the desktop can tell about the
+// item. Live: QtTrayStatusItemHost (Platform/Shell: our own StatusNotifierItem where the desktop has a
+// watcher, else a QSystemTrayIcon); fake: RecordingStatusItemHost. Main thread only.
 class StatusItemHost {
 public:
     struct Handlers {
@@ -49,6 +50,16 @@ public:
     virtual void setHandlers(Handlers handlers) = 0;
     virtual void setVisible(bool visible) = 0;
     virtual void setImage(const gfx::Image& image) = 0;
+    // Whether the tray shows the text itself (a label beside the icon, or the tool tip): the image is then
+    // the mascot frame alone and the text comes through setText. Otherwise the text is drawn into the image.
+    virtual bool showsText() const { return false; }
+    // The text beside the mascot ("" for none) and the widest text seen for its metric, which a label
+    // reserves room for so its width does not jump.
+    virtual void setText(const std::string& text, const std::string& guide)
+    {
+        (void)text;
+        (void)guide;
+    }
     virtual void setMenu(const StatusMenu& menu) = 0;
     // Opens the menu at the item (for a Control-click); a no-op where the tray opens it by itself.
     virtual void showMenu() = 0;

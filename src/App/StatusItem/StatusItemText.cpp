@@ -107,9 +107,16 @@ double StickyTextWidths::sampleWidth(MenuBarTextMetric metric)
     if (auto found = m_samples.find(metric); found != m_samples.end())
         return found->second;
     double widest = 0;
-    for (const auto& sample : statusSampleStrings(metric))
-        widest = std::max(widest, measured(sample));
+    std::string widestText;
+    for (const auto& sample : statusSampleStrings(metric)) {
+        const double width = measured(sample);
+        if (width > widest || widestText.empty()) {
+            widest = std::max(widest, width);
+            widestText = sample;
+        }
+    }
     m_samples.emplace(metric, widest);
+    m_sampleTexts.emplace(metric, widestText);
     return widest;
 }
 
@@ -130,6 +137,7 @@ double StickyTextWidths::width(MenuBarTextMetric metric, const std::string& text
         m_hasLast = true;
     }
     double sample = sampleWidth(metric);
+    std::string sampleText = m_sampleTexts[metric];
     if (weather) {
         // The weather suffix at its widest; two spaces join it to a metric's text.
         const std::string suffix = metric == MenuBarTextMetric::none ? "-88\u00B0" : "  -88\u00B0";
@@ -137,11 +145,24 @@ double StickyTextWidths::width(MenuBarTextMetric metric, const std::string& text
         if (added)
             entry->second = measured(suffix);
         sample += entry->second;
+        sampleText += suffix;
     }
-    const std::string stickyKey = key(metric, weather);
-    double& stored = m_sticky[stickyKey];
-    stored = std::max({stored, sample, m_lastWidth});
-    return stored;
+    Sticky& stored = m_sticky[key(metric, weather)];
+    if (stored.guide.empty() || sample > stored.width) {
+        stored.width = std::max(stored.width, sample);
+        stored.guide = sampleText;
+    }
+    if (m_lastWidth > stored.width) {
+        stored.width = m_lastWidth;
+        stored.guide = text;
+    }
+    return stored.width;
+}
+
+std::string StickyTextWidths::guide(MenuBarTextMetric metric, bool weather) const
+{
+    const auto found = m_sticky.find(key(metric, weather));
+    return found == m_sticky.end() ? std::string() : found->second.guide;
 }
 
 } // namespace qelvane

@@ -45,6 +45,9 @@ public:
     double sampleWidth(MenuBarTextMetric metric);
     // The larger of the sample width and the text's width rounded up; 0 for none.
     double reservedWidth(MenuBarTextMetric metric, const std::string& text);
+    // The text that set the width last returned for the combination (the widest sample or a text seen),
+    // which a tray's label reserves room for; "" before any width.
+    std::string guide(MenuBarTextMetric metric, bool weather) const;
 
     // "cpu", "network+weather", ...
     static std::string key(MenuBarTextMetric metric, bool weather);
@@ -58,8 +61,13 @@ private:
     std::string m_lastText;
     double m_lastWidth = 0;
     bool m_hasLast = false;
-    std::map<std::string, double> m_sticky;
+    struct Sticky {
+        double width = 0;
+        std::string guide;
+    };
+    std::map<std::string, Sticky> m_sticky;
     std::map<MenuBarTextMetric, double> m_samples;
+    std::map<MenuBarTextMetric, std::string> m_sampleTexts;
     std::map<std::string, double> m_suffixes;
     int m_measureCount = 0;
 };

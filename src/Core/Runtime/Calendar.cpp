@@ -1,8 +1,10 @@
 #include "Core/Runtime/Calendar.h"
 
 #include <unicode/gregocal.h>
+#include <unicode/simpletz.h>
 #include <unicode/timezone.h>
 
+#include <cstdio>
 #include <limits>
 
 namespace qelvane {
@@ -84,6 +86,26 @@ std::optional<Calendar> Calendar::named(std::string_view zoneId)
         icu::UnicodeString::fromUTF8(icu::StringPiece(zoneId.data(), static_cast<int32_t>(zoneId.size())))));
     if (!timeZone || *timeZone == icu::TimeZone::getUnknown())
         return std::nullopt;
+    auto zone = zoneFrom(std::move(timeZone));
+    if (!zone)
+        return std::nullopt;
+    return Calendar(zone);
+}
+
+std::optional<Calendar> Calendar::fixedOffset(std::int64_t secondsEastOfUtc)
+{
+    constexpr std::int64_t maximumSeconds = 18 * 3600;
+    if (secondsEastOfUtc < -maximumSeconds || secondsEastOfUtc > maximumSeconds)
+        return std::nullopt;
+    const std::int64_t magnitude = secondsEastOfUtc < 0 ? -secondsEastOfUtc : secondsEastOfUtc;
+    char id[24];
+    const int hours = int(magnitude / 3600), minutes = int(magnitude / 60 % 60), seconds = int(magnitude % 60);
+    const char sign = secondsEastOfUtc < 0 ? '-' : '+';
+    if (seconds != 0)
+        std::snprintf(id, sizeof id, "GMT%c%02d:%02d:%02d", sign, hours, minutes, seconds);
+    else
+        std::snprintf(id, sizeof id, "GMT%c%02d:%02d", sign, hours, minutes);
+    auto timeZone = std::make_unique<icu::SimpleTimeZone>(int32_t(secondsEastOfUtc * 1000), icu::UnicodeString(id));
     auto zone = zoneFrom(std::move(timeZone));
     if (!zone)
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "Core/Runtime/Date.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,9 @@ public:
     static Calendar utc();
     // A zone by its IANA name ("Europe/Berlin"); absent for a name the zone database does not know.
     static std::optional<Calendar> named(std::string_view zoneId);
+    // A zone a fixed number of seconds east of UTC, named like "GMT+05:30" (seconds appended when not
+    // whole minutes). Absent beyond 18 hours either way.
+    static std::optional<Calendar> fixedOffset(std::int64_t secondsEastOfUtc);
 
     // The zone's IANA name.
     const std::string& zoneId() const;

@@ -16,6 +16,7 @@ struct Font {
     FontWeight weight = FontWeight::regular;
     FontDesign design = FontDesign::system;
     DigitSpacing digits = DigitSpacing::proportional;
+    double tracking = 0;  // points added after every character, the last one included
 
     static Font system(double size, FontWeight weight = FontWeight::regular) {
         return {size, weight, FontDesign::system, DigitSpacing::proportional};
@@ -27,6 +28,7 @@ struct Font {
         return {size, weight, FontDesign::monospaced, DigitSpacing::proportional};
     }
     Font withTabularDigits() const { Font f = *this; f.digits = DigitSpacing::tabular; return f; }
+    Font withTracking(double points) const { Font f = *this; f.tracking = points; return f; }
 
     friend bool operator==(const Font&, const Font&) = default;
 };

@@ -217,7 +217,11 @@ void Path::addContinuousRoundedRect(const Rect& r0, double radius, const AffineT
     constexpr double reach = 1.528665;
     const double len = std::min({radius * reach, r.width / 2, r.height / 2});
     if (len <= 0) { addRect(r, t); return; }
-    const double k = len * (0.2715 / reach);  // control distance from the corner
+    // Control distance from the corner: the curve's midpoint sits where a circular corner's would.
+    // Where the sides are too short for the full reach (a capsule), that is a circle's arc, not a
+    // squarer curve.
+    const double circular = std::min({radius, r.width / 2, r.height / 2});
+    const double k = std::max(0.0, (circular * (1 - std::numbers::sqrt2 / 2) - 0.125 * len) / 0.375);
     const Point corners[4] = {{r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, {r.minX(), r.maxY()}, {r.minX(), r.minY()}};
     const Point inDir[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};  // direction of travel into each corner
     m_current.reset();

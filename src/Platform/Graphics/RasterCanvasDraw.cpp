@@ -85,9 +85,9 @@ QBrush RasterCanvas::Impl::brushFor(const Paint& paint) const {
         return QBrush(q);
     }
     const auto& g = std::get<ConicGradient>(paint);
-    // Qt measures conic angles with y pointing down; mirroring the brush about the centre makes the
-    // angle grow from +x towards +y of user space.
-    QConicalGradient q(qp(g.center), -g.startAngle * 180 / std::numbers::pi);
+    // Qt turns its conic gradients from +x towards -y; mirroring the brush about the centre makes the
+    // angle, the start angle included, grow from +x towards +y of user space.
+    QConicalGradient q(qp(g.center), g.startAngle * 180 / std::numbers::pi);
     q.setStops(toStops(g.gradient));
     QBrush brush(q);
     brush.setTransform(QTransform::fromTranslate(g.center.x, g.center.y).scale(1, -1).translate(-g.center.x, -g.center.y));

@@ -26,6 +26,16 @@ void addInterfaceSymbols(SymbolRegistry& r) {
     r.add("chevron.left", [](double w) { return polyline({{0.64, 0.14}, {0.32, 0.5}, {0.64, 0.86}}, w * 1.2); });
     r.add("chevron.up", [](double w) { return polyline({{0.14, 0.34}, {0.5, 0.68}, {0.86, 0.34}}, w * 1.2); });
     r.add("chevron.down", [](double w) { return polyline({{0.14, 0.66}, {0.5, 0.32}, {0.86, 0.66}}, w * 1.2); });
+    r.add("chevron.up.chevron.down", [](double w) {
+        return merged({polyline({{0.26, 0.6}, {0.5, 0.84}, {0.74, 0.6}}, w * 1.2),
+                       polyline({{0.26, 0.4}, {0.5, 0.16}, {0.74, 0.4}}, w * 1.2)});
+    });
+    r.add("power", [](double w) {
+        // A ring open at the top, the stroke standing in the gap.
+        Path arc;
+        arc.addArc({0.5, 0.45}, 0.34, pi / 2 - 0.7, pi / 2 + 0.7, ArcDirection::clockwise);
+        return merged({arc.strokedCopy(StrokeStyle::rounded(w * 1.1)), line({0.5, 0.5}, {0.5, 0.9}, w * 1.1)});
+    });
     r.add("arrow.up", [](double w) { return arrowUp(w); });
     r.add("arrow.down", [rotated](double w) { return rotated(arrowUp(w), pi); });
     r.add("arrow.left", [rotated](double w) { return rotated(arrowUp(w), pi / 2); });

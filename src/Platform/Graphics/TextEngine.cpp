@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <map>
 #include <tuple>
@@ -139,7 +140,59 @@ QFontMetricsF metricsFor(const Font& font) {
     return cache.emplace(key, QFontMetricsF(qfontFor(font, 72), &device72())).first->second;
 }
 
+std::vector<Piece> pieces(const QString& text, const Font& font) {
+    const QFontMetricsF m = metricsFor(font);
+    const QFont qf = qfontFor(font, 72);
+    const bool tabular = font.digits == DigitSpacing::tabular;
+    const double cell = tabular ? digitCell(m) : 0;
+    const double tracking = font.tracking;
+    std::vector<Piece> out;
+    double x = 0;
+    for (const Run& run : runsOf(text, tabular)) {
+        switch (run.kind) {
+        case RunKind::digits:
+            // Each digit centred in the widest digit's cell.
+            for (QChar d : run.text) {
+                out.push_back({QString(d), qf, x + (cell - m.horizontalAdvance(d)) / 2, false});
+                x += cell + tracking;
+            }
+            break;
+        case RunKind::emoji:
+        case RunKind::plain: {
+            const QFont f = run.kind == RunKind::emoji ? emojiFont(qf) : qf;
+            const double width = run.kind == RunKind::emoji ? emojiAdvance(run.text, font) : m.horizontalAdvance(run.text);
+            if (tracking == 0) {
+                out.push_back({run.text, f, x, run.kind == RunKind::emoji});
+                x += width;
+                break;
+            }
+            // Tracking spaces every grapheme cluster apart, the last one included; each cluster keeps the
+            // place shaping gave it in the whole run (kerning included).
+            QTextLayout layout(run.text, f, const_cast<QPaintDevice*>(&device72()));
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, run.text);
+            qsizetype start = 0;
+            int index = 0;
+            for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+                const double at = line.isValid() ? line.cursorToX(int(start)) : 0;
+                out.push_back({run.text.mid(start, end - start), f, x + at + tracking * index, run.kind == RunKind::emoji});
+                ++index;
+                start = end;
+            }
+            x += width + tracking * index;
+            break;
+        }
+        }
+    }
+    out.push_back({QString(), qf, x, false});  // the pen's end: the line's advance
+    return out;
+}
+
 double advance(const QString& text, const Font& font) {
+    if (font.tracking != 0) return pieces(text, font).back().x;
+    // Measuring runs often (truncation searches): the same sums as pieces(), without making the pieces.
     const QFontMetricsF m = metricsFor(font);
     const bool tabular = font.digits == DigitSpacing::tabular;
     const double cell = tabular ? digitCell(m) : 0;
@@ -155,31 +208,17 @@ double advance(const QString& text, const Font& font) {
 }
 
 void drawLine(QPainter& painter, const QString& text, const Font& font) {
-    const QFont qf = qfontFor(font, painter.device() ? painter.device()->logicalDpiY() : 72);
-    const QFontMetricsF m = metricsFor(font);
-    const bool tabular = font.digits == DigitSpacing::tabular;
-    const double cell = tabular ? digitCell(m) : 0;
-    double x = 0;
-    for (const Run& run : runsOf(text, tabular)) {
-        switch (run.kind) {
-        case RunKind::digits:
-            painter.setFont(qf);
-            for (QChar d : run.text) {
-                painter.drawText(QPointF(x + (cell - m.horizontalAdvance(d)) / 2, 0), QString(d));
-                x += cell;
-            }
-            break;
-        case RunKind::emoji:
-            painter.setFont(emojiFont(qf));
-            painter.drawText(QPointF(x, 0), run.text);
-            x += emojiAdvance(run.text, font);
-            break;
-        case RunKind::plain:
-            painter.setFont(qf);
-            painter.drawText(QPointF(x, 0), run.text);
-            x += m.horizontalAdvance(run.text);
-            break;
+    // The pieces' fonts are for 72 dpi; the device's are made once per line, and set only on a change.
+    const QFont plain = qfontFor(font, painter.device() ? painter.device()->logicalDpiY() : 72);
+    const QFont emoji = emojiFont(plain);
+    int current = -1;
+    for (const Piece& piece : pieces(text, font)) {
+        if (piece.text.isEmpty()) continue;
+        if (int(piece.emoji) != current) {
+            current = int(piece.emoji);
+            painter.setFont(piece.emoji ? emoji : plain);
         }
+        painter.drawText(QPointF(piece.x, 0), piece.text);
     }
 }
 

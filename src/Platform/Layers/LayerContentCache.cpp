@@ -22,6 +22,8 @@ bool sameFraction(gfx::Point a, gfx::Point b)
 // Where the content draws, in the layer's space.
 gfx::Rect contentRect(LayerKind kind, const LayerProperties& p)
 {
+    if (kind == LayerKind::gradient)
+        return p.colors.empty() ? gfx::Rect::null() : p.bounds;
     if (kind == LayerKind::text) {
         if (p.text.empty())
             return gfx::Rect::null();
@@ -54,6 +56,18 @@ void LayerContentCache::forEachInput(K& key, P& p, LayerKind kind, F&& f)
         f(key.foregroundColor, p.foregroundColor);
         f(key.alignment, p.alignment);
         f(key.bounds, p.bounds);
+        return;
+    }
+    if (kind == LayerKind::gradient) {
+        f(key.gradientKind, p.gradientKind);
+        f(key.colors, p.colors);
+        f(key.locations, p.locations);
+        f(key.startPoint, p.startPoint);
+        f(key.endPoint, p.endPoint);
+        f(key.bounds, p.bounds);
+        f(key.cornerRadius, p.cornerRadius);
+        f(key.continuousCorners, p.continuousCorners);
+        f(key.maskedCorners, p.maskedCorners);
         return;
     }
     f(key.fillColor, p.fillColor);
@@ -113,6 +127,8 @@ bool LayerContentCache::rebuild(LayerKind kind, const LayerProperties& p, const 
                                                                   kPixelMargin + fraction.y)));
         if (kind == LayerKind::text)
             LayerContentDrawing::drawText(canvas, p);
+        else if (kind == LayerKind::gradient)
+            LayerContentDrawing::drawGradient(canvas, p);
         else
             LayerContentDrawing::drawShape(canvas, p);
     }

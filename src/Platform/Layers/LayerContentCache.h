@@ -10,7 +10,7 @@ namespace qelvane::layers {
 
 enum class LayerKind;
 
-// A layer's own drawing (a shape's fill and stroke, a text line) kept as a bitmap at the device scale,
+// A layer's own drawing (a shape's fill and stroke, a text line, a gradient) kept as a bitmap at the device scale,
 // as a backing store: while what it draws stays the same, a frame copies the pixels instead of
 // rasterising the outline again. Kept only under transforms that neither turn nor mirror; a layer
 // that moves by fractions of a pixel is shown from its bitmap at the fractional offset, and redrawn
@@ -18,7 +18,7 @@ enum class LayerKind;
 // layer, used by the renderer only.
 class LayerContentCache {
 public:
-    // Draws the content of `p` (a shape or text layer) on `canvas` through the cache; false when it
+    // Draws the content of `p` (a shape, text or gradient layer) on `canvas` through the cache; false when it
     // cannot be cached here (a turning transform, an empty or huge content) and the caller draws it.
     bool draw(gfx::Canvas& canvas, LayerKind kind, const LayerProperties& p);
 
@@ -38,6 +38,13 @@ private:
         gfx::Color foregroundColor;
         TextAlignment alignment{};
         gfx::Rect bounds;
+        GradientKind gradientKind{};
+        std::vector<gfx::Color> colors;
+        std::vector<double> locations;
+        gfx::Point startPoint, endPoint;
+        double cornerRadius = 0;
+        bool continuousCorners = false;
+        unsigned maskedCorners = 0;
     };
     template <class K, class P, class F>
     static void forEachInput(K& key, P& p, LayerKind kind, F&& f);

@@ -117,8 +117,15 @@ void drawGradient(gfx::Canvas& canvas, const LayerProperties& p)
     switch (p.gradientKind) {
     case GradientKind::axial: canvas.drawGradient(gfx::LinearGradient{gradient, start, end}); break;
     case GradientKind::radial: {
-        const double radius = std::hypot(end.x - start.x, end.y - start.y);
-        canvas.drawGradient(gfx::RadialGradient{gradient, start, 0, start, radius});
+        // An ellipse about the start point whose half axes reach the end point's x and y: (0.5, 0.5) to
+        // (1, 1) ends on a square layer's inscribed circle, not beyond its corners.
+        const double rx = std::abs(end.x - start.x), ry = std::abs(end.y - start.y);
+        if (rx > 0 && ry > 0 && rx != ry) {
+            canvas.translate(start.x, start.y);
+            canvas.scale(1, ry / rx);
+            canvas.translate(-start.x, -start.y);
+        }
+        canvas.drawGradient(gfx::RadialGradient{gradient, start, 0, start, rx > 0 && ry > 0 ? rx : std::max(rx, ry)});
         break;
     }
     case GradientKind::conic:

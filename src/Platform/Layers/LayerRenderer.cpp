@@ -36,7 +36,7 @@ void drawOwnContent(const Layer& layer, Pass& pass, const LayerProperties& p, do
     gfx::Canvas& canvas = pass.canvas;
     draw::drawContents(canvas, p);
     const LayerKind kind = layer.kind();
-    if ((kind == LayerKind::shape || kind == LayerKind::text) && pass.options.cacheContents &&
+    if ((kind == LayerKind::shape || kind == LayerKind::text || kind == LayerKind::gradient) && pass.options.cacheContents &&
         layer.contentCache().draw(canvas, kind, p))
         return;
     switch (kind) {

@@ -1,7 +1,7 @@
 #include "Platform/Linux/DesktopReduceMotion.h"
 
 #include "Core/Util/Accessibility.h"
-#include "Platform/Linux/DBusProperty.h"
+#include "Platform/Linux/DesktopPortalSettings.h"
 
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
@@ -15,34 +15,18 @@ namespace qelvane {
 
 namespace {
 
-const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
-
-// ReadOne answers the value itself; the older Read wraps it in one more variant.
-std::optional<QVariant> portalSetting(QDBusConnection& bus, const QString& space, const QString& key)
-{
-    if (auto value = DBusProperty::call(bus, kPortal, kPortalPath, kSettings, QStringLiteral("ReadOne"), {space, key}))
-        return value->value<QDBusVariant>().variant();
-    if (auto value = DBusProperty::call(bus, kPortal, kPortalPath, kSettings, QStringLiteral("Read"), {space, key})) {
-        QVariant inner = value->value<QDBusVariant>().variant();
-        if (inner.canConvert<QDBusVariant>())
-            inner = inner.value<QDBusVariant>().variant();
-        return inner;
-    }
-    return std::nullopt;
-}
-
 std::optional<bool> fromPortal()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return std::nullopt;
     // 1 means the user prefers reduced motion.
-    if (auto value = portalSetting(bus, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("reduced-motion"));
+    if (auto value = DesktopPortalSettings::read(bus, QStringLiteral("org.freedesktop.appearance"),
+                                                 QStringLiteral("reduced-motion"));
         value && value->canConvert<uint>())
         return value->toUInt() == 1;
-    if (auto value = portalSetting(bus, QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"));
+    if (auto value = DesktopPortalSettings::read(bus, QStringLiteral("org.gnome.desktop.interface"),
+                                                 QStringLiteral("enable-animations"));
         value && value->typeId() == QMetaType::Bool)
         return !value->toBool();
     return std::nullopt;
@@ -78,8 +62,8 @@ DesktopReduceMotion::DesktopReduceMotion()
             m_onChange();
     });
     // A plain QTimer slot as the receiver: the notice's arguments are not needed, only that it came.
-    QDBusConnection::sessionBus().connect(kPortal, kPortalPath, kSettings, QStringLiteral("SettingChanged"),
-                                          m_reread.get(), SLOT(start()));
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    DesktopPortalSettings::connectChanged(bus, m_reread.get(), SLOT(start()));
 }
 
 DesktopReduceMotion::~DesktopReduceMotion() = default;

@@ -2,6 +2,9 @@
 
 #include "Core/Runtime/Log.h"
 #include "Platform/Graphics/ImageImpl.h"
+#include "Platform/Shell/DesktopColorScheme.h"
+#include "Platform/Shell/StatusNotifierItem.h"
+#include "Platform/Shell/TrayIconSquare.h"
 #include "Platform/Shell/TrayAvailabilityWatch.h"
 
 #include <QAction>
@@ -16,6 +19,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -26,23 +30,6 @@
 namespace qelvane {
 
 namespace {
-
-// Tells the host when the desktop's palette (light or dark) changes.
-class PaletteWatcher final : public QObject {
-public:
-    explicit PaletteWatcher(std::function<void()> changed) : m_changed(std::move(changed)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && m_changed)
-            m_changed();
-        return false;
-    }
-
-private:
-    std::function<void()> m_changed;
-};
 
 // A small dot in the accent colour: an update is waiting.
 QIcon updateDot()
@@ -62,19 +49,21 @@ QIcon updateDot()
 } // namespace
 
 struct QtTrayStatusItemHost::Parts {
+    explicit Parts(QDBusConnection busIn) : bus(std::move(busIn)) {}
+
+    QDBusConnection bus;
     // Made once a tray exists: Qt settles for good which kind of tray it talks to when the first icon
-    // is made (or asked about), so it is not asked before.
+    // is made (or asked about), so it is not asked before. At most one of the two is ever made.
     std::unique_ptr<QSystemTrayIcon> icon;
+    std::unique_ptr<StatusNotifierItem> item;
     QMenu menu;
     Handlers handlers;
-    PaletteWatcher palette{[this] {
-        if (auto changed = handlers.appearanceChanged)
-            changed();
-    }};
+    std::unique_ptr<DesktopColorScheme> scheme;
     QTimer pendingTimer;
     std::optional<QImage> pending;
     QElapsedTimer sinceLastImage;
-    QIcon image;
+    QImage image;
+    TrayIconSquare square; // the XEmbed icon's pictures
     double maxRate = 10;
     int delivered = 0;
     bool visible = false;
@@ -82,35 +71,110 @@ struct QtTrayStatusItemHost::Parts {
     QString label = QStringLiteral("Qelvane");
     QString help;
     QString value;
+    QString text;
+    QString guide;
+    // Where a StatusNotifierItem host last said the item was clicked, in pixels.
+    std::optional<QPoint> clickPoint;
+    std::optional<QPoint> menuPoint;
     std::unique_ptr<TrayAvailabilityWatch> watch;
+
+    Kind kind() const
+    {
+        return item ? Kind::statusNotifierItem : icon ? Kind::xembed : Kind::none;
+    }
 
     void deliver(const QImage& next)
     {
-        image = QIcon(QPixmap::fromImage(next));
+        image = next;
+        if (item)
+            item->setIcon(next);
         if (icon)
-            icon->setIcon(image);
+            icon->setIcon(squareIcon());
         sinceLastImage.restart();
         ++delivered;
     }
 
+    // The frame filling a square at the sizes trays draw, so the tray does not shrink a wide picture.
+    QIcon squareIcon()
+    {
+        square.setFrame(image);
+        QIcon made;
+        for (const int side : StatusNotifierItem::kIconSizes)
+            made.addPixmap(QPixmap::fromImage(square.square(side)));
+        return made;
+    }
+
+    QString toolTip() const
+    {
+        // The name, then what the mascot is doing, which ends with the text beside it.
+        return value.isEmpty() ? label : label + QStringLiteral("\n") + value;
+    }
+
     void updateToolTip()
     {
-        // Trays read the tool tip aloud and show it on hover: the name, then what the mascot is doing.
+        // Trays read the tool tip aloud and show it on hover.
         if (icon)
-            icon->setToolTip(value.isEmpty() ? label : label + QStringLiteral("\n") + value);
+            icon->setToolTip(toolTip());
+        if (item)
+            item->setToolTip(label, value);
     }
 
     void makeIcon()
     {
+        Log::shell("tray: XEmbed");
         icon = std::make_unique<QSystemTrayIcon>();
         icon->setContextMenu(&menu);
         QObject::connect(icon.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
             activated(reason);
         });
         if (!image.isNull())
-            icon->setIcon(image);
+            icon->setIcon(squareIcon());
         updateToolTip();
         icon->setVisible(visible);
+    }
+
+    void makeItem()
+    {
+        auto made = std::make_unique<StatusNotifierItem>(bus);
+        if (!made->start()) {
+            Log::shell("tray: the session bus refused the StatusNotifierItem");
+            return;
+        }
+        Log::shell("tray: StatusNotifierItem");
+        item = std::move(made);
+        item->setCallbacks(StatusNotifierItem::Callbacks{
+            .activate = [this](int x, int y) { clickedAt(x, y, false); },
+            .contextMenu = [this](int x, int y) { clickedAt(x, y, true); },
+            .menuChosen = [this](StatusMenuAction action) {
+                // A copy: quitting stops the item, which takes the handlers away while this one runs.
+                if (auto menuChosen = handlers.menuChosen)
+                    menuChosen(action);
+            },
+            .menuAboutToShow = [this] {
+                if (auto refresh = handlers.menuAboutToShow)
+                    refresh();
+            },
+        });
+        if (!image.isNull())
+            item->setIcon(image);
+        item->setLabel(text, guide);
+        updateToolTip();
+        item->setActive(visible);
+    }
+
+    void clickedAt(int x, int y, bool context)
+    {
+        clickPoint = QPoint(x, y);
+        StatusItemClick click;
+        if (context) {
+            click.button = StatusItemClick::Button::secondary;
+            menuPoint = clickPoint;
+        } else {
+            click.control = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+        }
+        if (auto clicked = handlers.clicked)
+            clicked(click);
+        menuPoint.reset();
     }
 
     void activated(QSystemTrayIcon::ActivationReason reason)
@@ -133,18 +197,23 @@ struct QtTrayStatusItemHost::Parts {
         contextOpened = false;
     }
 
-    void trayAppeared(TrayAvailabilityWatch::Kind kind)
+    void trayAppeared(TrayAvailabilityWatch::Kind appeared)
     {
-        if (icon)
+        if (icon || item)
             return;
-        Log::debug("tray", std::string("a system tray appeared (") + TrayAvailabilityWatch::name(kind) + ")");
-        makeIcon();
-        if (auto appeared = handlers.trayAppeared)
-            appeared();
+        Log::debug("tray", std::string("a system tray appeared (") + TrayAvailabilityWatch::name(appeared) + ")");
+        if (appeared == TrayAvailabilityWatch::Kind::statusNotifier)
+            makeItem();
+        else
+            makeIcon();
+        if (kind() == Kind::none)
+            return;
+        if (auto handler = handlers.trayAppeared)
+            handler();
     }
 };
 
-QtTrayStatusItemHost::QtTrayStatusItemHost() : m_parts(std::make_unique<Parts>())
+QtTrayStatusItemHost::QtTrayStatusItemHost(QDBusConnection bus) : m_parts(std::make_unique<Parts>(std::move(bus)))
 {
     Parts& p = *m_parts;
     p.pendingTimer.setSingleShot(true);
@@ -160,18 +229,25 @@ QtTrayStatusItemHost::QtTrayStatusItemHost() : m_parts(std::make_unique<Parts>()
         if (auto refresh = p.handlers.menuAboutToShow)
             refresh();
     });
-    if (qApp)
-        qApp->installEventFilter(&p.palette);
-    p.watch = std::make_unique<TrayAvailabilityWatch>([&p](TrayAvailabilityWatch::Kind kind) { p.trayAppeared(kind); });
-    if (p.watch->isPresent())
+    p.scheme = std::make_unique<DesktopColorScheme>(
+        [&p] {
+            if (auto changed = p.handlers.appearanceChanged)
+                changed();
+        },
+        p.bus);
+    p.watch = std::make_unique<TrayAvailabilityWatch>([&p](TrayAvailabilityWatch::Kind kind) { p.trayAppeared(kind); },
+                                                      p.bus);
+    // Our own item where the desktop has a StatusNotifierItem host: only it carries the text as a label.
+    if (p.watch->hasStatusNotifierHost())
+        p.makeItem();
+    if (!p.item && p.watch->isPresent())
         p.makeIcon();
 }
 
 QtTrayStatusItemHost::~QtTrayStatusItemHost()
 {
-    if (qApp)
-        qApp->removeEventFilter(&m_parts->palette);
     m_parts->watch.reset();
+    m_parts->item.reset();
     if (m_parts->icon) {
         m_parts->icon->setContextMenu(nullptr);
         m_parts->icon->hide();
@@ -180,7 +256,7 @@ QtTrayStatusItemHost::~QtTrayStatusItemHost()
 
 bool QtTrayStatusItemHost::isAvailable() const
 {
-    return m_parts->icon && QSystemTrayIcon::isSystemTrayAvailable();
+    return m_parts->item || (m_parts->icon && QSystemTrayIcon::isSystemTrayAvailable());
 }
 
 void QtTrayStatusItemHost::setHandlers(Handlers handlers)
@@ -193,6 +269,8 @@ void QtTrayStatusItemHost::setVisible(bool visible)
     m_parts->visible = visible;
     if (m_parts->icon)
         m_parts->icon->setVisible(visible);
+    if (m_parts->item)
+        m_parts->item->setActive(visible);
 }
 
 void QtTrayStatusItemHost::setImage(const gfx::Image& image)
@@ -217,9 +295,21 @@ void QtTrayStatusItemHost::setImage(const gfx::Image& image)
         p.pendingTimer.start(static_cast<int>(std::max<qint64>(0, interval - p.sinceLastImage.elapsed())));
 }
 
+void QtTrayStatusItemHost::setText(const std::string& text, const std::string& guide)
+{
+    Parts& p = *m_parts;
+    p.text = QString::fromStdString(text);
+    p.guide = QString::fromStdString(guide);
+    // An XEmbed tray has the text in its tool tip already: the spoken value ends with it.
+    if (p.item)
+        p.item->setLabel(p.text, p.guide);
+}
+
 void QtTrayStatusItemHost::setMenu(const StatusMenu& entries)
 {
     Parts& p = *m_parts;
+    if (p.item)
+        p.item->setMenu(entries);
     // The old entries go later: a menu choice that rebuilds the menu runs inside its own entry's signal.
     for (QAction* old : p.menu.actions()) {
         p.menu.removeAction(old);
@@ -256,9 +346,17 @@ void QtTrayStatusItemHost::setMenu(const StatusMenu& entries)
 
 void QtTrayStatusItemHost::showMenu()
 {
-    if (m_parts->contextOpened)
+    Parts& p = *m_parts;
+    if (p.contextOpened)
         return;
-    m_parts->menu.popup(QCursor::pos());
+    if (p.menuPoint) {
+        // The tray asked for the menu at a point in pixels.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+        p.menu.popup(QPoint(int(p.menuPoint->x() / ratio), int(p.menuPoint->y() / ratio)));
+        return;
+    }
+    p.menu.popup(QCursor::pos());
 }
 
 void QtTrayStatusItemHost::setAccessibility(const std::string& label, const std::string& help)
@@ -282,6 +380,14 @@ void QtTrayStatusItemHost::setMaxUpdateRate(double perSecond)
 
 std::optional<gfx::Rect> QtTrayStatusItemHost::geometry() const
 {
+    if (m_parts->item) {
+        // Only the click's point is known: a one-point frame there, in points.
+        if (!m_parts->clickPoint)
+            return std::nullopt;
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+        return gfx::Rect{m_parts->clickPoint->x() / ratio, m_parts->clickPoint->y() / ratio, 1, 1};
+    }
     if (!m_parts->icon)
         return std::nullopt;
     const QRect rect = m_parts->icon->geometry();
@@ -292,8 +398,7 @@ std::optional<gfx::Rect> QtTrayStatusItemHost::geometry() const
 
 gfx::Color QtTrayStatusItemHost::textColor() const
 {
-    const QColor c = QGuiApplication::palette().color(QPalette::WindowText);
-    return gfx::Color{c.redF(), c.greenF(), c.blueF(), 1.0};
+    return m_parts->scheme->ink();
 }
 
 double QtTrayStatusItemHost::imageScale() const
@@ -310,6 +415,21 @@ int QtTrayStatusItemHost::imagesDelivered() const
 QMenu& QtTrayStatusItemHost::menu() const
 {
     return m_parts->menu;
+}
+
+QtTrayStatusItemHost::Kind QtTrayStatusItemHost::kind() const
+{
+    return m_parts->kind();
+}
+
+QString QtTrayStatusItemHost::statusNotifierService() const
+{
+    return m_parts->item ? m_parts->item->serviceName() : QString();
+}
+
+QString QtTrayStatusItemHost::toolTip() const
+{
+    return m_parts->toolTip();
 }
 
 } // namespace qelvane

@@ -2,22 +2,32 @@
 
 #include "App/StatusItem/StatusItemHost.h"
 
+#include <QDBusConnection>
+#include <QString>
+
 #include <memory>
 
 class QMenu;
 
 namespace qelvane {
 
-// The tray item on a Linux desktop: a QSystemTrayIcon (a StatusNotifierItem, or an XEmbed icon on older
-// trays) with a QMenu. Images reach the tray at most at the set rate: a newer image replaces one still
-// waiting, so the tray always ends on the newest. The tray opens the menu by itself on a right click;
-// showMenu() pops it up at the pointer for a Control-click. Hover and visibility are not reported (trays
-// do not tell), and geometry only where the tray gives it. Without a tray the icon is made only when one
-// appears (TrayAvailabilityWatch), which the trayAppeared handler hears of. Menu choices may rebuild the
-// menu or stop the item. Needs the QApplication; main thread only.
+// The tray item on a Linux desktop, of the kind the desktop has, chosen once and logged ("tray:
+// StatusNotifierItem" or "tray: XEmbed"): where a StatusNotifierWatcher with a host is on the session bus,
+// our own StatusNotifierItem, whose label beside the icon carries the metric text; otherwise an XEmbed
+// QSystemTrayIcon, whose tool tip carries it (a square icon has no room for it). Either way the icon is
+// the mascot frame alone, in ink that follows the desktop's light or dark preference (DesktopColorScheme).
+// Images reach the tray at most at the set rate: a newer image replaces one still waiting, so the tray
+// always ends on the newest. The tray opens the menu by itself on a right click; showMenu() pops the
+// QMenu up at the pointer (or where the tray asked) for a Control-click. Hover and visibility are not
+// reported (trays do not tell); geometry is the icon's where an XEmbed tray gives it, or the point of the
+// last click a StatusNotifierItem host reported. Without a tray the item is made only when one appears
+// (TrayAvailabilityWatch), which the trayAppeared handler hears of. Menu choices may rebuild the menu or
+// stop the item. Needs the QApplication; main thread only.
 class QtTrayStatusItemHost final : public StatusItemHost {
 public:
-    QtTrayStatusItemHost();
+    enum class Kind { none, statusNotifierItem, xembed };
+
+    explicit QtTrayStatusItemHost(QDBusConnection bus = QDBusConnection::sessionBus());
     ~QtTrayStatusItemHost() override;
     QtTrayStatusItemHost(const QtTrayStatusItemHost&) = delete;
     QtTrayStatusItemHost& operator=(const QtTrayStatusItemHost&) = delete;
@@ -26,6 +36,8 @@ public:
     void setHandlers(Handlers handlers) override;
     void setVisible(bool visible) override;
     void setImage(const gfx::Image& image) override;
+    bool showsText() const override { return true; }
+    void setText(const std::string& text, const std::string& guide) override;
     void setMenu(const StatusMenu& menu) override;
     void showMenu() override;
     void setAccessibility(const std::string& label, const std::string& help) override;
@@ -38,6 +50,11 @@ public:
     // Images handed to the tray so far, and the menu as built, for tests.
     int imagesDelivered() const;
     QMenu& menu() const;
+    Kind kind() const;
+    // The StatusNotifierItem's name on the bus, empty for other kinds.
+    QString statusNotifierService() const;
+    // What an XEmbed tray shows on hover.
+    QString toolTip() const;
 
 private:
     struct Parts;

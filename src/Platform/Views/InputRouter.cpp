@@ -3,6 +3,7 @@
 #include "Platform/Views/EnvironmentKeys.h"
 #include "Platform/Views/Host.h"
 #include "Platform/Views/InputModifiers.h"
+#include "Platform/Views/MenuButton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,16 @@ const Node* findShortcut(const Node& n, const InputEvent& e) {
     return nullptr;
 }
 
+// The enabled menu button on a hit path, unless a tap, press or drag lies deeper.
+const Node* menuButtonOn(const std::vector<Node*>& path) {
+    for (const Node* n : path) {
+        if (!enabled(*n)) continue;
+        if (as<MenuButtonDesc>(*n)) return n;
+        if (as<TapGestureDesc>(*n) || as<PressDesc>(*n) || as<DragGestureDesc>(*n)) return nullptr;
+    }
+    return nullptr;
+}
+
 void collectFocusable(const Node& n, std::vector<const Node*>& out) {
     if (!enabled(n)) return;
     if (const auto* f = as<FocusableDesc>(n); f && f->focusable()) out.push_back(&n);
@@ -90,6 +101,7 @@ std::vector<Node*> InputRouter::hitPath(Point p) const {
 }
 
 bool InputRouter::handle(const InputEvent& e) {
+    m_pointerAt = e.position;
     switch (e.kind) {
     case InputEvent::Kind::pointerDown: return pointerDown(e);
     case InputEvent::Kind::pointerMove: return pointerMove(e);
@@ -115,6 +127,15 @@ bool InputRouter::pointerDown(const InputEvent& e) {
         return false;
     }
     if (e.button != InputEvent::Button::primary) return false;
+    if (const Node* m = menuButtonOn(path)) {
+        // The menu hangs under the button, wherever in it the click landed.
+        const Rect f = m->presentedWindowFrame();
+        const Point at{f.x, f.y + f.height};
+        const Point global{e.globalPosition.x + at.x - e.position.x, e.globalPosition.y + at.y - e.position.y};
+        m_lastMenu = ContextMenuRequest{m->id(), at, global, as<MenuButtonDesc>(*m)->items()};
+        if (m_presenter) m_presenter(*m_lastMenu);
+        return true;
+    }
 
     Press p;
     p.start = e.position;
@@ -146,6 +167,13 @@ bool InputRouter::pointerDown(const InputEvent& e) {
     m_press = std::move(p);
     if (m_press->press)
         if (Node* n = m_host.find(m_press->press)) as<PressDesc>(*n)->pressing(true);
+    // A drag with no minimum distance claims the pointer as it goes down: a click is its first change.
+    if (m_press->drag)
+        if (Node* n = m_host.find(m_press->drag); n && as<DragGestureDesc>(*n)->drag().minimumDistance() <= 0) {
+            m_press->dragClaimed = true;
+            cancelPress(*m_press);
+            as<DragGestureDesc>(*n)->drag().changed(dragValue(*m_press, *n, e));
+        }
     return true;
 }
 
@@ -235,6 +263,7 @@ bool InputRouter::wheel(const InputEvent& e) {
 }
 
 void InputRouter::updateHover(const std::vector<Node*>& path) {
+    m_hoverLocations.update(m_host, path, m_pointerAt);
     std::vector<NodeId> now;
     for (auto it = path.rbegin(); it != path.rend(); ++it)
         if (as<HoverDesc>(**it)) now.push_back((*it)->id());

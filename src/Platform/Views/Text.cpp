@@ -16,6 +16,7 @@ namespace {
 TextParams paramsFor(const Env& env) {
     gfx::Font font = env.get<FontKey>();
     if (env.get<MonospacedDigitKey>()) font = font.withTabularDigits();
+    if (const auto tracking = env.get<TrackingKey>()) font = font.withTracking(*tracking);
     return {font, env.get<LineLimitKey>(), env.get<TruncationKey>(), env.get<MinimumScaleFactorKey>()};
 }
 
@@ -88,8 +89,11 @@ private:
         if (!ideal || ideal->params != params || ideal->text != m_text)
             ideal = TextCache::Entry{m_text, params, std::nullopt, std::nullopt,
                                      TextLayout::make(m_text, params, std::nullopt, std::nullopt)};
-        const bool fitsWidth = !width || *width >= ideal->layout.size.width;
-        const bool fitsHeight = !height || *height >= ideal->layout.size.height;
+        // An offer worked out from the ideal size (a stack's sum less its other children) may miss it by
+        // a rounding error; that still fits, rather than cutting the text short.
+        constexpr double kSlack = 1e-6;
+        const bool fitsWidth = !width || *width >= ideal->layout.size.width - kSlack;
+        const bool fitsHeight = !height || *height >= ideal->layout.size.height - kSlack;
         if (fitsWidth && fitsHeight) return ideal->layout;
         for (const auto& e : cache.entries)
             if (e && e->width == width && e->height == height && e->params == params && e->text == m_text)
@@ -113,6 +117,7 @@ View View::lineLimit(std::optional<int> lines) const { return environment<LineLi
 View View::truncationMode(Truncation mode) const { return environment<TruncationKey>(mode); }
 View View::minimumScaleFactor(double factor) const { return environment<MinimumScaleFactorKey>(factor); }
 View View::monospacedDigit(bool on) const { return environment<MonospacedDigitKey>(on); }
+View View::tracking(double points) const { return environment<TrackingKey>(points); }
 View View::multilineTextAlignment(TextAlignment alignment) const { return environment<TextAlignmentKey>(alignment); }
 
 } // namespace qelvane::views

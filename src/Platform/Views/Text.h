@@ -30,6 +30,11 @@ struct MonospacedDigitKey {
     using Value = bool;
     static Value defaultValue() { return false; }
 };
+// Letter spacing in points, added after every character; unset keeps the font's own.
+struct TrackingKey {
+    using Value = std::optional<double>;
+    static Value defaultValue() { return std::nullopt; }
+};
 struct TextAlignmentKey {
     using Value = TextAlignment;
     static Value defaultValue() { return TextAlignment::leading; }

@@ -1,6 +1,11 @@
 #include "UI/Snapshots/UISnapshots.h"
 
 #include "UI/Snapshots/DesignSystemSheet.h"
+#include "UI/Snapshots/TickerSheets.h"
+#include "UI/Snapshots/GlyphsSheet.h"
+#include "UI/Snapshots/RingsSheet.h"
+#include "UI/Snapshots/FormsSheet.h"
+#include "UI/Snapshots/HistoryChartSheet.h"
 
 namespace qelvane {
 
@@ -11,6 +16,18 @@ std::vector<SnapshotScene> UISnapshots::scenes()
     return {
         SnapshotScene::view("design-system", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
                             [](SnapshotAppearance) { return views::View(DesignSystemSheet{}); }),
+        SnapshotScene::view("ticker-film", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(TickerFilmSheet{}); }),
+        SnapshotScene::view("ticker-static-live", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(TickerStaticLiveSheet{}); }),
+        SnapshotScene::view("rings", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(RingsSheet{}); }),
+        SnapshotScene::view("glyphs", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(GlyphsSheet{}); }),
+        SnapshotScene::view("forms", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(FormsSheet{}); }),
+        SnapshotScene::view("history-chart", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(HistoryChartSheet{}); }),
     };
 }
 

@@ -6,8 +6,8 @@
 
 namespace qelvane {
 
-// The snapshot runner's catalogue of interface scenes. So far: "design-system", the design-system sheet
-// in light and dark.
+// The snapshot runner's catalogue of interface scenes: the design-system sheet and one sheet per component
+// family, each in light and dark.
 struct UISnapshots {
     static std::vector<SnapshotScene> scenes(const SnapshotContext& context);
     static std::vector<SnapshotScene> scenes();

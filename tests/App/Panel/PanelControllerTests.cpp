@@ -2,7 +2,9 @@
 #include "App/Panel/PanelController.h"
 #include "Core/Runtime/Log.h"
 #include "Core/Runtime/VirtualMainLoop.h"
+#include "UI/DesignSystem/Components/TickerGlyphCache.h"
 #include "FakePanelDesktop.h"
+#include "UI/DesignSystem/ProcessIconCache.h"
 
 #include <gtest/gtest.h>
 
@@ -83,15 +85,44 @@ TEST_F(PanelControllerTest, ToggleOpensAndClosesAndThePurgeReleasesTheWindowFour
     EXPECT_FALSE(window().visible);
     EXPECT_FALSE(window().content);
 
+    ProcessIconCache::shared().icon("/nonexistent/qelvane-purge-test"); // remembered as a miss
+    ASSERT_EQ(ProcessIconCache::shared().missCount(), 1u);
     loop.advanceBy(3999ms);
     EXPECT_TRUE(panel.hasWindow());
+    EXPECT_EQ(ProcessIconCache::shared().missCount(), 1u);
     loop.advanceBy(1ms);
     EXPECT_FALSE(panel.hasWindow());
+    EXPECT_EQ(ProcessIconCache::shared().missCount(), 0u) << "the purge empties the process icons and their misses";
     EXPECT_TRUE(log.has("mascot cache purged (kept [\"cat\"]), panel window released"));
     loop.advanceBy(1s);
     EXPECT_TRUE(log.has("closed footprint 3 MB at release, 3 MB 1 s later"));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(PanelControllerTest, TheDelayedPurgeEmptiesTheTickerGlyphCache)
+{
+    // Bitmaps do not matter here: a renderer that makes sized entries without drawing.
+    TickerGlyphCache::setRenderer([](const TickerGlyph&, int, const gfx::Color&, double) {
+        return TickerGlyphCache::Entry{std::nullopt, 0, 0, 8, 8};
+    });
+    const TickerGlyph glyph{gfx::GlyphFont(), "Inter Regular@24.0", 20, 0};
+    const std::vector<double> black{0, 0, 0, 1};
+    TickerGlyphCache::lookup(glyph, 0, gfx::Color::black(), black, 2);
+    ASSERT_EQ(TickerGlyphCache::count(), 1u);
+
+    panel.open(PanelTrigger::menu);
+    panel.close();
+    loop.advanceBy(4139ms);
+    EXPECT_EQ(TickerGlyphCache::count(), 1u);
+    loop.advanceBy(1ms);
+    EXPECT_FALSE(panel.hasWindow());
+    EXPECT_EQ(TickerGlyphCache::count(), 0u);
+    EXPECT_EQ(TickerGlyphCache::bytes(), 0u);
+    const auto misses = TickerGlyphCache::misses();
+    TickerGlyphCache::lookup(glyph, 0, gfx::Color::black(), black, 2);
+    EXPECT_EQ(TickerGlyphCache::misses(), misses + 1);
+    TickerGlyphCache::setRenderer({});
 }
 
 TEST_F(PanelControllerTest, TheDebugLogReportsTheFirstFramesAfterAnOpen)

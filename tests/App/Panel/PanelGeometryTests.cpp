@@ -86,6 +86,67 @@ TEST(PanelGeometry, AnchorFollowsTheTriggerAcrossScreens)
     }
 }
 
+// The panel opens away from the tray wherever it is, from the icon's frame (XEmbed) or only the point the
+// tray says was clicked (StatusNotifierItem), with or without room reserved for the tray.
+TEST(PanelGeometry, FrameOpensAwayFromTheTraysEdge)
+{
+    const PanelScreen bottomBar{1, {0, 0, 1280, 800}, {0, 0, 1280, 772}};
+    const PanelScreen bare{2, {0, 0, 1280, 800}, {0, 0, 1280, 800}};
+    const PanelScreen topBar{3, {0, 0, 1280, 800}, {0, 28, 1280, 772}};
+    const PanelScreen leftDock{4, {0, 0, 1920, 1080}, {48, 0, 1872, 1080}};
+    const PanelScreen rightDock{5, {0, 0, 1920, 1080}, {0, 0, 1872, 1080}};
+    const PanelScreen bigBare{6, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}};
+    const PanelScreen laptop{7, {0, 0, 1512, 982}, {0, 0, 1512, 982}};
+    const auto click = [](double x, double y) { return PanelRect{x, y, 1, 1}; };
+    struct Case {
+        const char* name;
+        PanelRect button;
+        const PanelScreen* screen;
+        PanelEdge edge;
+        PanelRect expected;
+    };
+    const Case cases[] = {
+        {"click in a bottom bar: above the bar, inside the right edge", click(1190, 787), &bottomBar, PanelEdge::bottom,
+         {896, 246, 376, 520}},
+        {"icon frame in a bottom bar", {1200, 776, 22, 22}, &bottomBar, PanelEdge::bottom, {896, 246, 376, 520}},
+        {"click in a bottom bar that reserves nothing: above twice its depth", click(1190, 787), &bare,
+         PanelEdge::bottom, {896, 249, 376, 520}},
+        {"click in a top bar: under the bar, raised to the left margin", click(100, 12), &topBar, PanelEdge::top,
+         {8, 34, 376, 520}},
+        {"click in a top bar that reserves nothing", click(700, 11), &bare, PanelEdge::top, {513, 29, 376, 520}},
+        {"icon in the top-right corner counts as a top tray", {1495, 0, 16, 24}, &laptop, PanelEdge::top,
+         {1128, 30, 376, 520}},
+        {"click in a left dock: beside it, centred on the click, inside the margin", click(24, 500), &leftDock, PanelEdge::left,
+         {56, 241, 376, 520}},
+        {"click in a left dock that reserves nothing", click(20, 400), &bigBare, PanelEdge::left, {47, 141, 376, 520}},
+        {"click low in a right dock: beside it, kept above the bottom and inside the margins", click(1896, 1060), &rightDock,
+         PanelEdge::right, {1488, 552, 376, 520}},
+        {"an icon far from every edge hangs under itself", {900, 500, 20, 20}, &bigBare, PanelEdge::top,
+         {722, 526, 376, 520}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PanelGeometry::trayEdge(c.button, *c.screen), c.edge) << c.name;
+        const PanelAnchor anchor = PanelGeometry::anchorForButton(c.button, *c.screen);
+        EXPECT_EQ(anchor.edge, c.edge) << c.name;
+        EXPECT_EQ(PanelGeometry::frame(520, anchor, c.screen), c.expected) << c.name;
+        // Through the whole rule, as a click on the icon resolves it.
+        PanelScreenState state{{*c.screen}, c.screen->id, {c.button.x, c.button.y}, c.button, c.screen->id};
+        EXPECT_EQ(PanelGeometry::resolveAnchor(PanelTrigger::statusItem, state), anchor) << c.name;
+    }
+}
+
+TEST(PanelGeometry, APanelOverABottomTrayGrowsUpwardAndStaysOnTheScreen)
+{
+    const PanelScreen bottomBar{1, {0, 0, 1280, 800}, {0, 0, 1280, 772}};
+    const PanelAnchor anchor = PanelGeometry::anchorForButton({600, 780, 1, 1}, bottomBar);
+    const PanelRect small = PanelGeometry::frame(300, anchor, &bottomBar);
+    const PanelRect tall = PanelGeometry::frame(2000, anchor, &bottomBar);
+    EXPECT_EQ(small.bottom(), 766);
+    EXPECT_EQ(tall.bottom(), 766); // the bottom stays put as the height changes
+    EXPECT_EQ(tall.height, 640);
+    EXPECT_GE(tall.y, bottomBar.visibleFrame.y);
+}
+
 TEST(PanelHeightSpring, SettlesOnTheTargetWithASmallOvershoot)
 {
     PanelHeightSpring spring{520, 0, 300};

@@ -4,6 +4,7 @@
 
 #include "Platform/Shell/PrivateBus.h"
 #include "Platform/Shell/PrivateDisplay.h"
+#include "Platform/Shell/TrayHostSide.h"
 
 #include <QCoreApplication>
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -30,6 +32,7 @@ using qelvane::testing::FakeStatusNotifierWatcher;
 using qelvane::testing::FakeXEmbedTray;
 using qelvane::testing::PrivateBus;
 using qelvane::testing::PrivateDisplay;
+using qelvane::testing::TrayHostSide;
 
 constexpr unsigned long kUp = 0xff52;     // XK_Up
 constexpr unsigned long kReturn = 0xff0d; // XK_Return
@@ -240,6 +243,95 @@ TEST(LiveTrayProcessTest, AStatusNotifierWatcherStartingAfterTheAppGetsTheIcon)
     EXPECT_TRUE(testing::waitUntil([&] { return watcher.itemsRegistered() >= 1; }, 10s)) << app.log();
     app.signal(SIGTERM);
     EXPECT_EQ(app.waitForExit(), 0) << app.log();
+}
+
+// A desktop whose tray hosts StatusNotifierItems: the app's own item carries the metric as its label, a
+// click the tray reports at the bottom of the screen opens the panel above it, and Quit from the menu
+// over the bus saves and exits.
+TEST(LiveTrayProcessTest, AStatusNotifierItemShowsTheLabelOpensThePanelAboveABottomTrayAndQuitsFromItsMenu)
+{
+    PrivateBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << "needs dbus-daemon";
+    PrivateDisplay display;
+    if (!display.isRunning())
+        GTEST_SKIP() << "needs Xvfb";
+    int argc = 1;
+    char name[] = "tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication test(argc, argv);
+    FakeStatusNotifierWatcher watcher(bus.connect("tray"));
+    ASSERT_TRUE(watcher.start(true));
+    ScratchHome home;
+    std::ofstream(home.path / "config/qelvane/defaults.json")
+        << R"({"general.hasCompletedOnboarding": true, "menuBar.textMetric": "cpu"})";
+    LiveProgram app(home, {{"DISPLAY", display.name()},
+                           {"QT_QPA_PLATFORM", "xcb"},
+                           {"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+                           {"QELVANE_LOG_PANEL_FRAME", "1"}});
+    ASSERT_TRUE(app.waitForLog("qelvane-shell: tray: StatusNotifierItem")) << app.log();
+    ASSERT_TRUE(testing::waitUntil([&] { return !watcher.services().isEmpty(); }, 20s)) << app.log();
+    TrayHostSide tray(bus.connect("desktop"), watcher.services().front());
+
+    // The label is the CPU reading, and the icon is the mascot alone in both sizes.
+    QVariantMap properties;
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            properties = tray.itemProperties();
+            return properties.value("XAyatanaLabel").toString().endsWith('%');
+        },
+        20s))
+        << properties.value("XAyatanaLabel").toString().toStdString() << app.log();
+    EXPECT_EQ(properties.value("XAyatanaLabelGuide").toString(), "100%");
+    EXPECT_EQ(properties.value("Title").toString(), "Qelvane");
+    const auto pixmaps = TrayHostSide::pixmaps(properties.value("IconPixmap"));
+    ASSERT_EQ(pixmaps.size(), 2u);
+    EXPECT_EQ(pixmaps[0].width, 22);
+    EXPECT_EQ(pixmaps[1].width, 44);
+    // The mascot fills its square's width and most of its height, in light ink (no desktop preference
+    // here).
+    for (const auto& pixmap : pixmaps) {
+        const QImage icon = TrayHostSide::image(pixmap);
+        int top = icon.height(), bottom = -1, left = icon.width(), right = -1;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (qAlpha(icon.pixel(x, y)) >= 128) {
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                    left = std::min(left, x), right = std::max(right, x);
+                    EXPECT_GT(qGray(icon.pixel(x, y)), 200) << x << "," << y;
+                }
+        ASSERT_GE(bottom, 0) << "no ink";
+        EXPECT_GE(right - left + 1, icon.width() * 8 / 10) << icon.width();
+        EXPECT_GE(bottom - top + 1, icon.height() / 2) << icon.height();
+    }
+    EXPECT_TRUE(TrayHostSide::toolTip(properties.value("ToolTip")).second.endsWith(properties.value("XAyatanaLabel").toString()));
+
+    // A click in a bottom tray of the 800 x 600 screen: the panel opens above it.
+    ASSERT_EQ(tray.itemCall("Activate", {700, 588}).type(), QDBusMessage::ReplyMessage) << app.log();
+    ASSERT_TRUE(app.waitForLog("panel open (statusItem)")) << app.log();
+    ASSERT_TRUE(app.waitForLog("panel-frame ")) << app.log();
+    {
+        const std::string log = app.log();
+        const std::size_t at = log.find("panel-frame ");
+        long long x = 0, y = 0, width = 0, height = 0;
+        std::istringstream(log.substr(at + 12)) >> x >> y >> width >> height;
+        EXPECT_LE(y + height, 588) << log;
+        EXPECT_GE(y, 0) << log;
+        EXPECT_LE(x + width, 800) << log;
+    }
+
+    // Quit from the menu the tray shows.
+    const auto [revision, entries] = tray.menu();
+    int quit = -1;
+    for (const auto& entry : entries)
+        if (entry.properties.value("label").toString() == "Quit Qelvane")
+            quit = entry.id;
+    ASSERT_GE(quit, 0) << app.log();
+    tray.menuEvent(quit, "clicked");
+    EXPECT_EQ(app.waitForExit(), 0) << app.log();
+    const std::string log = app.log();
+    EXPECT_NE(log.find("qelvane-shell: terminated, shop saved"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::exists(home.shopFile())) << log;
 }
 
 } // namespace

@@ -283,6 +283,53 @@ TEST(StatusItemControllerTest, ATrayThatStartsLaterShowsTheItemWithWhatWasKept)
     EXPECT_EQ(h.host.visibleCalls, std::vector<bool>{true});
 }
 
+// A tray with a label (a StatusNotifierItem host) or a tool tip shows the text itself: the image is the
+// tinted mascot frame alone, and the text comes with the widest text seen as its guide.
+TEST(StatusItemControllerTest, ATrayThatShowsTheTextGetsTheMascotAloneAndTheTextApart)
+{
+    Harness h;
+    h.host.traysShowText = true;
+    h.host.panelTextColor = gfx::Color::white();
+    auto& menuBar = h.t.model->settings().menuBar;
+    menuBar.textMetric.set(MenuBarTextMetric::cpu);
+    menuBar.showMascot.set(false); // the icon still needs the mascot
+    h.feed([](MetricsSnapshot& s) { s.cpu.total = 0.37; }, MetricKinds::cpu);
+    h.controller->start();
+    ASSERT_FALSE(h.host.images.empty());
+    const gfx::Size mascot = h.controller->content().layout().mascotSize;
+    EXPECT_EQ(h.host.images.back().sizePoints(), mascot);
+    EXPECT_EQ(h.controller->content().layout().textWidth, 0);
+    ASSERT_FALSE(h.host.texts.empty());
+    EXPECT_EQ(h.host.texts.back(), (RecordingStatusItemHost::Text{"37%", "100%"}));
+
+    // New digits reach the label only; the image is untouched.
+    const std::size_t images = h.host.images.size();
+    h.feed([](MetricsSnapshot& s) { s.cpu.total = 0.05; }, MetricKinds::cpu);
+    EXPECT_EQ(h.host.texts.back(), (RecordingStatusItemHost::Text{"5%", "100%"}));
+    EXPECT_EQ(h.host.images.size(), images);
+
+    menuBar.textMetric.set(MenuBarTextMetric::none);
+    h.t.loop.runUntilIdle();
+    EXPECT_EQ(h.host.texts.back(), (RecordingStatusItemHost::Text{"", ""}));
+    const std::size_t texts = h.host.texts.size();
+    h.feed([](MetricsSnapshot& s) { s.cpu.total = 0.5; }, MetricKinds::cpu);
+    EXPECT_EQ(h.host.texts.size(), texts); // nothing new to say
+}
+
+TEST(StatusItemControllerTest, ALabelTrayAppearingLaterGetsTheKeptText)
+{
+    Harness h(false);
+    h.host.traysShowText = true;
+    h.t.model->settings().menuBar.textMetric.set(MenuBarTextMetric::cpu);
+    h.controller->start();
+    EXPECT_TRUE(h.host.texts.empty());
+    h.host.trayAppears();
+    ASSERT_FALSE(h.host.texts.empty());
+    EXPECT_EQ(h.host.texts.back(), (RecordingStatusItemHost::Text{"0%", "100%"}));
+    ASSERT_FALSE(h.host.images.empty());
+    EXPECT_EQ(h.host.images.back().sizePoints(), h.controller->content().layout().mascotSize);
+}
+
 TEST(StatusItemControllerTest, ATrayAppearingAfterTheStopShowsNothing)
 {
     Harness h(false);

@@ -138,6 +138,34 @@ TEST(StickyTextWidthsTest, TextIsMeasuredOnlyWhenItChangesAndSamplesOncePerMetri
     EXPECT_EQ(widths.measureCount(), afterFirst + 1);
 }
 
+// A tray's label reserves room for a guide text: the widest text that set the sticky width.
+TEST(StickyTextWidthsTest, TheGuideIsTheTextThatSetTheWidth)
+{
+    StickyTextWidths widths(testing::pretendWidth);
+    using M = MenuBarTextMetric;
+    EXPECT_EQ(widths.guide(M::cpu, false), "");
+    struct Step {
+        M metric;
+        std::string text;
+        bool weather;
+        std::string guide;
+    };
+    const Step steps[] = {
+        {M::cpu, "7%", false, "100%"},                              // the sample is wider
+        {M::cpu, "100%", false, "100%"},
+        {M::network, "\u21930 KB/s", false, "\u21938.8 MB/s"},     // the widest of the samples
+        {M::network, "\u2193123.4 MB/s", false, "\u2193123.4 MB/s"}, // a wider text seen takes over
+        {M::network, "\u21931 KB/s", false, "\u2193123.4 MB/s"},   // and stays
+        {M::cpu, "12%  18\u00B0", true, "100%  -88\u00B0"},       // weather keeps its own
+        {M::none, "18\u00B0", true, "-88\u00B0"},
+    };
+    for (const Step& step : steps) {
+        widths.width(step.metric, step.text, step.weather);
+        EXPECT_EQ(widths.guide(step.metric, step.weather), step.guide) << step.text;
+    }
+    EXPECT_EQ(widths.guide(M::cpu, false), "100%");
+}
+
 TEST(StickyTextWidthsTest, ReservedWidthIsTheLargerOfSampleAndText)
 {
     StickyTextWidths widths(testing::pretendWidth);

@@ -133,3 +133,22 @@ TEST(Calendar, NamedZonesIgnoreTheProcessZone)
         unsetenv("TZ");
     tzset();
 }
+
+TEST(Calendar, FixedOffsetZonesTakeAnyWholeSecondsUpToEighteenHours)
+{
+    struct Case {
+        std::int64_t seconds;
+        const char* id;
+    };
+    for (const Case& c : {Case{19800, "GMT+05:30"}, Case{-12600, "GMT-03:30"}, Case{0, "GMT+00:00"},
+                          Case{64800, "GMT+18:00"}, Case{3723, "GMT+01:02:03"}}) {
+        const auto calendar = Calendar::fixedOffset(c.seconds);
+        ASSERT_TRUE(calendar) << c.seconds;
+        EXPECT_EQ(calendar->zoneId(), c.id);
+        EXPECT_EQ(calendar->secondsFromUtc(utc(2026, 7, 1)), c.seconds);
+    }
+    EXPECT_EQ(Calendar::fixedOffset(19800)->hour(utc(2026, 1, 1, 23, 0)), 4);
+    EXPECT_FALSE(Calendar::fixedOffset(64801));
+    EXPECT_FALSE(Calendar::fixedOffset(-64801));
+    EXPECT_FALSE(Calendar::fixedOffset(std::int64_t(1) << 40));
+}

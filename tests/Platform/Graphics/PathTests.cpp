@@ -106,6 +106,17 @@ TEST(PathTest, ContinuousRoundedRectStaysInsideItsRectAndKeepsEdgesStraight) {
     EXPECT_TRUE(p.contains({20, 10}));
 }
 
+TEST(PathTest, ContinuousCornersTooLongForTheirSidesBecomeCircular) {
+    // A capsule of a square is a circle: its outline passes through the circle's 45-degree point.
+    const Path square = Path::continuousRoundedRect({0, 0, 16, 16}, 8);
+    const double d = 8 - 8 * std::numbers::sqrt2 / 2;
+    EXPECT_TRUE(square.contains({d + 0.1, d + 0.1}));
+    EXPECT_FALSE(square.contains({d - 0.1, d - 0.1}));
+    // With room for the whole reach the corner is as before.
+    const Path wide = Path::continuousRoundedRect({0, 0, 40, 20}, 5);
+    EXPECT_TRUE(wide.contains({5 - 5 * std::numbers::sqrt2 / 2 + 0.1, 5 - 5 * std::numbers::sqrt2 / 2 + 0.1}));
+}
+
 TEST(PathTest, WindingAndEvenOddDifferForNestedSameDirectionShapes) {
     Path p = Path::circle({0, 0}, 4);
     p.addEllipse({-2, -2, 4, 4});

@@ -194,6 +194,19 @@ TEST(RasterCanvasTest, ConicGradientRunsCounterClockwiseFromItsStartAngle) {
     EXPECT_GT(down.b, down.r);
 }
 
+TEST(RasterCanvasTest, ConicGradientStartsAtItsStartAngle) {
+    Gradient g{{{0, {1, 0, 0, 1}}, {0.5, {0, 1, 0, 1}}, {1, {0, 0, 1, 1}}}};
+    Image img = blank();
+    RasterCanvas(img).drawGradient(ConicGradient{g, {20, 20}, std::numbers::pi / 2});
+    // Starting straight up: just counter-clockwise of up is red, just clockwise of it blue, and half a
+    // turn on (straight down) green.
+    const Rgba8 upLeft = img.premultipliedPixel(17, 35), upRight = img.premultipliedPixel(23, 35);
+    const Rgba8 down = img.premultipliedPixel(20, 5);
+    EXPECT_GT(upLeft.r, 200);
+    EXPECT_GT(upRight.b, 200);
+    EXPECT_GT(down.g, 200);
+}
+
 TEST(RasterCanvasTest, GradientFillOfAPathStaysInsideThePath) {
     Image img = blank();
     RasterCanvas(img).fillPath(Path::rect({10, 10, 10, 10}),

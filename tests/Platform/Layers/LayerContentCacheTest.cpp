@@ -75,6 +75,31 @@ TEST(LayerContentCacheTest, ChangedContentIsDrawnAgain)
     }
 }
 
+TEST(LayerContentCacheTest, GradientLayersAreCachedAndRedrawnWhenTheyChange)
+{
+    Scene scene;
+    auto gradient = Layer::make(LayerKind::gradient);
+    gradient->setFrame({12.3, 4.6, 24, 22});
+    gradient->model().gradientKind = GradientKind::conic;
+    gradient->model().startPoint = {0.5, 0.5};
+    gradient->model().endPoint = {0.5, 0};
+    gradient->model().colors = {gfx::Color::hex(0x3366FF), gfx::Color::hex(0xFF5C70), gfx::Color::hex(0x3366FF)};
+    gradient->model().locations = {0, 0.6, 1};
+    gradient->model().cornerRadius = 6;
+    scene.root->addSublayer(gradient);
+    const gfx::Image direct = scene.render(0, false);
+    EXPECT_LE(largestDifference(scene.render(0, true), direct), 2);
+    EXPECT_LE(largestDifference(scene.render(0, true), direct), 2);
+
+    gradient->model().locations = {0, 0.2, 1};
+    const gfx::Image moved = scene.render(0, false);
+    EXPECT_GT(largestDifference(moved, direct), 40);
+    EXPECT_LE(largestDifference(scene.render(0, true), moved), 2);
+    gradient->model().colors[1] = gfx::Color::hex(0x3DDC8A);
+    const gfx::Image recoloured = scene.render(0, false);
+    EXPECT_LE(largestDifference(scene.render(0, true), recoloured), 2);
+}
+
 TEST(LayerContentCacheTest, ContentChangingEveryFrameIsDrawnExactly)
 {
     Scene scene;

@@ -227,6 +227,31 @@ TEST(LayerRendererTest, GradientRunsBetweenUnitPoints)
     expectColor(*across, 19, 20, Color::white(), "right");
 }
 
+TEST(LayerRendererTest, RadialGradientEndsWhereTheEndPointsAxesReach)
+{
+    // From the centre to the corner (1, 1): the end colour is reached on the inscribed circle (radius
+    // half the side), so the corners beyond it are the end colour, not a continued fade.
+    auto root = rootOfSize(40, 40, Color::clear());
+    auto glow = Layer::make(LayerKind::gradient);
+    glow->setFrame({0, 0, 40, 40});
+    glow->model().gradientKind = GradientKind::radial;
+    glow->model().startPoint = {0.5, 0.5};
+    glow->model().endPoint = {1, 1};
+    glow->model().colors = {Color::black(), Color::white()};
+    root->addSublayer(glow);
+    const auto image = LayerRenderer::renderImage(*root, {40, 40}, 2, 0);
+    expectColor(*image, 20.25, 20.25, Color::grey(0.0177), "the centre");
+    expectColor(*image, 30.25, 20.25, Color::grey(0.5125), "half way out along x");
+    expectColor(*image, 20.25, 30.25, Color::grey(0.5125), "half way out along y");
+    expectColor(*image, 36, 36, Color::white(), "the corner lies beyond the end circle");
+
+    // A wide layer: an ellipse, half way out on both axes at the same colour.
+    glow->setFrame({0, 0, 40, 20});
+    const auto wide = LayerRenderer::renderImage(*root, {40, 40}, 2, 0);
+    expectColor(*wide, 30.25, 10.25, Color::grey(0.5125), "half way along the long axis");
+    expectColor(*wide, 20.25, 15.25, Color::grey(0.5250), "half way along the short axis");
+}
+
 TEST(LayerRendererTest, TextDrawsInsideItsBoundsAndTheSameFromTheCache)
 {
     auto root = rootOfSize(60, 20, Color::clear());

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,12 @@ public:
     }
 
     int itemsRegistered() const { return m_items.load(); }
+    // The names the items registered under, in order.
+    QStringList services() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_services;
+    }
     // How often someone asked whether a host is registered.
     int hostQueries() const { return m_hostQueries.load(); }
 
@@ -133,8 +140,11 @@ public:
             return true;
         }
         if (member == QLatin1String("RegisterStatusNotifierItem") || member == QLatin1String("RegisterStatusNotifierHost")) {
-            if (member == QLatin1String("RegisterStatusNotifierItem"))
+            if (member == QLatin1String("RegisterStatusNotifierItem")) {
+                std::lock_guard lock(m_mutex);
+                m_services.push_back(message.arguments().value(0).toString());
                 ++m_items;
+            }
             connection.send(message.createReply());
             return true;
         }
@@ -147,6 +157,72 @@ private:
     std::atomic<bool> m_hostRegistered = false;
     std::atomic<int> m_items = 0;
     std::atomic<int> m_hostQueries = 0;
+    mutable std::mutex m_mutex;
+    QStringList m_services;
+};
+
+// org.freedesktop.portal.Desktop with only the settings portal's appearance "color-scheme" (1 dark,
+// 2 light), answering on a thread of its own; a change is announced with SettingChanged.
+class FakeDesktopPortal final : public QDBusVirtualObject {
+public:
+    static inline const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+    static inline const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+    static inline const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
+
+    explicit FakeDesktopPortal(QDBusConnection connection) : m_connection(std::move(connection)) {}
+    ~FakeDesktopPortal() override
+    {
+        m_connection.unregisterService(kService);
+        m_connection.unregisterObject(kPath);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    bool start(unsigned colorScheme)
+    {
+        m_colorScheme = colorScheme;
+        m_thread.start();
+        moveToThread(&m_thread);
+        return m_connection.registerVirtualObject(kPath, this) && m_connection.registerService(kService);
+    }
+
+    void setColorScheme(unsigned colorScheme)
+    {
+        m_colorScheme = colorScheme;
+        QDBusMessage changed = QDBusMessage::createSignal(kPath, kSettings, QStringLiteral("SettingChanged"));
+        changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+                << QVariant::fromValue(QDBusVariant(QVariant::fromValue(uint(colorScheme))));
+        m_connection.send(changed);
+    }
+
+    QString introspect(const QString&) const override
+    {
+        return QStringLiteral("<interface name=\"org.freedesktop.portal.Settings\">"
+                              "<method name=\"ReadOne\"><arg type=\"s\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/>"
+                              "<arg type=\"v\" direction=\"out\"/></method>"
+                              "<signal name=\"SettingChanged\"><arg type=\"s\"/><arg type=\"s\"/><arg type=\"v\"/></signal>"
+                              "</interface>");
+    }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.interface() != kSettings || message.member() != QLatin1String("ReadOne"))
+            return false;
+        const QList<QVariant> args = message.arguments();
+        if (args.value(0).toString() == QLatin1String("org.freedesktop.appearance") &&
+            args.value(1).toString() == QLatin1String("color-scheme")) {
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(uint(m_colorScheme.load()))))));
+        } else {
+            connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                                                     QStringLiteral("no such setting")));
+        }
+        return true;
+    }
+
+private:
+    QDBusConnection m_connection;
+    QThread m_thread;
+    std::atomic<unsigned> m_colorScheme = 0;
 };
 
 } // namespace qelvane::testing

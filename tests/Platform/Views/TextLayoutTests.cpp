@@ -1,6 +1,7 @@
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/Text.h"
 #include "Platform/Views/Host.h"
+#include "Platform/Views/Node.h"
 #include "Platform/Views/Stack.h"
 #include "Platform/Views/Text.h"
 #include "Platform/Views/TextLayout.h"
@@ -84,4 +85,41 @@ TEST_F(TextLayoutTest, StacksAlignTextsOfDifferentSizesOnTheirFirstBaseline) {
     const double ascentSmall = gfx::Text::measure("%", small).ascent;
     EXPECT_NEAR(a.frame().y + ascentBig, b.frame().y + 5 + ascentSmall, 1e-9);
     EXPECT_NEAR(a.frame().y, 0, 1e-9) << "the taller text sets the line";
+}
+
+TEST_F(TextLayoutTest, TrackingWidensTheTextAndReachesItThroughTheEnvironment) {
+    const gfx::Font digits = gfx::Font::system(24, gfx::FontWeight::semibold).withTabularDigits();
+    const double plain = gfx::Text::measure("1024", digits).width;
+    for (double tracking : {-0.3, 2.0}) {
+        const auto layout = TextLayout::make("1024", {digits.withTracking(tracking)}, std::nullopt, std::nullopt);
+        EXPECT_NEAR(layout.size.width, plain + 4 * tracking, 1e-9);
+        // `.tracking` on a stack styles the text inside it, over the font's own.
+        Host host(HStack(VAlign::center, 0, {Text("1024")}).font(digits.withTracking(5)).tracking(tracking));
+        host.update(Size{400, 100});
+        // The deepest node is the text.
+        const Node* node = host.root();
+        while (node->child(0))
+            node = node->child(0);
+        EXPECT_NEAR(node->size().width, plain + 4 * tracking, 1e-6) << tracking;
+    }
+}
+
+TEST_F(TextLayoutTest, AStackAtItsIdealWidthNeverCutsItsTextShort) {
+    // Widths whose sums round: the stack's offer to each text misses its ideal width by a hair.
+    const gfx::Font number = gfx::Font::system(40, gfx::FontWeight::semibold).withTabularDigits().withTracking(-0.3);
+    const gfx::Font unit = gfx::Font::rounded(23, gfx::FontWeight::medium);
+    for (const char* text : {"-7", "63", "3.7", "1024"}) {
+        Host host(HStack(VAlign::firstTextBaseline, 4.8, {Text(text).font(number), Text("MB").font(unit)})
+                      .lineLimit(1)
+                      .fixedSize());
+        host.update(Size{400, 100});
+        const Node* stack = host.root();
+        while (stack->children().size() == 1)
+            stack = stack->child(0);
+        ASSERT_EQ(stack->children().size(), 2u) << text;
+        const Node* first = stack->child(0);
+        while (first->child(0))
+            first = first->child(0);
+        EXPECT_NEAR(first->size().width, gfx::Text::measure(text, number).width, 1e-6) << text;
+    }
 }

@@ -1,0 +1,215 @@
+// The ring gauge and the glyphs: one frame of a breathing 60-point ring at 2x (the layer tree's frame,
+// the view update and the repaint of its rectangle; target under 0.3 ms), a settled ring and a still fan
+// asking for no frames, a hit of the process-icon cache (target under 5 µs) and one build of the
+// desktop-entry index (target under 30 ms).
+
+#include "Core/Runtime/VirtualMainLoop.h"
+#include "Core/Util/RasterLock.h"
+#include "Platform/Graphics/DesktopEntryIndex.h"
+#include "Platform/Graphics/DrawingThread.h"
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Views/Host.h"
+#include "Platform/Views/Stack.h"
+#include "UI/DesignSystem/Components/FanGlyph.h"
+#include "Platform/Layers/MediaClock.h"
+#include "UI/DesignSystem/Components/RingGauge.h"
+#include "UI/DesignSystem/Components/RingNSView.h"
+#include "UI/DesignSystem/FrameClock.h"
+#include "UI/DesignSystem/LoopDateClock.h"
+#include "UI/DesignSystem/ProcessIconCache.h"
+#include "UI/DesignSystem/ThemePalette.h"
+#include "UI/DesignSystem/UIRuntime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace qelvane;
+using namespace qelvane::views;
+
+namespace {
+
+constexpr Size kRing{60, 60};
+
+RingGauge ring(double value)
+{
+    return RingGauge{.value = value,
+                     .color = Theme::Palette::cpu(),
+                     .diameter = 60,
+                     .lineWidth = 6,
+                     .thresholds = Thresholds{0.7, 0.9, false}};
+}
+
+struct Harness {
+    VirtualMainLoop loop;
+    LoopDateClock wall{loop};
+    FrameClock clock{loop, wall};
+    std::unique_ptr<Host> host;
+
+    explicit Harness(View view)
+    {
+        host = std::make_unique<Host>(ZStack({std::move(view)}), Env().with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
+        settle();
+    }
+    ~Harness() { host.reset(); }
+    void settle()
+    {
+        for (int i = 0; i < 4 && host->needsUpdate(); ++i)
+            host->update(kRing);
+    }
+};
+
+// One frame of a critical ring whose glow breathes: the loop runs the layer host's frame, the view
+// updates, and the damaged rectangle is repainted at 2x. Argument 0 paints on the calling thread, as the
+// panel's widget does, where Qt hands larger fills to its thread pool and waits; 1 paints in place on
+// the drawing thread (RasterLock::draw), as whole pictures do.
+void BM_BreathingRingFrame(benchmark::State& state)
+{
+    gfx::ensureGuiApplication();
+    Harness h(View(ring(0.95)));
+    h.loop.advanceBy(durationFromSeconds(1)); // past the first move: only the breathing goes on
+    h.settle();
+    auto image = gfx::Image::createForPoints(kRing, 2);
+    {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        h.host->draw(canvas);
+    }
+    h.host->takeDamage();
+    const bool onDrawingThread = state.range(0) == 1;
+    if (onDrawingThread)
+        gfx::installDrawingThread();
+    double area = 0;
+    for (auto _ : state) {
+        h.loop.advanceBy(durationFromSeconds(1.0 / 60));
+        h.host->update(kRing);
+        const Rect damage = h.host->takeDamage();
+        area += damage.width * damage.height;
+        const auto paint = [&] {
+            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+            canvas.clipToRect(damage);
+            h.host->draw(canvas);
+        };
+        if (onDrawingThread)
+            RasterLock::draw(paint);
+        else
+            paint();
+    }
+    state.counters["damagePoints2"] = area / static_cast<double>(state.iterations());
+    state.counters["pendingTimers"] = static_cast<double>(h.loop.pendingTimerCount());
+}
+BENCHMARK(BM_BreathingRingFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The breathing ring's layer tree alone, drawn in place on the drawing thread at 2x: what a frame costs
+// without the view around it.
+void BM_BreathingRingLayers(benchmark::State& state)
+{
+    gfx::ensureGuiApplication();
+    gfx::installDrawingThread();
+    VirtualMainLoop loop;
+    auto clock = std::make_shared<layers::ManualMediaClock>(10);
+    layers::LayerHost host(loop, clock);
+    RingNSView ringView(host);
+    host.setOnLayout([&](gfx::Size size) { ringView.layout(size); });
+    host.setBackingScale(2);
+    host.setSize(kRing);
+    RingNSView::Config config;
+    config.value = 0.95;
+    config.color = Theme::Palette::cpu();
+    config.thresholds = Thresholds{0.7, 0.9, false};
+    ringView.update(config);
+    clock->advance(1);
+    if (!ringView.isBreathing())
+        state.SkipWithError("the ring does not breathe");
+    auto image = gfx::Image::createForPoints(kRing, 2);
+    for (auto _ : state) {
+        clock->advance(1.0 / 60);
+        RasterLock::draw([&] {
+            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+            host.render(canvas);
+        });
+    }
+}
+BENCHMARK(BM_BreathingRingLayers)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// A settled ring (0) and a still fan (1): a frame's worth of time passes and nothing is asked for.
+void BM_AtRest(benchmark::State& state)
+{
+    gfx::ensureGuiApplication();
+    View view = state.range(0) == 0 ? View(ring(0.5)) : View(FanGlyph{0, 14, views::ColorPair(gfx::Color::grey(0.4))});
+    Harness h(std::move(view));
+    h.loop.advanceBy(durationFromSeconds(1));
+    h.loop.runUntilIdle();
+    h.settle();
+    std::size_t updates = 0;
+    for (auto _ : state) {
+        h.loop.advanceBy(durationFromSeconds(1.0 / 60));
+        if (h.host->needsUpdate()) {
+            ++updates;
+            h.host->update(kRing);
+        }
+    }
+    state.counters["pendingTimers"] = static_cast<double>(h.loop.pendingTimerCount());
+    state.counters["updates"] = static_cast<double>(updates);
+}
+BENCHMARK(BM_AtRest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+struct OneIconSource final : ProcessIconSource {
+    bool fileExists(const std::string&) override { return true; }
+    std::string resolvedPath(const std::string& path) override { return path; }
+    std::optional<gfx::Image> programIcon(const std::string&, ProcessIconFallback) override { return genericIcon(); }
+    std::optional<gfx::Image> genericIcon() override { return gfx::Image::createForPoints({64, 64}, 1); }
+};
+
+void BM_IconCacheHit(benchmark::State& state)
+{
+    gfx::ensureGuiApplication();
+    OneIconSource source;
+    SystemClock clock;
+    ProcessIconCache cache(source, clock);
+    for (int i = 0; i < 150; ++i)
+        cache.icon("/usr/lib/app-" + std::to_string(i) + "/bin/app-" + std::to_string(i));
+    const std::string path = "/usr/lib/app-42/bin/app-42";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cache.icon(path));
+}
+BENCHMARK(BM_IconCacheHit);
+
+// The index over this machine's application folders (0), and over 400 generated entries (1).
+void BM_DesktopEntryIndexBuild(benchmark::State& state)
+{
+    std::vector<std::string> folders = gfx::DesktopEntryIndex::applicationFolders();
+    std::filesystem::path generated;
+    if (state.range(0) == 1) {
+        char pattern[] = "/tmp/qelvane-entries-XXXXXX";
+        if (!mkdtemp(pattern)) {
+            state.SkipWithError("no temporary folder");
+            return;
+        }
+        generated = pattern;
+        for (int i = 0; i < 400; ++i) {
+            std::ofstream(generated / ("app" + std::to_string(i) + ".desktop"))
+                << "[Desktop Entry]\nType=Application\nName=App " << i << "\nName[de]=Anwendung " << i
+                << "\nComment=A generated application with a longer comment line\nExec=/usr/bin/app" << i
+                << " %U\nTryExec=app" << i << "\nIcon=app" << i << "\nStartupWMClass=App" << i
+                << "\nCategories=Utility;\n\n[Desktop Action new]\nExec=app" << i << " --new\n";
+        }
+        folders = {generated.string()};
+    }
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        gfx::DesktopEntryIndex index(folders);
+        entries = index.size();
+        benchmark::DoNotOptimize(entries);
+    }
+    state.counters["entries"] = static_cast<double>(entries);
+    if (!generated.empty())
+        std::filesystem::remove_all(generated);
+}
+BENCHMARK(BM_DesktopEntryIndexBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The program's main is the folder's one BENCHMARK_MAIN (TweenedFrameBenchmark.cpp).

@@ -1,0 +1,107 @@
+#include "UI/DesignSystem/Components/RingGauge.h"
+
+#include "Platform/Graphics/Gradient.h"
+#include "Platform/Views/Ctx.h"
+#include "Platform/Views/Graphic.h"
+#include "Platform/Views/Stack.h"
+#include "UI/DesignSystem/Components/RingLayerView.h"
+#include "UI/DesignSystem/AnimatesLive.h"
+#include "UI/DesignSystem/Components/RingNSView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace qelvane {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+gfx::Color toColor(const RGBAColor& c) { return {c.r, c.g, c.b, c.a}; }
+
+} // namespace
+
+RingArcGeometry RingArcGeometry::of(double width, double height, double lineWidth, double value)
+{
+    RingArcGeometry g;
+    g.radius = (std::min(width, height) - lineWidth) / 2;
+    g.cap = (lineWidth / 2) / (std::max(g.radius, 1.0) * 2 * pi);
+    g.tintStop = std::min(value + g.cap, 1 - g.cap);
+    const double theta = 2 * pi * value - pi / 2;
+    g.head = {g.radius * std::cos(theta), g.radius * std::sin(theta)};
+    return g;
+}
+
+std::vector<gfx::GradientStop> RingArc::stops(gfx::Size size) const
+{
+    const double v = RingNSView::clampedValue(value);
+    const RingColors rc = RingColors::of(v, *color, thresholds, dark);
+    const RingArcGeometry g = RingArcGeometry::of(size.width, size.height, lineWidth, v);
+    std::vector<gfx::GradientStop> stops{{0, toColor(rc.start)}, {g.cap, toColor(rc.start)}};
+    if (rc.end != rc.tint)
+        stops.push_back({g.cap + 0.6 * (g.tintStop - g.cap), toColor(rc.end)});
+    stops.push_back({g.tintStop, toColor(rc.tint)});
+    stops.push_back({1, toColor(rc.tint)});
+    return stops;
+}
+
+void RingArc::draw(gfx::Canvas& canvas, gfx::Size size) const
+{
+    if (!color)
+        return;
+    const double v = RingNSView::clampedValue(value);
+    const RingArcGeometry g = RingArcGeometry::of(size.width, size.height, lineWidth, v);
+    const gfx::Point centre{size.width / 2, size.height / 2};
+    const double r = std::max(g.radius, 0.0);
+
+    gfx::StrokeStyle track;
+    track.width = lineWidth;
+    track.cap = gfx::LineCap::butt;
+    track.join = gfx::LineJoin::miter;
+    track.miterLimit = 10;
+    canvas.strokePath(gfx::Path::circle(centre, r), dark ? color->soft.dark : color->soft.light, track);
+
+    if (v > 0.001) {
+        // y runs down: increasing angles turn clockwise, from twelve o'clock.
+        gfx::Path arc;
+        arc.addArc(centre, r, -pi / 2, -pi / 2 + 2 * pi * v, gfx::ArcDirection::counterClockwise);
+        gfx::StrokeStyle stroke = track;
+        stroke.cap = gfx::LineCap::round;
+        // Location L falls at the arc fraction L - cap: the start colour lies under the start cap.
+        const gfx::ConicGradient paint{{stops(size)}, centre, -pi / 2 - 2 * pi * g.cap};
+        canvas.strokePath(arc, paint, stroke);
+    }
+    if (v >= 0.02) {
+        const RGBAColor tint = RingColors::of(v, *color, thresholds, dark).tint;
+        CometHead{toColor(tint), lineWidth, dark}.draw(canvas, {centre.x + g.head.x, centre.y + g.head.y});
+    }
+}
+
+void CometHead::draw(gfx::Canvas& canvas, gfx::Point centre) const
+{
+    const gfx::Color glow = color.scaledAlpha(dark ? 0.6 : 0.45);
+    const double outer = size + 2.4 * (dark ? 8 : 6);
+    const gfx::RadialGradient halo{gfx::Gradient::twoColors(glow, glow.withAlpha(0)), centre, 0.3 * size, centre, outer / 2};
+    canvas.fillPath(gfx::Path::circle(centre, outer / 2), halo);
+    canvas.fillPath(gfx::Path::circle(centre, size / 2), color);
+    canvas.fillPath(gfx::Path::circle(centre, size / 2 - 0.28 * size), gfx::Color::grey(1, 0.35));
+}
+
+views::View RingGauge::body(views::Ctx& cx) const
+{
+    using namespace views;
+    View ring;
+    if (animatesLive(cx)) {
+        ring = View(RingLayerView{value, color, lineWidth, thresholds, sweepDelay});
+    } else {
+        RingArc still{value, nullptr, lineWidth, thresholds, cx.env<ColorSchemeKey>() == ColorScheme::dark};
+        ring = CanvasView([still, color = color](gfx::Canvas& canvas, Size size) mutable {
+            still.color = &color;
+            still.draw(canvas, {size.width, size.height});
+        });
+    }
+    return ZStack({ring.allowsHitTesting(false), center}).frame(diameter, diameter);
+}
+
+} // namespace qelvane

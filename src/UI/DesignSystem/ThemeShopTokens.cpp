@@ -1,0 +1,14 @@
+#include "UI/DesignSystem/ThemeShopTokens.h"
+
+#include "UI/DesignSystem/ColorPair.h"
+#include "UI/DesignSystem/ColorWord.h"
+
+namespace qelvane::Theme::ShopTokens {
+
+const views::ColorPair& toggleOff()
+{
+    static const views::ColorPair c = ColorPair{colorFromWord(0x000000, 0.11), colorFromWord(0xFFFFFF, 0.14)}.dynamic();
+    return c;
+}
+
+} // namespace qelvane::Theme::ShopTokens

@@ -1,0 +1,70 @@
+#include "Weather/Service/WeatherError.h"
+
+#include <system_error>
+
+namespace qelvane {
+
+WeatherError WeatherError::from(const HttpError& error)
+{
+    using C = HttpErrorCode;
+    switch (error.code) {
+    case C::abortedByCallback:
+        return cancelled();
+    case C::weirdServerReply:
+    case C::badContentEncoding:
+    case C::fileSizeExceeded:
+        return badResponse();
+    case C::couldNotResolveProxy:
+    case C::couldNotResolveHost:
+    case C::couldNotConnect:
+    case C::interfaceFailed:
+    case C::operationTimedOut:
+    case C::sslConnectError:
+    case C::sslEngineNotFound:
+    case C::sslEngineSetFailed:
+    case C::sslCertProblem:
+    case C::sslCipher:
+    case C::peerFailedVerification:
+    case C::useSSLFailed:
+    case C::sslEngineInitFailed:
+    case C::sslCACertBadFile:
+    case C::sslShutdownFailed:
+    case C::sslCRLBadFile:
+    case C::sslIssuerError:
+    case C::sslClientCert:
+    case C::sendError:
+    case C::receiveError:
+    case C::partialFile: // the connection dropped mid-body
+    case C::gotNothing:
+    case C::quicConnectError:
+    case C::proxy:
+        return offline();
+    default:
+        return badResponse();
+    }
+}
+
+WeatherError WeatherError::from(const std::exception& error)
+{
+    if (const auto* weather = dynamic_cast<const WeatherFailure*>(&error))
+        return weather->error();
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+        const auto& category = system->code().category();
+        if (category == std::generic_category() || category == std::system_category())
+            return offline();
+    }
+    return badResponse();
+}
+
+std::string WeatherError::message() const
+{
+    switch (m_kind) {
+    case Kind::server: return "Open-Meteo is unavailable (" + std::to_string(m_status) + ")";
+    case Kind::offline: return "You're offline";
+    case Kind::badResponse: return "Unexpected answer from Open-Meteo";
+    case Kind::cancelled: return "Cancelled";
+    }
+    return {};
+}
+
+} // namespace qelvane
