@@ -99,9 +99,11 @@ Date WeatherStore::dueDate() const
     const int failures = m_failureCount.get();
     if (failures < 1 || !lastAttempt)
         return fresh.value_or(current);
-    const Date retry = lastAttempt->addingSeconds(backoffSeconds(failures));
+    // An attempt stamped after now means the clock went back: count from now, or the backoff could last days.
+    const Date attempt = std::min(*lastAttempt, current);
+    const Date retry = attempt.addingSeconds(backoffSeconds(failures));
     if (m_retryOnOpen && panelNeedsWeather() && fresh.value_or(Date::distantPast()) <= current) {
-        const Date early = std::max(lastAttempt->addingSeconds(kEarlyRetryGap), current);
+        const Date early = std::max(attempt.addingSeconds(kEarlyRetryGap), current);
         return std::min(early, retry);
     }
     return retry;
@@ -219,14 +221,21 @@ void WeatherStore::loopPass(std::uint64_t generation)
         return;
     const Date due = dueDate();
     m_nextRefresh.set(due);
-    const double wait = std::min(due.secondsSince(now()), kLongestSleep);
-    if (wait <= 0) {
+    const double wait = due.secondsSince(now());
+    if (!(wait > 0)) {
         loopWoke(generation);
         return;
     }
-    const auto delay = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(wait));
-    m_loopTimer = m_loop.postAfter(delay, Duration::zero(),
-                                   m_lifetime.guard([this, generation] { loopWoke(generation); }),
+    // A due date beyond the longest sleep is looked at again then, not fetched early.
+    const bool reachesDue = wait <= kLongestSleep;
+    const auto delay =
+        std::chrono::duration_cast<Duration>(std::chrono::duration<double>(std::min(wait, kLongestSleep)));
+    m_loopTimer = m_loop.postAfter(delay, Duration::zero(), m_lifetime.guard([this, generation, reachesDue] {
+                                       if (reachesDue)
+                                           loopWoke(generation);
+                                       else
+                                           loopPass(generation);
+                                   }),
                                    TimerClock::bootTime);
 }
 

@@ -245,6 +245,22 @@ TEST_F(WeatherStoreSchedule, AReportFromTheFutureCountsAsDue)
     EXPECT_DOUBLE_EQ(minutesAfterNow(store->nextRefresh().peek()), 34);
 }
 
+TEST_F(WeatherStoreSchedule, AnAttemptFromTheFutureCountsFromNow)
+{
+    choose(london());
+    startStore();
+    fetcher->answer(WeatherError::offline());
+    loop.runUntilIdle();
+    ASSERT_DOUBLE_EQ(minutesAfterNow(store->nextRefresh().peek()), 1);
+    // The clock went back a day after that attempt.
+    store->lastAttempt = now().addingSeconds(86400);
+    store->setCardVisible(true); // any re-evaluation
+    loop.runUntilIdle();
+    EXPECT_DOUBLE_EQ(minutesAfterNow(store->nextRefresh().peek()), 1);
+    advanceMinutes(1);
+    EXPECT_EQ(fetcher->requestCount(), 2u);
+}
+
 TEST_F(WeatherStoreSchedule, StopEndsLoopRequestAndWatchButKeepsTheReport)
 {
     choose(london());
