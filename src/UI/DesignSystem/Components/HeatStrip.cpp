@@ -71,21 +71,26 @@ void HeatStrip::draw(gfx::Canvas& canvas, gfx::Size size) const
     }
 }
 
+LevelCellsLayerView HeatStrip::liveCells() const
+{
+    LevelCellsLayerView cells;
+    cells.spacing = spacing;
+    cells.radius = 3;
+    cells.minLength = 1.5;
+    cells.bottomAlpha = 0.82;
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+        const RGBAColor c = color(i);
+        cells.cells.push_back({clampedLoad(loads[i]), c, views::ColorPair(RGBAColor{c.r, c.g, c.b, c.a * 0.18})});
+    }
+    return cells;
+}
+
 views::View HeatStrip::body(views::Ctx& cx) const
 {
     using namespace views;
     View strip;
     if (animatesLive(cx)) {
-        LevelCellsLayerView cells;
-        cells.spacing = spacing;
-        cells.radius = 3;
-        cells.minLength = 1.5;
-        cells.bottomAlpha = 0.82;
-        for (std::size_t i = 0; i < loads.size(); ++i) {
-            const RGBAColor c = color(i);
-            cells.cells.push_back({clampedLoad(loads[i]), c, views::ColorPair(RGBAColor{c.r, c.g, c.b, c.a * 0.18})});
-        }
-        strip = View(std::move(cells));
+        strip = View(liveCells());
     } else {
         strip = CanvasView([still = *this](gfx::Canvas& canvas, Size size) { still.draw(canvas, size); });
     }
@@ -106,6 +111,19 @@ RGBAColor CoreBars::color(double load, bool dark)
     return cappingLuminance(sample(Theme::Palette::heatStopsLight(), position, true), 0.17);
 }
 
+LevelCellsLayerView CoreBars::liveCells(bool dark) const
+{
+    LevelCellsLayerView cells;
+    cells.spacing = spacing;
+    cells.radius = 3;
+    cells.minLength = 2;
+    cells.bottomAlpha = bottomFade(dark);
+    cells.cellWidth = barWidth;
+    for (double load : loads)
+        cells.cells.push_back({clampedLoad(load), color(load, dark), Theme::Surface::markTrack()});
+    return cells;
+}
+
 views::View CoreBars::body(views::Ctx& cx) const
 {
     using namespace views;
@@ -113,15 +131,7 @@ views::View CoreBars::body(views::Ctx& cx) const
     const double fade = bottomFade(dark);
     View row;
     if (animatesLive(cx)) {
-        LevelCellsLayerView cells;
-        cells.spacing = spacing;
-        cells.radius = 3;
-        cells.minLength = 2;
-        cells.bottomAlpha = fade;
-        cells.cellWidth = barWidth;
-        for (double load : loads)
-            cells.cells.push_back({clampedLoad(load), color(load, dark), Theme::Surface::markTrack()});
-        row = View(std::move(cells));
+        row = View(liveCells(dark));
     } else {
         std::vector<View> bars;
         for (std::size_t i = 0; i < loads.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "Core/Util/RGBAColor.h"
 #include "Platform/Graphics/Canvas.h"
 #include "Platform/Views/View.h"
+#include "UI/DesignSystem/Components/LevelCellsLayerView.h"
 
 #include <optional>
 #include <vector>
@@ -27,6 +28,8 @@ struct HeatStrip {
 
     // The colour of core i.
     RGBAColor color(std::size_t i) const;
+    // The live form's cells.
+    LevelCellsLayerView liveCells() const;
     // The still form drawn into the rectangle (0, 0, size); nothing without loads.
     void draw(gfx::Canvas& canvas, gfx::Size size) const;
 };
@@ -45,6 +48,8 @@ struct CoreBars {
     // barWidth × n + spacing × (n − 1), 0 without loads.
     double width() const;
     static RGBAColor color(double load, bool dark);
+    // The live form's cells in one appearance.
+    LevelCellsLayerView liveCells(bool dark) const;
     static double bottomFade(bool dark) { return dark ? 0.7 : 0.94; }
 };
 
