@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,9 @@ TEST(StackedBarTest, SegmentFrames)
         // No width, both gaps kept.
         {"tiny", {0.5, 0.001, 0.4}, {0, 100, 101.5}, {98.5, 0, 78.5}},
         {"none", {}, {}, {}},
+        // Not a number and negative shares take no width; the others keep theirs.
+        {"not a number", {0.5, std::nan(""), -0.2, 0.25}, {0, 100, 101.5, 103}, {98.5, 0, 0, 48.5}},
+        {"not a number past 1", {0.8, std::nan(""), 0.6}, {0, 200 / 1.4 * 0.8, 200 / 1.4 * 0.8 + 1.5}, {200 / 1.4 * 0.8 - 1.5, 0, 200 / 1.4 * 0.6 - 1.5}},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.what);

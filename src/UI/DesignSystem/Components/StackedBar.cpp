@@ -14,6 +14,7 @@
 #include "UI/DesignSystem/Tweened.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace qelvane {
@@ -23,7 +24,8 @@ std::vector<gfx::Rect> StackedBar::frames(const std::vector<BarSegment>& segment
 {
     double total = 0;
     for (const BarSegment& s : segments)
-        total += s.fraction;
+        if (std::isfinite(s.fraction))
+            total += s.fraction; // one share that is not a number must not unscale the others
     const double scale = total > 1 ? 1 / total : 1;
     std::vector<gfx::Rect> out;
     double x = 0;

@@ -29,7 +29,8 @@ struct BarSegment {
 using HoveredSegment = Binding<std::optional<std::string>>;
 
 // How one whole divides into parts: a capsule track with the segments side by side from the left, 1.5 pt
-// apart, each as wide as its share (scaled down together when the shares sum past 1). With a `hovered`
+// apart, each as wide as its share (scaled down together when the shares sum past 1; a share that is not
+// a number takes no width and is left out of the sum). With a `hovered`
 // binding, the segment under the pointer is lifted 2 pt taller (inside the snappy animation) and its id
 // written; without one nothing reacts. Live (animatesLive) a change of fractions of 0.004 or more with
 // the same count eases over 0.25 s; otherwise the widths jump. The bar is `height` + 2 tall.
