@@ -11,6 +11,7 @@
 #include "UI/DesignSystem/ThemePalette.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "FormHarness.h"
+#include "Platform/Views/Transaction.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,33 @@ TEST(CoreBarsTest, StillBarsWidthsAndFills)
     }
     EXPECT_GT(colorAt(*bars, 11, 0.4).a, 0.9);
     expectColorNear(colorAt(*bars, 11, 0.4).withAlpha(1), toColor(Theme::Palette::heatStops().back().color), 0.05);
+}
+
+TEST(CoreBarsTest, StillFillsMoveWithTheCallersAnimation)
+{
+    Observable<std::vector<double>> loads{std::vector<double>{0.0}};
+    struct Probe {
+        const Observable<std::vector<double>>* loads;
+        bool operator==(const Probe&) const = default;
+        views::View body(views::Ctx&) const { return views::View(CoreBars{.loads = loads->get(), .barWidth = 10, .height = 40}); }
+    };
+    uitest::FormHarness h;
+    h.mountAt(views::View(Probe{&loads}).environment<views::AnimatesLiveKey>(false), {10, 40});
+    h.host->setClock(std::make_shared<views::LoopAnimationClock>(h.loop));
+    const auto pixelAt = [&](double y) {
+        auto image = gfx::Image::createForPoints({10, 40}, 2);
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        h.host->draw(canvas);
+        return colorAt(*image, 5, y);
+    };
+    const gfx::Color track = pixelAt(20);
+    views::withAnimation(views::Animation::linear(1), [&] { loads.set({1.0}); });
+    h.settle();
+    h.pass(500ms);
+    EXPECT_NE(pixelAt(30), track) << "half way up after half the time";
+    EXPECT_EQ(pixelAt(10), track);
+    h.pass(1s);
+    EXPECT_NE(pixelAt(10), track) << "full";
 }
 
 TEST(HeatStripTest, OnlyTheStripIsHiddenFromAccessibility)
