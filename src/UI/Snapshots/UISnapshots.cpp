@@ -6,6 +6,7 @@
 #include "UI/Snapshots/RingsSheet.h"
 #include "UI/Snapshots/FormsSheet.h"
 #include "UI/Snapshots/HistoryChartSheet.h"
+#include "UI/Snapshots/BarsSheet.h"
 
 namespace qelvane {
 
@@ -28,6 +29,8 @@ std::vector<SnapshotScene> UISnapshots::scenes()
                             [](SnapshotAppearance) { return views::View(FormsSheet{}); }),
         SnapshotScene::view("history-chart", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
                             [](SnapshotAppearance) { return views::View(HistoryChartSheet{}); }),
+        SnapshotScene::view("bars", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(BarsSheet{}); }),
     };
 }
 
