@@ -3,6 +3,7 @@
 #include "Platform/Views/Ctx.h"
 #include "Platform/Views/EnvironmentKeys.h"
 #include "Platform/Views/ImageRenderer.h"
+#include "Platform/Views/ManualAnimationClock.h"
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/Stack.h"
 #include "UI/DesignSystem/Components/CardBackground.h"
@@ -304,7 +305,12 @@ struct CardButtonTest : testing::Test {
     Observable<bool> editing{false};
     bool seen = false;
     int taps = 0;
-    void SetUp() override { h.mountAt(View(EditableCard{&editing, &seen, &taps}), {100, 60}); }
+    std::shared_ptr<views::ManualAnimationClock> clock = std::make_shared<views::ManualAnimationClock>(10);
+    void SetUp() override
+    {
+        h.mountAt(View(EditableCard{&editing, &seen, &taps}), {100, 60});
+        h.host->setClock(clock);
+    }
     QelCardButton::Local& local() const { return h.local<QelCardButton>(); }
 };
 
@@ -328,7 +334,8 @@ TEST_F(CardButtonTest, TheLiftComesBackOnTheHoverMotionWhenEditingEnds)
     editing.set(true);
     h.settle();
     h.move({50, 30});
-    h.pass(std::chrono::seconds(1));
+    clock->setTime(11);
+    h.settle();
     editing.set(false);
     h.settle();
     // The offset sits between the label and the animation modifiers; find a node with a running track.
@@ -360,6 +367,8 @@ TEST_F(CardButtonTest, APressSinksOnThePressSpringAndReleasesOnTheSnappyOne)
         });
     };
     EXPECT_NE(trackOn(Theme::Motion::press()), nullptr);
+    clock->setTime(11); // sunk in
+    h.settle();
     h.up({50, 30});
     EXPECT_FALSE(local().pressed.peek());
     EXPECT_NE(trackOn(Theme::Motion::snappy()), nullptr);
