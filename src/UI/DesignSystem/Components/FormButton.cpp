@@ -82,10 +82,8 @@ FormButton::Look FormButton::look(Kind kind, bool pressed, bool hovered, bool en
     return l;
 }
 
-View FormButton::body(Ctx& cx, Local& local) const
+View FormButton::face(const Variant& variant, bool large, bool fullWidth, View label, const Look& l)
 {
-    const bool reduceMotion = cx.env<ReduceMotionKey>();
-    const Look l = look(variant.kind, local.pressed.get(), local.hovered.get(), cx.env<IsEnabledKey>(), reduceMotion);
     const Shape shape = Shape::roundedRect(radius);
 
     Style foreground = gfx::Color::white();
@@ -125,16 +123,22 @@ View FormButton::body(Ctx& cx, Local& local) const
                       .frame(std::nullopt, height(large));
     if (fullWidth)
         button = button.frame(View::Flex{.maxWidth = std::numeric_limits<double>::infinity()});
-
-    const Animation pressMotion = FrozenAnimation::whileCapturing(
-        reduceMotion ? Theme::Motion::fade() : l.pressed ? Theme::Motion::press() : Theme::Motion::snappy());
-    Observable<bool>* hovered = &local.hovered;
-    Observable<bool>* pressing = &local.pressed;
     return button.background(chrome.id("chrome"))
         .brightness(l.brightness)
         .contentShape(shape)
         .scaleEffect(l.scale)
-        .opacity(l.opacity)
+        .opacity(l.opacity);
+}
+
+View FormButton::body(Ctx& cx, Local& local) const
+{
+    const bool reduceMotion = cx.env<ReduceMotionKey>();
+    const Look l = look(variant.kind, local.pressed.get(), local.hovered.get(), cx.env<IsEnabledKey>(), reduceMotion);
+    const Animation pressMotion = FrozenAnimation::whileCapturing(
+        reduceMotion ? Theme::Motion::fade() : l.pressed ? Theme::Motion::press() : Theme::Motion::snappy());
+    Observable<bool>* hovered = &local.hovered;
+    Observable<bool>* pressing = &local.pressed;
+    return face(variant, large, fullWidth, label, l)
         .animation(pressMotion, l.pressed)
         .animation(l.hover ? Theme::Motion::hover() : Theme::Motion::hoverOut(), l.hover)
         .onHover([hovered](bool inside) { hovered->set(inside); })

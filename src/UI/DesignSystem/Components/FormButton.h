@@ -62,6 +62,8 @@ struct FormButton {
         bool operator==(const Look&) const = default;
     };
     static Look look(Kind kind, bool pressed, bool hovered, bool enabled, bool reduceMotion);
+    // The button drawn in a look, without input or animation (the body adds those; sheets show states).
+    static views::View face(const Variant& variant, bool large, bool fullWidth, views::View label, const Look& look);
 
     views::View body(views::Ctx& cx, Local& local) const;
 };

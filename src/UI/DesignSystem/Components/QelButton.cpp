@@ -22,9 +22,8 @@ QelButton::Look QelButton::look(bool pressed, bool hovered, bool enabled, bool r
     return l;
 }
 
-View QelButton::body(Ctx& cx, Local& local) const
+View QelButton::face(Kind kind, const views::ColorPair& ink, View label, const Look& l)
 {
-    const Look l = look(local.pressed.get(), local.hovered.get(), cx.env<IsEnabledKey>(), cx.env<ReduceMotionKey>());
     View styled;
     if (kind == Kind::plain) {
         styled = label.font(Theme::Typography::bodyEmphasis())
@@ -39,11 +38,15 @@ View QelButton::body(Ctx& cx, Local& local) const
                      .background(circle.fill(l.hover ? Style(Theme::Surface::controlFill()) : Style(gfx::Color::clear())))
                      .contentShape(circle);
     }
+    return styled.scaleEffect(l.scale).brightness(l.brightness).opacity(l.opacity);
+}
+
+View QelButton::body(Ctx& cx, Local& local) const
+{
+    const Look l = look(local.pressed.get(), local.hovered.get(), cx.env<IsEnabledKey>(), cx.env<ReduceMotionKey>());
     Observable<bool>* hovered = &local.hovered;
     Observable<bool>* pressing = &local.pressed;
-    return styled.scaleEffect(l.scale)
-        .brightness(l.brightness)
-        .opacity(l.opacity)
+    return face(kind, ink, label, l)
         .animation(l.pressed ? Theme::Motion::press() : Theme::Motion::snappy(), l.pressed)
         .animation(l.hover ? Theme::Motion::hover() : Theme::Motion::hoverOut(), l.hover)
         .onHover([hovered](bool inside) { hovered->set(inside); })

@@ -50,6 +50,8 @@ struct QelButton {
         bool operator==(const Look&) const = default;
     };
     static Look look(bool pressed, bool hovered, bool enabled, bool reduceMotion);
+    // The button drawn in a look, without input or animation (the body adds those; sheets show states).
+    static views::View face(Kind kind, const views::ColorPair& ink, views::View label, const Look& look);
 
     views::View body(views::Ctx& cx, Local& local) const;
 };
