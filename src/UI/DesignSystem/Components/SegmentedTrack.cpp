@@ -45,7 +45,8 @@ View track(std::vector<View> segments, double height)
     return HStack(VAlign::center, 0, Children(std::move(segments)))
         .padding(trackPadding)
         .frame(std::nullopt, height)
-        .background(Shape::capsule().fill(Theme::Surface::controlFill()));
+        .background(Shape::capsule().fill(Theme::Surface::controlFill()))
+        .accessibilityElement(AccessibilityChildren::contain);
 }
 
 void choose(const std::function<void()>& write, bool reduceMotion)
