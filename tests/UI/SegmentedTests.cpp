@@ -296,6 +296,18 @@ TEST(FormSegmentedLayout, TheCoinBadgeFollowsTheTitleAndAnUnknownSymbolDrawsNoth
     EXPECT_NEAR(frameOf(h, "segment.0").width, frameOf(h, "segment.2").width + 4 + 6, 1e-9);
 }
 
+TEST(FormSegmentedPicker, ASelectionMatchingNothingDrawsNoCapsuleUntilAClick)
+{
+    Observable<std::string> v{"none"};
+    FormHarness h;
+    h.mountIdeal(View(Picker{{{"a", "Light"}, {"b", "Dark"}}, {&v}, 26, false}));
+    EXPECT_FALSE(capsule(*h.host->root()));
+    h.clickIn(frameOf(h, "segment.0"));
+    EXPECT_EQ(v.peek(), "a");
+    EXPECT_EQ(capsule(*h.host->root()), frameOf(h, "segment.0")) << "in place at once";
+    EXPECT_EQ(frameOf(h, "segment.0").height, 22);
+}
+
 TEST(FormSegmentedPicker, AClickWritesUnderTheSnappySpringOrTheFade)
 {
     for (bool reduceMotion : {false, true}) {
