@@ -7,6 +7,7 @@
 #include "Platform/Views/Text.h"
 #include "UI/DesignSystem/Components/FormSegmented.h"
 #include "UI/DesignSystem/Components/QelSegmented.h"
+#include "UI/DesignSystem/HeroClock.h"
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 
@@ -294,6 +295,30 @@ TEST(FormSegmentedLayout, TheCoinBadgeFollowsTheTitleAndAnUnknownSymbolDrawsNoth
     EXPECT_NEAR(badge->windowFrame().x + 6 + 10, first.x + first.width, 1e-9) << "the badge ends the row";
     EXPECT_EQ(frameOf(h, "segment.1").width, frameOf(h, "segment.2").width);
     EXPECT_NEAR(frameOf(h, "segment.0").width, frameOf(h, "segment.2").width + 4 + 6, 1e-9);
+}
+
+TEST(FormSegmentedPicker, AChoiceDuringAFrameCaptureHoldsTheFrozenMoment)
+{
+    struct Capture {
+        Capture()
+        {
+            HeroClock::capturing = true;
+            HeroClock::frozenTime = 0.05;
+        }
+        ~Capture()
+        {
+            HeroClock::capturing = false;
+            HeroClock::frozenTime.reset();
+        }
+    } capture;
+    Observable<std::string> v{"a"};
+    FormHarness h;
+    h.mountIdeal(View(Picker{{{"a", "Light"}, {"b", "Dark"}}, {&v}, 26, false}));
+    AnimationSpy<std::string> spy(v);
+    h.clickIn(frameOf(h, "segment.1"));
+    ASSERT_TRUE(spy.seen && *spy.seen);
+    EXPECT_EQ(**spy.seen, Theme::Motion::snappy());
+    EXPECT_FALSE((*spy.seen)->sample(10, 1, 0, 0.001).finished) << "held, never finishing";
 }
 
 TEST(FormSegmentedPicker, ASelectionMatchingNothingDrawsNoCapsuleUntilAClick)
