@@ -7,6 +7,7 @@
 #include "UI/Snapshots/FormsSheet.h"
 #include "UI/Snapshots/HistoryChartSheet.h"
 #include "UI/Snapshots/BarsSheet.h"
+#include "UI/Snapshots/CardsButtonsSheet.h"
 
 namespace qelvane {
 
@@ -31,6 +32,8 @@ std::vector<SnapshotScene> UISnapshots::scenes()
                             [](SnapshotAppearance) { return views::View(HistoryChartSheet{}); }),
         SnapshotScene::view("bars", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
                             [](SnapshotAppearance) { return views::View(BarsSheet{}); }),
+        SnapshotScene::view("cards-buttons", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(CardsButtonsSheet{}); }),
     };
 }
 
