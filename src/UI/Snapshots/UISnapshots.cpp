@@ -5,6 +5,7 @@
 #include "UI/Snapshots/GlyphsSheet.h"
 #include "UI/Snapshots/RingsSheet.h"
 #include "UI/Snapshots/FormsSheet.h"
+#include "UI/Snapshots/SparkLiquidSheet.h"
 
 namespace qelvane {
 
@@ -25,6 +26,8 @@ std::vector<SnapshotScene> UISnapshots::scenes()
                             [](SnapshotAppearance) { return views::View(GlyphsSheet{}); }),
         SnapshotScene::view("forms", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
                             [](SnapshotAppearance) { return views::View(FormsSheet{}); }),
+        SnapshotScene::view("spark-liquid", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(SparkLiquidSheet{}); }),
     };
 }
 
