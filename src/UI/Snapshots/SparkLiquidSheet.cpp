@@ -164,7 +164,7 @@ View liveJar(double from, double to, StatusLevel pressure, double seconds, bool 
         host.render(canvas);
     });
     (void)dark;
-    return captioned(View(JarGlass{color, water}), 100, 100, caption);
+    return captioned(View(JarGlass{color, water, false}), 100, 100, caption);
 }
 
 } // namespace

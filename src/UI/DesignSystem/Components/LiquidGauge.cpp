@@ -45,14 +45,16 @@ views::View LiquidGauge::body(views::Ctx& cx) const
     using namespace views;
     const double c = clampedLevel(level);
     View water;
-    if (animatesLive(cx)) {
+    const bool live = animatesLive(cx);
+    if (live) {
         water = View(LiquidLayerView{c, color, pressure, sweepDelay});
     } else {
         const StaticWater still{c, color, pressure};
         const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
         water = CanvasView([still, dark](gfx::Canvas& canvas, Size size) { still.draw(canvas, {size.width, size.height}, dark); });
     }
-    return View(JarGlass{color, std::move(water)}).allowsHitTesting(false).accessibilityHidden();
+    // The live water masks itself to the glass outline.
+    return View(JarGlass{color, std::move(water), !live}).allowsHitTesting(false).accessibilityHidden();
 }
 
 double JarGlass::cornerRadius(gfx::Size size) { return std::min(size.width, size.height) * 0.24; }
@@ -87,7 +89,7 @@ views::View JarGlass::body(views::Ctx& cx) const
         canvas.fillPath(gfx::Path::continuousRoundedRect(g, g.width / 2), gfx::Color::grey(1, 0.35));
     });
     const Shape glass = Shape::path([](const Rect& r) { return outline({r.width, r.height}); }, "jar-glass");
-    return ZStack(Alignment::topLeading(), {back, water.clipShape(glass), front});
+    return ZStack(Alignment::topLeading(), {back, clipsWater ? water.clipShape(glass) : water, front});
 }
 
 gfx::Path WaveShape::path(const gfx::Rect& rect) const

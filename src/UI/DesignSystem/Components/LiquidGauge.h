@@ -32,6 +32,9 @@ struct LiquidGauge {
 struct JarGlass {
     MetricColor color{0, 0, 0, 0, {}};
     views::View water{};
+    // Off for water that cuts itself to the same outline (the live water), which then draws without a
+    // rounded clip around it.
+    bool clipsWater = true;
 
     static double cornerRadius(gfx::Size size);
     static gfx::Path outline(gfx::Size size);

@@ -57,12 +57,14 @@ LiquidLayerNSView::LiquidLayerNSView(layers::LayerHost& host, std::optional<doub
 {
     Layers& l = m_layers;
     l.clip = Layer::make();
+    l.clipShape = Layer::make(LayerKind::shape);
     l.water = Layer::make();
     l.backWave = Layer::make(LayerKind::shape);
     l.frontGradient = Layer::make(LayerKind::gradient);
     l.frontWave = Layer::make(LayerKind::shape);
     l.bubbles = Layer::make(LayerKind::emitter);
     l.clip->name = "clip";
+    l.clipShape->name = "clipShape";
     l.water->name = "water";
     l.backWave->name = "backWave";
     l.frontGradient->name = "frontGradient";
@@ -70,8 +72,11 @@ LiquidLayerNSView::LiquidLayerNSView(layers::LayerHost& host, std::optional<doub
     l.bubbles->name = "bubbles";
 
     host.root()->model().masksToBounds = true;
+    // A rounded clip would be applied again by the painter for every shape, particle and layer drawn
+    // inside it; a mask composes the finished water through the rounded shape once.
     l.clip->model().masksToBounds = true;
-    l.clip->model().continuousCorners = true;
+    l.clipShape->model().fillColor = gfx::Color::black();
+    l.clip->setMask(l.clipShape);
     host.root()->addSublayer(l.clip);
     l.clip->addSublayer(l.water);
     l.water->addSublayer(l.backWave);
@@ -106,7 +111,12 @@ void LiquidLayerNSView::update(double level, const MetricColor& color, StatusLev
     relayout(moved && m_hasShownLevel ? std::optional<double>(old) : std::nullopt);
 }
 
-void LiquidLayerNSView::layout(gfx::Size) { relayout(std::nullopt); }
+void LiquidLayerNSView::layout(gfx::Size)
+{
+    // The first placement (and its sweep) waits for the first level.
+    if (m_colorsKey)
+        relayout(std::nullopt);
+}
 
 void LiquidLayerNSView::relayout(std::optional<double> animateFrom)
 {
@@ -118,7 +128,9 @@ void LiquidLayerNSView::relayout(std::optional<double> animateFrom)
     Layers& l = m_layers;
     if (l.clip->frame() != inner) {
         l.clip->setFrame(inner);
-        l.clip->model().cornerRadius = std::max(std::min(bounds.width, bounds.height) * 0.24 - 0.75, 0.0);
+        l.clipShape->setFrame({0, 0, w, h});
+        l.clipShape->model().path = gfx::Path::continuousRoundedRect(
+            {0, 0, w, h}, std::max(std::min(bounds.width, bounds.height) * 0.24 - 0.75, 0.0));
     }
 
     const double L = h + 14;

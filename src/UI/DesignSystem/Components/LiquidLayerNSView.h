@@ -59,7 +59,8 @@ public:
     const std::optional<GeometryKey>& geometryKey() const { return m_geometryKey; }
 
     struct Layers {
-        std::shared_ptr<layers::Layer> clip, water, backWave, frontGradient, frontWave, bubbles;
+        // `clip` cuts to its bounds and, through `clipShape` (its mask), to the rounded corners.
+        std::shared_ptr<layers::Layer> clip, clipShape, water, backWave, frontGradient, frontWave, bubbles;
     };
     const Layers& layerTree() const { return m_layers; }
 
