@@ -365,7 +365,7 @@ TEST(LiquidGaugeTest, ANaNLevelDrawsAnEmptyJarInBothForms)
     const auto render = [](double level, bool live) {
         uitest::ViewHarness h;
         h.host = std::make_unique<views::Host>(
-            views::View(LiquidGauge{.level = level, .color = pinkMetric(), .pressure = StatusLevel::ok})
+            views::View(LiquidGauge{.level = level, .color = pinkMetric(), .pressure = StatusLevel::critical})
                 .environment<views::ReduceMotionKey>(!live),
             views::Env().with<UIRuntimeKey>(UIRuntime::on(h.loop, h.clock)));
         for (int i = 0; i < 4; ++i)
@@ -375,6 +375,10 @@ TEST(LiquidGaugeTest, ANaNLevelDrawsAnEmptyJarInBothForms)
         auto image = gfx::Image::createForPoints({60, 60}, 2);
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
         h.host->draw(canvas);
+        // Live, the critical water's waves and bubbles go on; under Reduce Motion the still jar needs no frames.
+        h.loop.runUntilIdle();
+        const bool framesWanted = h.loop.pendingTimerCount() > 0;
+        EXPECT_EQ(framesWanted, live && level > 0.001);
         return image;
     };
     for (bool live : {true, false}) {

@@ -2,7 +2,12 @@
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/LayerHost.h"
 #include "Platform/Layers/MediaClock.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Views/Stack.h"
+#include "UI/DesignSystem/Components/Sparkline.h"
 #include "UI/DesignSystem/Components/SparklineNSView.h"
+#include "ViewHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +255,21 @@ TEST(SparklineNSViewTest, SlideAndRescaleTogether)
     EXPECT_EQ(f.view.currentScale(f.host.mediaTime() + 1)->top, 30);
 }
 
+TEST(SparklineNSViewTest, ASizeChangeRedrawsAtRest)
+{
+    SparkFixture f;
+    f.settle();
+    f.view.update(config({2, 3, 4, 5}, {0, 20, std::nullopt}));
+    ASSERT_NE(f.scroll(), nullptr);
+    ASSERT_NE(f.l().line->animation("rescale"), nullptr);
+    f.host.setSize({200, 40});
+    EXPECT_EQ(f.scroll(), nullptr);
+    for (const auto& layer : {f.l().line, f.l().glow, f.l().area, f.l().dot})
+        EXPECT_EQ(layer->animation("rescale"), nullptr) << layer->name;
+    EXPECT_NEAR(f.l().dot->model().position.x, 197, 1e-9);
+    EXPECT_EQ(f.view.currentScale(f.host.mediaTime()), (SparkScale{0, 20, std::nullopt}));
+}
+
 TEST(SparklineNSViewTest, ATinyViewStoresTheConfigOnly)
 {
     SparkFixture f;
@@ -295,6 +315,52 @@ TEST(SparklineNSViewTest, AFinishedSlideAsksForNoFrames)
     f.advance(1.5);
     EXPECT_EQ(f.scroll(), nullptr);
     EXPECT_FALSE(f.host.isRequestingFrames());
+}
+
+const MetricColor& tealMetric()
+{
+    static const MetricColor c(0x119988, 0x33CCBB, 0x116655, 0x99EEDD, {});
+    return c;
+}
+
+TEST(SparklineTest, EqualityTreatsNaNAsEqual)
+{
+    const Sparkline a{.samples = {1, nan, 3}, .color = tealMetric(), .maxValue = 10};
+    EXPECT_EQ(a, (Sparkline{.samples = {1, nan, 3}, .color = tealMetric(), .maxValue = 10}));
+    EXPECT_NE(a, (Sparkline{.samples = {1, 2, 3}, .color = tealMetric(), .maxValue = 10}));
+    EXPECT_NE(a, (Sparkline{.samples = {1, nan, 3}, .color = tealMetric(), .maxValue = 10, .showsDot = true}));
+    EXPECT_NE(a, (Sparkline{.samples = {1, nan, 3}, .color = MetricColor(0x119988, 0, 0, 0, {}), .maxValue = 10}));
+}
+
+// The layer-drawn and the still sparkline draw the same picture from the same geometry.
+TEST(SparklineTest, LiveAndStillFormsAgree)
+{
+    const auto render = [](bool live) {
+        uitest::ViewHarness h;
+        Sparkline s{.samples = {3, 5, 4, 7, 6, 8, 5, 9}, .color = tealMetric(), .maxValue = 10, .showsDot = true};
+        h.host = std::make_unique<views::Host>(views::View(std::move(s)).environment<views::ReduceMotionKey>(!live),
+                                               views::Env().with<UIRuntimeKey>(UIRuntime::on(h.loop, h.clock)));
+        for (int i = 0; i < 4; ++i)
+            h.host->update(views::Size{160, 40});
+        h.loop.advanceBy(durationFromSeconds(1));
+        h.host->update(views::Size{160, 40});
+        auto image = gfx::Image::createForPoints({160, 40}, 2);
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        h.host->draw(canvas);
+        return image;
+    };
+    const auto live = render(true), still = render(false);
+    ASSERT_TRUE(live && still);
+    int differing = 0, inked = 0;
+    for (int y = 0; y < live->heightPx(); ++y)
+        for (int x = 0; x < live->widthPx(); ++x) {
+            const gfx::Rgba8 a = live->premultipliedPixel(x, y), b = still->premultipliedPixel(x, y);
+            inked += a.a > 0;
+            if (std::abs(a.r - b.r) > 12 || std::abs(a.g - b.g) > 12 || std::abs(a.b - b.b) > 12 || std::abs(a.a - b.a) > 12)
+                ++differing;
+        }
+    EXPECT_GT(inked, 2000);
+    EXPECT_LE(differing, inked / 200) << "a few antialiased edge pixels at most";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Platform/Views/Stack.h"
 #include "UI/DesignSystem/AnimatesLive.h"
 #include "UI/DesignSystem/Components/LiquidLayerNSView.h"
+#include "UI/DesignSystem/Components/RingLayerView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,11 @@ double LiquidGauge::clampedLevel(double level)
     if (!(level > 0))
         return 0;
     return level > 1 ? 1 : level;
+}
+
+bool LiquidGauge::operator==(const LiquidGauge& o) const
+{
+    return level == o.level && sameColors(color, o.color) && pressure == o.pressure && sweepDelay == o.sweepDelay;
 }
 
 views::View LiquidGauge::body(views::Ctx& cx) const

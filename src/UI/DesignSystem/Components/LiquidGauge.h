@@ -23,6 +23,7 @@ struct LiquidGauge {
     std::optional<double> sweepDelay{}; // seconds before the live water's first fill sweep; absent: none
 
     static double clampedLevel(double level);
+    bool operator==(const LiquidGauge& other) const;
     views::View body(views::Ctx& cx) const;
 };
 

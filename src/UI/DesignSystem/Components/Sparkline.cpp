@@ -4,6 +4,7 @@
 #include "Platform/Views/Ctx.h"
 #include "Platform/Views/Graphic.h"
 #include "UI/DesignSystem/AnimatesLive.h"
+#include "UI/DesignSystem/Components/RingLayerView.h"
 #include "UI/DesignSystem/LayerDrawnView.h"
 
 #include <memory>
@@ -80,6 +81,13 @@ void StaticSparkline::draw(gfx::Canvas& canvas, gfx::Size size) const
         canvas.fillPath(gfx::Path::circle(p, 4), withAlpha(color, 0.25));
         canvas.fillPath(gfx::Path::circle(p, 2), withAlpha(color, color.a));
     }
+}
+
+bool Sparkline::operator==(const Sparkline& o) const
+{
+    return SparklineNSView::sameSamples(samples, o.samples) && sameColors(color, o.color) && maxValue == o.maxValue &&
+           floor == o.floor && mirrored == o.mirrored && lineWidth == o.lineWidth && showsDot == o.showsDot &&
+           fillOpacity == o.fillOpacity && scrollDuration == o.scrollDuration && autoRange == o.autoRange;
 }
 
 views::View Sparkline::body(views::Ctx& cx) const

@@ -28,6 +28,8 @@ struct Sparkline {
     double scrollDuration = 1; // seconds a slide lasts until the time between samples is measured
     bool autoRange = false;    // zoom onto the data when maxValue is given
 
+    // Same samples (a NaN equal to a NaN), colours and settings: the parent's re-render skips this one.
+    bool operator==(const Sparkline& other) const;
     views::View body(views::Ctx& cx) const;
 };
 

@@ -102,6 +102,9 @@ void SparklineNSView::layout(gfx::Size size)
     m_layers.fill->setFrame({-size.width, 0, 2 * size.width, size.height});
     m_layers.area->setFrame({size.width, 0, size.width, size.height});
     m_layers.dot->setFrame({});
+    // An ease toward the old size's paths would end at the wrong place: the new size is drawn at rest.
+    for (const auto& layer : {m_layers.line, m_layers.glow, m_layers.area, m_layers.dot})
+        layer->removeAnimation("rescale");
     m_scaleFrom = m_config->scale;
     m_scaleTo = m_config->scale;
     redraw(*m_config, std::nullopt, std::nullopt);
