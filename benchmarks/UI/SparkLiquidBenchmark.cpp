@@ -8,6 +8,7 @@
 #include "Platform/Graphics/DrawingThread.h"
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Layers/EmitterParticles.h"
 #include "Platform/Layers/LayerHost.h"
 #include "Platform/Layers/MediaClock.h"
 #include "UI/DesignSystem/Components/LiquidLayerNSView.h"
@@ -91,7 +92,7 @@ void BM_WavingJarFrame(benchmark::State& state)
     layers::LayerHost host(loop, clock, 30);
     LiquidLayerNSView view(host, std::nullopt);
     host.setOnLayout([&](gfx::Size size) { view.layout(size); });
-    view.update(state.range(0) == 2 ? 0.0005 : 0.6, Theme::Palette::memory(), state.range(0) == 1 ? StatusLevel::ok : StatusLevel::critical);
+    view.update(0.6, Theme::Palette::memory(), StatusLevel::critical);
     host.setBackingScale(2);
     host.setSize(kJar);
     clock->advance(5); // the emitter in its steady state
@@ -100,8 +101,15 @@ void BM_WavingJarFrame(benchmark::State& state)
         clock->advance(1.0 / 30);
         render(host, *image);
     }
+    const auto& bubbles = *view.layerTree().bubbles;
+    const std::size_t particles = layers::emitterParticles(bubbles.model(), bubbles.emitterCells, bubbles.seed,
+                                         bubbles.localTime(clock->now()))
+                    .size();
+    state.counters["bubbles"] = static_cast<double>(particles);
+    if (!view.bubbleKey() || view.bubbleKey()->count != 5)
+        state.SkipWithError("no bubbles");
 }
-BENCHMARK(BM_WavingJarFrame)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WavingJarFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The same samples, scale and look again: nothing is redrawn or animated and no frame is asked for.
 void BM_EqualSparklineUpdate(benchmark::State& state)

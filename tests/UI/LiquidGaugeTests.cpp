@@ -204,6 +204,12 @@ TEST(LiquidLayerNSViewTest, GeometryOfAHundredPointJar)
     EXPECT_EQ(l.backWave->frame().y, -6);
     EXPECT_NEAR(l.frontGradient->frame().width, 3 * w, 1e-9);
     EXPECT_EQ(l.frontGradient->mask(), l.frontWave);
+    // The front body shows the gradient through the wave as one bitmap, 3w × L at 2 pixels a point.
+    EXPECT_EQ(l.frontBody->frame(), (gfx::Rect{0, -6, 3 * w, L}));
+    ASSERT_TRUE(l.frontBody->model().contents);
+    EXPECT_EQ(l.frontBody->model().contents->widthPx(), int(std::ceil(3 * w * 2)));
+    EXPECT_EQ(l.frontBody->superlayer(), l.water.get());
+    EXPECT_EQ(l.frontGradient->superlayer(), nullptr);
     // The rear crest about 4.5 in its own space (S − 1.5 in the water's), the front one about 6 (S).
     EXPECT_NEAR(l.backWave->model().path.elements()[1].points[0].y, 4.5, 1e-12);
     EXPECT_NEAR(l.frontWave->model().path.elements()[1].points[0].y, 9, 1e-12);
@@ -227,7 +233,7 @@ TEST(LiquidLayerNSViewTest, WaveLoops)
     f.host.setSize({100, 100}); // inner 98.5
     f.view.update(0.5, pinkMetric(), StatusLevel::ok);
     const BasicAnimation* back = WaterFixture::anim(*f.l().backWave, "wave");
-    const BasicAnimation* front = WaterFixture::anim(*f.l().frontGradient, "wave");
+    const BasicAnimation* front = WaterFixture::anim(*f.l().frontBody, "wave");
     ASSERT_TRUE(back && front);
     EXPECT_NEAR(back->timing.duration, 5.712, 0.0005);
     EXPECT_NEAR(front->timing.duration, 3.491, 0.0005);
@@ -248,7 +254,7 @@ TEST(LiquidLayerNSViewTest, PressureQuickensTheWavesAndStartsBubbles)
     const double y = f.l().water->model().position.y;
     f.view.update(0.5, pinkMetric(), StatusLevel::warn);
     EXPECT_NEAR(WaterFixture::anim(*f.l().backWave, "wave")->timing.duration, 3.570, 0.0005);
-    EXPECT_NEAR(WaterFixture::anim(*f.l().frontGradient, "wave")->timing.duration, 2.182, 0.0005);
+    EXPECT_NEAR(WaterFixture::anim(*f.l().frontBody, "wave")->timing.duration, 2.182, 0.0005);
     EXPECT_EQ(f.l().water->model().position.y, y) << "same level";
     EXPECT_EQ(f.l().water->animation("level"), nullptr);
     const auto& e = *f.l().bubbles;
@@ -271,7 +277,7 @@ TEST(LiquidLayerNSViewTest, PressureQuickensTheWavesAndStartsBubbles)
     // Critical: 2.2 times the speed, five bubbles; back to ok: none.
     f.view.update(0.5, pinkMetric(), StatusLevel::critical);
     EXPECT_NEAR(WaterFixture::anim(*f.l().backWave, "wave")->timing.duration, 2.596, 0.0005);
-    EXPECT_NEAR(WaterFixture::anim(*f.l().frontGradient, "wave")->timing.duration, 1.587, 0.0005);
+    EXPECT_NEAR(WaterFixture::anim(*f.l().frontBody, "wave")->timing.duration, 1.587, 0.0005);
     EXPECT_EQ(f.view.bubbleKey()->count, 5);
     f.view.update(0.5, pinkMetric(), StatusLevel::ok);
     EXPECT_EQ(e.model().birthRate, 0);
@@ -314,7 +320,10 @@ TEST(LiquidLayerNSViewTest, LevelMovesEaseFromWhereTheWaterIs)
     EXPECT_EQ(f.l().water->animation("level"), nullptr) << "0.0004 is no move";
     EXPECT_EQ(f.view.level(), 0.4004);
     const double y0 = f.l().water->model().position.y;
+    const gfx::Image bodyAt040 = *f.l().frontBody->model().contents;
     f.view.update(0.41, pinkMetric(), StatusLevel::ok);
+    // The gradient's stops follow the level: the front body is drawn again.
+    EXPECT_FALSE(f.l().frontBody->model().contents->pixelsEqual(bodyAt040));
     const BasicAnimation* move = WaterFixture::anim(*f.l().water, "level");
     ASSERT_NE(move, nullptr);
     EXPECT_DOUBLE_EQ(move->timing.duration, 0.4);
@@ -347,6 +356,12 @@ TEST(LiquidLayerNSViewTest, WithoutStopsTheLightBaseColour)
     EXPECT_EQ(f.l().backWave->model().fillColor, (gfx::Color{light.r, light.g, light.b, 0.45}));
     EXPECT_EQ(f.l().frontGradient->model().colors[1], (gfx::Color{light.r, light.g, light.b, light.a}));
     EXPECT_EQ(f.l().frontGradient->model().colors[2], (gfx::Color{light.r, light.g, light.b, light.a}));
+    // The front body's bitmap is drawn in it too: deep in the water, the base colour itself.
+    const gfx::Image& body = *f.l().frontBody->model().contents;
+    const gfx::Color deep = body.pixel(body.widthPx() / 2, 4);
+    EXPECT_NEAR(deep.r, light.r, 0.02);
+    EXPECT_NEAR(deep.g, light.g, 0.02);
+    EXPECT_NEAR(deep.b, light.b, 0.02);
 }
 
 TEST(LiquidLayerNSViewTest, BubbleImageIsAWhiteDisc)

@@ -3,6 +3,7 @@
 #include "Core/Util/RasterLock.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Layers/BasicAnimation.h"
+#include "Platform/Layers/LayerRenderer.h"
 #include "UI/DesignSystem/Components/LiquidGauge.h"
 #include "UI/DesignSystem/Components/RingLayerView.h"
 #include "UI/DesignSystem/LayerDrawnView.h"
@@ -60,6 +61,7 @@ LiquidLayerNSView::LiquidLayerNSView(layers::LayerHost& host, std::optional<doub
     l.clipShape = Layer::make(LayerKind::shape);
     l.water = Layer::make();
     l.backWave = Layer::make(LayerKind::shape);
+    l.frontBody = Layer::make();
     l.frontGradient = Layer::make(LayerKind::gradient);
     l.frontWave = Layer::make(LayerKind::shape);
     l.bubbles = Layer::make(LayerKind::emitter);
@@ -67,6 +69,7 @@ LiquidLayerNSView::LiquidLayerNSView(layers::LayerHost& host, std::optional<doub
     l.clipShape->name = "clipShape";
     l.water->name = "water";
     l.backWave->name = "backWave";
+    l.frontBody->name = "frontBody";
     l.frontGradient->name = "frontGradient";
     l.frontWave->name = "frontWave";
     l.bubbles->name = "bubbles";
@@ -82,7 +85,9 @@ LiquidLayerNSView::LiquidLayerNSView(layers::LayerHost& host, std::optional<doub
     l.water->addSublayer(l.backWave);
     l.frontWave->model().fillColor = gfx::Color::black();
     l.frontGradient->setMask(l.frontWave);
-    l.water->addSublayer(l.frontGradient);
+    // A gradient cut by a wave would take two full-size offscreen passes every frame; as a bitmap made
+    // once per change the front body costs one image per frame.
+    l.water->addSublayer(l.frontBody);
     l.bubbles->model().emitterShape = layers::EmitterShape::line;
     l.bubbles->model().birthRate = 0;
     l.water->addSublayer(l.bubbles);
@@ -97,6 +102,9 @@ void LiquidLayerNSView::update(double level, const MetricColor& color, StatusLev
         m_colorsKey = std::move(key);
         m_layers.backWave->model().fillColor = {top.r, top.g, top.b, 0.45};
         m_layers.frontGradient->model().colors = {gfx::Color::grey(1, 0.3), toColor(top), toColor(bottom)};
+        m_frontDirty = true;
+        if (m_geometryKey)
+            drawFrontBody();
         m_host.setNeedsDisplay();
     }
     const bool statusChanged = pressure != m_pressure;
@@ -152,7 +160,8 @@ void LiquidLayerNSView::relayout(std::optional<double> animateFrom)
         back.close();
         l.backWave->model().path = std::move(back);
 
-        l.frontGradient->setFrame({0, -6, 3 * w, L});
+        l.frontBody->setFrame({0, -6, 3 * w, L});
+        l.frontGradient->setFrame({0, 0, 3 * w, L});
         l.frontWave->setFrame({0, 0, 3 * w, L});
         gfx::Path front;
         front.moveTo({0, L});
@@ -163,13 +172,19 @@ void LiquidLayerNSView::relayout(std::optional<double> animateFrom)
         l.frontWave->model().path = std::move(front);
 
         loop(*l.backWave, lb, backSpeed(m_pressure));
-        loop(*l.frontGradient, w, frontSpeed(m_pressure));
+        loop(*l.frontBody, w, frontSpeed(m_pressure));
+        m_frontDirty = true;
     }
 
     const double f = std::max(h * m_level + 4, 1.0);
     l.frontGradient->model().startPoint = {0.5, 0};
     l.frontGradient->model().endPoint = {0.5, 1};
-    l.frontGradient->model().locations = {2 / L, 2 / L + 0.06 * f / L, std::min(2 / L + f / L, 1.0)};
+    const std::vector<double> locations{2 / L, 2 / L + 0.06 * f / L, std::min(2 / L + f / L, 1.0)};
+    if (locations != l.frontGradient->model().locations) {
+        l.frontGradient->model().locations = locations;
+        m_frontDirty = true;
+    }
+    drawFrontBody();
     configureBubbles(w, std::max(h * m_level, 8.0));
     l.water->model().hidden = m_level <= 0.001;
 
@@ -204,6 +219,22 @@ void LiquidLayerNSView::relayout(std::optional<double> animateFrom)
         animateY(*shown, 0.4, 0);
     }
     m_host.setNeedsDisplay();
+}
+
+void LiquidLayerNSView::drawFrontBody()
+{
+    // Never below 2 pixels a point: a 1x screen gets it sharp, a denser one at its own scale.
+    const double scale = std::max(m_host.backingScale(), 2.0);
+    if (!m_frontDirty && scale == m_frontScale)
+        return;
+    const layers::Layer& gradient = *m_layers.frontGradient;
+    const gfx::Rect bounds = gradient.model().bounds;
+    if (!(bounds.width > 0 && bounds.height > 0))
+        return;
+    m_frontDirty = false;
+    m_frontScale = scale;
+    m_layers.frontBody->model().contents =
+        RasterLock::run([&] { return layers::LayerRenderer::renderImage(gradient, {bounds.width, bounds.height}, scale, 0); });
 }
 
 void LiquidLayerNSView::loop(Layer& layer, double wavelength, double radiansPerSecond)

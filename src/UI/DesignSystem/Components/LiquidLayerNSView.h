@@ -60,13 +60,16 @@ public:
 
     struct Layers {
         // `clip` cuts to its bounds and, through `clipShape` (its mask), to the rounded corners.
-        std::shared_ptr<layers::Layer> clip, clipShape, water, backWave, frontGradient, frontWave, bubbles;
+        // `frontGradient` seen through its mask `frontWave` is the front body; they stay out of the tree
+        // and are drawn once per change into `frontBody`'s contents, which rides the wave loop.
+        std::shared_ptr<layers::Layer> clip, clipShape, water, backWave, frontBody, frontGradient, frontWave, bubbles;
     };
     const Layers& layerTree() const { return m_layers; }
 
 private:
     void configureBubbles(double width, double travel);
     void loop(layers::Layer& layer, double wavelength, double radiansPerSecond);
+    void drawFrontBody();
 
     layers::LayerHost& m_host;
     Layers m_layers;
@@ -77,6 +80,8 @@ private:
     std::optional<double> m_sweepDelay;
     bool m_hasShownLevel = false;
     std::optional<BubbleKey> m_bubbleKey;
+    bool m_frontDirty = true;
+    double m_frontScale = 0;
 };
 
 // The live water as a view: a LiquidLayerNSView in a layer host filling the frame it is given (the
