@@ -46,13 +46,21 @@ SparklineNSView::Config sparkConfig(std::vector<double> samples)
     return c;
 }
 
+// Argument 1 draws into a panel-sized surface (360 × 600 pt) clipped to the view's rectangle, as the
+// panel's repaint does; 0 into an image of the view's size.
 void render(layers::LayerHost& host, gfx::Image& image)
 {
     RasterLock::draw([&] {
         gfx::RasterCanvas canvas(image, gfx::CanvasOrientation::yDown);
+        canvas.clipToRect({0, 0, host.size().width, host.size().height});
         canvas.clearRect({0, 0, host.size().width, host.size().height});
         host.render(canvas);
     });
+}
+
+std::optional<gfx::Image> surface(const benchmark::State& state, gfx::Size view)
+{
+    return gfx::Image::createForPoints(state.range(0) == 1 ? gfx::Size{360, 600} : view, 2);
 }
 
 // A new sample every 2 s, frames at 30 a second: every frame draws a plot in mid-slide.
@@ -69,7 +77,7 @@ void BM_SlidingSparklineFrame(benchmark::State& state)
     host.setSize(kSpark);
     int first = 0;
     view.update(sparkConfig(history(first, 30)));
-    auto image = gfx::Image::createForPoints(kSpark, 2);
+    auto image = surface(state, kSpark);
     long frame = 0;
     for (auto _ : state) {
         if (frame++ % 60 == 0)
@@ -80,7 +88,7 @@ void BM_SlidingSparklineFrame(benchmark::State& state)
     if (!view.layerTree().plot->animation("scroll"))
         state.SkipWithError("the sparkline does not slide");
 }
-BENCHMARK(BM_SlidingSparklineFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SlidingSparklineFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // A critical jar at 0.6: both wave loops and five bubbles on average, frames at 30 a second.
 void BM_WavingJarFrame(benchmark::State& state)
@@ -96,7 +104,7 @@ void BM_WavingJarFrame(benchmark::State& state)
     host.setBackingScale(2);
     host.setSize(kJar);
     clock->advance(5); // the emitter in its steady state
-    auto image = gfx::Image::createForPoints(kJar, 2);
+    auto image = surface(state, kJar);
     for (auto _ : state) {
         clock->advance(1.0 / 30);
         render(host, *image);
@@ -109,7 +117,7 @@ void BM_WavingJarFrame(benchmark::State& state)
     if (!view.bubbleKey() || view.bubbleKey()->count != 5)
         state.SkipWithError("no bubbles");
 }
-BENCHMARK(BM_WavingJarFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WavingJarFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // The same samples, scale and look again: nothing is redrawn or animated and no frame is asked for.
 void BM_EqualSparklineUpdate(benchmark::State& state)

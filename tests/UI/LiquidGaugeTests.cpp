@@ -194,9 +194,8 @@ TEST(LiquidLayerNSViewTest, GeometryOfAHundredPointJar)
     const double w = 98.5, h = 98.5, L = h + 14;
     EXPECT_EQ(l.clip->frame(), (gfx::Rect{0.75, 0.75, w, h}));
     EXPECT_TRUE(l.clip->model().masksToBounds);
-    // The rounded corners (radius 0.24 × 100 − 0.75) come from the clip's mask.
-    EXPECT_EQ(l.clip->mask(), l.clipShape);
-    EXPECT_EQ(l.clipShape->model().path, gfx::Path::continuousRoundedRect({0, 0, w, h}, 23.25));
+    EXPECT_TRUE(l.clip->model().continuousCorners);
+    EXPECT_NEAR(l.clip->model().cornerRadius, 23.25, 1e-12);
     EXPECT_EQ(l.water->model().bounds, (gfx::Rect{0, -6, w, L}));
     // The water's own y = 0 lies on the still line S = h (1 − level).
     EXPECT_NEAR(l.water->model().position.y - L / 2 + 6, h * 0.5, 1e-9);

@@ -226,10 +226,43 @@ TEST(SparklineNSViewTest, ANewScaleAloneRescales)
     EXPECT_NEAR(std::get<gfx::Point>(*dot->fromValue).y, 40 - 37 * 0.4, 1e-9);
     EXPECT_NEAR(std::get<gfx::Point>(*dot->toValue).y, 40 - 37 * 0.2, 1e-9);
     EXPECT_EQ(f.l().ghost->animation("rescale"), nullptr);
+    // While the area eases the masked gradient shows the fill; the bitmap is back once it is done.
+    EXPECT_TRUE(f.view.fillEasing());
+    EXPECT_TRUE(f.l().fillBody->model().hidden);
     // The scale eases out over 0.25 s.
     const double t0 = f.host.mediaTime();
     EXPECT_NEAR(f.view.currentScale(t0 + 0.125)->top, 10 + 10 * (1 - 0.125), 1e-9);
     EXPECT_EQ(f.view.currentScale(t0 + 1)->top, 20);
+    f.advance(0.5);
+    EXPECT_FALSE(f.view.fillEasing());
+    EXPECT_FALSE(f.l().fillBody->model().hidden);
+    EXPECT_FALSE(f.host.isRequestingFrames());
+}
+
+TEST(SparklineNSViewTest, AtRestTheFillIsOneBitmap)
+{
+    SparkFixture f;
+    f.settle();
+    const auto& l = f.l();
+    EXPECT_FALSE(f.view.fillEasing());
+    EXPECT_EQ(l.fill->superlayer(), nullptr);
+    EXPECT_EQ(l.fillBody->superlayer(), l.plot.get());
+    // From one step (78.5, rounded up, plus 1) left of the plot to its right edge, at 2 pixels a point.
+    EXPECT_EQ(l.fillBody->frame(), (gfx::Rect{-80, 0, 240, 40}));
+    ASSERT_TRUE(l.fillBody->model().contents);
+    EXPECT_EQ(l.fillBody->model().contents->widthPx(), 480);
+    // Under the newest sample (y 25.2) the fill is at its strongest near the line, clear at the baseline.
+    const gfx::Image& body = *l.fillBody->model().contents;
+    const auto alphaAt = [&](double x, double y) { return body.pixel(int((x + 80) * 2), body.heightPx() - 1 - int(y * 2)).a; };
+    EXPECT_GT(alphaAt(150, 27), 0.05);
+    EXPECT_LT(alphaAt(150, 39.5), 0.01);
+    EXPECT_LT(alphaAt(150, 20), 0.01) << "above the line";
+    // A size change draws it again for the new width, and settles any ease.
+    f.view.update(config({1, 2, 3, 4}, {0, 20, std::nullopt}));
+    EXPECT_TRUE(f.view.fillEasing());
+    f.host.setSize({100, 40});
+    EXPECT_FALSE(f.view.fillEasing());
+    EXPECT_EQ(l.fillBody->frame().width, 100 + 50); // a step of 48.5
 }
 
 TEST(SparklineNSViewTest, SlideAndRescaleTogether)

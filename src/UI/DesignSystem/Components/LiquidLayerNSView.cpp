@@ -58,7 +58,6 @@ LiquidLayerNSView::LiquidLayerNSView(layers::LayerHost& host, std::optional<doub
 {
     Layers& l = m_layers;
     l.clip = Layer::make();
-    l.clipShape = Layer::make(LayerKind::shape);
     l.water = Layer::make();
     l.backWave = Layer::make(LayerKind::shape);
     l.frontBody = Layer::make();
@@ -66,7 +65,6 @@ LiquidLayerNSView::LiquidLayerNSView(layers::LayerHost& host, std::optional<doub
     l.frontWave = Layer::make(LayerKind::shape);
     l.bubbles = Layer::make(LayerKind::emitter);
     l.clip->name = "clip";
-    l.clipShape->name = "clipShape";
     l.water->name = "water";
     l.backWave->name = "backWave";
     l.frontBody->name = "frontBody";
@@ -75,11 +73,10 @@ LiquidLayerNSView::LiquidLayerNSView(layers::LayerHost& host, std::optional<doub
     l.bubbles->name = "bubbles";
 
     host.root()->model().masksToBounds = true;
-    // A rounded clip would be applied again by the painter for every shape, particle and layer drawn
-    // inside it; a mask composes the finished water through the rounded shape once.
+    // A rounded clip rather than a mask: a mask composes a surface-sized offscreen layer every frame,
+    // which in the panel costs far more than clipping the few drawings inside.
     l.clip->model().masksToBounds = true;
-    l.clipShape->model().fillColor = gfx::Color::black();
-    l.clip->setMask(l.clipShape);
+    l.clip->model().continuousCorners = true;
     host.root()->addSublayer(l.clip);
     l.clip->addSublayer(l.water);
     l.water->addSublayer(l.backWave);
@@ -136,9 +133,7 @@ void LiquidLayerNSView::relayout(std::optional<double> animateFrom)
     Layers& l = m_layers;
     if (l.clip->frame() != inner) {
         l.clip->setFrame(inner);
-        l.clipShape->setFrame({0, 0, w, h});
-        l.clipShape->model().path = gfx::Path::continuousRoundedRect(
-            {0, 0, w, h}, std::max(std::min(bounds.width, bounds.height) * 0.24 - 0.75, 0.0));
+        l.clip->model().cornerRadius = std::max(std::min(bounds.width, bounds.height) * 0.24 - 0.75, 0.0);
     }
 
     const double L = h + 14;

@@ -59,10 +59,9 @@ public:
     const std::optional<GeometryKey>& geometryKey() const { return m_geometryKey; }
 
     struct Layers {
-        // `clip` cuts to its bounds and, through `clipShape` (its mask), to the rounded corners.
         // `frontGradient` seen through its mask `frontWave` is the front body; they stay out of the tree
         // and are drawn once per change into `frontBody`'s contents, which rides the wave loop.
-        std::shared_ptr<layers::Layer> clip, clipShape, water, backWave, frontBody, frontGradient, frontWave, bubbles;
+        std::shared_ptr<layers::Layer> clip, water, backWave, frontBody, frontGradient, frontWave, bubbles;
     };
     const Layers& layerTree() const { return m_layers; }
 

@@ -1,6 +1,9 @@
 #include "UI/DesignSystem/Components/SparklineNSView.h"
 
+#include "Core/Util/RasterLock.h"
+#include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Layers/BasicAnimation.h"
+#include "Platform/Layers/LayerRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +53,7 @@ SparklineNSView::SparklineNSView(layers::LayerHost& host) : m_host(host)
     Layers& l = m_layers;
     l.plot = Layer::make();
     l.ghost = Layer::make(LayerKind::shape);
+    l.fillBody = Layer::make();
     l.fill = Layer::make(LayerKind::gradient);
     l.area = Layer::make(LayerKind::shape);
     l.glow = Layer::make(LayerKind::shape);
@@ -59,6 +63,7 @@ SparklineNSView::SparklineNSView(layers::LayerHost& host) : m_host(host)
     l.core = Layer::make();
     l.plot->name = "plot";
     l.ghost->name = "ghost";
+    l.fillBody->name = "fillBody";
     l.fill->name = "fill";
     l.area->name = "area";
     l.glow->name = "glow";
@@ -70,8 +75,10 @@ SparklineNSView::SparklineNSView(layers::LayerHost& host) : m_host(host)
     host.root()->model().masksToBounds = true;
     host.root()->addSublayer(l.plot);
     l.plot->addSublayer(l.ghost);
+    // A gradient seen through a mask takes two surface-sized offscreen passes a frame; at rest the fill
+    // is one bitmap, drawn per redraw, that slides with the plot.
     l.fill->setMask(l.area);
-    l.plot->addSublayer(l.fill);
+    l.plot->addSublayer(l.fillBody);
     for (const auto& stroke : {l.glow, l.line}) {
         stroke->model().fillColor = gfx::Color::clear();
         stroke->model().lineCap = gfx::LineCap::round;
@@ -105,6 +112,7 @@ void SparklineNSView::layout(gfx::Size size)
     // An ease toward the old size's paths would end at the wrong place: the new size is drawn at rest.
     for (const auto& layer : {m_layers.line, m_layers.glow, m_layers.area, m_layers.dot})
         layer->removeAnimation("rescale");
+    showFillBody();
     m_scaleFrom = m_config->scale;
     m_scaleTo = m_config->scale;
     redraw(*m_config, std::nullopt, std::nullopt);
@@ -166,6 +174,38 @@ std::optional<SparkScale> SparklineNSView::currentScale(double t) const
                       m_scaleFrom->top + (m_scaleTo->top - m_scaleFrom->top) * e, m_scaleTo->ghostTop};
 }
 
+void SparklineNSView::drawFillBody(double reach)
+{
+    const gfx::Size size = bounds();
+    m_layers.fillBody->model().contents.reset();
+    if (!(size.width > 0 && size.height > 0) || !(reach >= 0))
+        return;
+    // Only what the plot can show: from the hidden first sample (one step left) to the right edge.
+    const double left = std::min(std::ceil(reach) + 1, size.width);
+    m_layers.fillBody->setFrame({-left, 0, size.width + left, size.height});
+    // Never below 2 pixels a point: a 1x screen gets it sharp, a denser one at its own scale.
+    const double scale = std::max(m_host.backingScale(), 2.0);
+    const Layer& fill = *m_layers.fill;
+    // Drawn as it stands after any ease on the area: the bitmap replaces the masked gradient at rest.
+    const double later = m_host.mediaTime() + 2 * rescaleDuration;
+    m_layers.fillBody->model().contents = RasterLock::run([&]() -> std::optional<gfx::Image> {
+        auto image = gfx::Image::createForPoints({size.width + left, size.height}, scale);
+        if (!image)
+            return std::nullopt;
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        canvas.translate(left, 0); // plot x = 0 lies `left` into the bitmap
+        layers::LayerRenderer::render(fill, canvas, later);
+        return image;
+    });
+}
+
+void SparklineNSView::showFillBody()
+{
+    m_layers.fill->removeFromSuperlayer();
+    m_layers.fillBody->model().hidden = false;
+    m_host.setNeedsDisplay();
+}
+
 void SparklineNSView::redraw(const Config& c, std::optional<double> scroll, std::optional<SparkScale> rescaleFrom)
 {
     const gfx::Size size = bounds();
@@ -209,22 +249,36 @@ void SparklineNSView::redraw(const Config& c, std::optional<double> scroll, std:
     if (newest)
         l.dot->model().position = *newest;
 
+    const std::size_t n = c.samples.size();
+    drawFillBody(points.empty() ? -1 : (size.width - inset) / double(n - 2));
     if (rescaleFrom) {
         const std::vector<SparkPoint> fromPoints =
             SparkGeometry::points(c.samples, *rescaleFrom, size, pad, inset, c.mirrored);
         const SparkPaths fromPaths = SparkGeometry::paths(fromPoints, size.height, pad, c.mirrored);
-        const auto add = [](Layer& layer, const char* keyPath, layers::LayerValue from, layers::LayerValue to) {
+        const auto add = [](Layer& layer, const char* keyPath, layers::LayerValue from, layers::LayerValue to,
+                            std::function<void(bool)> completion = {}) {
             layers::BasicAnimation a(keyPath);
             a.fromValue = std::move(from);
             a.toValue = std::move(to);
             a.timing.duration = rescaleDuration;
             a.timingFunction = ease;
             a.preferredFrameRateRange = slowFrames;
+            a.completion = std::move(completion);
             layer.addAnimation("rescale", a);
         };
         add(*l.line, "path", fromPaths.line, paths.line);
         add(*l.glow, "path", fromPaths.line, paths.line);
-        add(*l.area, "path", fromPaths.area, paths.area);
+        // While the area eases, the masked gradient shows it; the bitmap comes back when it is done (a
+        // replaced ease hands over to the one replacing it).
+        if (!fillEasing()) {
+            const auto at = std::find(l.plot->sublayers().begin(), l.plot->sublayers().end(), l.fillBody);
+            l.plot->insertSublayer(l.fill, std::size_t(at - l.plot->sublayers().begin()) + 1);
+        }
+        l.fillBody->model().hidden = true;
+        add(*l.area, "path", fromPaths.area, paths.area, [this, alive = std::weak_ptr<bool>(m_alive)](bool finished) {
+            if (finished && alive.lock())
+                showFillBody();
+        });
         const std::optional<gfx::Point> fromNewest = fromPoints.empty() ? std::nullopt : fromPoints.back();
         if (fromNewest && newest)
             add(*l.dot, "position", *fromNewest, *newest);
@@ -232,7 +286,6 @@ void SparklineNSView::redraw(const Config& c, std::optional<double> scroll, std:
     if (!scroll && !rescaleFrom)
         l.plot->removeAnimation("scroll");
     if (scroll) {
-        const std::size_t n = c.samples.size();
         const double step = n >= 3 ? (size.width - inset) / double(n - 2) : 0;
         double current = 0;
         if (const auto shown = l.plot->presentationValue("transform.translation.x", m_host.mediaTime()))

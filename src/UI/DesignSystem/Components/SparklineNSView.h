@@ -50,15 +50,22 @@ public:
     std::optional<double> lastArrival() const { return m_lastArrival; }
 
     struct Layers {
-        std::shared_ptr<layers::Layer> plot, ghost, fill, area, glow, line, dot, halo, core;
+        // `fill` is the gradient seen through `area`. At rest `fillBody` shows it as a bitmap drawn once
+        // per redraw; `fill` itself is in the plot only while a rescale eases the area's path.
+        std::shared_ptr<layers::Layer> plot, ghost, fillBody, fill, area, glow, line, dot, halo, core;
     };
     const Layers& layerTree() const { return m_layers; }
+
+    // The eased fill is in the plot (a rescale runs).
+    bool fillEasing() const { return m_layers.fill->superlayer() != nullptr; }
 
     // Two sample lists alike, element by element, a NaN equal to a NaN.
     static bool sameSamples(const std::vector<double>& a, const std::vector<double>& b);
 
 private:
     gfx::Size bounds() const { return m_host.size(); }
+    void drawFillBody(double reach);
+    void showFillBody();
 
     layers::LayerHost& m_host;
     Layers m_layers;
@@ -69,6 +76,7 @@ private:
     std::optional<SparkScale> m_scaleFrom;
     std::optional<SparkScale> m_scaleTo;
     double m_scaleStart = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // for completions that outlive the view
 };
 
 } // namespace qelvane
