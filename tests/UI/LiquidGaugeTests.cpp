@@ -344,6 +344,11 @@ TEST(LiquidLayerNSViewTest, NearlyEmptyHidesTheWater)
     EXPECT_TRUE(f.l().water->model().hidden);
     f.view.update(0.0021, pinkMetric(), StatusLevel::critical);
     EXPECT_FALSE(f.l().water->model().hidden);
+    // A level that is not a number is an empty jar here too, never NaN geometry.
+    f.view.update(nan, pinkMetric(), StatusLevel::critical);
+    EXPECT_EQ(f.view.level(), 0);
+    EXPECT_TRUE(f.l().water->model().hidden);
+    EXPECT_FALSE(std::isnan(f.l().water->model().position.y));
 }
 
 TEST(LiquidLayerNSViewTest, WithoutStopsTheLightBaseColour)

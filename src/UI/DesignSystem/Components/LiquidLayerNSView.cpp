@@ -90,8 +90,10 @@ LiquidLayerNSView::LiquidLayerNSView(layers::LayerHost& host, std::optional<doub
     l.water->addSublayer(l.bubbles);
 }
 
-void LiquidLayerNSView::update(double level, const MetricColor& color, StatusLevel pressure)
+void LiquidLayerNSView::update(double incoming, const MetricColor& color, StatusLevel pressure)
 {
+    // The gauge clamps already; a NaN reaching the layers would make every position NaN.
+    const double level = LiquidGauge::clampedLevel(incoming);
     const RGBAColor top = color.gradientStops.empty() ? color.basePair.light : color.gradientStops.front();
     const RGBAColor bottom = color.gradientStops.empty() ? color.basePair.light : color.gradientStops.back();
     std::vector<RGBAColor> key{top, top, bottom};

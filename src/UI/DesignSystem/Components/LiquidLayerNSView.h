@@ -46,7 +46,7 @@ public:
 
     LiquidLayerNSView(layers::LayerHost& host, std::optional<double> sweepDelay);
 
-    // A new level (0...1), colour and status.
+    // A new level (clamped to 0...1, a NaN as 0), colour and status.
     void update(double level, const MetricColor& color, StatusLevel pressure);
     // The host's new size: the geometry is rebuilt and the water placed at once.
     void layout(gfx::Size size);
