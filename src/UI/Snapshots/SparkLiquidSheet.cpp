@@ -146,7 +146,8 @@ View liveSlide(double seconds, bool dark)
 }
 
 // A live jar at a moment: shown settled at `from`, then given `to` under `pressure`, drawn `seconds` later.
-View liveJar(double from, double to, StatusLevel pressure, double seconds, bool dark, const std::string& caption)
+// The live water takes its colours from the metric's light member in both appearances; the glass follows the scheme.
+View liveJar(double from, double to, StatusLevel pressure, double seconds, const std::string& caption)
 {
     const MetricColor& color = Theme::Palette::memory();
     const View water = CanvasView([=, &color](gfx::Canvas& canvas, Size size) {
@@ -157,13 +158,12 @@ View liveJar(double from, double to, StatusLevel pressure, double seconds, bool 
         host.setOnLayout([&view](gfx::Size s) { view.layout(s); });
         view.update(from, color, StatusLevel::ok);
         host.setSize({size.width, size.height});
-        const_cast<layers::Layer&>(*view.layerTree().bubbles).seed = 7;
+        view.layerTree().bubbles->seed = 7;
         clock->advance(1);
         view.update(to, color, pressure);
         clock->advance(seconds);
         host.render(canvas);
     });
-    (void)dark;
     return captioned(View(JarGlass{color, water, false}), 100, 100, caption);
 }
 
@@ -176,11 +176,11 @@ View SparkLiquidSheet::body(Ctx& cx) const
     for (double t : {0.0, 0.25, 0.5, 0.75})
         slides.push_back(liveSlide(t, dark));
     std::vector<View> jars{
-        liveJar(0.5, 0.5, StatusLevel::ok, 0.0, dark, "ok 0.5, wave phase 0"),
-        liveJar(0.5, 0.5, StatusLevel::ok, 1.4, dark, "ok 0.5, 1.4 s on"),
-        liveJar(0.5, 0.6, StatusLevel::warn, 0.2, dark, "0.5 to 0.6, warn, 0.2 s"),
-        liveJar(0.6, 0.6, StatusLevel::critical, 2.0, dark, "critical 0.6, bubbles at 2 s"),
-        liveJar(0.8, 0.8, StatusLevel::critical, 3.0, dark, "critical 0.8, 3 s"),
+        liveJar(0.5, 0.5, StatusLevel::ok, 0.0, "ok 0.5, wave phase 0"),
+        liveJar(0.5, 0.5, StatusLevel::ok, 1.4, "ok 0.5, 1.4 s on"),
+        liveJar(0.5, 0.6, StatusLevel::warn, 0.2, "0.5 to 0.6, warn, 0.2 s"),
+        liveJar(0.6, 0.6, StatusLevel::critical, 2.0, "critical 0.6, bubbles at 2 s"),
+        liveJar(0.8, 0.8, StatusLevel::critical, 3.0, "critical 0.8, 3 s"),
     };
     return VStack(HAlign::leading, 26, {
                VStack(HAlign::leading, 2, {
