@@ -8,6 +8,7 @@
 #include "UI/Snapshots/HistoryChartSheet.h"
 #include "UI/Snapshots/BarsSheet.h"
 #include "UI/Snapshots/CardsButtonsSheet.h"
+#include "UI/Snapshots/SparkLiquidSheet.h"
 
 namespace qelvane {
 
@@ -34,6 +35,8 @@ std::vector<SnapshotScene> UISnapshots::scenes()
                             [](SnapshotAppearance) { return views::View(BarsSheet{}); }),
         SnapshotScene::view("cards-buttons", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
                             [](SnapshotAppearance) { return views::View(CardsButtonsSheet{}); }),
+        SnapshotScene::view("spark-liquid", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(SparkLiquidSheet{}); }),
     };
 }
 
