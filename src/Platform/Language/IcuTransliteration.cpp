@@ -3,6 +3,7 @@
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
+#include <climits>
 #include <memory>
 #include <mutex>
 
@@ -16,6 +17,8 @@ public:
 
     std::optional<std::string> apply(std::string_view text)
     {
+        if (text.size() > static_cast<std::size_t>(INT32_MAX))
+            return std::nullopt;
         std::unique_ptr<icu::Transliterator> transform;
         {
             std::lock_guard lock(m_mutex);
