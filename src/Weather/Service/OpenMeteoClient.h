@@ -73,7 +73,8 @@ public:
     // request; others are also asked in guessed languages, with "市" for short Chinese names, and by their
     // Latin readings when nothing else was found. The completion runs on the main loop, exactly once; for
     // a query under two characters it runs before search() returns, with no places and nothing sent.
-    // Cancelling the returned call cancels every request of the search and ends it as cancelled.
+    // Cancelling the returned call cancels every request of the search and ends it as cancelled. The
+    // client and its language tools must outlive the search.
     HttpCall search(const std::string& query, const std::string& language, SearchCompletion completion) override;
 
     // A geocoding answer, all or nothing: absent when any result breaks the rules.
