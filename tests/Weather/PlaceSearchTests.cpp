@@ -209,14 +209,12 @@ TEST(PlaceSearch, PrimaryFailureCancelsTheOthers)
     SearchFixture f;
     f.on("台北", "en", ScriptedHttpTransport::failure(HttpErrorCode::couldNotResolveHost, 100ms));
     f.on("台北", "zh", ScriptedHttpTransport::ok(answer({result(1, "臺北市", "TW", 2'600'000)}), 200, 5s));
-    bool extraAnswered = false;
     std::optional<PlaceSearchResult> outcome;
     f.client.search("台北", "en", [&](PlaceSearchResult r) { outcome = std::move(r); });
     f.loop.advanceBy(200ms);
     EXPECT_FALSE(outcome) << "waits for the cancelled requests to end";
     f.loop.advanceBy(10s);
     EXPECT_EQ(failure(outcome), WeatherError::offline());
-    (void)extraAnswered;
 
     // A failing extra request counts as none.
     SearchFixture g;
