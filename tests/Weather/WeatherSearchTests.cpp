@@ -116,7 +116,9 @@ TEST(WeatherSearch, TypingPausesBeforeOneSearch)
 
     m.type({"Par", "Pari", "Paris"});
     EXPECT_EQ(m.model.state(), State::searching());
-    m.loop.advanceBy(279ms);
+    m.loop.advanceBy(200ms);
+    m.model.setQuery("Paris"); // the same text does not restart the pause
+    m.loop.advanceBy(79ms);
     EXPECT_TRUE(m.source.searches.empty());
     m.loop.advanceBy(1ms);
     ASSERT_EQ(m.source.searches.size(), 1u);
