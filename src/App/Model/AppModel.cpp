@@ -11,6 +11,7 @@
 #include "Metrics/Readers/BatteryReader.h"
 #include "Metrics/Readers/PowerProfileLowPowerMode.h"
 #include "Metrics/Readers/ProcessDisplayName.h"
+#include "Platform/Language/LiveLanguageTools.h"
 #include "Platform/Linux/NetlinkPathMonitor.h"
 #include "Platform/Linux/PowerProfilesClient.h"
 #include "Platform/Net/CurlHttpTransport.h"
@@ -52,15 +53,28 @@ SystemReaderEnvironment liveReaders()
 class LiveWeatherClient final : public WeatherFetching {
 public:
     explicit LiveWeatherClient(MainLoop& loop)
-        : m_transport(loop, HttpTransport::userAgent(AppInfo::current().version)), m_client(m_transport, m_clock)
+        : m_transport(loop, HttpTransport::userAgent(AppInfo::current().version)),
+          m_client(m_transport, m_clock, withLanguageTools())
     {
     }
     HttpCall forecast(const WeatherLocation& place, ForecastCompletion completion) override
     {
         return m_client.forecast(place, std::move(completion));
     }
+    HttpCall search(const std::string& query, const std::string& language, SearchCompletion completion) override
+    {
+        return m_client.search(query, language, std::move(completion));
+    }
 
 private:
+    // Names in other scripts are searched in the languages they look like and by their readings.
+    static OpenMeteoClient::Configuration withLanguageTools()
+    {
+        OpenMeteoClient::Configuration configuration;
+        configuration.language = liveLanguageTools();
+        return configuration;
+    }
+
     SystemClock m_clock;
     CurlHttpTransport m_transport;
     OpenMeteoClient m_client;
