@@ -128,6 +128,7 @@ TEST(BentoPacker, GridJSONRoundTrip)
     const nlohmann::json json = rect;
     EXPECT_EQ(json, nlohmann::json::parse(R"({"col":3,"row":16,"cols":3,"rows":6})"));
     EXPECT_EQ(json.get<GridRect>(), rect);
+    EXPECT_EQ(nlohmann::ordered_json(rect).dump(), R"({"col":3,"row":16,"cols":3,"rows":6})");
     const GridSpan span{6, 4};
     EXPECT_EQ(nlohmann::json(span).dump(), R"({"cols":6,"rows":4})");
     EXPECT_EQ(nlohmann::json(span).get<GridSpan>(), span);

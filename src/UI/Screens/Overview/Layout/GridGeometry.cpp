@@ -17,25 +17,9 @@ std::int64_t integerAt(const nlohmann::json& json, const char* key)
 
 } // namespace
 
-void to_json(nlohmann::json& json, const GridSpan& span)
-{
-    json = nlohmann::json::object();
-    json["cols"] = span.cols;
-    json["rows"] = span.rows;
-}
-
 void from_json(const nlohmann::json& json, GridSpan& span)
 {
     span = GridSpan{integerAt(json, "cols"), integerAt(json, "rows")};
-}
-
-void to_json(nlohmann::json& json, const GridRect& rect)
-{
-    json = nlohmann::json::object();
-    json["col"] = rect.col;
-    json["row"] = rect.row;
-    json["cols"] = rect.cols;
-    json["rows"] = rect.rows;
 }
 
 void from_json(const nlohmann::json& json, GridRect& rect)

@@ -23,10 +23,27 @@ struct GridRect {
     bool operator==(const GridRect&) const = default;
 };
 
+// Written key by key, so an ordered_json keeps the order above.
+template <class Json>
+void to_json(Json& json, const GridSpan& span)
+{
+    json = Json::object();
+    json["cols"] = span.cols;
+    json["rows"] = span.rows;
+}
+
+template <class Json>
+void to_json(Json& json, const GridRect& rect)
+{
+    json = Json::object();
+    json["col"] = rect.col;
+    json["row"] = rect.row;
+    json["cols"] = rect.cols;
+    json["rows"] = rect.rows;
+}
+
 // Missing keys and values that are not integers throw nlohmann::json::exception; other keys are ignored.
-void to_json(nlohmann::json& json, const GridSpan& span);
 void from_json(const nlohmann::json& json, GridSpan& span);
-void to_json(nlohmann::json& json, const GridRect& rect);
 void from_json(const nlohmann::json& json, GridRect& rect);
 
 // A point in the grid's own space, in points.
