@@ -11,12 +11,15 @@
 #include "Metrics/Readers/BatteryReader.h"
 #include "Metrics/Readers/PowerProfileLowPowerMode.h"
 #include "Metrics/Readers/ProcessDisplayName.h"
+#include "Platform/Linux/NetlinkPathMonitor.h"
 #include "Platform/Linux/PowerProfilesClient.h"
+#include "Platform/Net/CurlHttpTransport.h"
 #include "Shop/Model/Catalog.h"
 #include "Shop/Debug/ShopDemo.h"
 #include "Shop/Persistence/FileShopPersistence.h"
 #include "Shop/Persistence/InMemoryShopPersistence.h"
 #include "Shop/State/SystemMonotonicSource.h"
+#include "Weather/Service/OpenMeteoClient.h"
 
 namespace qelvane {
 
@@ -44,6 +47,24 @@ SystemReaderEnvironment liveReaders()
     };
     return environment;
 }
+
+// The forecast service over a transport of its own, on the wall clock.
+class LiveWeatherClient final : public WeatherFetching {
+public:
+    explicit LiveWeatherClient(MainLoop& loop)
+        : m_transport(loop, HttpTransport::userAgent(AppInfo::current().version)), m_client(m_transport, m_clock)
+    {
+    }
+    HttpCall forecast(const WeatherLocation& place, ForecastCompletion completion) override
+    {
+        return m_client.forecast(place, std::move(completion));
+    }
+
+private:
+    SystemClock m_clock;
+    CurlHttpTransport m_transport;
+    OpenMeteoClient m_client;
+};
 
 AppModel::ProviderFactory providerFactory(const LaunchOptions& options)
 {
@@ -105,7 +126,14 @@ AppModel::AppModel(Parts parts)
           .monotonic = *m_monotonic,
           .activity = *m_activity,
       })
-    , m_weather(parts.weather ? std::move(parts.weather) : std::make_unique<NoWeather>())
+    , m_weather(WeatherStore::Dependencies{
+          .loop = parts.loop,
+          .settings = m_settings.weather,
+          .client = std::move(parts.weatherClient),
+          .cache = std::move(parts.weatherCache),
+          .pathMonitors = std::move(parts.pathMonitors),
+          .cacheWriter = std::move(parts.weatherCacheWriter),
+      })
     , m_updates(idleUpdates())
     , m_cardVisibility(std::move(parts.cardVisibility))
     , m_policy(m_settings, m_metrics)
@@ -164,6 +192,9 @@ std::unique_ptr<AppModel> AppModel::live(const LaunchOptions& options, MainLoop&
         .samplingWorker = nullptr,
         .makeProvider = providerFactory(options),
         .shopPersistence = std::move(shopPersistence),
+        .weatherClient = std::make_shared<LiveWeatherClient>(loop),
+        .weatherCache = WeatherCache::forSession(options.skipOnboarding),
+        .pathMonitors = NetlinkPathMonitor::factory(),
         .desktop = desktop,
     });
     // Its own change handling runs: the first-run flow counts as done for this session.
@@ -192,6 +223,7 @@ std::unique_ptr<AppModel> AppModel::snapshot(MetricsFixture fixture, MainLoop& l
                 return std::make_unique<MockMetricsProvider>(fixture, worker, mainLoop, clock);
             },
         .shopPersistence = std::make_unique<InMemoryShopPersistence>(std::move(shop), std::move(shopNotices)),
+        .weatherCacheWriter = std::make_unique<LoopExecutor>(loop),
         .calendar = calendar,
     });
     // Announces the sample to the store's observers, as a first live sample would.
