@@ -44,7 +44,9 @@ Result pack(const std::vector<Item>& items, std::int64_t columns)
     if (columns < 1)
         return result;
     Occupancy grid{columns, {}};
-    std::vector<std::string> placed;
+    // Placed cards in placement order, with their rectangles for the reading sort.
+    std::vector<std::pair<GridRect, const std::string*>> placed;
+    placed.reserve(items.size());
     std::int64_t covered = 0;
     for (const Item& item : items) {
         if (result.rects.contains(item.id))
@@ -57,17 +59,18 @@ Result pack(const std::vector<Item>& items, std::int64_t columns)
             for (std::int64_t c = rect.col; c < rect.col + rect.cols; ++c)
                 grid.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = index;
         result.rects.emplace(item.id, rect);
-        placed.push_back(item.id);
+        placed.emplace_back(rect, &item.id);
         result.rows = std::max(result.rows, rect.row + rect.rows);
         covered += rect.cols * rect.rows;
     }
     result.holes = std::max<std::int64_t>(result.rows * columns - covered, 0);
-    std::ranges::stable_sort(placed, [&](const std::string& a, const std::string& b) {
-        const GridRect& ra = result.rects.at(a);
-        const GridRect& rb = result.rects.at(b);
-        return std::pair(ra.row, ra.col) < std::pair(rb.row, rb.col);
+    // No two cards share a top-left cell, so the order is complete.
+    std::ranges::sort(placed, [](const auto& a, const auto& b) {
+        return std::pair(a.first.row, a.first.col) < std::pair(b.first.row, b.first.col);
     });
-    result.reading = std::move(placed);
+    result.reading.reserve(placed.size());
+    for (const auto& [rect, id] : placed)
+        result.reading.push_back(*id);
     return result;
 }
 

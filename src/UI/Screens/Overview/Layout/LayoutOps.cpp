@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <tuple>
 
 namespace qelvane::LayoutOps {
@@ -58,13 +57,14 @@ Order visibleOrder(const OverviewLayout& layout, const Availability& available)
 
 OverviewLayout applying(const Order& order, const OverviewLayout& layout)
 {
-    const std::set<std::string> slots(order.begin(), order.end());
+    // Orders hold a handful of ids: a linear look-up beats building a set.
+    const auto isSlot = [&](const std::string& id) { return std::ranges::find(order, id) != order.end(); };
     OverviewLayout result;
     result.version = layout.version;
     result.cards.reserve(layout.cards.size());
     std::size_t cursor = 0;
     for (const OverviewLayout::Card& card : layout.cards) {
-        if (!slots.contains(card.id) || cursor >= order.size()) {
+        if (cursor >= order.size() || !isSlot(card.id)) {
             result.cards.push_back(card);
             continue;
         }
