@@ -1,6 +1,7 @@
 #include "App/Live/LiveApp.h"
 
 #include "App/AppInfo.h"
+#include "App/OverviewCardVisibility.h"
 #include "Core/Runtime/Log.h"
 #include "Core/Util/AppDataLocation.h"
 #include "Core/Util/RawEnum.h"
@@ -100,6 +101,7 @@ std::optional<int> LiveApp::launch()
     }
     const bool existingUser = directory && std::filesystem::exists(FileShopPersistence::liveURL());
     m_model = AppModel::live(m_options, m_shell.loop(), m_arguments, std::move(persistence), m_shell.desktop());
+    m_model->setCardVisibility(overviewCardShown);
     PanelDesktop* panelDesktop = m_shell.panelDesktop();
     m_panel = std::make_unique<PanelController>(*m_model, m_shell.loop(), panelDesktop ? *panelDesktop : m_nullDesktop);
     m_panel->setKeepOpen(m_options.keepPanelOpen);

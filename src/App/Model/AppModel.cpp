@@ -149,6 +149,7 @@ AppModel::AppModel(Parts parts)
           .cacheWriter = std::move(parts.weatherCacheWriter),
       })
     , m_updates(idleUpdates())
+    , m_cardVisibility(std::move(parts.cardVisibility))
     , m_policy(m_settings, m_metrics)
 {
     wire();
@@ -159,6 +160,13 @@ AppModel::~AppModel() = default;
 void AppModel::setActions(std::unique_ptr<AppActions> actions)
 {
     m_actions = actions ? std::move(actions) : std::make_unique<AppActions>();
+}
+
+void AppModel::setCardVisibility(CardVisibility visibility)
+{
+    m_cardVisibility = std::move(visibility);
+    // A fresh token: the old one watches only what the previous function read.
+    m_weatherDemand = ObservationToken::started(m_loop, m_lifetime.guard([this] { updateWeatherDemand(); }));
 }
 
 AppModel::ProviderKind AppModel::providerKind(const LaunchOptions& options)
