@@ -1,6 +1,6 @@
 #include "App/Live/LiveApp.h"
 
-#include "App/AppInfo.h"
+#include "App/Model/AppInfo.h"
 #include "Core/Runtime/Log.h"
 #include "Core/Settings/RawEnum.h"
 #include "Core/Util/AppDataLocation.h"
