@@ -5,10 +5,17 @@
 #include "UI/Snapshots/GlyphsSheet.h"
 #include "UI/Snapshots/RingsSheet.h"
 #include "UI/Snapshots/FormsSheet.h"
+#include "UI/Snapshots/PanelSheets.h"
 
 namespace qelvane {
 
-std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext&) { return scenes(); }
+std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
+{
+    std::vector<SnapshotScene> all = scenes();
+    for (SnapshotScene& scene : PanelSheets::scenes(context.model))
+        all.push_back(std::move(scene));
+    return all;
+}
 
 std::vector<SnapshotScene> UISnapshots::scenes()
 {

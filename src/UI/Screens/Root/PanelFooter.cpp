@@ -150,7 +150,7 @@ std::vector<View> FooterReadout::parts(Ctx& cx) const
     const Texts t = texts(model->metrics().system().uptimeSec, model->metrics().cpu().loadAvg, oneMinuteOnly, hidesLoad);
     std::vector<View> parts;
     if (t.uptime)
-        parts.push_back(Text(*t.uptime));
+        parts.push_back(Text(*t.uptime).fixedSize(Axes::horizontal));
     if (!t.load.empty()) {
         Children load;
         for (std::size_t i = 0; i < t.load.size(); ++i) {
@@ -159,7 +159,7 @@ std::vector<View> FooterReadout::parts(Ctx& cx) const
                 text = text.foregroundStyle(Hierarchy::primary);
             load.add(text);
         }
-        parts.push_back(HStack(VAlign::center, 6, std::move(load)).monospacedDigit());
+        parts.push_back(HStack(VAlign::center, 6, std::move(load)).monospacedDigit().fixedSize(Axes::horizontal));
     }
     return parts;
 }

@@ -178,7 +178,7 @@ View TabItem::body(Ctx&, Local& local) const
     View item = HStack(VAlign::center, 5, std::move(content))
                     .foregroundStyle(selected ? Hierarchy::primary : Hierarchy::secondary)
                     .padding(EdgeInsets{0, title ? 11.0 : 0.0, 0, title ? 11.0 : 0.0});
-    item = title ? item.frame(View::Flex{.maxHeight = kInfinity}) : item.frame(kIconOnlyWidth, std::nullopt).frame(View::Flex{.maxHeight = kInfinity});
+    item = (title ? item.fixedSize(Axes::horizontal) : item.frame(kIconOnlyWidth, std::nullopt)).frame(View::Flex{.maxHeight = kInfinity});
     item = item.background(background)
                .contentShape(capsule)
                .onHover([hover](bool inside) {
