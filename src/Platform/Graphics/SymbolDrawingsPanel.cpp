@@ -69,7 +69,7 @@ void addPanelSymbols(SymbolRegistry& r)
     });
     // A heartbeat trace.
     r.add("waveform.path.ecg", [](double w) {
-        return polyline({{0.04, 0.5}, {0.28, 0.5}, {0.36, 0.7}, {0.46, 0.16}, {0.56, 0.88}, {0.64, 0.4}, {0.7, 0.5}, {0.96, 0.5}},
+        return polyline({{0.08, 0.5}, {0.28, 0.5}, {0.36, 0.7}, {0.46, 0.16}, {0.56, 0.88}, {0.64, 0.4}, {0.7, 0.5}, {0.92, 0.5}},
                         w);
     });
     // Undo: an arc turning back to the left with its head at the top left.
