@@ -30,13 +30,12 @@ View PageHeightModifier::body(Ctx& cx) const
 View NamedPage::body(Ctx&) const
 {
     const Shape card = Shape::roundedRect(14);
-    const Theme::ShadowStyle& shadow = Theme::Shadow::card();
     return pageHeight(Text(title)
                           .font(Theme::Typography::title())
                           .foregroundStyle(Hierarchy::secondary)
                           .frame(View::Flex{.maxWidth = kInfinity})
                           .frame(std::nullopt, height)
-                          .background(ZStack({card.fill(Theme::Surface::cardFill()).shadow(shadow.color, shadow.radius, 0, shadow.y),
+                          .background(ZStack({card.fill(Theme::Surface::cardFill()),
                                               card.strokeBorder(Theme::Surface::cardStrokeBottom(), 0.5)}))
                           .accessibilityElement()
                           .accessibilityLabel(title),
