@@ -111,6 +111,30 @@ void shadowedLayer(benchmark::State& state) {
 }
 BENCHMARK(shadowedLayer);
 
+// A large colour frame's edges drawn outside overlapping parts: twenty small transparency layers (an
+// outline stroke, the parts cleared) on a 440 × 264 pixel image, each layer begun plain (0: a bitmap of
+// the whole canvas) or bounded to its edge (1).
+void edgeLayersOnALargeFrame(benchmark::State& state) {
+    const bool bounded = state.range(0) == 1;
+    const Path limb = limbOutline();
+    for (auto _ : state) {
+        Image frame = *Image::create(440, 264, 2);
+        RasterCanvas c(frame);
+        for (int i = 0; i < 20; ++i) {
+            const Path edge = limb.transformed(AffineTransform::translation(10 + (i % 5) * 40, 10 + (i / 5) * 28));
+            const Path over = Path::circle(edge.controlPointBounds().center(), 2);
+            if (bounded) c.beginBoundedTransparencyLayer(edge.controlPointBounds().insetBy(-1, -1));
+            else c.beginTransparencyLayer();
+            c.strokePath(edge, Color::black(), StrokeStyle::rounded(0.5));
+            c.setBlendMode(BlendMode::clear);
+            c.fillPath(over, Color::black());
+            c.endTransparencyLayer();
+        }
+        benchmark::DoNotOptimize(frame.premultipliedPixel(0, 0));
+    }
+}
+BENCHMARK(edgeLayersOnALargeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void measureTabularText(benchmark::State& state) {
     ensureGuiApplication();
     const Font font = Font::rounded(24, FontWeight::semibold).withTabularDigits();

@@ -1,7 +1,6 @@
 #include "App/LaunchOptions.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include "Core/Util/TextTrim.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,35 +19,6 @@ bool startsWith(std::string_view text, std::string_view prefix)
 bool contains(const std::vector<std::string_view>& names, std::string_view name)
 {
     return std::ranges::find(names, name) != names.end();
-}
-
-// Tabs and the Unicode space separators; line breaks are kept.
-bool isBlank(UChar32 c)
-{
-    return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR;
-}
-
-std::string_view trimmedBlanks(std::string_view text)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t start = 0;
-    while (start < length) {
-        int32_t next = start;
-        UChar32 c = 0;
-        U8_NEXT(bytes, next, length, c);
-        if (c < 0 || !isBlank(c)) break;
-        start = next;
-    }
-    int32_t end = length;
-    while (end > start) {
-        int32_t previous = end;
-        UChar32 c = 0;
-        U8_PREV(bytes, start, previous, c);
-        if (c < 0 || !isBlank(c)) break;
-        end = previous;
-    }
-    return text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
 }
 
 // An optional sign and decimal digits, nothing else.
@@ -158,7 +128,7 @@ private:
         std::string_view rest = *prefixes;
         while (!rest.empty()) {
             const size_t comma = std::min(rest.find(','), rest.size());
-            const auto piece = trimmedBlanks(rest.substr(0, comma));
+            const auto piece = trimmed(rest.substr(0, comma), TrimSet::blanks);
             if (!piece.empty()) m_options.sceneFilter.emplace_back(piece);
             rest.remove_prefix(std::min(comma + 1, rest.size()));
         }

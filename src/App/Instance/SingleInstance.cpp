@@ -2,6 +2,7 @@
 
 #include "Core/Runtime/Log.h"
 #include "Core/Util/PosixFile.h"
+#include "Core/Util/TextTrim.h"
 
 #include <cerrno>
 #include <charconv>
@@ -19,15 +20,6 @@
 namespace qelvane {
 
 namespace {
-
-std::string_view trimmedSpacesAndTabs(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 // Dotted numeric comparison: "1.10" is newer than "1.9"; missing parts count as 0.
 bool isNewerBuild(std::string_view mine, std::string_view theirs)
@@ -143,7 +135,7 @@ std::optional<SingleInstance::Holder> SingleInstance::parseHolder(std::string_vi
     while (start < text.size()) {
         const auto end = std::min(text.find('\n', start), text.size());
         if (end > start)
-            pieces.push_back(trimmedSpacesAndTabs(text.substr(start, end - start)));
+            pieces.push_back(trimmed(text.substr(start, end - start), TrimSet::spacesAndTabs));
         start = end + 1;
     }
     if (pieces.empty() || pieces.front().empty())

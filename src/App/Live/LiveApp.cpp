@@ -2,8 +2,8 @@
 
 #include "App/Model/AppInfo.h"
 #include "Core/Runtime/Log.h"
-#include "Core/Settings/RawEnum.h"
 #include "Core/Util/AppDataLocation.h"
+#include "Core/Util/RawEnum.h"
 #include "Shop/Persistence/FileShopPersistence.h"
 #include "Shop/Persistence/InMemoryShopPersistence.h"
 #include "Platform/Shell/PanelContent.h"

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Core/Util/DampedSpring.h"
+
 namespace qelvane {
 
 // The window height following the page height: a damped spring (mass 1, perceptual duration 0.5 s,
 // bounce 0.16), advanced by the exact solution of the oscillator so any step length gives the same path.
 struct PanelHeightSpring {
-    static constexpr double kStiffness = 157.91367041742973; // (2 pi / 0.5)^2
-    static constexpr double kDampingRatio = 0.84;
+    static constexpr DampedSpring kSpring{0.5, 0.84};
     static constexpr double kMaxStep = 0.1;          // seconds: a stalled display does not jump
     static constexpr double kSettleDistance = 0.4;   // points
     static constexpr double kSettleSpeed = 6;        // points per second

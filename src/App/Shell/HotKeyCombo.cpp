@@ -1,5 +1,6 @@
 #include "App/Shell/HotKeyCombo.h"
 
+#include "App/Shell/ShortcutKeyMap.h"
 #include "App/Shell/SystemShortcuts.h"
 #include "Core/Settings/GeneralSettings.h"
 
@@ -66,34 +67,23 @@ const std::map<std::uint32_t, std::string>& portableKeyNames()
 
 const std::map<std::uint32_t, std::string>& HotKeyCombo::keyNames()
 {
-    static const std::map<std::uint32_t, std::string> table{
-        // Letters
-        {0, "A"}, {11, "B"}, {8, "C"}, {2, "D"}, {14, "E"}, {3, "F"}, {5, "G"}, {4, "H"}, {34, "I"}, {38, "J"},
-        {40, "K"}, {37, "L"}, {46, "M"}, {45, "N"}, {31, "O"}, {35, "P"}, {12, "Q"}, {15, "R"}, {1, "S"}, {17, "T"},
-        {32, "U"}, {9, "V"}, {13, "W"}, {7, "X"}, {16, "Y"}, {6, "Z"},
-        // Digits
-        {29, "0"}, {18, "1"}, {19, "2"}, {20, "3"}, {21, "4"}, {23, "5"}, {22, "6"}, {26, "7"}, {28, "8"}, {25, "9"},
-        // Function keys
-        {122, "F1"}, {120, "F2"}, {99, "F3"}, {118, "F4"}, {96, "F5"}, {97, "F6"}, {98, "F7"}, {100, "F8"},
-        {101, "F9"}, {109, "F10"}, {103, "F11"}, {111, "F12"},
-        {49, "Space"},
-        // Punctuation and special keys
-        {27, "-"}, {24, "="}, {33, "["}, {30, "]"}, {41, ";"}, {39, "'"}, {43, ","}, {47, "."}, {44, "/"},
-        {42, "\\"}, {50, "`"},
-        // Named as a PC keyboard prints them.
-        {36, "Enter"}, {48, "Tab"}, {51, "Backspace"}, {117, "Del"}, {123, "←"}, {124, "→"}, {126, "↑"},
-        {125, "↓"}, {115, "Home"}, {119, "End"}, {116, "PgUp"}, {121, "PgDn"},
-    };
-    return table;
+    static const auto names = [] {
+        std::map<std::uint32_t, std::string> table;
+        for (const auto& key : kShortcutKeys) {
+            if (!key.label.empty())
+                table.emplace(key.keyCode, key.label);
+        }
+        return table;
+    }();
+    return names;
 }
 
 std::optional<std::string> HotKeyCombo::label(std::uint32_t keyCode)
 {
-    const auto& names = keyNames();
-    const auto found = names.find(keyCode);
-    if (found == names.end())
+    const ShortcutKey* key = findShortcutKey(keyCode);
+    if (!key || key->label.empty())
         return std::nullopt;
-    return found->second;
+    return std::string(key->label);
 }
 
 bool HotKeyCombo::isFunctionKey(std::uint32_t keyCode)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Settings/RawEnum.h"
+#include "Core/Util/RawEnum.h"
 
 #include <cstdint>
 #include <functional>
@@ -91,7 +91,8 @@ struct HotKeyCombo {
     // Whether an enabled shortcut of the desktop uses the same key and modifiers; asked afresh each time.
     bool isSystemShortcut(const SystemShortcuts& shortcuts) const;
 
-    // Key code to label, for every key that may be part of a shortcut (Escape is not).
+    // Key code to label, for every key that may be part of a shortcut (Escape is not): the labelled rows
+    // of the shortcut key table.
     static const std::map<std::uint32_t, std::string>& keyNames();
     static std::optional<std::string> label(std::uint32_t keyCode);
     static bool isFunctionKey(std::uint32_t keyCode);

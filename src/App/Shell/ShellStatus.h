@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Runtime/Observable.h"
-#include "Core/Settings/RawEnum.h"
+#include "Core/Util/RawEnum.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "App/StatusItem/StatusItemAccessibility.h"
 
 #include "App/StatusItem/StatusItemText.h"
-#include "Core/Settings/RawEnum.h"
+#include "Core/Util/RawEnum.h"
 
 namespace qelvane {
 

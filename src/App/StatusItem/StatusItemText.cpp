@@ -1,8 +1,8 @@
 #include "App/StatusItem/StatusItemText.h"
 
 #include "Core/Settings/MonitoringSettings.h"
-#include "Core/Settings/RawEnum.h"
 #include "Core/Util/Format.h"
+#include "Core/Util/RawEnum.h"
 #include "Metrics/Store/MetricsStore.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Settings/RawEnum.h"
+#include "Core/Util/RawEnum.h"
 
 namespace qelvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Settings/DefaultsFile.h"
-#include "Core/Settings/RawEnum.h"
+#include "Core/Util/RawEnum.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,6 +3,7 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Util/AppClock.h"
 #include "Core/Util/CapitalizedWords.h"
+#include "Core/Util/TextTrim.h"
 #include "Mascot/Engine/UserIdleSource.h"
 #include "Mascot/Model/MascotLibrary.h"
 #include "Mascot/Render/MascotRenderer.h"
@@ -51,11 +52,7 @@ std::optional<double> environmentIdleSeconds()
 
 MoodLine::ProcessNameParts trimmedName(const std::string& name)
 {
-    const auto first = name.find_first_not_of(" \t\n");
-    if (first == std::string::npos)
-        return {"", std::nullopt};
-    const auto last = name.find_last_not_of(" \t\n");
-    return {name.substr(first, last - first + 1), std::nullopt};
+    return {std::string(trimmed(name)), std::nullopt};
 }
 
 } // namespace

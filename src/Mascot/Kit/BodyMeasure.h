@@ -5,16 +5,10 @@
 #include "Mascot/Kit/MascotExpression.h"
 #include "Mascot/Kit/MascotDrawPass.h"
 #include "Mascot/Kit/MascotStage.h"
+#include "Mascot/Kit/MeasuredBody.h"
 #include "Platform/Graphics/BoundsRecordingCanvas.h"
 
 namespace qelvane {
-
-// What a measuring pass over a body found: the silhouette bounds (null when nothing was outlined) and
-// the anchors the character returned.
-struct MeasuredBody {
-    gfx::Rect bounds = gfx::Rect::null();
-    MascotAnchors anchors;
-};
 
 // Draws a body once through a measuring pass. The pass's canvas is a scratch canvas that paints nothing,
 // so a detail a character paints while measuring never reaches a picture.

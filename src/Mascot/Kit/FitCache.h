@@ -9,17 +9,13 @@
 
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <mutex>
-#include <typeindex>
 #include <unordered_map>
 
 namespace qelvane {
 
 template <MascotPose Pose>
 class RiggedMascot;
-struct MascotExpression;
-struct MeasuredBody;
 
 // Where each character stands on the reference canvas of a target: one transform per character and
 // target, measured once from the bounds of its run cycle, its banded runs and its sit and sleep clips, so
@@ -63,16 +59,6 @@ public:
     template <MascotPose Pose>
     double moodShrink(const RiggedMascot<Pose>& character, MascotRenderTarget target, MascotMood mood);
 
-    // The measuring pass over a body (BodyMeasure.h), kept for the last few thousand poses measured: a
-    // pose's bounds and anchors do not change from frame to frame, so a frame drawn again (at another
-    // size, or after the mood's shrink measured it) skips its measuring pass.
-    template <MascotPose Pose>
-    MeasuredBody measuredBody(const RiggedMascot<Pose>& character, const Pose& pose,
-                              const MascotExpression& expression, MascotRenderTarget target, double unit,
-                              double phase);
-    // How many measured bodies are kept, over all characters.
-    static constexpr std::size_t bodyCapacity = 4096;
-
     // Margin between the drawn union and the canvas edges: 0.3 on the menu-bar canvas, 0.9 in colour.
     static double margin(MascotRenderTarget target);
 
@@ -107,24 +93,12 @@ private:
     double measureMood(const RiggedMascot<Pose>& character, MascotRenderTarget target, MascotMood mood,
                               const Fit& fit);
 
-    // The measured bodies of one pose type.
-    struct BodyTable {
-        virtual ~BodyTable() = default;
-    };
-    template <MascotPose Pose>
-    struct PoseBodyTable;
-    template <MascotPose Pose>
-    PoseBodyTable<Pose>& bodies();
-
     Fit lookup(const Key& key, const std::function<Fit()>& measureFit);
     double lookup(const MoodKey& key, const std::function<double()>& measureShrink);
 
     std::mutex m_lock;
     std::unordered_map<Key, Fit, KeyHash> m_fits;
     std::unordered_map<MoodKey, double, MoodKeyHash> m_moodShrinks;
-    // Never held while measuring; the tables lock themselves.
-    std::mutex m_bodiesLock;
-    std::unordered_map<std::type_index, std::unique_ptr<BodyTable>> m_bodies;
 };
 
 } // namespace qelvane

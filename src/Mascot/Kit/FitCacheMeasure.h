@@ -6,69 +6,13 @@
 #include "Mascot/Kit/MascotStage.h"
 #include "Mascot/Kit/MascotStageLayout.h"
 #include "Mascot/Kit/MascotStageRules.h"
-#include "Mascot/Kit/PoseHash.h"
-#include "Mascot/Kit/Rigs/GeometryMemo.h"
 #include "Mascot/Model/MascotMood.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 namespace qelvane {
-
-template <MascotPose Pose>
-struct FitCache::PoseBodyTable final : BodyTable {
-    // Everything a measuring pass reads: the character's drawing is a function of these.
-    struct Key {
-        std::uint64_t character; // RiggedMascot::drawingToken()
-        MascotRenderTarget target;
-        Pose pose;
-        MascotExpression expression;
-        double unit;
-        double phase;
-        friend bool operator==(const Key&, const Key&) = default;
-    };
-    struct Hash {
-        std::size_t operator()(const Key& key) const noexcept
-        {
-            PoseHash hash;
-            hash.addHash(std::hash<std::uint64_t>{}(key.character));
-            hash.add(static_cast<int>(key.target));
-            hash.addHash(std::hash<Pose>{}(key.pose));
-            hash.addHash(std::hash<MascotExpression>{}(key.expression));
-            hash.add(key.unit);
-            hash.add(key.phase);
-            return hash.value();
-        }
-    };
-    GeometryMemo<Key, MeasuredBody, Hash> memo{bodyCapacity};
-};
-
-template <MascotPose Pose>
-FitCache::PoseBodyTable<Pose>& FitCache::bodies()
-{
-    const std::lock_guard guard(m_bodiesLock);
-    std::unique_ptr<BodyTable>& table = m_bodies[std::type_index(typeid(Pose))];
-    if (!table)
-        table = std::make_unique<PoseBodyTable<Pose>>();
-    return static_cast<PoseBodyTable<Pose>&>(*table);
-}
-
-template <MascotPose Pose>
-MeasuredBody FitCache::measuredBody(const RiggedMascot<Pose>& character, const Pose& pose,
-                                    const MascotExpression& expression, MascotRenderTarget target, double unit,
-                                    double phase)
-{
-    const auto measure = [&] { return measureBody(character, pose, expression, target, unit, phase); };
-    if constexpr (requires { std::hash<Pose>{}(pose); }) {
-        using Key = typename PoseBodyTable<Pose>::Key;
-        return *bodies<Pose>().memo.get(Key{character.drawingToken(), target, pose, expression, unit, phase}, measure);
-    } else {
-        return measure(); // a pose type without a hash is measured every time
-    }
-}
 
 template <MascotPose Pose>
 FitCache::Fit FitCache::fit(const RiggedMascot<Pose>& character, MascotRenderTarget target)
@@ -109,7 +53,7 @@ double FitCache::measureMood(const RiggedMascot<Pose>& character, MascotRenderTa
             MascotStageRules::applyEyeOpen(frame.expression, frame.pose.eyeOpen);
             // Kept, so that drawing this frame later skips its measuring pass.
             const MeasuredBody measured =
-                measuredBody(character, frame.pose, frame.expression, target, 1 / fit.scale, frame.phase);
+                character.measuredBody(frame.pose, frame.expression, target, 1 / fit.scale, frame.phase);
             shrink = std::min(shrink,
                               MascotStageLayout::edgeShrink(fit, measured.bounds, measured.anchors, width, target));
         }

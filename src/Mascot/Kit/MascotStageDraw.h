@@ -40,7 +40,7 @@ void MascotStage::draw(const RiggedMascot<Pose>& character, const MascotDrawRequ
         canvas.scale(unitSize, unitSize);
 
         const MeasuredBody measured =
-            fits.measuredBody(character, frame.pose, frame.expression, request.target, 1 / fit.scale, frame.phase);
+            character.measuredBody(frame.pose, frame.expression, request.target, 1 / fit.scale, frame.phase);
         const bool hasBody = isUsableBounds(measured.bounds);
         MascotStageLayout layout = MascotStageLayout::make(fit, measured.bounds, measured.anchors, frame.pose.grounded,
                                                            frame.headroom, frame.hopRoom, request.target);

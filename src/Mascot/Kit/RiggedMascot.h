@@ -7,10 +7,14 @@
 #include "Mascot/Kit/MascotPalette.h"
 #include "Mascot/Kit/MascotPose.h"
 #include "Mascot/Kit/MascotStage.h"
+#include "Mascot/Kit/MeasuredBody.h"
+#include "Mascot/Kit/PoseHash.h"
+#include "Mascot/Kit/Rigs/GeometryMemo.h"
 #include "Mascot/Model/MascotCharacter.h"
 
-#include <atomic>
-#include <cstdint>
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace qelvane {
@@ -62,10 +66,15 @@ public:
         MascotStage::draw(*this, request, canvas);
     }
 
-    // Names this character object among all made in the process, so that what is kept of its drawing
-    // (measured bodies) is never handed to another object, even one built under the same id. Copies draw
-    // alike and share it.
-    std::uint64_t drawingToken() const { return m_drawingToken; }
+    // The measuring pass over the body (BodyMeasure.h), kept for the last few hundred poses measured: a
+    // pose's bounds and anchors do not change from frame to frame, so a frame drawn again (at another size,
+    // or after the mood's shrink measured it) skips its measuring pass. Pose types without a hash are
+    // measured every time.
+    MeasuredBody measuredBody(const Pose& pose, const MascotExpression& expression, MascotRenderTarget target,
+                              double unit, double phase) const;
+    // Measured bodies kept per character: every frame of the common moods in both targets, and the frames a
+    // mood's shrink measures at every load band.
+    static constexpr std::size_t measuredCapacity = 1024;
 
     double colorAspectRatio() const override
     {
@@ -85,19 +94,54 @@ public:
     }
 
 private:
-    static std::uint64_t nextDrawingToken()
-    {
-        static std::atomic<std::uint64_t> next{1};
-        return next.fetch_add(1, std::memory_order_relaxed);
-    }
+    // Everything a measuring pass reads besides the character itself.
+    struct BodyKey {
+        MascotRenderTarget target;
+        Pose pose;
+        MascotExpression expression;
+        double unit;
+        double phase;
+        friend bool operator==(const BodyKey&, const BodyKey&) = default;
+    };
+    struct BodyKeyHash {
+        std::size_t operator()(const BodyKey& key) const noexcept
+        {
+            PoseHash hash;
+            hash.add(static_cast<int>(key.target));
+            hash.addHash(std::hash<Pose>{}(key.pose));
+            hash.addHash(std::hash<MascotExpression>{}(key.expression));
+            hash.add(key.unit);
+            hash.add(key.phase);
+            return hash.value();
+        }
+    };
+    using BodyMemo = GeometryMemo<BodyKey, MeasuredBody, BodyKeyHash>;
 
-    std::uint64_t m_drawingToken = nextDrawingToken();
+    // Owned by this object, so that what it measured is never handed to another one, even one built
+    // under the same id; copies draw alike and share it.
+    std::shared_ptr<BodyMemo> m_measured = std::make_shared<BodyMemo>(measuredCapacity);
 };
 
 } // namespace qelvane
 
 // The stage's and the fit cache's templates, so that every character that instantiates this interface
 // can draw.
+#include "Mascot/Kit/BodyMeasure.h"
 #include "Mascot/Kit/FitCacheMeasure.h"
 #include "Mascot/Kit/MascotStageDraw.h"
 #include "Mascot/Kit/MascotStageResolve.h"
+
+namespace qelvane {
+
+template <MascotPose Pose>
+MeasuredBody RiggedMascot<Pose>::measuredBody(const Pose& pose, const MascotExpression& expression,
+                                              MascotRenderTarget target, double unit, double phase) const
+{
+    const auto measure = [&] { return measureBody(*this, pose, expression, target, unit, phase); };
+    if constexpr (requires { std::hash<Pose>{}(pose); })
+        return *m_measured->get(BodyKey{target, pose, expression, unit, phase}, measure);
+    else
+        return measure();
+}
+
+} // namespace qelvane

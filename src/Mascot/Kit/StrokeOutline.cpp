@@ -34,32 +34,6 @@ std::vector<Point> StrokeOutline::smoothPolyline(std::span<const Point> points, 
     return result;
 }
 
-namespace {
-
-// Drops edge points that lie within a thousandth of a unit of the line through their neighbours: the
-// smoothed centre line is sampled densely, and every point left costs the fill and the outline stroke
-// (which joins each one with a round join) while none of these changes a pixel.
-void thin(std::vector<Point>& edge)
-{
-    constexpr double tolerance = 1e-3;
-    if (edge.size() < 3)
-        return;
-    std::size_t kept = 0;
-    for (std::size_t i = 1; i + 1 < edge.size(); ++i) {
-        const Point a = edge[kept], b = edge[i + 1], p = edge[i];
-        const Point d = b - a;
-        const double length = std::hypot(d.x, d.y);
-        const double off = length > 0 ? std::abs(d.x * (p.y - a.y) - d.y * (p.x - a.x)) / length
-                                      : std::hypot(p.x - a.x, p.y - a.y);
-        if (off > tolerance)
-            edge[++kept] = p;
-    }
-    edge[++kept] = edge.back();
-    edge.resize(kept + 1);
-}
-
-} // namespace
-
 Path StrokeOutline::variable(std::span<const Point> points, int steps, const std::function<double(double)>& width)
 {
     if (points.size() < 2)
@@ -93,8 +67,6 @@ Path StrokeOutline::variable(std::span<const Point> points, int steps, const std
         right.push_back(r);
     }
 
-    thin(left);
-    thin(right);
     Path outline;
     outline.moveTo(left[0]);
     for (std::size_t i = 1; i < left.size(); ++i)
@@ -111,7 +83,10 @@ Path StrokeOutline::variable(std::span<const Point> points, int steps, const std
     // Left edge out, right edge back: the strip winds one way throughout, so where it overlaps itself
     // (a tight bend, a stroke crossing itself) the non-zero fill is still the swept shape.
     outline.markMayOverlap();
-    return outline;
+    // The smoothed centre line is sampled densely, and every edge point left costs the fill and the
+    // outline stroke (which joins each one with a round join) while those within a thousandth of a unit
+    // of the line through their neighbours change no pixel.
+    return outline.thinned(1e-3);
 }
 
 Path StrokeOutline::tapered(std::span<const Point> points, double w0, double w1, int steps)

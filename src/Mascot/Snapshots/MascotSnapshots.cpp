@@ -1,5 +1,6 @@
 #include "Mascot/Snapshots/MascotSnapshots.h"
 
+#include "Core/Util/RasterLock.h"
 #include "Mascot/Characters/MascotRoster.h"
 #include "Mascot/Model/MascotCharacter.h"
 #include "Mascot/Render/MascotRenderer.h"
@@ -30,11 +31,18 @@ SnapshotScene imageScene(std::string name, Render render)
                                 [render = std::move(render)](std::optional<SnapshotAppearance>) { return render(); });
 }
 
+// A sheet drawn as one picture on the drawing thread: the frames it draws then run in place there
+// instead of each being handed over and waited for on its own.
+Render asOnePicture(Render render)
+{
+    return [render = std::move(render)] { return RasterLock::draw(render); };
+}
+
 // The seven sheets of one catalogued mascot, in catalogue order of suffixes.
 void addMascotScenes(std::vector<SnapshotScene>& scenes, const CatalogItem& item, const CharacterPointer& character)
 {
     const auto add = [&](const char* suffix, Render render) {
-        scenes.push_back(imageScene("mascot-" + item.id.rawValue() + "-" + suffix, std::move(render)));
+        scenes.push_back(imageScene("mascot-" + item.id.rawValue() + "-" + suffix, asOnePicture(std::move(render))));
     };
     add("menubar-sheet", [character] { return MascotSnapshots::menuBarSheet(*character); });
     add("menubar-mock", [character] { return MascotSnapshots::menuBarMock(*character); });
@@ -61,10 +69,10 @@ std::vector<SnapshotScene> MascotSnapshots::scenes()
     for (const CatalogItem& item : Catalog::all())
         addMascotScenes(scenes, item, library.sharedCharacter(item.id));
 
-    scenes.push_back(imageScene("menubar-states", [] {
+    scenes.push_back(imageScene("menubar-states", asOnePicture([] {
         return menuBarStates(MascotRoster::library().character(MascotID("cat")));
-    }));
-    scenes.push_back(imageScene("mascot-roster", [] { return roster(); }));
+    })));
+    scenes.push_back(imageScene("mascot-roster", asOnePicture([] { return roster(); })));
     scenes.push_back(imageScene("mascot-engine-scenarios", [] { return MascotEngineScenarios::sheet(); }));
     scenes.push_back(PenguinSnapshots::slideScene());
     return scenes;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Runtime/Date.h"
-#include "Core/Settings/RawEnum.h"
+#include "Core/Util/RawEnum.h"
 #include "Metrics/Models/HistoryKey.h"
 #include "Metrics/Models/MetricsSnapshot.h"
 

@@ -1,5 +1,6 @@
 #include "Metrics/Readers/DrmAccelerator.h"
 
+#include "Core/Util/TextTrim.h"
 #include "Metrics/Readers/MachineIdentity.h"
 #include "Metrics/Readers/TextScan.h"
 
@@ -33,7 +34,7 @@ std::optional<uint64_t> readNumber(KernelFile& file, std::string& buffer)
 {
     if (!file.read(buffer))
         return std::nullopt;
-    return TextScan::uint64(TextScan::trimmed(buffer));
+    return TextScan::uint64(trimmed(buffer));
 }
 
 std::string cardName(const SysFs& sys, const std::string& card, const std::optional<std::string>& chip)

@@ -1,5 +1,6 @@
 #include "Metrics/Readers/HwmonSensors.h"
 
+#include "Core/Util/TextTrim.h"
 #include "Metrics/Readers/NumberedNames.h"
 #include "Metrics/Readers/TextScan.h"
 #include "Metrics/Readers/ThermalTally.h"
@@ -100,7 +101,7 @@ std::optional<int64_t> HwmonSensors::readInteger(KernelFile& file)
 {
     if (!file.read(m_buffer))
         return std::nullopt;
-    return TextScan::int64(TextScan::trimmed(m_buffer));
+    return TextScan::int64(trimmed(m_buffer));
 }
 
 void HwmonSensors::sample(ThermalMetrics& metrics)

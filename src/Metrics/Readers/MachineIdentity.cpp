@@ -1,5 +1,6 @@
 #include "Metrics/Readers/MachineIdentity.h"
 
+#include "Core/Util/TextTrim.h"
 #include "Metrics/Readers/TextScan.h"
 
 #include <algorithm>
@@ -101,7 +102,7 @@ std::optional<std::string> MachineIdentity::chipFromCPUInfo(std::string_view cpu
         std::string_view line;
         while (TextScan::nextLine(rest, line)) {
             const size_t colon = line.find(':');
-            if (colon == std::string_view::npos || TextScan::trimmed(line.substr(0, colon)) != key)
+            if (colon == std::string_view::npos || trimmed(line.substr(0, colon)) != key)
                 continue;
             std::string value = collapsedSpaces(line.substr(colon + 1));
             if (!value.empty())
@@ -115,7 +116,7 @@ std::optional<std::string> MachineIdentity::osReleaseValue(std::string_view text
 {
     std::string_view line;
     while (TextScan::nextLine(text, line)) {
-        line = TextScan::trimmed(line);
+        line = trimmed(line);
         if (!line.starts_with(key) || line.size() <= key.size() || line[key.size()] != '=')
             continue;
         std::string_view raw = line.substr(key.size() + 1);
@@ -148,8 +149,8 @@ std::string MachineIdentity::osVersionLine(std::optional<std::string_view> osRel
                 line += " " + *version;
         }
     }
-    if (kernelRelease && !TextScan::trimmed(*kernelRelease).empty())
-        line += " (" + std::string(TextScan::trimmed(*kernelRelease)) + ")";
+    if (kernelRelease && !trimmed(*kernelRelease).empty())
+        line += " (" + std::string(trimmed(*kernelRelease)) + ")";
     return line;
 }
 

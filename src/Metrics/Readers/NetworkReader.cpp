@@ -1,5 +1,6 @@
 #include "Metrics/Readers/NetworkReader.h"
 
+#include "Core/Util/TextTrim.h"
 #include "Metrics/Readers/TextScan.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ void NetworkReader::readCounters()
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
-        const std::string_view name = TextScan::trimmed(line.substr(0, colon));
+        const std::string_view name = trimmed(line.substr(0, colon));
         if (name.empty() || TextScan::fields(line.substr(colon + 1), fields) < fields.size())
             continue;
         const auto received = TextScan::uint64(fields[0]);

@@ -1,5 +1,6 @@
 #include "Metrics/Readers/PidText.h"
 
+#include "Core/Util/TextTrim.h"
 #include "Metrics/Readers/TextScan.h"
 
 #include <array>
@@ -48,7 +49,7 @@ bool split(std::string_view text, int32_t& pid, std::string_view& name, std::str
     const size_t close = text.rfind(')');
     if (open == std::string_view::npos || close == std::string_view::npos || close < open)
         return false;
-    const auto number = TextScan::int64(TextScan::trimmed(text.substr(0, open)));
+    const auto number = TextScan::int64(trimmed(text.substr(0, open)));
     if (!number || *number < 1 || *number > INT32_MAX)
         return false;
     pid = static_cast<int32_t>(*number);

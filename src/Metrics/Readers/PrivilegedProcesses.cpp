@@ -1,5 +1,6 @@
 #include "Metrics/Readers/PrivilegedProcesses.h"
 
+#include "Core/Util/TextTrim.h"
 #include "Metrics/Readers/PidText.h"
 #include "Metrics/Readers/TextScan.h"
 
@@ -13,27 +14,6 @@ namespace qelvane::PrivilegedProcesses {
 namespace {
 
 constexpr const char* kColumns = "pid=,ruid=,pcpu=,rss=,comm=";
-
-// The Unicode space separators (Zs) and tab, in UTF-8, trimmed from both ends of the command.
-size_t spaceBytes(std::string_view text, bool atEnd)
-{
-    static constexpr std::string_view kSpaces[] = {" ", "\t", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
-                                                   "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A",
-                                                   "\u202F", "\u205F", "\u3000"};
-    for (std::string_view space : kSpaces)
-        if (atEnd ? text.ends_with(space) : text.starts_with(space))
-            return space.size();
-    return 0;
-}
-
-std::string_view trimmedCommand(std::string_view text)
-{
-    while (size_t n = spaceBytes(text, false))
-        text.remove_prefix(n);
-    while (size_t n = spaceBytes(text, true))
-        text.remove_suffix(n);
-    return text;
-}
 
 // Splits at runs of spaces into four fields and the rest of the line (spaces kept) as a fifth.
 bool splitFive(std::string_view line, std::string_view (&fields)[5])
@@ -99,7 +79,7 @@ std::vector<ProcessRow> parse(std::string_view output, const AccountNameLookup& 
         const auto rssKiB = TextScan::uint64(fields[3]);
         if (!pid || *pid < 1 || *pid > INT32_MAX || !uid || *uid > UINT32_MAX || !cpu || !std::isfinite(*cpu) || !rssKiB)
             continue;
-        const std::string_view commandText = trimmedCommand(fields[4]);
+        const std::string_view commandText = trimmed(fields[4], TrimSet::blanks);
 
         ProcessRow row;
         row.pid = static_cast<int32_t>(*pid);

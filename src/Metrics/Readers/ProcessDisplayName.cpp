@@ -1,5 +1,7 @@
 #include "Metrics/Readers/ProcessDisplayName.h"
 
+#include "Core/Util/TextTrim.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -13,60 +15,6 @@ constexpr std::array<std::string_view, 4> kVendorPrefixes = {"Google ", "Microso
 constexpr std::string_view kHelperSuffix = " Helper";
 constexpr std::string_view kHelperTag = "Helper";
 constexpr size_t kMaxTagCharacters = 18;
-
-// Length of the UTF-8 sequence that starts with `lead` (1 for stray continuation bytes).
-size_t sequenceLength(unsigned char lead)
-{
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
-// Byte length of a space separator (Unicode Zs) or tab at the start of `text`, 0 when there is none.
-size_t spaceAt(std::string_view text)
-{
-    if (text.empty())
-        return 0;
-    const auto b0 = static_cast<unsigned char>(text[0]);
-    if (b0 == ' ' || b0 == '\t')
-        return 1;
-    if (b0 == 0xC2 && text.size() >= 2 && static_cast<unsigned char>(text[1]) == 0xA0)
-        return 2; // U+00A0
-    if (text.size() < 3)
-        return 0;
-    const auto b1 = static_cast<unsigned char>(text[1]);
-    const auto b2 = static_cast<unsigned char>(text[2]);
-    if (b0 == 0xE1 && b1 == 0x9A && b2 == 0x80)
-        return 3; // U+1680
-    if (b0 == 0xE2 && b1 == 0x80 && ((b2 >= 0x80 && b2 <= 0x8A) || b2 == 0xAF))
-        return 3; // U+2000..U+200A, U+202F
-    if (b0 == 0xE2 && b1 == 0x81 && b2 == 0x9F)
-        return 3; // U+205F
-    if (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80)
-        return 3; // U+3000
-    return 0;
-}
-
-std::string_view trimmedSpaces(std::string_view text)
-{
-    while (size_t n = spaceAt(text))
-        text.remove_prefix(n);
-    // Walk forward, remembering where the last run of non-space characters ended.
-    size_t end = 0;
-    for (size_t i = 0; i < text.size();) {
-        if (size_t n = spaceAt(text.substr(i))) {
-            i += n;
-            continue;
-        }
-        i += sequenceLength(static_cast<unsigned char>(text[i]));
-        end = std::min(i, text.size());
-    }
-    return text.substr(0, end);
-}
 
 size_t characterCount(std::string_view text)
 {
@@ -128,10 +76,10 @@ std::optional<Parts> parenthesisedKind(std::string_view s)
 
 Parts parts(std::string_view name)
 {
-    const std::string_view trimmed = trimmedSpaces(name);
-    std::string s(trimmed);
+    const std::string_view bare = trimmed(name, TrimSet::blanks);
+    std::string s(bare);
     if (isReverseDNS(s)) {
-        const auto pieces = dotPieces(trimmed);
+        const auto pieces = dotPieces(bare);
         std::string joined;
         for (size_t i = 2; i < pieces.size(); ++i) {
             if (!joined.empty())

@@ -1,5 +1,6 @@
 #include "Metrics/Readers/SupplyAttributes.h"
 
+#include "Core/Util/TextTrim.h"
 #include "Metrics/Readers/TextScan.h"
 
 namespace qelvane {
@@ -21,7 +22,7 @@ std::optional<std::string> SupplyAttributes::text(const std::string& attribute)
     std::string_view line;
     if (!TextScan::nextLine(rest, line))
         return std::string();
-    return std::string(TextScan::trimmed(line));
+    return std::string(trimmed(line));
 }
 
 std::optional<int64_t> SupplyAttributes::integer(const std::string& attribute)

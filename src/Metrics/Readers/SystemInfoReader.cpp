@@ -1,5 +1,6 @@
 #include "Metrics/Readers/SystemInfoReader.h"
 
+#include "Core/Util/TextTrim.h"
 #include "Metrics/Readers/TextScan.h"
 
 #include <array>
@@ -25,7 +26,7 @@ std::optional<Date> readBootDate(const ProcFs& proc)
     while (TextScan::nextLine(rest, line)) {
         if (!line.starts_with("btime "))
             continue;
-        const auto seconds = TextScan::int64(TextScan::trimmed(line.substr(6)));
+        const auto seconds = TextScan::int64(trimmed(line.substr(6)));
         if (seconds && *seconds >= 1)
             return Date::fromUnixSeconds(static_cast<double>(*seconds));
         return std::nullopt;

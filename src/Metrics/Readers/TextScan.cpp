@@ -1,5 +1,7 @@
 #include "Metrics/Readers/TextScan.h"
 
+#include "Core/Util/TextTrim.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -23,15 +25,6 @@ std::optional<T> whole(std::string_view text)
     return value;
 }
 } // namespace
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 bool nextLine(std::string_view& text, std::string_view& line)
 {

@@ -12,9 +12,6 @@ namespace qelvane {
 // parser returns absent on text it does not fully understand instead of guessing.
 namespace TextScan {
 
-// Without spaces, tabs and line breaks at either end.
-std::string_view trimmed(std::string_view text);
-
 // Cuts the first line off `text` (without its "\n") into `line`; false once `text` is empty. A last
 // line without a final line feed is still returned.
 bool nextLine(std::string_view& text, std::string_view& line);

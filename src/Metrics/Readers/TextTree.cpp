@@ -1,5 +1,6 @@
 #include "Metrics/Readers/TextTree.h"
 
+#include "Core/Util/TextTrim.h"
 #include "Metrics/Readers/TextScan.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ std::optional<std::string> TextTree::readLine(std::string_view relative) const
     if (!text)
         return std::nullopt;
     const std::string_view whole(*text);
-    return std::string(TextScan::trimmed(whole.substr(0, whole.find('\n'))));
+    return std::string(trimmed(whole.substr(0, whole.find('\n'))));
 }
 
 std::optional<int64_t> TextTree::readInt64(std::string_view relative) const

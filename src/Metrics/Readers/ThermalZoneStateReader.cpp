@@ -1,5 +1,6 @@
 #include "Metrics/Readers/ThermalZoneStateReader.h"
 
+#include "Core/Util/TextTrim.h"
 #include "Metrics/Readers/NumberedNames.h"
 #include "Metrics/Readers/TextScan.h"
 
@@ -54,7 +55,7 @@ ThermalState ThermalZoneStateReader::current()
     for (Zone& zone : m_zones) {
         if (!zone.temp.read(m_buffer))
             continue;
-        const auto millidegrees = TextScan::int64(TextScan::trimmed(m_buffer));
+        const auto millidegrees = TextScan::int64(trimmed(m_buffer));
         // A sensor that reads no value (0, -273.2) or one hotter than any machine survives is broken;
         // it must not send the machine into a critical state.
         if (millidegrees && *millidegrees > 0 && *millidegrees <= kMaxMillidegrees)

@@ -1,5 +1,6 @@
 #include "Metrics/Readers/WiFiReader.h"
 
+#include "Core/Util/TextTrim.h"
 #include "Metrics/Readers/TextScan.h"
 
 #include <array>
@@ -45,7 +46,7 @@ std::optional<WirelessSignal> WirelessSignal::parse(std::string_view text, std::
     std::array<std::string_view, 4> fields;
     while (TextScan::nextLine(text, line)) {
         const size_t colon = line.find(':');
-        if (colon == std::string_view::npos || TextScan::trimmed(line.substr(0, colon)) != interface)
+        if (colon == std::string_view::npos || trimmed(line.substr(0, colon)) != interface)
             continue;
         if (TextScan::fields(line.substr(colon + 1), fields) < fields.size())
             return std::nullopt;

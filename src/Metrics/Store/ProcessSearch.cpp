@@ -1,5 +1,7 @@
 #include "Metrics/Store/ProcessSearch.h"
 
+#include "Core/Util/TextTrim.h"
+
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -14,16 +16,10 @@ namespace qelvane {
 
 namespace {
 
-icu::UnicodeString trimmed(std::string_view text)
+icu::UnicodeString trimmedQuery(std::string_view text)
 {
-    icu::UnicodeString query = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    int32_t start = 0;
-    int32_t end = query.length();
-    while (start < end && u_isUWhiteSpace(query.char32At(start)))
-        start = query.moveIndex32(start, 1);
-    while (end > start && u_isUWhiteSpace(query.char32At(query.moveIndex32(end, -1))))
-        end = query.moveIndex32(end, -1);
-    return icu::UnicodeString(query, start, end - start);
+    const std::string_view bare = trimmed(text, TrimSet::unicodeWhiteSpace);
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(bare.data(), static_cast<int32_t>(bare.size())));
 }
 
 // A pid query reads as a decimal 32-bit integer and writes back to exactly the same text: "42" and "-5"
@@ -68,7 +64,7 @@ std::vector<ProcessRow> sourceRows(const ProcessMetrics& processes)
 std::vector<ProcessRow> searchProcesses(const ProcessMetrics& processes, std::string_view query)
 {
     std::vector<ProcessRow> rows = sourceRows(processes);
-    icu::UnicodeString needle = trimmed(query);
+    icu::UnicodeString needle = trimmedQuery(query);
     if (needle.isEmpty())
         return rows;
     std::string utf8;

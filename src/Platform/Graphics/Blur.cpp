@@ -50,6 +50,13 @@ void boxLine(std::uint32_t* line, int count, int stride, int radius, std::vector
 
 }  // namespace
 
+int reach(double sigma) {
+    if (!(sigma >= 0.1)) return 0;
+    int pixels = 0;
+    for (int box : boxSizes(sigma)) pixels += (box - 1) / 2;
+    return pixels;
+}
+
 void gaussian(QImage& image, double sigma) {
     if (!(sigma >= 0.1) || image.isNull()) return;
     if (image.format() != QImage::Format_ARGB32_Premultiplied)

@@ -9,4 +9,8 @@ namespace qelvane::gfx::blur {
 // `sigma` in pixels; nothing happens below 0.1.
 void gaussian(QImage& image, double sigma);
 
+// How many pixels past what is blurred a blur of `sigma` reaches: beyond that it leaves transparent
+// pixels transparent.
+int reach(double sigma);
+
 }  // namespace qelvane::gfx::blur

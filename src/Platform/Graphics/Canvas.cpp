@@ -5,6 +5,11 @@ namespace qelvane::gfx {
 
 Canvas::~Canvas() = default;
 
+void Canvas::beginBoundedTransparencyLayer(const Rect& bounds) {
+    beginTransparencyLayer();
+    clipToRect(bounds);  // inside the layer: the clip ends with it
+}
+
 void Canvas::clipOutside(const Path& path) { clip(outsideRegion(path), FillRule::evenOdd); }
 
 Path Canvas::outsideRegion(const Path& path) const {

@@ -107,6 +107,10 @@ public:
     // with the alpha, blend mode and shadow that were current when the layer began (inside the layer
     // they start reset). The clip applies to the group.
     virtual void beginTransparencyLayer() = 0;
+    // The same for a group that draws only inside `bounds` (user space), as Core Graphics' layer begun in
+    // a rect: what the group draws outside them may be cut away, and a canvas may then compose no more of
+    // the group than that. Closed by endTransparencyLayer.
+    virtual void beginBoundedTransparencyLayer(const Rect& bounds);
     virtual void endTransparencyLayer() = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <mutex>
 #include <numbers>
+#include <vector>
 
 namespace qelvane::gfx {
 
@@ -48,6 +49,46 @@ Path Path::outline() const {
     if (!m_outline) return normalized();
     std::call_once(m_outline->once, [this] { m_outline->outline = normalized(); });
     return m_outline->outline;
+}
+
+Path Path::thinned(double tolerance) const {
+    Path out;
+    std::vector<Point> run;  // the current run of line points, its first one where the run starts
+    const auto flush = [&] {
+        if (run.size() > 1) {
+            const std::vector<Point> kept = pathgeom::simplified(run, tolerance);
+            for (std::size_t i = 1; i < kept.size(); ++i) out.lineTo(kept[i]);
+        }
+        run.clear();
+    };
+    const double limit = tolerance > 0 ? tolerance * tolerance : tolerance;  // squared distances
+    const auto within = [&](Point control, Point from, Point to) {
+        return pathgeom::squaredDistanceToSegment(control, from, to) < limit;
+    };
+    Point current{};
+    for (const Element& e : m_elements) {
+        const auto& p = e.points;
+        const bool flat = (e.verb == Verb::quad && within(p[0], current, p[1])) ||
+                          (e.verb == Verb::cubic && within(p[0], current, p[2]) && within(p[1], current, p[2]));
+        if (e.verb == Verb::line || flat) {
+            if (run.empty()) run.push_back(current);
+            run.push_back(e.end());
+        } else {
+            flush();
+            switch (e.verb) {
+            case Verb::move: out.moveTo(p[0]); break;
+            case Verb::quad: out.quadTo(p[0], p[1]); break;
+            case Verb::cubic: out.cubicTo(p[0], p[1], p[2]); break;
+            case Verb::close: out.close(); break;
+            case Verb::line: break;
+            }
+        }
+        current = e.verb == Verb::close ? out.currentPoint().value_or(current) : e.end();
+    }
+    flush();
+    // Dropping points no one sees changes nothing about how the parts lie.
+    if (m_mayOverlap) out.markMayOverlap();
+    return out;
 }
 
 Point Path::Element::end() const {

@@ -85,6 +85,13 @@ public:
     Path transformed(const AffineTransform& t) const { Path p = *this; p.apply(t); return p; }
     // The outline of the stroke as a fillable (non-zero) path, as Core Graphics' copy(strokingWithWidth:...).
     Path strokedCopy(const StrokeStyle& style) const;
+    // The path with what no one could see at `tolerance` (path units) taken out: curves whose control
+    // points lie that close to their chord become lines, and each run of lines keeps only the points that
+    // lie farther than that from the line through the ones kept (Douglas-Peucker; a run keeps its first,
+    // middle and last points, and runs of fewer than five are kept whole). Densely sampled outlines come
+    // back with a fraction of their points, which every later stroke and fill pays for. The overlap mark
+    // is kept.
+    Path thinned(double tolerance) const;
     // The part between two fractions (0...1) of the whole length, as line segments fine enough to stroke
     // smoothly: a ring gauge's arc, a progress outline.
     Path trimmed(double from, double to) const;

@@ -157,30 +157,34 @@ int winding(const Path& path, Point p) {
     return w;
 }
 
-double distanceToSegment(Point p, Point a, Point b) {
+double squaredDistanceToSegment(Point p, Point a, Point b) {
     const Point d = b - a;
     const double len2 = d.x * d.x + d.y * d.y;
     const double t = len2 > 0 ? std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / len2, 0.0, 1.0) : 0;
     const Point q = a + d * t;
-    return std::hypot(p.x - q.x, p.y - q.y);
+    return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
 }
+
+double distanceToSegment(Point p, Point a, Point b) { return std::sqrt(squaredDistanceToSegment(p, a, b)); }
 
 std::vector<Point> simplified(const std::vector<Point>& poly, double tolerance) {
     const std::size_t n = poly.size();
     if (n < 5) return poly;
     std::vector<bool> keep(n, false);
     keep[0] = keep[n / 2] = keep[n - 1] = true;
+    const double limit = tolerance > 0 ? tolerance * tolerance : tolerance;
     std::vector<std::pair<std::size_t, std::size_t>> spans{{0, n / 2}, {n / 2, n - 1}};
     while (!spans.empty()) {
         const auto [a, b] = spans.back();
         spans.pop_back();
+        // Squared distances: the farthest point and the test against the tolerance come out the same.
         double worst = 0;
         std::size_t at = a;
         for (std::size_t i = a + 1; i < b; ++i) {
-            const double d = distanceToSegment(poly[i], poly[a], poly[b]);
+            const double d = squaredDistanceToSegment(poly[i], poly[a], poly[b]);
             if (d > worst) { worst = d; at = i; }
         }
-        if (worst > tolerance) {
+        if (worst > limit) {
             keep[at] = true;
             spans.push_back({a, at});
             spans.push_back({at, b});
@@ -189,41 +193,6 @@ std::vector<Point> simplified(const std::vector<Point>& poly, double tolerance) 
     std::vector<Point> out;
     for (std::size_t i = 0; i < n; ++i)
         if (keep[i]) out.push_back(poly[i]);
-    return out;
-}
-
-Path thinned(const Path& path, double tolerance) {
-    Path out;
-    std::vector<Point> run;  // the current run of line points, its first one where the run starts
-    const auto flush = [&] {
-        if (run.size() > 1) {
-            const std::vector<Point> kept = simplified(run, tolerance);
-            for (std::size_t i = 1; i < kept.size(); ++i) out.lineTo(kept[i]);
-        }
-        run.clear();
-    };
-    const auto within = [&](Point control, Point from, Point to) { return distanceToSegment(control, from, to) < tolerance; };
-    Point current{};
-    for (const Path::Element& e : path.elements()) {
-        const auto& p = e.points;
-        const bool flat = (e.verb == Path::Verb::quad && within(p[0], current, p[1])) ||
-                          (e.verb == Path::Verb::cubic && within(p[0], current, p[2]) && within(p[1], current, p[2]));
-        if (e.verb == Path::Verb::line || flat) {
-            if (run.empty()) run.push_back(current);
-            run.push_back(e.end());
-        } else {
-            flush();
-            switch (e.verb) {
-            case Path::Verb::move: out.moveTo(p[0]); break;
-            case Path::Verb::quad: out.quadTo(p[0], p[1]); break;
-            case Path::Verb::cubic: out.cubicTo(p[0], p[1], p[2]); break;
-            case Path::Verb::close: out.close(); break;
-            case Path::Verb::line: break;
-            }
-        }
-        current = e.verb == Path::Verb::close ? out.currentPoint().value_or(current) : e.end();
-    }
-    flush();
     return out;
 }
 

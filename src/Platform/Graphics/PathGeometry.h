@@ -17,16 +17,12 @@ int winding(const Path& path, Point p);
 // Open subpaths are returned as if closed, as a fill would treat them.
 std::vector<std::vector<Point>> flatten(const Path& path, double tolerance);
 
-// Distance from p to the segment a-b (to a when they coincide).
+// Distance from p to the segment a-b (to a when they coincide), and its square.
 double distanceToSegment(Point p, Point a, Point b);
+double squaredDistanceToSegment(Point p, Point a, Point b);
 
 // The polyline without the vertices that lie within `tolerance` of the line through the ones kept
 // (Douglas-Peucker). The first, middle and last points are always kept; fewer than five come back as they are.
 std::vector<Point> simplified(const std::vector<Point>& poly, double tolerance);
-
-// The path with what no one could see at `tolerance` taken out: curves whose control points lie that
-// close to their chord become lines, and runs of lines are simplified. Densely sampled outlines come
-// back with a fraction of their points, which every later stroke and fill pays for.
-Path thinned(const Path& path, double tolerance);
 
 }  // namespace qelvane::gfx::pathgeom

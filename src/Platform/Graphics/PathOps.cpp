@@ -92,7 +92,7 @@ Path Path::strokedCopy(const StrokeStyle& style) const {
     // The stroker puts a round join, a few tiny curves, at every vertex however slight its turn, so the
     // outline of a densely sampled line comes back with hundreds of pieces that every later fill and
     // stroke pays for (a stroke joins each one again). What lies within a ten-thousandth of a unit goes.
-    Path out = pathgeom::thinned(stroke, 1e-4 * opScale);
+    Path out = stroke.thinned(1e-4 * opScale);
     out.apply(AffineTransform::scaling(1 / opScale, 1 / opScale));
     return out;
 }

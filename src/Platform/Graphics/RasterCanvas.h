@@ -53,6 +53,11 @@ public:
     void drawImage(const Image& image, const Rect& rect) override;
     void drawText(std::string_view utf8, const Font& font, const Paint& paint, Point baselineOrigin) override;
     void beginTransparencyLayer() override;
+    // The layer's bitmap covers only the bounds, rounded out to whole pixels, within the clip: what falls
+    // outside is cut away on pixel edges. Under a blend mode that changes what lies below even where the
+    // group left pixels transparent (clear, copy, source in or out, destination in or atop) the bounds
+    // are not used, so that the group changes what it would have changed without them.
+    void beginBoundedTransparencyLayer(const Rect& bounds) override;
     void endTransparencyLayer() override;
 
 

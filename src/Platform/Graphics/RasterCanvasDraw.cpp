@@ -128,7 +128,7 @@ void RasterCanvas::strokePath(const Path& path, const Paint& paint, const Stroke
     // often sampled far finer than a pixel; what lies within a twentieth of a device pixel is left out.
     Path outline;
     const Path& drawn = path.mayOverlap() ? (outline = path.outline()) : path;
-    const Path thin = scale > 0 ? pathgeom::thinned(drawn, strokeTolerancePx / scale) : drawn;
+    const Path thin = scale > 0 ? drawn.thinned(strokeTolerancePx / scale) : drawn;
     const QPainterPath q = conformal ? qt::toQPainterPath(thin, device) : qt::toQPainterPath(thin);
     const double width = conformal ? style.width * scale : style.width;
     QPen pen(conformal ? m_impl->deviceBrushFor(paint) : m_impl->brushFor(paint), width);

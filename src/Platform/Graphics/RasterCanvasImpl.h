@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRect>
 #include <QRectF>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The state behind RasterCanvas. Not part of the drawing API.
@@ -25,6 +27,7 @@ struct RasterCanvas::Impl {
         InterpolationQuality interpolation = InterpolationQuality::high;
     };
     struct Layer {
+        QRect area;                     // what the image covers, in Qt device pixels
         std::unique_ptr<QImage> image;  // on the heap: the painter keeps its address
         std::unique_ptr<QPainter> painter;
         State stateAtBegin;
@@ -47,7 +50,8 @@ struct RasterCanvas::Impl {
     QBrush brushFor(const Paint& paint) const;        // in user space
     QBrush deviceBrushFor(const Paint& paint) const;  // for paths already in device pixels
 
-    void pushLayer();
+    // A layer covering what the clip lets through, and no more than `bounds` (Qt device pixels) when given.
+    void pushLayer(const std::optional<QRectF>& bounds = std::nullopt);
     void popLayerAndComposite();
     void applyClips(QPainter& p) const;
     Rect userRectFromDevice(const QRectF& device) const;

@@ -4,6 +4,9 @@
 #include "Platform/Graphics/Qt/QtInterop.h"
 #include "Platform/Graphics/RasterCanvasImpl.h"
 
+#include <cmath>
+#include <optional>
+
 namespace qelvane::gfx {
 
 namespace {
@@ -21,18 +24,53 @@ QImage shadowOf(const QImage& layer, const Shadow& shadow) {
     return image;
 }
 
+// Whether composing a fully transparent pixel under the mode leaves what lies below as it was: only then
+// may a layer leave out what its group does not draw.
+bool keepsWhatLiesBelow(BlendMode mode) {
+    switch (mode) {
+    case BlendMode::clear:
+    case BlendMode::copy:
+    case BlendMode::sourceIn:
+    case BlendMode::sourceOut:
+    case BlendMode::destinationIn:
+    case BlendMode::destinationAtop: return false;
+    default: return true;
+    }
+}
+
 }  // namespace
 
-void RasterCanvas::Impl::pushLayer() {
+void RasterCanvas::Impl::pushLayer(const std::optional<QRectF>& bounds) {
     const qreal ratio = basePainter->device() ? basePainter->device()->devicePixelRatio() : 1.0;
+    const QRect canvasArea(0, 0, widthPx, heightPx);
+    QRect area = canvasArea;
+    // Only what the clip lets through, and what the group says it draws, can reach the canvas; a layer of
+    // that much alone leaves the same pixels as one of the whole canvas as long as its pixels lie on the
+    // canvas's own (a whole-number pixel ratio), and costs far less to clear and compose.
+    if (ratio == std::round(ratio)) {
+        area = area.intersected(state.clipDevice.toAlignedRect());
+        if (bounds && keepsWhatLiesBelow(state.blend)) area = area.intersected(bounds->toAlignedRect());
+        // The shadow is the group blurred: it needs room for the blur around what is drawn.
+        if (state.shadow.isVisible() && !area.isEmpty()) {
+            const int room = int(std::ceil(blur::reach(state.shadow.blur / 2) / ratio)) + 1;
+            area = area.adjusted(-room, -room, room, room).intersected(canvasArea);
+        }
+        if (area.isEmpty()) area = QRect(0, 0, 1, 1);  // a group that can show nothing
+    }
     Layer layer;
-    layer.image = std::make_unique<QImage>(int(std::ceil(widthPx * ratio)), int(std::ceil(heightPx * ratio)),
+    layer.area = area;
+    layer.image = std::make_unique<QImage>(int(std::ceil(area.width() * ratio)), int(std::ceil(area.height() * ratio)),
                                            QImage::Format_ARGB32_Premultiplied);
     layer.image->setDevicePixelRatio(ratio);
     layer.image->fill(Qt::transparent);
     layer.stateAtBegin = state;
     layer.stackDepth = stack.size();
     layer.painter = std::make_unique<QPainter>(layer.image.get());
+    // The layer's painter keeps the canvas's device coordinates.
+    if (area.topLeft() != QPoint(0, 0)) {
+        layer.painter->setWindow(area);
+        layer.painter->setViewport(0, 0, area.width(), area.height());
+    }
     layers.push_back(std::move(layer));
     // Inside a layer drawing starts plain; the group gets the alpha, blend and shadow at the end.
     state.alpha = 1;
@@ -54,19 +92,33 @@ void RasterCanvas::Impl::popLayerAndComposite() {
     p.setOpacity(std::clamp(state.alpha, 0.0, 1.0));
     p.setCompositionMode(toCompositionMode(state.blend));
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QPointF origin = layer.area.topLeft();
     if (state.shadow.isVisible()) {
         const double ratio = layer.image->devicePixelRatio();
         QImage shadow = shadowOf(*layer.image, state.shadow);
         const double dy = orientation == CanvasOrientation::yUp ? -state.shadow.offset.y : state.shadow.offset.y;
-        p.drawImage(QPointF(state.shadow.offset.x / ratio, dy / ratio), shadow);
+        p.drawImage(origin + QPointF(state.shadow.offset.x / ratio, dy / ratio), shadow);
     }
-    p.drawImage(QPointF(0, 0), *layer.image);
+    p.drawImage(origin, *layer.image);
 }
 
 void RasterCanvas::beginTransparencyLayer() {
     Impl& d = *m_impl;
     if (!d.basePainter->isActive()) return;
     if (d.usesLock) RasterLock::run([&] { d.pushLayer(); }); else d.pushLayer();
+}
+
+void RasterCanvas::beginBoundedTransparencyLayer(const Rect& bounds) {
+    Impl& d = *m_impl;
+    if (!d.basePainter->isActive()) return;
+    std::optional<QRectF> device;
+    if (bounds.isNull()) {
+        device = QRectF();
+    } else if (std::isfinite(bounds.x) && std::isfinite(bounds.y) && std::isfinite(bounds.width) &&
+               std::isfinite(bounds.height)) {
+        device = d.qtTransform().mapRect(QRectF(bounds.x, bounds.y, bounds.width, bounds.height));
+    }
+    if (d.usesLock) RasterLock::run([&] { d.pushLayer(device); }); else d.pushLayer(device);
 }
 
 void RasterCanvas::endTransparencyLayer() {

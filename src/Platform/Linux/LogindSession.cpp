@@ -6,6 +6,8 @@
 #include <QtCore/QTimer>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusObjectPath>
+#include <QtDBus/QDBusPendingCallWatcher>
+#include <QtDBus/QDBusPendingReply>
 
 #include <unistd.h>
 
@@ -20,26 +22,6 @@ const QString kManagerPath = QStringLiteral("/org/freedesktop/login1");
 const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
 
-std::optional<QString> objectPath(const std::optional<QVariant>& reply)
-{
-    if (!reply || !reply->canConvert<QDBusObjectPath>())
-        return std::nullopt;
-    const QString path = reply->value<QDBusObjectPath>().path();
-    return path.isEmpty() ? std::nullopt : std::optional(path);
-}
-
-// XDG_SESSION_ID, else the session this process runs in.
-QString findSessionPath(QDBusConnection& bus)
-{
-    if (const char* id = std::getenv("XDG_SESSION_ID"); id && *id)
-        if (auto path = objectPath(DBusProperty::call(bus, kService, kManagerPath, kManager, QStringLiteral("GetSession"),
-                                                      {QString::fromLocal8Bit(id)})))
-            return *path;
-    return objectPath(DBusProperty::call(bus, kService, kManagerPath, kManager, QStringLiteral("GetSessionByPID"),
-                                         {static_cast<uint>(getpid())}))
-        .value_or(QString());
-}
-
 std::optional<bool> boolean(const std::optional<QVariant>& value)
 {
     if (!value || value->typeId() != QMetaType::Bool)
@@ -49,34 +31,61 @@ std::optional<bool> boolean(const std::optional<QVariant>& value)
 
 } // namespace
 
-LogindSession::LogindSession()
+LogindSession::LogindSession(QDBusConnection bus) : m_bus(std::move(bus))
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (bus.isConnected())
-        m_sessionPath = findSessionPath(bus);
+    if (m_bus.isConnected())
+        askForSession(true);
 }
 
 LogindSession::~LogindSession() = default;
+
+void LogindSession::askForSession(bool byId)
+{
+    // XDG_SESSION_ID, else the session this process runs in.
+    const char* id = std::getenv("XDG_SESSION_ID");
+    byId = byId && id && *id;
+    QDBusMessage question = QDBusMessage::createMethodCall(kService, kManagerPath, kManager,
+                                                           byId ? QStringLiteral("GetSession") : QStringLiteral("GetSessionByPID"));
+    if (byId)
+        question << QString::fromLocal8Bit(id);
+    else
+        question << static_cast<uint>(getpid());
+    m_lookup = std::make_unique<QDBusPendingCallWatcher>(m_bus.asyncCall(question));
+    QObject::connect(m_lookup.get(), &QDBusPendingCallWatcher::finished, [this, byId](QDBusPendingCallWatcher* call) {
+        const QDBusPendingReply<QDBusObjectPath> reply = *call;
+        const QString path = reply.isValid() ? reply.value().path() : QString();
+        m_lookup.release()->deleteLater();
+        if (!path.isEmpty())
+            sessionFound(path);
+        else if (byId)
+            askForSession(false);
+    });
+}
+
+void LogindSession::sessionFound(const QString& path)
+{
+    m_sessionPath = path;
+    if (m_recheck)
+        watchSession();
+}
 
 std::optional<bool> LogindSession::locked()
 {
     if (m_sessionPath.isEmpty())
         return std::nullopt;
-    QDBusConnection bus = QDBusConnection::systemBus();
-    return boolean(DBusProperty::get(bus, kService, m_sessionPath, kSession, QStringLiteral("LockedHint")));
+    return boolean(DBusProperty::get(m_bus, kService, m_sessionPath, kSession, QStringLiteral("LockedHint")));
 }
 
 std::optional<double> LogindSession::idleSeconds()
 {
     if (m_sessionPath.isEmpty())
         return std::nullopt;
-    QDBusConnection bus = QDBusConnection::systemBus();
-    const auto idle = boolean(DBusProperty::get(bus, kService, m_sessionPath, kSession, QStringLiteral("IdleHint")));
+    const auto idle = boolean(DBusProperty::get(m_bus, kService, m_sessionPath, kSession, QStringLiteral("IdleHint")));
     if (!idle)
         return std::nullopt;
     if (!*idle)
         return 0.0;
-    const auto since = DBusProperty::get(bus, kService, m_sessionPath, kSession, QStringLiteral("IdleSinceHint"));
+    const auto since = DBusProperty::get(m_bus, kService, m_sessionPath, kSession, QStringLiteral("IdleSinceHint"));
     if (!since || !since->canConvert<qulonglong>() || since->toULongLong() == 0)
         return std::nullopt;
     // IdleSinceHint is wall-clock microseconds.
@@ -87,8 +96,7 @@ std::optional<double> LogindSession::idleSeconds()
 
 std::optional<bool> LogindSession::preparingForSleep()
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    return boolean(DBusProperty::get(bus, kService, kManagerPath, kManager, QStringLiteral("PreparingForSleep")));
+    return boolean(DBusProperty::get(m_bus, kService, kManagerPath, kManager, QStringLiteral("PreparingForSleep")));
 }
 
 void LogindSession::watch(Handler handler)
@@ -102,18 +110,22 @@ void LogindSession::watch(Handler handler)
     m_recheck->setSingleShot(true);
     m_recheck->setInterval(0);
     QObject::connect(m_recheck.get(), &QTimer::timeout, [this] { recheck(); });
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected())
+    if (!m_bus.isConnected())
+        return;
+    m_bus.connect(kService, kManagerPath, kManager, QStringLiteral("PrepareForSleep"), m_recheck.get(), SLOT(start()));
+    watchSession();
+}
+
+void LogindSession::watchSession()
+{
+    if (m_sessionPath.isEmpty() || !m_bus.isConnected())
         return;
     QTimer* receiver = m_recheck.get();
-    bus.connect(kService, kManagerPath, kManager, QStringLiteral("PrepareForSleep"), receiver, SLOT(start()));
-    if (m_sessionPath.isEmpty())
-        return;
-    bus.connect(kService, m_sessionPath, kSession, QStringLiteral("Lock"), receiver, SLOT(start()));
-    bus.connect(kService, m_sessionPath, kSession, QStringLiteral("Unlock"), receiver, SLOT(start()));
+    m_bus.connect(kService, m_sessionPath, kSession, QStringLiteral("Lock"), receiver, SLOT(start()));
+    m_bus.connect(kService, m_sessionPath, kSession, QStringLiteral("Unlock"), receiver, SLOT(start()));
     // Desktops that lock on their own only update LockedHint.
-    bus.connect(kService, m_sessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                QStringLiteral("PropertiesChanged"), receiver, SLOT(start()));
+    m_bus.connect(kService, m_sessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                  QStringLiteral("PropertiesChanged"), receiver, SLOT(start()));
 }
 
 void LogindSession::recheck()

@@ -2,6 +2,7 @@
 
 #include "Core/Util/AppDataLocation.h"
 #include "Core/Util/AtomicFileWrite.h"
+#include "Core/Util/TextTrim.h"
 #include "Metrics/Readers/TextScan.h"
 
 #include <cstdlib>
@@ -20,7 +21,7 @@ bool isSwitchedOff(const std::filesystem::path& entry)
     std::string line;
     bool inMainGroup = false;
     while (std::getline(in, line)) {
-        const std::string_view text = TextScan::trimmed(line);
+        const std::string_view text = trimmed(line);
         if (text.empty() || text.front() == '#')
             continue;
         if (text.front() == '[') {
@@ -32,8 +33,8 @@ bool isSwitchedOff(const std::filesystem::path& entry)
         const auto equals = text.find('=');
         if (equals == std::string_view::npos)
             continue;
-        const std::string_view key = TextScan::trimmed(text.substr(0, equals));
-        const std::string_view value = TextScan::trimmed(text.substr(equals + 1));
+        const std::string_view key = trimmed(text.substr(0, equals));
+        const std::string_view value = trimmed(text.substr(equals + 1));
         if ((key == "Hidden" && value == "true") || (key == "X-GNOME-Autostart-enabled" && value == "false"))
             return true;
     }

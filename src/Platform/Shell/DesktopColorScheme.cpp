@@ -1,5 +1,6 @@
 #include "Platform/Shell/DesktopColorScheme.h"
 
+#include "Core/Util/TextTrim.h"
 #include "Platform/Linux/DesktopPortalSettings.h"
 
 #include <QApplication>
@@ -25,14 +26,6 @@ std::string lowered(std::string text)
     return text;
 }
 
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 // "[Section]" -> key -> value, for the simple INI files desktops write.
 std::map<std::string, std::map<std::string, std::string>> iniSections(const std::string& text)
 {
@@ -41,7 +34,7 @@ std::map<std::string, std::map<std::string, std::string>> iniSections(const std:
     std::string line;
     std::string section;
     while (std::getline(lines, line)) {
-        line = trimmed(line);
+        line = std::string(trimmed(line));
         if (line.empty() || line[0] == '#' || line[0] == ';')
             continue;
         if (line.front() == '[' && line.back() == ']') {
@@ -50,7 +43,7 @@ std::map<std::string, std::map<std::string, std::string>> iniSections(const std:
         }
         const auto equals = line.find('=');
         if (equals != std::string::npos)
-            sections[section][trimmed(line.substr(0, equals))] = trimmed(line.substr(equals + 1));
+            sections[section][std::string(trimmed(line.substr(0, equals)))] = trimmed(line.substr(equals + 1));
     }
     return sections;
 }

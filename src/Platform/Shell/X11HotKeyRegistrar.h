@@ -5,18 +5,18 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 
 namespace qelvane {
 
-// The global shortcut as a passive key grab on the X11 root window, over a display connection of its own
-// watched on the Qt event loop. Command is Control, Option is Alt, Control is Super and Shift is Shift; the
-// grab is repeated with Caps Lock and Num Lock so that it works whatever their state. A key the server's
-// keymap lacks, or a combination another client has grabbed, is refused. Main (GUI) thread only.
+// The global shortcut as a passive key grab on the X11 root windows, over the application's own X
+// connection (Qt's xcb platform), its key events read by a native event filter. Command is Control,
+// Option is Alt, Control is Super and Shift is Shift; the grab is repeated with Caps Lock and Num Lock so
+// that it works whatever their state. A key the server's keymap lacks, or a combination another client has
+// grabbed, is refused. Main (GUI) thread only, while the application lives.
 class X11HotKeyRegistrar final : public HotKeyRegistrar {
 public:
-    // Connects to `display` (the DISPLAY variable when empty); check isConnected().
-    explicit X11HotKeyRegistrar(const std::string& display = {});
+    // Uses the application's X connection; check isConnected() (false on any other platform).
+    X11HotKeyRegistrar();
     ~X11HotKeyRegistrar() override;
     X11HotKeyRegistrar(const X11HotKeyRegistrar&) = delete;
     X11HotKeyRegistrar& operator=(const X11HotKeyRegistrar&) = delete;
@@ -36,8 +36,8 @@ public:
     static unsigned int modifierState(std::uint32_t modifiers);
 
 private:
-    struct Connection;
-    std::unique_ptr<Connection> m_connection;
+    struct Grab;
+    std::unique_ptr<Grab> m_grab;
 };
 
 } // namespace qelvane

@@ -185,18 +185,11 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     return nullptr;
 }
 
-void flatten(const std::vector<SemanticElement>& list, std::unordered_map<NodeId, SemanticElement>& out,
-             std::vector<NodeId>& order) {
+// The ids of a tree, depth first: what its structure is to a client.
+void preorder(const std::vector<SemanticElement>& list, std::vector<NodeId>& out) {
     for (const auto& e : list) {
-        SemanticElement copy;
-        copy.label = e.label;
-        copy.value = e.value;
-        copy.hint = e.hint;
-        copy.traits = e.traits;
-        copy.frame = e.frame;
-        out.emplace(e.id, std::move(copy));
-        order.push_back(e.id);
-        flatten(e.children, out, order);
+        out.push_back(e.id);
+        preorder(e.children, out);
     }
 }
 
@@ -214,10 +207,15 @@ AccessibilityBridge::~AccessibilityBridge() {
     for (const auto& [node, id] : m_ids) QAccessible::deleteAccessibleInterface(id);
 }
 
-void AccessibilityBridge::refresh() {
+bool AccessibilityBridge::isCurrent() {
     Host& host = m_widget.host();
     if (host.needsUpdate()) host.update(Size{static_cast<double>(m_widget.width()), static_cast<double>(m_widget.height())});
-    if (m_built && host.updateSerial() == m_serial) return;
+    return m_built && host.updateSerial() == m_serial;
+}
+
+void AccessibilityBridge::refresh() {
+    if (isCurrent()) return;
+    Host& host = m_widget.host();
     m_built = true;
     m_serial = host.updateSerial();
     m_elements = semanticsOf(host);
@@ -280,22 +278,20 @@ void AccessibilityBridge::post(QAccessibleEvent& event) {
 }
 
 void AccessibilityBridge::afterUpdate() {
-    if (!m_built) return; // nobody has looked yet
-    std::unordered_map<NodeId, SemanticElement> before;
-    std::vector<NodeId> orderBefore;
-    flatten(m_elements, before, orderBefore);
+    // Nothing to announce before anybody looked, or when the elements are current already.
+    if (!m_built || isCurrent()) return;
+    // The tree before is compared with the one built now, through both indexes: each built once.
+    const std::vector<SemanticElement> before = std::move(m_elements);
+    const std::unordered_map<NodeId, Entry> beforeIndex = std::move(m_index);
     refresh();
-    std::unordered_map<NodeId, SemanticElement> after;
-    std::vector<NodeId> orderAfter;
-    flatten(m_elements, after, orderAfter);
     for (const auto& [node, id] : m_ids) {
-        auto a = after.find(node);
-        auto b = before.find(node);
-        if (a == after.end() || b == before.end()) continue;
+        const auto a = m_index.find(node);
+        const auto b = beforeIndex.find(node);
+        if (a == m_index.end() || b == beforeIndex.end()) continue;
         QAccessibleInterface* iface = QAccessible::accessibleInterface(id);
         if (!iface) continue;
-        const SemanticElement& x = b->second;
-        const SemanticElement& y = a->second;
+        const SemanticElement& x = *b->second.element;
+        const SemanticElement& y = *a->second.element;
         if (x.label != y.label) {
             QAccessibleEvent ev(iface, QAccessible::NameChanged);
             post(ev);
@@ -319,6 +315,9 @@ void AccessibilityBridge::afterUpdate() {
             post(ev);
         }
     }
+    std::vector<NodeId> orderBefore, orderAfter;
+    preorder(before, orderBefore);
+    preorder(m_elements, orderAfter);
     if (orderBefore != orderAfter) {
         QAccessibleEvent ev(&m_widget, QAccessible::ObjectReorder);
         post(ev);

@@ -51,6 +51,9 @@ private:
         NodeId parent;
         int index;
     };
+    // Updates the host when it needs it; true when the elements are built from its last update.
+    bool isCurrent();
+    // Builds the elements and their index from the host's last update, once per update.
     void refresh();
     void index(const std::vector<SemanticElement>& list, NodeId parent);
     void post(QAccessibleEvent& event);

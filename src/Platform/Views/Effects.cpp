@@ -68,8 +68,7 @@ public:
     ClipDesc(View content, Shape shape) : EffectDesc(std::move(content)), m_shape(std::move(shape)) {}
     bool samePaint(const ViewDesc& o) const override { return sameAs(*this, o, [](auto& d) { return d.m_shape; }); }
     std::optional<Point> pointForChildren(const Node& node, Point p) const override {
-        const Rect bounds = rectOf({}, node.size());
-        if (!bounds.contains(p) || !m_shape.pathIn(bounds).contains(p)) return std::nullopt;
+        if (!m_shape.contains(node.size(), p)) return std::nullopt;
         return p;
     }
     void draw(DrawCx& cx, const Node& node) const override {

@@ -73,17 +73,13 @@ private:
 class ContentShapeDesc final : public InputModifierDesc {
 public:
     ContentShapeDesc(View content, Shape shape) : InputModifierDesc(std::move(content)), m_shape(std::move(shape)) {}
-    bool hitsSelf(const Node& node, Point p) const override { return inside(node, p); }
+    bool hitsSelf(const Node& node, Point p) const override { return m_shape.contains(node.size(), p); }
     std::optional<Point> pointForChildren(const Node& node, Point p) const override {
-        if (!inside(node, p)) return std::nullopt;
+        if (!m_shape.contains(node.size(), p)) return std::nullopt;
         return p;
     }
 
 private:
-    bool inside(const Node& node, Point p) const {
-        const Rect bounds = rectOf({}, node.size());
-        return bounds.contains(p) && m_shape.pathIn(bounds).contains(p);
-    }
     Shape m_shape;
 };
 

@@ -101,6 +101,7 @@ std::vector<Node*> InputRouter::hitPath(Point p) const {
 }
 
 bool InputRouter::handle(const InputEvent& e) {
+    m_pointerAt = e.position;
     switch (e.kind) {
     case InputEvent::Kind::pointerDown: return pointerDown(e);
     case InputEvent::Kind::pointerMove: return pointerMove(e);
@@ -262,6 +263,7 @@ bool InputRouter::wheel(const InputEvent& e) {
 }
 
 void InputRouter::updateHover(const std::vector<Node*>& path) {
+    m_hoverLocations.update(m_host, path, m_pointerAt);
     std::vector<NodeId> now;
     for (auto it = path.rbegin(); it != path.rend(); ++it)
         if (as<HoverDesc>(**it)) now.push_back((*it)->id());

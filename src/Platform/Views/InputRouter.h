@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Views/Input.h"
+#include "Platform/Views/HoverLocation.h"
 #include "Platform/Views/InputEvent.h"
 #include "Platform/Views/Key.h"
 
@@ -70,6 +71,8 @@ private:
     Host& m_host;
     std::optional<Press> m_press;
     std::vector<NodeId> m_hovered; // outermost first
+    HoverLocationTracker m_hoverLocations;
+    Point m_pointerAt{}; // the latest event's position, for hover locations
     NodeId m_focused = 0;
     std::function<void(const ContextMenuRequest&)> m_presenter;
     std::optional<ContextMenuRequest> m_lastMenu;

@@ -42,10 +42,7 @@ public:
     }
 
     // A stroked outline takes hits in its whole shape, as a filled one does.
-    bool hitsSelf(const Node& node, Point p) const override {
-        const Rect bounds = rectOf({}, node.size());
-        return bounds.contains(p) && m_shape.pathIn(bounds).contains(p);
-    }
+    bool hitsSelf(const Node& node, Point p) const override { return m_shape.contains(node.size(), p); }
 
     void draw(DrawCx& cx, const Node& node) const override {
         const Rect bounds = rectOf({}, node.size());
@@ -143,6 +140,11 @@ Shape Shape::path(std::function<gfx::Path(const Rect&)> build, std::string ident
     s.m_build = std::make_shared<const std::function<gfx::Path(const Rect&)>>(std::move(build));
     s.m_identity = std::move(identity);
     return s;
+}
+
+bool Shape::contains(Size size, Point p) const {
+    const Rect bounds = rectOf({}, size);
+    return bounds.contains(p) && pathIn(bounds).contains(p);
 }
 
 gfx::Path Shape::pathIn(const Rect& rect) const {

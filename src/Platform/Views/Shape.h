@@ -25,6 +25,9 @@ public:
     static Shape path(std::function<gfx::Path(const Rect&)> build, std::string identity);
 
     gfx::Path pathIn(const Rect& r) const;
+    // Whether `p` lies inside the outline fitted to a box of `size` at the origin: the hit test of every
+    // view a shape bounds (shape fills and strokes, clips, content shapes).
+    bool contains(Size size, Point p) const;
     Shape inset(double amount) const;
     // Only the part of the outline between the two fractions of its length is stroked.
     Shape trim(double from, double to) const;

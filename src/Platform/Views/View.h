@@ -28,6 +28,7 @@ class Shape;
 class Transition;
 struct ContentTransition;
 struct Namespace;
+struct HoverPhase;
 struct Transaction;
 enum class MatchedProperties;
 class Style;
@@ -148,6 +149,9 @@ public:
     View onPressingChanged(std::function<void(bool)> pressing, double maximumDistance = 10) const;
     View gesture(DragGesture drag) const;
     View onHover(std::function<void(bool)> action) const;
+    // The pointer's location in the view's space on every move over it, then its end
+    // (HoverLocation.h).
+    View onContinuousHover(std::function<void(HoverPhase)> action) const;
     // Hit testing: the view takes hits in this shape only (whatever it draws); or none at all.
     View contentShape(const Shape& shape) const;
     View allowsHitTesting(bool enabled) const;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Shop/Model/ShopState.h"
 #include "Core/Runtime/Calendar.h"
-#include "Core/Settings/RawEnum.h"
+#include "Core/Util/RawEnum.h"
+#include "Shop/Model/ShopState.h"
 
 #include <array>
 #include <string>

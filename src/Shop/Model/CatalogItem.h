@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Core/Settings/RawEnum.h"
-#include "Shop/Model/AchievementID.h"
 #include "Core/Identifiers/MascotID.h"
+#include "Core/Util/RawEnum.h"
+#include "Shop/Model/AchievementID.h"
 
 #include <cstdint>
 #include <optional>

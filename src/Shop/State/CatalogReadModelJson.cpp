@@ -1,5 +1,6 @@
 #include "Shop/State/CatalogReadModelJson.h"
 
+#include "Core/Util/RawEnum.h"
 #include "Shop/Model/CatalogItemJson.h"
 #include "Shop/Model/IsoDate.h"
 #include "Shop/Model/JsonValues.h"
@@ -7,7 +8,6 @@
 #include "Shop/State/EarnReadModelJson.h"
 #include "Shop/State/JsonFields.h"
 #include "Shop/State/ShopOutcomeJson.h"
-#include "Core/Settings/RawEnum.h"
 
 #include <array>
 

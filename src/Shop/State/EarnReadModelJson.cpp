@@ -1,10 +1,10 @@
 #include "Shop/State/EarnReadModelJson.h"
 
+#include "Core/Util/RawEnum.h"
 #include "Shop/Model/IsoDate.h"
 #include "Shop/Model/JsonValues.h"
 #include "Shop/Model/SingleKeyEnum.h"
 #include "Shop/State/JsonFields.h"
-#include "Core/Settings/RawEnum.h"
 
 #include <algorithm>
 #include <array>

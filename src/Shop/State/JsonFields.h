@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Shop/Model/ReadResult.h"
-#include "Core/Settings/RawEnum.h"
 #include "Core/Runtime/Date.h"
+#include "Core/Util/RawEnum.h"
+#include "Shop/Model/ReadResult.h"
 
 #include <nlohmann/json.hpp>
 

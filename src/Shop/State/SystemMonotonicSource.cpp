@@ -1,5 +1,7 @@
 #include "Shop/State/SystemMonotonicSource.h"
 
+#include "Core/Util/TextTrim.h"
+
 #include <cctype>
 #include <charconv>
 #include <ctime>
@@ -20,15 +22,6 @@ std::optional<std::string> readSmallFile(const std::filesystem::path& path)
     if (in.bad())
         return std::nullopt;
     return text.str();
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
 }
 
 // The seconds of the "btime <seconds>" line of /proc/stat.

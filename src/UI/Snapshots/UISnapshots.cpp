@@ -5,6 +5,7 @@
 #include "UI/Snapshots/GlyphsSheet.h"
 #include "UI/Snapshots/RingsSheet.h"
 #include "UI/Snapshots/FormsSheet.h"
+#include "UI/Snapshots/HistoryChartSheet.h"
 #include "UI/Snapshots/PanelSheets.h"
 
 namespace qelvane {
@@ -32,6 +33,8 @@ std::vector<SnapshotScene> UISnapshots::scenes()
                             [](SnapshotAppearance) { return views::View(GlyphsSheet{}); }),
         SnapshotScene::view("forms", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
                             [](SnapshotAppearance) { return views::View(FormsSheet{}); }),
+        SnapshotScene::view("history-chart", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(HistoryChartSheet{}); }),
     };
 }
 

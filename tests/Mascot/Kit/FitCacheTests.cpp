@@ -1,3 +1,4 @@
+#include "Mascot/Characters/Cat/Cat.h"
 #include "Mascot/Characters/MascotRoster.h"
 #include "Mascot/Kit/FitCache.h"
 #include "Mascot/Kit/MascotStageProps.h"
@@ -226,8 +227,10 @@ TEST(FitCacheTest, AFrameDrawnFromKeptMeasurementsAndOutlinesHasTheSamePixels)
         const MascotDrawRequest request = runningFrame(target, 0.6543, 44);
         const gfx::Image first = drawn(cat, request, cache);
         const gfx::Image again = drawn(cat, request, cache);
+        // Another cat object keeps nothing of the first one's: measured and solved afresh.
+        const Cat freshCat(Cat::Variant::vadiz);
         FitCache fresh;
-        const gfx::Image measuredAfresh = drawn(cat, request, fresh);
+        const gfx::Image measuredAfresh = drawn(freshCat, request, fresh);
         EXPECT_TRUE(samePixels(first, again));
         EXPECT_TRUE(samePixels(first, measuredAfresh));
     }

@@ -117,6 +117,21 @@ TEST(StrokeOutlineTest, SmoothingKeepsTheInputPoints)
     EXPECT_EQ(StrokeOutline::smoothPolyline(points, 1).size(), 3u);
 }
 
+TEST(StrokeOutlineTest, AStraightStrokeComesBackWithoutItsDenseSamplesAndMarkedOverlapping)
+{
+    // Smoothed with 16 steps a segment: 49 samples along each edge, all of them on one line.
+    const std::array<Point, 4> straight{Point{0, 0}, Point{4, 0}, Point{8, 0}, Point{12, 0}};
+    const gfx::Path outline = StrokeOutline::tapered(straight, 2, 2, 16);
+    std::size_t lines = 0;
+    for (const gfx::Path::Element& e : outline.elements())
+        lines += e.verb == gfx::Path::Verb::line ? 1 : 0;
+    EXPECT_LE(lines, 6u);
+    EXPECT_TRUE(outline.mayOverlap());
+    expectRect(outline.boundingBox(), {-1, -1, 14, 2}, 1e-6);
+    EXPECT_TRUE(outline.contains({6, 0.9}));
+    EXPECT_FALSE(outline.contains({6, 1.1}));
+}
+
 TEST(StrokeOutlineTest, AHairpinStaysOneShapeWithoutLoops)
 {
     const std::array<Point, 4> hairpin{Point{0, 0}, Point{6, 0}, Point{6, 1}, Point{0, 1}};

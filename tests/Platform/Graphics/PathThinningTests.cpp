@@ -56,7 +56,7 @@ double distanceToPolygon(Point p, const std::vector<Point>& poly) {
 TEST(PathThinningTest, DenseCurveKeepsItsShapeWithAFractionOfItsPoints) {
     const std::vector<Point> dense = circlePoints({0, 0}, 10, 2000);
     for (const double tolerance : {0.001, 0.01, 0.1}) {
-        const std::vector<Point> kept = vertices(pathgeom::thinned(polygon(dense), tolerance));
+        const std::vector<Point> kept = vertices(polygon(dense).thinned(tolerance));
         EXPECT_LT(kept.size(), dense.size() / 4) << tolerance;
         for (const Point p : kept)  // only original points are kept
             EXPECT_NE(std::find(dense.begin(), dense.end(), p), dense.end());
@@ -73,7 +73,7 @@ TEST(PathThinningTest, CornersStay) {
     for (int side = 0; side < 4; ++side)
         for (int i = 0; i < 1000; ++i)
             dense.push_back(corners[side] + (corners[(side + 1) % 4] - corners[side]) * (i / 1000.0));
-    const std::vector<Point> kept = vertices(pathgeom::thinned(polygon(dense), 0.01));
+    const std::vector<Point> kept = vertices(polygon(dense).thinned(0.01));
     EXPECT_LE(kept.size(), 6u);
     for (const Point c : corners) EXPECT_NE(std::find(kept.begin(), kept.end(), c), kept.end());
 }
@@ -93,7 +93,7 @@ TEST(PathThinningTest, OnlyCurvesWithinToleranceOfTheirChordBecomeLines) {
         Path path;
         path.moveTo({0, 0});
         path.cubicTo(c.c1, c.c2, {10, 0});
-        const Path thin = pathgeom::thinned(path, 0.01);
+        const Path thin = path.thinned(0.01);
         ASSERT_EQ(thin.elements().size(), 2u);
         EXPECT_EQ(thin.elements()[1].verb == Path::Verb::line, c.becomesLine) << c.c1.y << " " << c.c2.y;
         EXPECT_EQ(thin.elements()[1].end(), (Point{10, 0}));
@@ -101,20 +101,30 @@ TEST(PathThinningTest, OnlyCurvesWithinToleranceOfTheirChordBecomeLines) {
     Path quad;
     quad.moveTo({0, 0});
     quad.quadTo({5, 0.001}, {10, 0});
-    EXPECT_EQ(pathgeom::thinned(quad, 0.01).elements()[1].verb, Path::Verb::line);
+    EXPECT_EQ(quad.thinned(0.01).elements()[1].verb, Path::Verb::line);
 }
 
 TEST(PathThinningTest, SubpathsClosesAndOpenEndsSurvive) {
     Path path = polygon(circlePoints({0, 0}, 5, 500));
     path.moveTo({20, 0});  // an open zigzag whose every point matters
     for (int i = 1; i <= 6; ++i) path.lineTo({20.0 + i, i % 2 ? 1.0 : 0.0});
-    const Path thin = pathgeom::thinned(path, 0.01);
+    const Path thin = path.thinned(0.01);
     std::vector<Path::Verb> verbs;
     for (const Path::Element& e : thin.elements())
         if (e.verb != Path::Verb::line) verbs.push_back(e.verb);
     EXPECT_EQ(verbs, (std::vector<Path::Verb>{Path::Verb::move, Path::Verb::close, Path::Verb::move}));
     const std::vector<Point> before = vertices(path), after = vertices(thin);
     EXPECT_EQ(std::vector<Point>(after.end() - 7, after.end()), std::vector<Point>(before.end() - 7, before.end()));
+}
+
+TEST(PathThinningTest, OverlappingPartsStayMarkedAndPlainOnesPlain) {
+    for (const bool overlapping : {false, true}) {
+        Path path = polygon(circlePoints({0, 0}, 5, 500));
+        if (overlapping) path.markMayOverlap();
+        const Path thin = path.thinned(0.01);
+        EXPECT_EQ(thin.mayOverlap(), overlapping);
+        EXPECT_LT(thin.elements().size(), path.elements().size());
+    }
 }
 
 TEST(PathThinningTest, AStrokedDenseOutlineDrawsWhatQtDrawsOfAllItsPoints) {

@@ -1,7 +1,7 @@
 #include "Platform/Shell/X11HotKeyRegistrar.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 
 // Before the X11 headers, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
@@ -15,8 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 extern char** environ;
@@ -95,12 +97,24 @@ public:
     // Presses and releases `key` with `modifiers` held (keysyms).
     void type(KeySym key, std::initializer_list<KeySym> modifiers = {})
     {
-        for (const KeySym modifier : modifiers)
-            m_fakeKey(m_user, xlib.keysymToKeycode(m_user, modifier), True, 0);
-        m_fakeKey(m_user, xlib.keysymToKeycode(m_user, key), True, 0);
-        m_fakeKey(m_user, xlib.keysymToKeycode(m_user, key), False, 0);
-        for (const KeySym modifier : modifiers)
-            m_fakeKey(m_user, xlib.keysymToKeycode(m_user, modifier), False, 0);
+        press(key, modifiers, true);
+        press(key, modifiers, false);
+    }
+
+    // Presses `key` after `modifiers` (keysyms), or releases it before them.
+    void press(KeySym key, std::initializer_list<KeySym> modifiers, bool down)
+    {
+        if (down) {
+            // A press in the millisecond of the last release reads as the server's auto-repeat.
+            ::usleep(2'000);
+            for (const KeySym modifier : modifiers)
+                m_fakeKey(m_user, xlib.keysymToKeycode(m_user, modifier), True, 0);
+        }
+        m_fakeKey(m_user, xlib.keysymToKeycode(m_user, key), down, 0);
+        if (!down) {
+            for (const KeySym modifier : modifiers)
+                m_fakeKey(m_user, xlib.keysymToKeycode(m_user, modifier), False, 0);
+        }
         xlib.sync(m_user, False);
     }
 
@@ -115,11 +129,22 @@ private:
 
 class X11HotKeyTest : public testing::Test {
 protected:
+    // The application runs on the private server: the registrar shares its connection.
     void SetUp() override
     {
         if (!m_server.isRunning())
             GTEST_SKIP() << "needs Xvfb and libXtst";
-        ASSERT_TRUE(m_registrar.isConnected());
+        m_display = m_server.name();
+        m_argv = {m_name, m_platformFlag, m_platform, m_displayFlag, m_display.data(), nullptr};
+        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv.data());
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        m_registrar = std::make_unique<X11HotKeyRegistrar>();
+        ASSERT_TRUE(m_registrar->isConnected());
+    }
+    void TearDown() override
+    {
+        m_registrar.reset();
+        m_app.reset();
     }
 
     // Processes events until `done()`; false when it never came.
@@ -132,12 +157,16 @@ protected:
         return done();
     }
 
-    int m_argc = 1;
-    char m_name[16] = "shell-tests";
-    char* m_argv[2] = {m_name, nullptr};
-    QCoreApplication m_app{m_argc, m_argv};
     X11Server m_server;
-    X11HotKeyRegistrar m_registrar{m_server.name()};
+    int m_argc = 5;
+    char m_name[16] = "shell-tests";
+    char m_platformFlag[16] = "-platform";
+    char m_platform[16] = "xcb";
+    char m_displayFlag[16] = "-display";
+    std::string m_display;
+    std::array<char*, 6> m_argv{};
+    std::unique_ptr<QGuiApplication> m_app;
+    std::unique_ptr<X11HotKeyRegistrar> m_registrar;
 };
 
 } // namespace
@@ -161,7 +190,7 @@ TEST(X11HotKeyRegistrar, MapsStoredKeysAndModifiers)
 TEST_F(X11HotKeyTest, PressOfTheCombinationCallsBackWhateverNumLockSays)
 {
     int presses = 0;
-    ASSERT_TRUE(m_registrar.registerHotKey(35, kCtrlAlt, [&] { ++presses; }));
+    ASSERT_TRUE(m_registrar->registerHotKey(35, kCtrlAlt, [&] { ++presses; }));
     m_server.type(XK_p, {XK_Control_L, XK_Alt_L});
     ASSERT_TRUE(spinUntil([&] { return presses == 1; }));
 
@@ -175,7 +204,7 @@ TEST_F(X11HotKeyTest, PressOfTheCombinationCallsBackWhateverNumLockSays)
 TEST_F(X11HotKeyTest, OtherModifiersAndUnregisteredKeysDoNotFire)
 {
     int pressesP = 0;
-    ASSERT_TRUE(m_registrar.registerHotKey(35, kCtrlAlt, [&] { ++pressesP; }));
+    ASSERT_TRUE(m_registrar->registerHotKey(35, kCtrlAlt, [&] { ++pressesP; }));
     m_server.type(XK_p, {XK_Control_L});            // Command-P only
     m_server.type(XK_p, {XK_Control_L, XK_Alt_L, XK_Shift_L}); // one modifier too many
     m_server.type(XK_p, {XK_Control_L, XK_Alt_L});
@@ -184,14 +213,14 @@ TEST_F(X11HotKeyTest, OtherModifiersAndUnregisteredKeysDoNotFire)
 
     // After another registration the old combination is free again.
     int pressesK = 0;
-    ASSERT_TRUE(m_registrar.registerHotKey(40, 0x1800, [&] { ++pressesK; })); // Super+Alt+K
+    ASSERT_TRUE(m_registrar->registerHotKey(40, 0x1800, [&] { ++pressesK; })); // Super+Alt+K
     m_server.type(XK_p, {XK_Control_L, XK_Alt_L});
     m_server.type(XK_k, {XK_Super_L, XK_Alt_L});
     ASSERT_TRUE(spinUntil([&] { return pressesK == 1; }));
     EXPECT_EQ(pressesP, 1);
 
-    m_registrar.unregisterHotKey();
-    ASSERT_TRUE(m_registrar.registerHotKey(31, kCtrlAlt, [&] { ++pressesP; })); // Ctrl+Alt+O
+    m_registrar->unregisterHotKey();
+    ASSERT_TRUE(m_registrar->registerHotKey(31, kCtrlAlt, [&] { ++pressesP; })); // Ctrl+Alt+O
     m_server.type(XK_k, {XK_Super_L, XK_Alt_L});
     m_server.type(XK_o, {XK_Control_L, XK_Alt_L});
     ASSERT_TRUE(spinUntil([&] { return pressesP == 2; }));
@@ -204,11 +233,29 @@ TEST_F(X11HotKeyTest, CombinationGrabbedByAnotherClientIsRefused)
     const Window root = xlib.defaultRootWindow(other);
     xlib.grabKey(other, xlib.keysymToKeycode(other, XK_o), ControlMask | Mod1Mask, root, False, GrabModeAsync, GrabModeAsync);
     xlib.sync(other, False);
-    EXPECT_FALSE(m_registrar.registerHotKey(31, kCtrlAlt, [] {}));
+    EXPECT_FALSE(m_registrar->registerHotKey(31, kCtrlAlt, [] {}));
     // Nothing stays half-grabbed: the other client's grab is intact and a free combination still works.
     int presses = 0;
-    ASSERT_TRUE(m_registrar.registerHotKey(35, kCtrlAlt, [&] { ++presses; }));
+    ASSERT_TRUE(m_registrar->registerHotKey(35, kCtrlAlt, [&] { ++presses; }));
     m_server.type(XK_p, {XK_Control_L, XK_Alt_L});
     ASSERT_TRUE(spinUntil([&] { return presses == 1; }));
-    EXPECT_FALSE(m_registrar.registerHotKey(999, kCtrlAlt, [] {})) << "a key without a keysym";
+    EXPECT_FALSE(m_registrar->registerHotKey(999, kCtrlAlt, [] {})) << "a key without a keysym";
+}
+
+TEST_F(X11HotKeyTest, HeldCombinationFiresOncePerPress)
+{
+    int presses = 0;
+    ASSERT_TRUE(m_registrar->registerHotKey(35, kCtrlAlt, [&] { ++presses; }));
+    // Held past the server's auto-repeat delay, the key repeats.
+    m_server.press(XK_p, {XK_Control_L, XK_Alt_L}, true);
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 1'200)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    m_server.press(XK_p, {XK_Control_L, XK_Alt_L}, false);
+    ASSERT_TRUE(spinUntil([&] { return presses >= 1; }));
+    EXPECT_EQ(presses, 1);
+
+    m_server.type(XK_p, {XK_Control_L, XK_Alt_L});
+    ASSERT_TRUE(spinUntil([&] { return presses == 2; }));
 }

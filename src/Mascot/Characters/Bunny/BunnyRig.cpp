@@ -1,5 +1,6 @@
 #include "Mascot/Characters/Bunny/BunnyRig.h"
 
+#include "Mascot/Characters/Common/QuadrupedFrame.h"
 #include "Mascot/Kit/Paint/PaintIdioms.h"
 #include "Mascot/Kit/Paint/Shapes.h"
 
@@ -14,73 +15,36 @@ using gfx::Point;
 
 namespace {
 
+// The cat's frame with a rounder rump, a smaller chest and head, short front legs, long hind legs and no
+// tail of the solver's: the bunny draws its own ears, hind legs and pom.
+QuadrupedFrame illustrationFrame()
+{
+    QuadrupedFrame f;
+    f.body = {.rump = {-2.4, 0.2}, .rumpRadius = {4.4, 3.9}, .chest = {2.0, -0.2}, .chestRadius = {3.4, 3.2},
+              .bridgeBottom = -3.1, .bridgeHeight = 6.2};
+    f.head = {{6.2, 3.4}, {4.6, 4.1}};
+    f.legs = {.shoulder = {2.8, -1.8}, .hip = {-3.0, -1.4}, .size = {{1.8, 1.7}, {2.9, 2.8}, 1.75, 1.4},
+              .paw = {1.05, 0.78}, .toe = 0.3, .farInset = {-0.7, 0.5}};
+    f.tail.segments = {0.1};
+    return f;
+}
+
 BunnyRig makeIllustration()
 {
-    BunnyRig r;
-    QuadrupedRig& b = r.body;
-    b.bodyCenter = {0, 8};
-    b.rumpCenter = {-2.4, 0.2};
-    b.rumpRadius = {4.4, 3.9};
-    b.chestCenter = {2.0, -0.2};
-    b.chestRadius = {3.4, 3.2};
-    b.bridgeBottom = -3.1;
-    b.bridgeHeight = 6.2;
-    b.headOffset = {6.2, 3.4};
-    b.headRadius = {4.6, 4.1};
-    b.earBackAngle = 116;
-    b.earFrontAngle = 66;
-    b.earHalfBase = 20;
-    b.earLength = 2.8;
-    b.earLean = -6;
-    b.earBulge = 0.35;
-    b.earTipRound = 0.5;
-    b.shoulder = {2.8, -1.8};
-    b.hip = {-3.0, -1.4};
-    b.frontUpper = 1.8;
-    b.frontLower = 1.7;
-    b.hindUpper = 2.9;
-    b.hindLower = 2.8;
-    b.haunchRadius = {2.15, 2.7};
-    b.legW0 = 1.75;
-    b.legW1 = 1.4;
-    b.pawRadius = {1.05, 0.78};
-    b.pawToe = 0.3;
-    b.farLegInset = {-0.7, 0.5};
-    b.farLegScale = 0.92;
-    b.tailRoot = {-6.4, 1.4};
-    b.tailSegments = {0.1};
-    b.tailW0 = 2.5;
-    b.tailW1 = 1.6;
-    r.earRootBack = {-2.0, 3.0};
-    r.earRootFront = {-0.3, 3.5};
-    r.earAngleBack = 114;
-    r.earAngleFront = 97;
-    r.earLengths = {3.35, 3.15};
-    r.earMaxWidth = 2.4;
-    r.haunch = {2.5, 2.9};
-    r.thighW = 2.3;
-    r.footW0 = 1.75;
-    r.footW1 = 1.45;
-    r.toe = 0.7;
-    r.snout = {2.4, -1.5};
-    r.snoutRadius = {2.7, 2.2};
-    r.tailRoot = {-6.5, 1.0};
-    r.tailRadius = 1.75;
-    return r;
+    return {.body = illustrationFrame().rig(),
+            .earRootBack = {-2.0, 3.0}, .earRootFront = {-0.3, 3.5}, .earAngleBack = 114, .earAngleFront = 97,
+            .earLengths = {3.35, 3.15}, .earMaxWidth = 2.4,
+            .haunch = {2.5, 2.9}, .thighW = 2.3, .footW0 = 1.75, .footW1 = 1.45, .toe = 0.7,
+            .snout = {2.4, -1.5}, .snoutRadius = {2.7, 2.2},
+            .tailRoot = {-6.5, 1.0}, .tailRadius = 1.75};
 }
 
 BunnyRig makeIcon()
 {
     BunnyRig r = BunnyRig::illustration();
-    r.body.headOffset = {6.0, 3.3};
-    r.body.headRadius = {4.3, 3.9};
-    r.body.frontUpper = 2.1;
-    r.body.frontLower = 2.0;
-    r.body.hindUpper = 3.0;
-    r.body.hindLower = 3.0;
-    r.body.legW0 = 1.9;
-    r.body.legW1 = 1.5;
-    r.body.pawRadius = {1.1, 0.8};
+    QuadrupedFrame body = illustrationFrame().icon({{6.0, 3.3}, {4.3, 3.9}}, {{2.1, 2.0}, {3.0, 3.0}, 1.9, 1.5});
+    body.legs.paw = {1.1, 0.8};
+    r.body = body.rig();
     r.earLengths = {3.3, 3.0};
     r.earMaxWidth = 2.6;
     r.snout = {2.2, -1.4};

@@ -1,7 +1,7 @@
 #include "Mascot/Characters/Cat/Cat.h"
 
-#include "Mascot/Characters/Common/CatFrameRig.h"
 #include "Mascot/Characters/Common/ClipPose.h"
+#include "Mascot/Characters/Common/QuadrupedFrame.h"
 #include "Mascot/Kit/Paint/PaintColor.h"
 #include "Mascot/Kit/Paint/StyleKit.h"
 
@@ -10,20 +10,18 @@ namespace qelvane {
 namespace {
 
 // The menu-bar icon: a smaller head set a little further back, longer and thinner legs, a thinner tail.
-QuadrupedRig iconRigOf(const QuadrupedRig& colour)
+QuadrupedFrame iconFrame()
 {
-    QuadrupedRig r = CatFrameRig::withIconLegs(colour);
-    r.headOffset = {7.8, 3.0};
-    r.headRadius = {5.2, 4.5};
-    r.tailW0 = 2.2;
-    r.tailW1 = 1.4;
-    return r;
+    QuadrupedFrame f = QuadrupedFrame{}.icon({{7.8, 3.0}, {5.2, 4.5}}, QuadrupedFrame::catIconLegs);
+    f.tail.w0 = 2.2;
+    f.tail.w1 = 1.4;
+    return f;
 }
 
 } // namespace
 
 Cat::Cat(Variant variant)
-    : QuadrupedCharacter(CatFrameRig::colour(), iconRigOf(CatFrameRig::colour())), m_variant(variant)
+    : QuadrupedCharacter(QuadrupedFrame{}.rig(), iconFrame().rig()), m_variant(variant)
 {
 }
 

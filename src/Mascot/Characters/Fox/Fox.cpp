@@ -1,6 +1,7 @@
 #include "Mascot/Characters/Fox/Fox.h"
 
 #include "Mascot/Characters/Common/ClipPose.h"
+#include "Mascot/Characters/Common/QuadrupedFrame.h"
 #include "Mascot/Kit/Paint/PaintColor.h"
 #include "Mascot/Kit/Paint/StyleKit.h"
 
@@ -8,69 +9,39 @@ namespace qelvane {
 
 namespace {
 
-QuadrupedRig colourRig()
+// The cat's frame with a longer, lower body, a bigger head with tall ears, slimmer legs with smaller paws and
+// a long, thin tail.
+QuadrupedFrame colourFrame()
 {
-    QuadrupedRig r;
-    r.bodyCenter = {0, 8};
-    r.rumpCenter = {-3.2, -0.1};
-    r.rumpRadius = {3.9, 3.0};
-    r.chestCenter = {2.7, 0.3};
-    r.chestRadius = {4.0, 3.3};
-    r.bridgeBottom = -2.5;
-    r.bridgeHeight = 5.4;
-    r.headOffset = {8.3, 2.8};
-    r.headRadius = {5.3, 4.6};
-    r.earBackAngle = 114;
-    r.earFrontAngle = 71;
-    r.earHalfBase = 22;
-    r.earLength = 3.9;
-    r.earLean = -8;
-    r.earBulge = 0.22;
-    r.earTipRound = 0.35;
-    r.shoulder = {3.8, -1.6};
-    r.hip = {-3.8, -0.8};
-    r.frontUpper = 2.5;
-    r.frontLower = 2.4;
-    r.hindUpper = 2.7;
-    r.hindLower = 2.5;
-    r.haunchRadius = {2.0, 2.5};
-    r.legW0 = 2.1;
-    r.legW1 = 1.45;
-    r.pawRadius = {1.05, 0.8};
-    r.pawToe = 0.3;
-    r.farLegInset = {-0.8, 0.6};
-    r.farLegScale = 0.92;
-    r.tailRoot = {-6.5, 1.0};
-    r.tailSegments = {2.6, 2.8, 2.8, 2.5};
-    r.tailW0 = 1.6;
-    r.tailW1 = 1.2;
-    return r;
+    QuadrupedFrame f;
+    f.body = {.rump = {-3.2, -0.1}, .rumpRadius = {3.9, 3.0}, .chest = {2.7, 0.3}, .chestRadius = {4.0, 3.3},
+              .bridgeBottom = -2.5, .bridgeHeight = 5.4};
+    f.head = {{8.3, 2.8}, {5.3, 4.6}};
+    f.ears = {.backAngle = 114, .frontAngle = 71, .halfBase = 22, .length = 3.9, .lean = -8, .bulge = 0.22,
+              .tipRound = 0.35};
+    f.legs = {.shoulder = {3.8, -1.6}, .hip = {-3.8, -0.8}, .size = {{2.5, 2.4}, {2.7, 2.5}, 2.1, 1.45},
+              .haunch = {2.0, 2.5}, .paw = {1.05, 0.8}, .toe = 0.3};
+    f.tail = {.root = {-6.5, 1.0}, .segments = {2.6, 2.8, 2.8, 2.5}, .w0 = 1.6, .w1 = 1.2};
+    return f;
 }
 
 // The icon: a smaller head set closer to the body, a slightly flatter body, longer and thicker legs and
 // bigger paws.
-QuadrupedRig iconRigOf(QuadrupedRig r)
+QuadrupedFrame iconFrame()
 {
-    r.rumpRadius = {3.9, 2.8};
-    r.chestRadius = {4.0, 3.1};
-    r.bridgeBottom = -2.35;
-    r.bridgeHeight = 5.1;
-    r.headOffset = {7.9, 2.7};
-    r.headRadius = {4.8, 4.2};
-    r.earLength = 4.0;
-    r.frontUpper = 3.0;
-    r.frontLower = 2.9;
-    r.hindUpper = 3.2;
-    r.hindLower = 3.0;
-    r.legW0 = 2.5;
-    r.legW1 = 1.85;
-    r.pawRadius = {1.15, 0.9};
-    return r;
+    QuadrupedFrame f = colourFrame().icon({{7.9, 2.7}, {4.8, 4.2}}, {{3.0, 2.9}, {3.2, 3.0}, 2.5, 1.85});
+    f.body.rumpRadius = {3.9, 2.8};
+    f.body.chestRadius = {4.0, 3.1};
+    f.body.bridgeBottom = -2.35;
+    f.body.bridgeHeight = 5.1;
+    f.ears.length = 4.0;
+    f.legs.paw = {1.15, 0.9};
+    return f;
 }
 
 } // namespace
 
-Fox::Fox() : QuadrupedCharacter(colourRig(), iconRigOf(colourRig())) {}
+Fox::Fox() : QuadrupedCharacter(colourFrame().rig(), iconFrame().rig()) {}
 
 RGBAColor Fox::signatureColor() const { return hexColor(0xFF7A30); }
 

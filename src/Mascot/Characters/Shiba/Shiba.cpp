@@ -1,7 +1,7 @@
 #include "Mascot/Characters/Shiba/Shiba.h"
 
-#include "Mascot/Characters/Common/CatFrameRig.h"
 #include "Mascot/Characters/Common/ClipPose.h"
+#include "Mascot/Characters/Common/QuadrupedFrame.h"
 #include "Mascot/Kit/Paint/PaintColor.h"
 #include "Mascot/Kit/Paint/StyleKit.h"
 
@@ -11,39 +11,31 @@ namespace {
 
 // The cat's frame with a slimmer rump, a deeper chest, the shiba's own head and ears, and the tail's root
 // further forward.
-QuadrupedRig colourRig()
+QuadrupedFrame colourFrame()
 {
-    QuadrupedRig r = CatFrameRig::colour();
-    r.rumpRadius = {4.0, 3.4};
-    r.chestRadius = {4.4, 3.8};
-    r.headOffset = {7.6, 3.4};
-    r.headRadius = {5.0, 4.6};
-    r.earBackAngle = 113;
-    r.earFrontAngle = 71;
-    r.earHalfBase = 23;
-    r.earLength = 3.0;
-    r.earLean = 0;
-    r.earBulge = 0.18;
-    r.earTipRound = 0.7;
+    QuadrupedFrame f;
+    f.body.rumpRadius = {4.0, 3.4};
+    f.body.chestRadius = {4.4, 3.8};
+    f.head = {{7.6, 3.4}, {5.0, 4.6}};
+    f.ears = {.backAngle = 113, .frontAngle = 71, .halfBase = 23, .length = 3.0, .lean = 0, .bulge = 0.18,
+              .tipRound = 0.7};
     // Only the generic tail reads the segments and widths, and the shiba draws its own curl instead.
-    r.tailRoot = {-5.6, 1.9};
-    return r;
+    f.tail.root = {-5.6, 1.9};
+    return f;
 }
 
 // The icon: a smaller head set lower and further back, longer and wider ears, longer and thinner legs.
-QuadrupedRig iconRigOf(const QuadrupedRig& colour)
+QuadrupedFrame iconFrame()
 {
-    QuadrupedRig r = CatFrameRig::withIconLegs(colour);
-    r.headOffset = {7.4, 3.1};
-    r.headRadius = {4.8, 4.3};
-    r.earHalfBase = 24;
-    r.earLength = 3.2;
-    return r;
+    QuadrupedFrame f = colourFrame().icon({{7.4, 3.1}, {4.8, 4.3}}, QuadrupedFrame::catIconLegs);
+    f.ears.halfBase = 24;
+    f.ears.length = 3.2;
+    return f;
 }
 
 } // namespace
 
-Shiba::Shiba() : QuadrupedCharacter(colourRig(), iconRigOf(colourRig())) {}
+Shiba::Shiba() : QuadrupedCharacter(colourFrame().rig(), iconFrame().rig()) {}
 
 RGBAColor Shiba::signatureColor() const { return hexColor(0xEE8A4A); }
 

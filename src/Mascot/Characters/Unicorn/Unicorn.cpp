@@ -1,5 +1,6 @@
 #include "Mascot/Characters/Unicorn/Unicorn.h"
 
+#include "Mascot/Characters/Common/QuadrupedFrame.h"
 #include "Mascot/Kit/Paint/PaintColor.h"
 #include "Mascot/Kit/Paint/PaintIdioms.h"
 #include "Mascot/Kit/Paint/StyleKit.h"
@@ -15,59 +16,30 @@ constexpr int magicSlot = 0;
 constexpr int flowSlot = 4;
 constexpr std::size_t extraCount = 5;
 
-QuadrupedRig colourRig()
+// The cat's frame with a higher body and a head held high, narrow upright ears, longer legs with small
+// hooves and a higher tail.
+QuadrupedFrame colourFrame()
 {
-    QuadrupedRig r;
-    r.bodyCenter = {0, 8.6};
-    r.rumpCenter = {-3.0, -0.1};
-    r.rumpRadius = {4.0, 3.3};
-    r.chestCenter = {2.5, 0.2};
-    r.chestRadius = {4.0, 3.4};
-    r.bridgeBottom = -2.7;
-    r.bridgeHeight = 5.9;
-    r.headOffset = {7.4, 6.0};
-    r.headRadius = {4.7, 4.2};
-    r.earBackAngle = 122;
-    r.earFrontAngle = 100;
-    r.earHalfBase = 13;
-    r.earLength = 2.5;
-    r.earLean = -10;
-    r.earBulge = 0.4;
-    r.earTipRound = 0.45;
-    r.shoulder = {3.4, -1.6};
-    r.hip = {-3.6, -0.9};
-    r.frontUpper = 2.6;
-    r.frontLower = 2.6;
-    r.hindUpper = 2.8;
-    r.hindLower = 2.7;
-    r.haunchRadius = {2.05, 2.55};
-    r.legW0 = 2.2;
-    r.legW1 = 1.55;
-    r.pawRadius = {0.95, 0.8};
-    r.pawToe = 0.1;
-    r.farLegInset = {-0.8, 0.6};
-    r.farLegScale = 0.92;
-    r.tailRoot = {-6.4, 1.6};
-    r.tailSegments = {2.5, 2.5, 2.3};
-    r.tailW0 = 2.5;
-    r.tailW1 = 1.6;
-    return r;
+    QuadrupedFrame f;
+    f.body = {.center = {0, 8.6}, .rump = {-3.0, -0.1}, .rumpRadius = {4.0, 3.3}, .chest = {2.5, 0.2},
+              .chestRadius = {4.0, 3.4}, .bridgeBottom = -2.7, .bridgeHeight = 5.9};
+    f.head = {{7.4, 6.0}, {4.7, 4.2}};
+    f.ears = {.backAngle = 122, .frontAngle = 100, .halfBase = 13, .length = 2.5, .lean = -10, .bulge = 0.4,
+              .tipRound = 0.45};
+    f.legs = {.shoulder = {3.4, -1.6}, .hip = {-3.6, -0.9}, .size = {{2.6, 2.6}, {2.8, 2.7}, 2.2, 1.55},
+              .haunch = {2.05, 2.55}, .paw = {0.95, 0.8}, .toe = 0.1};
+    f.tail.root = {-6.4, 1.6};
+    f.tail.segments = {2.5, 2.5, 2.3};
+    return f;
 }
 
 // The icon: a smaller head set lower, shorter ears, longer legs, a longer tail.
-QuadrupedRig iconRigOf(QuadrupedRig r)
+QuadrupedFrame iconFrame()
 {
-    r.headOffset = {7.2, 5.6};
-    r.headRadius = {4.4, 3.9};
-    r.earLength = 2.4;
-    r.frontUpper = 3.0;
-    r.frontLower = 2.9;
-    r.hindUpper = 3.1;
-    r.hindLower = 3.0;
-    r.legW0 = 2.1;
-    r.legW1 = 1.5;
-    r.tailSegments = {2.6, 2.6, 2.4};
-    return r;
+    QuadrupedFrame f = colourFrame().icon({{7.2, 5.6}, {4.4, 3.9}}, {{3.0, 2.9}, {3.1, 3.0}, 2.1, 1.5});
+    f.ears.length = 2.4;
+    f.tail.segments = {2.6, 2.6, 2.4};
+    return f;
 }
 
 } // namespace
@@ -80,7 +52,7 @@ UnicornExtras UnicornExtras::read(const QuadrupedPose& pose)
 }
 
 Unicorn::Unicorn()
-    : QuadrupedCharacter(colourRig(), iconRigOf(colourRig())),
+    : QuadrupedCharacter(colourFrame().rig(), iconFrame().rig()),
       m_skull(skullPath(rig(), UnicornLook::colour())),
       m_iconSkull(skullPath(iconRig(), UnicornLook::iconLook()))
 {

@@ -108,13 +108,20 @@ void Unicorn::drawTrail(const QuadrupedGeometry& g, const UnicornExtras& x, cons
         const double ramp = std::clamp(0.75 * (s - 1.5) / 5.5, 0.0, 0.75);
         centre[i] = {anchor.x - s, anchor.y + m * ramp * std::sin(2 * pi * (painter.phase() + s / 7.5)) - 0.04 * s};
     }
+    // Neighbouring bands overlap a little so that no seam shows.
+    const auto upperEdge = [](std::size_t k) { return 0.7 * (3 - double(k)) + 0.03; };
+    const auto lowerEdge = [](std::size_t k) { return 0.7 * (3 - double(k)) - 0.73; };
+    // The first band's upper edge and the last one's lower edge hold all of the trail.
+    const gfx::Rect spine = Path::polyline(centre).controlPointBounds();
+    const double top = upperEdge(0);
+    const double bottom = lowerEdge(UnicornColors::rainbow.size() - 1);
+    const gfx::Rect trail{spine.minX(), spine.minY() + bottom, spine.width, spine.height + top - bottom};
     const gfx::CanvasStateSaver saved(ctx);
     ctx.setAlpha(0.95);
-    ctx.beginTransparencyLayer();
+    ctx.beginBoundedTransparencyLayer(painter.reach(Path::rect(trail)));
     for (std::size_t k = 0; k < UnicornColors::rainbow.size(); ++k) {
-        // Neighbouring bands overlap a little so that no seam shows.
-        const double upper = 0.7 * (3 - double(k)) + 0.03;
-        const double lower = 0.7 * (3 - double(k)) - 0.73;
+        const double upper = upperEdge(k);
+        const double lower = lowerEdge(k);
         Path band;
         band.moveTo(centre[0] + Point{0, upper});
         for (std::size_t i = 1; i < centre.size(); ++i)

@@ -4,6 +4,7 @@
 #include "Mascot/Kit/Paint/StyleKit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qelvane {
 
@@ -43,6 +44,15 @@ Path MascotPainter::edgesBeforeFill(const Path& path, double fillAlpha) const
     return path.edgesAsDrawn();
 }
 
+gfx::Rect MascotPainter::reach(const Path& path, double strokeWidth) const
+{
+    const gfx::AffineTransform device = ctx().userToDeviceTransform();
+    const double pixelsPerUnit = std::max(std::hypot(device.a, device.b), std::hypot(device.c, device.d));
+    const double pixel = pixelsPerUnit > 0 ? 1 / pixelsPerUnit : 0;
+    const double margin = std::max(strokeWidth, 0.0) / 2 + 2 * pixel;
+    return path.controlPointBounds().insetBy(-margin, -margin);
+}
+
 void MascotPainter::edgeOutside(const Path& edges, const Path& over) const
 {
     gfx::CanvasStateSaver saved(ctx());
@@ -55,7 +65,8 @@ void MascotPainter::edgeOutside(const Path& edges, const Path& over) const
     // that is then taken out of what lies below.
     if (isTemplate())
         ctx().setBlendMode(gfx::BlendMode::destinationOut);
-    ctx().beginTransparencyLayer();
+    // Only the edge shows: a layer the size of the edge's stroke.
+    ctx().beginBoundedTransparencyLayer(reach(edges, isTemplate() ? separationStyle().width : unit() * 0.5));
     if (isTemplate())
         ctx().strokePath(edges, black(), separationStyle());
     else

@@ -80,6 +80,10 @@ public:
     // A tongue sticker with its centre line; colour only.
     void tongueOut(const gfx::Path& path, gfx::Point lineStart, gfx::Point lineEnd) const;
 
+    // What drawing `path` may touch, for the bounds of a transparency layer: its control points, half a
+    // stroke of `strokeWidth` and two device pixels around them.
+    gfx::Rect reach(const gfx::Path& path, double strokeWidth = 0) const;
+
     // The pieces the operations are made of, for props and characters that need them alone.
     void measure(const gfx::Path& path) const;
     // Clears a band of half a unit on each side of the path's edge.

@@ -39,7 +39,7 @@ void shadeBand(const MascotPainter& painter, const Path& shape, double depth, co
     }
     // Overlapping parts have no outline for even-odd; the same pixels come from filling the shape on a
     // layer and clearing the moved copy there.
-    ctx.beginTransparencyLayer();
+    ctx.beginBoundedTransparencyLayer(painter.reach(shape));
     ctx.fillPath(shape, paintColor(color));
     ctx.setBlendMode(gfx::BlendMode::clear);
     ctx.fillPath(moved, paintColor(color));

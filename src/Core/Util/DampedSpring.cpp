@@ -1,10 +1,10 @@
-#include "Platform/Views/SpringCurve.h"
+#include "Core/Util/DampedSpring.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace qelvane::views {
+namespace qelvane {
 
 namespace {
 
@@ -26,14 +26,14 @@ double lastCrossing(F envelope, double lo, double epsilon) {
 
 } // namespace
 
-SpringCurve SpringCurve::fromDuration(double durationSeconds, double bounce) {
+DampedSpring DampedSpring::fromDuration(double durationSeconds, double bounce) {
     const double b = std::clamp(bounce, -0.99, 1.0);
     return {durationSeconds, b >= 0 ? 1 - b : 1 / (1 + b)};
 }
 
-double SpringCurve::omega() const { return 2 * std::numbers::pi / std::max(response, 1e-6); }
+double DampedSpring::omega() const { return 2 * std::numbers::pi / std::max(response, 1e-6); }
 
-SpringCurve::Unit SpringCurve::at(double tau) const {
+DampedSpring::Unit DampedSpring::at(double tau) const {
     const double w = omega();
     const double z = std::max(0.0, dampingFraction);
     if (tau <= 0) return {1, 0, 0, 1};
@@ -53,7 +53,7 @@ SpringCurve::Unit SpringCurve::at(double tau) const {
     return {(-r2 * e1 + r1 * e2) / d, (-r2 * r1 * e1 + r1 * r2 * e2) / d, (e1 - e2) / d, (r1 * e1 - r2 * e2) / d};
 }
 
-double SpringCurve::settleTime(double distance, double speed, double epsilon) const {
+double DampedSpring::settleTime(double distance, double speed, double epsilon) const {
     distance = std::abs(distance);
     speed = std::abs(speed);
     if (distance <= epsilon && speed <= epsilon) return 0;
@@ -76,4 +76,4 @@ double SpringCurve::settleTime(double distance, double speed, double epsilon) co
     return lastCrossing([&](double t) { return c1 * std::exp(r1 * t) + c2 * std::exp(r2 * t); }, 0, epsilon);
 }
 
-} // namespace qelvane::views
+} // namespace qelvane

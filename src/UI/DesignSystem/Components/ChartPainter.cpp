@@ -1,0 +1,375 @@
+#include "UI/DesignSystem/Components/ChartPainter.h"
+
+#include "Platform/Graphics/Text.h"
+#include "UI/DesignSystem/Components/MonotoneCubic.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qelvane::chart {
+
+namespace {
+
+// Room between the plot and its labels.
+constexpr double kValueLabelGap = 6;
+constexpr double kTimeLabelGap = 4;
+// Labels closer than this count as overlapping.
+constexpr double kLabelSpacing = 4;
+
+bool overlaps(const Rect& a, const Rect& b)
+{
+    return a.x < b.maxX() + kLabelSpacing && b.x < a.maxX() + kLabelSpacing && a.y < b.maxY() && b.y < a.maxY();
+}
+
+std::vector<CurvePoint> toChart(const Scales& s, std::span<const SeriesSample> samples, bool base)
+{
+    std::vector<CurvePoint> out;
+    out.reserve(samples.size());
+    for (const SeriesSample& p : samples)
+        out.push_back({s.x(p.time), s.y(base ? p.base : p.value)});
+    return out;
+}
+
+// Adds the curve as short straight runs, about `spacing` device pixels each: a series has a point every
+// few pixels, and handing the rasteriser curves (which it flattens finely and joins at every step) costs
+// several times more for the same picture.
+void appendCurve(gfx::Path& path, const std::vector<CurvePoint>& points, bool reversed, double pixelsPerPoint)
+{
+    constexpr double spacing = 8;
+    const std::vector<CubicPiece> pieces = monotoneCubic(points);
+    const auto piece = [&](std::size_t i, bool backwards) {
+        const CubicPiece& c = pieces[i];
+        const CurvePoint& from = backwards ? c.end : points[i];
+        const CurvePoint& to = backwards ? points[i] : c.end;
+        const double length = std::hypot(to.x - from.x, to.y - from.y) * pixelsPerPoint;
+        const int steps = std::clamp(int(std::ceil(length / spacing)), 1, 32);
+        for (int k = 1; k < steps; ++k) {
+            const double t = backwards ? 1 - double(k) / steps : double(k) / steps;
+            const double u = 1 - t;
+            const double x = u * u * u * points[i].x + 3 * u * u * t * c.control1.x + 3 * u * t * t * c.control2.x
+                           + t * t * t * c.end.x;
+            path.lineTo({x, cubicY(points[i], c, t)});
+        }
+        path.lineTo({to.x, to.y});
+    };
+    if (!reversed) {
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            piece(i, false);
+        return;
+    }
+    for (std::size_t i = pieces.size(); i-- > 0;)
+        piece(i, true);
+}
+
+// Adds a closed polygon around a circle, turning the way `clockwise` says (in the path's own space).
+void addDisc(gfx::Path& path, Point c, double r, bool clockwise, int sides)
+{
+    for (int k = 0; k < sides; ++k) {
+        const double a = 2 * M_PI * k / sides * (clockwise ? 1 : -1);
+        const Point p{c.x + r * std::cos(a), c.y + r * std::sin(a)};
+        if (k == 0)
+            path.moveTo(p);
+        else
+            path.lineTo(p);
+    }
+    path.close();
+}
+
+// A coordinate of a thin axis-aligned line moved to where the line covers whole device pixels: hairlines
+// stay crisp instead of spreading over two half-lit pixels. `vertical` says which axis the coordinate is.
+double snapped(const gfx::Canvas& canvas, double v, double width, bool vertical)
+{
+    const gfx::AffineTransform t = canvas.userToDeviceTransform();
+    if (t.b != 0 || t.c != 0)
+        return v;
+    const double scale = vertical ? t.a : t.d;
+    const double offset = vertical ? t.tx : t.ty;
+    if (!(std::abs(scale) > 0))
+        return v;
+    const double px = std::max(1.0, std::round(width * std::abs(scale)));
+    const double device = v * scale + offset;
+    const double centre = int(px) % 2 == 1 ? std::floor(device) + 0.5 : std::round(device);
+    return (centre - offset) / scale;
+}
+
+double pixelsPerPoint(const gfx::Canvas& canvas)
+{
+    const double scale = canvas.userToDeviceTransform().averageScale();
+    return scale > 0 && std::isfinite(scale) ? scale : 1;
+}
+
+} // namespace
+
+double Scales::x(double t) const
+{
+    const double span = timeTo - timeFrom;
+    if (!(span > 0))
+        return plot.maxX();
+    return plot.x + (t - timeFrom) / span * plot.width;
+}
+
+double Scales::y(double v) const
+{
+    const double span = values.upper - values.lower;
+    if (!(span != 0) || !std::isfinite(span))
+        return plot.y + plot.height / 2;
+    return plot.maxY() - (v - values.lower) / span * plot.height;
+}
+
+std::optional<double> Scales::time(double fromLeft) const
+{
+    if (!(plot.width > 0) || !std::isfinite(fromLeft))
+        return std::nullopt;
+    return timeFrom + fromLeft / plot.width * (timeTo - timeFrom);
+}
+
+gfx::Path roundStroke(const gfx::Path& polyline, double width, double pixelsPerPoint)
+{
+    std::vector<Point> pts;
+    pts.reserve(polyline.elements().size());
+    for (const gfx::Path::Element& e : polyline.elements())
+        if (e.verb == gfx::Path::Verb::move || e.verb == gfx::Path::Verb::line)
+            if (pts.empty() || pts.back() != e.points[0])
+                pts.push_back(e.points[0]);
+    gfx::Path out;
+    const double h = width / 2;
+    if (pts.empty() || !(h > 0))
+        return out;
+    // Enough sides that each disc lies within a tenth of a pixel of its circle.
+    const double rPx = std::max(h * pixelsPerPoint, 0.1);
+    const int sides = std::clamp(int(std::ceil(M_PI / std::acos(std::max(0.0, 1 - 0.1 / rPx)))), 8, 64);
+    const std::size_t n = pts.size();
+    // The unit normal of each piece (to the left of its direction).
+    std::vector<Point> normals;
+    normals.reserve(n);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const double dx = pts[i + 1].x - pts[i].x, dy = pts[i + 1].y - pts[i].y;
+        const double len = std::hypot(dx, dy);
+        normals.push_back({-dy / len, dx / len});
+    }
+    // Bands around runs of gentle bends: inside a run each vertex is pushed out along the bisector of its two
+    // pieces' normals (a corner at most 2.5 % beyond the half width, where a round join would lie). A sharp
+    // bend, or a piece shorter than the half width, ends the run there: the next run starts at the same
+    // vertex and a disc rounds the join.
+    constexpr double kBendCosine = 0.906; // about 25°
+    const auto length = [&](std::size_t i) { return std::hypot(pts[i + 1].x - pts[i].x, pts[i + 1].y - pts[i].y); };
+    std::vector<Point> left, right;
+    const auto flush = [&] {
+        if (left.size() < 2)
+            return;
+        out.moveTo(left.front());
+        for (std::size_t k = 1; k < left.size(); ++k)
+            out.lineTo(left[k]);
+        for (std::size_t k = right.size(); k-- > 0;)
+            out.lineTo(right[k]);
+        out.close();
+    };
+    const auto push = [&](Point p, Point m, double reach) {
+        left.push_back({p.x + m.x * reach, p.y + m.y * reach});
+        right.push_back({p.x - m.x * reach, p.y - m.y * reach});
+    };
+    std::vector<std::size_t> joins;
+    if (n > 1)
+        push(pts[0], normals[0], h);
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const Point a = normals[i - 1], b = normals[i];
+        const bool sharp = a.x * b.x + a.y * b.y < kBendCosine || length(i - 1) < h || length(i) < h;
+        if (sharp) {
+            push(pts[i], a, h);
+            flush();
+            left.clear();
+            right.clear();
+            push(pts[i], b, h);
+            joins.push_back(i);
+            continue;
+        }
+        const double mx = a.x + b.x, my = a.y + b.y, ml = std::hypot(mx, my);
+        const Point m{mx / ml, my / ml};
+        push(pts[i], m, h / (m.x * a.x + m.y * a.y));
+    }
+    if (n > 1) {
+        push(pts[n - 1], normals[n - 2], h);
+        flush();
+    }
+    // The bands wind counter-clockwise on screen; the discs (caps at both ends, round joins at the breaks)
+    // wind the same way, so that the non-zero fill is their union.
+    addDisc(out, pts.front(), h, false, sides);
+    if (n > 1)
+        addDisc(out, pts.back(), h, false, sides);
+    for (std::size_t i : joins)
+        addDisc(out, pts[i], h, false, sides);
+    return out;
+}
+
+Scales layOut(Size size, double timeFrom, double timeTo, ValueRange values, std::span<const AxisLabel> valueLabels,
+              const gfx::Font& font)
+{
+    const gfx::TextMetrics line = gfx::Text::measure("0", font);
+    double labelWidth = 0;
+    for (const AxisLabel& l : valueLabels)
+        labelWidth = std::max(labelWidth, gfx::Text::measure(l.text, font).width);
+    const double column = valueLabels.empty() ? 0 : std::ceil(labelWidth) + kValueLabelGap;
+    const double row = std::ceil(line.ascent + line.descent) + kTimeLabelGap;
+    Scales s;
+    s.plot = {0, 0, std::max(0.0, size.width - column), std::max(0.0, size.height - row)};
+    s.timeFrom = timeFrom;
+    s.timeTo = timeTo;
+    s.values = values;
+    return s;
+}
+
+void plotBackground(gfx::Canvas& canvas, const Scales& s, double radius, gfx::Color fill)
+{
+    canvas.fillPath(gfx::Path::continuousRoundedRect(s.plot, radius), fill);
+}
+
+void clipToPlot(gfx::Canvas& canvas, const Scales& s, double radius)
+{
+    canvas.clip(gfx::Path::continuousRoundedRect(s.plot, radius));
+}
+
+void rectangleMark(gfx::Canvas& canvas, const Scales& s, double timeFrom, double timeTo, ValueRange values,
+                   gfx::Color fill)
+{
+    if (!std::isfinite(values.lower) || !std::isfinite(values.upper))
+        return;
+    canvas.fillRect(Rect::fromEdges(s.x(timeFrom), s.y(values.upper), s.x(timeTo), s.y(values.lower)), fill);
+}
+
+void ruleAtValue(gfx::Canvas& canvas, const Scales& s, double value, gfx::Color color, double width, gfx::LineCap cap)
+{
+    const double y = snapped(canvas, s.y(value), width, false);
+    gfx::Path path;
+    path.moveTo({s.plot.x, y});
+    path.lineTo({s.plot.maxX(), y});
+    gfx::StrokeStyle style;
+    style.width = width;
+    style.cap = cap;
+    canvas.strokePath(path, color, style);
+}
+
+void ruleAtTime(gfx::Canvas& canvas, const Scales& s, double time, gfx::Color color, double width)
+{
+    const double x = snapped(canvas, s.x(time), width, true);
+    gfx::Path path;
+    path.moveTo({x, s.plot.y});
+    path.lineTo({x, s.plot.maxY()});
+    gfx::StrokeStyle style;
+    style.width = width;
+    canvas.strokePath(path, color, style);
+}
+
+gfx::Path curvePath(const Scales& s, std::span<const SeriesSample> samples, double pixelsPerPoint)
+{
+    gfx::Path path;
+    if (samples.size() < 2)
+        return path;
+    const std::vector<CurvePoint> top = toChart(s, samples, false);
+    path.moveTo({top.front().x, top.front().y});
+    appendCurve(path, top, false, pixelsPerPoint);
+    return path;
+}
+
+void areaMark(gfx::Canvas& canvas, const Scales& s, std::span<const SeriesSample> samples,
+              const gfx::Gradient& gradient, bool fromBottom)
+{
+    if (samples.size() < 2)
+        return;
+    const std::vector<CurvePoint> top = toChart(s, samples, false);
+    const std::vector<CurvePoint> base = toChart(s, samples, true);
+    gfx::Path path;
+    path.moveTo({top.front().x, top.front().y});
+    const double scale = pixelsPerPoint(canvas);
+    appendCurve(path, top, false, scale);
+    path.lineTo({base.back().x, base.back().y});
+    appendCurve(path, base, true, scale);
+    path.close();
+    const Rect box = path.boundingBox();
+    gfx::LinearGradient paint;
+    paint.gradient = gradient;
+    paint.start = {box.x, fromBottom ? box.maxY() : box.y};
+    paint.end = {box.x, fromBottom ? box.y : box.maxY()};
+    canvas.fillPath(path, paint);
+}
+
+void lineMark(gfx::Canvas& canvas, const Scales& s, std::span<const SeriesSample> samples, gfx::Color color,
+              double width)
+{
+    if (samples.size() < 2)
+        return;
+    canvas.fillPath(roundStroke(curvePath(s, samples, pixelsPerPoint(canvas)), width, pixelsPerPoint(canvas)), color);
+}
+
+void pointMark(gfx::Canvas& canvas, const Scales& s, double time, double value, double diameter, gfx::Color fill,
+               gfx::Color ring, double ringWidth)
+{
+    const Point c{s.x(time), s.y(value)};
+    const double r = diameter / 2;
+    canvas.fillPath(gfx::Path::circle(c, r), fill);
+    gfx::StrokeStyle style;
+    style.width = ringWidth;
+    canvas.strokePath(gfx::Path::circle(c, r - ringWidth / 2), ring, style);
+}
+
+void timeGrid(gfx::Canvas& canvas, const Scales& s, std::span<const AxisLabel> marks, gfx::Color color, double width)
+{
+    for (const AxisLabel& m : marks)
+        ruleAtTime(canvas, s, m.value, color, width);
+}
+
+void valueGrid(gfx::Canvas& canvas, const Scales& s, std::span<const AxisLabel> marks, gfx::Color color, double width)
+{
+    for (const AxisLabel& m : marks)
+        ruleAtValue(canvas, s, m.value, color, width);
+}
+
+std::vector<PlacedLabel> placeTimeLabels(const Scales& s, std::span<const AxisLabel> marks, const gfx::Font& font)
+{
+    // The outer labels first: the middle ones give way to them.
+    std::vector<std::size_t> order;
+    if (!marks.empty())
+        order.push_back(0);
+    if (marks.size() > 1)
+        order.push_back(marks.size() - 1);
+    for (std::size_t i = 1; i + 1 < marks.size(); ++i)
+        order.push_back(i);
+    std::vector<PlacedLabel> placed;
+    const double top = s.plot.maxY() + kTimeLabelGap;
+    for (std::size_t i : order) {
+        const AxisLabel& m = marks[i];
+        const gfx::TextMetrics t = gfx::Text::measure(m.text, font);
+        const double x = s.x(m.value);
+        double left = x - t.width / 2;
+        if (m.anchor == LabelAnchor::topLeading)
+            left = x;
+        else if (m.anchor == LabelAnchor::topTrailing)
+            left = x - t.width;
+        const Rect frame{left, top, t.width, t.ascent + t.descent};
+        if (std::any_of(placed.begin(), placed.end(), [&](const PlacedLabel& p) { return overlaps(p.frame, frame); }))
+            continue;
+        placed.push_back({&m, frame, top + t.ascent});
+    }
+    return placed;
+}
+
+std::vector<PlacedLabel> placeValueLabels(const Scales& s, std::span<const AxisLabel> marks, const gfx::Font& font)
+{
+    std::vector<PlacedLabel> placed;
+    for (const AxisLabel& m : marks) {
+        const gfx::TextMetrics t = gfx::Text::measure(m.text, font);
+        const double height = t.ascent + t.descent;
+        const Rect frame{s.plot.maxX() + kValueLabelGap, s.y(m.value) - height / 2, t.width, height};
+        if (std::any_of(placed.begin(), placed.end(), [&](const PlacedLabel& p) { return overlaps(p.frame, frame); }))
+            continue;
+        placed.push_back({&m, frame, frame.y + t.ascent});
+    }
+    return placed;
+}
+
+void drawLabels(gfx::Canvas& canvas, std::span<const PlacedLabel> labels, const gfx::Font& font, gfx::Color color)
+{
+    for (const PlacedLabel& p : labels)
+        canvas.drawText(p.label->text, font, color, {p.frame.x, p.baseline});
+}
+
+} // namespace qelvane::chart

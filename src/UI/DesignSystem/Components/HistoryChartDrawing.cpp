@@ -1,0 +1,189 @@
+#include "UI/DesignSystem/Components/HistoryChartDrawing.h"
+
+#include "UI/DesignSystem/Components/ChartPainter.h"
+#include "UI/DesignSystem/ThemeSurface.h"
+#include "UI/DesignSystem/ThemeTypography.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qelvane {
+
+namespace {
+
+constexpr double kPlotRadius = 8;
+constexpr double kLineWidth = 2;
+constexpr double kGridWidth = 0.5;
+constexpr double kDotDiameter = 7;
+constexpr double kDotRing = 2;
+constexpr double kRuleWidth = 1;
+
+std::vector<chart::AxisLabel> toLabels(const std::vector<HistoryChart::AxisMark>& marks)
+{
+    std::vector<chart::AxisLabel> out;
+    out.reserve(marks.size());
+    for (const auto& m : marks)
+        out.push_back({m.value, m.label, chart::LabelAnchor(int(m.anchor))});
+    return out;
+}
+
+void drawSeries(gfx::Canvas& canvas, const chart::Scales& s, const HistoryChart& chart, const HistoryChartLook& look,
+                const std::vector<HistoryChart::Point>& points)
+{
+    std::vector<chart::SeriesSample> run;
+    std::size_t i = 0;
+    while (i < points.size()) {
+        // One curve per key: a series' points up to the next gap.
+        const HistoryChart::Point& first = points[i];
+        run.clear();
+        std::size_t j = i;
+        for (; j < points.size() && points[j].seriesIndex == first.seriesIndex && points[j].segment == first.segment; ++j)
+            run.push_back({points[j].x, points[j].y, points[j].y0});
+        const ChartSeries& series = chart.series[std::size_t(first.seriesIndex)];
+        const gfx::Color base = series.color.base.resolve(look.scheme);
+        if (series.style == ChartSeries::Style::area) {
+            const double strong = chart.stacked ? 0.55 : 0.32;
+            const double weak = chart.stacked ? 0.30 : 0.02;
+            chart::areaMark(canvas, s, run, gfx::Gradient::twoColors(base.scaledAlpha(strong), base.scaledAlpha(weak)),
+                            series.mirrored);
+        }
+        chart::lineMark(canvas, s, run, base, kLineWidth);
+        i = j;
+    }
+}
+
+double shownWindow(const HistoryChart& chart)
+{
+    return std::isfinite(chart.window) ? std::max(0.0, chart.window) : 0.0;
+}
+
+chart::Scales layOutIn(const HistoryChart& chart, const gfx::Rect& bounds, const std::vector<chart::AxisLabel>& values)
+{
+    chart::Scales s = chart::layOut({bounds.width, bounds.height}, -shownWindow(chart), 0, chart.yDomain, values,
+                                    Theme::Typography::micro());
+    s.plot.x += bounds.x;
+    s.plot.y += bounds.y;
+    return s;
+}
+
+} // namespace
+
+chart::Scales historyChartScales(const HistoryChart& chart, const gfx::Rect& bounds)
+{
+    return layOutIn(chart, bounds, toLabels(chart.valueMarks()));
+}
+
+HistoryChartLook HistoryChartLook::resolve(views::ColorScheme scheme)
+{
+    const views::Env env = views::Env().with<views::ColorSchemeKey>(scheme);
+    HistoryChartLook look;
+    look.scheme = scheme;
+    look.hairline = Theme::Surface::hairline().resolve(scheme);
+    look.track = Theme::Surface::track().resolve(scheme).scaledAlpha(0.5);
+    look.tertiaryLabel = views::Style(views::Hierarchy::tertiary).resolveColor(env);
+    look.secondaryLabel = views::Style(views::Hierarchy::secondary).resolveColor(env);
+    look.raisedFill = Theme::Surface::raisedFill().resolve(scheme);
+    return look;
+}
+
+void drawHistoryChartPlot(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
+                          const gfx::Rect& bounds)
+{
+    const std::vector<chart::AxisLabel> times = toLabels(chart.timeMarks());
+    const std::vector<chart::AxisLabel> values = toLabels(chart.valueMarks());
+    const gfx::Font& labelFont = Theme::Typography::micro();
+    const double window = shownWindow(chart);
+    const chart::Scales s = layOutIn(chart, bounds, values);
+
+    chart::plotBackground(canvas, s, kPlotRadius, look.track);
+    {
+        gfx::CanvasStateSaver saver(canvas);
+        chart::clipToPlot(canvas, s, kPlotRadius);
+        chart::timeGrid(canvas, s, times, look.hairline, kGridWidth);
+        chart::valueGrid(canvas, s, values, look.hairline, kGridWidth);
+        for (const ChartBand& band : chart.bands)
+            chart::rectangleMark(canvas, s, -window, 0, band.range, band.color.resolve(look.scheme));
+        if (std::any_of(chart.series.begin(), chart.series.end(), [](const ChartSeries& c) { return c.mirrored; }))
+            chart::ruleAtValue(canvas, s, 0, look.hairline, kGridWidth, gfx::LineCap::butt);
+        drawSeries(canvas, s, chart, look, chart.points());
+    }
+    const std::vector<chart::PlacedLabel> timeLabels = chart::placeTimeLabels(s, times, labelFont);
+    const std::vector<chart::PlacedLabel> valueLabels = chart::placeValueLabels(s, values, labelFont);
+    chart::drawLabels(canvas, timeLabels, labelFont, look.tertiaryLabel);
+    chart::drawLabels(canvas, valueLabels, labelFont, look.tertiaryLabel);
+}
+
+void drawHistoryChartHover(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
+                           const gfx::Rect& bounds, const HistoryChart::Point& hovered, double time, double opacity)
+{
+    if (!(opacity > 0))
+        return;
+    const chart::Scales s = historyChartScales(chart, bounds);
+    const std::vector<HistoryChart::Point> points = chart.points();
+    gfx::CanvasStateSaver saver(canvas);
+    chart::clipToPlot(canvas, s, kPlotRadius);
+    canvas.setAlpha(std::min(opacity, 1.0));
+    chart::ruleAtTime(canvas, s, time, look.secondaryLabel.scaledAlpha(0.6), kRuleWidth);
+    for (const HistoryChart::Point& dot : HistoryChart::dots(points, hovered)) {
+        // On the way to the hovered point a dot rides its curve (straight between samples).
+        double y = dot.y;
+        if (time != dot.x) {
+            const HistoryChart::Point* before = nullptr;
+            const HistoryChart::Point* after = nullptr;
+            for (const HistoryChart::Point& p : points) {
+                if (p.seriesIndex != dot.seriesIndex || p.segment != dot.segment)
+                    continue;
+                if (p.x <= time)
+                    before = &p;
+                if (p.x >= time && !after)
+                    after = &p;
+            }
+            if (before && after && after->x > before->x)
+                y = before->y + (after->y - before->y) * (time - before->x) / (after->x - before->x);
+            else if (before || after)
+                y = (before ? before : after)->y;
+        }
+        chart::pointMark(canvas, s, time, y, kDotDiameter, chart.seriesColor(dot.series).resolve(look.scheme),
+                         look.raisedFill, kDotRing);
+    }
+}
+
+std::string historyChartFingerprint(const HistoryChart& chart, views::ColorScheme scheme)
+{
+    std::string out;
+    const auto add = [&out](const void* data, std::size_t size) { out.append(static_cast<const char*>(data), size); };
+    const auto number = [&](double v) { add(&v, sizeof v); };
+    const auto text = [&](const std::string& t) {
+        number(double(t.size()));
+        out += t;
+    };
+    const auto color = [&](const views::ColorPair& c) {
+        const gfx::Color k = c.resolve(scheme);
+        for (double v : {k.r, k.g, k.b, k.a})
+            number(v);
+    };
+    number(double(scheme == views::ColorScheme::dark));
+    for (const ChartSeries& s : chart.series) {
+        text(s.id);
+        number(double(s.values.size()));
+        if (!s.values.empty())
+            add(s.values.data(), s.values.size() * sizeof(double));
+        color(s.color.base);
+        for (double v : {double(s.style == ChartSeries::Style::area), double(s.mirrored), s.scale})
+            number(v);
+    }
+    for (double v : {chart.step, chart.window, chart.yDomain.lower, chart.yDomain.upper, double(chart.stacked), chart.height})
+        number(v);
+    for (const HistoryChart::AxisMark& m : chart.valueMarks()) {
+        number(m.value);
+        text(m.label);
+    }
+    for (const ChartBand& b : chart.bands) {
+        number(b.range.lower);
+        number(b.range.upper);
+        color(b.color);
+    }
+    return out;
+}
+
+} // namespace qelvane

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Platform/Graphics/Canvas.h"
+#include "Platform/Views/EnvironmentKeys.h"
+#include "UI/DesignSystem/Components/ChartPainter.h"
+#include "UI/DesignSystem/Components/HistoryChart.h"
+
+#include <string>
+
+namespace qelvane {
+
+// The colours a history chart draws with, resolved for one appearance.
+struct HistoryChartLook {
+    views::ColorScheme scheme = views::ColorScheme::light;
+    gfx::Color hairline, track, secondaryLabel, tertiaryLabel, raisedFill;
+
+    static HistoryChartLook resolve(views::ColorScheme scheme);
+};
+
+// Draws the chart (plot, bands, series, axes) with its plot in `bounds` (its fixed height, below the top
+// padding).
+void drawHistoryChartPlot(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
+                          const gfx::Rect& bounds);
+// The hover layer over it: the rule and a dot on every series that has a point at the hovered index, drawn
+// at `time` (the hovered point's, or on the way there) and `opacity`.
+void drawHistoryChartHover(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
+                           const gfx::Rect& bounds, const HistoryChart::Point& hovered, double time, double opacity);
+// Everything the plot shows, as bytes: two charts that draw alike have equal fingerprints.
+std::string historyChartFingerprint(const HistoryChart& chart, views::ColorScheme scheme);
+
+// The plot frame and scales of a chart drawn in `bounds`.
+chart::Scales historyChartScales(const HistoryChart& chart, const gfx::Rect& bounds);
+
+} // namespace qelvane

@@ -1,0 +1,151 @@
+#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/RasterCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+using namespace qelvane::gfx;
+
+namespace {
+
+// A group drawn on a canvas, begun either plain or bounded by `bounds`.
+struct LayerScene {
+    const char* name;
+    double scale;                                    // the image's pixels per point
+    std::function<void(Canvas&)> before;             // state and drawing before the layer
+    Rect bounds;                                     // what the group draws into, in user space
+    std::function<void(Canvas&)> group;              // drawn inside the layer
+};
+
+Image drawn(const LayerScene& scene, bool bounded) {
+    Image image = *Image::create(60, 50, scene.scale);
+    RasterCanvas c(image);
+    c.save();
+    scene.before(c);
+    if (bounded) c.beginBoundedTransparencyLayer(scene.bounds);
+    else c.beginTransparencyLayer();
+    scene.group(c);
+    c.endTransparencyLayer();
+    c.restore();
+    c.fillRect({0, 0, 4, 4}, Color::black());  // drawing goes on where it was after the layer
+    return image;
+}
+
+int differingPixels(const Image& a, const Image& b) {
+    int count = 0;
+    for (int y = 0; y < a.heightPx(); ++y)
+        for (int x = 0; x < a.widthPx(); ++x)
+            if (a.premultipliedPixel(x, y) != b.premultipliedPixel(x, y)) ++count;
+    return count;
+}
+
+void background(Canvas& c) { c.fillRect({0, 0, 60, 50}, Color{0.2, 0.6, 0.9, 1}); }
+
+}  // namespace
+
+TEST(RasterCanvasLayerTest, ABoundedLayerLeavesThePixelsOfAPlainOneWhenItsGroupStaysInside) {
+    const Color ink{0.9, 0.3, 0.1, 1};
+    const LayerScene scenes[] = {
+        {"alpha under a clip", 1,
+         [](Canvas& c) {
+             background(c);
+             c.clip(Path::circle({30, 25}, 18));
+             c.setAlpha(0.6);
+         },
+         {14, 12, 26, 24},
+         [&](Canvas& c) {
+             c.fillPath(Path::circle({25, 22}, 9), ink);
+             c.strokePath(Path::circle({31, 26}, 7), Color::black(), StrokeStyle::rounded(1.5));
+         }},
+        {"shadow reaching past the bounds", 1,
+         [](Canvas& c) {
+             background(c);
+             c.setShadow({{3, -4}, 6, Color{0, 0, 0.3, 0.8}});
+         },
+         {20, 15, 16, 14},
+         [&](Canvas& c) { c.fillRect({22, 17, 12, 10}, ink); }},
+        {"scaled and turned at two pixels a point", 2,
+         [](Canvas& c) {
+             background(c);
+             c.translate(3.3, 2.7);
+             c.rotate(0.3);
+             c.setAlpha(0.8);
+         },
+         {2, 2, 14, 10},
+         [&](Canvas& c) {
+             c.fillPath(Path::ellipse({3, 3, 12, 8}), ink);
+             c.setBlendMode(BlendMode::clear);
+             c.fillPath(Path::circle({9, 7}, 2.5), ink);
+         }},
+        {"taken out of what lies below", 1,
+         [](Canvas& c) {
+             background(c);
+             c.setBlendMode(BlendMode::destinationOut);
+         },
+         {10, 10, 20, 8},
+         [&](Canvas& c) {
+             c.strokePath(Path::polyline(std::vector<Point>{{12, 12}, {28, 16}}), ink, StrokeStyle::rounded(2));
+         }},
+        {"a bounded layer inside another", 1,
+         [](Canvas& c) {
+             background(c);
+             c.setAlpha(0.7);
+         },
+         {5, 5, 40, 35},
+         [&](Canvas& c) {
+             c.fillRect({6, 6, 20, 20}, Color::white());
+             c.setAlpha(0.5);
+             c.beginBoundedTransparencyLayer({18, 18, 20, 14});
+             c.fillPath(Path::circle({28, 25}, 6), ink);
+             c.endTransparencyLayer();
+         }},
+        {"a blend mode that clears around the group ignores the bounds", 1,
+         [](Canvas& c) {
+             background(c);
+             c.clip(Path::rect({5, 5, 50, 40}));
+             c.setBlendMode(BlendMode::sourceIn);
+         },
+         {20, 20, 10, 10},
+         [&](Canvas& c) { c.fillRect({22, 22, 6, 6}, ink); }},
+    };
+    for (const LayerScene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        EXPECT_EQ(differingPixels(drawn(scene, false), drawn(scene, true)), 0);
+    }
+}
+
+TEST(RasterCanvasLayerTest, WhatAGroupDrawsOutsideItsBoundsIsCutAway) {
+    Image image = *Image::create(40, 40, 1);
+    {
+        RasterCanvas c(image);
+        c.beginBoundedTransparencyLayer({10.5, 10, 10, 10});
+        c.fillRect({0, 0, 40, 40}, Color::black());
+        c.endTransparencyLayer();
+    }
+    // Pixels counted from the bottom left: the bounds cover columns 10...20 and rows 10...19, whole pixels.
+    EXPECT_EQ(image.premultipliedPixel(15, 15).a, 255);
+    EXPECT_EQ(image.premultipliedPixel(10, 15).a, 255);
+    EXPECT_EQ(image.premultipliedPixel(20, 15).a, 255);
+    EXPECT_EQ(image.premultipliedPixel(9, 15).a, 0);
+    EXPECT_EQ(image.premultipliedPixel(21, 15).a, 0);
+    EXPECT_EQ(image.premultipliedPixel(15, 9).a, 0);
+    EXPECT_EQ(image.premultipliedPixel(15, 20).a, 0);
+}
+
+TEST(RasterCanvasLayerTest, EmptyOrEndlessBoundsAreTakenSafely) {
+    Image image = *Image::create(20, 20, 1);
+    {
+        RasterCanvas c(image);
+        c.beginBoundedTransparencyLayer(Rect::null());  // a group that shows nothing
+        c.fillRect({0, 0, 20, 20}, Color::black());
+        c.endTransparencyLayer();
+        c.beginBoundedTransparencyLayer({0, 0, INFINITY, 5});  // no usable bounds: the whole canvas
+        c.fillRect({0, 10, 20, 10}, Color::black());
+        c.endTransparencyLayer();
+    }
+    EXPECT_EQ(image.premultipliedPixel(10, 5).a, 0);
+    EXPECT_EQ(image.premultipliedPixel(10, 15).a, 255);
+}
