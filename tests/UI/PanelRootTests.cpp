@@ -6,6 +6,7 @@
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Screens/Root/PanelTabBar.h"
 #include "UI/Screens/Root/StandInPages.h"
+#include "Shop/Model/Catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,33 @@ TEST(PanelRootViewTest, OnboardingSendsItsOwnHeightUnloggedUntilDone)
     EXPECT_TRUE(h.model->settings().general.hasCompletedOnboarding.peek());
     EXPECT_TRUE(h.model->shop().economy().welcomeGiftGranted());
     EXPECT_NE(h.component<PanelTabBar>(), nullptr);
+}
+
+} // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+TEST(PanelRootViewTest, WhatsNewShowsOverThePanelUntilClosed)
+{
+    uitest::PanelHarness h;
+    h.model->updates().modify([](UpdateState& u) {
+        u.showingWhatsNew = true;
+        u.whatsNew = WhatsNew{"1.2", {"Faster panel"}};
+    });
+    h.mountAt(PanelRootView{}, {376, 600}, h.env());
+    ASSERT_NE(h.component<WhatsNewSheet>(), nullptr);
+    // Named after the mascot in the tray, by its catalogue name.
+    const std::string name = Catalog::item(h.model->mascot().equipped())->name;
+    EXPECT_NE(h.text(name + " is glad you're here."), nullptr);
+    views::Node* close = h.text("Close");
+    ASSERT_NE(close, nullptr);
+    h.clickIn(close->windowFrame());
+    h.pass(std::chrono::seconds(1));
+    EXPECT_FALSE(h.model->updates().peek().showingWhatsNew);
+    EXPECT_EQ(h.model->updates().peek().whatsNew, std::nullopt);
+    EXPECT_EQ(h.component<WhatsNewSheet>(), nullptr);
 }
 
 } // namespace
