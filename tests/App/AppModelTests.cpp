@@ -70,6 +70,26 @@ TEST(AppModelTest, ANewModelHasQuietActionsAnEmptyDetectorAndTheOverview)
     EXPECT_FALSE(model->samplingPolicy().cheerDetector.isTracking());
 }
 
+TEST(AppModelTest, TheLiveModelFetchesWeatherAndAnEphemeralRunKeepsNoWeatherFile)
+{
+    VirtualMainLoop loop;
+    const auto model = AppModel::live(parsed({"--skip-onboarding", "--mock"}), loop, {});
+    EXPECT_NE(model->weather().client(), nullptr);
+    if (!std::getenv("QELVANE_WEATHER_CACHE")) {
+        EXPECT_FALSE(model->weather().cache().file());
+    }
+    EXPECT_FALSE(model->weather().isStarted());
+}
+
+TEST(AppModelTest, TheSnapshotModelsWeatherStoreHasNoClientAndNoCache)
+{
+    VirtualMainLoop loop;
+    const auto model = AppModel::snapshot(MetricsFixture::normal, loop, {});
+    EXPECT_EQ(model->weather().client(), nullptr);
+    EXPECT_FALSE(model->weather().cache().file());
+    EXPECT_FALSE(model->weather().needsUpdates());
+}
+
 // A wired model over an empty in-memory shop, for the wiring tests.
 using WiredModel = testing::TestAppModel;
 

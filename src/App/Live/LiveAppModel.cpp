@@ -1,15 +1,19 @@
 #include "App/Model/AppModel.h"
 
 #include "App/LaunchOptions.h"
+#include "App/Model/AppInfo.h"
 #include "Core/Settings/DefaultsFile.h"
 #include "Metrics/Providers/MockMetricsProvider.h"
 #include "Metrics/Providers/SystemMetricsProvider.h"
 #include "Metrics/Readers/BatteryReader.h"
 #include "Metrics/Readers/PowerProfileLowPowerMode.h"
+#include "Platform/Linux/NetlinkPathMonitor.h"
 #include "Platform/Linux/PowerProfilesClient.h"
+#include "Platform/Net/CurlHttpTransport.h"
 #include "Shop/Debug/ShopDemo.h"
 #include "Shop/Persistence/FileShopPersistence.h"
 #include "Shop/Persistence/InMemoryShopPersistence.h"
+#include "Weather/Service/OpenMeteoClient.h"
 
 // The live model's making: the machine's readers, the user's files and the launch options belong to the
 // process, so they build with it and not with the model the screens read.
@@ -29,6 +33,24 @@ SystemReaderEnvironment liveReaders()
     };
     return environment;
 }
+
+// The forecast service over a transport of its own, on the wall clock.
+class LiveWeatherClient final : public WeatherFetching {
+public:
+    explicit LiveWeatherClient(MainLoop& loop)
+        : m_transport(loop, HttpTransport::userAgent(AppInfo::current().version)), m_client(m_transport, m_clock)
+    {
+    }
+    HttpCall forecast(const WeatherLocation& place, ForecastCompletion completion) override
+    {
+        return m_client.forecast(place, std::move(completion));
+    }
+
+private:
+    SystemClock m_clock;
+    CurlHttpTransport m_transport;
+    OpenMeteoClient m_client;
+};
 
 AppModel::ProviderFactory providerFactory(const LaunchOptions& options)
 {
@@ -89,6 +111,9 @@ std::unique_ptr<AppModel> AppModel::live(const LaunchOptions& options, MainLoop&
         .samplingWorker = nullptr,
         .makeProvider = providerFactory(options),
         .shopPersistence = std::move(shopPersistence),
+        .weatherClient = std::make_shared<LiveWeatherClient>(loop),
+        .weatherCache = WeatherCache::forSession(options.skipOnboarding),
+        .pathMonitors = NetlinkPathMonitor::factory(),
         .desktop = desktop,
     });
     // Its own change handling runs: the first-run flow counts as done for this session.

@@ -66,7 +66,14 @@ AppModel::AppModel(Parts parts)
           .monotonic = *m_monotonic,
           .activity = *m_activity,
       })
-    , m_weather(parts.weather ? std::move(parts.weather) : std::make_unique<NoWeather>())
+    , m_weather(WeatherStore::Dependencies{
+          .loop = parts.loop,
+          .settings = m_settings.weather,
+          .client = std::move(parts.weatherClient),
+          .cache = std::move(parts.weatherCache),
+          .pathMonitors = std::move(parts.pathMonitors),
+          .cacheWriter = std::move(parts.weatherCacheWriter),
+      })
     , m_updates(idleUpdates())
     , m_policy(m_settings, m_metrics)
 {
@@ -99,6 +106,7 @@ std::unique_ptr<AppModel> AppModel::snapshot(MetricsFixture fixture, MainLoop& l
                 return std::make_unique<MockMetricsProvider>(fixture, worker, mainLoop, clock);
             },
         .shopPersistence = std::make_unique<InMemoryShopPersistence>(std::move(shop), std::move(shopNotices)),
+        .weatherCacheWriter = std::make_unique<LoopExecutor>(loop),
         .calendar = calendar,
     });
     // Announces the sample to the store's observers, as a first live sample would.

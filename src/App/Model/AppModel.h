@@ -3,7 +3,6 @@
 #include "App/Model/AppDesktop.h"
 #include "App/Model/SamplingPolicy.h"
 #include "App/Model/UpdateState.h"
-#include "App/Model/WeatherService.h"
 #include "Core/Events/EventBus.h"
 #include "Core/Navigation/AppActions.h"
 #include "Core/Navigation/PanelNavigation.h"
@@ -22,6 +21,7 @@
 #include "Shop/State/MonotonicSource.h"
 #include "Shop/State/Shop.h"
 #include "Shop/State/UserActivitySource.h"
+#include "Weather/Store/WeatherStore.h"
 
 #include <functional>
 #include <memory>
@@ -53,7 +53,10 @@ public:
         ProviderFactory makeProvider;
         std::unique_ptr<AppActions> actions = nullptr;              // none: every action does nothing
         std::unique_ptr<ShopPersistence> shopPersistence = nullptr; // none: an empty shop kept in memory
-        std::unique_ptr<WeatherService> weather = nullptr;          // none: no weather
+        std::shared_ptr<WeatherFetching> weatherClient = nullptr;   // none: the weather is never fetched
+        WeatherCache weatherCache = {};                             // none: no weather file
+        PathMonitorFactory pathMonitors = {};                       // none: no network watch
+        std::unique_ptr<Executor> weatherCacheWriter = nullptr;     // none: a utility worker of its own
         std::unique_ptr<MonotonicSource> monotonic = nullptr;       // none: the machine's boot-time clock
         std::unique_ptr<UserActivitySource> activity = nullptr;     // none: the user counts as active
         Desktop desktop = {};
@@ -72,7 +75,8 @@ public:
 
     // The running application's model (unstarted): settings in the user's defaults, or in memory with
     // onboarding done for --skip-onboarding; the provider the options choose; the save file, or the
-    // mid-game demo in memory for --skip-onboarding; the wall clock.
+    // mid-game demo in memory for --skip-onboarding; the wall clock; the forecast service with the weather file
+    // (none for --skip-onboarding unless QELVANE_WEATHER_CACHE names one) and the netlink network watch.
     static std::unique_ptr<AppModel> live(const LaunchOptions& options, MainLoop& loop, std::span<const std::string> launchArguments,
                                           std::unique_ptr<ShopPersistence> shopPersistence = nullptr,
                                           AppDesktop desktop = AppDesktop{});
@@ -85,7 +89,7 @@ public:
     // from the launch arguments' settings keys ("-general.hasCompletedOnboarding true"); a mock provider
     // fixed on the fixture, never asked while the model is not started; the metrics store loaded with
     // the fixture's sample and chart histories; the mascot settled on it; the mid-game demo shop (or
-    // `shop`) in memory with `shopNotices`; a clock fixed at the fixtures' reference date; no weather; an
+    // `shop`) in memory with `shopNotices`; a clock fixed at the fixtures' reference date; a weather store with no client and no cache; an
     // up-to-date update state. Nothing is read from or written to the user's files. `loop` must outlive
     // the model.
     static std::unique_ptr<AppModel> snapshot(MetricsFixture fixture, MainLoop& loop,
@@ -106,7 +110,7 @@ public:
     Shop& shop() { return m_shop; }
     PanelNavigation& navigation() { return m_navigation; }
     EventBus& events() { return m_events; }
-    WeatherService& weather() { return *m_weather; }
+    WeatherStore& weather() { return m_weather; }
     const AppClock& clock() const { return *m_clock; }
     // Stays the same object for the model's life: callers may keep it across setActions().
     AppActions& actions() { return m_actionsRelay; }
@@ -172,7 +176,7 @@ private:
     Shop m_shop;
     EventBus m_events;
     PanelNavigation m_navigation;
-    std::unique_ptr<WeatherService> m_weather;
+    WeatherStore m_weather;
     Observable<UpdateState> m_updates;
 
     double m_lastMeters = 0;

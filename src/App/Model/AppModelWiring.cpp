@@ -61,11 +61,11 @@ void AppModel::wire()
 void AppModel::updateWeatherDemand()
 {
     const bool panelOpen = m_metrics.demand().isPanel();
-    if (m_weather->panelOpen() != panelOpen)
-        m_weather->setPanelOpen(panelOpen);
+    if (m_weather.panelOpen() != panelOpen)
+        m_weather.setPanelOpen(panelOpen);
     const bool cardVisible = weatherCardVisible(m_settings);
-    if (m_weather->cardVisible() != cardVisible)
-        m_weather->setCardVisible(cardVisible);
+    if (m_weather.cardVisible() != cardVisible)
+        m_weather.setCardVisible(cardVisible);
 }
 
 void AppModel::observeSample(const MetricsSnapshot& snapshot)
@@ -121,7 +121,7 @@ void AppModel::start()
     // Installs the pause watch once, reloads the frames and rebuilds the frame timer.
     m_mascot.start();
     m_shop.start();
-    m_weather->start();
+    m_weather.start();
     m_events.post(AppEvent::appLaunched(!m_settings.general.hasCompletedOnboarding.peek()));
 }
 
@@ -130,7 +130,7 @@ void AppModel::stop()
     m_metrics.stop();
     m_mascot.stop();
     m_shop.stop();
-    m_weather->stop();
+    m_weather.stop();
 }
 
 } // namespace qelvane

@@ -55,7 +55,7 @@ StatusItemController::~StatusItemController()
 std::unique_ptr<StatusItemController> StatusItemController::make(AppModel& model, MainLoop& loop, StatusItemHost& host,
                                                                  PanelPresenter& panel, ShellStatus* shell)
 {
-    return std::make_unique<StatusItemController>(Dependencies{
+    auto controller = std::make_unique<StatusItemController>(Dependencies{
         .loop = loop,
         .settings = model.settings(),
         .metrics = model.metrics(),
@@ -71,6 +71,8 @@ std::unique_ptr<StatusItemController> StatusItemController::make(AppModel& model
             return item ? std::optional<std::string>(item->name) : std::nullopt;
         },
     });
+    controller->weatherText = [&weather = model.weather()](TemperatureUnit unit) { return weather.menuBarText(unit); };
+    return controller;
 }
 
 void StatusItemController::start()

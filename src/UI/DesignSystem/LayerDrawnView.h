@@ -23,7 +23,8 @@ namespace qelvane {
 //     using RingLayerView = LayerDrawnView<RingLayers>;    // RingLayerView{{.value = 0.4}}
 //
 // Layers have no implicit animations, so there is nothing to switch off; contents follow the surface's
-// display scale.
+// display scale. A drawing whose motions are slow may name a lower frame rate for its host:
+// `static constexpr double framesPerSecond = 30;`.
 template <class D>
 concept LayerDrawing = std::equality_comparable<typename D::Props> && std::constructible_from<D, layers::LayerHost&> &&
                        requires(D& drawing, const typename D::Props& props) { drawing.update(props); };
@@ -59,7 +60,10 @@ struct LayerDrawnView {
             MainLoop* loop = runtime.resolvedLoop();
             if (!loop)
                 return views::View();
-            local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedMediaClock());
+            if constexpr (requires { Drawing::framesPerSecond; })
+                local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedMediaClock(), Drawing::framesPerSecond);
+            else
+                local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedMediaClock());
             local.drawing = std::make_unique<Drawing>(*local.host);
             if constexpr (requires(Drawing& d, gfx::Size size) { d.layout(size); }) {
                 Drawing* drawing = local.drawing.get();

@@ -1,22 +1,11 @@
 #include "UI/DesignSystem/SkyTint.h"
 
 #include "UI/DesignSystem/ColorMath.h"
+#include "UI/DesignSystem/ColorWord.h"
 #include "UI/DesignSystem/ThemeSky.h"
 #include "UI/Sky/SkyConditions.h"
 
 namespace qelvane {
-
-namespace {
-
-RGBAColor rgb255(double r, double g, double b) { return RGBAColor{r / 255.0, g / 255.0, b / 255.0, 1}; }
-
-RGBAColor opaque(RGBAColor c)
-{
-    c.a = 1;
-    return c;
-}
-
-} // namespace
 
 SkyTint SkyTint::from(const SkyConditions& c)
 {
@@ -35,22 +24,21 @@ SkyTint SkyTint::from(const SkyConditions& c)
 
 RGBAColor SkyTint::rgba() const
 {
-    const RGBAColor& top = Theme::Sky::palette(phase).topRGBA;
     switch (weather) {
     case Weather::clear:
         switch (phase) {
-        case SkyPhase::dawn: return rgb255(245, 154, 192);
-        case SkyPhase::day: return rgb255(111, 192, 255);
-        case SkyPhase::dusk: return rgb255(155, 124, 245);
-        case SkyPhase::night: return rgb255(106, 111, 224);
+        case SkyPhase::dawn: return colorFromWord(0xF59AC0);
+        case SkyPhase::day: return colorFromWord(0x6FC0FF);
+        case SkyPhase::dusk: return colorFromWord(0x9B7CF5);
+        case SkyPhase::night: return colorFromWord(0x6A6FE0);
         }
         break;
-    case Weather::heatwave: return opaque(Theme::Sky::heatwaveTopRGBA());
-    case Weather::rain: return opaque(mix(top, Theme::Sky::stormHorizonRGBA(), 0.4));
-    case Weather::storm: return opaque(Theme::Sky::stormTopRGBA());
-    case Weather::overcast: return opaque(desaturated(top, 0.75));
+    case Weather::heatwave: return Theme::Sky::heatwaveTopRGBA();
+    case Weather::storm: return Theme::Sky::stormTopRGBA();
+    case Weather::rain: return mix(Theme::Sky::palette(phase).topRGBA, Theme::Sky::stormHorizonRGBA(), 0.4);
+    case Weather::overcast: return desaturated(Theme::Sky::palette(phase).topRGBA, 0.75);
     }
-    return top;
+    return colorFromWord(0x6FC0FF);
 }
 
 } // namespace qelvane

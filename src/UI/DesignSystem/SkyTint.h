@@ -12,8 +12,8 @@ class AppModel;
 struct SkyConditions;
 struct SkyWeather;
 
-// The panel's faint colour from the header sky: the phase of the day and one of five weather classes.
-// The panel background and the cards wash themselves with `rgba()`.
+// The faint colour the panel and its cards take from the header's sky: the phase of the day and a class
+// of weather, turned into one colour by `rgba()`.
 struct SkyTint {
     enum class Weather { clear, heatwave, rain, storm, overcast };
 
@@ -31,21 +31,16 @@ struct SkyTint {
     // heat) and the real weather's sky input folded in. Defined with the panel's root.
     static SkyTint current(AppModel& model, Date date, bool dark, const std::optional<SkyWeather>& weather);
 
-    // Opaque: a colour per phase when clear, the heat-wave top, the phase's top mixed 40 % toward the storm
-    // horizon in rain, the storm top, or the phase's top desaturated by 0.75 when overcast.
+    // Opaque in every case: clear skies have a colour per phase; a heatwave and a storm their sky tops;
+    // rain is the phase's sky top mixed 40 % toward the storm horizon (OKLab), overcast that top
+    // desaturated by 0.75.
     RGBAColor rgba() const;
 };
 
-// The panel's tint for everything below the root; absent draws no sky wash.
+// The panel's current tint, handed to every view below the panel root; none means no sky wash.
 struct SkyTintKey {
     using Value = std::optional<SkyTint>;
     static Value defaultValue() { return std::nullopt; }
-};
-
-// True for the Overview's card grid while its layout is edited.
-struct LayoutEditingKey {
-    using Value = bool;
-    static Value defaultValue() { return false; }
 };
 
 } // namespace qelvane

@@ -11,4 +11,11 @@ const views::ColorPair& toggleOff()
     return c;
 }
 
+const std::vector<views::ColorPair>& coinButtonGradient()
+{
+    static const std::vector<views::ColorPair> g{views::ColorPair(colorFromWord(0xFFD666)),
+                                                 views::ColorPair(colorFromWord(0xF5A815))};
+    return g;
+}
+
 } // namespace qelvane::Theme::ShopTokens

@@ -6,6 +6,9 @@
 #include "UI/Snapshots/RingsSheet.h"
 #include "UI/Snapshots/FormsSheet.h"
 #include "UI/Snapshots/HistoryChartSheet.h"
+#include "UI/Snapshots/BarsSheet.h"
+#include "UI/Snapshots/CardsButtonsSheet.h"
+#include "UI/Snapshots/SparkLiquidSheet.h"
 #include "UI/Snapshots/PanelSheets.h"
 
 namespace qelvane {
@@ -35,6 +38,12 @@ std::vector<SnapshotScene> UISnapshots::scenes()
                             [](SnapshotAppearance) { return views::View(FormsSheet{}); }),
         SnapshotScene::view("history-chart", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
                             [](SnapshotAppearance) { return views::View(HistoryChartSheet{}); }),
+        SnapshotScene::view("bars", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(BarsSheet{}); }),
+        SnapshotScene::view("cards-buttons", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(CardsButtonsSheet{}); }),
+        SnapshotScene::view("spark-liquid", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(SparkLiquidSheet{}); }),
     };
 }
 

@@ -11,6 +11,7 @@
 #include "Platform/Views/Text.h"
 #include "Platform/Views/Transaction.h"
 #include "Platform/Views/Transition.h"
+#include "UI/DesignSystem/Components/QelButton.h"
 #include "UI/DesignSystem/FrozenAnimation.h"
 #include "UI/DesignSystem/LayoutQA.h"
 #include "UI/DesignSystem/MetricColor.h"
@@ -33,6 +34,16 @@ namespace {
 View tagged(View view, const char* id)
 {
     return ShellLog::enabled() ? layoutQAFrame(std::move(view), id) : view;
+}
+
+// An icon button of the house style with its tooltip; spoken by `label`, else by the tooltip.
+View iconButton(const char* symbol, const char* help, const char* label, Action<> action)
+{
+    return View(QelButton::icon(Symbol(symbol).font(gfx::Font::system(12, gfx::FontWeight::medium)), std::move(action)))
+        .help(help)
+        .accessibilityElement()
+        .accessibilityLabel(label ? label : help)
+        .accessibilityAddTraits(AccessibilityTraits::isButton);
 }
 
 Animation frozenWhileCapturing(const Animation& base) { return FrozenAnimation::whileCapturing(base); }
@@ -82,27 +93,16 @@ View PanelFooter::body(Ctx& cx) const
         row.add(Spacer(0));
         row.add(View(UpdateFooterPill{}).fixedSize().layoutPriority(1));
 
-        View customize = View(FooterIconButton{
-                                  .symbol = "square.and.pencil",
-                                  .help = "Customize Overview",
-                                  .label = "Customize the Overview",
-                                  .action = [&nav, reduceMotion] { beginEditing(nav, reduceMotion); },
-                              })
+        View customize = iconButton("square.and.pencil", "Customize Overview", "Customize the Overview",
+                                    [&nav, reduceMotion] { beginEditing(nav, reduceMotion); })
                              .padding(EdgeInsets{0, 0, 0, 12});
         customize = tagged(customize, "footer.edit");
         if (!f.showsCustomize)
             customize = customize.frame(0, std::nullopt).clipped().opacity(0).allowsHitTesting(false).accessibilityHidden();
         row.add(HStack(VAlign::center, 0,
-                       {customize, FooterIconButton{
-                                       .symbol = "waveform.path.ecg",
-                                       .help = "Open System Monitor",
-                                       .action = [model] { model->actions().openActivityMonitor(); },
-                                   }}));
-        row.add(FooterIconButton{
-            .symbol = "power",
-            .help = "Quit Qelvane",
-            .action = [model] { model->actions().quitApp(); },
-        });
+                       {customize, iconButton("waveform.path.ecg", "Open System Monitor", nullptr,
+                                              [model] { model->actions().openActivityMonitor(); })}));
+        row.add(iconButton("power", "Quit Qelvane", nullptr, [model] { model->actions().quitApp(); }));
         faceView = HStack(VAlign::center, 12, std::move(row))
                        .font(Theme::Typography::label())
                        .foregroundStyle(Hierarchy::secondary)
@@ -238,34 +238,5 @@ View EditLayoutBar::body(Ctx& cx, Local& local) const
 }
 
 View UpdateFooterPill::body(Ctx&) const { return View(); }
-
-View FooterIconButton::body(Ctx& cx, Local& local) const
-{
-    const bool enabled = cx.env<IsEnabledKey>();
-    const bool hovered = local.hovered.get() && enabled;
-    const bool pressed = local.pressed.get() && enabled;
-    Observable<bool>* hover = &local.hovered;
-    Observable<bool>* press = &local.pressed;
-    View button = Symbol(symbol)
-                      .font(gfx::Font::system(12, gfx::FontWeight::medium))
-                      .frame(26, 22)
-                      .background(Shape::capsule().fill(hovered ? Style(Theme::Surface::controlFill())
-                                                                : Style(gfx::Color{0, 0, 0, 0})))
-                      .contentShape(Shape::capsule())
-                      .scaleEffect(pressed ? 0.96 : 1)
-                      .opacity(enabled ? (pressed ? 0.96 : 1) : 0.45)
-                      .onHover([hover](bool inside) {
-                          withAnimation(inside ? Theme::Motion::hover() : Theme::Motion::hoverOut(), [&] { hover->set(inside); });
-                      })
-                      .onPressingChanged([press](bool down) {
-                          withAnimation(down ? Theme::Motion::press() : Theme::Motion::snappy(), [&] { press->set(down); });
-                      })
-                      .onTapGesture([action = action] { action(); })
-                      .help(help)
-                      .accessibilityElement()
-                      .accessibilityLabel(label.value_or(help))
-                      .accessibilityAddTraits(AccessibilityTraits::isButton);
-    return button;
-}
 
 } // namespace qelvane

@@ -91,21 +91,4 @@ struct UpdateFooterPill {
     views::View body(views::Ctx& cx) const;
 };
 
-// A footer icon button: the symbol on a capsule that shows on hover, a small press, 45 % when disabled.
-// Stands in for the house icon button style.
-struct FooterIconButton {
-    std::string symbol;
-    std::string help;
-    std::optional<std::string> label{};
-    views::Action<> action{};
-
-    bool operator==(const FooterIconButton&) const = default;
-
-    struct Local {
-        Observable<bool> hovered{false};
-        Observable<bool> pressed{false};
-    };
-    views::View body(views::Ctx& cx, Local& local) const;
-};
-
 } // namespace qelvane

@@ -1,0 +1,15 @@
+#include "App/Model/WeatherGreetingFont.h"
+
+#include "Platform/Graphics/Text.h"
+#include "Weather/Model/WeatherGreeting.h"
+
+namespace qelvane {
+
+double weatherGreetingWidth(std::string_view utf8)
+{
+    static const gfx::Font font =
+        gfx::Font::rounded(WeatherGreeting::kFontSize, gfx::FontWeight::bold).withTracking(WeatherGreeting::kTracking);
+    return gfx::Text::measure(utf8, font).width;
+}
+
+} // namespace qelvane

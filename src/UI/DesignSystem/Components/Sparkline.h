@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Platform/Graphics/Canvas.h"
+#include "Platform/Views/View.h"
+#include "UI/DesignSystem/Components/SparkGeometry.h"
+#include "UI/DesignSystem/Components/SparklineNSView.h"
+#include "UI/DesignSystem/MetricColor.h"
+
+#include <optional>
+#include <vector>
+
+namespace qelvane {
+
+// Recent samples of one metric (oldest first; a value that is not a number is a gap) as a smooth line
+// over a soft gradient fill, with an optional dot on the newest sample, filling the frame it is given.
+// Live (animatesLive, and no Reduce Motion) it is the layer-drawn SparklineNSView, which slides one step
+// per new sample and eases between scales; otherwise the still StaticSparkline drawn from the same
+// geometry. Hidden from accessibility; takes no clicks.
+struct Sparkline {
+    std::vector<double> samples{};
+    MetricColor color{0, 0, 0, 0, {}};
+    std::optional<double> maxValue{}; // absent: the scale grows with the data
+    double floor = 0;                 // smallest top of a growing scale
+    bool mirrored = false;            // hang from the top edge
+    double lineWidth = 1.5;
+    bool showsDot = false;
+    double fillOpacity = 0.22;
+    double scrollDuration = 1; // seconds a slide lasts until the time between samples is measured
+    bool autoRange = false;    // zoom onto the data when maxValue is given
+
+    // Same samples (a NaN equal to a NaN), colours and settings: the parent's re-render skips this one.
+    bool operator==(const Sparkline& other) const;
+    views::View body(views::Ctx& cx) const;
+};
+
+// The still sparkline: ghost, gradient area, glow, line and dot drawn into (0, 0, size) and clipped to it.
+struct StaticSparkline {
+    std::vector<double> samples{};
+    SparkScale scale{};
+    RGBAColor color{}; // the member of the metric's base pair for the scheme
+    bool mirrored = false;
+    double lineWidth = 1.5;
+    bool showsDot = false;
+    double fillOpacity = 0.22;
+
+    void draw(gfx::Canvas& canvas, gfx::Size size) const;
+};
+
+// The layer-drawn sparkline as a view: a SparklineNSView in a layer host, handed each new configuration.
+struct SparklineLayerView {
+    SparklineNSView::Config config{};
+
+    bool operator==(const SparklineLayerView& other) const;
+    views::View body(views::Ctx& cx) const;
+};
+
+} // namespace qelvane

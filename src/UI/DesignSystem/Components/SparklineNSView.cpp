@@ -1,0 +1,304 @@
+#include "UI/DesignSystem/Components/SparklineNSView.h"
+
+#include "Core/Util/RasterLock.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Layers/BasicAnimation.h"
+#include "Platform/Layers/LayerRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qelvane {
+
+namespace {
+
+using layers::Layer;
+using layers::LayerKind;
+
+// Slides and rescales are slow: 30 frames a second draw them smoothly.
+constexpr layers::FrameRateRange slowFrames{0, 30, 30};
+
+gfx::Color withAlpha(const RGBAColor& c, double a) { return {c.r, c.g, c.b, a}; }
+
+bool sameSample(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+bool styleChanged(const SparklineNSView::Config& a, const SparklineNSView::Config& b)
+{
+    return a.color != b.color || a.mirrored != b.mirrored || a.lineWidth != b.lineWidth || a.showsDot != b.showsDot ||
+           a.fillOpacity != b.fillOpacity;
+}
+
+// The window moved on by one: same length of at least 3, and the old list without its first sample is
+// the new one without its last.
+bool movedOnByOne(const std::vector<double>& old, const std::vector<double>& now)
+{
+    const std::size_t n = now.size();
+    if (old.size() != n || n < 3)
+        return false;
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        if (!sameSample(old[i + 1], now[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool SparklineNSView::sameSamples(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameSample);
+}
+
+SparklineNSView::SparklineNSView(layers::LayerHost& host) : m_host(host)
+{
+    Layers& l = m_layers;
+    l.plot = Layer::make();
+    l.ghost = Layer::make(LayerKind::shape);
+    l.fillBody = Layer::make();
+    l.fill = Layer::make(LayerKind::gradient);
+    l.area = Layer::make(LayerKind::shape);
+    l.glow = Layer::make(LayerKind::shape);
+    l.line = Layer::make(LayerKind::shape);
+    l.dot = Layer::make();
+    l.halo = Layer::make();
+    l.core = Layer::make();
+    l.plot->name = "plot";
+    l.ghost->name = "ghost";
+    l.fillBody->name = "fillBody";
+    l.fill->name = "fill";
+    l.area->name = "area";
+    l.glow->name = "glow";
+    l.line->name = "line";
+    l.dot->name = "dot";
+    l.halo->name = "halo";
+    l.core->name = "core";
+
+    host.root()->model().masksToBounds = true;
+    host.root()->addSublayer(l.plot);
+    l.plot->addSublayer(l.ghost);
+    // A gradient seen through a mask takes two surface-sized offscreen passes a frame; at rest the fill
+    // is one bitmap, drawn per redraw, that slides with the plot.
+    l.fill->setMask(l.area);
+    l.plot->addSublayer(l.fillBody);
+    for (const auto& stroke : {l.glow, l.line}) {
+        stroke->model().fillColor = gfx::Color::clear();
+        stroke->model().lineCap = gfx::LineCap::round;
+        stroke->model().lineJoin = gfx::LineJoin::round;
+        l.plot->addSublayer(stroke);
+    }
+    l.plot->addSublayer(l.dot);
+    l.halo->setFrame({-4, -4, 8, 8});
+    l.halo->model().cornerRadius = 4;
+    l.core->setFrame({-2, -2, 4, 4});
+    l.core->model().cornerRadius = 2;
+    l.dot->addSublayer(l.halo);
+    l.dot->addSublayer(l.core);
+    l.dot->model().hidden = true;
+}
+
+void SparklineNSView::layout(gfx::Size size)
+{
+    if (size == m_drawnSize || !m_config)
+        return;
+    m_drawnSize = size;
+    const gfx::Rect rect{0, 0, size.width, size.height};
+    for (const auto& layer : {m_layers.plot, m_layers.ghost, m_layers.glow, m_layers.line})
+        layer->setFrame(rect);
+    // The gradient paints only inside its bounds: it reaches a whole width to the left, so the fill under
+    // the hidden first sample shows while the plot slides in from the right. The area mask stays in the
+    // plot's coordinates.
+    m_layers.fill->setFrame({-size.width, 0, 2 * size.width, size.height});
+    m_layers.area->setFrame({size.width, 0, size.width, size.height});
+    m_layers.dot->setFrame({});
+    // An ease toward the old size's paths would end at the wrong place: the new size is drawn at rest.
+    for (const auto& layer : {m_layers.line, m_layers.glow, m_layers.area, m_layers.dot})
+        layer->removeAnimation("rescale");
+    showFillBody();
+    m_scaleFrom = m_config->scale;
+    m_scaleTo = m_config->scale;
+    redraw(*m_config, std::nullopt, std::nullopt);
+}
+
+void SparklineNSView::update(const Config& incoming)
+{
+    const std::optional<Config> old = std::move(m_config);
+    m_config = incoming;
+    const Config& now = *m_config;
+    const gfx::Size size = bounds();
+    if (!(size.width > 1 && size.height > 1))
+        return; // drawn by the layout that follows a change of size
+    if (!old || m_drawnSize != size) {
+        m_drawnSize = {};
+        layout(size);
+        return;
+    }
+
+    const bool style = styleChanged(*old, now);
+    const bool same = sameSamples(old->samples, now.samples);
+    const double t = m_host.mediaTime();
+    std::optional<double> slide;
+    if (same) {
+        if (old->scale == now.scale && !style)
+            return;
+    } else {
+        if (movedOnByOne(old->samples, now.samples)) {
+            if (m_lastArrival)
+                m_interval = std::clamp(t - *m_lastArrival, 0.25, 6.0);
+            slide = m_interval ? *m_interval : now.expectedInterval;
+        }
+        m_lastArrival = t;
+    }
+
+    if (m_scaleTo && now.scale == *m_scaleTo && !(t < m_scaleStart + rescaleDuration && !same)) {
+        redraw(now, slide, std::nullopt);
+        return;
+    }
+    // A new scale, or new samples while a rescale runs: (re)start it from the scale reached.
+    const SparkScale from = currentScale(t).value_or(now.scale);
+    m_scaleFrom = from;
+    m_scaleTo = now.scale;
+    m_scaleStart = t;
+    redraw(now, slide, from);
+}
+
+std::optional<SparkScale> SparklineNSView::currentScale(double t) const
+{
+    if (!m_scaleFrom || !m_scaleTo)
+        return std::nullopt;
+    const double p = (t - m_scaleStart) * 4;
+    double e = 0;
+    if (p > 0) {
+        const double q = 1 - std::min(p, 1.0);
+        e = 1 - q * q * q;
+    }
+    return SparkScale{m_scaleFrom->bottom + (m_scaleTo->bottom - m_scaleFrom->bottom) * e,
+                      m_scaleFrom->top + (m_scaleTo->top - m_scaleFrom->top) * e, m_scaleTo->ghostTop};
+}
+
+void SparklineNSView::drawFillBody(double reach)
+{
+    const gfx::Size size = bounds();
+    m_layers.fillBody->model().contents.reset();
+    if (!(size.width > 0 && size.height > 0) || !(reach >= 0))
+        return;
+    // Only what the plot can show: from the hidden first sample (one step left) to the right edge.
+    const double left = std::min(std::ceil(reach) + 1, size.width);
+    m_layers.fillBody->setFrame({-left, 0, size.width + left, size.height});
+    // Never below 2 pixels a point: a 1x screen gets it sharp, a denser one at its own scale.
+    const double scale = std::max(m_host.backingScale(), 2.0);
+    const Layer& fill = *m_layers.fill;
+    // Drawn as it stands after any ease on the area: the bitmap replaces the masked gradient at rest.
+    const double later = m_host.mediaTime() + 2 * rescaleDuration;
+    m_layers.fillBody->model().contents = RasterLock::run([&]() -> std::optional<gfx::Image> {
+        auto image = gfx::Image::createForPoints({size.width + left, size.height}, scale);
+        if (!image)
+            return std::nullopt;
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        canvas.translate(left, 0); // plot x = 0 lies `left` into the bitmap
+        layers::LayerRenderer::render(fill, canvas, later);
+        return image;
+    });
+}
+
+void SparklineNSView::showFillBody()
+{
+    m_layers.fill->removeFromSuperlayer();
+    m_layers.fillBody->model().hidden = false;
+    m_host.setNeedsDisplay();
+}
+
+void SparklineNSView::redraw(const Config& c, std::optional<double> scroll, std::optional<SparkScale> rescaleFrom)
+{
+    const gfx::Size size = bounds();
+    const double pad = SparkGeometry::pad(c.showsDot, c.lineWidth);
+    const double inset = SparkGeometry::inset(c.showsDot);
+    const std::vector<SparkPoint> points = SparkGeometry::points(c.samples, c.scale, size, pad, inset, c.mirrored);
+    const SparkPaths paths = SparkGeometry::paths(points, size.height, pad, c.mirrored);
+    Layers& l = m_layers;
+    const RGBAColor& k = c.color;
+
+    l.line->model().path = paths.line;
+    l.line->model().strokeColor = withAlpha(k, k.a);
+    l.line->model().lineWidth = c.lineWidth;
+    l.glow->model().path = paths.line;
+    l.glow->model().strokeColor = withAlpha(k, 0.16);
+    l.glow->model().lineWidth = 2.6 * c.lineWidth;
+    l.area->model().path = paths.area;
+    l.fill->model().colors = {withAlpha(k, c.fillOpacity), withAlpha(k, 0)};
+    l.fill->model().startPoint = c.mirrored ? gfx::Point{0.5, 1} : gfx::Point{0.5, 0};
+    l.fill->model().endPoint = c.mirrored ? gfx::Point{0.5, 0} : gfx::Point{0.5, 1};
+
+    if (!c.scale.ghostTop) {
+        l.ghost->model().hidden = true;
+    } else {
+        l.ghost->model().hidden = false;
+        l.ghost->model().fillColor = withAlpha(k, 0.14);
+        gfx::Path ghost;
+        if (*c.scale.ghostTop > 0 && c.samples.size() >= 3) {
+            const SparkScale full{0, *c.scale.ghostTop, std::nullopt};
+            ghost = SparkGeometry::paths(SparkGeometry::points(c.samples, full, size, pad, inset, c.mirrored), size.height,
+                                         pad, c.mirrored)
+                        .area;
+        }
+        l.ghost->model().path = ghost;
+    }
+
+    const std::optional<gfx::Point> newest = points.empty() ? std::nullopt : points.back();
+    l.dot->model().hidden = !newest || !c.showsDot;
+    l.halo->model().backgroundColor = withAlpha(k, 0.25);
+    l.core->model().backgroundColor = withAlpha(k, k.a);
+    if (newest)
+        l.dot->model().position = *newest;
+
+    const std::size_t n = c.samples.size();
+    drawFillBody(points.empty() ? -1 : (size.width - inset) / double(n - 2));
+    if (rescaleFrom) {
+        const std::vector<SparkPoint> fromPoints =
+            SparkGeometry::points(c.samples, *rescaleFrom, size, pad, inset, c.mirrored);
+        const SparkPaths fromPaths = SparkGeometry::paths(fromPoints, size.height, pad, c.mirrored);
+        const auto add = [](Layer& layer, const char* keyPath, layers::LayerValue from, layers::LayerValue to,
+                            std::function<void(bool)> completion = {}) {
+            layers::BasicAnimation a(keyPath);
+            a.fromValue = std::move(from);
+            a.toValue = std::move(to);
+            a.timing.duration = rescaleDuration;
+            a.timingFunction = ease;
+            a.preferredFrameRateRange = slowFrames;
+            a.completion = std::move(completion);
+            layer.addAnimation("rescale", a);
+        };
+        add(*l.line, "path", fromPaths.line, paths.line);
+        add(*l.glow, "path", fromPaths.line, paths.line);
+        // While the area eases, the masked gradient shows it; the bitmap comes back when it is done (a
+        // replaced ease hands over to the one replacing it).
+        if (!fillEasing()) {
+            const auto at = std::find(l.plot->sublayers().begin(), l.plot->sublayers().end(), l.fillBody);
+            l.plot->insertSublayer(l.fill, std::size_t(at - l.plot->sublayers().begin()) + 1);
+        }
+        l.fillBody->model().hidden = true;
+        add(*l.area, "path", fromPaths.area, paths.area, [this, alive = std::weak_ptr<bool>(m_alive)](bool finished) {
+            if (finished && alive.lock())
+                showFillBody();
+        });
+        const std::optional<gfx::Point> fromNewest = fromPoints.empty() ? std::nullopt : fromPoints.back();
+        if (fromNewest && newest)
+            add(*l.dot, "position", *fromNewest, *newest);
+    }
+    if (!scroll && !rescaleFrom)
+        l.plot->removeAnimation("scroll");
+    if (scroll) {
+        const double step = n >= 3 ? (size.width - inset) / double(n - 2) : 0;
+        double current = 0;
+        if (const auto shown = l.plot->presentationValue("transform.translation.x", m_host.mediaTime()))
+            if (const double* x = std::get_if<double>(&*shown))
+                current = *x;
+        layers::BasicAnimation a("transform.translation.x");
+        a.fromValue = step + current;
+        a.toValue = 0.0;
+        a.timing.duration = *scroll;
+        a.preferredFrameRateRange = slowFrames;
+        l.plot->addAnimation("scroll", a);
+    }
+    m_host.setNeedsDisplay();
+}
+
+} // namespace qelvane
