@@ -1,5 +1,6 @@
 #include "PanelRootHarness.h"
 
+#include "UI/DesignSystem/Components/QelButton.h"
 #include "UI/Screens/Overview/LayoutStore.h"
 #include "UI/Screens/Root/PanelFooter.h"
 
@@ -80,6 +81,12 @@ TEST(PanelFooterTest, CustomizeCollapsesAwayFromTheGrid)
     const auto moved = h.element("Open System Monitor");
     ASSERT_TRUE(moved.has_value());
     EXPECT_DOUBLE_EQ(moved->x, monitor->x);
+    int buttons = 0;
+    h.find(*h.host->root(), [&buttons](const views::Node& n) {
+        buttons += dynamic_cast<const views::ComponentDesc<QelButton>*>(&n.desc()) != nullptr;
+        return false;
+    });
+    EXPECT_EQ(buttons, 3);
     h.click({edit->x + edit->width / 2, edit->y + edit->height / 2});
     EXPECT_FALSE(h.nav().editingLayout.peek());
 }
