@@ -1,6 +1,6 @@
 #include "App/SnapshotModes.h"
 
-#include "App/AppInfo.h"
+#include "App/Model/AppInfo.h"
 #include "App/OverviewCardVisibility.h"
 #include "App/Model/AppModel.h"
 #include "App/ProcessArguments.h"
