@@ -4,6 +4,10 @@
 #include "UI/DesignSystem/ThemePalette.h"
 #include "UI/DesignSystem/ThemeShopTokens.h"
 #include "UI/DesignSystem/ThemeStatus.h"
+#include "UI/DesignSystem/ThemeSurface.h"
+#include "UI/DesignSystem/Components/FishCoin.h"
+#include "UI/DesignSystem/Components/ShopPricePill.h"
+#include "UI/DesignSystem/Components/ShopRarityBadge.h"
 #include "UI/Screens/Shop/RarityStyle.h"
 #include "UI/Screens/Shop/ShopReadModel.h"
 
@@ -169,6 +173,57 @@ TEST(ShopWidgetsPricePill, KindEquality)
     EXPECT_NE(ShopPricePillKind::price(10, true), ShopPricePillKind::price(11, true));
     EXPECT_NE(ShopPricePillKind::locked("a"), ShopPricePillKind::locked("b"));
     EXPECT_NE(ShopPricePillKind::equipped(), ShopPricePillKind::owned());
+}
+
+} // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+TEST(ShopWidgetsPricePill, ColoursPerKind)
+{
+    using Kind = ShopPricePill::Kind;
+    const views::Style secondary(views::Hierarchy::secondary);
+    const views::Style control(Theme::Surface::controlFill());
+    struct Case {
+        const char* name;
+        Kind kind;
+        views::Style foreground, background;
+    };
+    const std::vector<Case> cases{
+        {"affordable", Kind::price(1500, true), Theme::Coin::ink(), views::Style(Theme::Coin::face()).opacity(0.2)},
+        {"not affordable", Kind::price(1500, false), secondary, control},
+        {"locked", Kind::locked("30 days"), secondary, control},
+        {"equipped", Kind::equipped(), views::ColorPair(word(0x13804C), word(0x7FEBB2)),
+         views::ColorPair(word(0x1FAF6A, 0.16), word(0x3DDC8A, 0.18))},
+        {"owned", Kind::owned(), secondary, control},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShopPricePill::foreground(c.kind), c.foreground);
+        EXPECT_EQ(ShopPricePill::background(c.kind), c.background);
+    }
+}
+
+TEST(ShopWidgetsCoin, RimAndShineWidths)
+{
+    EXPECT_DOUBLE_EQ(FishCoin::rimWidth(9), 1);
+    EXPECT_DOUBLE_EQ(FishCoin::shineWidth(9), 1);
+    EXPECT_DOUBLE_EQ(FishCoin::rimWidth(28), 2);
+    EXPECT_NEAR(FishCoin::shineWidth(28), 2.333, 0.001);
+}
+
+TEST(ShopWidgetsRarity, HoloBadgeInkRunsIntoPink)
+{
+    const RarityStyle legendary = RarityStyle::of(Rarity::legendary);
+    EXPECT_EQ(ShopRarityBadge::foreground(legendary),
+              views::Style(views::LinearGradient{views::evenStops({legendary.ink, ShopRarityBadge::holoPink()}),
+                                                 views::UnitPoint::leading(), views::UnitPoint::trailing()}));
+    EXPECT_EQ(ShopRarityBadge::holoPink().light, word(0xC2337A));
+    EXPECT_EQ(ShopRarityBadge::holoPink().dark, word(0xFF9ACB));
+    const RarityStyle rare = RarityStyle::of(Rarity::rare);
+    EXPECT_EQ(ShopRarityBadge::foreground(rare), views::Style(rare.ink));
 }
 
 } // namespace

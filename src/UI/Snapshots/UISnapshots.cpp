@@ -9,6 +9,7 @@
 #include "UI/Snapshots/BarsSheet.h"
 #include "UI/Snapshots/CardsButtonsSheet.h"
 #include "UI/Snapshots/SparkLiquidSheet.h"
+#include "UI/Snapshots/ShopWidgetsSheet.h"
 
 namespace qelvane {
 
@@ -37,6 +38,8 @@ std::vector<SnapshotScene> UISnapshots::scenes()
                             [](SnapshotAppearance) { return views::View(CardsButtonsSheet{}); }),
         SnapshotScene::view("spark-liquid", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
                             [](SnapshotAppearance) { return views::View(SparkLiquidSheet{}); }),
+        SnapshotScene::view("shop-widgets", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(ShopWidgetsSheet{}); }),
     };
 }
 

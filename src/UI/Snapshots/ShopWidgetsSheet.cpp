@@ -1,0 +1,112 @@
+#include "UI/Snapshots/ShopWidgetsSheet.h"
+
+#include "Platform/Views/Ctx.h"
+#include "Platform/Views/Shape.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Text.h"
+#include "UI/DesignSystem/Components/CoinPill.h"
+#include "UI/DesignSystem/Components/FishCoin.h"
+#include "UI/DesignSystem/Components/Pill.h"
+#include "UI/DesignSystem/Components/ShopPricePill.h"
+#include "UI/DesignSystem/Components/ShopRarityBadge.h"
+#include "UI/DesignSystem/ThemePalette.h"
+#include "UI/DesignSystem/ThemeStatus.h"
+#include "UI/DesignSystem/ThemeSurface.h"
+#include "UI/DesignSystem/ThemeTypography.h"
+
+#include <string>
+#include <vector>
+
+namespace qelvane {
+
+namespace {
+
+using namespace views;
+namespace Typography = Theme::Typography;
+
+constexpr double kMargin = 24;
+
+View label(const std::string& text)
+{
+    return Text(text).font(Typography::micro()).foregroundStyle(Hierarchy::secondary).lineLimit(1);
+}
+
+View section(const std::string& title, const std::string& note, Children rows)
+{
+    std::vector<View> all{VStack(HAlign::leading, 2, {
+        Text(title).font(Typography::title()).foregroundStyle(Hierarchy::primary),
+        label(note),
+    })};
+    for (View& v : std::move(rows).take())
+        all.push_back(std::move(v));
+    return VStack(HAlign::leading, 12, Children(std::move(all)));
+}
+
+View captioned(View content, const std::string& caption)
+{
+    return VStack(HAlign::leading, 6, {std::move(content), label(caption)});
+}
+
+View row(std::vector<View> items, double spacing = 20)
+{
+    return HStack(VAlign::top, spacing, Children(std::move(items)));
+}
+
+} // namespace
+
+View ShopWidgetsSheet::body(Ctx& cx) const
+{
+    const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
+
+    std::vector<View> coins;
+    for (double s : {9.0, 12.0, 14.0, 20.0, 28.0, 56.0})
+        coins.push_back(captioned(View(FishCoin{s}), std::to_string(int(s)) + " pt"));
+    coins.push_back(captioned(View(FishCoin{28, 0.35}).opacity(0.8), "28 pt, saturation 0.35"));
+
+    const View pills = row({
+        captioned(View(Pill{"Normal", Theme::Palette::memory().soft, Theme::Palette::memory().ink}), "text only"),
+        captioned(View(Pill{"Charging", Theme::Palette::battery().soft, Theme::Palette::battery().ink, "bolt.fill",
+                            Theme::Palette::battery().base}),
+                  "dot, symbol, text"),
+        captioned(View(Pill{"A long status that never truncates", Theme::Surface::controlFill(), Hierarchy::secondary}), "long"),
+        captioned(View(CoinPill{1250, 0}), "coin pill 1,250"),
+        captioned(View(CoinAmountPill{1250, false}), "amount"),
+        captioned(View(CoinAmountPill{-5, true}), "-5 dimmed"),
+    });
+
+    using Kind = ShopPricePill::Kind;
+    const View prices = row({
+        captioned(View(ShopPricePill{Kind::price(1500, true)}), "affordable"),
+        captioned(View(ShopPricePill{Kind::price(1500, false)}), "not affordable"),
+        captioned(View(ShopPricePill{Kind::locked("30 days")}), "streak lock"),
+        captioned(View(ShopPricePill{Kind::locked("Night Owl")}), "achievement lock"),
+        captioned(View(ShopPricePill{Kind::equipped()}), "equipped"),
+        captioned(View(ShopPricePill{Kind::owned()}), "owned"),
+    });
+
+    std::vector<View> compact, full;
+    for (Rarity r : {Rarity::starter, Rarity::common, Rarity::rare, Rarity::epic, Rarity::legendary, Rarity::secret}) {
+        compact.push_back(View(ShopRarityBadge{RarityStyle::of(r), true}));
+        full.push_back(View(ShopRarityBadge{RarityStyle::of(r), false}));
+    }
+    const View badges = VStack(HAlign::leading, 10, {
+        captioned(HStack(VAlign::center, 10, Children(std::move(compact))), "compact: symbol only, 14 pt"),
+        captioned(HStack(VAlign::center, 10, Children(std::move(full))), "full, 16 pt; legendary ink runs into pink"),
+    });
+
+    return VStack(HAlign::leading, 26, {
+               VStack(HAlign::leading, 2, {
+                   Text("Shop widgets").font(Typography::greeting()).foregroundStyle(Hierarchy::primary),
+                   label(dark ? "dark appearance" : "light appearance"),
+               }),
+               section("Fish coin", "disc, rim s/14 (at least 1), fish, shine arc", {HStack(VAlign::bottom, 20, Children(std::move(coins)))}),
+               section("Pills", "20 pt capsule; coin pill 24 pt raised; amount pill 22 pt", {pills}),
+               section("Price pill", "every kind, 22 pt", {prices}),
+               section("Rarity badge", "per rarity", {badges}),
+           })
+        .padding(kMargin)
+        .frame(width, std::nullopt, Alignment::topLeading())
+        .background(Shape::rect().fill(Theme::Surface::snapshotMaterial()));
+}
+
+} // namespace qelvane
