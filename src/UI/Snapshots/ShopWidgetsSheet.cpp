@@ -9,6 +9,8 @@
 #include "UI/DesignSystem/Components/Pill.h"
 #include "UI/DesignSystem/Components/ShopPricePill.h"
 #include "UI/DesignSystem/Components/ShopRarityBadge.h"
+#include "UI/DesignSystem/Components/ShopRing.h"
+#include "UI/DesignSystem/ThemeCoin.h"
 #include "UI/DesignSystem/ThemePalette.h"
 #include "UI/DesignSystem/ThemeStatus.h"
 #include "UI/DesignSystem/ThemeSurface.h"
@@ -94,6 +96,15 @@ View ShopWidgetsSheet::body(Ctx& cx) const
         captioned(HStack(VAlign::center, 10, Children(std::move(full))), "full, 16 pt; legendary ink runs into pink"),
     });
 
+    std::vector<View> rings;
+    const std::vector<views::ColorPair> coinArc{Theme::Coin::face(), Theme::Coin::edge()};
+    for (const auto& [v, caption] : std::vector<std::pair<double, std::string>>{
+             {-0.3, "-0.3: track only"}, {0.005, "0.005: a dot"}, {0.5, "0.5"}, {1.4, "1.4: full"}})
+        rings.push_back(captioned(View(ShopRing{v, coinArc, Theme::Surface::markTrack(), 44, 5, [] { return View(FishCoin{16}); }}),
+                                  caption));
+    rings.push_back(captioned(View(ShopRing{0.7, {Theme::Palette::gpu().base}, Theme::Surface::markTrack(), 44, 5}),
+                              "0.7, one colour"));
+
     return VStack(HAlign::leading, 26, {
                VStack(HAlign::leading, 2, {
                    Text("Shop widgets").font(Typography::greeting()).foregroundStyle(Hierarchy::primary),
@@ -103,6 +114,7 @@ View ShopWidgetsSheet::body(Ctx& cx) const
                section("Pills", "20 pt capsule; coin pill 24 pt raised; amount pill 22 pt", {pills}),
                section("Price pill", "every kind, 22 pt", {prices}),
                section("Rarity badge", "per rarity", {badges}),
+               section("Progress ring", "44 pt, 5 pt line; clockwise from twelve o'clock", {row(std::move(rings), 28)}),
            })
         .padding(kMargin)
         .frame(width, std::nullopt, Alignment::topLeading())
