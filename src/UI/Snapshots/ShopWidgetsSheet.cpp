@@ -10,6 +10,7 @@
 #include "UI/DesignSystem/Components/ShopPricePill.h"
 #include "UI/DesignSystem/Components/ShopRarityBadge.h"
 #include "UI/DesignSystem/Components/ShopRing.h"
+#include "UI/DesignSystem/Components/ShopConfetti.h"
 #include "UI/DesignSystem/ThemeCoin.h"
 #include "UI/DesignSystem/ThemePalette.h"
 #include "UI/DesignSystem/ThemeStatus.h"
@@ -105,6 +106,17 @@ View ShopWidgetsSheet::body(Ctx& cx) const
     rings.push_back(captioned(View(ShopRing{0.7, {Theme::Palette::gpu().base}, Theme::Surface::markTrack(), 44, 5}),
                               "0.7, one colour"));
 
+    // The detail page's celebration frozen at 0.45 s: coins from the wallet up to the stage, confetti over them.
+    const std::vector<views::ColorPair> confettiColors{Theme::Coin::face(), Theme::Palette::memory().base,
+                                                       Theme::Palette::gpu().base, Theme::Palette::disk().base};
+    const View celebration = ZStack({
+        Shape::roundedRect(14).fill(Theme::Surface::controlFill()),
+        View(ShopCoinStream{.t = 0.45, .from = {60, 270}, .to = {188, 90}, .count = 10, .interval = 0.06,
+                            .flight = 0.7, .lift = 50, .coinSize = 14}),
+        View(ShopConfetti{.t = 0.45, .origin = {188, 150}, .colors = confettiColors, .count = 44, .seed = 7,
+                          .speedLow = 260, .speedHigh = 420, .scale = 1}),
+    }).frame(376, 300);
+
     return VStack(HAlign::leading, 26, {
                VStack(HAlign::leading, 2, {
                    Text("Shop widgets").font(Typography::greeting()).foregroundStyle(Hierarchy::primary),
@@ -115,6 +127,7 @@ View ShopWidgetsSheet::body(Ctx& cx) const
                section("Price pill", "every kind, 22 pt", {prices}),
                section("Rarity badge", "per rarity", {badges}),
                section("Progress ring", "44 pt, 5 pt line; clockwise from twelve o'clock", {row(std::move(rings), 28)}),
+               section("Celebration", "44 confetti pieces and 10 coins frozen at 0.45 s", {celebration}),
            })
         .padding(kMargin)
         .frame(width, std::nullopt, Alignment::topLeading())
