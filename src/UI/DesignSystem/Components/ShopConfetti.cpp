@@ -168,25 +168,28 @@ void ShopCoinStream::draw(gfx::Canvas& canvas, const gfx::Image& coin) const
     }
 }
 
+void ShopCoinStream::render(gfx::Canvas& canvas, ColorScheme scheme) const
+{
+    if (count <= 0 || !(coinSize > 0) || coins().empty())
+        return;
+    // The coin is drawn once per draw at the device scale and stamped for every coin in the air.
+    const double scale = std::max(1.0, canvas.userToDeviceTransform().averageScale());
+    const std::optional<gfx::Image> coin = RasterLock::run([&]() -> std::optional<gfx::Image> {
+        std::optional<gfx::Image> image = gfx::Image::createForPoints({coinSize, coinSize}, scale);
+        if (!image)
+            return std::nullopt;
+        gfx::RasterCanvas c(*image, gfx::CanvasOrientation::yDown);
+        FishCoin::draw(c, coinSize, scheme);
+        return image;
+    });
+    if (coin)
+        draw(canvas, *coin);
+}
+
 View ShopCoinStream::body(Ctx& cx) const
 {
     const ColorScheme scheme = cx.env<ColorSchemeKey>();
-    return CanvasView([self = *this, scheme](gfx::Canvas& canvas, Size) {
-               if (self.count <= 0 || !(self.coinSize > 0))
-                   return;
-               // The coin is drawn once per draw at the device scale and stamped for every coin in the air.
-               const double scale = std::max(1.0, canvas.userToDeviceTransform().averageScale());
-               const std::optional<gfx::Image> coin = RasterLock::run([&]() -> std::optional<gfx::Image> {
-                   std::optional<gfx::Image> image = gfx::Image::createForPoints({self.coinSize, self.coinSize}, scale);
-                   if (!image)
-                       return std::nullopt;
-                   gfx::RasterCanvas c(*image, gfx::CanvasOrientation::yDown);
-                   FishCoin::draw(c, self.coinSize, scheme);
-                   return image;
-               });
-               if (coin)
-                   self.draw(canvas, *coin);
-           })
+    return CanvasView([self = *this, scheme](gfx::Canvas& canvas, Size) { self.render(canvas, scheme); })
         .allowsHitTesting(false)
         .accessibilityHidden();
 }

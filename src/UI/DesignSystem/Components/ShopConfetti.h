@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/Canvas.h"
 #include "Platform/Graphics/Path.h"
+#include "Platform/Views/EnvironmentKeys.h"
 #include "Platform/Views/Style.h"
 #include "Platform/Views/View.h"
 
@@ -79,6 +80,8 @@ struct ShopCoinStream {
     std::vector<Coin> coins() const;
     // Stamps `coin` (a FishCoin bitmap, `coinSize` points square) for every visible coin.
     void draw(gfx::Canvas& canvas, const gfx::Image& coin) const;
+    // Draws the coin once at the canvas's device scale and stamps it; nothing when no coin is in the air.
+    void render(gfx::Canvas& canvas, views::ColorScheme scheme) const;
 
     bool operator==(const ShopCoinStream&) const = default;
     views::View body(views::Ctx& cx) const;
