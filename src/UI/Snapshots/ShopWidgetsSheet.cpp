@@ -11,13 +11,21 @@
 #include "UI/DesignSystem/Components/ShopRarityBadge.h"
 #include "UI/DesignSystem/Components/ShopRing.h"
 #include "UI/DesignSystem/Components/ShopConfetti.h"
+#include "UI/DesignSystem/Components/ShopOutlineLayers.h"
+#include "Core/Runtime/VirtualMainLoop.h"
+#include "Platform/Layers/LayerHost.h"
+#include "Platform/Layers/MediaClock.h"
+#include "Platform/Views/Graphic.h"
+#include "UI/DesignSystem/ThemeShopTokens.h"
 #include "UI/DesignSystem/ThemeCoin.h"
 #include "UI/DesignSystem/ThemePalette.h"
 #include "UI/DesignSystem/ThemeStatus.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 
+#include <algorithm>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace qelvane {
@@ -53,6 +61,35 @@ View captioned(View content, const std::string& caption)
 View row(std::vector<View> items, double spacing = 20)
 {
     return HStack(VAlign::top, spacing, Children(std::move(items)));
+}
+
+std::vector<gfx::Color> resolvedAll(const std::vector<views::ColorPair>& pairs, bool dark)
+{
+    std::vector<gfx::Color> out;
+    for (const auto& p : pairs)
+        out.push_back(p.resolve(dark ? ColorScheme::dark : ColorScheme::light));
+    return out;
+}
+
+// A layer-drawn outline as it stands when built: its host on a still media clock, drawn once.
+template <class Drawing>
+View stillLayers(typename Drawing::Props props)
+{
+    return CanvasView([props](gfx::Canvas& canvas, Size size) {
+        VirtualMainLoop loop;
+        auto clock = std::make_shared<layers::ManualMediaClock>(10);
+        layers::LayerHost host(loop, clock);
+        Drawing drawing = [&] {
+            if constexpr (std::is_same_v<Drawing, ShopCountdownRingNSView>)
+                return Drawing(host, [] { return Date::fromUnixSeconds(1'800'000'000); });
+            else
+                return Drawing(host);
+        }();
+        host.setOnLayout([&drawing](gfx::Size s) { drawing.layout(s); });
+        drawing.update(props);
+        host.setSize({size.width, size.height});
+        host.render(canvas);
+    });
 }
 
 } // namespace
@@ -117,6 +154,31 @@ View ShopWidgetsSheet::body(Ctx& cx) const
                           .speedLow = 260, .speedHigh = 420, .scale = 1}),
     }).frame(376, 300);
 
+    const Date deadlineNow = Date::fromUnixSeconds(1'800'000'000);
+    const auto countdown = [&](double left, double size) {
+        std::vector<views::ColorPair> cpu = Theme::Palette::cpu().gradient;
+        std::reverse(cpu.begin(), cpu.end());
+        return stillLayers<ShopCountdownRingNSView>({deadlineNow.addingSeconds(left), 30, resolvedAll(cpu, dark),
+                                                     Theme::Palette::cpu().soft.resolve(dark ? ColorScheme::dark : ColorScheme::light),
+                                                     size > 20 ? 4 : 2.5})
+            .frame(size, size);
+    };
+    const View outlines = row({
+        captioned(ZStack({Shape::roundedRect(14).fill(Theme::Surface::controlFill()),
+                          stillLayers<ShopHoloStrokeNSView>({resolvedAll(Theme::ShopTokens::holo(), dark), 14, 1.2})})
+                      .frame(120, 150),
+                  "holo stroke, 1.2 pt, at pi/5"),
+        captioned(ZStack({Shape::roundedRect(14).fill(Theme::Surface::controlFill()),
+                          stillLayers<ShopHoloStrokeNSView>({resolvedAll(Theme::ShopTokens::holo(), dark), 14, 3})})
+                      .frame(120, 150),
+                  "3 pt"),
+        captioned(HStack(VAlign::center, 12, {countdown(30, 14), countdown(15, 14), countdown(15, 36), countdown(10, 36), countdown(-1, 36)}),
+                  "countdown: 30, 15; 15, 10, past"),
+        captioned(stillLayers<ShopPulseRingNSView>({Theme::Coin::face().resolve(dark ? ColorScheme::dark : ColorScheme::light), 2, {3, 2.2}})
+                      .frame(16, 16),
+                  "pulse ring at 0.4"),
+    }, 28);
+
     return VStack(HAlign::leading, 26, {
                VStack(HAlign::leading, 2, {
                    Text("Shop widgets").font(Typography::greeting()).foregroundStyle(Hierarchy::primary),
@@ -128,6 +190,7 @@ View ShopWidgetsSheet::body(Ctx& cx) const
                section("Rarity badge", "per rarity", {badges}),
                section("Progress ring", "44 pt, 5 pt line; clockwise from twelve o'clock", {row(std::move(rings), 28)}),
                section("Celebration", "44 confetti pieces and 10 coins frozen at 0.45 s", {celebration}),
+               section("Outlines", "layer-drawn, as built (a still media clock)", {outlines}),
            })
         .padding(kMargin)
         .frame(width, std::nullopt, Alignment::topLeading())
