@@ -3,6 +3,8 @@
 #include "Platform/Layers/MediaClock.h"
 #include "UI/DesignSystem/Components/ShopOutlineLayers.h"
 
+#include "ViewHarness.h"
+
 #include <gtest/gtest.h>
 
 #include <numbers>
@@ -143,6 +145,29 @@ TEST_F(ShopWidgetsPulse, BreathesThroughRebuilds)
     advance(0.8);
     EXPECT_NEAR(value(ring.ring(), "opacity"), 0.4, 1e-9);
     EXPECT_EQ(ring.ring().model().lineDashPattern, (std::vector<double>{3, 2.2}));
+}
+
+// The spinning outline while shown, and nothing once its view leaves.
+struct MaybeHolo {
+    const Observable<bool>* shown = nullptr;
+    bool operator==(const MaybeHolo&) const = default;
+    views::View body(views::Ctx&) const
+    {
+        return when(shown->get(), views::View(ShopHoloStrokeLayerView{14, 1.2}).frame(100, 30));
+    }
+};
+
+TEST(ShopWidgetsOutlineView, FramesOnlyWhileOnScreen)
+{
+    uitest::ViewHarness h;
+    Observable<bool> shown{true};
+    h.mount(views::View(MaybeHolo{&shown}));
+    h.advance(durationFromSeconds(0.1));
+    EXPECT_GT(h.loop.pendingTimerCount(), 0u); // the spin asks for frames
+    shown.set(false);
+    h.update();
+    h.advance(durationFromSeconds(0.1));
+    EXPECT_EQ(h.loop.pendingTimerCount(), 0u);
 }
 
 } // namespace
