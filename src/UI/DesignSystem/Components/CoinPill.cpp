@@ -11,13 +11,30 @@
 #include "UI/DesignSystem/ThemeShadow.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
+#include "UI/DesignSystem/UIRuntime.h"
+#include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/Transaction.h"
+#include "Core/Runtime/Clocks.h"
 
 namespace qelvane {
 
 using namespace views;
 
-View CoinPill::body(Ctx&) const
+View CoinPill::body(Ctx& cx, Local& local) const
 {
+    MainLoop* loop = cx.env<UIRuntimeKey>().resolvedLoop();
+    const bool reduceMotion = cx.env<ReduceMotionKey>();
+    if (local.lastBump && *local.lastBump != bump && !reduceMotion && loop) {
+        // The pop runs from the loop, after this update: up on a soft spring, then back on a bouncier one.
+        Local* l = &local;
+        local.rise = loop->postAfter(Duration::zero(), Duration::zero(), [l] {
+            withAnimation(Animation::springDuration(0.5, 0.15), [l] { l->popped.set(true); });
+        });
+        local.fall = loop->postAfter(durationFromSeconds(popRise), Duration::zero(), [l] {
+            withAnimation(Animation::springDuration(0.5, 0.3), [l] { l->popped.set(false); });
+        });
+    }
+    local.lastBump = bump;
     Ticker ticker;
     ticker.parts = {Format::grouped(balance), "", static_cast<double>(balance)};
     ticker.size = 13;
@@ -36,6 +53,7 @@ View CoinPill::body(Ctx&) const
             Shape::capsule().strokeBorder(Style(Theme::Coin::face()).opacity(0.35), 0.5),
         }))
         .fixedSize()
+        .scaleEffect(local.popped.get() ? popScale : 1)
         .animation(Theme::Motion::bouncy(), balance)
         .accessibilityElement()
         .accessibilityLabel(Format::grouped(balance) + " Fish");
