@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace qelvane {
 namespace {
 
@@ -66,6 +69,16 @@ TEST_F(ShopWidgetsMomentClock, RunZeroPublishesOneFrameAndStopsOnTheNext)
     EXPECT_TRUE(clock.isRunning());
     clock.stop();
     EXPECT_FALSE(clock.isRunning());
+}
+
+TEST_F(ShopWidgetsMomentClock, ALengthThatIsNotANumberRunsOneFrame)
+{
+    for (double seconds : {std::nan(""), std::numeric_limits<double>::infinity(), -4.0}) {
+        clock.run(seconds);
+        EXPECT_TRUE(clock.isRunning());
+        advance(1.0 / 60);
+        EXPECT_FALSE(clock.isRunning()) << seconds;
+    }
 }
 
 TEST_F(ShopWidgetsMomentClock, FramesAtSixtyPerSecond)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 namespace qelvane {
@@ -89,6 +90,7 @@ TEST(ShopWidgetsCountdownFraction, Table)
     EXPECT_DOUBLE_EQ(ShopCountdownRingNSView::fraction(now.addingSeconds(45), 30, now), 1);
     EXPECT_DOUBLE_EQ(ShopCountdownRingNSView::fraction(now.addingSeconds(-1), 30, now), 0);
     EXPECT_NEAR(ShopCountdownRingNSView::fraction(now.addingSeconds(0.05), 0, now), 0.5, 1e-5); // total at least 0.1
+    EXPECT_DOUBLE_EQ(ShopCountdownRingNSView::fraction(Date::fromSecondsSinceReferenceDate(std::nan("")), 30, now), 0);
 }
 
 struct ShopWidgetsHolo : OutlineFixture {

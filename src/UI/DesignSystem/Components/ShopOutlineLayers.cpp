@@ -111,7 +111,8 @@ ShopCountdownRingNSView::ShopCountdownRingNSView(layers::LayerHost& host, std::f
 
 double ShopCountdownRingNSView::fraction(Date endsAt, double total, Date now)
 {
-    const double remaining = std::max(endsAt.secondsSince(now), 0.0);
+    const double left = endsAt.secondsSince(now);
+    const double remaining = left > 0 ? left : 0;
     const double f = remaining / std::max(total, 0.1);
     return std::isnan(f) ? 0 : std::min(f, 1.0);
 }
@@ -145,7 +146,8 @@ void ShopCountdownRingNSView::build()
     circle.addArc({W / 2, H / 2}, std::max(std::min(W, H) / 2 - w / 2, 0.0), -pi / 2, 3 * pi / 2,
                   gfx::ArcDirection::counterClockwise);
     const Date now = m_now();
-    const double remaining = std::max(m_endsAt->secondsSince(now), 0.0);
+    const double left = m_endsAt->secondsSince(now);
+    const double remaining = left > 0 ? left : 0; // a deadline that is not a number has passed
     const gfx::Rect bounds{0, 0, W, H};
     for (Layer* l : {m_track.get(), m_arc.get()}) {
         l->setFrame(bounds);

@@ -1,5 +1,7 @@
 #include "UI/Screens/Shop/ShopMomentClock.h"
 
+#include <cmath>
+
 namespace qelvane {
 
 ShopMomentClock::ShopMomentClock(MainLoop& loop, const AppClock& clock)
@@ -9,6 +11,9 @@ ShopMomentClock::ShopMomentClock(MainLoop& loop, const AppClock& clock)
 
 void ShopMomentClock::run(double seconds)
 {
+    // A length that is not a finite number would keep the driver running for ever: it runs one frame.
+    if (!std::isfinite(seconds) || seconds < 0)
+        seconds = 0;
     const Date now = m_clock.now();
     const Date end = now.addingSeconds(seconds);
     if (!(end < m_until))
