@@ -88,6 +88,21 @@ void addInterfaceSymbols(SymbolRegistry& r) {
         star.close();
         return merged({star, star.strokedCopy(StrokeStyle::rounded(0.04))});
     });
+    r.add("circle.fill", [](double) { return disc({0.5, 0.5}, 0.42); });
+    r.add("diamond.fill", [](double) {
+        return roundedPolygon({{0.5, 0.04}, {0.94, 0.5}, {0.5, 0.96}, {0.06, 0.5}}, 0.06);
+    });
+    r.add("hexagon.fill", [](double) {
+        return roundedPolygon({{0.5, 0.04}, {0.9, 0.27}, {0.9, 0.73}, {0.5, 0.96}, {0.1, 0.73}, {0.1, 0.27}}, 0.06);
+    });
+    r.add("questionmark.diamond.fill", [](double w) {
+        // The mark is cut out of the diamond, y up: the hook above, the dot below.
+        Path hook;
+        hook.addArc({0.5, 0.62}, 0.12, pi, -pi / 2 + 0.35, ArcDirection::clockwise);
+        hook.lineTo({0.5, 0.4});
+        return cut(roundedPolygon({{0.5, 0.02}, {0.98, 0.5}, {0.5, 0.98}, {0.02, 0.5}}, 0.06),
+                   {hook.strokedCopy(StrokeStyle::rounded(w * 1.1)), disc({0.5, 0.27}, w * 0.8)});
+    });
     r.add("heart.fill", [](double) {
         Path h;
         h.moveTo({0.5, 0.1});

@@ -10,6 +10,7 @@
 #include "UI/Snapshots/CardsButtonsSheet.h"
 #include "UI/Snapshots/SparkLiquidSheet.h"
 #include "UI/Snapshots/PanelSheets.h"
+#include "UI/Snapshots/ShopWidgetsSheet.h"
 
 namespace qelvane {
 
@@ -44,6 +45,8 @@ std::vector<SnapshotScene> UISnapshots::scenes()
                             [](SnapshotAppearance) { return views::View(CardsButtonsSheet{}); }),
         SnapshotScene::view("spark-liquid", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
                             [](SnapshotAppearance) { return views::View(SparkLiquidSheet{}); }),
+        SnapshotScene::view("shop-widgets", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                            [](SnapshotAppearance) { return views::View(ShopWidgetsSheet{}); }),
     };
 }
 
