@@ -1,6 +1,7 @@
 #include "App/SnapshotModes.h"
 
-#include "App/AppInfo.h"
+#include "App/Model/AppInfo.h"
+#include "App/OverviewCardVisibility.h"
 #include "App/Model/AppModel.h"
 #include "App/ProcessArguments.h"
 #include "Core/Runtime/RealTimeMainLoop.h"
@@ -28,7 +29,9 @@ int SnapshotModes::run(const LaunchOptions& options, const Io& io)
         .registry = io.registry,
         .makeModel =
             [&loop, &io](MetricsFixture fixture) -> std::shared_ptr<AppModel> {
-                return AppModel::snapshot(fixture, loop, io.launchArguments);
+                std::shared_ptr<AppModel> model = AppModel::snapshot(fixture, loop, io.launchArguments);
+                model->setCardVisibility(overviewCardShown);
+                return model;
             },
         .renderer = renderer,
         .app = info.name + " " + info.version + " (" + info.build + ")",

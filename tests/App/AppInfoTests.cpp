@@ -1,4 +1,4 @@
-#include "App/AppInfo.h"
+#include "App/Model/AppInfo.h"
 
 #include <gtest/gtest.h>
 

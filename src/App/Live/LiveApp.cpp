@@ -1,12 +1,15 @@
 #include "App/Live/LiveApp.h"
 
-#include "App/AppInfo.h"
+#include "App/Model/AppInfo.h"
+#include "App/OverviewCardVisibility.h"
 #include "Core/Runtime/Log.h"
 #include "Core/Util/AppDataLocation.h"
 #include "Core/Util/RawEnum.h"
 #include "Shop/Persistence/FileShopPersistence.h"
 #include "Shop/Persistence/InMemoryShopPersistence.h"
+#include "Platform/Shell/PanelContent.h"
 #include "UI/DesignSystem/FrameClock.h"
+#include "UI/Screens/Root/PanelRootView.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -57,6 +60,7 @@ LiveApp::LiveApp(const LaunchOptions& options, LiveShell& shell, std::vector<std
 LiveApp::~LiveApp()
 {
     m_shell.watchSessionEnd(nullptr);
+    PanelContent::setFactory(nullptr);
     FrameClock::shared().unbind();
 }
 
@@ -100,8 +104,18 @@ std::optional<int> LiveApp::launch()
     }
     const bool existingUser = directory && std::filesystem::exists(FileShopPersistence::liveURL());
     m_model = AppModel::live(m_options, m_shell.loop(), m_arguments, std::move(persistence), m_shell.desktop());
+    m_model->setCardVisibility(overviewCardShown);
     PanelDesktop* panelDesktop = m_shell.panelDesktop();
     m_panel = std::make_unique<PanelController>(*m_model, m_shell.loop(), panelDesktop ? *panelDesktop : m_nullDesktop);
+    // Each opening hosts a fresh root over the model, in the panel's appearance and the desktop's motion.
+    PanelContent::setFactory([this, panelDesktop](bool dark) {
+        return PanelRootView::hosted(*m_model, PanelRootView::Hosting{
+                                                   .dark = dark,
+                                                   .reduceMotion = panelDesktop && panelDesktop->reduceMotion(),
+                                                   .loop = &m_shell.loop(),
+                                                   .frameClock = &FrameClock::shared(),
+                                               });
+    });
     m_panel->setKeepOpen(m_options.keepPanelOpen);
     m_panel->setQuitHandler([this] { terminate(); });
     makeStatusItem(panelDesktop ? *panelDesktop : m_nullDesktop);

@@ -1,25 +1,15 @@
 #include "App/Model/AppModel.h"
 
-#include "App/AppInfo.h"
-#include "App/LaunchOptions.h"
+#include "App/Model/AppInfo.h"
 #include "Core/Runtime/LoopExecutor.h"
 #include "Core/Runtime/SerialExecutor.h"
-#include "Core/Settings/DefaultsFile.h"
 #include "Mascot/Characters/MascotRoster.h"
 #include "Metrics/Providers/MockMetricsProvider.h"
-#include "Metrics/Providers/SystemMetricsProvider.h"
-#include "Metrics/Readers/BatteryReader.h"
-#include "Metrics/Readers/PowerProfileLowPowerMode.h"
 #include "Metrics/Readers/ProcessDisplayName.h"
-#include "Platform/Linux/NetlinkPathMonitor.h"
-#include "Platform/Linux/PowerProfilesClient.h"
-#include "Platform/Net/CurlHttpTransport.h"
 #include "Shop/Model/Catalog.h"
 #include "Shop/Debug/ShopDemo.h"
-#include "Shop/Persistence/FileShopPersistence.h"
 #include "Shop/Persistence/InMemoryShopPersistence.h"
 #include "Shop/State/SystemMonotonicSource.h"
-#include "Weather/Service/OpenMeteoClient.h"
 
 namespace qelvane {
 
@@ -34,56 +24,6 @@ UpdateState idleUpdates()
     state.version = info.version;
     state.build = info.build;
     return state;
-}
-
-// The machine's readers, with the battery's low-power mode taken from the power profile daemon.
-SystemReaderEnvironment liveReaders()
-{
-    SystemReaderEnvironment environment = SystemReaderEnvironment::live();
-    environment.factories.battery = [] {
-        return std::make_unique<BatteryReader>(
-            KernelTrees::live(), UptimeClock::live(),
-            std::make_unique<PowerProfileLowPowerMode>(&PowerProfilesClient::activeProfile, UptimeClock::live()));
-    };
-    return environment;
-}
-
-// The forecast service over a transport of its own, on the wall clock.
-class LiveWeatherClient final : public WeatherFetching {
-public:
-    explicit LiveWeatherClient(MainLoop& loop)
-        : m_transport(loop, HttpTransport::userAgent(AppInfo::current().version)), m_client(m_transport, m_clock)
-    {
-    }
-    HttpCall forecast(const WeatherLocation& place, ForecastCompletion completion) override
-    {
-        return m_client.forecast(place, std::move(completion));
-    }
-
-private:
-    SystemClock m_clock;
-    CurlHttpTransport m_transport;
-    OpenMeteoClient m_client;
-};
-
-AppModel::ProviderFactory providerFactory(const LaunchOptions& options)
-{
-    switch (AppModel::providerKind(options)) {
-    case AppModel::ProviderKind::fixture:
-        return [fixture = *options.fixture](Executor& worker, MainLoop& loop, const AppClock& clock) {
-            return std::make_unique<MockMetricsProvider>(fixture, worker, loop, clock);
-        };
-    case AppModel::ProviderKind::mockLive:
-        return [](Executor& worker, MainLoop& loop, const AppClock& clock) {
-            return std::make_unique<MockMetricsProvider>(MockMetricsProvider::Live{AppModel::kMockSeed}, worker, loop,
-                                                         clock);
-        };
-    case AppModel::ProviderKind::system:
-        break;
-    }
-    return [](Executor& worker, MainLoop& loop, const AppClock&) {
-        return std::make_unique<SystemMetricsProvider>(loop, worker, liveReaders());
-    };
 }
 
 } // namespace
@@ -135,6 +75,7 @@ AppModel::AppModel(Parts parts)
           .cacheWriter = std::move(parts.weatherCacheWriter),
       })
     , m_updates(idleUpdates())
+    , m_cardVisibility(std::move(parts.cardVisibility))
     , m_policy(m_settings, m_metrics)
 {
     wire();
@@ -147,53 +88,11 @@ void AppModel::setActions(std::unique_ptr<AppActions> actions)
     m_actions = actions ? std::move(actions) : std::make_unique<AppActions>();
 }
 
-AppModel::ProviderKind AppModel::providerKind(const LaunchOptions& options)
+void AppModel::setCardVisibility(CardVisibility visibility)
 {
-    if (options.fixture)
-        return ProviderKind::fixture;
-    if (options.forceMock)
-        return ProviderKind::mockLive;
-    return ProviderKind::system;
-}
-
-std::shared_ptr<DefaultsStore> AppModel::liveSettingsStore(const LaunchOptions& options,
-                                                           std::span<const std::string> launchArguments)
-{
-    if (options.skipOnboarding)
-        return DefaultsStore::ephemeral(launchArguments);
-    return std::make_shared<DefaultsStore>(std::make_shared<DefaultsFile>(DefaultsFile::standardPath()));
-}
-
-std::unique_ptr<AppModel> AppModel::live(const LaunchOptions& options, MainLoop& loop,
-                                         std::span<const std::string> launchArguments,
-                                         std::unique_ptr<ShopPersistence> shopPersistence, Desktop desktop)
-{
-    auto clock = std::make_unique<SystemClock>();
-    if (!shopPersistence) {
-        if (options.skipOnboarding)
-            shopPersistence = std::make_unique<InMemoryShopPersistence>(
-                ShopDemos::state(ShopDemo::midGame, clock->now(), Calendar::current()));
-        else
-            shopPersistence = std::make_unique<FileShopPersistence>(
-                FileShopPersistence::liveURL(), FileShopPersistence::kLiveBackupIntervalSeconds, *clock);
-    }
-    auto model = std::make_unique<AppModel>(Parts{
-        .loop = loop,
-        .store = liveSettingsStore(options, launchArguments),
-        .clock = std::move(clock),
-        .samplingWorker = nullptr,
-        .makeProvider = providerFactory(options),
-        .shopPersistence = std::move(shopPersistence),
-        .weatherClient = std::make_shared<LiveWeatherClient>(loop),
-        .weatherCache = WeatherCache::forSession(options.skipOnboarding),
-        .pathMonitors = NetlinkPathMonitor::factory(),
-        .desktop = desktop,
-    });
-    // Its own change handling runs: the first-run flow counts as done for this session.
-    if (options.skipOnboarding)
-        model->settings().general.hasCompletedOnboarding.set(true);
-    model->mascot().setUserIdleOverride(options.idleSecondsOverride);
-    return model;
+    m_cardVisibility = std::move(visibility);
+    // A fresh token: the old one watches only what the previous function read.
+    m_weatherDemand = ObservationToken::started(m_loop, m_lifetime.guard([this] { updateWeatherDemand(); }));
 }
 
 std::unique_ptr<AppModel> AppModel::snapshot(MetricsFixture fixture, MainLoop& loop,

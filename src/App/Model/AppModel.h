@@ -28,6 +28,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace qelvane {
 
@@ -45,6 +46,10 @@ public:
 
     using Desktop = AppDesktop;
 
+    // Whether the Overview shows the card with the id. The model does not know the card kinds: the app
+    // installs the layout resolver's answer. Without one no card counts as shown.
+    using CardVisibility = std::function<bool(const AppSettings& settings, std::string_view id)>;
+
     struct Parts {
         MainLoop& loop;
         std::shared_ptr<DefaultsStore> store;
@@ -61,6 +66,7 @@ public:
         std::unique_ptr<UserActivitySource> activity = nullptr;     // none: the user counts as active
         Desktop desktop = {};
         std::optional<Calendar> calendar = std::nullopt;           // none: the user's time zone
+        CardVisibility cardVisibility = nullptr;                    // none: no card counts as shown
     };
 
     // Which metrics provider a launch asks for: a fixture wins over --mock, which wins over the machine.
@@ -116,6 +122,8 @@ public:
     AppActions& actions() { return m_actionsRelay; }
     // The shell replaces the do-nothing actions once its windows exist; actions() then reaches them.
     void setActions(std::unique_ptr<AppActions> actions);
+    // Replaces the card visibility and decides the weather store's demand again with it.
+    void setCardVisibility(CardVisibility visibility);
     const MetricsProviding& provider() const { return *m_provider; }
     const Observable<UpdateState>& updates() const { return m_updates; }
     Observable<UpdateState>& updates() { return m_updates; }
@@ -178,6 +186,7 @@ private:
     PanelNavigation m_navigation;
     WeatherStore m_weather;
     Observable<UpdateState> m_updates;
+    CardVisibility m_cardVisibility;
 
     double m_lastMeters = 0;
     std::optional<std::uint64_t> m_lastDownBytes;

@@ -12,17 +12,6 @@ namespace {
 
 constexpr std::string_view kWeatherCard = "weather";
 
-// Whether the Overview shows the weather card: the stored layout decides when there is one; otherwise
-// the default arrangement, which holds it unless the legacy hidden list names it.
-bool weatherCardVisible(const AppSettings& settings)
-{
-    if (const auto& layout = settings.layout.overview.get()) {
-        return std::ranges::any_of(layout->cards,
-                                   [](const OverviewLayout::Card& card) { return card.id == kWeatherCard && !card.hidden; });
-    }
-    return std::ranges::find(settings.monitoring.hiddenCards.get(), kWeatherCard) == settings.monitoring.hiddenCards.get().end();
-}
-
 } // namespace
 
 void AppModel::wire()
@@ -63,7 +52,9 @@ void AppModel::updateWeatherDemand()
     const bool panelOpen = m_metrics.demand().isPanel();
     if (m_weather.panelOpen() != panelOpen)
         m_weather.setPanelOpen(panelOpen);
-    const bool cardVisible = weatherCardVisible(m_settings);
+    // The effective Overview layout decides; reading it through the installed function makes this token
+    // follow the layout and the legacy hidden list.
+    const bool cardVisible = m_cardVisibility && m_cardVisibility(m_settings, kWeatherCard);
     if (m_weather.cardVisible() != cardVisible)
         m_weather.setCardVisible(cardVisible);
 }

@@ -4,8 +4,17 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qelvane {
+
+// The notes of a version the user has not seen yet, shown once in the What's New sheet.
+struct WhatsNew {
+    std::string version;
+    std::vector<std::string> notes;
+
+    bool operator==(const WhatsNew&) const = default;
+};
 
 // The software-update state the root model holds for the screens, until the updater fills it: idle with
 // the running version and build.
@@ -21,6 +30,18 @@ struct UpdateState {
     bool automaticallyDownloads = false;
     std::optional<double> progress;
     bool needsAttention = false;
+    // The version offered, downloading, ready or installing; absent otherwise.
+    std::optional<std::string> pendingVersion;
+    // The What's New sheet is to be shown, with this record.
+    bool showingWhatsNew = false;
+    std::optional<WhatsNew> whatsNew;
+
+    // Closes the sheet and forgets its record.
+    void finishWhatsNew()
+    {
+        showingWhatsNew = false;
+        whatsNew.reset();
+    }
 
     // False while checking, downloading or installing.
     bool canCheck() const { return phase != Phase::checking && phase != Phase::downloading && phase != Phase::installing; }

@@ -4,9 +4,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace qelvane {
+
+class HttpCallState;
 
 // One GET. The defaults are those of the app's online requests.
 struct HttpRequest {
@@ -21,6 +24,8 @@ struct HttpRequest {
     bool followRedirects = true;
     // Plain http to 127.0.0.1 or ::1 (test servers); otherwise only https is sent.
     bool allowLoopbackHttp = false;
+    // The request is cancelled with this call too (the search that made it).
+    std::shared_ptr<const HttpCallState> parent;
 };
 
 // A complete answer, whatever its status.

@@ -17,13 +17,18 @@ using HttpResult = std::variant<HttpResponse, HttpError>;
 // The shared state of one request, held by its transport and its caller.
 class HttpCallState {
 public:
+    HttpCallState() = default;
+    // A request that also counts as cancelled once `parent` is (a search and the requests it makes).
+    explicit HttpCallState(std::shared_ptr<const HttpCallState> parent) : m_parent(std::move(parent)) {}
+
     // Safe from any thread. The request stops as soon as the transport notices; its completion then
     // reports abortedByCallback, even when the whole answer had already arrived.
     void cancel() { m_cancelled.store(true); }
-    bool isCancelled() const { return m_cancelled.load(); }
+    bool isCancelled() const { return m_cancelled.load() || (m_parent && m_parent->isCancelled()); }
 
 private:
     std::atomic<bool> m_cancelled{false};
+    std::shared_ptr<const HttpCallState> m_parent;
 };
 
 // A handle to a request in flight. Dropping it does not cancel the request.
@@ -31,6 +36,13 @@ class HttpCall {
 public:
     HttpCall() = default;
     explicit HttpCall(std::shared_ptr<HttpCallState> state) : m_state(std::move(state)) {}
+    // A call for work made of several requests: cancelling it cancels every request made with
+    // HttpRequest::parent set to state().
+    static HttpCall group(std::shared_ptr<const HttpCallState> parent = {})
+    {
+        return HttpCall(std::make_shared<HttpCallState>(std::move(parent)));
+    }
+    const std::shared_ptr<HttpCallState>& state() const { return m_state; }
     void cancel() const
     {
         if (m_state)

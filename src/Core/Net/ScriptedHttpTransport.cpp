@@ -11,8 +11,8 @@ HttpCall ScriptedHttpTransport::get(HttpRequest request, Completion completion)
         answer = std::move(m_queue.front());
         m_queue.pop_front();
     }
+    auto state = std::make_shared<HttpCallState>(request.parent);
     m_requests.push_back(std::move(request));
-    auto state = std::make_shared<HttpCallState>();
     auto deliver = [state, result = std::move(answer.result), completion = std::move(completion)]() mutable {
         if (state->isCancelled())
             completion(HttpError{HttpErrorCode::abortedByCallback, 0, "cancelled"});

@@ -8,5 +8,6 @@ namespace qelvane::gfx::symboldrawings {
 void addInterfaceSymbols(SymbolRegistry& registry);
 void addStatusSymbols(SymbolRegistry& registry);
 void addWeatherSymbols(SymbolRegistry& registry);
+void addPanelSymbols(SymbolRegistry& registry);
 
 }  // namespace qelvane::gfx::symboldrawings

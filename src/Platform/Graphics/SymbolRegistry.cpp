@@ -40,6 +40,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         SymbolRegistry r;
         symboldrawings::addInterfaceSymbols(r);
         symboldrawings::addStatusSymbols(r);
+        symboldrawings::addPanelSymbols(r);
         symboldrawings::addWeatherSymbols(r);
         return r;
     }();

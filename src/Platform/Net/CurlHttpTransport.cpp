@@ -199,7 +199,7 @@ HttpCall CurlHttpTransport::get(HttpRequest request, Completion completion)
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
     transfer->completion = std::move(completion);
-    transfer->state = std::make_shared<HttpCallState>();
+    transfer->state = std::make_shared<HttpCallState>(transfer->request.parent);
     HttpCall call(transfer->state);
     if (!m_multi) {
         m_loop.post([completion = std::move(transfer->completion)] {

@@ -1,9 +1,9 @@
 #include "Platform/Shell/QtPanelWidget.h"
 
+#include "Platform/Shell/PanelContent.h"
 #include "Platform/Shell/QtPanelWindow.h"
 #include "Platform/Shell/X11ManagerSelection.h"
 #include "Platform/Views/HostWidget.h"
-#include "Platform/Views/Stack.h"
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -37,12 +37,6 @@ bool supportsOpacity()
     static const bool supported = QGuiApplication::platformName() != QLatin1String("offscreen") &&
                                   QGuiApplication::platformName() != QLatin1String("minimal");
     return supported;
-}
-
-// Until the panel's screens exist the host shows nothing.
-views::View placeholderRoot()
-{
-    return views::ZStack({});
 }
 
 } // namespace
@@ -90,6 +84,8 @@ void QtPanelWidget::setDark(bool dark)
     if (dark == m_dark)
         return;
     m_dark = dark;
+    if (m_content)
+        m_content->setRoot(PanelContent::make(m_dark));
     update();
 }
 
@@ -104,7 +100,7 @@ void QtPanelWidget::setOpaqueBackground(bool opaque)
 void QtPanelWidget::installContent(bool highContrast)
 {
     teardownContent();
-    m_content = new views::HostWidget(placeholderRoot(), {}, this);
+    m_content = new views::HostWidget(PanelContent::make(m_dark), {}, this);
     m_content->setAttribute(Qt::WA_TranslucentBackground);
     m_content->setGeometry(rect());
     m_content->show();

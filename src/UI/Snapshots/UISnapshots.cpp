@@ -9,10 +9,17 @@
 #include "UI/Snapshots/BarsSheet.h"
 #include "UI/Snapshots/CardsButtonsSheet.h"
 #include "UI/Snapshots/SparkLiquidSheet.h"
+#include "UI/Snapshots/PanelSheets.h"
 
 namespace qelvane {
 
-std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext&) { return scenes(); }
+std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
+{
+    std::vector<SnapshotScene> all = scenes();
+    for (SnapshotScene& scene : PanelSheets::scenes(context.model))
+        all.push_back(std::move(scene));
+    return all;
+}
 
 std::vector<SnapshotScene> UISnapshots::scenes()
 {

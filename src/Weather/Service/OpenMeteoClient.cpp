@@ -17,8 +17,10 @@ std::string coordinate(double degrees)
     return std::string(buffer, result.ptr);
 }
 
+} // namespace
+
 // Percent-encodes a query value; the separators used in the variable lists and zone names stay.
-std::string queryValue(std::string_view text)
+std::string openMeteoQueryValue(std::string_view text)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
@@ -34,6 +36,13 @@ std::string queryValue(std::string_view text)
         }
     }
     return out;
+}
+
+namespace {
+
+std::string queryValue(std::string_view text)
+{
+    return openMeteoQueryValue(text);
 }
 
 template <std::size_t N>
@@ -88,7 +97,8 @@ std::string OpenMeteoClient::forecastURL(const WeatherLocation& place) const
     return url;
 }
 
-HttpCall OpenMeteoClient::get(const std::string& url, BodyCompletion completion)
+HttpCall OpenMeteoClient::get(const std::string& url, BodyCompletion completion,
+                              std::shared_ptr<const HttpCallState> parent)
 {
     HttpRequest request;
     request.url = url;
@@ -97,6 +107,7 @@ HttpCall OpenMeteoClient::get(const std::string& url, BodyCompletion completion)
     request.bodyLimit = m_configuration.bodyLimit;
     request.allowLoopbackHttp = m_configuration.allowLoopbackHttp;
     request.followRedirects = true;
+    request.parent = std::move(parent);
     return m_transport.get(std::move(request), [completion = std::move(completion)](HttpResult result) {
         if (const auto* error = std::get_if<HttpError>(&result)) {
             completion(WeatherError::from(*error));

@@ -7,6 +7,7 @@
 #include "Platform/Shell/TrayHostSide.h"
 
 #include <QCoreApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -332,6 +335,85 @@ TEST(LiveTrayProcessTest, AStatusNotifierItemShowsTheLabelOpensThePanelAboveABot
     const std::string log = app.log();
     EXPECT_NE(log.find("qelvane-shell: terminated, shop saved"), std::string::npos) << log;
     EXPECT_TRUE(std::filesystem::exists(home.shopFile())) << log;
+}
+
+} // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+// The screen as a PNG at `path`, for looking at the live panel.
+void saveScreen(const PrivateDisplay& display, const std::string& path)
+{
+    xcb_connection_t* c = display.connection();
+    auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, display.root()), nullptr);
+    if (!geometry)
+        return;
+    const int w = geometry->width;
+    const int h = geometry->height;
+    std::free(geometry);
+    auto* image = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, display.root(), 0, 0, w, h, ~0U), nullptr);
+    if (!image)
+        return;
+    // 24-bit screens come as 32-bit pixels, blue first.
+    QImage(xcb_get_image_data(image), w, h, w * 4, QImage::Format_RGB32).save(QString::fromStdString(path));
+    std::free(image);
+}
+
+// A click on the tray icon shows the panel with its tab bar and footer; a click on a tab switches the page
+// and the window springs to the page's height.
+TEST(LivePanelProcessTest, ATrayClickShowsThePanelAndTheWindowFollowsTheTabs)
+{
+    PrivateDisplay display;
+    if (!display.isRunning())
+        GTEST_SKIP() << "needs Xvfb";
+    FakeInput input(display.name());
+    if (!input.isReady())
+        GTEST_SKIP() << "needs libXtst";
+    ScratchHome home;
+    FakeXEmbedTray tray(display);
+    tray.start();
+    LiveProgram app(home, {{"DISPLAY", display.name()},
+                           {"QT_QPA_PLATFORM", "xcb"},
+                           {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home.path / "no-bus").string()}});
+    ASSERT_TRUE(app.waitForLog("model started")) << app.log();
+    ASSERT_TRUE(testing::waitUntil([&] { return !tray.dockRequests().empty(); }, 20s)) << app.log();
+    std::optional<PrivateDisplay::Frame> icon;
+    ASSERT_TRUE(testing::waitUntil([&] { return (icon = frameOf(display, tray.dockRequests().front())).has_value(); }, 20s))
+        << app.log();
+
+    input.click(icon->x + icon->width / 2, icon->y + icon->height / 2, 1);
+    // The Overview: full header 128, tab bar 44, the page 240, its padding 12 and the footer 32.
+    ASSERT_TRUE(app.waitForLog("qelvane-shell: panel height 456 page overview 240")) << app.log();
+    std::optional<PrivateDisplay::Frame> panel;
+    const auto panelOfHeight = [&](int height) {
+        return testing::waitUntil(
+            [&] {
+                for (const auto& frame : display.shownWindows())
+                    if (frame.width == 376 && frame.height == height)
+                        panel = frame;
+                return panel.has_value();
+            },
+            10s);
+    };
+    ASSERT_TRUE(panelOfHeight(456)) << app.log();
+    std::this_thread::sleep_for(500ms); // the opening fade
+    if (const char* shot = std::getenv("QELVANE_LIVE_SCREENSHOT"))
+        saveScreen(display, std::string(shot) + "-overview.png");
+
+    // The Processes tab, 150 pt in, in the middle of the tab bar under the header.
+    input.click(panel->x + 150, panel->y + 128 + 22, 1);
+    ASSERT_TRUE(app.waitForLog("qelvane-shell: panel height 384 page processes 240")) << app.log();
+    panel.reset();
+    EXPECT_TRUE(panelOfHeight(384)) << app.log();
+    if (const char* shot = std::getenv("QELVANE_LIVE_SCREENSHOT")) {
+        std::this_thread::sleep_for(500ms);
+        saveScreen(display, std::string(shot) + "-processes.png");
+    }
+    app.signal(SIGTERM);
+    EXPECT_EQ(app.waitForExit(), 0) << app.log();
 }
 
 } // namespace

@@ -64,3 +64,24 @@ TEST(ScriptedHttpTransport, ResponderAndCancellation)
     EXPECT_EQ(std::get<HttpResponse>(*kept).body, "https://kept");
     EXPECT_EQ(std::get<HttpError>(*cancelled).code, HttpErrorCode::abortedByCallback);
 }
+
+TEST(ScriptedHttpTransport, CancellingAParentCancelsItsRequests)
+{
+    VirtualMainLoop loop;
+    ScriptedHttpTransport transport(loop);
+    transport.setResponder([](const HttpRequest& r) { return ScriptedHttpTransport::ok(r.url, 200, 1s); });
+    const HttpCall search = HttpCall::group();
+    const HttpCall wave = HttpCall::group(search.state());
+    std::vector<std::optional<HttpResult>> results(3);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        HttpRequest child = request("https://a/" + std::to_string(i));
+        child.parent = i == 0 ? nullptr : (i == 1 ? search.state() : wave.state());
+        transport.get(child, [&results, i](HttpResult r) { results[i] = std::move(r); });
+    }
+    search.cancel();
+    EXPECT_TRUE(wave.isCancelled());
+    loop.advanceBy(1s);
+    EXPECT_TRUE(std::holds_alternative<HttpResponse>(*results[0]));
+    EXPECT_EQ(std::get<HttpError>(*results[1]).code, HttpErrorCode::abortedByCallback);
+    EXPECT_EQ(std::get<HttpError>(*results[2]).code, HttpErrorCode::abortedByCallback);
+}

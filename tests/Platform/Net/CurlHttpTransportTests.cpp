@@ -197,6 +197,17 @@ TEST(CurlHttpTransport, CancellationAndFailuresCarryTheirCodes)
     EXPECT_EQ(codeOf(*cancelled), HttpErrorCode::abortedByCallback);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
 
+    // Through the request's parent: a search cancelling the requests it made.
+    const HttpCall search = HttpCall::group();
+    HttpRequest child = Fixture::loopback(slow.url());
+    child.parent = search.state();
+    std::optional<HttpResult> viaParent;
+    f.transport.get(child, [&](HttpResult r) { viaParent = std::move(r); });
+    search.cancel();
+    f.loop.runUntil([&] { return viaParent.has_value(); }, 10s);
+    ASSERT_TRUE(viaParent);
+    EXPECT_EQ(codeOf(*viaParent), HttpErrorCode::abortedByCallback);
+
     LoopbackHttpServer rude([](const std::string&) {
         LoopbackReply r;
         r.closeWithoutReply = true;

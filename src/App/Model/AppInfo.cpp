@@ -1,4 +1,4 @@
-#include "App/AppInfo.h"
+#include "App/Model/AppInfo.h"
 
 #ifndef QELVANE_VERSION
 #define QELVANE_VERSION "0.0.0"

@@ -1,0 +1,140 @@
+#include "App/Model/AppModel.h"
+
+#include "App/LaunchOptions.h"
+#include "App/Model/AppInfo.h"
+#include "Core/Settings/DefaultsFile.h"
+#include "Metrics/Providers/MockMetricsProvider.h"
+#include "Metrics/Providers/SystemMetricsProvider.h"
+#include "Metrics/Readers/BatteryReader.h"
+#include "Metrics/Readers/PowerProfileLowPowerMode.h"
+#include "Platform/Language/LiveLanguageTools.h"
+#include "Platform/Linux/NetlinkPathMonitor.h"
+#include "Platform/Linux/PowerProfilesClient.h"
+#include "Platform/Net/CurlHttpTransport.h"
+#include "Shop/Debug/ShopDemo.h"
+#include "Shop/Persistence/FileShopPersistence.h"
+#include "Shop/Persistence/InMemoryShopPersistence.h"
+#include "Weather/Service/OpenMeteoClient.h"
+
+// The live model's making: the machine's readers, the user's files and the launch options belong to the
+// process, so they build with it and not with the model the screens read.
+
+namespace qelvane {
+
+namespace {
+
+// The machine's readers, with the battery's low-power mode taken from the power profile daemon.
+SystemReaderEnvironment liveReaders()
+{
+    SystemReaderEnvironment environment = SystemReaderEnvironment::live();
+    environment.factories.battery = [] {
+        return std::make_unique<BatteryReader>(
+            KernelTrees::live(), UptimeClock::live(),
+            std::make_unique<PowerProfileLowPowerMode>(&PowerProfilesClient::activeProfile, UptimeClock::live()));
+    };
+    return environment;
+}
+
+// The forecast service over a transport of its own, on the wall clock.
+class LiveWeatherClient final : public WeatherFetching {
+public:
+    explicit LiveWeatherClient(MainLoop& loop)
+        : m_transport(loop, HttpTransport::userAgent(AppInfo::current().version)),
+          m_client(m_transport, m_clock, withLanguageTools())
+    {
+    }
+    HttpCall forecast(const WeatherLocation& place, ForecastCompletion completion) override
+    {
+        return m_client.forecast(place, std::move(completion));
+    }
+    HttpCall search(const std::string& query, const std::string& language, SearchCompletion completion) override
+    {
+        return m_client.search(query, language, std::move(completion));
+    }
+
+private:
+    // Names in other scripts are searched in the languages they look like and by their readings.
+    static OpenMeteoClient::Configuration withLanguageTools()
+    {
+        OpenMeteoClient::Configuration configuration;
+        configuration.language = liveLanguageTools();
+        return configuration;
+    }
+
+    SystemClock m_clock;
+    CurlHttpTransport m_transport;
+    OpenMeteoClient m_client;
+};
+
+AppModel::ProviderFactory providerFactory(const LaunchOptions& options)
+{
+    switch (AppModel::providerKind(options)) {
+    case AppModel::ProviderKind::fixture:
+        return [fixture = *options.fixture](Executor& worker, MainLoop& loop, const AppClock& clock) {
+            return std::make_unique<MockMetricsProvider>(fixture, worker, loop, clock);
+        };
+    case AppModel::ProviderKind::mockLive:
+        return [](Executor& worker, MainLoop& loop, const AppClock& clock) {
+            return std::make_unique<MockMetricsProvider>(MockMetricsProvider::Live{AppModel::kMockSeed}, worker, loop,
+                                                         clock);
+        };
+    case AppModel::ProviderKind::system:
+        break;
+    }
+    return [](Executor& worker, MainLoop& loop, const AppClock&) {
+        return std::make_unique<SystemMetricsProvider>(loop, worker, liveReaders());
+    };
+}
+
+} // namespace
+
+AppModel::ProviderKind AppModel::providerKind(const LaunchOptions& options)
+{
+    if (options.fixture)
+        return ProviderKind::fixture;
+    if (options.forceMock)
+        return ProviderKind::mockLive;
+    return ProviderKind::system;
+}
+
+std::shared_ptr<DefaultsStore> AppModel::liveSettingsStore(const LaunchOptions& options,
+                                                           std::span<const std::string> launchArguments)
+{
+    if (options.skipOnboarding)
+        return DefaultsStore::ephemeral(launchArguments);
+    return std::make_shared<DefaultsStore>(std::make_shared<DefaultsFile>(DefaultsFile::standardPath()));
+}
+
+std::unique_ptr<AppModel> AppModel::live(const LaunchOptions& options, MainLoop& loop,
+                                         std::span<const std::string> launchArguments,
+                                         std::unique_ptr<ShopPersistence> shopPersistence, Desktop desktop)
+{
+    auto clock = std::make_unique<SystemClock>();
+    if (!shopPersistence) {
+        if (options.skipOnboarding)
+            shopPersistence = std::make_unique<InMemoryShopPersistence>(
+                ShopDemos::state(ShopDemo::midGame, clock->now(), Calendar::current()));
+        else
+            shopPersistence = std::make_unique<FileShopPersistence>(
+                FileShopPersistence::liveURL(), FileShopPersistence::kLiveBackupIntervalSeconds, *clock);
+    }
+    auto model = std::make_unique<AppModel>(Parts{
+        .loop = loop,
+        .store = liveSettingsStore(options, launchArguments),
+        .clock = std::move(clock),
+        .samplingWorker = nullptr,
+        .makeProvider = providerFactory(options),
+        .shopPersistence = std::move(shopPersistence),
+        .weatherClient = std::make_shared<LiveWeatherClient>(loop),
+        .weatherCache = WeatherCache::forSession(options.skipOnboarding),
+        .pathMonitors = NetlinkPathMonitor::factory(),
+        .desktop = desktop,
+    });
+    // Its own change handling runs: the first-run flow counts as done for this session.
+    if (options.skipOnboarding)
+        model->settings().general.hasCompletedOnboarding.set(true);
+    model->mascot().setUserIdleOverride(options.idleSecondsOverride);
+    return model;
+}
+
+} // namespace qelvane

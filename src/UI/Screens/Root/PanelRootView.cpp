@@ -1,0 +1,285 @@
+#include "UI/Screens/Root/PanelRootView.h"
+
+#include "App/Model/AppModel.h"
+#include "Platform/Views/Ctx.h"
+#include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/Shape.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Transaction.h"
+#include "Platform/Views/Transition.h"
+#include "Shop/Model/Catalog.h"
+#include "UI/DesignSystem/FrozenAnimation.h"
+#include "UI/DesignSystem/ThemeMotion.h"
+#include "UI/DesignSystem/ThemeSurface.h"
+#include "UI/DesignSystem/UIRuntime.h"
+#include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Root/PanelFooter.h"
+#include "UI/Screens/Root/PanelPageHeight.h"
+#include "UI/Screens/Root/PanelTabBar.h"
+#include "UI/Screens/Root/StandInPages.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace qelvane {
+
+using namespace views;
+
+namespace {
+
+constexpr const char* kScrollSpace = "panelScroll";
+
+// "cat" → "Cat", "sea otter" → "Sea Otter".
+std::string capitalisedWords(const std::string& text)
+{
+    std::string out = text;
+    bool start = true;
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isspace(u)) {
+            start = true;
+            continue;
+        }
+        c = static_cast<char>(start ? std::toupper(u) : std::tolower(u));
+        start = false;
+    }
+    return out;
+}
+
+std::string mascotName(const MascotID& id)
+{
+    if (const CatalogItem* item = Catalog::item(id))
+        return item->name;
+    return capitalisedWords(id.rawValue());
+}
+
+// The page area: the tab's page, 12 pt in from the sides and above the bottom, at the top of the width.
+View tabContent(const PanelNavigation& nav, bool playEntrance)
+{
+    View page;
+    switch (nav.tab.get()) {
+    case PanelTab::overview: page = OverviewTab{.playEntrance = playEntrance}; break;
+    case PanelTab::processes: page = ProcessesScreen{}; break;
+    case PanelTab::shop: page = ShopScreen{}; break;
+    case PanelTab::settings: page = SettingsScreen{}; break;
+    }
+    // Slides between tabs come with the page transitions; a cross-fade until then.
+    page = page.id(Key(std::string(rawValue(nav.tab.get())))).transition(Transition::opacity());
+    return ZStack(Alignment::top(), {page})
+        .padding(EdgeInsets{0, 12, 12, 12})
+        .frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::top()})
+        .clipped();
+}
+
+} // namespace
+
+ScrollEdges ScrollEdges::of(const Rect& page, double viewportHeight)
+{
+    return ScrollEdges{.top = page.y < -1, .bottom = (viewportHeight - PanelPages::kFooter) + 1 < page.y + page.height};
+}
+
+void PanelRootView::sendOnboardingHeight(AppActions& actions, double height)
+{
+    actions.setPreferredPanelHeight(std::round(height));
+}
+
+View PanelRootView::hosted(AppModel& model, const Hosting& hosting)
+{
+    UIRuntime runtime;
+    if (hosting.loop && hosting.frameClock)
+        runtime = UIRuntime::on(*hosting.loop, *hosting.frameClock);
+    return View(PanelRootView{})
+        .environment<AppModelKey>(&model)
+        .environment<ColorSchemeKey>(hosting.dark ? ColorScheme::dark : ColorScheme::light)
+        .environment<ReduceMotionKey>(hosting.reduceMotion)
+        .environment<AnimatesLiveKey>(!hosting.reduceMotion)
+        .environment<UIRuntimeKey>(runtime);
+}
+
+View PanelRootView::body(Ctx& cx, Local& local) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    if (!model)
+        return View();
+    const bool snapshot = cx.env<IsSnapshotKey>();
+    const bool reduceMotion = cx.env<ReduceMotionKey>();
+    const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
+    MainLoop* loop = cx.env<UIRuntimeKey>().resolvedLoop();
+
+    if (!snapshot && !model->settings().general.hasCompletedOnboarding.get()) {
+        return View(OnboardingView{})
+            .onGeometryChange([model](const Rect& frame) { sendOnboardingHeight(model->actions(), frame.height); })
+            .transition(Transition::opacity())
+            .frame(View::Flex{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::top()});
+    }
+
+    PanelNavigation& nav = model->navigation();
+    const bool compact = PanelPages::isCompactChrome(nav);
+    const std::string key = pageKey(nav);
+
+    // The height rule: looked at on every evaluation, acting only when the watched sum changed.
+    local.heightReports.get();
+    if (const auto total = local.heights.evaluate(PanelPages::headerAllowance(compact), key, snapshot)) {
+        AppActions* actions = &model->actions();
+        const double height = *total;
+        // Sent after this update: the window's answer may lay the panel out again.
+        if (loop)
+            loop->post([actions, height] { actions->setPreferredPanelHeight(height); });
+        else
+            actions->setPreferredPanelHeight(height);
+    }
+
+    const ScrollEdges edges = local.scrollEdges.get();
+    const bool playEntrance = !local.entrancePlayed.get() && !snapshot;
+    Observable<ScrollEdges>* edgesState = &local.scrollEdges;
+    Observable<double>* viewport = &local.viewportHeight;
+
+    View pageArea;
+    if (!snapshot) {
+        View content =
+            tabContent(nav, playEntrance)
+                .onGeometryChange(
+                    [edgesState, viewport](const Rect& frame) {
+                        const ScrollEdges next = ScrollEdges::of(frame, viewport->peek());
+                        if (next != edgesState->peek())
+                            withAnimation(Theme::Motion::fade(), [&] { edgesState->set(next); });
+                    },
+                    kScrollSpace)
+                .id(Key("top"));
+        ScrollController* scroll = &local.scroll;
+        const std::string where = std::string(rawValue(nav.tab.get())) + "/" + key;
+        pageArea = ScrollView(Axis::vertical, content.padding(EdgeInsets{0, 0, PanelFooter::height, 0}), scroll)
+                       .coordinateSpace(kScrollSpace)
+                       .overlay(PanelFooter{.scrolledUnder = edges.bottom}, Alignment::bottom())
+                       .onGeometryChange([viewport](const Rect& frame) { viewport->set(frame.height); })
+                       .onChange(where, [scroll](const std::string&, const std::string&) { scroll->setOffset(0); });
+    } else if (const auto& v = cx.env<SnapshotViewportKey>()) {
+        pageArea = tabContent(nav, false)
+                       .fixedSize(Axes::vertical)
+                       .offset(0, -v->offset)
+                       .frame(std::nullopt, v->height + PanelFooter::height, Alignment::top())
+                       .clipped()
+                       .overlay(PanelFooter{.scrolledUnder = v->moreBelow}, Alignment::bottom());
+    } else {
+        pageArea = VStack(HAlign::center, 0, {tabContent(nav, false), PanelFooter{.scrolledUnder = false}});
+    }
+
+    PanelNavigation* navigation = &nav;
+    View tabBar = View(PanelTabBar{.select = [navigation, reduceMotion](PanelTab tab) { select(*navigation, tab, reduceMotion); }})
+                      .overlay(Shape::rect().fill(Theme::Surface::hairline()).frame(std::nullopt, 0.5).opacity(edges.top ? 1 : 0),
+                               Alignment::bottom());
+
+    const Animation chrome = FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::hero());
+    View stack = VStack(HAlign::center, 0, {HeaderView{.compact = compact}, tabBar, pageArea})
+                     .frame(PanelPages::kWidth, std::nullopt)
+                     .animation(chrome, compact);
+
+    // What's New over everything.
+    const UpdateState& updates = model->updates().get();
+    const bool showsSheet = updates.showingWhatsNew && updates.whatsNew;
+    View sheet;
+    if (showsSheet) {
+        const MascotAnimator& mascot = model->mascot();
+        const MascotID shown = mascot.tryOn().value_or(mascot.equipped());
+        const Animation closing = FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::smooth());
+        sheet = View(WhatsNewSheet{
+                         .version = updates.whatsNew->version,
+                         .mascotName = mascotName(shown),
+                         .close = [model, closing] {
+                             withAnimation(closing, [&] { model->updates().modify([](UpdateState& u) { u.finishWhatsNew(); }); });
+                         },
+                     })
+                    .transition(Transition::scale(0.97).combined(Transition::opacity()));
+    }
+    stack = stack.overlay(ZStack({when(showsSheet, sheet)}));
+
+    // Behind: the body, and live the tint probe behind that.
+    Observable<std::optional<SkyTint>>* liveTint = &local.liveTint;
+    Children behind;
+    if (!snapshot)
+        behind.add(SkyTintProbe{.onChange = [liveTint](const SkyTint& tint) { liveTint->set(tint); }});
+    behind.add(PanelBackground{});
+    stack = stack.background(ZStack(std::move(behind)));
+
+    std::optional<SkyTint> tint;
+    if (snapshot)
+        tint = SkyTint::current(*model, cx.env<DisplayDateKey>().value_or(model->clock().now()), dark, std::nullopt);
+    else
+        tint = local.liveTint.get();
+
+    Observable<bool>* entrancePlayed = &local.entrancePlayed;
+    Observable<int>* reports = &local.heightReports;
+    PanelHeightRule* heights = &local.heights;
+    ScopedTimer* entrance = &local.entrance;
+    return stack
+        .environment<SkyTintKey>(tint)
+        .environment<SkyWeatherKey>(snapshot ? nullptr : &local.skyWeather)
+        .environment<HeroNamespaceKey>(local.hero)
+        .environment<ReportPageHeightKey>(PageHeightReporter{.report = [heights, reports](const std::string& page, double h) {
+            if (heights->report(page, h))
+                reports->set(reports->peek() + 1);
+        }})
+        .onAppear([snapshot, navigation, entrancePlayed, entrance, loop] {
+            if (snapshot)
+                return;
+            navigation->editingLayout.set(false);
+            if (loop)
+                *entrance = loop->postAfter(durationFromSeconds(entranceSeconds), Duration{}, [entrancePlayed] { entrancePlayed->set(true); });
+            else
+                entrancePlayed->set(true);
+        })
+        .onDisappear([snapshot, entrancePlayed, entrance] {
+            if (snapshot)
+                return;
+            // Leaving early counts as having had the time.
+            entrance->cancel();
+            entrancePlayed->set(true);
+        })
+        .frame(View::Flex{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::top()});
+}
+
+SkyTint SkyTint::current(AppModel& model, Date date, bool dark, const std::optional<SkyWeather>& weather)
+{
+    SkyWeather w;
+    if (weather) {
+        w = *weather;
+    } else {
+        MetricsSnapshot sample;
+        sample.memory = model.metrics().memory();
+        sample.network = model.metrics().network();
+        sample.thermal = model.metrics().thermal();
+        w = SkyWeather(SkyWeatherReading(sample, model.mascot().state().mood), 0);
+    }
+    SkyConditions c = SkyConditions::base(date, dark, std::nullopt);
+    c.heatwave = w.heatwave;
+    if (w.memoryCritical || w.panic)
+        c.rain = 1;
+    if (w.panic)
+        c.storm = 1;
+    if (w.offline)
+        c.overcast = 1;
+    // The real weather's sky input joins here once the weather store gives one; until then there is none.
+    return SkyTint::from(c);
+}
+
+View SkyTintProbe::body(Ctx& cx) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    if (!model)
+        return View();
+    const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
+    const Date date = cx.env<DisplayDateKey>().value_or(model->clock().now());
+    const SkyWeatherFeed* feed = cx.env<SkyWeatherKey>();
+    const std::optional<SkyWeather> shown = feed ? feed->shown() : std::nullopt;
+    const SkyTint tint = SkyTint::current(*model, date, dark, shown);
+    const Action<void(const SkyTint&)> report = onChange;
+    return Shape::rect()
+        .fill(gfx::Color{0, 0, 0, 0})
+        .frame(0, 0)
+        .accessibilityHidden()
+        .onAppear([report, tint] { report(tint); })
+        .onChange(tint, [report](const SkyTint&, const SkyTint& now) { report(now); });
+}
+
+} // namespace qelvane

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Core/Navigation/PanelNavigation.h"
+#include "Core/Runtime/MainLoop.h"
+#include "Core/Runtime/Observable.h"
+#include "Platform/Views/MatchedGeometryRegistry.h"
+#include "Platform/Views/ScrollView.h"
+#include "Platform/Views/View.h"
+#include "UI/DesignSystem/SkyTint.h"
+#include "UI/Screens/Root/PanelPages.h"
+#include "UI/Sky/SkyConditions.h"
+#include "UI/Sky/SkyWeather.h"
+
+#include <optional>
+#include <string>
+
+namespace qelvane {
+
+class AppActions;
+class AppModel;
+class FrameClock;
+
+// Whether the page lies more than 1 pt above the scrolling area (under the tab bar) and more than 1 pt
+// below the top of the footer strip (under the footer).
+struct ScrollEdges {
+    bool top = false;
+    bool bottom = false;
+    bool operator==(const ScrollEdges&) const = default;
+
+    // `page` in the scrolling area's space; `viewportHeight` includes the 32 pt footer strip.
+    static ScrollEdges of(const views::Rect& page, double viewportHeight);
+};
+
+// A forced window onto the page for captures of a scrolled or short panel.
+struct SnapshotViewport {
+    double height = 0;     // the page area above the footer
+    double offset = 0;     // how far the page is scrolled up
+    bool moreBelow = false; // the footer in its look for content below it
+    bool operator==(const SnapshotViewport&) const = default;
+};
+
+struct SnapshotViewportKey {
+    using Value = std::optional<SnapshotViewport>;
+    static Value defaultValue() { return std::nullopt; }
+};
+
+// The panel's sky weather for the header; none in captures.
+struct SkyWeatherKey {
+    using Value = const SkyWeatherFeed*;
+    static Value defaultValue() { return nullptr; }
+};
+
+// The namespace of the card-to-detail link.
+struct HeroNamespaceKey {
+    using Value = std::optional<views::Namespace>;
+    static Value defaultValue() { return std::nullopt; }
+};
+
+// The whole content of the panel: the first-run flow until it is done (live only), else the header, the
+// tab bar, the page of the tab or detail with the footer, and the What's New sheet over a sky-tinted body.
+// It turns the page's reported height into the window's height. Needs the root model in AppModelKey.
+struct PanelRootView {
+    bool operator==(const PanelRootView&) const = default;
+
+    struct Local {
+        PanelHeightRule heights;
+        Observable<int> heightReports{0};
+        Observable<bool> entrancePlayed{false};
+        Observable<std::optional<SkyTint>> liveTint;
+        SkyWeatherFeed skyWeather;
+        Observable<ScrollEdges> scrollEdges;
+        Observable<double> viewportHeight{0};
+        views::Namespace hero = views::Namespace::make();
+        views::ScrollController scroll;
+        ScopedTimer entrance;
+    };
+
+    static constexpr double entranceSeconds = 0.9;
+
+    static std::string pageKey(const PanelNavigation& nav) { return PanelPages::pageKey(nav); }
+    static void select(PanelNavigation& nav, PanelTab tab, bool reduceMotion) { PanelPages::select(nav, tab, reduceMotion); }
+    // The first-run flow's height goes to the window as it is, rounded, with no allowances and no log.
+    static void sendOnboardingHeight(AppActions& actions, double height);
+
+    // What the live panel's host puts at its root.
+    struct Hosting {
+        bool dark = false;
+        bool reduceMotion = false;
+        MainLoop* loop = nullptr;
+        FrameClock* frameClock = nullptr;
+    };
+    static views::View hosted(AppModel& model, const Hosting& hosting);
+
+    views::View body(views::Ctx& cx, Local& local) const;
+};
+
+// Invisible: reports the live tint once when shown and whenever it changes.
+struct SkyTintProbe {
+    views::Action<void(const SkyTint&)> onChange;
+
+    bool operator==(const SkyTintProbe&) const = default;
+    views::View body(views::Ctx& cx) const;
+};
+
+} // namespace qelvane

@@ -1,0 +1,126 @@
+#include "UI/Screens/Root/StandInPages.h"
+
+#include "App/Model/AppModel.h"
+#include "Platform/Views/Ctx.h"
+#include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/Shape.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Text.h"
+#include "UI/DesignSystem/ThemeShadow.h"
+#include "UI/DesignSystem/ThemeSurface.h"
+#include "UI/DesignSystem/ThemeTypography.h"
+#include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Root/PanelPageHeight.h"
+
+#include <cctype>
+
+namespace qelvane {
+
+using namespace views;
+
+View PageHeightModifier::body(Ctx& cx) const
+{
+    const std::optional<PageHeightReporter>& reporter = cx.env<ReportPageHeightKey>();
+    if (!reporter)
+        return content;
+    return content.onGeometryChange(
+        [report = reporter->report, key = key](const Rect& frame) { report(key, frame.height); });
+}
+
+View NamedPage::body(Ctx&) const
+{
+    const Shape card = Shape::roundedRect(14);
+    return pageHeight(Text(title)
+                          .font(Theme::Typography::title())
+                          .foregroundStyle(Hierarchy::secondary)
+                          .frame(View::Flex{.maxWidth = kInfinity})
+                          .frame(std::nullopt, height)
+                          .background(ZStack({card.fill(Theme::Surface::cardFill()),
+                                              card.strokeBorder(Theme::Surface::cardStrokeBottom(), 0.5)}))
+                          .accessibilityElement()
+                          .accessibilityLabel(title),
+                      key);
+}
+
+View ProcessesScreen::body(Ctx&) const { return NamedPage{"Processes", "processes"}; }
+View ShopScreen::body(Ctx&) const { return NamedPage{"Shop", "shop"}; }
+View SettingsScreen::body(Ctx&) const { return NamedPage{"Settings", "settings"}; }
+
+View OverviewTab::body(Ctx& cx) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    const std::optional<MetricDetail> detail = model ? model->navigation().detail.get() : std::nullopt;
+    if (!detail)
+        return View(NamedPage{"Overview", "overview"}).id(Key(std::string("overview")));
+    std::string name(rawValue(*detail));
+    std::string key = name;
+    for (char& c : key)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!name.empty())
+        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return View(NamedPage{name, "detail." + key}).id(Key("detail." + key));
+}
+
+View HeaderView::body(Ctx&) const
+{
+    return Shape::rect().fill(gfx::Color{0, 0, 0, 0}).frame(std::nullopt, compact ? 56.0 : 128.0).allowsHitTesting(false);
+}
+
+void OnboardingView::finish(AppModel& model)
+{
+    model.settings().general.hasCompletedOnboarding.set(true);
+    // The gift held back for the first-run flow is handed out now.
+    model.shop().setDefersWelcomeGift(false);
+    model.shop().economy().grantWelcomeGiftIfNeeded();
+}
+
+View OnboardingView::body(Ctx& cx) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    const Shape capsule = Shape::capsule();
+    return VStack(HAlign::center, 16,
+                  {Text("Welcome to Qelvane").font(Theme::Typography::greeting()),
+                   Text("A small companion for your computer's health.")
+                       .font(Theme::Typography::body())
+                       .foregroundStyle(Hierarchy::secondary),
+                   Text("Continue")
+                       .font(Theme::Typography::bodyEmphasis())
+                       .foregroundStyle(gfx::Color{1, 1, 1, 1})
+                       .padding(EdgeInsets{0, 18, 0, 18})
+                       .frame(std::nullopt, 30)
+                       .background(capsule.fill(gfx::Color{0.25, 0.5, 1, 1}))
+                       .contentShape(capsule)
+                       .onTapGesture([model] {
+                           if (model)
+                               finish(*model);
+                       })
+                       .accessibilityElement()
+                       .accessibilityLabel("Continue")
+                       .accessibilityAddTraits(AccessibilityTraits::isButton)})
+        .padding(EdgeInsets{40, 24, 32, 24})
+        .frame(View::Flex{.maxWidth = kInfinity});
+}
+
+View WhatsNewSheet::body(Ctx&) const
+{
+    const Shape card = Shape::roundedRect(14);
+    const Theme::ShadowStyle& shadow = Theme::Shadow::raised();
+    return VStack(HAlign::center, 12,
+                  {Text("What's New in Qelvane " + version).font(Theme::Typography::title()),
+                   Text(mascotName + " is glad you're here.").font(Theme::Typography::body()).foregroundStyle(Hierarchy::secondary),
+                   Text("Close")
+                       .font(Theme::Typography::bodyEmphasis())
+                       .padding(EdgeInsets{0, 16, 0, 16})
+                       .frame(std::nullopt, 26)
+                       .background(Shape::capsule().fill(Theme::Surface::controlFill()))
+                       .contentShape(Shape::capsule())
+                       .onTapGesture([close = close] { close(); })
+                       .accessibilityElement()
+                       .accessibilityLabel("Close")
+                       .accessibilityAddTraits(AccessibilityTraits::isButton)})
+        .padding(20)
+        .background(card.fill(Theme::Surface::raisedFill()).shadow(shadow.color, shadow.radius, 0, shadow.y))
+        .padding(24);
+}
+
+} // namespace qelvane

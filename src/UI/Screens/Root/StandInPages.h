@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Core/Navigation/MetricDetail.h"
+#include "Platform/Views/View.h"
+
+#include <optional>
+#include <string>
+
+// The panel's parts that later screens replace: each page shows its name on a 240 pt card and reports its
+// height; the header is an empty band; onboarding is one page whose Continue finishes it; the What's New
+// sheet is plain text with Close.
+namespace qelvane {
+
+struct WhatsNew;
+
+struct NamedPage {
+    std::string title;
+    std::string key;
+    static constexpr double height = 240;
+
+    bool operator==(const NamedPage&) const = default;
+    views::View body(views::Ctx& cx) const;
+};
+
+struct ProcessesScreen {
+    bool operator==(const ProcessesScreen&) const = default;
+    views::View body(views::Ctx& cx) const;
+};
+struct ShopScreen {
+    bool operator==(const ShopScreen&) const = default;
+    views::View body(views::Ctx& cx) const;
+};
+struct SettingsScreen {
+    bool operator==(const SettingsScreen&) const = default;
+    views::View body(views::Ctx& cx) const;
+};
+
+// The Overview tab: the grid, or the detail open over it; each reports its own height.
+struct OverviewTab {
+    bool playEntrance = false;
+    bool operator==(const OverviewTab&) const = default;
+    views::View body(views::Ctx& cx) const;
+};
+
+struct HeaderView {
+    bool compact = false;
+    bool operator==(const HeaderView&) const = default;
+    views::View body(views::Ctx& cx) const;
+};
+
+struct OnboardingView {
+    bool operator==(const OnboardingView&) const = default;
+    // Continue: the first-run flow counts as done and the welcome gift it held back is granted.
+    static void finish(class AppModel& model);
+    views::View body(views::Ctx& cx) const;
+};
+
+struct WhatsNewSheet {
+    std::string version;
+    std::string mascotName;
+    views::Action<> close;
+    bool operator==(const WhatsNewSheet&) const = default;
+    views::View body(views::Ctx& cx) const;
+};
+
+} // namespace qelvane

@@ -1,0 +1,48 @@
+#include "UI/Snapshots/PanelSheets.h"
+
+#include "App/Model/AppModel.h"
+#include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Root/PanelRootView.h"
+
+namespace qelvane {
+
+namespace {
+
+struct PanelState {
+    const char* name;
+    PanelTab tab;
+    std::optional<MetricDetail> detail;
+    bool editing = false;
+    std::optional<SnapshotViewport> viewport;
+};
+
+} // namespace
+
+std::vector<SnapshotScene> PanelSheets::scenes(AppModel& model)
+{
+    const std::vector<PanelState> states{
+        {"panel-overview", PanelTab::overview, std::nullopt, false, std::nullopt},
+        {"panel-processes", PanelTab::processes, std::nullopt, false, std::nullopt},
+        {"panel-shop", PanelTab::shop, std::nullopt, false, std::nullopt},
+        {"panel-settings", PanelTab::settings, std::nullopt, false, std::nullopt},
+        {"panel-editing", PanelTab::overview, std::nullopt, true, std::nullopt},
+        {"panel-detail", PanelTab::overview, MetricDetail::cpu, false, std::nullopt},
+        {"panel-viewport", PanelTab::processes, std::nullopt, false, SnapshotViewport{.height = 120, .offset = 60, .moreBelow = true}},
+    };
+    std::vector<SnapshotScene> scenes;
+    for (const PanelState& state : states) {
+        scenes.push_back(SnapshotScene::view(state.name, std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                                             [&model, state](SnapshotAppearance) {
+                                                 PanelNavigation& nav = model.navigation();
+                                                 nav.tab.set(state.tab);
+                                                 nav.detail.set(state.detail);
+                                                 nav.editingLayout.set(state.editing);
+                                                 return views::View(PanelRootView{})
+                                                     .environment<AppModelKey>(&model)
+                                                     .environment<SnapshotViewportKey>(state.viewport);
+                                             }));
+    }
+    return scenes;
+}
+
+} // namespace qelvane

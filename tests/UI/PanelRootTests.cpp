@@ -1,0 +1,256 @@
+#include "PanelRootHarness.h"
+
+#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Root/PanelFooter.h"
+#include "UI/Screens/Root/PanelPages.h"
+#include "UI/Screens/Root/PanelRootView.h"
+#include "UI/Screens/Root/PanelTabBar.h"
+#include "UI/Screens/Root/StandInPages.h"
+#include "Shop/Model/Catalog.h"
+
+#include <gtest/gtest.h>
+
+namespace qelvane {
+namespace {
+
+using uitest::CapturedShellLog;
+using uitest::PanelHarness;
+
+struct HeightCase {
+    double header;
+    std::string key;
+    double page;
+    double sent;
+    std::string line;
+};
+
+TEST(PanelHeightRuleTest, TotalsAreRoundedAndLogged)
+{
+    const std::vector<HeightCase> cases{
+        {128, "overview", 340, 556, "panel height 556 page overview 340"},
+        {56, "detail.cpu", 401.6, 546, "panel height 546 page detail.cpu 402"},
+        {56, "processes", 100.5, 245, "panel height 245 page processes 101"},
+    };
+    for (const HeightCase& c : cases) {
+        CapturedShellLog log;
+        ScopedLogSink scope(log);
+        PanelHeightRule rule;
+        EXPECT_TRUE(rule.report(c.key, c.page));
+        EXPECT_EQ(rule.evaluate(c.header, c.key, false), c.sent) << c.key;
+        EXPECT_EQ(log.lines, std::vector<std::string>{c.line}) << c.key;
+    }
+}
+
+TEST(PanelHeightRuleTest, SendsOnlyWhenTheWatchedSumChanges)
+{
+    CapturedShellLog log;
+    ScopedLogSink scope(log);
+    PanelHeightRule rule;
+    // No height known yet, then a page of 0 and a negative one: nothing.
+    EXPECT_EQ(rule.evaluate(128, "overview", false), std::nullopt);
+    rule.report("overview", 0);
+    EXPECT_EQ(rule.evaluate(128, "overview", false), std::nullopt);
+    rule.report("overview", -3);
+    EXPECT_EQ(rule.evaluate(128, "overview", false), std::nullopt);
+
+    EXPECT_TRUE(rule.report("overview", 340));
+    EXPECT_EQ(rule.evaluate(128, "overview", false), 556);
+    // The same report changes nothing and the same sum sends nothing.
+    EXPECT_FALSE(rule.report("overview", 340));
+    EXPECT_EQ(rule.evaluate(128, "overview", false), std::nullopt);
+    // Editing makes the chrome compact: the header allowance drops and the height is sent again.
+    EXPECT_EQ(rule.evaluate(56, "overview", false), 484);
+    // A page whose sum equals the last one sends nothing.
+    rule.report("shop", 340 - 72);
+    EXPECT_EQ(rule.evaluate(128, "shop", false), std::nullopt);
+    EXPECT_EQ(log.lines.size(), 2U);
+}
+
+TEST(PanelHeightRuleTest, CapturesSendAndLogNothing)
+{
+    CapturedShellLog log;
+    ScopedLogSink scope(log);
+    PanelHeightRule rule;
+    rule.report("overview", 340);
+    EXPECT_EQ(rule.evaluate(128, "overview", true), std::nullopt);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(PanelPagesTest, PageKeysAndCompactChrome)
+{
+    struct Case {
+        PanelTab tab;
+        std::optional<MetricDetail> detail;
+        bool editing;
+        std::string key;
+        bool compact;
+    };
+    const std::vector<Case> cases{
+        {PanelTab::overview, std::nullopt, false, "overview", false},
+        {PanelTab::overview, MetricDetail::cpu, false, "detail.cpu", true},
+        {PanelTab::overview, MetricDetail::qelReport, false, "detail.qelreport", true},
+        {PanelTab::overview, std::nullopt, true, "overview", true},
+        {PanelTab::processes, std::nullopt, false, "processes", true},
+        // A detail left set under another tab does not change the key, and the chrome stays compact.
+        {PanelTab::processes, MetricDetail::memory, false, "processes", true},
+        {PanelTab::shop, std::nullopt, false, "shop", false},
+        {PanelTab::settings, std::nullopt, false, "settings", true},
+    };
+    for (const Case& c : cases) {
+        PanelNavigation nav;
+        nav.tab.set(c.tab);
+        nav.detail.set(c.detail);
+        nav.editingLayout.set(c.editing);
+        EXPECT_EQ(PanelRootView::pageKey(nav), c.key);
+        EXPECT_EQ(PanelPages::isCompactChrome(nav), c.compact) << c.key;
+    }
+}
+
+TEST(PanelPagesTest, SelectRules)
+{
+    PanelNavigation nav;
+    nav.detail.set(MetricDetail::memory);
+    // Overview while a detail is open returns to the grid; again does nothing.
+    PanelRootView::select(nav, PanelTab::overview, false);
+    EXPECT_EQ(nav.tab.peek(), PanelTab::overview);
+    EXPECT_EQ(nav.detail.peek(), std::nullopt);
+    const double direction = nav.tabDirection.peek();
+    PanelRootView::select(nav, PanelTab::overview, false);
+    EXPECT_EQ(nav.tabDirection.peek(), direction);
+
+    // Another tab while a detail is open leaves it behind and ends editing.
+    nav.detail.set(MetricDetail::cpu);
+    nav.editingLayout.set(true);
+    PanelRootView::select(nav, PanelTab::shop, true);
+    EXPECT_EQ(nav.tab.peek(), PanelTab::shop);
+    EXPECT_EQ(nav.detail.peek(), std::nullopt);
+    EXPECT_FALSE(nav.editingLayout.peek());
+    PanelRootView::select(nav, PanelTab::processes, false);
+    EXPECT_EQ(nav.tabDirection.peek(), -1);
+}
+
+TEST(PanelPagesTest, ScrollEdges)
+{
+    // Scrolled by half a point the hairline stays hidden; by 2 points it shows.
+    EXPECT_FALSE(ScrollEdges::of({0, -0.5, 352, 240}, 300).top);
+    EXPECT_TRUE(ScrollEdges::of({0, -2, 352, 240}, 300).top);
+    // The footer strip's top is 32 pt above the viewport's bottom; more than 1 pt beyond it counts.
+    EXPECT_FALSE(ScrollEdges::of({0, 0, 352, 269}, 300).bottom);
+    EXPECT_TRUE(ScrollEdges::of({0, 0, 352, 269.5}, 300).bottom);
+}
+
+TEST(PanelRootViewTest, LivePanelSendsEachPagesHeightThroughTheLoop)
+{
+    CapturedShellLog log;
+    ScopedLogSink scope(log);
+    PanelHarness h;
+    h.nav().tab.set(PanelTab::processes);
+    h.mountAt(PanelRootView{}, {376, 600}, h.env());
+    h.pass(std::chrono::milliseconds(1));
+    EXPECT_EQ(h.heights, std::vector<double>{384});
+    EXPECT_EQ(log.lines.back(), "panel height 384 page processes 240");
+
+    // Shop: full header. Back to Processes: its stored height is used at once.
+    PanelRootView::select(h.nav(), PanelTab::shop, false);
+    h.pass(std::chrono::milliseconds(1));
+    PanelRootView::select(h.nav(), PanelTab::processes, false);
+    h.pass(std::chrono::milliseconds(1));
+    h.pass(std::chrono::milliseconds(1)); // the send is posted by the update
+    EXPECT_EQ(h.heights, (std::vector<double>{384, 456, 384}));
+}
+
+TEST(PanelRootViewTest, OpeningEndsLayoutEditingAndTheEntranceLastsItsTime)
+{
+    PanelHarness h;
+    h.nav().editingLayout.set(true);
+    h.mountAt(PanelRootView{}, {376, 600}, h.env());
+    EXPECT_FALSE(h.nav().editingLayout.peek());
+    auto& local = h.local<PanelRootView>();
+    const Duration start = h.loop.now();
+    h.advanceTo(start, 0.85);
+    EXPECT_FALSE(local.entrancePlayed.peek());
+    h.advanceTo(start, 0.95);
+    EXPECT_TRUE(local.entrancePlayed.peek());
+}
+
+TEST(PanelRootViewTest, CapturesShowThePanelAndSendNothing)
+{
+    PanelHarness h(false);
+    h.nav().tab.set(PanelTab::processes);
+    h.mountIdeal(PanelRootView{}, h.env(true));
+    h.pass(std::chrono::milliseconds(1));
+    EXPECT_TRUE(h.heights.empty());
+    EXPECT_NE(h.component<PanelTabBar>(), nullptr);
+    EXPECT_EQ(h.component<OnboardingView>(), nullptr);
+    // Processes is compact: 56 + 44 + the page with its 12 pt padding + the footer.
+    EXPECT_DOUBLE_EQ(h.host->root()->frame().height, 56 + 44 + 240 + 12 + 32);
+}
+
+TEST(PanelRootViewTest, SnapshotViewportClipsThePageAboveTheFooter)
+{
+    PanelHarness h;
+    h.nav().tab.set(PanelTab::processes);
+    h.mountIdeal(views::View(PanelRootView{}).environment<SnapshotViewportKey>(SnapshotViewport{300, 120, true}), h.env(true));
+    // 56 + 44 + a 332 pt clipped frame.
+    EXPECT_DOUBLE_EQ(h.host->root()->frame().height, 56 + 44 + 332);
+    views::Node* footer = h.component<PanelFooter>();
+    ASSERT_NE(footer, nullptr);
+    // In its look for content below: the frost is there.
+    EXPECT_NE(h.component<FooterFrost>(), nullptr);
+    EXPECT_DOUBLE_EQ(footer->windowFrame().y + footer->windowFrame().height, 56 + 44 + 332);
+}
+
+TEST(PanelRootViewTest, OnboardingSendsItsOwnHeightUnloggedUntilDone)
+{
+    CapturedShellLog log;
+    ScopedLogSink scope(log);
+    std::vector<double> heights;
+    int none = 0;
+    uitest::RecordingActions actions(&heights, &none, &none);
+    PanelRootView::sendOnboardingHeight(actions, 480.4);
+    EXPECT_EQ(heights, std::vector<double>{480});
+
+    PanelHarness h(false);
+    h.mountAt(PanelRootView{}, {376, 600}, h.env());
+    EXPECT_NE(h.component<OnboardingView>(), nullptr);
+    EXPECT_EQ(h.component<PanelTabBar>(), nullptr);
+    ASSERT_EQ(h.heights.size(), 1U);
+    EXPECT_EQ(h.heights[0], std::round(h.component<OnboardingView>()->frame().height));
+    EXPECT_TRUE(log.lines.empty());
+
+    OnboardingView::finish(*h.model);
+    h.settle();
+    EXPECT_TRUE(h.model->settings().general.hasCompletedOnboarding.peek());
+    EXPECT_TRUE(h.model->shop().economy().welcomeGiftGranted());
+    EXPECT_NE(h.component<PanelTabBar>(), nullptr);
+}
+
+} // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+TEST(PanelRootViewTest, WhatsNewShowsOverThePanelUntilClosed)
+{
+    uitest::PanelHarness h;
+    h.model->updates().modify([](UpdateState& u) {
+        u.showingWhatsNew = true;
+        u.whatsNew = WhatsNew{"1.2", {"Faster panel"}};
+    });
+    h.mountAt(PanelRootView{}, {376, 600}, h.env());
+    ASSERT_NE(h.component<WhatsNewSheet>(), nullptr);
+    // Named after the mascot in the tray, by its catalogue name.
+    const std::string name = Catalog::item(h.model->mascot().equipped())->name;
+    EXPECT_NE(h.text(name + " is glad you're here."), nullptr);
+    views::Node* close = h.text("Close");
+    ASSERT_NE(close, nullptr);
+    h.clickIn(close->windowFrame());
+    h.pass(std::chrono::seconds(1));
+    EXPECT_FALSE(h.model->updates().peek().showingWhatsNew);
+    EXPECT_EQ(h.model->updates().peek().whatsNew, std::nullopt);
+    EXPECT_EQ(h.component<WhatsNewSheet>(), nullptr);
+}
+
+} // namespace
+} // namespace qelvane
