@@ -1,7 +1,7 @@
 #include "PanelRootHarness.h"
 
 #include "UI/DesignSystem/Components/QelButton.h"
-#include "UI/Screens/Overview/LayoutStore.h"
+#include "UI/Screens/Overview/Layout/LayoutStore.h"
 #include "UI/Screens/Root/PanelFooter.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +97,7 @@ TEST(PanelFooterTest, ResetAsksFirstAndForgetsTheQuestionAfterThreeSeconds)
     ScopedLogSink scope(log);
     PanelHarness h;
     h.model->settings().monitoring.hiddenCards.set({"gpu"});
-    LayoutStore store(*h.model);
+    LayoutStore store(h.model->settings());
     ASSERT_TRUE(store.canReset());
 
     ResetConfirmation confirmation;

@@ -22,7 +22,7 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Overview/LayoutStore.h"
+#include "UI/Screens/Overview/Layout/LayoutStore.h"
 #include "UI/Screens/Root/PanelBackground.h"
 
 namespace qelvane {
@@ -188,7 +188,7 @@ View EditLayoutBar::body(Ctx& cx, Local& local) const
     if (!model)
         return View();
     const bool confirming = local.confirmation.confirming();
-    const bool canReset = LayoutStore(*model).canReset();
+    const bool canReset = LayoutStore(model->settings()).canReset();
     const Shape capsule = Shape::capsule();
 
     ResetConfirmation* confirmation = &local.confirmation;
@@ -210,7 +210,7 @@ View EditLayoutBar::body(Ctx& cx, Local& local) const
                      .accessibilityAddTraits(AccessibilityTraits::isButton);
     if (canReset || confirming) {
         reset = reset.onTapGesture([confirmation, loop, model, reduceMotion] {
-            confirmation->click(loop, [model] { LayoutStore(*model).reset(); }, reduceMotion);
+            confirmation->click(loop, [model] { LayoutStore(model->settings()).reset(); }, reduceMotion);
         });
     }
     reset = tagged(reset, "footer.reset");
