@@ -31,7 +31,6 @@ public:
 
     // Observed by the sky; an equal value notifies no one.
     const std::optional<GoldenFishFrame>& frame() const { return m_frame.get(); }
-    Observable<std::optional<GoldenFishFrame>>& frameObservable() { return m_frame; }
     // The header's demo sets frames of its own.
     void setFrame(std::optional<GoldenFishFrame> frame) { m_frame.set(std::move(frame)); }
 

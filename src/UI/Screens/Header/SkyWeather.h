@@ -66,7 +66,6 @@ public:
 
     // Observed by the header; an equal value is stored without notifying.
     const std::optional<SkyWeather>& shown() const { return m_shown.get(); }
-    Observable<std::optional<SkyWeather>>& shownObservable() { return m_shown; }
     const SkyWeatherGate& gate() const { return m_gate; }
     const std::optional<SkyWeatherReading>& latest() const { return m_latest; }
     void setLatest(SkyWeatherReading reading) { m_latest = reading; }
