@@ -59,3 +59,36 @@ TEST(WeatherCondition, WetnessAndRawValues)
     EXPECT_EQ(allCases<WeatherCondition>().size(), 9u);
     EXPECT_EQ(rawValue(WeatherCondition::thunderstorm), "thunderstorm");
 }
+
+TEST(WeatherCondition, EveryListedCodeHasItsClassAndStrength)
+{
+    const struct {
+        std::int64_t code;
+        WeatherCondition condition;
+        double intensity;
+    } rows[] = {
+        {0, WeatherCondition::clear, 1},          {1, WeatherCondition::mainlyClear, 1},
+        {2, WeatherCondition::partlyCloudy, 1},   {3, WeatherCondition::overcast, 1},
+        {45, WeatherCondition::fog, 0.8},         {48, WeatherCondition::fog, 1},
+        {51, WeatherCondition::drizzle, 0.35},    {53, WeatherCondition::drizzle, 0.45},
+        {55, WeatherCondition::drizzle, 0.55},    {56, WeatherCondition::drizzle, 0.45},
+        {57, WeatherCondition::drizzle, 0.55},    {61, WeatherCondition::rain, 0.7},
+        {63, WeatherCondition::rain, 0.9},        {65, WeatherCondition::rain, 1},
+        {66, WeatherCondition::rain, 0.7},        {67, WeatherCondition::rain, 1},
+        {80, WeatherCondition::rain, 0.7},        {81, WeatherCondition::rain, 0.9},
+        {82, WeatherCondition::rain, 1},          {71, WeatherCondition::snow, 0.5},
+        {73, WeatherCondition::snow, 0.75},       {75, WeatherCondition::snow, 1},
+        {77, WeatherCondition::snow, 0.4},        {85, WeatherCondition::snow, 0.6},
+        {86, WeatherCondition::snow, 1},          {95, WeatherCondition::thunderstorm, 1},
+        {96, WeatherCondition::thunderstorm, 1},  {99, WeatherCondition::thunderstorm, 1},
+        {-7, WeatherCondition::clear, 1},         {97, WeatherCondition::overcast, 1},
+        {1000, WeatherCondition::overcast, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(wc::fromWMO(row.code), row.condition);
+        EXPECT_EQ(wc::intensity(row.code), row.intensity);
+        EXPECT_FALSE(wc::title(row.code, true).empty());
+        EXPECT_FALSE(wc::title(row.code, false).empty());
+    }
+}

@@ -13,6 +13,7 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Header/SkyWeatherProbeView.h"
 #include "UI/Screens/Root/PanelBackground.h"
 #include "UI/Screens/Root/PanelFooter.h"
 #include "UI/Screens/Root/PanelPageHeight.h"
@@ -196,7 +197,12 @@ View PanelRootView::body(Ctx& cx, Local& local) const
 
     // Behind: the body, and live the tint probe behind that.
     Observable<std::optional<SkyTint>>* liveTint = &local.liveTint;
+    if (!snapshot && loop && !local.skyWeather)
+        local.skyWeather = std::make_unique<SkyWeatherFeed>(*loop);
+    SkyWeatherFeed* skyWeather = snapshot ? nullptr : local.skyWeather.get();
     Children behind;
+    if (skyWeather)
+        behind.add(SkyWeatherProbeView{.feed = skyWeather});
     if (!snapshot)
         behind.add(SkyTintProbe{.onChange = [liveTint](const SkyTint& tint) { liveTint->set(tint); }});
     behind.add(PanelBackground{});
@@ -214,7 +220,7 @@ View PanelRootView::body(Ctx& cx, Local& local) const
     ScopedTimer* entrance = &local.entrance;
     return stack
         .environment<SkyTintKey>(tint)
-        .environment<SkyWeatherKey>(snapshot ? nullptr : &local.skyWeather)
+        .environment<SkyWeatherKey>(skyWeather)
         .environment<HeroNamespaceKey>(local.hero)
         .environment<ReportPageHeightKey>(PageHeightReporter{.report = [heights, reports](const std::string& page, double h) {
             if (heights->report(page, h))
@@ -241,26 +247,9 @@ View PanelRootView::body(Ctx& cx, Local& local) const
 
 SkyTint SkyTint::current(AppModel& model, Date date, bool dark, const std::optional<SkyWeather>& weather)
 {
-    SkyWeather w;
-    if (weather) {
-        w = *weather;
-    } else {
-        MetricsSnapshot sample;
-        sample.memory = model.metrics().memory();
-        sample.network = model.metrics().network();
-        sample.thermal = model.metrics().thermal();
-        w = SkyWeather(SkyWeatherReading(sample, model.mascot().state().mood), 0);
-    }
-    SkyConditions c = SkyConditions::base(date, dark, std::nullopt);
-    c.heatwave = w.heatwave;
-    if (w.memoryCritical || w.panic)
-        c.rain = 1;
-    if (w.panic)
-        c.storm = 1;
-    if (w.offline)
-        c.overcast = 1;
-    // The real weather's sky input joins here once the weather store gives one; until then there is none.
-    return SkyTint::from(c);
+    const SkyConditions live =
+        SkyConditions::live(model.mascot().state(), skyInputs(model.metrics()), weather, date, dark, std::nullopt);
+    return SkyTint::from(live.applyingWeather(model.weather().skyInput(date)));
 }
 
 View SkyTintProbe::body(Ctx& cx) const

@@ -8,8 +8,10 @@
 #include "Platform/Views/View.h"
 #include "UI/DesignSystem/SkyTint.h"
 #include "UI/Screens/Root/PanelPages.h"
-#include "UI/Sky/SkyConditions.h"
-#include "UI/Sky/SkyWeather.h"
+#include "UI/Screens/Header/SkyConditions.h"
+#include "UI/Screens/Header/SkyWeather.h"
+
+#include <memory>
 
 #include <optional>
 #include <string>
@@ -67,7 +69,7 @@ struct PanelRootView {
         Observable<int> heightReports{0};
         Observable<bool> entrancePlayed{false};
         Observable<std::optional<SkyTint>> liveTint;
-        SkyWeatherFeed skyWeather;
+        std::unique_ptr<SkyWeatherFeed> skyWeather; // live only: it needs the loop's clock
         Observable<ScrollEdges> scrollEdges;
         Observable<double> viewportHeight{0};
         views::Namespace hero = views::Namespace::make();

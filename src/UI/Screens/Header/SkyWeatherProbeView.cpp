@@ -1,0 +1,31 @@
+#include "UI/Screens/Header/SkyWeatherProbeView.h"
+
+#include "App/Model/AppModel.h"
+#include "Platform/Views/Ctx.h"
+#include "Platform/Views/Shape.h"
+#include "UI/Screens/AppModelKey.h"
+
+namespace qelvane {
+
+using namespace views;
+
+View SkyWeatherProbeView::body(Ctx& cx, Local& local) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    if (!model || !feed)
+        return View();
+    if (!local.probe)
+        local.probe = std::make_unique<SkyWeatherProbe>(*feed);
+    // Read with observation: a change of heat, memory, network or mood evaluates this again.
+    const SkyWeatherReading reading = SkyWeatherProbe::reading(model->metrics(), model->mascot());
+    SkyWeatherProbe* probe = local.probe.get();
+    return Shape::rect()
+        .fill(gfx::Color{0, 0, 0, 0})
+        .frame(0, 0)
+        .accessibilityHidden()
+        .onAppear([probe, reading] { probe->appear(reading); })
+        .onChange(reading, [probe](const SkyWeatherReading&, const SkyWeatherReading& now) { probe->evaluate(now); })
+        .onDisappear([probe] { probe->disappear(); });
+}
+
+} // namespace qelvane

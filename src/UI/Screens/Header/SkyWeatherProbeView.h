@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Platform/Views/View.h"
+#include "UI/Screens/Header/SkyWeather.h"
+
+#include <memory>
+
+namespace qelvane {
+
+// Invisible and zero-size: feeds the panel's sky weather from the metrics store and the mascot while the
+// panel is live (never in captures). Needs the root model in AppModelKey.
+struct SkyWeatherProbeView {
+    SkyWeatherFeed* feed = nullptr;
+
+    bool operator==(const SkyWeatherProbeView&) const = default;
+
+    struct Local {
+        std::unique_ptr<SkyWeatherProbe> probe;
+    };
+    views::View body(views::Ctx& cx, Local& local) const;
+};
+
+} // namespace qelvane
