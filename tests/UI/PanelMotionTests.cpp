@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -146,4 +148,103 @@ TEST(TabSlideTest, LivePanelSlidesTheOldPageOutOnATabClick)
     EXPECT_EQ(departingPages(*h.host->root()), 0u);
     EXPECT_TRUE(pageFrame(*h.host, "Shop")) << "the Shop's page at rest";
     EXPECT_FALSE(pageFrame(*h.host, "Overview"));
+}
+
+namespace {
+
+// The first components of every animated effect in a subtree, as presented now.
+void presentedEffects(const Host& host, const Node& node, std::vector<double>& out)
+{
+    if (const auto v = host.presented(node, AnimationSlot::effect))
+        out.push_back(v->v[0]);
+    for (const auto& child : node.children())
+        presentedEffects(host, *child, out);
+    for (const auto& leaving : node.departing())
+        presentedEffects(host, *leaving.node, out);
+}
+
+struct OverviewFixture {
+    uitest::PanelHarness h;
+    std::shared_ptr<ManualAnimationClock> clock = std::make_shared<ManualAnimationClock>(10);
+    explicit OverviewFixture(bool reduceMotion = false)
+    {
+        h.mountAt(View(OverviewTab{}).environment<ReduceMotionKey>(reduceMotion), {352, 400}, h.env());
+        h.host->setClock(clock);
+    }
+    void detail(std::optional<MetricDetail> d)
+    {
+        // The change's own animation does not matter: the page picks its own.
+        withAnimation(Animation::linear(5), [&] { h.nav().detail.set(d); });
+        h.settle();
+    }
+    void at(double t)
+    {
+        clock->setTime(t);
+        h.settle();
+    }
+    Node& page() { return *h.component<OverviewTab>(); }
+};
+
+} // namespace
+
+TEST(OverviewTabTest, TheGridShrinksAwayAndTheDetailFadesOnItsOwnClock)
+{
+    struct Case {
+        bool reduceMotion;
+        std::optional<MetricDetail> to;
+        double leaving;
+    };
+    // Opening: the grid leaves in 0.18 s; closing: the detail in 0.12 s; Reduce Motion: the 0.2 s fade.
+    for (const Case c : {Case{false, MetricDetail::cpu, 0.18}, Case{false, std::nullopt, 0.12}, Case{true, MetricDetail::cpu, 0.2}}) {
+        SCOPED_TRACE(c.leaving);
+        OverviewFixture f(c.reduceMotion);
+        if (!c.to) {
+            f.detail(MetricDetail::cpu);
+            f.h.host->setClock(f.clock = std::make_shared<ManualAnimationClock>(10));
+            f.at(10);
+        }
+        f.detail(c.to);
+        EXPECT_EQ(departingPages(f.page()), 1u);
+        f.at(10 + c.leaving - 0.002);
+        EXPECT_EQ(departingPages(f.page()), 1u);
+        f.at(10 + c.leaving + 0.002);
+        EXPECT_EQ(departingPages(f.page()), 0u);
+    }
+}
+
+TEST(OverviewTabTest, TheLeavingGridScalesTo96PercentWhileFadingOut)
+{
+    OverviewFixture f;
+    f.detail(MetricDetail::memory);
+    f.at(10.09);
+    std::vector<double> effects;
+    presentedEffects(*f.h.host, f.page(), effects);
+    ASSERT_EQ(effects.size(), 2u) << ::testing::PrintToString(effects);
+    // Half-way in time, an ease-out is past half-way: both effects at the same progress.
+    const double p = (1 - effects[0]) / (1 - OverviewTab::gridLeavingScale);
+    EXPECT_GT(p, 0.6);
+    EXPECT_LT(p, 0.8);
+    EXPECT_NEAR(effects[1], 1 - p, 1e-6) << "the opacity goes with the scale";
+    f.at(10.1799);
+    effects.clear();
+    presentedEffects(*f.h.host, f.page(), effects);
+    EXPECT_NEAR(effects.at(0), 0.96, 1e-3);
+    EXPECT_NEAR(effects.at(1), 0, 1e-2);
+}
+
+TEST(OverviewTabTest, LastDetailIsKeptAfterClosingAndAbsentOnANewPage)
+{
+    OverviewFixture f;
+    EXPECT_FALSE(f.h.local<OverviewTab>().lastDetail);
+    f.detail(MetricDetail::disk);
+    f.detail(std::nullopt);
+    EXPECT_EQ(f.h.local<OverviewTab>().lastDetail, MetricDetail::disk);
+    f.detail(MetricDetail::gpu);
+    f.detail(std::nullopt);
+    EXPECT_EQ(f.h.local<OverviewTab>().lastDetail, MetricDetail::gpu);
+
+    // Another tab and back: a new page that has returned from nothing.
+    OverviewFixture again;
+    again.h.nav().detail.set(std::nullopt);
+    EXPECT_FALSE(again.h.local<OverviewTab>().lastDetail);
 }

@@ -58,19 +58,21 @@ View OverviewTab::body(Ctx& cx, Local& local) const
     if (detail)
         local.lastDetail = detail;
 
-    Transition gridTransition = Transition::opacity();
-    Transition detailTransition = Transition::opacity();
+    // Whatever the change carried, the switch runs on the hero spring (the fade under Reduce Motion).
+    const Animation switching = FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::hero());
+    Transition gridTransition = Transition::opacity().animation(switching);
+    Transition detailTransition = gridTransition;
     if (!reduceMotion) {
         gridTransition = Transition::asymmetric(Transition::identity(),
                                                 Transition::scale(gridLeavingScale).combined(Transition::opacity()))
-                             .animation(Animation::easeOut(gridLeavingSeconds));
+                             .animation(FrozenAnimation::whileCapturing(Animation::easeOut(gridLeavingSeconds)));
         detailTransition = Transition::asymmetric(Transition::identity(), Transition::opacity())
-                               .animation(Animation::easeOut(detailLeavingSeconds));
+                               .animation(FrozenAnimation::whileCapturing(Animation::easeOut(detailLeavingSeconds)));
     }
 
     View page;
     if (!detail) {
-        page = View(NamedPage{"Overview", "overview"}).transition(gridTransition).id(Key(std::string("overview")));
+        page = View(NamedPage{"Overview", "overview"}).animation(switching, detail).transition(gridTransition).id(Key(std::string("overview")));
     } else {
         std::string name(rawValue(*detail));
         std::string key = name;
@@ -78,11 +80,10 @@ View OverviewTab::body(Ctx& cx, Local& local) const
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (!name.empty())
             name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-        page = View(NamedPage{name, "detail." + key}).transition(detailTransition).id(Key("detail." + key));
+        page = View(NamedPage{name, "detail." + key}).animation(switching, detail).transition(detailTransition).id(Key("detail." + key));
     }
-    // Whatever the change carried, the switch runs on the hero spring (the fade under Reduce Motion).
-    const Animation switching = FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::hero());
-    return ZStack(Alignment::top(), {page}).animation(switching, detail);
+    // The pages' own animations time their exits; what moves inside a page (the hero link) takes the switch's.
+    return ZStack(Alignment::top(), {page});
 }
 
 View HeaderView::body(Ctx&) const
