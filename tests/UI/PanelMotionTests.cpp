@@ -1,10 +1,14 @@
 #include "PanelRootHarness.h"
+#include "Platform/Views/EnvironmentKeys.h"
 #include "Platform/Views/Host.h"
 #include "Platform/Views/ManualAnimationClock.h"
 #include "Platform/Views/Stack.h"
 #include "Platform/Views/Transaction.h"
 #include "Platform/Views/Transition.h"
 #include "Platform/Views/TestViews.h"
+#include "UI/DesignSystem/ThemeMotion.h"
+#include "UI/Screens/Root/AppearOnce.h"
+#include "UI/Screens/Root/HeroModifier.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Screens/Root/StandInPages.h"
 #include "UI/Screens/Root/TabSlide.h"
@@ -247,4 +251,197 @@ TEST(OverviewTabTest, LastDetailIsKeptAfterClosingAndAbsentOnANewPage)
     OverviewFixture again;
     again.h.nav().detail.set(std::nullopt);
     EXPECT_FALSE(again.h.local<OverviewTab>().lastDetail);
+}
+
+namespace {
+
+// The deepest node laid out at `frame`.
+Node* deepestAt(Node& node, const Rect& frame)
+{
+    for (const auto& child : node.children())
+        if (Node* found = deepestAt(*child, frame))
+            return found;
+    return node.windowFrame() == frame ? &node : nullptr;
+}
+
+// The linked node: the one the link wraps round the content.
+Node* nodeAt(Node& root, const Rect& frame)
+{
+    Node* content = deepestAt(root, frame);
+    return content ? content->parent() : nullptr;
+}
+
+// A 100 × 60 card at (20, 30) or, when open, a 352 × 120 detail hero at (0, 100), both linked as "card.cpu".
+struct CardOrDetail {
+    const Observable<bool>* open;
+    bool operator==(const CardOrDetail&) const = default;
+    View body(Ctx&) const
+    {
+        const View card = hero(Box(100, 60), "card.cpu").padding(EdgeInsets{30, 20, 0, 0});
+        const View detail = hero(Box(352, 120), "card.cpu").padding(EdgeInsets{100, 0, 0, 0});
+        return ZStack(Alignment::topLeading(), {branch(open->get(), detail, card)}).frame(352, 300, Alignment::topLeading());
+    }
+};
+
+struct HeroFixture {
+    Observable<bool> open{false};
+    std::shared_ptr<ManualAnimationClock> clock = std::make_shared<ManualAnimationClock>(1.0);
+    std::unique_ptr<Host> host;
+    HeroFixture(std::optional<Namespace> ns, bool reduceMotion)
+    {
+        host = std::make_unique<Host>(View(CardOrDetail{&open}),
+                                      Env().with<HeroNamespaceKey>(ns).with<ReduceMotionKey>(reduceMotion));
+        host->setClock(clock);
+        host->update(Size{352, 300});
+    }
+    void toggle()
+    {
+        withAnimation(Theme::Motion::hero(), [&] { open.set(!open.peek()); });
+        host->update(Size{352, 300});
+    }
+};
+
+const Rect kCard{20, 30, 100, 60};
+const Rect kDetail{0, 100, 352, 120};
+
+} // namespace
+
+TEST(HeroModifierTest, TheCardFliesToTheDetailsHeroFrameOnTheHeroSpring)
+{
+    HeroFixture f(Namespace::make(), false);
+    f.toggle();
+    Node* detail = nodeAt(*f.host->root(), kDetail);
+    ASSERT_NE(detail, nullptr);
+    f.clock->setTime(1);
+    EXPECT_EQ(detail->presentedWindowFrame(), kCard) << "starts on the card";
+    f.clock->setTime(1.25);
+    const Rect mid = detail->presentedWindowFrame();
+    EXPECT_GT(mid.width, kCard.width + 0.5 * (kDetail.width - kCard.width)) << "a spring is past half-way at half time";
+    EXPECT_LT(mid.width, kDetail.width + 10);
+    EXPECT_GT(mid.y, kCard.y);
+    f.clock->setTime(1.5);
+    const Rect late = detail->presentedWindowFrame();
+    EXPECT_NEAR(late.y, kDetail.y, 3);
+    EXPECT_NEAR(late.width, kDetail.width, 8);
+    f.clock->setTime(4);
+    EXPECT_EQ(detail->presentedWindowFrame(), kDetail);
+    EXPECT_FALSE(f.host->isAnimating());
+}
+
+TEST(HeroModifierTest, NoLinkOutsideARootOrUnderReduceMotion)
+{
+    struct Case {
+        std::optional<Namespace> ns;
+        bool reduceMotion;
+    };
+    for (const Case& c : {Case{std::nullopt, false}, Case{Namespace::make(), true}}) {
+        HeroFixture f(c.ns, c.reduceMotion);
+        f.toggle();
+        Node* detail = nodeAt(*f.host->root(), kDetail);
+        ASSERT_NE(detail, nullptr);
+        f.clock->setTime(1.1);
+        EXPECT_EQ(detail->presentedWindowFrame(), kDetail) << "shown in place";
+    }
+}
+
+namespace {
+
+// Every animated effect vector in a subtree, as presented now.
+void presentedVectors(const Host& host, const Node& node, std::vector<AnimatableVector>& out)
+{
+    if (const auto v = host.presented(node, AnimationSlot::effect))
+        out.push_back(*v);
+    for (const auto& child : node.children())
+        presentedVectors(host, *child, out);
+}
+
+struct AppearFixture {
+    uitest::FormHarness h;
+    std::shared_ptr<ManualAnimationClock> clock = std::make_shared<ManualAnimationClock>(10);
+    void mount(View view, Env env = {})
+    {
+        h.host = std::make_unique<Host>(std::move(view), env.with<UIRuntimeKey>(UIRuntime::on(h.loop, h.clock)));
+        h.host->setClock(clock);
+        h.update();
+    }
+    std::vector<AnimatableVector> at(double t)
+    {
+        clock->setTime(t);
+        h.update();
+        std::vector<AnimatableVector> out;
+        presentedVectors(*h.host, *h.host->root(), out);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(AppearOnceTest, DisabledIsAtRestFromTheFirstFrame)
+{
+    AppearFixture f;
+    f.mount(appearOnce(Box(50, 20), false, Animation::linear(1), 0.96, -8.0));
+    EXPECT_TRUE(f.at(10).empty());
+    EXPECT_FALSE(f.h.host->isAnimating());
+}
+
+TEST(AppearOnceTest, EnabledStartsTransparentSmallAndAboveThenSettlesOnce)
+{
+    AppearFixture f;
+    f.mount(appearOnce(Box(50, 20), true, Animation::linear(1), 0.96, -8.0));
+    // Outermost first: the offset, the scale, the opacity.
+    auto first = f.at(10);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_NEAR(first[0].v[1], -8, 1e-9) << "8 pt up";
+    EXPECT_NEAR(first[1].v[0], 0.96, 1e-9);
+    EXPECT_NEAR(first[2].v[0], 0, 1e-9);
+    auto half = f.at(10.5);
+    EXPECT_NEAR(half[0].v[1], -4, 1e-9);
+    EXPECT_NEAR(half[2].v[0], 0.5, 1e-9);
+    EXPECT_TRUE(f.at(11.01).empty());
+    EXPECT_TRUE(f.h.local<AppearOnce>().shown.peek());
+    EXPECT_FALSE(f.h.host->isAnimating()) << "once per instance: nothing more plays";
+}
+
+TEST(AppearOnceTest, LiveAppearOncePlaysLiveAndInHeroCapturesOnly)
+{
+    struct Case {
+        bool snapshot, capture, reduceMotion, plays;
+    };
+    for (const Case c : {Case{false, false, false, true}, Case{true, false, false, false}, Case{true, true, false, true},
+                         Case{false, false, true, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.snapshot << c.capture << c.reduceMotion);
+        AppearFixture f;
+        f.mount(heroReveal(Box(50, 20), 0.2, 0.22, 6),
+                Env().with<IsSnapshotKey>(c.snapshot).with<HeroFrameCaptureKey>(c.capture).with<ReduceMotionKey>(c.reduceMotion));
+        const auto start = f.at(10.1);
+        EXPECT_EQ(!start.empty(), c.plays);
+        if (c.plays) {
+            ASSERT_EQ(start.size(), 2u);
+            EXPECT_NEAR(start[0].v[1], 6, 1e-9) << "waits 0.2 s 6 pt below its place";
+            EXPECT_NEAR(start[1].v[0], 0, 1e-9);
+            EXPECT_TRUE(f.at(10.43).empty()) << "in place after 0.2 + 0.22 s";
+        }
+    }
+}
+
+TEST(AppearOnceTest, CardEntranceStaggersByRankAndTheReturnRevealSkipsTheCardReturnedFrom)
+{
+    EXPECT_DOUBLE_EQ(CardAppear::entranceDelay(0), 0.04);
+    EXPECT_NEAR(CardAppear::entranceDelay(4), 0.152, 1e-12);
+
+    AppearFixture f;
+    f.mount(VStack(HAlign::leading, 0, {CardAppear::entrance(Box(50, 20), 0, true, false), CardAppear::entrance(Box(50, 20), 4, true, false)}));
+    // At 0.1 s the first card is on its way, the fifth still waits transparent.
+    const auto early = f.at(10.1);
+    ASSERT_EQ(early.size(), 6u);
+    EXPECT_GT(early[2].v[0], 0.05);
+    EXPECT_NEAR(early[5].v[0], 0, 1e-9);
+
+    AppearFixture reveal;
+    reveal.mount(VStack(HAlign::leading, 0,
+                        {CardAppear::returnReveal(Box(50, 20), false, false), CardAppear::returnReveal(Box(50, 20), true, false)}));
+    const auto frames = reveal.at(10.2);
+    ASSERT_EQ(frames.size(), 2u) << "only the other card settles in: scale and opacity";
+    EXPECT_GT(frames[0].v[0], 0.97);
+    EXPECT_LT(frames[0].v[0], 1);
 }
