@@ -6,6 +6,7 @@
 #include "Platform/Views/Transaction.h"
 #include "Platform/Views/Transition.h"
 #include "Platform/Views/TestViews.h"
+#include "UI/DesignSystem/HeroClock.h"
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/Screens/Root/AppearOnce.h"
 #include "UI/Screens/Root/HeroModifier.h"
@@ -444,4 +445,25 @@ TEST(AppearOnceTest, CardEntranceStaggersByRankAndTheReturnRevealSkipsTheCardRet
     ASSERT_EQ(frames.size(), 2u) << "only the other card settles in: scale and opacity";
     EXPECT_GT(frames[0].v[0], 0.97);
     EXPECT_LT(frames[0].v[0], 1);
+}
+
+TEST(OverviewTabTest, CapturesHoldTheGridsExitAtTheFrozenTime)
+{
+    HeroClock::capturing = true;
+    HeroClock::frozenTime = 0.09;
+    OverviewFixture f;
+    f.detail(MetricDetail::cpu);
+    std::vector<double> early;
+    f.at(10.01);
+    presentedEffects(*f.h.host, f.page(), early);
+    std::vector<double> late;
+    f.at(30);
+    presentedEffects(*f.h.host, f.page(), late);
+    HeroClock::capturing = false;
+    HeroClock::frozenTime.reset();
+    ASSERT_EQ(early.size(), 2u);
+    EXPECT_EQ(early, late) << "held at 0.09 s and never finishing";
+    EXPECT_GT(early[0], OverviewTab::gridLeavingScale);
+    EXPECT_LT(early[0], 1);
+    EXPECT_EQ(departingPages(f.page()), 1u);
 }
