@@ -310,11 +310,14 @@ const Rect kDetail{0, 100, 352, 120};
 TEST(HeroModifierTest, TheCardFliesToTheDetailsHeroFrameOnTheHeroSpring)
 {
     HeroFixture f(Namespace::make(), false);
+    Node* card = nodeAt(*f.host->root(), kCard);
+    ASSERT_NE(card, nullptr);
     f.toggle();
     Node* detail = nodeAt(*f.host->root(), kDetail);
     ASSERT_NE(detail, nullptr);
     f.clock->setTime(1);
     EXPECT_EQ(detail->presentedWindowFrame(), kCard) << "starts on the card";
+    EXPECT_EQ(card->presentedWindowFrame(), kCard) << "the card leaves from its own place";
     f.clock->setTime(1.25);
     const Rect mid = detail->presentedWindowFrame();
     EXPECT_GT(mid.width, kCard.width + 0.5 * (kDetail.width - kCard.width)) << "a spring is past half-way at half time";
