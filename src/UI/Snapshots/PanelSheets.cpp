@@ -1,4 +1,5 @@
 #include "UI/Snapshots/PanelSheets.h"
+#include "UI/Snapshots/PanelMotionSheet.h"
 
 #include "App/Model/AppModel.h"
 #include "UI/Screens/AppModelKey.h"
@@ -42,6 +43,8 @@ std::vector<SnapshotScene> PanelSheets::scenes(AppModel& model)
                                                      .environment<SnapshotViewportKey>(state.viewport);
                                              }));
     }
+    for (SnapshotScene& scene : PanelMotionSheet::scenes(model))
+        scenes.push_back(std::move(scene));
     return scenes;
 }
 

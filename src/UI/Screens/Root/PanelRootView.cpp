@@ -7,6 +7,7 @@
 #include "Platform/Views/Stack.h"
 #include "Platform/Views/Transaction.h"
 #include "Platform/Views/Transition.h"
+#include "UI/Screens/Root/TabSlide.h"
 #include "Shop/Model/Catalog.h"
 #include "UI/DesignSystem/FrozenAnimation.h"
 #include "UI/DesignSystem/ThemeMotion.h"
@@ -56,7 +57,7 @@ std::string mascotName(const MascotID& id)
 }
 
 // The page area: the tab's page, 12 pt in from the sides and above the bottom, at the top of the width.
-View tabContent(const PanelNavigation& nav, bool playEntrance)
+View tabContent(const PanelNavigation& nav, bool playEntrance, bool reduceMotion)
 {
     View page;
     switch (nav.tab.get()) {
@@ -65,8 +66,8 @@ View tabContent(const PanelNavigation& nav, bool playEntrance)
     case PanelTab::shop: page = ShopScreen{}; break;
     case PanelTab::settings: page = SettingsScreen{}; break;
     }
-    // Slides between tabs come with the page transitions; a cross-fade until then.
-    page = page.id(Key(std::string(rawValue(nav.tab.get())))).transition(Transition::opacity());
+    // The identity goes on the transition itself, so a new tab's page is a new view that slides in.
+    page = page.transition(TabSlide::forPage(nav, reduceMotion)).id(Key(std::string(rawValue(nav.tab.get()))));
     return ZStack(Alignment::top(), {page})
         .padding(EdgeInsets{0, 12, 12, 12})
         .frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::top()})
@@ -139,7 +140,7 @@ View PanelRootView::body(Ctx& cx, Local& local) const
     View pageArea;
     if (!snapshot) {
         View content =
-            tabContent(nav, playEntrance)
+            tabContent(nav, playEntrance, reduceMotion)
                 .onGeometryChange(
                     [edgesState, viewport](const Rect& frame) {
                         const ScrollEdges next = ScrollEdges::of(frame, viewport->peek());
@@ -156,14 +157,14 @@ View PanelRootView::body(Ctx& cx, Local& local) const
                        .onGeometryChange([viewport](const Rect& frame) { viewport->set(frame.height); })
                        .onChange(where, [scroll](const std::string&, const std::string&) { scroll->setOffset(0); });
     } else if (const auto& v = cx.env<SnapshotViewportKey>()) {
-        pageArea = tabContent(nav, false)
+        pageArea = tabContent(nav, false, reduceMotion)
                        .fixedSize(Axes::vertical)
                        .offset(0, -v->offset)
                        .frame(std::nullopt, v->height + PanelFooter::height, Alignment::top())
                        .clipped()
                        .overlay(PanelFooter{.scrolledUnder = v->moreBelow}, Alignment::bottom());
     } else {
-        pageArea = VStack(HAlign::center, 0, {tabContent(nav, false), PanelFooter{.scrolledUnder = false}});
+        pageArea = VStack(HAlign::center, 0, {tabContent(nav, false, reduceMotion), PanelFooter{.scrolledUnder = false}});
     }
 
     PanelNavigation* navigation = &nav;

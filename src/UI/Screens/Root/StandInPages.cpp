@@ -6,6 +6,9 @@
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/Stack.h"
 #include "Platform/Views/Text.h"
+#include "Platform/Views/Transition.h"
+#include "UI/DesignSystem/FrozenAnimation.h"
+#include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/DesignSystem/ThemeShadow.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
@@ -46,19 +49,41 @@ View ProcessesScreen::body(Ctx&) const { return NamedPage{"Processes", "processe
 View ShopScreen::body(Ctx&) const { return NamedPage{"Shop", "shop"}; }
 View SettingsScreen::body(Ctx&) const { return NamedPage{"Settings", "settings"}; }
 
-View OverviewTab::body(Ctx& cx) const
+View OverviewTab::body(Ctx& cx, Local& local) const
 {
     AppModel* model = cx.env<AppModelKey>();
+    const bool reduceMotion = cx.env<ReduceMotionKey>();
     const std::optional<MetricDetail> detail = model ? model->navigation().detail.get() : std::nullopt;
-    if (!detail)
-        return View(NamedPage{"Overview", "overview"}).id(Key(std::string("overview")));
-    std::string name(rawValue(*detail));
-    std::string key = name;
-    for (char& c : key)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!name.empty())
-        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    return View(NamedPage{name, "detail." + key}).id(Key("detail." + key));
+    // Kept through closing, so the grid knows which card the detail came from.
+    if (detail)
+        local.lastDetail = detail;
+
+    // Whatever the change carried, the switch runs on the hero spring (the fade under Reduce Motion).
+    const Animation switching = FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::hero());
+    Transition gridTransition = Transition::opacity().animation(switching);
+    Transition detailTransition = gridTransition;
+    if (!reduceMotion) {
+        gridTransition = Transition::asymmetric(Transition::identity(),
+                                                Transition::scale(gridLeavingScale).combined(Transition::opacity()))
+                             .animation(FrozenAnimation::whileCapturing(Animation::easeOut(gridLeavingSeconds)));
+        detailTransition = Transition::asymmetric(Transition::identity(), Transition::opacity())
+                               .animation(FrozenAnimation::whileCapturing(Animation::easeOut(detailLeavingSeconds)));
+    }
+
+    View page;
+    if (!detail) {
+        page = View(NamedPage{"Overview", "overview"}).animation(switching, detail).transition(gridTransition).id(Key(std::string("overview")));
+    } else {
+        std::string name(rawValue(*detail));
+        std::string key = name;
+        for (char& c : key)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!name.empty())
+            name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        page = View(NamedPage{name, "detail." + key}).animation(switching, detail).transition(detailTransition).id(Key("detail." + key));
+    }
+    // The pages' own animations time their exits; what moves inside a page (the hero link) takes the switch's.
+    return ZStack(Alignment::top(), {page});
 }
 
 View HeaderView::body(Ctx&) const

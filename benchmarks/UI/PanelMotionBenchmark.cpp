@@ -1,0 +1,80 @@
+// A tab slide of the live 376 pt panel at 2x: each frame's update and repaint of what changed (target under
+// 4 ms), and the check that nothing is due once the slide has settled.
+
+#include "App/Model/AppModel.h"
+#include "Core/Runtime/VirtualMainLoop.h"
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Views/Host.h"
+#include "Platform/Views/ManualAnimationClock.h"
+#include "UI/DesignSystem/FrameClock.h"
+#include "UI/DesignSystem/LoopDateClock.h"
+#include "UI/DesignSystem/UIRuntime.h"
+#include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Root/PanelRootView.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace qelvane;
+using namespace qelvane::views;
+
+namespace {
+
+constexpr Size kPanel{376, 456};
+constexpr double kFrame = 1.0 / 60;
+
+void BM_PanelTabSlideFrame(benchmark::State& state)
+{
+    gfx::ensureGuiApplication();
+    VirtualMainLoop loop;
+    LoopDateClock wall{loop};
+    FrameClock frames{loop, wall};
+    const std::vector<std::string> settings{"-general.hasCompletedOnboarding", "true"};
+    std::unique_ptr<AppModel> model = AppModel::snapshot(MetricsFixture::normal, loop, settings);
+    auto clock = std::make_shared<ManualAnimationClock>(0);
+    auto host = std::make_unique<Host>(View(PanelRootView{}),
+                                       Env().with<AppModelKey>(model.get()).with<UIRuntimeKey>(UIRuntime::on(loop, frames)));
+    host->setClock(clock);
+    std::optional<gfx::Image> image = gfx::Image::createForPoints(kPanel, 2);
+    const auto settle = [&] {
+        for (int i = 0; i < 8 && host->needsUpdate(); ++i)
+            host->update(kPanel);
+    };
+    const auto paint = [&](const Rect& damage) {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        canvas.clipToRect(damage);
+        host->draw(canvas);
+    };
+    settle();
+    loop.advanceBy(durationFromSeconds(2)); // past the entrance
+    settle();
+    paint({0, 0, kPanel.width, kPanel.height});
+    host->takeDamage();
+
+    double now = 0;
+    std::size_t slides = 0;
+    std::size_t dueAfterSettling = 0;
+    bool toShop = true;
+    for (auto _ : state) {
+        if (!host->isAnimating()) {
+            state.PauseTiming();
+            if (host->needsUpdate())
+                ++dueAfterSettling;
+            PanelPages::select(model->navigation(), toShop ? PanelTab::shop : PanelTab::overview, false);
+            toShop = !toShop;
+            ++slides;
+            state.ResumeTiming();
+        }
+        now += kFrame;
+        clock->setTime(now);
+        host->update(kPanel);
+        paint(host->takeDamage());
+    }
+    state.counters["slides"] = static_cast<double>(slides);
+    state.counters["dueAfterSettling"] = static_cast<double>(dueAfterSettling);
+}
+BENCHMARK(BM_PanelTabSlideFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The program's main is the folder's one BENCHMARK_MAIN (TweenedFrameBenchmark.cpp).

@@ -1,0 +1,64 @@
+#include "UI/Screens/Root/AppearOnce.h"
+
+#include "Platform/Views/Ctx.h"
+#include "Platform/Views/EnvironmentKeys.h"
+#include "UI/DesignSystem/FrozenAnimation.h"
+#include "UI/DesignSystem/ThemeMotion.h"
+
+namespace qelvane {
+
+using namespace views;
+
+View AppearOnce::Settle::apply(View content) const
+{
+    // The structure depends only on which effects are asked for, so the values animate in place.
+    if (scale)
+        content = content.scaleEffect(visible ? 1.0 : *scale);
+    if (offsetY)
+        content = content.offset(0, visible ? 0.0 : *offsetY);
+    return content;
+}
+
+View AppearOnce::body(Ctx&, Local& local) const
+{
+    const bool visible = enabled ? local.shown.get() : true;
+    Observable<bool>* shown = &local.shown;
+    // The curve goes with this instance's own change: appearances started in one update (a staggered
+    // grid) each keep their own delay.
+    return Settle{visible, scale, offsetY}
+        .apply(content.opacity(visible ? 1 : 0))
+        .animation(FrozenAnimation::whileCapturing(animation), visible)
+        .onAppear([shown, enabled = enabled] {
+            // Once per instance: the state stays set for later appearances.
+            if (enabled && !shown->peek())
+                shown->set(true);
+        });
+}
+
+View LiveAppearOnce::body(Ctx& cx) const
+{
+    const bool live = !cx.env<IsSnapshotKey>() || cx.env<HeroFrameCaptureKey>();
+    const bool enabled = live && !cx.env<ReduceMotionKey>();
+    return AppearOnce{content, enabled, animation, std::nullopt, offsetY};
+}
+
+View heroReveal(View content, double delay, double duration, double rise)
+{
+    return LiveAppearOnce{std::move(content), Animation::easeOut(duration).delay(delay), rise};
+}
+
+namespace CardAppear {
+
+View entrance(View card, int rank, bool playEntrance, bool reduceMotion)
+{
+    return appearOnce(std::move(card), playEntrance && !reduceMotion, Theme::Motion::entrance().delay(entranceDelay(rank)), 0.96, -8.0);
+}
+
+View returnReveal(View card, bool returningFromAnotherCard, bool reduceMotion)
+{
+    return appearOnce(std::move(card), returningFromAnotherCard && !reduceMotion, Animation::easeOut(0.24).delay(0.1), 0.97);
+}
+
+} // namespace CardAppear
+
+} // namespace qelvane

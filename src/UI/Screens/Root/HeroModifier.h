@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Platform/Views/MatchedGeometryRegistry.h"
+#include "Platform/Views/View.h"
+
+#include <string>
+
+namespace qelvane {
+
+// One end of the card-to-detail link: inside the panel root's hero namespace the content's frame is
+// matched under `id`, anchored at its centre, so it flies from the other end's frame when the ends swap.
+// Outside a root, or under Reduce Motion, the content is left as it is.
+struct HeroModifier {
+    views::View content;
+    std::string id;
+    bool isSource = true;
+    views::MatchedProperties properties = views::MatchedProperties::frame;
+
+    bool operator==(const HeroModifier& o) const
+    {
+        return id == o.id && isSource == o.isSource && properties == o.properties && content.descPtr() == o.content.descPtr();
+    }
+    views::View body(views::Ctx& cx) const;
+};
+
+inline views::View hero(views::View content, std::string id, bool isSource = true,
+                        views::MatchedProperties properties = views::MatchedProperties::frame)
+{
+    return HeroModifier{std::move(content), std::move(id), isSource, properties};
+}
+
+} // namespace qelvane
