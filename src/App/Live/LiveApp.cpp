@@ -256,15 +256,16 @@ bool LiveApp::stopAndSave(bool withDisplay)
     if (m_terminated)
         return false;
     m_terminated = true;
+    // The save comes first: whatever stopping the shell's parts does, the Fish are on disk already.
+    if (m_model) {
+        m_model->stop();
+        m_model->shop().saveNow();
+    }
     if (withDisplay) {
         if (m_hotKey)
             m_hotKey->stop();
         if (m_statusItem)
             m_statusItem->stop();
-    }
-    if (m_model) {
-        m_model->stop();
-        m_model->shop().saveNow();
     }
     return true;
 }
