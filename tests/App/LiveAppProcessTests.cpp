@@ -1,3 +1,5 @@
+#include "Platform/Shell/PrivateDisplay.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -132,34 +134,18 @@ class XServer {
 public:
     XServer()
     {
-        const char* xvfb = "/usr/bin/Xvfb";
+        const std::string xvfb = "/usr/bin/Xvfb";
         int fds[2];
-        if (::access(xvfb, X_OK) != 0 || ::pipe2(fds, O_CLOEXEC) != 0)
+        if (::access(xvfb.c_str(), X_OK) != 0 || ::pipe(fds) != 0)
             return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            if (fds[1] == 3)
-                ::fcntl(3, F_SETFD, 0);
-            else
-                ::dup2(fds[1], 3);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, STDERR_FILENO);
-            // -noreset: the app's display check connects and leaves before Qt connects; a server that resets
-            // when its last client leaves refuses connections for a moment.
-            ::execl(xvfb, "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0", "640x480x24",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        // The server writes its display number once it takes connections.
-        pollfd readable{fds[0], POLLIN, 0};
-        std::string number;
-        char byte = 0;
-        while (::poll(&readable, 1, 10000) > 0 && ::read(fds[0], &byte, 1) == 1 && byte != '\n')
-            number += byte;
-        ::close(fds[0]);
-        if (!number.empty() && byte == '\n')
-            m_display = ":" + number;
+        ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        // -noreset: the app's display check connects and leaves before Qt connects; a server that resets
+        // when its last client leaves refuses connections for a moment.
+        const auto number = testing::spawnAndReadLine({xvfb, "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
+                                                       "-noreset", "-screen", "0", "640x480x24"},
+                                                      fds[0], fds[1], m_pid, std::chrono::seconds(10));
+        if (number && !number->empty())
+            m_display = ":" + *number;
     }
     ~XServer() { kill(); }
 
