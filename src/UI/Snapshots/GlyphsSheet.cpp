@@ -1,4 +1,5 @@
 #include "UI/Snapshots/GlyphsSheet.h"
+#include "UI/Snapshots/SheetParts.h"
 
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/RasterLock.h"
@@ -34,21 +35,8 @@ namespace Typography = Theme::Typography;
 
 constexpr double kMargin = 24;
 
-View label(const std::string& text)
-{
-    return Text(text).font(Typography::micro()).foregroundStyle(Hierarchy::secondary).lineLimit(1);
-}
-
-View section(const std::string& title, const std::string& note, Children rows)
-{
-    std::vector<View> all{VStack(HAlign::leading, 2, {
-        Text(title).font(Typography::title()).foregroundStyle(Hierarchy::primary),
-        label(note),
-    })};
-    for (View& v : std::move(rows).take())
-        all.push_back(std::move(v));
-    return VStack(HAlign::leading, 12, Children(std::move(all)));
-}
+using sheet::label;
+using sheet::section;
 
 View cell(View content, const std::string& caption, double width = 66)
 {

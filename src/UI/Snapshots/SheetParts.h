@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Platform/Views/View.h"
+
+#include <string>
+
+namespace qelvane::sheet {
+
+// A one-line note in the sheets' small secondary type.
+views::View label(const std::string& text);
+// A titled group of rows with a one-line note under the title.
+views::View section(const std::string& title, const std::string& note, views::Children rows);
+
+} // namespace qelvane::sheet
