@@ -156,7 +156,7 @@ void LiveApp::makeStatusItem(PanelDesktop& desktop)
     if (!host)
         return;
     // The controller's own defaults drive the panel: clicks, tab entries, icon moves, the shortcut text.
-    m_statusItem = StatusItemController::make(*m_model, m_shell.loop(), *host, *m_panel, &m_shellStatus);
+    m_statusItem = StatusItemController::make(*m_model, m_shell.loop(), *host, *m_panel, &m_model->shell());
     m_statusItem->systemMonitorAvailable = [this] { return m_shell.hasSystemMonitor(); };
     m_statusButton = std::make_unique<StatusItemPanelButton>(*m_statusItem, desktop);
     m_panel->setStatusButton(m_statusButton.get());
@@ -166,13 +166,13 @@ void LiveApp::startShellServices()
 {
     GeneralSettings& general = m_model->settings().general;
     if (LoginItemService* service = m_shell.loginItemService()) {
-        m_loginItem = std::make_unique<LaunchAtLogin>(general, m_shellStatus, m_shell.loop(), *service);
+        m_loginItem = std::make_unique<LaunchAtLogin>(general, m_model->shell(), m_shell.loop(), *service);
         m_loginItem->start();
     }
     if (std::getenv("QELVANE_QA_NO_HOTKEY"))
         return;
     if (HotKeyRegistrar* registrar = m_shell.hotKeyRegistrar()) {
-        m_hotKey = std::make_unique<GlobalHotKey>(general, m_shellStatus,
+        m_hotKey = std::make_unique<GlobalHotKey>(general, m_model->shell(),
                                                   GlobalHotKey::Services{m_shell.loop(), *registrar, m_systemShortcuts},
                                                   [this] { m_panel->toggle(PanelTrigger::hotkey); });
         m_hotKey->start();

@@ -8,7 +8,6 @@
 #include "App/Panel/PanelController.h"
 #include "App/Shell/GlobalHotKey.h"
 #include "App/Shell/LaunchAtLogin.h"
-#include "App/Shell/ShellStatus.h"
 #include "App/Shell/SystemShortcuts.h"
 #include "App/Live/StatusItemPanelButton.h"
 #include "App/StatusItem/StatusItemController.h"
@@ -84,7 +83,6 @@ private:
     std::vector<std::string> m_arguments;
     std::unique_ptr<SingleInstance> m_instance;
     LiveProcessTable m_processes;
-    ShellStatus m_shellStatus;
     NoSystemShortcuts m_systemShortcuts;
     std::unique_ptr<AppModel> m_model;
     NullPanelDesktop m_nullDesktop;
