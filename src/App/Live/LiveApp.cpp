@@ -33,6 +33,21 @@ public:
             Log::shell("no system monitor found to open");
     }
     void setPreferredPanelHeight(double heightPt) override { m_app.panel().setContentHeight(heightPt); }
+    void openNotificationSettings() override
+    {
+        if (NotificationController* notifications = m_app.notifications())
+            notifications->openSystemSettings();
+    }
+    void requestNotificationPermission() override
+    {
+        if (NotificationController* notifications = m_app.notifications())
+            notifications->requestPermissionIfNeeded([](bool) {});
+    }
+    void sendTestNotification() override
+    {
+        if (NotificationController* notifications = m_app.notifications())
+            notifications->sendTestNotification();
+    }
 
 private:
     LiveApp& m_app;
@@ -121,6 +136,8 @@ std::optional<int> LiveApp::launch()
     makeStatusItem(panelDesktop ? *panelDesktop : m_nullDesktop);
     m_model->setActions(std::make_unique<LiveActions>(*this));
 
+    startNotifications();
+
     // The first-run flow hands out the welcome gift itself.
     m_model->shop().setDefersWelcomeGift(!m_model->settings().general.hasCompletedOnboarding.peek());
     m_model->start();
@@ -160,6 +177,28 @@ void LiveApp::makeStatusItem(PanelDesktop& desktop)
     m_statusItem->systemMonitorAvailable = [this] { return m_shell.hasSystemMonitor(); };
     m_statusButton = std::make_unique<StatusItemPanelButton>(*m_statusItem, desktop);
     m_panel->setStatusButton(m_statusButton.get());
+}
+
+void LiveApp::startNotifications()
+{
+    NotificationCenter* center = m_shell.notificationCenter();
+    if (!center)
+        return;
+    m_notifications = std::make_unique<NotificationController>(
+        *m_model, m_shell.loop(), *center,
+        NotificationController::Options{
+            .pictureDirectory = NotificationController::pictureDirectoryFor(AppInfo::current().build),
+            .muted = NotificationController::qaMutedByEnvironment(),
+        });
+    m_notifications->onOpen = [this](PanelTab tab) {
+        m_model->navigation().show(tab);
+        m_panel->open(PanelTrigger::menu);
+    };
+    m_notifications->isPanelOpen = [this] { return m_panel->isOpen(); };
+    // Made-up samples must not alarm anyone, unless a test of the notifications asks for them.
+    m_notifications->metricAlertsEnabled =
+        AppModel::providerKind(m_options) == AppModel::ProviderKind::system || std::getenv("QELVANE_NOTIFY_FAKE_DATA");
+    m_notifications->start();
 }
 
 void LiveApp::startShellServices()

@@ -7,11 +7,12 @@
 #include "Metrics/Providers/MockMetricsProvider.h"
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/Image.h"
-#include "Platform/Linux/PrivateBus.h"
+#include "Platform/Shell/PrivateBus.h"
 #include "Shop/Persistence/InMemoryShopPersistence.h"
 #include "Shop/State/MonotonicSource.h"
 #include "Support/TempFolder.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 #include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusMessage>
@@ -25,7 +26,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::PrivateBus;
-using testing::spinUntil;
+
+// Runs Qt's events until `done()` or `milliseconds` passed; whether it is done.
+bool spinUntil(const std::function<bool()>& done, int milliseconds = 5000)
+{
+    return testing::waitUntil(done, std::chrono::milliseconds(milliseconds),
+                              [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
+}
 
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
@@ -126,7 +133,7 @@ protected:
     {
         return spinUntil([&] {
             loop.runUntilIdle();
-            return done();
+            return static_cast<bool>(done());
         });
     }
 

@@ -1,6 +1,7 @@
 #include "App/Notifications/NotificationController.h"
 
 #include "App/Model/AppModel.h"
+#include "App/Notifications/FakeNotificationCenter.h"
 #include "Core/Runtime/Log.h"
 #include "Core/Runtime/LoopExecutor.h"
 #include "Core/Runtime/VirtualMainLoop.h"
@@ -19,44 +20,6 @@ namespace qelvane {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The desktop's notification service, answering on the loop as the live one does.
-class FakeCenter final : public NotificationCenter {
-public:
-    explicit FakeCenter(MainLoop& loop) : m_loop(loop) {}
-
-    NotificationAuthorization status = NotificationAuthorization::authorized;
-    bool userAllows = true;     // the answer to a prompt
-    bool keepUndecided = false; // a prompt leaves the status undecided (the user closed it)
-    int reads = 0;
-    int prompts = 0;
-    int settingsOpened = 0;
-    std::vector<NotificationRequest> added;
-    std::vector<std::vector<std::string>> removed;
-    ActivationHandler activate;
-
-    void authorization(AuthorizationHandler completion) override
-    {
-        ++reads;
-        m_loop.post([this, completion] { completion(status); });
-    }
-    void requestAuthorization(RequestHandler completion) override
-    {
-        ++prompts;
-        m_loop.post([this, completion] {
-            if (!keepUndecided)
-                status = userAllows ? NotificationAuthorization::authorized : NotificationAuthorization::denied;
-            completion(userAllows, false);
-        });
-    }
-    void add(NotificationRequest request) override { added.push_back(std::move(request)); }
-    void removePending(const std::vector<std::string>& identifiers) override { removed.push_back(identifiers); }
-    void onActivate(ActivationHandler handler) override { activate = std::move(handler); }
-    bool openSettings() override { return ++settingsOpened > 0; }
-
-private:
-    MainLoop& m_loop;
-};
 
 Calendar berlin() { return *Calendar::named("Europe/Berlin"); }
 
@@ -142,7 +105,7 @@ struct Harness {
     VirtualMainLoop loop;
     FixedClock* clock = nullptr;
     std::unique_ptr<AppModel> model;
-    FakeCenter center{loop};
+    testing::FakeNotificationCenter center{loop};
     test::TempFolder pictures{"qelvane-notify"};
     std::unique_ptr<NotificationController> controller;
     std::vector<PanelTab> opened;
