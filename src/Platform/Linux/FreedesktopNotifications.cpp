@@ -113,8 +113,13 @@ void FreedesktopNotifications::add(NotificationRequest request)
                     const auto it = m_parts->pending.find(identifier);
                     if (it == m_parts->pending.end())
                         return;
-                    const NotificationRequest due = std::move(it->second.request);
+                    NotificationRequest due = std::move(it->second.request);
                     m_parts->pending.erase(it);
+                    // The wall clock was set back meanwhile: wait for the rest.
+                    if (due.fireDate->secondsSince(m_parts->now()) > 1) {
+                        add(std::move(due));
+                        return;
+                    }
                     show(due);
                 }),
                 TimerClock::bootTime);

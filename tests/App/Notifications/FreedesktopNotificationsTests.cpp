@@ -235,17 +235,30 @@ TEST_F(FreedesktopNotificationsTest, APendingRequestIsShownWhenItsTimePassesEven
     loop.advanceBy(3599s);
     spinUntil([] { return false; }, 200);
     EXPECT_TRUE(server->received.empty());
+    wallClock = wallClock.addingSeconds(3609);
     loop.sleepMachine(10s); // 20:00 passes with the lid shut: it shows on wake
     ASSERT_TRUE(until([&] { return server->received.size() == 1; }));
     EXPECT_EQ(server->received[0].summary, "Your Fish are waiting");
     EXPECT_FALSE(server->received[0].hints.contains(QStringLiteral("image-path")));
+
+    // The wall clock set back an hour while it waited: it waits for the time it names.
+    const Date due = wallClock.addingSeconds(4000);
+    reminder.fireDate = due;
+    center->add(reminder);
+    wallClock = due.addingSeconds(-3600); // 4000 s later by the machine, an hour early by the wall
+    loop.advanceBy(4000s);
+    spinUntil([] { return false; }, 200);
+    EXPECT_EQ(server->received.size(), 1u);
+    wallClock = due;
+    loop.advanceBy(3600s);
+    ASSERT_TRUE(until([&] { return server->received.size() == 2; }));
 
     reminder.fireDate = wallClock.addingSeconds(60);
     center->add(reminder);
     center->removePending({"qelvane.checkin"});
     loop.sleepMachine(120s);
     spinUntil([] { return false; }, 200);
-    EXPECT_EQ(server->received.size(), 1u);
+    EXPECT_EQ(server->received.size(), 2u);
 }
 
 } // namespace
