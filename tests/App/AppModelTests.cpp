@@ -68,6 +68,10 @@ TEST(AppModelTest, ANewModelHasQuietActionsAnEmptyDetectorAndTheOverview)
     EXPECT_EQ(model->navigation().tab.get(), PanelTab::overview);
     EXPECT_EQ(model->samplingPolicy().highCPUSustain, 120);
     EXPECT_FALSE(model->samplingPolicy().cheerDetector.isTracking());
+    // The shell services have not reported yet.
+    EXPECT_EQ(model->shell().launchAtLogin.get(), LoginItemState::disabled);
+    EXPECT_EQ(model->shell().notifications.get(), NotificationPermission::notDetermined);
+    EXPECT_FALSE(model->shell().hotKeyRegistered.get());
 }
 
 TEST(AppModelTest, TheLiveModelFetchesWeatherAndAnEphemeralRunKeepsNoWeatherFile)
@@ -147,6 +151,22 @@ TEST(AppModelTest, SnapshotModelShowsASettledUpToDateState)
     const auto noticed = AppModel::snapshot(MetricsFixture::normal, loop, {}, std::nullopt, notices);
     ASSERT_EQ(noticed->shop().notices().size(), 1u);
     EXPECT_EQ(noticed->shop().notices().front().kind, notices.front());
+}
+
+TEST(AppModelTest, SnapshotModelKeepsTheShellStatusItIsGivenElseTheHealthyOne)
+{
+    VirtualMainLoop loop;
+    const auto healthy = AppModel::snapshot(MetricsFixture::normal, loop, {});
+    EXPECT_EQ(healthy->shell().notifications.get(), NotificationPermission::authorized);
+    EXPECT_EQ(healthy->shell().launchAtLogin.get(), LoginItemState::enabled);
+    EXPECT_TRUE(healthy->shell().hotKeyRegistered.get());
+
+    auto denied = ShellStatus::snapshot();
+    denied->notifications.set(NotificationPermission::denied);
+    const ShellStatus* given = denied.get();
+    const auto model = AppModel::snapshot(MetricsFixture::normal, loop, {}, std::nullopt, {}, std::move(denied));
+    EXPECT_EQ(&model->shell(), given);
+    EXPECT_EQ(model->shell().notifications.get(), NotificationPermission::denied);
 }
 
 } // namespace

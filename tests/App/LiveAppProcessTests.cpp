@@ -48,6 +48,8 @@ public:
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+        ::setenv("QELVANE_QA_NO_NOTIFICATIONS", "1", 1);
         ::setenv("QELVANE_DEBUG_LOG", "1", 1);
         ::setenv("QELVANE_DEFAULT_MALLOC", "1", 1);
         ::unsetenv("QELVANE_ALLOW_MULTIPLE");

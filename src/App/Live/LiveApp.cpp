@@ -33,6 +33,21 @@ public:
             Log::shell("no system monitor found to open");
     }
     void setPreferredPanelHeight(double heightPt) override { m_app.panel().setContentHeight(heightPt); }
+    void openNotificationSettings() override
+    {
+        if (NotificationController* notifications = m_app.notifications())
+            notifications->openSystemSettings();
+    }
+    void requestNotificationPermission() override
+    {
+        if (NotificationController* notifications = m_app.notifications())
+            notifications->requestPermissionIfNeeded([](bool) {});
+    }
+    void sendTestNotification() override
+    {
+        if (NotificationController* notifications = m_app.notifications())
+            notifications->sendTestNotification();
+    }
 
 private:
     LiveApp& m_app;
@@ -121,6 +136,8 @@ std::optional<int> LiveApp::launch()
     makeStatusItem(panelDesktop ? *panelDesktop : m_nullDesktop);
     m_model->setActions(std::make_unique<LiveActions>(*this));
 
+    startNotifications();
+
     // The first-run flow hands out the welcome gift itself.
     m_model->shop().setDefersWelcomeGift(!m_model->settings().general.hasCompletedOnboarding.peek());
     m_model->start();
@@ -156,23 +173,45 @@ void LiveApp::makeStatusItem(PanelDesktop& desktop)
     if (!host)
         return;
     // The controller's own defaults drive the panel: clicks, tab entries, icon moves, the shortcut text.
-    m_statusItem = StatusItemController::make(*m_model, m_shell.loop(), *host, *m_panel, &m_shellStatus);
+    m_statusItem = StatusItemController::make(*m_model, m_shell.loop(), *host, *m_panel, &m_model->shell());
     m_statusItem->systemMonitorAvailable = [this] { return m_shell.hasSystemMonitor(); };
     m_statusButton = std::make_unique<StatusItemPanelButton>(*m_statusItem, desktop);
     m_panel->setStatusButton(m_statusButton.get());
+}
+
+void LiveApp::startNotifications()
+{
+    NotificationCenter* center = m_shell.notificationCenter();
+    if (!center)
+        return;
+    m_notifications = std::make_unique<NotificationController>(
+        *m_model, m_shell.loop(), *center,
+        NotificationController::Options{
+            .pictureDirectory = NotificationController::pictureDirectoryFor(AppInfo::current().build),
+            .muted = NotificationController::qaMutedByEnvironment(),
+        });
+    m_notifications->onOpen = [this](PanelTab tab) {
+        m_model->navigation().show(tab);
+        m_panel->open(PanelTrigger::menu);
+    };
+    m_notifications->isPanelOpen = [this] { return m_panel->isOpen(); };
+    // Made-up samples must not alarm anyone, unless a test of the notifications asks for them.
+    m_notifications->metricAlertsEnabled =
+        AppModel::providerKind(m_options) == AppModel::ProviderKind::system || std::getenv("QELVANE_NOTIFY_FAKE_DATA");
+    m_notifications->start();
 }
 
 void LiveApp::startShellServices()
 {
     GeneralSettings& general = m_model->settings().general;
     if (LoginItemService* service = m_shell.loginItemService()) {
-        m_loginItem = std::make_unique<LaunchAtLogin>(general, m_shellStatus, m_shell.loop(), *service);
+        m_loginItem = std::make_unique<LaunchAtLogin>(general, m_model->shell(), m_shell.loop(), *service);
         m_loginItem->start();
     }
     if (std::getenv("QELVANE_QA_NO_HOTKEY"))
         return;
     if (HotKeyRegistrar* registrar = m_shell.hotKeyRegistrar()) {
-        m_hotKey = std::make_unique<GlobalHotKey>(general, m_shellStatus,
+        m_hotKey = std::make_unique<GlobalHotKey>(general, m_model->shell(),
                                                   GlobalHotKey::Services{m_shell.loop(), *registrar, m_systemShortcuts},
                                                   [this] { m_panel->toggle(PanelTrigger::hotkey); });
         m_hotKey->start();

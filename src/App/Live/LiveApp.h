@@ -8,11 +8,11 @@
 #include "App/Panel/PanelController.h"
 #include "App/Shell/GlobalHotKey.h"
 #include "App/Shell/LaunchAtLogin.h"
-#include "App/Shell/ShellStatus.h"
 #include "App/Shell/SystemShortcuts.h"
 #include "App/Live/StatusItemPanelButton.h"
 #include "App/StatusItem/StatusItemController.h"
 #include "App/Model/AppModel.h"
+#include "App/Notifications/NotificationController.h"
 
 #include <array>
 #include <csignal>
@@ -63,6 +63,8 @@ public:
 
     AppModel* model() { return m_model.get(); }
     PanelController& panel() { return *m_panel; }
+    // Absent without a notification service.
+    NotificationController* notifications() { return m_notifications.get(); }
     LiveShell& shell() { return m_shell; }
 
     // The tab and detail of a QA tab step.
@@ -74,6 +76,7 @@ private:
     void listenForOtherCopies();
     void navigateAndOpen();
     void makeStatusItem(PanelDesktop& desktop);
+    void startNotifications();
     void startShellServices();
     void watchSignals();
     // Stops the model and saves the shop, first the hot key and the tray when `withDisplay`; once only.
@@ -84,7 +87,6 @@ private:
     std::vector<std::string> m_arguments;
     std::unique_ptr<SingleInstance> m_instance;
     LiveProcessTable m_processes;
-    ShellStatus m_shellStatus;
     NoSystemShortcuts m_systemShortcuts;
     std::unique_ptr<AppModel> m_model;
     NullPanelDesktop m_nullDesktop;
@@ -93,6 +95,7 @@ private:
     std::unique_ptr<StatusItemPanelButton> m_statusButton;
     std::unique_ptr<GlobalHotKey> m_hotKey;
     std::unique_ptr<LaunchAtLogin> m_loginItem;
+    std::unique_ptr<NotificationController> m_notifications;
     ScopedTimer m_grantTimer;
     ScopedTimer m_delayedOpen;
     int m_qaTabStep = 0;

@@ -6,6 +6,7 @@
 #include "App/Shell/HotKeyRegistrar.h"
 #include "App/Shell/LoginItemService.h"
 #include "App/StatusItem/StatusItemHost.h"
+#include "Core/Notifications/NotificationCenter.h"
 #include "Core/Runtime/MainLoop.h"
 
 #include <functional>
@@ -45,6 +46,8 @@ public:
     virtual HotKeyRegistrar* hotKeyRegistrar() { return nullptr; }
     // The desktop's programs started at login; none: no login item.
     virtual LoginItemService* loginItemService() { return nullptr; }
+    // The desktop's notification service; none: no notifications.
+    virtual NotificationCenter* notificationCenter() { return nullptr; }
     // Starts the desktop's system monitor, if one is installed; false when none could be started.
     virtual bool openSystemMonitor() { return false; }
     // Whether the desktop has a system monitor that openSystemMonitor() would start.

@@ -75,6 +75,7 @@ AppModel::AppModel(Parts parts)
           .cacheWriter = std::move(parts.weatherCacheWriter),
       })
     , m_updates(idleUpdates())
+    , m_shell(parts.shell ? std::move(parts.shell) : std::make_unique<ShellStatus>())
     , m_cardVisibility(std::move(parts.cardVisibility))
     , m_policy(m_settings, m_metrics)
 {
@@ -97,7 +98,8 @@ void AppModel::setCardVisibility(CardVisibility visibility)
 
 std::unique_ptr<AppModel> AppModel::snapshot(MetricsFixture fixture, MainLoop& loop,
                                              std::span<const std::string> launchArguments,
-                                             std::optional<ShopState> shop, std::vector<ShopNoticeKind> shopNotices)
+                                             std::optional<ShopState> shop, std::vector<ShopNoticeKind> shopNotices,
+                                             std::unique_ptr<ShellStatus> shell)
 {
     const Date reference = MetricsFixtures::referenceDate();
     const Calendar calendar = Calendar::current();
@@ -116,6 +118,7 @@ std::unique_ptr<AppModel> AppModel::snapshot(MetricsFixture fixture, MainLoop& l
         .shopPersistence = std::make_unique<InMemoryShopPersistence>(std::move(shop), std::move(shopNotices)),
         .weatherCacheWriter = std::make_unique<LoopExecutor>(loop),
         .calendar = calendar,
+        .shell = std::move(shell),
     });
     // Announces the sample to the store's observers, as a first live sample would.
     model->metrics().load(fixture);

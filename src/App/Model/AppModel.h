@@ -2,6 +2,7 @@
 
 #include "App/Model/AppDesktop.h"
 #include "App/Model/SamplingPolicy.h"
+#include "App/Model/ShellStatus.h"
 #include "App/Model/UpdateState.h"
 #include "Core/Events/EventBus.h"
 #include "Core/Navigation/AppActions.h"
@@ -34,8 +35,8 @@ namespace qelvane {
 
 struct LaunchOptions;
 
-// The root object: settings, metrics, the tray mascot, the shop, the event bus, navigation, weather and
-// the update state, built in that order over the parts it is given and wired together (AppModelWiring.cpp).
+// The root object: settings, metrics, the tray mascot, the shop, the event bus, navigation, weather, the
+// update state and the shell status, built in that order over the parts it is given and wired together (AppModelWiring.cpp).
 // Building it starts nothing; start() starts the stores and stop() stops them and saves the shop.
 // Main thread only; every callback it installs does nothing once it is gone.
 class AppModel {
@@ -67,6 +68,7 @@ public:
         Desktop desktop = {};
         std::optional<Calendar> calendar = std::nullopt;           // none: the user's time zone
         CardVisibility cardVisibility = nullptr;                    // none: no card counts as shown
+        std::unique_ptr<ShellStatus> shell = nullptr;               // none: a new one in its initial state
     };
 
     // Which metrics provider a launch asks for: a fixture wins over --mock, which wins over the machine.
@@ -96,12 +98,13 @@ public:
     // fixed on the fixture, never asked while the model is not started; the metrics store loaded with
     // the fixture's sample and chart histories; the mascot settled on it; the mid-game demo shop (or
     // `shop`) in memory with `shopNotices`; a clock fixed at the fixtures' reference date; a weather store with no client and no cache; an
-    // up-to-date update state. Nothing is read from or written to the user's files. `loop` must outlive
-    // the model.
+    // up-to-date update state; `shell` as the shell status (the healthy one unless given). Nothing is read
+    // from or written to the user's files. `loop` must outlive the model.
     static std::unique_ptr<AppModel> snapshot(MetricsFixture fixture, MainLoop& loop,
                                               std::span<const std::string> launchArguments,
                                               std::optional<ShopState> shop = std::nullopt,
-                                              std::vector<ShopNoticeKind> shopNotices = {});
+                                              std::vector<ShopNoticeKind> shopNotices = {},
+                                              std::unique_ptr<ShellStatus> shell = ShellStatus::snapshot());
 
     // Starts the metrics loop, the mascot, the shop and the weather, then posts appLaunched. Again after a
     // stop, the stores decide whether they restart.
@@ -118,6 +121,10 @@ public:
     EventBus& events() { return m_events; }
     WeatherStore& weather() { return m_weather; }
     const AppClock& clock() const { return *m_clock; }
+    // The shell services' state: the login item, the notification permission and the global shortcut
+    // write it; the screens and the tray menu read it.
+    ShellStatus& shell() { return *m_shell; }
+    const ShellStatus& shell() const { return *m_shell; }
     // Stays the same object for the model's life: callers may keep it across setActions().
     AppActions& actions() { return m_actionsRelay; }
     // The shell replaces the do-nothing actions once its windows exist; actions() then reaches them.
@@ -186,6 +193,7 @@ private:
     PanelNavigation m_navigation;
     WeatherStore m_weather;
     Observable<UpdateState> m_updates;
+    std::unique_ptr<ShellStatus> m_shell;
     CardVisibility m_cardVisibility;
 
     double m_lastMeters = 0;

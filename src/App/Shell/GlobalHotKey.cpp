@@ -1,7 +1,7 @@
 #include "App/Shell/GlobalHotKey.h"
 
 #include "App/Shell/HotKeyRegistrar.h"
-#include "App/Shell/ShellStatus.h"
+#include "App/Model/ShellStatus.h"
 #include "App/Shell/SystemShortcuts.h"
 #include "Core/Runtime/ShellLog.h"
 #include "Core/Settings/GeneralSettings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Shell/ShellStatus.h"
+#include "App/Model/ShellStatus.h"
 #include "Core/Runtime/Lifetime.h"
 #include "Core/Runtime/ObservationToken.h"
 

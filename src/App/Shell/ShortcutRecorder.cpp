@@ -1,6 +1,6 @@
 #include "App/Shell/ShortcutRecorder.h"
 
-#include "App/Shell/ShellStatus.h"
+#include "App/Model/ShellStatus.h"
 #include "App/Shell/SystemShortcuts.h"
 #include "Core/Runtime/ShellLog.h"
 #include "Core/Settings/GeneralSettings.h"

@@ -1,6 +1,6 @@
 #include "App/Shell/ShortcutRecorderField.h"
 
-#include "App/Shell/ShellStatus.h"
+#include "App/Model/ShellStatus.h"
 #include "Core/Settings/GeneralSettings.h"
 #include "Platform/Views/Animation.h"
 #include "Platform/Views/EnvironmentKeys.h"

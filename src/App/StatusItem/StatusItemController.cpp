@@ -2,7 +2,7 @@
 
 #include "App/Model/AppModel.h"
 #include "App/Shell/HotKeyCombo.h"
-#include "App/Shell/ShellStatus.h"
+#include "App/Model/ShellStatus.h"
 #include "App/StatusItem/StatusItemAccessibility.h"
 #include "Core/Navigation/AppActions.h"
 #include "Core/Navigation/PanelNavigation.h"

@@ -1,6 +1,7 @@
 #include "Platform/Shell/QtLiveShell.h"
 
 #include "Platform/Graphics/DrawingThread.h"
+#include "Platform/Linux/FreedesktopNotifications.h"
 #include "Platform/Linux/LinuxDesktopState.h"
 #include "Platform/Shell/LocalSocketInstanceChannel.h"
 #include "Platform/Linux/XdgAutostartLoginItem.h"
@@ -41,6 +42,7 @@ struct QtLiveShell::Parts {
     std::unique_ptr<QtTrayStatusItemHost> tray;
     std::unique_ptr<HotKeyRegistrar> hotKeys;
     std::unique_ptr<XdgAutostartLoginItem> loginItem;
+    std::unique_ptr<FreedesktopNotifications> notifications;
 };
 
 QtLiveShell::QtLiveShell(int& argc, char** argv, std::span<const int> caughtSignals)
@@ -107,6 +109,13 @@ LoginItemService* QtLiveShell::loginItemService()
     if (!m_parts->loginItem)
         m_parts->loginItem = std::make_unique<XdgAutostartLoginItem>(XdgAutostartLoginItem::live());
     return m_parts->loginItem.get();
+}
+
+NotificationCenter* QtLiveShell::notificationCenter()
+{
+    if (!m_parts->notifications)
+        m_parts->notifications = std::make_unique<FreedesktopNotifications>(m_parts->loop);
+    return m_parts->notifications.get();
 }
 
 namespace {

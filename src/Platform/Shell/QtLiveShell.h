@@ -26,6 +26,7 @@ public:
     StatusItemHost* statusItemHost() override;
     HotKeyRegistrar* hotKeyRegistrar() override;
     LoginItemService* loginItemService() override;
+    NotificationCenter* notificationCenter() override;
     bool openSystemMonitor() override;
     bool hasSystemMonitor() override;
     int run() override;

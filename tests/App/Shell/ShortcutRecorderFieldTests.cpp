@@ -1,6 +1,6 @@
 #include "App/Shell/ShortcutRecorderField.h"
 
-#include "App/Shell/ShellStatus.h"
+#include "App/Model/ShellStatus.h"
 #include "App/Shell/ShellTestSupport.h"
 #include "App/Shell/ShortcutKeyMap.h"
 #include "Core/Runtime/VirtualMainLoop.h"

@@ -1,7 +1,7 @@
 #include "App/Shell/ShortcutRecorder.h"
 
 #include "App/Shell/GlobalHotKey.h"
-#include "App/Shell/ShellStatus.h"
+#include "App/Model/ShellStatus.h"
 #include "App/Shell/ShellTestSupport.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Settings/GeneralSettings.h"

@@ -72,6 +72,8 @@ public:
         environment["XDG_DATA_HOME"] = (home.path / "data").string();
         environment["XDG_CONFIG_HOME"] = (home.path / "config").string();
         environment["XDG_RUNTIME_DIR"] = (home.path / "runtime").string();
+        environment["XDG_CACHE_HOME"] = (home.path / "cache").string();
+        environment["QELVANE_QA_NO_NOTIFICATIONS"] = "1";
         environment["QELVANE_DEBUG_LOG"] = "1";
         environment["QELVANE_DEFAULT_MALLOC"] = "1";
         environment["QELVANE_QA_NO_HOTKEY"] = "1";

@@ -1,4 +1,4 @@
-#include "App/Shell/ShellStatus.h"
+#include "App/Model/ShellStatus.h"
 
 namespace qelvane {
 

@@ -1,0 +1,219 @@
+#include "Platform/Linux/FreedesktopNotifications.h"
+#include "Platform/Linux/FreedesktopNotificationsReceiver.h"
+
+#include "Core/Runtime/Lifetime.h"
+#include "Core/Runtime/Log.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QUrl>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusPendingCallWatcher>
+#include <QtDBus/QDBusPendingReply>
+
+namespace qelvane {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+const QString kDefaultAction = QStringLiteral("default");
+
+} // namespace
+
+void FreedesktopNotificationsReceiver::actionInvoked(uint id, const QString& action) { m_center.actionInvoked(id, action); }
+
+void FreedesktopNotificationsReceiver::notificationClosed(uint id, uint) { m_center.notificationClosed(id); }
+
+struct FreedesktopNotifications::Parts {
+    Parts(MainLoop& l, QDBusConnection b, std::function<Date()> n) : loop(l), bus(std::move(b)), now(std::move(n)) {}
+
+    MainLoop& loop;
+    QDBusConnection bus;
+    std::function<Date()> now;
+    // Parent of the calls in flight: destroyed first, so no answer arrives after the center is gone.
+    std::unique_ptr<QObject> calls = std::make_unique<QObject>();
+    std::unique_ptr<FreedesktopNotificationsReceiver> receiver;
+    ActivationHandler activate;
+    std::map<std::string, std::uint32_t> idByIdentifier; // the id the server last gave each identifier
+    std::map<std::uint32_t, NotificationRequest> shown;  // by server id
+    struct Pending {
+        NotificationRequest request;
+        ScopedTimer timer;
+    };
+    std::map<std::string, Pending> pending;
+    Lifetime lifetime;
+};
+
+FreedesktopNotifications::FreedesktopNotifications(MainLoop& loop, QDBusConnection bus, std::function<Date()> now)
+    : m_parts(std::make_unique<Parts>(loop, std::move(bus), std::move(now)))
+{
+    m_parts->receiver = std::make_unique<FreedesktopNotificationsReceiver>(*this);
+    if (m_parts->bus.isConnected()) {
+        // Signals come from whichever connection owns the name; the ids decide whether they are ours.
+        m_parts->bus.connect(QString(), kPath, kInterface, QStringLiteral("ActionInvoked"), m_parts->receiver.get(),
+                             SLOT(actionInvoked(uint, QString)));
+        m_parts->bus.connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"),
+                             m_parts->receiver.get(), SLOT(notificationClosed(uint, uint)));
+    }
+}
+
+FreedesktopNotifications::~FreedesktopNotifications()
+{
+    if (m_parts->bus.isConnected()) {
+        m_parts->bus.disconnect(QString(), kPath, kInterface, QStringLiteral("ActionInvoked"), m_parts->receiver.get(),
+                                SLOT(actionInvoked(uint, QString)));
+        m_parts->bus.disconnect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"),
+                                m_parts->receiver.get(), SLOT(notificationClosed(uint, uint)));
+    }
+    m_parts->calls.reset();
+}
+
+void FreedesktopNotifications::askServer(std::function<void(bool answered)> completion)
+{
+    if (!m_parts->bus.isConnected()) {
+        m_parts->loop.post(m_parts->lifetime.guard([completion] { completion(false); }));
+        return;
+    }
+    const QDBusMessage question = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                                 QStringLiteral("GetServerInformation"));
+    auto* watcher = new QDBusPendingCallWatcher(m_parts->bus.asyncCall(question, 2000), m_parts->calls.get());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_parts->calls.get(),
+                     [completion](QDBusPendingCallWatcher* call) {
+                         call->deleteLater();
+                         completion(!call->isError());
+                     });
+}
+
+void FreedesktopNotifications::authorization(AuthorizationHandler completion)
+{
+    askServer([completion](bool answered) {
+        completion(answered ? NotificationAuthorization::authorized : NotificationAuthorization::denied);
+    });
+}
+
+void FreedesktopNotifications::requestAuthorization(RequestHandler completion)
+{
+    // There is nobody to ask: a server that answers shows notifications.
+    askServer([completion](bool answered) { completion(answered, false); });
+}
+
+void FreedesktopNotifications::add(NotificationRequest request)
+{
+    m_parts->pending.erase(request.identifier);
+    if (request.fireDate) {
+        const double wait = request.fireDate->secondsSince(m_parts->now());
+        if (wait > 0) {
+            const std::string identifier = request.identifier;
+            // Boot time keeps counting in sleep: a reminder due while the lid was shut comes on wake.
+            TimerHandle timer = m_parts->loop.postAfter(
+                durationFromSeconds(wait), std::chrono::seconds(1), m_parts->lifetime.guard([this, identifier] {
+                    const auto it = m_parts->pending.find(identifier);
+                    if (it == m_parts->pending.end())
+                        return;
+                    NotificationRequest due = std::move(it->second.request);
+                    m_parts->pending.erase(it);
+                    // The wall clock was set back meanwhile: wait for the rest.
+                    if (due.fireDate->secondsSince(m_parts->now()) > 1) {
+                        add(std::move(due));
+                        return;
+                    }
+                    show(due);
+                }),
+                TimerClock::bootTime);
+            m_parts->pending.emplace(identifier, Parts::Pending{std::move(request), std::move(timer)});
+            return;
+        }
+    }
+    show(request);
+}
+
+void FreedesktopNotifications::removePending(const std::vector<std::string>& identifiers)
+{
+    for (const std::string& identifier : identifiers)
+        m_parts->pending.erase(identifier);
+}
+
+void FreedesktopNotifications::onActivate(ActivationHandler handler) { m_parts->activate = std::move(handler); }
+
+void FreedesktopNotifications::show(const NotificationRequest& request)
+{
+    if (!m_parts->bus.isConnected())
+        return;
+    QVariantMap hints;
+    if (request.picture)
+        hints.insert(QStringLiteral("image-path"),
+                     QUrl::fromLocalFile(QString::fromStdString(request.picture->string())).toString(QUrl::FullyEncoded));
+    const auto replaced = m_parts->idByIdentifier.find(request.identifier);
+    const std::uint32_t replacesId = replaced == m_parts->idByIdentifier.end() ? 0 : replaced->second;
+    QDBusMessage notify = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    notify << QStringLiteral("Qelvane") << uint(replacesId) << QString() << QString::fromStdString(request.title)
+           << QString::fromStdString(request.body) << QStringList{kDefaultAction, QStringLiteral("Open")} << hints
+           << int(-1);
+    auto* watcher = new QDBusPendingCallWatcher(m_parts->bus.asyncCall(notify, 5000), m_parts->calls.get());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_parts->calls.get(),
+                     [this, request](QDBusPendingCallWatcher* call) {
+                         call->deleteLater();
+                         const QDBusPendingReply<uint> reply = *call;
+                         if (reply.isError()) {
+                             Log::shell("notification not shown: " + reply.error().message().toStdString());
+                             return;
+                         }
+                         const std::uint32_t id = reply.value();
+                         auto& last = m_parts->idByIdentifier[request.identifier];
+                         if (last != 0 && last != id)
+                             m_parts->shown.erase(last);
+                         last = id;
+                         m_parts->shown[id] = request;
+                     });
+}
+
+void FreedesktopNotifications::actionInvoked(std::uint32_t id, const QString& action)
+{
+    const auto it = m_parts->shown.find(id);
+    if (it == m_parts->shown.end() || action != kDefaultAction)
+        return;
+    std::optional<std::string> kind;
+    if (!it->second.kind.empty())
+        kind = it->second.kind;
+    if (m_parts->activate)
+        m_parts->loop.post(m_parts->lifetime.guard([this, kind] {
+            if (m_parts->activate)
+                m_parts->activate(kind);
+        }));
+}
+
+void FreedesktopNotifications::notificationClosed(std::uint32_t id)
+{
+    const auto it = m_parts->shown.find(id);
+    if (it == m_parts->shown.end())
+        return;
+    const auto named = m_parts->idByIdentifier.find(it->second.identifier);
+    if (named != m_parts->idByIdentifier.end() && named->second == id)
+        m_parts->idByIdentifier.erase(named);
+    m_parts->shown.erase(it);
+}
+
+std::optional<std::vector<std::string>> FreedesktopNotifications::settingsCommand()
+{
+    if (const QString gnome = QStandardPaths::findExecutable(QStringLiteral("gnome-control-center")); !gnome.isEmpty())
+        return std::vector<std::string>{gnome.toStdString(), "notifications"};
+    if (const QString plasma = QStandardPaths::findExecutable(QStringLiteral("systemsettings")); !plasma.isEmpty())
+        return std::vector<std::string>{plasma.toStdString(), "kcm_notifications"};
+    return std::nullopt;
+}
+
+bool FreedesktopNotifications::openSettings()
+{
+    const auto command = settingsCommand();
+    if (!command)
+        return false;
+    QStringList arguments;
+    for (std::size_t i = 1; i < command->size(); ++i)
+        arguments << QString::fromStdString((*command)[i]);
+    return QProcess::startDetached(QString::fromStdString(command->front()), arguments);
+}
+
+} // namespace qelvane
