@@ -338,6 +338,20 @@ TEST_F(SettingsScreenTest, AboutOpensThePrivacyPageAndReplaysTheWelcomeTour)
     EXPECT_TRUE(settings().general.hasFinishedOnboardingOnce.peek()) << "left alone";
 }
 
+TEST_F(SettingsScreenTest, NothingIsEvaluatedAtRestAndAChangeReachesOnlyWhatReadsIt)
+{
+    mount(true);
+    h.host->resetStats();
+    h.host->update(views::Size{352, 3000});
+    EXPECT_FALSE(h.host->needsUpdate());
+    EXPECT_EQ(h.host->stats().bodies, 0u);
+
+    settings().mascot.goldenFish.set(false);
+    h.settle();
+    EXPECT_GT(h.host->stats().bodies, 0u);
+    EXPECT_LE(h.host->stats().bodies, 3u) << "the switch, not the page";
+}
+
 TEST_F(SettingsScreenTest, TheScreenReportsItsHeightAsTheSettingsPage)
 {
     std::vector<std::pair<std::string, double>> reports;
