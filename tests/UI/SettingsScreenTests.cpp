@@ -10,6 +10,8 @@
 #include "UI/Screens/Settings/SettingsAbout.h"
 #include "UI/Screens/Settings/SettingsCardChips.h"
 #include "UI/Screens/Root/PanelPageHeight.h"
+#include "UI/Screens/Root/PanelRootView.h"
+#include "UI/Screens/Root/StandInPages.h"
 #include "UI/Screens/Settings/SettingsRules.h"
 #include "UI/Screens/Settings/SettingsScreen.h"
 #include "UI/Screens/Settings/SettingsSensitivityRow.h"
@@ -350,6 +352,17 @@ TEST_F(SettingsScreenTest, NothingIsEvaluatedAtRestAndAChangeReachesOnlyWhatRead
     h.settle();
     EXPECT_GT(h.host->stats().bodies, 0u);
     EXPECT_LE(h.host->stats().bodies, 3u) << "the switch, not the page";
+}
+
+TEST_F(SettingsScreenTest, TheWelcomeTourReplacesTheTabsInTheOpenPanelAtOnce)
+{
+    h.nav().show(PanelTab::settings);
+    h.mountAt(views::View(PanelRootView{}), {376, 700}, h.env());
+    ASSERT_TRUE(h.component<SettingsScreen>());
+    EXPECT_FALSE(h.component<OnboardingView>());
+    press("Welcome tour");
+    EXPECT_TRUE(h.component<OnboardingView>());
+    EXPECT_FALSE(h.component<SettingsScreen>());
 }
 
 TEST_F(SettingsScreenTest, TheScreenReportsItsHeightAsTheSettingsPage)
