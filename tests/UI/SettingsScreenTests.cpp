@@ -313,6 +313,19 @@ TEST_F(SettingsScreenTest, ChipsShowTheRegistrysTitlesAndAnUnknownIdAsItIs)
     EXPECT_TRUE(element("uptime-x"));
 }
 
+TEST(SettingsCardChipFace, WithoutABatteryTheBatteryChipShowsTheCardInItsPlace)
+{
+    PanelHarness h;
+    h.model = AppModel::snapshot(MetricsFixture::desktop, h.loop, std::vector<std::string>{});
+    h.mountAt(views::View(SettingsCardChips{SettingsCardChips::hiddenBinding(h.model->settings())}), {352, 200}, h.env());
+    EXPECT_TRUE(h.text("Uptime"));
+    EXPECT_FALSE(h.text("Battery"));
+    h.host.reset(); // before its model goes
+    h.model = AppModel::snapshot(MetricsFixture::normal, h.loop, std::vector<std::string>{});
+    h.mountAt(views::View(SettingsCardChips{SettingsCardChips::hiddenBinding(h.model->settings())}), {352, 200}, h.env());
+    EXPECT_TRUE(h.text("Battery"));
+}
+
 TEST_F(SettingsScreenTest, TheSensitivityRowShowsTheSubtitleOfTheStoredValue)
 {
     mount();
