@@ -4,7 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-// The outline glyphs that lead the Settings rows.
+// The outline glyphs that lead the Settings rows. "cpu", "memorychip", "network", "internaldrive",
+// "pawprint" and "flame" are drawn here only where no other screen's drawings have them: theirs win.
 namespace qelvane::gfx::symboldrawings {
 
 using namespace symbolshapes;
@@ -82,6 +83,13 @@ Path zed(Point at, double size, double w)
     return polyline({at, {at.x + size, at.y}, {at.x, at.y - size}, {at.x + size, at.y - size}}, w);
 }
 
+// A glyph other screens draw too: kept when one is registered already.
+void addShared(SymbolRegistry& r, const std::string& name, SymbolRegistry::Builder builder)
+{
+    if (!r.contains(name))
+        r.add(name, std::move(builder));
+}
+
 } // namespace
 
 void addSettingsSymbols(SymbolRegistry& r)
@@ -102,7 +110,7 @@ void addSettingsSymbols(SymbolRegistry& r)
         return merged({ring({0.5, 0.45}, 0.36, w), line({0.5, 0.45}, {0.64, 0.6}, w), line({0.5, 0.81}, {0.5, 0.92}, w),
                        line({0.42, 0.92}, {0.58, 0.92}, w)});
     });
-    r.add("pawprint", [](double w) {
+    addShared(r, "pawprint", [](double w) {
         Path pad;
         pad.moveTo({0.5, 0.56});
         pad.cubicTo({0.66, 0.56}, {0.78, 0.36}, {0.76, 0.24});
@@ -149,13 +157,13 @@ void addSettingsSymbols(SymbolRegistry& r)
                        line({0.24, 0.67}, {0.76, 0.67}, w), line({0.24, 0.51}, {0.6, 0.51}, w)});
     });
     r.add("fish", [](double w) { return fishOutline(w); });
-    r.add("network", [](double w) {
+    addShared(r, "network", [](double w) {
         return merged({ring({0.5, 0.5}, 0.4, w), stroked(Path::ellipse({0.32, 0.1, 0.36, 0.8}), w), line({0.1, 0.5}, {0.9, 0.5}, w),
                        arc({0.5, 1.05}, 0.62, pi * 1.34, pi * 1.66, w * 0.9), arc({0.5, -0.05}, 0.62, pi * 0.34, pi * 0.66, w * 0.9)});
     });
     r.add("bell", [](double w) { return bell(w); });
     r.add("bell.slash", [](double w) { return slashed(bell(w), w); });
-    r.add("cpu", [](double w) {
+    addShared(r, "cpu", [](double w) {
         Path all = merged({rectOutline({0.22, 0.22, 0.56, 0.56}, 0.08, w), Path::roundedRect({0.36, 0.36, 0.28, 0.28}, 0.04)});
         for (double t : {0.35, 0.5, 0.65}) {
             all = merged({all, line({t, 0.22}, {t, 0.08}, w * 0.8), line({t, 0.78}, {t, 0.92}, w * 0.8),
@@ -163,13 +171,13 @@ void addSettingsSymbols(SymbolRegistry& r)
         }
         return all;
     });
-    r.add("flame", [](double w) { return stroked(flameShape(0.9, {0.05, 0.03}), w); });
+    addShared(r, "flame", [](double w) { return stroked(flameShape(0.9, {0.05, 0.03}), w); });
     r.add("battery.25percent", [](double w) { return battery(0.25, w); });
-    r.add("internaldrive", [](double w) {
+    addShared(r, "internaldrive", [](double w) {
         return merged({rectOutline({0.08, 0.26, 0.84, 0.48}, 0.1, w), line({0.08, 0.42}, {0.92, 0.42}, w * 0.8),
                        disc({0.76, 0.33}, w * 0.8)});
     });
-    r.add("memorychip", [](double w) {
+    addShared(r, "memorychip", [](double w) {
         Path all = rectOutline({0.1, 0.3, 0.8, 0.4}, 0.06, w);
         for (double x : {0.24, 0.4, 0.56, 0.72}) {
             all = merged({all, line({x + 0.02, 0.3}, {x + 0.02, 0.16}, w * 0.8), line({x + 0.02, 0.7}, {x + 0.02, 0.84}, w * 0.8)});

@@ -15,6 +15,7 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Overview/Layout/LayoutStore.h"
+#include "UI/Screens/Overview/OverviewCardColors.h"
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
 #include "UI/Screens/Settings/SettingsRules.h"
 
@@ -75,23 +76,6 @@ View SettingsCardChips::body(Ctx& cx) const
         .padding(EdgeInsets{8, 12, 8, 12});
 }
 
-const MetricColor& CardChip::color(const std::string& name)
-{
-    // The report's amber and the weather's sky blue, as their cards draw them.
-    static const MetricColor qelReport(0xE89A00, 0xFFC83D, 0x8A5200, 0xFFD970, {0xFFD666, 0xF2A100});
-    static const MetricColor weather(0x2E8FE0, 0x5CC2FF, 0x0E64AE, 0xA6DCFF, {0x7CD0FF, 0x2E8FE0});
-    static const std::vector<std::pair<std::string, const MetricColor*>> table{
-        {"cpu", &Theme::Palette::cpu()},         {"gpu", &Theme::Palette::gpu()},     {"memory", &Theme::Palette::memory()},
-        {"disk", &Theme::Palette::disk()},       {"netDown", &Theme::Palette::netDown()},
-        {"netUp", &Theme::Palette::netUp()},     {"battery", &Theme::Palette::battery()},
-        {"heat", &Theme::Palette::heat()},       {"qelReport", &qelReport},           {"weather", &weather},
-    };
-    for (const auto& [key, value] : table)
-        if (key == name)
-            return *value;
-    return Theme::Palette::cpu();
-}
-
 View CardChip::body(Ctx& cx) const
 {
     AppModel* model = cx.env<AppModelKey>();
@@ -101,7 +85,7 @@ View CardChip::body(Ctx& cx) const
         // The face reads the metrics store, so a stand-in shows as soon as it takes over.
         const OverviewCardKind face = model ? kind->face(model->metrics()) : kind->face(false);
         title = face.title;
-        c = &color(face.color);
+        c = &overviewCardColor(face.color);
     }
     const Shape capsule = Shape::capsule();
     const Style ink = on ? Style(c->ink) : Style(Hierarchy::secondary);

@@ -10,7 +10,6 @@
 namespace qelvane {
 
 class AppSettings;
-struct MetricColor;
 
 // The Display section's Overview card chips: "Overview cards" with a count of the shown ones, then one
 // chip per card kind in rows of four, three and the rest. A click hides a shown card (its id goes to the
@@ -37,9 +36,6 @@ struct CardChip {
     views::Action<> toggle;
 
     static constexpr double height = 22;
-
-    // The colours of a card's colour name; the CPU's for a name it does not know.
-    static const MetricColor& color(const std::string& name);
 
     bool operator==(const CardChip&) const = default;
     views::View body(views::Ctx& cx) const;
