@@ -4,6 +4,7 @@
 #include "App/OverviewCardVisibility.h"
 #include "App/Model/AppModel.h"
 #include "App/ProcessArguments.h"
+#include "App/Shell/SettingsShortcutField.h"
 #include "Core/Runtime/RealTimeMainLoop.h"
 #include "Debug/LiveSceneRenderer.h"
 #include "Debug/SnapshotRunner.h"
@@ -23,6 +24,7 @@ int SnapshotModes::run(const LaunchOptions& options, const Io& io)
 {
     // The models' loop: nothing is started, but their stores are bound to a loop on this thread.
     RealTimeMainLoop loop;
+    SettingsShortcutField::installStill();
     LiveSceneRenderer renderer(MetricsFixtures::referenceDate());
     const AppInfo& info = AppInfo::current();
     SnapshotRunner runner({

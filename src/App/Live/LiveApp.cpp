@@ -2,6 +2,7 @@
 
 #include "App/Model/AppInfo.h"
 #include "App/OverviewCardVisibility.h"
+#include "App/Shell/SettingsShortcutField.h"
 #include "Core/Runtime/Log.h"
 #include "Core/Util/AppDataLocation.h"
 #include "Core/Util/RawEnum.h"
@@ -110,6 +111,7 @@ std::optional<int> LiveApp::launch()
     m_shell.watchSessionEnd([this](SessionEnd end) { sessionEnding(end); });
 
     FrameClock::shared().bind(m_shell.loop()); // every animated view's frames come from the main loop
+    SettingsShortcutField::installLive(m_shell.loop(), m_systemShortcuts);
 
     std::unique_ptr<ShopPersistence> persistence;
     if (m_instance && !m_instance->isGuarded()) {
@@ -349,3 +351,4 @@ void LiveApp::sessionEnding(SessionEnd end)
 }
 
 } // namespace qelvane
+

@@ -11,6 +11,10 @@
 #include "UI/Snapshots/SparkLiquidSheet.h"
 #include "UI/Snapshots/PanelSheets.h"
 #include "UI/Snapshots/ShopWidgetsSheet.h"
+#include "UI/Snapshots/SettingsScenes.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace qelvane {
 
@@ -19,6 +23,7 @@ std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
     std::vector<SnapshotScene> all = scenes();
     for (SnapshotScene& scene : PanelSheets::scenes(context.model))
         all.push_back(std::move(scene));
+    std::ranges::move(SettingsScenes::scenes(context), std::back_inserter(all));
     return all;
 }
 

@@ -79,7 +79,8 @@ View FormDisclosureSection::body(Ctx& cx, Local& local) const
                        .font(Theme::Typography::label())
                        .monospacedDigit()
                        .foregroundStyle(Hierarchy::secondary)
-                       .lineLimit(1),
+                       .lineLimit(1)
+                       .layoutPriority(1), // a short summary is shown whole before the title gives way
                    Symbol("chevron.right")
                        .font(gfx::Font::system(10, gfx::FontWeight::bold))
                        .foregroundStyle(Hierarchy::tertiary)

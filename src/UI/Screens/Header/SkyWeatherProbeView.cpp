@@ -15,10 +15,10 @@ View SkyWeatherProbeView::body(Ctx& cx, Local& local) const
     if (!model || !feed)
         return View();
     if (!local.probe)
-        local.probe = std::make_unique<SkyWeatherProbe>(*feed);
+        local.probe = std::make_shared<SkyWeatherProbe>(*feed);
     // Read with observation: a change of heat, memory, network or mood evaluates this again.
     const SkyWeatherReading reading = SkyWeatherProbe::reading(model->metrics(), model->mascot());
-    SkyWeatherProbe* probe = local.probe.get();
+    const std::shared_ptr<SkyWeatherProbe> probe = local.probe;
     return Shape::rect()
         .fill(gfx::Color{0, 0, 0, 0})
         .frame(0, 0)

@@ -15,7 +15,9 @@ struct SkyWeatherProbeView {
     bool operator==(const SkyWeatherProbeView&) const = default;
 
     struct Local {
-        std::unique_ptr<SkyWeatherProbe> probe;
+        // Shared with the appear, change and disappear actions: the disappear action runs after the view's
+        // state is gone.
+        std::shared_ptr<SkyWeatherProbe> probe;
     };
     views::View body(views::Ctx& cx, Local& local) const;
 };

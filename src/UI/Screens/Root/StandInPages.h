@@ -30,10 +30,6 @@ struct ShopScreen {
     bool operator==(const ShopScreen&) const = default;
     views::View body(views::Ctx& cx) const;
 };
-struct SettingsScreen {
-    bool operator==(const SettingsScreen&) const = default;
-    views::View body(views::Ctx& cx) const;
-};
 
 // The Overview tab: the grid, or the detail open over it; each reports its own height. Opening a detail
 // shrinks the grid away while the detail is there at once; closing fades the detail out and the grid is

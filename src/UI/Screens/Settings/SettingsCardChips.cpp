@@ -1,0 +1,111 @@
+#include "UI/Screens/Settings/SettingsCardChips.h"
+
+#include "App/Model/AppModel.h"
+#include "Platform/Views/Ctx.h"
+#include "Platform/Views/Graphic.h"
+#include "Platform/Views/Shape.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Text.h"
+#include "Platform/Views/Transaction.h"
+#include "UI/DesignSystem/Components/FormRow.h"
+#include "UI/DesignSystem/FrozenAnimation.h"
+#include "UI/DesignSystem/ThemeMotion.h"
+#include "UI/DesignSystem/ThemePalette.h"
+#include "UI/DesignSystem/ThemeSurface.h"
+#include "UI/DesignSystem/ThemeTypography.h"
+#include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Overview/Layout/LayoutStore.h"
+#include "UI/Screens/Overview/OverviewCardColors.h"
+#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "UI/Screens/Settings/SettingsRules.h"
+
+#include <utility>
+
+namespace qelvane {
+
+using namespace views;
+
+const std::vector<MetricDetail>& SettingsCardChips::defaultCards() { return SettingsRules::defaultChipCards(); }
+
+Binding<std::vector<std::string>> SettingsCardChips::hiddenBinding(AppSettings& settings)
+{
+    using Ids = std::vector<std::string>;
+    return Binding<Ids>::through({
+        .get = [&settings] { return LayoutStore(settings).hiddenIDs(); },
+        .peek = [&settings] { return LayoutStore(settings).hiddenIDs(); },
+        .set = [&settings](Ids ids) { LayoutStore(settings).setHiddenIDs(ids); },
+        .source = &settings,
+        .mapping = "layout.hidden",
+    });
+}
+
+View SettingsCardChips::body(Ctx& cx) const
+{
+    const std::vector<std::string> ids = hidden.get();
+    const bool reduceMotion = cx.env<ReduceMotionKey>();
+    Children rows;
+    for (const std::vector<MetricDetail>& cardsOfRow : SettingsRules::chipRows(cards)) {
+        if (cardsOfRow.empty())
+            continue;
+        Children chips;
+        for (MetricDetail card : cardsOfRow) {
+            const std::string id = SettingsRules::cardID(card);
+            const bool on = std::find(ids.begin(), ids.end(), id) == ids.end();
+            chips.add(View(CardChip{id, on, [binding = hidden, id, reduceMotion] {
+                          const Animation base = reduceMotion ? Theme::Motion::fade() : Theme::Motion::snappy();
+                          withAnimation(FrozenAnimation::whileCapturing(base),
+                                        [&] { binding.set(SettingsRules::toggledChip(binding.peek(), id)); });
+                      }}).id(Key(id)));
+        }
+        rows.add(HStack(VAlign::center, 6, std::move(chips)));
+    }
+    return VStack(HAlign::leading, 6,
+                  {
+                      HStack(VAlign::center, 10,
+                             {
+                                 FormGlyph{"square.grid.2x2"},
+                                 Text("Overview cards").font(Theme::Typography::body()).foregroundStyle(Hierarchy::primary),
+                                 Spacer(),
+                                 Text(SettingsRules::chipCount(cards, ids))
+                                     .font(Theme::Typography::label())
+                                     .foregroundStyle(Hierarchy::secondary)
+                                     .monospacedDigit(),
+                             }),
+                      VStack(HAlign::leading, 6, std::move(rows)).padding(EdgeInsets{0, indent, 0, 0}),
+                  })
+        .padding(EdgeInsets{8, 12, 8, 12});
+}
+
+View CardChip::body(Ctx& cx) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    std::string title = id;
+    const MetricColor* c = &Theme::Palette::cpu();
+    if (const OverviewCardKind* kind = OverviewCardRegistry::kind(id)) {
+        // The face reads the metrics store, so a stand-in shows as soon as it takes over.
+        const OverviewCardKind face = model ? kind->face(model->metrics()) : kind->face(false);
+        title = face.title;
+        c = &overviewCardColor(face.color);
+    }
+    const Shape capsule = Shape::capsule();
+    const Style ink = on ? Style(c->ink) : Style(Hierarchy::secondary);
+    View chip = HStack(VAlign::center, 4,
+                       {
+                           Symbol(on ? "checkmark" : "plus").font(gfx::Font::system(8, gfx::FontWeight::heavy)),
+                           Text(title),
+                       })
+                    .font(gfx::Font::system(Theme::Typography::label().size, gfx::FontWeight::semibold))
+                    .foregroundStyle(ink)
+                    .padding(EdgeInsets{0, 8, 0, 8})
+                    .frame(std::nullopt, height)
+                    .background(ZStack({capsule.fill(on ? c->soft : Theme::Surface::controlFill()),
+                                        capsule.strokeBorder(on ? c->base.opacity(0.35) : Theme::Surface::hairline(), 0.5)}))
+                    .contentShape(capsule)
+                    .accessibilityElement()
+                    .onTapGesture([toggle = toggle] { toggle(); })
+                    .accessibilityLabel(title)
+                    .accessibilityAddTraits(AccessibilityTraits::isButton | (on ? AccessibilityTraits::isSelected : 0));
+    return chip;
+}
+
+} // namespace qelvane

@@ -1,0 +1,181 @@
+#include "UI/Screens/Settings/SettingsScreen.h"
+
+#include "App/Model/AppModel.h"
+#include "App/Model/ShellStatus.h"
+#include "Platform/Views/Ctx.h"
+#include "Platform/Views/Shape.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Text.h"
+#include "UI/DesignSystem/LayoutQA.h"
+#include "UI/DesignSystem/ThemeSurface.h"
+#include "UI/DesignSystem/ThemeTypography.h"
+#include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Root/PanelPageHeight.h"
+#include "UI/Screens/Settings/SettingsAbout.h"
+#include "UI/Screens/Settings/SettingsCardChips.h"
+#include "UI/Screens/Settings/SettingsRows.h"
+#include "UI/Screens/Settings/SettingsSensitivityRow.h"
+
+namespace qelvane {
+
+using namespace views;
+using namespace settingsrows;
+
+namespace {
+
+SettingsScreen::ShortcutFieldMaker& shortcutFieldMaker()
+{
+    static SettingsScreen::ShortcutFieldMaker maker;
+    return maker;
+}
+
+// The shortcut's keycaps on a capsule, for hosts that have no recorder.
+View keycapsOnly(AppModel& model)
+{
+    std::string text;
+    for (const std::string& cap : model.shell().hotKeyKeycaps.get())
+        text += (text.empty() ? "" : " ") + cap;
+    const Shape capsule = Shape::capsule();
+    return Text(text)
+        .font(Theme::Typography::label())
+        .foregroundStyle(Hierarchy::secondary)
+        .padding(EdgeInsets{0, 10, 0, 10})
+        .frame(std::nullopt, 24)
+        .background(ZStack({capsule.fill(Theme::Surface::controlFill()), capsule.strokeBorder(Theme::Surface::hairline(), 0.5)}))
+        .opacity(model.settings().general.globalShortcutEnabled.get() ? 1 : 0.5);
+}
+
+} // namespace
+
+void SettingsScreen::installShortcutField(ShortcutFieldMaker maker) { shortcutFieldMaker() = std::move(maker); }
+
+void SettingsScreen::expandOnAppear(bool expandAll, Local& local)
+{
+    if (!expandAll)
+        return;
+    local.notificationsOpen.set(true);
+    local.advancedOpen.set(true);
+}
+
+View SettingsScreen::body(Ctx& cx, Local& local) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    if (!model)
+        return View();
+    const bool expandAll = cx.env<SettingsExpandAllKey>();
+    // The first evaluation applies the rule at once, so a capture (one layout, no appear pass) shows the
+    // sections open; later appearances apply it through onAppear.
+    if (local.firstEvaluation) {
+        local.firstEvaluation = false;
+        expandOnAppear(expandAll, local);
+    }
+    Children parts;
+    // The tray preview, the weather and the updates sections join here (steps to come).
+    parts.add(SettingsGeneralSection{model});
+    parts.add(SettingsMenuBarSection{model});
+    parts.add(SettingsMascotSection{model});
+    parts.add(SettingsDisplaySection{model});
+    parts.add(VStack(HAlign::center, disclosureSpacing,
+                     {SettingsNotificationsSection{model, Binding<bool>{&local.notificationsOpen}},
+                      SettingsAdvancedSection{model, Binding<bool>{&local.advancedOpen}}}));
+    parts.add(SettingsAbout{});
+    return pageHeight(VStack(HAlign::leading, spacing, std::move(parts))
+                          .padding(EdgeInsets{topPadding, 0, 0, 0})
+                          .onAppear([&local, expandAll] { expandOnAppear(expandAll, local); }),
+                      "settings");
+}
+
+View SettingsGeneralSection::body(Ctx&) const
+{
+    const SettingsScreen::ShortcutFieldMaker& maker = shortcutFieldMaker();
+    View recorder = layoutQAFrame(maker ? maker(*model) : keycapsOnly(*model), "settings.shortcut");
+    return FormSection{
+        .title = "General",
+        .content = [model = model, recorder] {
+            GeneralSettings& general = model->settings().general;
+            MonitoringSettings& monitoring = model->settings().monitoring;
+            return divided({
+                row("power", "Launch at login", std::nullopt, toggle(general.launchAtLogin, "Launch at login")),
+                row("circle.lefthalf.filled", "Appearance", std::nullopt,
+                    segmentedControl<AppearancePreference>(general.appearance, {{AppearancePreference::system, "Auto"},
+                                                                         {AppearancePreference::light, "Light"},
+                                                                         {AppearancePreference::dark, "Dark"}})),
+                row("command", "Shortcut", std::nullopt,
+                    HStack(VAlign::center, 6, {recorder, toggle(general.globalShortcutEnabled, "Open with shortcut")})),
+                row("timer", "Update every", std::nullopt,
+                    segmentedControl<double>(monitoring.updateInterval, {{1.0, "1s"}, {2.0, "2s"}, {3.0, "3s"}, {5.0, "5s"}})),
+            });
+        },
+    };
+}
+
+View SettingsMenuBarSection::body(Ctx&) const
+{
+    return FormSection{
+        .title = "Tray",
+        .content = [model = model] {
+            MenuBarSettings& menuBar = model->settings().menuBar;
+            std::vector<View> rows;
+            rows.push_back(row("pawprint", "Show mascot", SettingsRules::showMascotCaption(menuBar.showMascot.get()),
+                               toggle(menuBar.showMascot, "Show mascot")));
+            rows.push_back(row("textformat", "Text next to mascot", std::nullopt,
+                               menu<MenuBarTextMetric>(menuBar.textMetric, {{MenuBarTextMetric::none, "None"},
+                                                                             {MenuBarTextMetric::cpu, "CPU %"},
+                                                                             {MenuBarTextMetric::memory, "Memory %"},
+                                                                             {MenuBarTextMetric::gpu, "GPU %"},
+                                                                             {MenuBarTextMetric::cpuTemperature, "CPU temp"},
+                                                                             {MenuBarTextMetric::network, "Network"},
+                                                                             {MenuBarTextMetric::battery, "Battery %"}})));
+            if (menuBar.textMetric.get() != MenuBarTextMetric::none)
+                rows.push_back(row("arrow.left.and.right", "Text position", std::nullopt,
+                                   segmentedControl<MenuBarTextPosition>(menuBar.textPosition, {{MenuBarTextPosition::left, "Left"},
+                                                                                         {MenuBarTextPosition::right, "Right"}})));
+            rows.push_back(row("speedometer", "Speed follows", SettingsRules::speedSourceCaption(menuBar.speedSource.get()),
+                               menu<LoadSource>(menuBar.speedSource, {{LoadSource::cpu, "CPU"},
+                                                                      {LoadSource::gpu, "GPU"},
+                                                                      {LoadSource::memory, "Memory"},
+                                                                      {LoadSource::network, "Network"},
+                                                                      {LoadSource::busiest, "Busiest"}})));
+            return divided(std::move(rows));
+        },
+    };
+}
+
+View SettingsMascotSection::body(Ctx&) const
+{
+    return FormSection{
+        .title = "Mascot",
+        .content = [model = model] {
+            AppSettings& settings = model->settings();
+            MascotSettings& mascot = settings.mascot;
+            return divided({
+                SettingsSensitivityRow{bind(settings.menuBar.speedSensitivity)},
+                row("theatermasks", "Mood reactions", "Umbrella offline, sweat when hot",
+                    toggle(mascot.stateReactions, "Mood reactions")),
+                row("text.bubble", "Mood line in the header", std::nullopt, toggle(mascot.showMoodLine, "Show mood line")),
+                row("fish", "Golden Fish", "Catch it in the header for bonus Fish", toggle(mascot.goldenFish, "Golden Fish")),
+            });
+        },
+    };
+}
+
+View SettingsDisplaySection::body(Ctx&) const
+{
+    return FormSection{
+        .title = "Display",
+        .content = [model = model] {
+            AppSettings& settings = model->settings();
+            MonitoringSettings& monitoring = settings.monitoring;
+            return divided({
+                row("thermometer.medium", "Temperature", std::nullopt,
+                    segmentedControl<TemperatureUnit>(monitoring.temperatureUnit,
+                                               {{TemperatureUnit::celsius, "°C"}, {TemperatureUnit::fahrenheit, "°F"}})),
+                row("network", "Network units", std::nullopt,
+                    segmentedControl<NetworkUnit>(monitoring.networkUnit, {{NetworkUnit::bytes, "MB/s"}, {NetworkUnit::bits, "Mbps"}})),
+                SettingsCardChips{SettingsCardChips::hiddenBinding(settings)},
+            });
+        },
+    };
+}
+
+} // namespace qelvane
