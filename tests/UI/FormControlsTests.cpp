@@ -176,7 +176,8 @@ TEST_F(SwitchTest, AssistiveTechnologySeesASwitchThatFlipsTheBinding)
 double knobAlpha(bool enabled)
 {
     static Observable<bool> on{true};
-    const auto image = views::ImageRenderer(View(FormQelToggle{{&on}, gfx::Color{0.2, 0.4, 1, 1}, "x"})
+    const FormQelToggle toggle{Binding<bool>{&on}, gfx::Color{0.2, 0.4, 1, 1}, "x"};
+    const auto image = views::ImageRenderer(View(toggle)
                                                 .environment<views::IsEnabledKey>(enabled))
                            .proposal({34.0, 20.0})
                            .scale(1)
