@@ -7,6 +7,7 @@
 #include "Core/Util/RawEnum.h"
 #include "Shop/Persistence/FileShopPersistence.h"
 #include "Shop/Persistence/InMemoryShopPersistence.h"
+#include "Platform/Linux/FileReveal.h"
 #include "Platform/Shell/PanelContent.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/Screens/Root/PanelRootView.h"
@@ -33,6 +34,7 @@ public:
             Log::shell("no system monitor found to open");
     }
     void setPreferredPanelHeight(double heightPt) override { m_app.panel().setContentHeight(heightPt); }
+    void revealFile(const std::string& path) override { FileReveal::reveal(path); }
 
 private:
     LiveApp& m_app;

@@ -20,6 +20,7 @@
 #include "UI/Screens/Root/PanelPageHeight.h"
 #include "UI/Screens/Root/PanelTabBar.h"
 #include "UI/Screens/Root/StandInPages.h"
+#include "UI/Screens/Shop/ShopScreen.h"
 
 #include <cctype>
 #include <cmath>

@@ -26,10 +26,6 @@ struct ProcessesScreen {
     bool operator==(const ProcessesScreen&) const = default;
     views::View body(views::Ctx& cx) const;
 };
-struct ShopScreen {
-    bool operator==(const ShopScreen&) const = default;
-    views::View body(views::Ctx& cx) const;
-};
 struct SettingsScreen {
     bool operator==(const SettingsScreen&) const = default;
     views::View body(views::Ctx& cx) const;
