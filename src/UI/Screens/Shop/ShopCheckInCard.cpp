@@ -260,7 +260,8 @@ View ShopCheckInCard::body(Ctx& cx) const
                                                  .font(Theme::Typography::cardNumberSmall())
                                                  .contentTransition(ContentTransition::numericText(false)),
                                              Text("day streak").font(Theme::Typography::bodyEmphasis())}),
-                                     Text(subtitle(week)).font(Theme::Typography::label()).foregroundStyle(Hierarchy::secondary)}),
+                                     Text(subtitle(week)).font(Theme::Typography::label()).foregroundStyle(Hierarchy::secondary)})
+                                 .layoutPriority(1),
                              Spacer(0)};
     if (const auto pill = saverPill(week)) {
         header.push_back(HStack(VAlign::center, 3,
@@ -270,6 +271,7 @@ View ShopCheckInCard::body(Ctx& cx) const
                              .padding(EdgeInsets{0, 6, 0, 6})
                              .frame(std::nullopt, 18)
                              .background(Shape::capsule().fill(Theme::Palette::cpu().soft))
+                             .fixedSize()
                              .help(pill->help)
                              .id(Key("saver")));
     }

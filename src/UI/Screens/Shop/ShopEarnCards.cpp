@@ -153,7 +153,7 @@ View ShopTodayCard::body(Ctx&) const
     }
     View goldenRow = HStack(VAlign::center, 4,
                             {Symbol("fish.fill").font(gfx::Font::system(9, gfx::FontWeight::bold)).foregroundStyle(Theme::Coin::edge()).frame(14, std::nullopt),
-                             Text("Golden Fish").font(Theme::Typography::label()).foregroundStyle(Hierarchy::secondary),
+                             Text("Golden Fish").font(Theme::Typography::label()).foregroundStyle(Hierarchy::secondary).lineLimit(1).fixedSize(),
                              Spacer(0), HStack(VAlign::center, 2, Children(std::move(fish)))});
 
     return earnSmallCard(VStack(HAlign::leading, 7,
