@@ -111,16 +111,19 @@ View ShopAchievementTile::body(Ctx&) const
 {
     const std::vector<views::ColorPair>& colors = medalColors(achievement.id);
     const views::ColorPair& glow = colors.back();
-    View disc = Shape::circle()
-                    .fill(unlocked ? Style(LinearGradient{evenStops(colors), UnitPoint::topLeading(), UnitPoint::bottomTrailing()})
-                                   : Style(Theme::Surface::track()))
-                    .overlay(Shape::circle().strokeBorder(Style(gfx::Color{1, 1, 1, 1}).opacity(unlocked ? 0.45 : 0), 0.75))
-                    .frame(36, 36)
-                    .shadow(unlocked ? Style(glow).opacity(0.35) : Style(gfx::Color{0, 0, 0, 0}), 4, 0, 1);
-    View symbol = Symbol(achievement.symbol)
-                      .font(gfx::Font::system(15, gfx::FontWeight::semibold))
-                      .foregroundStyle(unlocked ? Style(gfx::Color{1, 1, 1, 1}) : Style(Hierarchy::tertiary))
-                      .shadow(Style(gfx::Color{0, 0, 0, 1}).opacity(unlocked ? 0.15 : 0), 0.5, 0, 0.5);
+    // Shadows sit on the plain fills, where the host keeps them blurred once; a locked medal has none.
+    View fill = Shape::circle().fill(unlocked ? Style(LinearGradient{evenStops(colors), UnitPoint::topLeading(), UnitPoint::bottomTrailing()})
+                                              : Style(Theme::Surface::track()));
+    if (unlocked)
+        fill = fill.shadow(Style(glow).opacity(0.35), 4, 0, 1);
+    View disc = ZStack(Alignment::center(), {fill, Shape::circle().strokeBorder(Style(gfx::Color{1, 1, 1, 1}).opacity(unlocked ? 0.45 : 0), 0.75)})
+                    .frame(36, 36);
+    const auto glyph = [&](Style style) {
+        return Symbol(achievement.symbol).font(gfx::Font::system(15, gfx::FontWeight::semibold)).foregroundStyle(std::move(style));
+    };
+    // The white glyph's faint drop shadow (0.5 pt down, 0.5 pt blur) as a copy under it: too small to blur.
+    View symbol = unlocked ? ZStack(Alignment::center(), {glyph(Style(gfx::Color{0, 0, 0, 0.15})).offset(0, 0.5), glyph(Style(gfx::Color{1, 1, 1, 1}))})
+                           : glyph(Style(Hierarchy::tertiary));
     View medal = ZStack(Alignment::center(),
                         {ShopRing{.value = unlocked ? 1 : fraction, .colors = colors, .track = Theme::Surface::track(), .diameter = 46, .lineWidth = 3},
                          disc, symbol});
