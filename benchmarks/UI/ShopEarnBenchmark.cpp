@@ -57,6 +57,7 @@ struct EarnPage {
     {
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
         canvas.clipToRect(damage);
+        canvas.clearRect(damage);
         host->draw(canvas);
     }
     ShopEarnView::Local& local()

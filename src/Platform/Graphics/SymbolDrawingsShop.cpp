@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace qelvane::gfx::symboldrawings {
@@ -76,10 +78,35 @@ Path seal(Point c, double r)
     return s;
 }
 
+// The drawing shrunk about the square's centre until it fits inside it: heavy weights widen strokes
+// past the edges otherwise.
+Path fitted(const Path& path)
+{
+    const Rect b = path.boundingBox();
+    double k = 1;
+    for (const double reach : {0.5 - b.minX(), b.maxX() - 0.5, 0.5 - b.minY(), b.maxY() - 0.5})
+        if (reach > 0.5)
+            k = std::min(k, 0.5 / reach);
+    if (k >= 1)
+        return path;
+    return path.transformed(AffineTransform::translation(-0.5, -0.5)
+                                .then(AffineTransform::scaling(k, k))
+                                .then(AffineTransform::translation(0.5, 0.5)));
+}
+
 } // namespace
 
-void addShopSymbols(SymbolRegistry& r)
+void addShopSymbols(SymbolRegistry& registry)
 {
+    // Every drawing is fitted into its square.
+    struct Fitting {
+        SymbolRegistry& registry;
+        void add(const std::string& name, SymbolRegistry::Builder builder)
+        {
+            registry.add(name, [builder = std::move(builder)](double w) { return fitted(builder(w)); });
+        }
+    } r{registry};
+
     r.add("flame", [](double w) { return flameOutline().strokedCopy(StrokeStyle::rounded(w)); });
     r.add("pawprint", [](double w) {
         std::vector<Path> parts = pawParts();

@@ -182,14 +182,28 @@ View ShopCheckInCard::rewardBurst(double t, double width, std::int64_t dayInWeek
     const double y = dotDiameter / 2;
     std::vector<View> layers;
     if (!reduceMotion) {
-        layers.push_back(View(ShopConfetti{.t = t,
-                                           .origin = {x, y},
-                                           .colors = {Theme::Coin::face(), Theme::Coin::edge(), kGoldTop, Theme::Palette::memory().base},
-                                           .count = 22,
-                                           .seed = 11,
-                                           .speedLow = 140,
-                                           .speedHigh = 240,
-                                           .scale = 0.9}));
+        ShopConfetti confetti{.t = t,
+                              .origin = {x, y},
+                              .colors = {Theme::Coin::face(), Theme::Coin::edge(), kGoldTop, Theme::Palette::memory().base},
+                              .count = 22,
+                              .seed = 11,
+                              .speedLow = 140,
+                              .speedHigh = 240,
+                              .scale = 0.9};
+        // The canvas is framed to where the pieces are now: the host repaints a view's frame, so pieces
+        // flying beyond a smaller frame would leave trails.
+        double left = x, top = y, right = x, bottom = y;
+        for (const ShopConfetti::Piece& piece : confetti.pieces()) {
+            // A turned piece reaches past its size; a point of antialiasing beyond that.
+            const double reach = piece.size * 1.5 + 1;
+            left = std::min(left, piece.position.x - reach);
+            right = std::max(right, piece.position.x + reach);
+            top = std::min(top, piece.position.y - reach);
+            bottom = std::max(bottom, piece.position.y + reach);
+        }
+        confetti.origin = {x - left, y - top};
+        // Placed by layout (an offset would be drawn where the host does not repaint).
+        layers.push_back(View(confetti).frame(right - left, bottom - top).padding(EdgeInsets{top, left, 0, 0}).id(Key("confetti")));
     }
     const Chip c = chip(t, x, y, width, reduceMotion);
     View chipView = HStack(VAlign::center, 3, {Text("+" + Format::grouped(rewardAmount)), FishCoin{.size = 18}})
@@ -201,11 +215,12 @@ View ShopCheckInCard::rewardBurst(double t, double width, std::int64_t dayInWeek
                         .fixedSize()
                         .scaleEffect(c.scale)
                         .opacity(c.opacity)
-                        // A zero-size frame centres the chip on its origin, which the offset then moves.
-                        .frame(0, 0)
-                        .offset(c.center.x, c.center.y)
+                        // A box that holds the chip and its glow, centred on the chip, so its frame is what
+                        // the chip can paint.
+                        .frame(chipBox.width, chipBox.height)
+                        .padding(EdgeInsets{c.center.y - chipBox.height / 2, c.center.x - chipBox.width / 2, 0, 0})
                         .id(Key("chip"));
-    layers.push_back(ZStack(Alignment::topLeading(), {chipView}));
+    layers.push_back(chipView);
     return ZStack(Alignment::topLeading(), Children(std::move(layers))).allowsHitTesting(false);
 }
 

@@ -28,6 +28,8 @@ struct ShopCheckInCard {
     static constexpr double dotDiameter = 26;
     static constexpr double burstSeconds = 1.6;
     static constexpr double chipEdge = 40;
+    // Room for the reward chip (up to "+1,000" and its coin) with its 8 pt glow on every side.
+    static constexpr views::Size chipBox{180, 60};
 
     enum class ActionRow { collect, clockBehind, collected };
     struct SaverPill {
