@@ -1,6 +1,8 @@
 #include "PanelRootHarness.h"
 
 #include "Core/Runtime/ShellLog.h"
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Graphics/RasterCanvas.h"
 #include "Shop/Debug/ShopDemo.h"
 #include "Shop/State/AchievementTracker.h"
 #include "UI/DesignSystem/Components/FormSection.h"
@@ -572,6 +574,56 @@ TEST(ShopEarnNoticeTest, ScreenShowsNewestFirstAndDismissLogs)
     h.pass(1s);
     EXPECT_EQ(h.model->shop().notices().size(), 1u);
     EXPECT_NE(std::ranges::find_if(log.lines, [](const std::string& l) { return l.starts_with("shop notice dismissed "); }), log.lines.end());
+}
+
+} // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+// Repainting only what the host reports as damaged, frame by frame through a check-in burst, leaves the
+// same picture as painting everything afresh: the confetti and the rising chip leave no trails.
+TEST(ShopEarnCheckInTest, TheBurstRepaintsEverythingItDrew)
+{
+    gfx::ensureGuiApplication();
+    EarnPage h;
+    constexpr views::Size size{352, 700};
+    h.mountAt(views::View(ShopEarnView{}), size, h.env());
+    auto image = gfx::Image::createForPoints(size, 2);
+    const auto paint = [&](const views::Rect& damage) {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        // Whole points, as a window repaints whole pixels.
+        const views::Rect r{std::floor(damage.x), std::floor(damage.y), std::ceil(damage.x + damage.width) - std::floor(damage.x),
+                            std::ceil(damage.y + damage.height) - std::floor(damage.y)};
+        canvas.clipToRect(r);
+        canvas.clearRect(r);
+        h.host->draw(canvas);
+    };
+    paint({0, 0, size.width, size.height});
+    h.host->takeDamage();
+    ShopEarnView::collect(*h.model, h.local<ShopEarnView>(), &h.loop);
+    for (int frame = 0; frame < 100; ++frame) {
+        fixedClock(*h.model).advanceBySeconds(1.0 / 60);
+        h.loop.advanceBy(durationFromSeconds(1.0 / 60));
+        h.host->update(size);
+        paint(h.host->takeDamage());
+        if (frame % 20 != 19)
+            continue;
+        auto fresh = gfx::Image::createForPoints(size, 2);
+        {
+            gfx::RasterCanvas canvas(*fresh, gfx::CanvasOrientation::yDown);
+            h.host->draw(canvas);
+        }
+        int differing = 0;
+        for (int y = 0; y < fresh->heightPx(); ++y)
+            for (int x = 0; x < fresh->widthPx(); ++x) {
+                const gfx::Rgba8 p = image->premultipliedPixel(x, y), q = fresh->premultipliedPixel(x, y);
+                if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a) > 24)
+                    ++differing;
+            }
+        EXPECT_LE(differing, 40) << "frame " << frame;
+    }
 }
 
 } // namespace
