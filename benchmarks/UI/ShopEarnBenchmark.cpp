@@ -88,11 +88,13 @@ struct EarnPage {
         wallClock().advanceBySeconds(kFrame);
         loop.advanceBy(durationFromSeconds(kFrame));
     }
-    // What read the frame is brought up to date and repainted.
-    void frame()
+    // What read the frame is brought up to date and, with `paints`, repainted.
+    void frame(bool paints = true)
     {
         host->update(kPage);
-        paint(host->takeDamage());
+        const Rect damage = host->takeDamage();
+        if (paints)
+            paint(damage);
     }
 };
 
@@ -115,14 +117,15 @@ void BM_ShopEarnBurstFrame(benchmark::State& state)
         page.tick();
         state.ResumeTiming();
         const std::size_t before = page.host->stats().bodies;
-        page.frame();
+        page.frame(state.range(0) == 0);
         bodies += page.host->stats().bodies - before;
         ++frames;
         t += kFrame;
     }
     state.counters["bodiesPerFrame"] = frames ? static_cast<double>(bodies) / static_cast<double>(frames) : 0;
 }
-BENCHMARK(BM_ShopEarnBurstFrame)->Unit(benchmark::kMicrosecond);
+// Arg 0: evaluation and repaint; Arg 1: the evaluation alone.
+BENCHMARK(BM_ShopEarnBurstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // With no celebration no timer of the page runs: a second passes with at most the pulsing ring's layer
 // frames, each rebuilding only its own layer view.

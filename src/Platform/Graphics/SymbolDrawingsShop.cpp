@@ -174,10 +174,17 @@ void addShopSymbols(SymbolRegistry& registry)
                        head, line({0.42, 0.9}, {0.34, 0.98}, w), line({0.58, 0.9}, {0.66, 0.98}, w)});
     });
     r.add("hand.wave.fill", [](double w) {
-        const double t = w * 2.2;
-        Path palm = Path::roundedRect({0.28, 0.08, 0.44, 0.46}, 0.16);
-        return merged({palm, line({0.34, 0.5}, {0.3, 0.84}, t), line({0.46, 0.52}, {0.46, 0.9}, t), line({0.58, 0.5}, {0.62, 0.86}, t),
-                       line({0.68, 0.4}, {0.82, 0.62}, t), arc({0.5, 0.5}, 0.46, pi * 0.75, pi * 0.9, w)});
+        // An open hand tilted to wave: a palm, four fingers fanning up, the thumb out to the left, and two
+        // small motion arcs beside it.
+        const double finger = 0.11;
+        Path hand = merged({Path::roundedRect({0.3, 0.12, 0.38, 0.4}, 0.14),
+                            line({0.36, 0.46}, {0.33, 0.8}, finger), line({0.45, 0.5}, {0.45, 0.88}, finger),
+                            line({0.54, 0.5}, {0.57, 0.85}, finger), line({0.62, 0.44}, {0.68, 0.74}, finger),
+                            line({0.33, 0.3}, {0.16, 0.48}, finger)});
+        hand = hand.transformed(AffineTransform::translation(-0.5, -0.5)
+                                    .then(AffineTransform::rotation(-0.35))
+                                    .then(AffineTransform::translation(0.5, 0.5)));
+        return merged({hand, arc({0.62, 0.62}, 0.3, pi * 0.05, pi * 0.3, w * 0.8)});
     });
     r.add("moon.zzz.fill", [](double w) {
         Path moon = disc({0.42, 0.4}, 0.34).subtracted(disc({0.6, 0.56}, 0.28));
