@@ -26,6 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace qelvane {
 namespace {
@@ -624,6 +627,80 @@ TEST(ShopEarnCheckInTest, TheBurstRepaintsEverythingItDrew)
             }
         EXPECT_LE(differing, 40) << "frame " << frame;
     }
+}
+
+} // namespace
+} // namespace qelvane
+
+#include "Core/Runtime/LoopExecutor.h"
+#include "Metrics/Providers/MockMetricsProvider.h"
+
+namespace qelvane {
+namespace {
+
+// A store whose save file was kept aside as `kept` in `folder`.
+class KeptFileStore final : public ShopPersistence {
+public:
+    KeptFileStore(std::filesystem::path folder, std::string kept) : m_folder(std::move(folder)), m_kept(std::move(kept)) {}
+    void save(const ShopState&) override {}
+    ShopLoadResult loadResult() override
+    {
+        return {std::nullopt, std::nullopt, {ShopNoticeKind{ShopNoticeKind::ResetAfterCorruption{m_kept}}, ShopNoticeKind{ShopNoticeKind::ClockBehind{}}}};
+    }
+    std::optional<std::filesystem::path> fileDirectory() const override { return m_folder; }
+
+private:
+    std::filesystem::path m_folder;
+    std::string m_kept;
+};
+
+struct RevealingActions final : AppActions {
+    std::vector<std::string>* revealed;
+    explicit RevealingActions(std::vector<std::string>* r) : revealed(r) {}
+    void revealFile(const std::string& path) override { revealed->push_back(path); }
+};
+
+TEST(ShopEarnNoticeTest, ShowInFolderRevealsTheKeptFileOnly)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("qelvane-kept-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "shop.corrupt-1.json") << "{";
+    uitest::FormHarness h;
+    auto model = std::make_unique<AppModel>(AppModel::Parts{
+        .loop = h.loop,
+        .store = DefaultsStore::ephemeral({}),
+        .clock = std::make_unique<FixedClock>(MetricsFixtures::referenceDate()),
+        .samplingWorker = std::make_unique<LoopExecutor>(h.loop),
+        .makeProvider = [](Executor& worker, MainLoop& loop, const AppClock& clock) {
+            return std::make_unique<MockMetricsProvider>(MetricsFixture::normal, worker, loop, clock);
+        },
+        .shopPersistence = std::make_unique<KeptFileStore>(folder, "shop.corrupt-1.json"),
+        .weatherCacheWriter = std::make_unique<LoopExecutor>(h.loop),
+    });
+    std::vector<std::string> revealed;
+    model->setActions(std::make_unique<RevealingActions>(&revealed));
+    h.mountAt(views::View(ShopScreen{}), kPage, views::Env().with<AppModelKey>(model.get()));
+
+    // One banner offers the kept file; the clock notice offers nothing.
+    views::Node* button = h.text("Show in Folder");
+    ASSERT_NE(button, nullptr);
+    int buttons = 0;
+    const std::function<void(const views::Node&)> count = [&](const views::Node& n) {
+        buttons += n.desc().spokenText() == "Show in Folder";
+        for (const auto& c : n.children())
+            count(*c);
+    };
+    count(*h.host->root());
+    EXPECT_EQ(buttons, 1);
+    h.clickIn(button->windowFrame());
+    EXPECT_EQ(revealed, std::vector<std::string>{(folder / "shop.corrupt-1.json").string()});
+
+    // Once the file is gone, the banner no longer offers it.
+    std::filesystem::remove_all(folder);
+    model->shop().dismissNotice(model->shop().notices().back().id); // any change redraws the stack
+    h.settle();
+    EXPECT_EQ(h.text("Show in Folder"), nullptr);
+    h.host.reset();
 }
 
 } // namespace

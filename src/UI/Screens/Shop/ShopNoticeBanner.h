@@ -27,7 +27,9 @@ struct ShopNoticeBanner {
 
     static constexpr const char* dismissProbe = "shop.notice.dismiss";
 
-    bool operator==(const ShopNoticeBanner&) const = default;
+    // Actions compare equal, so whether a file is offered is compared apart: a kept file that went away
+    // takes its button with it.
+    bool operator==(const ShopNoticeBanner& o) const { return notice == o.notice && bool(reveal) == bool(o.reveal); }
     views::View body(views::Ctx& cx) const;
 };
 
