@@ -705,3 +705,27 @@ TEST(ShopEarnNoticeTest, ShowInFolderRevealsTheKeptFileOnly)
 
 } // namespace
 } // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+TEST(ShopEarnCheckInTest, ASnapshotPageRunsNoClockAndItsCollectDoesNothing)
+{
+    HapticCount haptics;
+    PanelHarness h;
+    const ShopSnapshotState frozen{.segment = ShopSegment::earn, .checkInT = 0.45, .checkInReward = 77};
+    h.mountAt(views::View(ShopEarnView{}), kPage, h.env(true).with<ShopSnapshotStateKey>(frozen));
+    EXPECT_EQ(h.local<ShopEarnView>().clock, nullptr);
+    // The frozen burst shows its chip.
+    EXPECT_NE(h.text("+77"), nullptr);
+    const std::int64_t balance = h.model->shop().wallet().balance();
+    views::Node* collect = h.text("Collect");
+    ASSERT_NE(collect, nullptr);
+    h.clickIn(collect->windowFrame());
+    EXPECT_EQ(haptics.calls, 0);
+    EXPECT_EQ(h.model->shop().wallet().balance(), balance);
+    EXPECT_FALSE(h.host->needsUpdate());
+}
+
+} // namespace
+} // namespace qelvane
