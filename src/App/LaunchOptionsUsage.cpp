@@ -146,6 +146,7 @@ std::string LaunchOptions::usage(const AppInfo& info, const std::function<bool(s
         variable("  QELVANE_QA_NO_HOTKEY", "register no global shortcut"),
         variable("  QELVANE_QA_NO_NOTIFICATIONS", "show no notification and ask nothing (decisions are still logged)"),
         variable("  QELVANE_QA_GRANT_SECONDS=<n>", "with --skip-onboarding, grant 1 Fish every n seconds"),
+        variable("  QELVANE_SHOP_SLOW=<n>", "slow the Shop's page moves n times (a finite number above 1)"),
         variable("  QELVANE_ALLOW_MULTIPLE", "let several copies run on the same app folder"),
         variable("  QELVANE_DEFAULT_MALLOC", "keep glibc's default allocator settings (no restart at start-up)"),
         variable("  QELVANE_MALLOC_REEXEC", "marks the copy restarted with the memory-saving settings (internal)"),

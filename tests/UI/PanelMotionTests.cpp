@@ -8,11 +8,14 @@
 #include "Platform/Views/TestViews.h"
 #include "UI/DesignSystem/HeroClock.h"
 #include "UI/DesignSystem/ThemeMotion.h"
+#include "UI/Screens/Shop/ShopScreen.h"
 #include "UI/Screens/Root/AppearOnce.h"
 #include "UI/Screens/Root/HeroModifier.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Screens/Root/StandInPages.h"
 #include "UI/Screens/Root/TabSlide.h"
+
+#include "UI/Screens/Shop/ShopScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +154,7 @@ TEST(TabSlideTest, LivePanelSlidesTheOldPageOutOnATabClick)
     clock->setTime(12);
     h.settle();
     EXPECT_EQ(departingPages(*h.host->root()), 0u);
-    EXPECT_TRUE(pageFrame(*h.host, "Shop")) << "the Shop's page at rest";
+    EXPECT_NE(h.component<ShopScreen>(), nullptr) << "the Shop's page at rest";
     EXPECT_FALSE(pageFrame(*h.host, "Overview"));
 }
 

@@ -156,7 +156,14 @@ TEST(PanelRootViewTest, LivePanelSendsEachPagesHeightThroughTheLoop)
     PanelRootView::select(h.nav(), PanelTab::processes, false);
     h.pass(std::chrono::milliseconds(1));
     h.pass(std::chrono::milliseconds(1)); // the send is posted by the update
-    EXPECT_EQ(h.heights, (std::vector<double>{384, 456, 384}));
+    ASSERT_EQ(h.heights.size(), 3u);
+    EXPECT_EQ(h.heights[0], 384);
+    EXPECT_EQ(h.heights[2], 384);
+    // The Shop's total is the full header, the tab bar, its page, the bottom padding and the footer.
+    const auto shop = std::ranges::find_if(log.lines, [](const std::string& l) { return l.find(" page shop ") != std::string::npos; });
+    ASSERT_NE(shop, log.lines.end());
+    const double page = std::stod(shop->substr(shop->rfind(' ') + 1));
+    EXPECT_EQ(h.heights[1], 128 + 44 + page + 12 + 32) << *shop;
 }
 
 TEST(PanelRootViewTest, OpeningEndsLayoutEditingAndTheEntranceLastsItsTime)

@@ -8,6 +8,7 @@
 #include "Core/Util/RawEnum.h"
 #include "Shop/Persistence/FileShopPersistence.h"
 #include "Shop/Persistence/InMemoryShopPersistence.h"
+#include "Platform/Linux/FileReveal.h"
 #include "Platform/Shell/PanelContent.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/Screens/Root/PanelRootView.h"
@@ -49,6 +50,7 @@ public:
         if (NotificationController* notifications = m_app.notifications())
             notifications->sendTestNotification();
     }
+    void revealFile(const std::string& path) override { FileReveal::reveal(path); }
 
 private:
     LiveApp& m_app;

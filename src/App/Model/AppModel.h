@@ -160,6 +160,7 @@ private:
         void closePanel() override { m_target->closePanel(); }
         void openActivityMonitor() override { m_target->openActivityMonitor(); }
         void quitApp() override { m_target->quitApp(); }
+        void revealFile(const std::string& path) override { m_target->revealFile(path); }
         void setPreferredPanelHeight(double heightPt) override { m_target->setPreferredPanelHeight(heightPt); }
         void openLoginItemsSettings() override { m_target->openLoginItemsSettings(); }
         void openNotificationSettings() override { m_target->openNotificationSettings(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace qelvane {
 
 // What screens ask of the application shell, which alone can do it. The shell overrides these at launch;
@@ -13,6 +15,8 @@ public:
     // Opens the desktop's system monitor.
     virtual void openActivityMonitor() {}
     virtual void quitApp() {}
+    // Shows a file selected in the desktop's file manager (its folder, when no file manager says it can).
+    virtual void revealFile(const std::string& path) { (void)path; }
     // The height of the current page; the panel springs its window to it.
     virtual void setPreferredPanelHeight(double heightPt) { (void)heightPt; }
     // Opens the desktop's settings page for programs started at login.

@@ -10,5 +10,6 @@ void addStatusSymbols(SymbolRegistry& registry);
 void addWeatherSymbols(SymbolRegistry& registry);
 void addPanelSymbols(SymbolRegistry& registry);
 void addSettingsSymbols(SymbolRegistry& registry);
+void addShopSymbols(SymbolRegistry& registry);
 
 }  // namespace qelvane::gfx::symboldrawings

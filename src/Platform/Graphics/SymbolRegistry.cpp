@@ -43,6 +43,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addPanelSymbols(r);
         symboldrawings::addWeatherSymbols(r);
         symboldrawings::addSettingsSymbols(r);
+        symboldrawings::addShopSymbols(r);
         return r;
     }();
     return registry;

@@ -20,6 +20,7 @@
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Screens/Root/StandInPages.h"
 #include "UI/Screens/Root/TabSlide.h"
+#include "UI/Screens/Shop/ShopScreen.h"
 
 #include <cstdio>
 #include <functional>

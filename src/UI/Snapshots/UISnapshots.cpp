@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include "UI/Snapshots/ShopScenes.h"
 
 namespace qelvane {
 
@@ -24,6 +25,8 @@ std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
     for (SnapshotScene& scene : PanelSheets::scenes(context.model))
         all.push_back(std::move(scene));
     std::ranges::move(SettingsScenes::scenes(context), std::back_inserter(all));
+    for (SnapshotScene& scene : ShopScenes::scenes(context))
+        all.push_back(std::move(scene));
     return all;
 }
 

@@ -21,6 +21,7 @@
 #include "UI/Screens/Root/PanelTabBar.h"
 #include "UI/Screens/Root/StandInPages.h"
 #include "UI/Screens/Settings/SettingsScreen.h"
+#include "UI/Screens/Shop/ShopScreen.h"
 
 #include <cctype>
 #include <cmath>

@@ -46,7 +46,6 @@ View NamedPage::body(Ctx&) const
 }
 
 View ProcessesScreen::body(Ctx&) const { return NamedPage{"Processes", "processes"}; }
-View ShopScreen::body(Ctx&) const { return NamedPage{"Shop", "shop"}; }
 
 View OverviewTab::body(Ctx& cx, Local& local) const
 {

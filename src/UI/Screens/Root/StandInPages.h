@@ -26,10 +26,6 @@ struct ProcessesScreen {
     bool operator==(const ProcessesScreen&) const = default;
     views::View body(views::Ctx& cx) const;
 };
-struct ShopScreen {
-    bool operator==(const ShopScreen&) const = default;
-    views::View body(views::Ctx& cx) const;
-};
 
 // The Overview tab: the grid, or the detail open over it; each reports its own height. Opening a detail
 // shrinks the grid away while the detail is there at once; closing fades the detail out and the grid is

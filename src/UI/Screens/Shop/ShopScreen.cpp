@@ -1,0 +1,169 @@
+#include "UI/Screens/Shop/ShopScreen.h"
+
+#include "App/Model/AppModel.h"
+#include "Core/Runtime/ShellLog.h"
+#include "Platform/Views/Ctx.h"
+#include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Transaction.h"
+#include "Platform/Views/Transition.h"
+#include "Shop/Model/Catalog.h"
+#include "UI/DesignSystem/Components/FormSegmented.h"
+#include "UI/DesignSystem/FrozenAnimation.h"
+#include "UI/DesignSystem/ThemeMotion.h"
+#include "UI/DesignSystem/UIRuntime.h"
+#include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Root/PanelPageHeight.h"
+#include "UI/Screens/Shop/ShopEarnView.h"
+#include "UI/Screens/Shop/ShopLiveOverrides.h"
+#include "UI/Screens/Shop/ShopNoticeBanner.h"
+#include "UI/Screens/Shop/ShopSnapshotState.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace qelvane {
+
+using namespace views;
+
+std::optional<MascotID> ShopScreen::preview(const std::optional<MascotID>& id, const Shop& shop)
+{
+    if (!id)
+        return std::nullopt;
+    const CatalogItem* item = Catalog::item(*id);
+    if (!item)
+        return std::nullopt;
+    if (item->rarity == Rarity::secret && !shop.inventory().owned().contains(*id))
+        return std::nullopt;
+    return id;
+}
+
+bool ShopScreen::earnBadge(const Shop& shop)
+{
+    const EconomyEngine& economy = shop.economy();
+    const std::optional<std::string>& last = economy.streak().lastCheckInDay;
+    return !last || *last < economy.dayKey(economy.trustedNow());
+}
+
+double ShopScreen::slowFactor(std::optional<std::string_view> text)
+{
+    if (!text)
+        return 1;
+    double value = 0;
+    const char* begin = text->data();
+    const char* end = begin + text->size();
+    const auto [ptr, error] = std::from_chars(begin, end, value);
+    // Only a finite number above 1 slows anything: "inf" or "nan" would make endless animations.
+    if (error != std::errc() || ptr != end || !std::isfinite(value) || !(value > 1))
+        return 1;
+    return value;
+}
+
+double ShopScreen::qaSlow()
+{
+    static const double slow = [] {
+        const char* text = std::getenv("QELVANE_SHOP_SLOW");
+        return slowFactor(text ? std::optional<std::string_view>(text) : std::nullopt);
+    }();
+    return slow;
+}
+
+Animation ShopScreen::heroAnimation(bool reduceMotion)
+{
+    if (reduceMotion)
+        return FrozenAnimation::whileCapturing(Theme::Motion::fade());
+    if (qaSlow() != 1)
+        return Animation::spring(0.5 * qaSlow(), 0.84, 0);
+    return Theme::Motion::hero();
+}
+
+View ShopScreen::body(Ctx& cx, Local& local) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    if (!model)
+        return View();
+    const std::optional<ShopSnapshotState>& snapshot = cx.env<ShopSnapshotStateKey>();
+    const std::optional<ShopLiveOverrides>& overrides = cx.env<ShopLiveOverridesKey>();
+    const bool reduceMotion = cx.env<ReduceMotionKey>();
+    MainLoop* loop = cx.env<UIRuntimeKey>().resolvedLoop();
+    Shop& shop = model->shop();
+
+    // A snapshot shows its own segment whatever the view state; the control reads the same.
+    Observable<ShopSegment>* bound = &local.segment;
+    if (snapshot) {
+        if (local.shownSegment.peek() != snapshot->segment)
+            local.shownSegment.set(snapshot->segment);
+        bound = &local.shownSegment;
+    }
+    const ShopSegment segment = bound->get();
+    if (!snapshot && !local.clock && loop)
+        local.clock = std::make_shared<ShopMomentClock>(*loop, model->clock());
+
+    View control = FormSegmented<ShopSegment>{
+        .options = {{ShopSegment::mascots, "Mascots", "pawprint.fill", false},
+                    {ShopSegment::earn, "Earn", "fish.fill", earnBadge(shop)}},
+        .selection = Binding<ShopSegment>{bound},
+        .height = controlHeight,
+        .fill = true,
+    };
+
+    Children items;
+    items.add(control.frame(controlWidth, std::nullopt).id(Key("segments")));
+
+    const std::vector<ShopNotice>& notices = shop.notices();
+    if (!notices.empty()) {
+        const Animation change = FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::snappy());
+        std::vector<View> banners;
+        for (auto it = notices.rbegin(); it != notices.rend(); ++it) {
+            const ShopNotice notice = *it;
+            Action<> reveal;
+            if (const std::optional<std::filesystem::path> file = shop.noticeFileURL(notice))
+                reveal = [model, path = file->string()] { model->actions().revealFile(path); };
+            banners.push_back(View(ShopNoticeBanner{.notice = notice,
+                                                    .reveal = reveal,
+                                                    .dismiss = [model, notice, change] {
+                                                        ShellLog::log([&] { return ShellLogLine::shopNoticeDismissed(notice.title()); });
+                                                        withAnimation(change, [&] { model->shop().dismissNotice(notice.id); });
+                                                    }})
+                                  .transition(Transition::opacity())
+                                  .id(Key("notice." + std::to_string(notice.id))));
+        }
+        items.add(VStack(HAlign::center, 8, Children(std::move(banners))).id(Key("notices")));
+    }
+
+    // The page slot. The Mascots pages come later; until then their slot stays empty.
+    View page;
+    if (segment == ShopSegment::earn)
+        page = View(ShopEarnView{}).transition(Transition::opacity()).id(Key("earn"));
+    items.add(ZStack(Alignment::top(), {page}).coordinateSpace("shop.slot").id(Key("slot")));
+
+    PanelNavigation* navigation = &model->navigation();
+    Observable<ShopSegment>* state = &local.segment;
+    std::shared_ptr<ShopMomentClock> clock = local.clock;
+    const bool live = !snapshot;
+    const std::optional<ShopSegment> overrideSegment = overrides ? overrides->segment : std::nullopt;
+    View content = VStack(HAlign::center, 12, std::move(items))
+                       .padding(EdgeInsets{4, 0, 0, 0})
+                       .frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::top()})
+                       .onChange(segment,
+                                 [navigation](const ShopSegment&, const ShopSegment& now) {
+                                     // Leaving for Earn closes a detail page without a card morph.
+                                     if (now == ShopSegment::earn && navigation->shopPreview.peek())
+                                         navigation->shopPreview.set(std::nullopt);
+                                 })
+                       .onAppear([live, overrideSegment, state] {
+                           if (live && overrideSegment)
+                               state->set(*overrideSegment);
+                       })
+                       .onDisappear([navigation, clock] {
+                           if (navigation->shopPreview.peek())
+                               navigation->shopPreview.set(std::nullopt);
+                           if (clock)
+                               clock->stop();
+                       });
+    return pageHeight(content, "shop");
+}
+
+} // namespace qelvane

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Core/Identifiers/MascotID.h"
+#include "Core/Runtime/Observable.h"
+#include "Platform/Views/Animation.h"
+#include "Platform/Views/View.h"
+#include "UI/Screens/Shop/ShopMomentClock.h"
+#include "UI/Screens/Shop/ShopSegment.h"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace qelvane {
+
+class AppModel;
+class Shop;
+
+// The Shop tab's page: the Mascots/Earn control, the shop's notice banners, and the chosen page under
+// them. It owns the tab's view state and is where the tab's actions (dismissing a notice, showing a
+// notice's kept file) reach the store. Snapshot scenes steer it through `ShopSnapshotStateKey`, live
+// probes through `ShopLiveOverridesKey`.
+struct ShopScreen {
+    struct Local {
+        Observable<ShopSegment> segment{ShopSegment::mascots};
+        Observable<ShopSegment> shownSegment{ShopSegment::mascots}; // what the control shows in a snapshot
+        std::shared_ptr<ShopMomentClock> clock;                      // the Mascots pages' celebrations
+    };
+
+    static constexpr double controlWidth = 228;
+    static constexpr double controlHeight = 28;
+
+    // The mascot the panel previews while its detail page is open: none for an unknown id or a secret
+    // mascot not yet owned.
+    static std::optional<MascotID> preview(const std::optional<MascotID>& id, const Shop& shop);
+    // Earn carries a badge while today's check-in is still open.
+    static bool earnBadge(const Shop& shop);
+    // QELVANE_SHOP_SLOW read once: a finite number above 1, else exactly 1.
+    static double qaSlow();
+    static double slowFactor(std::optional<std::string_view> text);
+    // How the detail pages move: the fade under Reduce Motion, else the hero spring (slowed for QA).
+    static views::Animation heroAnimation(bool reduceMotion);
+
+    bool operator==(const ShopScreen&) const = default;
+    views::View body(views::Ctx& cx, Local& local) const;
+};
+
+} // namespace qelvane
