@@ -42,6 +42,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addStatusSymbols(r);
         symboldrawings::addPanelSymbols(r);
         symboldrawings::addWeatherSymbols(r);
+        symboldrawings::addProcessSymbols(r);
         return r;
     }();
     return registry;

@@ -45,7 +45,6 @@ View NamedPage::body(Ctx&) const
                       key);
 }
 
-View ProcessesScreen::body(Ctx&) const { return NamedPage{"Processes", "processes"}; }
 View ShopScreen::body(Ctx&) const { return NamedPage{"Shop", "shop"}; }
 View SettingsScreen::body(Ctx&) const { return NamedPage{"Settings", "settings"}; }
 

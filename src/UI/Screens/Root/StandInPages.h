@@ -22,10 +22,6 @@ struct NamedPage {
     views::View body(views::Ctx& cx) const;
 };
 
-struct ProcessesScreen {
-    bool operator==(const ProcessesScreen&) const = default;
-    views::View body(views::Ctx& cx) const;
-};
 struct ShopScreen {
     bool operator==(const ShopScreen&) const = default;
     views::View body(views::Ctx& cx) const;
