@@ -216,10 +216,13 @@ bool TextEditor::handle(const InputEvent& event)
     }
     if (control || event.text.empty())
         return false;
-    const std::string typed = oneLine(event.text);
-    if (typed.empty()) // Return, Escape, Tab and other control keys pass on
-        return false;
-    insert(typed);
+    // Return, Escape, Tab and other control keys pass on.
+    for (char c : event.text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            return false;
+    }
+    insert(event.text);
     return true;
 }
 
@@ -310,7 +313,10 @@ View TextField::body(Ctx& cx, Local& local) const
         .contentShape(Shape::rect())
         .onGeometryChange([my](const Rect& frame) { my->width.set(frame.width); })
         .focused(local.focused)
-        .onKeyPress([apply, current](const InputEvent& event) {
+        .onKeyPress([apply, current, my](const InputEvent& event) {
+            // With nothing focused the screen's key handlers hear keys too: only a focused field types.
+            if (!my->focused.peek())
+                return false;
             TextEditor e = current();
             if (!e.handle(event))
                 return false;
