@@ -124,14 +124,16 @@ View ProcessesScreen::body(Ctx& cx, Local& local) const
     const std::optional<ProcessesSnapshotState>& frozen = cx.env<ProcessesSnapshotStateKey>();
     const bool qa = frozen.has_value() || cx.env<IsSnapshotKey>();
     const bool reduceMotion = cx.env<ReduceMotionKey>();
-    if (!local.model) {
-        local.list = std::make_unique<StoreProcessList>(app->metrics());
-        local.quitter = quitterFor(*app);
+    if (!local.parts) {
+        local.parts = std::make_shared<Parts>();
+        Parts& made = *local.parts;
+        made.list = std::make_unique<StoreProcessList>(app->metrics());
+        made.quitter = quitterFor(*app);
         const char* seeded = std::getenv(queryVariable);
         AppSettings* settings = &app->settings();
-        local.model = std::make_unique<ProcessesModel>(ProcessesModel::Dependencies{
-            .list = *local.list,
-            .quitter = *local.quitter,
+        made.model = std::make_unique<ProcessesModel>(ProcessesModel::Dependencies{
+            .list = *made.list,
+            .quitter = *made.quitter,
             .events = app->events(),
             .loop = cx.env<UIRuntimeKey>().resolvedLoop(),
             .listLength = [settings] { return settings->monitoring.processListSize.get(); },
@@ -141,7 +143,7 @@ View ProcessesScreen::body(Ctx& cx, Local& local) const
             .initialQuery = seeded ? seeded : "",
         });
     }
-    ProcessesModel* model = local.model.get();
+    ProcessesModel* model = local.parts->model.get();
     const ProcessesModel::Page page = model->page(frozen);
     const ProcessesSnapshotState& state = page.state;
     const MetricColor& cpu = Theme::Palette::cpu();
@@ -230,7 +232,7 @@ View ProcessesScreen::body(Ctx& cx, Local& local) const
     View content = VStack(HAlign::leading, 8, {controls, titleLine, list, footer}).padding(EdgeInsets{4, 0, 0, 0});
 
     if (!qa) {
-        Local* my = &local;
+        std::shared_ptr<Parts> my = local.parts;
         const std::string trimmedLive(trimmed(model->query().peek(), TrimSet::spacesAndTabs));
         content = content
                       .onAppear([my] {

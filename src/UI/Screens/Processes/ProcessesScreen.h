@@ -22,11 +22,16 @@ struct ProcessesScreen {
 
     bool operator==(const ProcessesScreen&) const = default;
 
-    struct Local {
+    // What the page keeps while it lives. Shared with its disappear action, which runs once the view's
+    // own state is gone.
+    struct Parts {
         std::unique_ptr<ProcessList> list;
         std::unique_ptr<ProcessQuitter> quitter;
         std::unique_ptr<ProcessesModel> model;
         std::unique_ptr<views::EventMonitor> monitor;
+    };
+    struct Local {
+        std::shared_ptr<Parts> parts;
     };
     views::View body(views::Ctx& cx, Local& local) const;
 
