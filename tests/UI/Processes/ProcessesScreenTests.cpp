@@ -1,5 +1,6 @@
 #include "UI/PanelRootHarness.h"
 
+#include "UI/Screens/Processes/ProcessRowView.h"
 #include "UI/Screens/Processes/ProcessesScreen.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,66 @@ TEST(ProcessesScreen, TheFooterOpensTheSystemMonitor)
     ASSERT_TRUE(button);
     h.clickIn(*button);
     EXPECT_EQ(h.monitors, 1);
+}
+
+} // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+TEST(ProcessesScreenWindow, RowsNearTheWindowAreBuilt)
+{
+    struct Case {
+        std::size_t count;
+        int chunk;
+        std::size_t first, last;
+    };
+    const std::vector<Case> cases{
+        {1204, 0, 0, 64},     // the top: a window's worth and more
+        {1204, 1, 0, 80},     // a stretch before the window's stretch stays built
+        {1204, 10, 144, 224},
+        {1204, 75, 1184, 1204}, // the end
+        {1204, 500, 1204, 1204}, // beyond the end (the list shrank): nothing
+        {70, -1, 0, 64},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProcessesScreen::windowRange(c.count, c.chunk), std::make_pair(c.first, c.last)) << c.count << " " << c.chunk;
+}
+
+TEST(ProcessesScreenWindow, ALongLiveListBuildsOnlyRowsNearTheWindowAndCapturesBuildThemAll)
+{
+    for (bool capture : {false, true}) {
+        uitest::PanelHarness h;
+        MetricsSnapshot sample = h.model->metrics().snapshot();
+        sample.processes.all.emplace();
+        for (int i = 0; i < 300; ++i) {
+            ProcessRow row;
+            row.pid = 5000 + i;
+            row.name = "worker-" + std::to_string(i);
+            row.cpuPercent = 1;
+            sample.processes.all->push_back(row);
+        }
+        h.model->metrics().apply(std::move(sample), MetricKinds::processes | MetricKinds::allProcesses, false);
+        ProcessesSnapshotState state;
+        state.query = "worker";
+        views::View page = capture ? views::View(ProcessesScreen{}).environment<ProcessesSnapshotStateKey>(state)
+                                   : views::View(ProcessesScreen{});
+        if (!capture)
+            ::setenv(ProcessesScreen::queryVariable, "worker", 1);
+        h.mountIdeal(page.frame(380, std::nullopt), h.env(capture)); // laid out whole, from the top
+        ::unsetenv(ProcessesScreen::queryVariable);
+        std::size_t rows = 0;
+        const std::function<void(views::Node&)> count = [&](views::Node& n) {
+            if (dynamic_cast<const views::ComponentDesc<ProcessRowView>*>(&n.desc()))
+                ++rows;
+            for (const auto& c : n.children())
+                count(*c);
+        };
+        count(*h.host->root());
+        EXPECT_EQ(rows, capture ? 300u : 64u) << capture;
+        EXPECT_TRUE(h.element("300 matches"));
+    }
 }
 
 } // namespace

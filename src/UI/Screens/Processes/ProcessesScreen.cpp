@@ -25,6 +25,7 @@
 #include "UI/Screens/Processes/ProcessRowView.h"
 #include "UI/Screens/Root/PanelPageHeight.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace qelvane {
@@ -93,6 +94,14 @@ View searchBox(const ProcessesSnapshotState& state, ProcessesModel* live)
 std::unique_ptr<ProcessQuitter> ProcessesScreen::quitterFor(const AppModel& model)
 {
     return model.provider().providerName() == "system" ? ProcessQuitter::live() : ProcessQuitter::refusing();
+}
+
+std::pair<std::size_t, std::size_t> ProcessesScreen::windowRange(std::size_t count, int chunk)
+{
+    const std::size_t start = static_cast<std::size_t>(std::max(chunk, 0)) * windowChunkRows;
+    const std::size_t first = std::min(count, start > windowChunkRows ? start - windowChunkRows : 0);
+    const std::size_t last = std::min(count, start + windowRows);
+    return {first, std::max(first, last)};
 }
 
 ProcessesModel::KeyEvent ProcessesScreen::keyEvent(const InputEvent& event)
@@ -175,7 +184,7 @@ View ProcessesScreen::body(Ctx& cx, Local& local) const
                           .frame(View::Flex{.maxWidth = kInfinity})
                           .frame(std::nullopt, 64));
     } else {
-        listItems.add(ForEach(page.shown, [](const ProcessRow& row) { return std::to_string(row.pid); }, [&](const ProcessRow& row) {
+        const auto rowView = [&](const ProcessRow& row) {
             const int32_t pid = row.pid;
             return View(ProcessRowView{
                             .row = row,
@@ -191,7 +200,26 @@ View ProcessesScreen::body(Ctx& cx, Local& local) const
                             .onQuit = [model, row](bool force) { model->quit(row, force); },
                         })
                 .transition(Transition::opacity());
-        }));
+        };
+        const auto keyOf = [](const ProcessRow& row) { return std::to_string(row.pid); };
+        if (!qa && page.shown.size() > windowThreshold) {
+            // Rows out of reach of the window stand as empty space of their height.
+            const auto [first, last] = windowRange(page.shown.size(), local.parts->windowChunk.get());
+            const auto gap = [](std::size_t rows, const char* key) {
+                return Shape::rect()
+                    .fill(gfx::Color::clear())
+                    .frame(std::nullopt, static_cast<double>(rows) * ProcessRowView::height)
+                    .allowsHitTesting(false)
+                    .id(Key(std::string(key)));
+            };
+            listItems.add(gap(first, "above"));
+            const std::vector<ProcessRow> near(page.shown.begin() + static_cast<std::ptrdiff_t>(first),
+                                               page.shown.begin() + static_cast<std::ptrdiff_t>(last));
+            listItems.add(ForEach(near, keyOf, rowView));
+            listItems.add(gap(page.shown.size() - last, "below"));
+        } else {
+            listItems.add(ForEach(page.shown, keyOf, rowView));
+        }
     }
     std::vector<int32_t> shownPids;
     for (const ProcessRow& row : page.shown)
@@ -199,6 +227,13 @@ View ProcessesScreen::body(Ctx& cx, Local& local) const
     View list = VStack(HAlign::center, 0, std::move(listItems));
     if (!frozen)
         list = list.onHover([model, shownPids](bool inside) { model->listHover(inside, shownPids); });
+    if (!qa && page.shown.size() > windowThreshold) {
+        Observable<int>* chunk = &local.parts->windowChunk;
+        list = list.onGeometryChange([chunk](const Rect& frame) {
+            const double stretch = static_cast<double>(windowChunkRows) * ProcessRowView::height;
+            chunk->set(static_cast<int>(std::max(0.0, -frame.y) / stretch));
+        });
+    }
 
     // The footer.
     View leading;

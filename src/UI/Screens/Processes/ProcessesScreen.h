@@ -29,6 +29,8 @@ struct ProcessesScreen {
         std::unique_ptr<ProcessQuitter> quitter;
         std::unique_ptr<ProcessesModel> model;
         std::unique_ptr<views::EventMonitor> monitor;
+        // Long lists build only the rows near the window: which stretch of rows is near it.
+        Observable<int> windowChunk{0};
     };
     struct Local {
         std::shared_ptr<Parts> parts;
@@ -42,6 +44,13 @@ struct ProcessesScreen {
     static ProcessesModel::KeyEvent keyEvent(const views::InputEvent& event);
 
     static constexpr const char* pageKey = "processes";
+    // Lists longer than this build only the rows within reach of the window (live only; captures draw
+    // every row): `windowRows` from the start of the stretch the window's top is in, a stretch before it.
+    static constexpr std::size_t windowThreshold = 64;
+    static constexpr std::size_t windowChunkRows = 16;
+    static constexpr std::size_t windowRows = 64;
+    // The rows [first, last) built for a window whose top is `chunk` stretches into a list of `count`.
+    static std::pair<std::size_t, std::size_t> windowRange(std::size_t count, int chunk);
     static constexpr const char* queryVariable = "QELVANE_QA_PROCESS_QUERY";
 };
 
