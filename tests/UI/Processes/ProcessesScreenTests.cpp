@@ -126,3 +126,33 @@ TEST(ProcessesScreenWindow, ALongLiveListBuildsOnlyRowsNearTheWindowAndCapturesB
 
 } // namespace
 } // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+TEST(ProcessesScreen, ClickingTheSearchBoxAndTypingSearches)
+{
+    uitest::PanelHarness h;
+    h.mountAt(ProcessesScreen{}, views::Size{352, 460}, h.env());
+    const auto field = h.element("Search processes");
+    ASSERT_TRUE(field);
+    h.clickIn(*field);
+    for (const char* s : {"s", "a", "f"}) {
+        views::InputEvent e;
+        e.kind = views::InputEvent::Kind::keyDown;
+        e.text = s;
+        h.host->handle(e);
+        h.settle();
+    }
+    EXPECT_EQ(h.local<ProcessesScreen>().parts->model->query().peek(), "saf");
+    EXPECT_TRUE(h.element("1 match"));
+    EXPECT_TRUE(h.model->metrics().wantsAllProcesses());
+    const auto clear = h.element("Clear search");
+    ASSERT_TRUE(clear);
+    h.clickIn(*clear);
+    EXPECT_EQ(h.local<ProcessesScreen>().parts->model->query().peek(), "");
+    EXPECT_FALSE(h.model->metrics().wantsAllProcesses());
+}
+
+} // namespace
+} // namespace qelvane

@@ -86,7 +86,7 @@ View searchBox(const ProcessesSnapshotState& state, ProcessesModel* live)
         .frame(std::nullopt, 30)
         .frame(View::Flex{.maxWidth = kInfinity})
         .background(box.fill(Theme::Surface::controlFill()))
-        .overlay(box.strokeBorder(Theme::Surface::hairline(), 0.5));
+        .overlay(box.strokeBorder(Theme::Surface::hairline(), 0.5).allowsHitTesting(false)); // the outline takes no clicks
 }
 
 } // namespace
