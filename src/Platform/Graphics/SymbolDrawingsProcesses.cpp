@@ -14,16 +14,16 @@ void addProcessSymbols(SymbolRegistry& r)
         std::vector<Path> parts{Path::roundedRect({0.2, 0.2, 0.6, 0.6}, 0.1).strokedCopy(StrokeStyle::rounded(w)),
                                 Path::roundedRect({0.36, 0.36, 0.28, 0.28}, 0.04)};
         for (double at : {0.34, 0.5, 0.66}) {
-            parts.push_back(line({at, 0.04}, {at, 0.2}, w * 0.8));
-            parts.push_back(line({at, 0.8}, {at, 0.96}, w * 0.8));
-            parts.push_back(line({0.04, at}, {0.2, at}, w * 0.8));
-            parts.push_back(line({0.8, at}, {0.96, at}, w * 0.8));
+            parts.push_back(line({at, 0.08}, {at, 0.2}, w * 0.8));
+            parts.push_back(line({at, 0.8}, {at, 0.92}, w * 0.8));
+            parts.push_back(line({0.08, at}, {0.2, at}, w * 0.8));
+            parts.push_back(line({0.8, at}, {0.92, at}, w * 0.8));
         }
         return Path::unionOf(parts);
     });
     // A memory module: a long board with a notch and contacts along its bottom edge.
     r.add("memorychip", [](double w) {
-        std::vector<Path> parts{Path::roundedRect({0.06, 0.3, 0.88, 0.42}, 0.06).strokedCopy(StrokeStyle::rounded(w)),
+        std::vector<Path> parts{Path::roundedRect({0.08, 0.3, 0.84, 0.42}, 0.06).strokedCopy(StrokeStyle::rounded(w)),
                                 Path::roundedRect({0.2, 0.42, 0.14, 0.18}, 0.02), Path::roundedRect({0.43, 0.42, 0.14, 0.18}, 0.02),
                                 Path::roundedRect({0.66, 0.42, 0.14, 0.18}, 0.02)};
         for (double at : {0.16, 0.3, 0.44, 0.58, 0.72, 0.86})
@@ -52,7 +52,7 @@ void addProcessSymbols(SymbolRegistry& r)
     });
     // A heartbeat trace in a rounded frame.
     r.add("waveform.path.ecg.rectangle", [](double w) {
-        return merged({Path::roundedRect({0.04, 0.14, 0.92, 0.72}, 0.14).strokedCopy(StrokeStyle::rounded(w)),
+        return merged({Path::roundedRect({0.08, 0.16, 0.84, 0.68}, 0.14).strokedCopy(StrokeStyle::rounded(w)),
                        polyline({{0.16, 0.5}, {0.32, 0.5}, {0.4, 0.66}, {0.5, 0.28}, {0.6, 0.72}, {0.67, 0.44}, {0.72, 0.5}, {0.84, 0.5}},
                                 w * 0.9)});
     });
