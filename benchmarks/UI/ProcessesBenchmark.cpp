@@ -25,7 +25,8 @@ namespace {
 
 constexpr Size kPanel{376, 600};
 
-// 1,200 helpers that match "helper" and four that do not; figures shift with `round`.
+// 1,200 helpers that match "helper" and four that do not. Between rounds every figure moves a little, as
+// from one sample to the next: the same processes, new values, a few places swapped.
 ProcessMetrics manyProcesses(int round)
 {
     ProcessMetrics processes;
@@ -34,8 +35,8 @@ ProcessMetrics manyProcesses(int round)
         ProcessRow row;
         row.pid = 1000 + i;
         row.name = i < 1200 ? "helper-" + std::to_string(i) : "daemon-" + std::to_string(i);
-        row.cpuPercent = static_cast<double>((i * 7 + round * 13) % 400) / 10;
-        row.memoryBytes = static_cast<uint64_t>((i * 31 + round * 17) % 900 + 1) << 20;
+        row.cpuPercent = static_cast<double>((i * 7) % 400) / 10 + 0.1 * ((i + round) % 3);
+        row.memoryBytes = (static_cast<uint64_t>((i * 31) % 900 + 1) << 20) + static_cast<uint64_t>((i + round) % 5) * 65536;
         row.user = "orwen";
         row.canQuit = true;
         row.threads = 4;

@@ -4,6 +4,8 @@
 #include "Metrics/Models/ProcessMetrics.h"
 #include "Platform/Views/View.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace qelvane {
@@ -34,17 +36,59 @@ struct ProcessRowView {
     static constexpr double quitWidth = 18;
 
     bool operator==(const ProcessRowView&) const = default;
+    views::View body(views::Ctx& cx) const;
 
-    struct Local {
-        Observable<bool> quitHover{false};
+    // The row's parts, each a view of its own, so a new sample rebuilds only the parts whose inputs it
+    // changed (usually the figures alone).
+    // The icon and the name column (name and tag, then the search's hint or the confirmation's question).
+    struct Lead {
+        int32_t pid = 0;
+        std::string name;
+        bool canQuit = false;
+        std::optional<std::string> bundlePath;
+        std::optional<std::string> executablePath;
+        bool confirming = false;
+        bool optionDown = false;
+        std::string searchQuery;
+        ProcessIconCache* iconCache = nullptr;
+
+        bool operator==(const Lead&) const = default;
+        views::View body(views::Ctx& cx) const;
     };
-    views::View body(views::Ctx& cx, Local& local) const;
+    // The share bar and the figure.
+    struct Figures {
+        double share = 0;
+        bool byMemory = false;
+        std::string value;
 
-    // The row's parts, for sheets and tests.
-    views::View icon() const;
-    views::View nameColumn() const;
-    views::View quitControl(Local& local) const;
-    views::View confirmation() const;
+        bool operator==(const Figures&) const = default;
+        views::View body(views::Ctx& cx) const;
+    };
+    // The lock, or the quit button shown under the pointer.
+    struct QuitControl {
+        std::string name;
+        bool canQuit = false;
+        bool hovered = false;
+        bool confirming = false;
+        bool optionDown = false;
+        views::Action<> onAsk{};
+
+        bool operator==(const QuitControl&) const = default;
+        struct Local {
+            Observable<bool> quitHover{false};
+        };
+        views::View body(views::Ctx& cx, Local& local) const;
+    };
+    // Cancel, Quit and Force quit; Return presses Quit, or Force quit while Alt is held.
+    struct Confirmation {
+        std::string name;
+        bool optionDown = false;
+        views::Action<> onCancel{};
+        views::Action<void(bool)> onQuit{};
+
+        bool operator==(const Confirmation&) const = default;
+        views::View body(views::Ctx& cx) const;
+    };
 };
 
 } // namespace qelvane
