@@ -156,3 +156,64 @@ TEST(ProcessesScreen, ClickingTheSearchBoxAndTypingSearches)
 
 } // namespace
 } // namespace qelvane
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace qelvane {
+namespace {
+
+// The panel's window: counts the keys that reach it.
+struct KeyTarget : QWidget {
+    int keys = 0;
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
+            ++keys;
+        return QWidget::event(e);
+    }
+};
+
+TEST(ProcessesScreen, TheKeyMonitorTakesEscapeOnlyFromAConfirmationAndFollowsAlt)
+{
+    // Key monitors watch widgets, which need a widget application (kept to the end of the process).
+    static int argc = 1;
+    static char name[] = "ui_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QApplication(argc, argv);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        GTEST_SKIP() << "another test of this process made a plain GUI application first";
+    uitest::PanelHarness h;
+    Observable<bool> shown{true};
+    h.mountAt(ShownPage{&shown}, views::Size{380, 500}, h.env());
+    ProcessesModel& model = *h.local<ProcessesScreen>().parts->model;
+    KeyTarget panel;
+    const auto send = [&](int key, Qt::KeyboardModifiers modifiers, QEvent::Type type = QEvent::KeyPress) {
+        QKeyEvent e(type, key, modifiers);
+        QCoreApplication::sendEvent(&panel, &e);
+        h.settle();
+    };
+
+    send(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(panel.keys, 1) << "no confirmation: Escape reaches the panel";
+    model.ask(474);
+    send(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(panel.keys, 1) << "swallowed";
+    EXPECT_EQ(model.live().confirming, std::nullopt);
+
+    send(Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_TRUE(model.live().optionDown);
+    EXPECT_EQ(panel.keys, 2) << "modifier changes pass on";
+    send(Qt::Key_Alt, Qt::NoModifier, QEvent::KeyRelease);
+    EXPECT_FALSE(model.live().optionDown);
+
+    shown.set(false); // the page leaves: its monitor goes with it
+    h.settle();
+    send(Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(panel.keys, 4);
+}
+
+} // namespace
+} // namespace qelvane
