@@ -143,6 +143,7 @@ std::string LaunchOptions::usage(const AppInfo& info, const std::function<bool(s
         variable("  QELVANE_QA_REDUCE_MOTION", "reduce motion whatever the desktop says (present, even empty)"),
         variable("  QELVANE_QA_IDLE_SECONDS=<n>", "pretend the last keyboard/mouse event was n seconds ago"),
         variable("  QELVANE_QA_TAB_SIGNAL", "let kill -USR2 step the panel through its tabs"),
+        variable("  QELVANE_QA_PROCESS_QUERY", "=<text>: start the Processes tab with this search typed"),
         variable("  QELVANE_QA_NO_HOTKEY", "register no global shortcut"),
         variable("  QELVANE_QA_NO_NOTIFICATIONS", "show no notification and ask nothing (decisions are still logged)"),
         variable("  QELVANE_QA_GRANT_SECONDS=<n>", "with --skip-onboarding, grant 1 Fish every n seconds"),

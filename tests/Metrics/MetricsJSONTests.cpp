@@ -46,6 +46,17 @@ json mutated(void (*change)(json&))
     return j;
 }
 
+TEST(MetricsJSON, AProcessRowsStartTimeStaysInMemory)
+{
+    ProcessRow row;
+    row.pid = 42;
+    row.name = "sleep";
+    row.startTicks = 123456;
+    const json encoded = row;
+    EXPECT_FALSE(encoded.contains("startTicks"));
+    EXPECT_EQ(encoded.get<ProcessRow>().startTicks, std::nullopt);
+}
+
 TEST(MetricsJSON, StrictReadingTable)
 {
     struct Case {

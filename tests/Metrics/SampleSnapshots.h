@@ -20,8 +20,8 @@ inline MetricsSnapshot fullSnapshot(double secondsSince2001 = 800000000.25)
     s.thermal = {ThermalState::fair, 58, 63, 49, 52, {{"SoC", SensorGroup::soc, 52}},
         {{0, 1180, 1200.0, 5779.0}}, 2, 8.4, "hwmon"};
     s.gpu = GPUMetrics{"Radeon", 32, 0.12, 0.1, 0.04, 123456};
-    ProcessRow row{42, "firefox", 12.5, 1 << 30, "orwen", true, "/opt/firefox", "/opt/firefox/firefox", 80, false};
-    ProcessRow other{7, "Xorg", 3.0, 1 << 20, "root", false, std::nullopt, std::nullopt, 4, true};
+    ProcessRow row{42, "firefox", 12.5, 1 << 30, "orwen", true, "/opt/firefox", "/opt/firefox/firefox", 80, false, std::nullopt};
+    ProcessRow other{7, "Xorg", 3.0, 1 << 20, "root", false, std::nullopt, std::nullopt, 4, true, std::nullopt};
     s.processes = {{row, other}, {row, other}, 412, std::vector<ProcessRow>{row, other}};
     s.system = {274440, "ThinkPad", "ThinkPad X1", "AMD Ryzen 7", "Debian GNU/Linux 12 (bookworm)",
         Date::fromSecondsSinceReferenceDate(secondsSince2001 - 274440), 0.25, 41000000};

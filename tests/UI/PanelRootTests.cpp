@@ -5,10 +5,13 @@
 #include "UI/Screens/Root/PanelPages.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Screens/Root/PanelTabBar.h"
+#include "UI/Screens/Processes/ProcessesScreen.h"
 #include "UI/Screens/Root/StandInPages.h"
 #include "Shop/Model/Catalog.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace qelvane {
 namespace {
@@ -147,8 +150,13 @@ TEST(PanelRootViewTest, LivePanelSendsEachPagesHeightThroughTheLoop)
     h.nav().tab.set(PanelTab::processes);
     h.mountAt(PanelRootView{}, {376, 600}, h.env());
     h.pass(std::chrono::milliseconds(1));
-    EXPECT_EQ(h.heights, std::vector<double>{384});
-    EXPECT_EQ(log.lines.back(), "panel height 384 page processes 240");
+    // The compact header, the tab bar, the page with its 12 pt padding and the footer.
+    const double page = h.component<ProcessesScreen>()->frame().height;
+    const double total = std::round(56 + 44 + page + 12 + 32);
+    EXPECT_GT(page, 100);
+    EXPECT_EQ(h.heights, std::vector<double>{total});
+    EXPECT_EQ(log.lines.back(), "panel height " + std::to_string(static_cast<int>(total)) + " page processes " +
+                                    std::to_string(static_cast<int>(std::round(page))));
 
     // Shop: full header. Back to Processes: its stored height is used at once.
     PanelRootView::select(h.nav(), PanelTab::shop, false);
@@ -157,13 +165,13 @@ TEST(PanelRootViewTest, LivePanelSendsEachPagesHeightThroughTheLoop)
     h.pass(std::chrono::milliseconds(1));
     h.pass(std::chrono::milliseconds(1)); // the send is posted by the update
     ASSERT_EQ(h.heights.size(), 3u);
-    EXPECT_EQ(h.heights[0], 384);
-    EXPECT_EQ(h.heights[2], 384);
+    EXPECT_EQ(h.heights[0], total);
+    EXPECT_EQ(h.heights[2], total);
     // The Shop's total is the full header, the tab bar, its page, the bottom padding and the footer.
     const auto shop = std::ranges::find_if(log.lines, [](const std::string& l) { return l.find(" page shop ") != std::string::npos; });
     ASSERT_NE(shop, log.lines.end());
-    const double page = std::stod(shop->substr(shop->rfind(' ') + 1));
-    EXPECT_EQ(h.heights[1], 128 + 44 + page + 12 + 32) << *shop;
+    const double shopPage = std::stod(shop->substr(shop->rfind(' ') + 1));
+    EXPECT_EQ(h.heights[1], 128 + 44 + shopPage + 12 + 32) << *shop;
 }
 
 TEST(PanelRootViewTest, OpeningEndsLayoutEditingAndTheEntranceLastsItsTime)
@@ -190,7 +198,7 @@ TEST(PanelRootViewTest, CapturesShowThePanelAndSendNothing)
     EXPECT_NE(h.component<PanelTabBar>(), nullptr);
     EXPECT_EQ(h.component<OnboardingView>(), nullptr);
     // Processes is compact: 56 + 44 + the page with its 12 pt padding + the footer.
-    EXPECT_DOUBLE_EQ(h.host->root()->frame().height, 56 + 44 + 240 + 12 + 32);
+    EXPECT_DOUBLE_EQ(h.host->root()->frame().height, 56 + 44 + h.component<ProcessesScreen>()->frame().height + 12 + 32);
 }
 
 TEST(PanelRootViewTest, SnapshotViewportClipsThePageAboveTheFooter)

@@ -18,6 +18,9 @@ struct ProcessRow {
     std::optional<std::string> executablePath;
     std::optional<int64_t> threads;
     bool isPrivileged = false;  // another user's process, read through the fallback
+    // Clock ticks since boot at which the process started, when the reader knows it: with the pid it names
+    // one process for good, so a quit cannot reach a later process on the same pid. Kept in memory only.
+    std::optional<uint64_t> startTicks;
 
     int32_t id() const { return pid; }
     bool operator==(const ProcessRow&) const = default;

@@ -105,7 +105,7 @@ ProcessMetrics processes(double scale, const std::optional<Culprit>& culprit)
     if (culprit) {
         const bool kernel = culprit->name == "kernel_task";
         rows.push_back({9001, culprit->name, culprit->cpuPercent, 2576980377ull, kernel ? "root" : "orwen", !kernel,
-            std::nullopt, std::nullopt, 64, false});
+            std::nullopt, std::nullopt, 64, false, std::nullopt});
     }
     for (std::size_t i = 0; i < kProcessTable.size(); ++i) {
         const TableRow& entry = kProcessTable[i];

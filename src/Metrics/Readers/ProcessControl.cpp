@@ -68,6 +68,14 @@ std::optional<ProcessControl::Target> ProcessControl::target(int32_t pid) const
     return Target{pid, stat->startTicks};
 }
 
+bool ProcessControl::isRunning(const Target& target) const
+{
+    if (target.pid < 1)
+        return false;
+    const auto now = this->target(target.pid);
+    return now && (!target.startTicks || *target.startTicks == now->startTicks);
+}
+
 ProcessControl::Check ProcessControl::check(const Target& target) const
 {
     const std::string folder = std::to_string(target.pid);

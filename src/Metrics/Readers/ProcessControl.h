@@ -43,6 +43,10 @@ public:
     // confirmed; absent when there is no such process.
     std::optional<Target> target(int32_t pid) const;
 
+    // Whether the target's process still exists, whoever owns it: a process that ended, a zombie or a
+    // later process on the same pid (another start time) counts as gone.
+    bool isRunning(const Target& target) const;
+
 private:
     enum class Check { matches, gone, notOurs };
     Check check(const Target& target) const;

@@ -253,6 +253,7 @@ void ProcessReader::fillRow(ProcessRow& row, const Raw& raw)
     row.executablePath = id.executablePath;
     row.threads = raw.threads;
     row.isPrivileged = false;
+    row.startTicks = raw.state->startTicks;
 }
 
 const ProcessReader::Identity& ProcessReader::identity(int32_t pid, PidState& state)

@@ -11,5 +11,6 @@ void addWeatherSymbols(SymbolRegistry& registry);
 void addPanelSymbols(SymbolRegistry& registry);
 void addSettingsSymbols(SymbolRegistry& registry);
 void addShopSymbols(SymbolRegistry& registry);
+void addProcessSymbols(SymbolRegistry& registry);
 
 }  // namespace qelvane::gfx::symboldrawings

@@ -44,6 +44,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addWeatherSymbols(r);
         symboldrawings::addSettingsSymbols(r);
         symboldrawings::addShopSymbols(r);
+        symboldrawings::addProcessSymbols(r);
         return r;
     }();
     return registry;

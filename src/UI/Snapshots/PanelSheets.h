@@ -6,8 +6,9 @@
 
 namespace qelvane {
 
-// The panel's root for review, one scene per state: each tab, the Overview being edited, a detail, and a
-// scrolled window onto a page. Each scene puts the model's navigation where it shows it.
+// The panel's root for review, one scene per state: the Overview, Shop and Settings tabs, the Overview being
+// edited and a detail (the Processes tab's scenes are ProcessesScenes'). Each scene puts the model's
+// navigation where it shows it.
 struct PanelSheets {
     static std::vector<SnapshotScene> scenes(AppModel& model);
 };

@@ -10,6 +10,7 @@
 #include "UI/Snapshots/CardsButtonsSheet.h"
 #include "UI/Snapshots/SparkLiquidSheet.h"
 #include "UI/Snapshots/PanelSheets.h"
+#include "UI/Snapshots/ProcessesScenes.h"
 #include "UI/Snapshots/ShopWidgetsSheet.h"
 #include "UI/Snapshots/SettingsScenes.h"
 
@@ -25,8 +26,8 @@ std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
     for (SnapshotScene& scene : PanelSheets::scenes(context.model))
         all.push_back(std::move(scene));
     std::ranges::move(SettingsScenes::scenes(context), std::back_inserter(all));
-    for (SnapshotScene& scene : ShopScenes::scenes(context))
-        all.push_back(std::move(scene));
+    std::ranges::move(ShopScenes::scenes(context), std::back_inserter(all));
+    std::ranges::move(ProcessesScenes::scenes(context.model), std::back_inserter(all));
     return all;
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -407,9 +409,31 @@ TEST(LivePanelProcessTest, ATrayClickShowsThePanelAndTheWindowFollowsTheTabs)
 
     // The Processes tab, 150 pt in, in the middle of the tab bar under the header.
     input.click(panel->x + 150, panel->y + 128 + 22, 1);
-    ASSERT_TRUE(app.waitForLog("qelvane-shell: panel height 384 page processes 240")) << app.log();
+    // The compact header 56, tab bar 44, the page (its rows are this machine's), its padding and the footer;
+    // the window follows the height logged last, as samples change the page.
+    ASSERT_TRUE(app.waitForLog("page processes ")) << app.log();
+    const auto lastProcessesHeight = [&]() -> std::optional<int> {
+        const std::string log = app.log();
+        const std::regex line("panel height (\\d+) page processes (\\d+)");
+        std::optional<int> last;
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
+            const int total = std::stoi((*it)[1].str());
+            EXPECT_NEAR(total, 56 + 44 + std::stoi((*it)[2].str()) + 12 + 32, 1) << it->str();
+            last = total;
+        }
+        return last;
+    };
     panel.reset();
-    EXPECT_TRUE(panelOfHeight(384)) << app.log();
+    EXPECT_TRUE(testing::waitUntil(
+        [&] {
+            const std::optional<int> height = lastProcessesHeight();
+            for (const auto& frame : display.shownWindows())
+                if (height && frame.width == 376 && frame.height == *height)
+                    panel = frame;
+            return panel.has_value();
+        },
+        10s))
+        << app.log();
     if (const char* shot = std::getenv("QELVANE_LIVE_SCREENSHOT")) {
         std::this_thread::sleep_for(500ms);
         saveScreen(display, std::string(shot) + "-processes.png");

@@ -101,5 +101,42 @@ TEST(ProcessControl, AnotherUsersProcessFails)
     EXPECT_EQ(::kill(child.pid(), 0), 0);
 }
 
+TEST(ProcessControl, IsRunningAsksForTheProcessNotThePid)
+{
+    test::SpawnedChild child;
+    ASSERT_GT(child.pid(), 0);
+    const ProcessControl control = ProcessControl::live();
+    const auto target = control.target(child.pid());
+    ASSERT_TRUE(target && target->startTicks);
+    EXPECT_TRUE(control.isRunning(*target));
+    EXPECT_TRUE(control.isRunning(ProcessControl::Target{child.pid(), std::nullopt}));
+    // Another user's process still counts: only the process's existence is asked.
+    const ProcessControl stranger(ProcFs(), static_cast<uint32_t>(::getuid()) + 4242, static_cast<int32_t>(::getpid()));
+    EXPECT_TRUE(stranger.isRunning(*target));
+    // The same pid with another start time is a later process: the one quit is gone.
+    EXPECT_FALSE(control.isRunning(ProcessControl::Target{child.pid(), *target->startTicks - 1}));
+    EXPECT_FALSE(control.isRunning(ProcessControl::Target{0, std::nullopt}));
+
+    ::kill(child.pid(), SIGKILL);
+    ASSERT_TRUE(child.waitUntilZombie());
+    EXPECT_FALSE(control.isRunning(*target)) << "a zombie has ended";
+    child.reap();
+    EXPECT_FALSE(control.isRunning(*target));
+}
+
+TEST(ProcessControl, ReaderRowsCarryTheStartTimeOfTheirProcess)
+{
+    test::SpawnedChild child;
+    ASSERT_GT(child.pid(), 0);
+    const auto sample = ProcessReader::live()->sample(15, true, {});
+    ASSERT_TRUE(sample.metrics.all);
+    const auto& all = *sample.metrics.all;
+    const auto row = std::find_if(all.begin(), all.end(), [&](const ProcessRow& r) { return r.pid == child.pid(); });
+    ASSERT_NE(row, all.end());
+    const auto target = ProcessControl::live().target(child.pid());
+    ASSERT_TRUE(target);
+    EXPECT_EQ(row->startTicks, target->startTicks);
+}
+
 } // namespace
 } // namespace qelvane

@@ -15,6 +15,7 @@
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Header/SkyWeatherProbeView.h"
+#include "UI/Screens/Processes/ProcessesScreen.h"
 #include "UI/Screens/Root/PanelBackground.h"
 #include "UI/Screens/Root/PanelFooter.h"
 #include "UI/Screens/Root/PanelPageHeight.h"

@@ -45,7 +45,6 @@ View NamedPage::body(Ctx&) const
                       key);
 }
 
-View ProcessesScreen::body(Ctx&) const { return NamedPage{"Processes", "processes"}; }
 
 View OverviewTab::body(Ctx& cx, Local& local) const
 {

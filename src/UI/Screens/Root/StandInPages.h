@@ -22,11 +22,6 @@ struct NamedPage {
     views::View body(views::Ctx& cx) const;
 };
 
-struct ProcessesScreen {
-    bool operator==(const ProcessesScreen&) const = default;
-    views::View body(views::Ctx& cx) const;
-};
-
 // The Overview tab: the grid, or the detail open over it; each reports its own height. Opening a detail
 // shrinks the grid away while the detail is there at once; closing fades the detail out and the grid is
 // back at once, told which card it returns from.

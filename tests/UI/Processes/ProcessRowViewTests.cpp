@@ -1,0 +1,88 @@
+#include "ProcessesFakes.h"
+
+#include "UI/FormHarness.h"
+#include "Platform/Views/Semantics.h"
+#include "UI/Screens/Processes/ProcessRowView.h"
+
+#include <gtest/gtest.h>
+
+namespace qelvane {
+namespace {
+
+using namespace processestest;
+using namespace views;
+
+struct RowHarness : uitest::FormHarness {
+    std::vector<bool> quits;
+    std::vector<bool> hovers;
+    int asks = 0;
+    int cancels = 0;
+
+    ProcessRowView rowView(ProcessRow r, bool confirming, bool optionDown, bool hovered = true)
+    {
+        return ProcessRowView{.row = std::move(r),
+                              .byMemory = false,
+                              .share = 0.5,
+                              .hovered = hovered,
+                              .confirming = confirming,
+                              .optionDown = optionDown,
+                              .searchQuery = "",
+                              .onHover = [this](bool in) { hovers.push_back(in); },
+                              .onAsk = [this] { ++asks; },
+                              .onCancel = [this] { ++cancels; },
+                              .onQuit = [this](bool force) { quits.push_back(force); },
+                              .iconCache = nullptr};
+    }
+    void key(int code)
+    {
+        InputEvent e;
+        e.kind = InputEvent::Kind::keyDown;
+        e.key = code;
+        host->handle(e);
+        settle();
+    }
+    std::vector<SemanticElement> elements() const { return semanticsOf(*host); }
+};
+
+TEST(ProcessRowView, ReturnPressesQuitOrForceQuitWithAltHeld)
+{
+    struct Case {
+        bool optionDown;
+        bool force;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, true}}) {
+        RowHarness h;
+        h.mountAt(h.rowView(row(474, "Safari", 12, 1), true, c.optionDown), Size{360, 32});
+        h.key(KeyboardShortcut::returnKey);
+        EXPECT_EQ(h.quits, (std::vector<bool>{c.force})) << c.optionDown;
+    }
+}
+
+TEST(ProcessRowView, TheQuitActionForAssistiveTechnologyOnlyForRowsThatMayQuit)
+{
+    for (bool canQuit : {true, false}) {
+        RowHarness h;
+        h.mountAt(h.rowView(row(474, "Safari", 4.26, 1, canQuit), false, false), Size{360, 32});
+        const auto elements = h.elements();
+        ASSERT_FALSE(elements.empty());
+        const SemanticElement& element = elements.front();
+        EXPECT_EQ(element.label, "Safari, 4.3%");
+        const auto quit = std::find_if(element.actions.begin(), element.actions.end(), [](const auto& a) { return a.first == "Quit"; });
+        ASSERT_NE(quit, element.actions.end());
+        quit->second();
+        EXPECT_EQ(h.quits, canQuit ? std::vector<bool>{false} : std::vector<bool>{});
+    }
+}
+
+TEST(ProcessRowView, TheQuitControlAsksAndTheWholeRowReportsHover)
+{
+    RowHarness h;
+    h.mountAt(h.rowView(row(474, "Safari", 12, 1), false, false), Size{360, 32});
+    h.move({4, 16}); // the row's transparent edge
+    EXPECT_EQ(h.hovers, (std::vector<bool>{true}));
+    h.click({360 - 8 - 9, 16}); // the quit control, 18 pt wide at the trailing inset
+    EXPECT_EQ(h.asks, 1);
+}
+
+} // namespace
+} // namespace qelvane

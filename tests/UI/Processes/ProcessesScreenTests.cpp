@@ -1,0 +1,219 @@
+#include "UI/PanelRootHarness.h"
+
+#include "UI/Screens/Processes/ProcessRowView.h"
+#include "UI/Screens/Processes/ProcessesScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace qelvane {
+namespace {
+
+using uitest::PanelHarness;
+
+// The Processes page while `shown` holds, else nothing: the page comes and goes inside one host.
+struct ShownPage {
+    Observable<bool>* shown;
+    bool operator==(const ShownPage&) const = default;
+    views::View body(views::Ctx&) const { return shown->get() ? views::View(ProcessesScreen{}) : views::View(); }
+};
+
+TEST(ProcessesScreen, ASeededSearchAsksForEveryProcessWhileShown)
+{
+    ::setenv(ProcessesScreen::queryVariable, "Safari", 1);
+    PanelHarness h;
+    Observable<bool> shown{true};
+    h.mountAt(ShownPage{&shown}, views::Size{380, 500}, h.env());
+    ::unsetenv(ProcessesScreen::queryVariable);
+    EXPECT_TRUE(h.model->metrics().wantsAllProcesses());
+    EXPECT_TRUE(h.element("Search processes")) << "the live page has the text field";
+    shown.set(false);
+    h.settle();
+    EXPECT_FALSE(h.model->metrics().wantsAllProcesses());
+}
+
+TEST(ProcessesScreen, BrowsingDoesNotAskForEveryProcess)
+{
+    PanelHarness h;
+    h.mountAt(ProcessesScreen{}, views::Size{380, 500}, h.env());
+    EXPECT_FALSE(h.model->metrics().wantsAllProcesses());
+    EXPECT_TRUE(h.element("Xcode, 18%")) << "the fixture's busiest process";
+}
+
+TEST(ProcessesScreen, ASceneStateIsShownAndTheStoreIsLeftAlone)
+{
+    PanelHarness h;
+    ProcessesSnapshotState state;
+    state.query = "Safari";
+    state.toast = ProcessesToast{"Quit Slack", false, 1};
+    h.mountAt(views::View(ProcessesScreen{}).environment<ProcessesSnapshotStateKey>(state), views::Size{380, 500}, h.env(true));
+    EXPECT_FALSE(h.model->metrics().wantsAllProcesses());
+    EXPECT_TRUE(h.element("Safari")) << "the query as plain text";
+    EXPECT_TRUE(h.element("Quit Slack"));
+    EXPECT_TRUE(h.element("1 match"));
+}
+
+TEST(ProcessesScreen, TheFooterOpensTheSystemMonitor)
+{
+    PanelHarness h;
+    h.mountAt(ProcessesScreen{}, views::Size{380, 500}, h.env());
+    const auto button = h.element("Open System Monitor");
+    ASSERT_TRUE(button);
+    h.clickIn(*button);
+    EXPECT_EQ(h.monitors, 1);
+}
+
+} // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+TEST(ProcessesScreenWindow, RowsNearTheWindowAreBuilt)
+{
+    struct Case {
+        std::size_t count;
+        int chunk;
+        std::size_t first, last;
+    };
+    const std::vector<Case> cases{
+        {1204, 0, 0, 64},     // the top: a window's worth and more
+        {1204, 1, 0, 80},     // a stretch before the window's stretch stays built
+        {1204, 10, 144, 224},
+        {1204, 75, 1184, 1204}, // the end
+        {1204, 500, 1204, 1204}, // beyond the end (the list shrank): nothing
+        {70, -1, 0, 64},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProcessesScreen::windowRange(c.count, c.chunk), std::make_pair(c.first, c.last)) << c.count << " " << c.chunk;
+}
+
+TEST(ProcessesScreenWindow, ALongLiveListBuildsOnlyRowsNearTheWindowAndCapturesBuildThemAll)
+{
+    for (bool capture : {false, true}) {
+        uitest::PanelHarness h;
+        MetricsSnapshot sample = h.model->metrics().snapshot();
+        sample.processes.all.emplace();
+        for (int i = 0; i < 300; ++i) {
+            ProcessRow row;
+            row.pid = 5000 + i;
+            row.name = "worker-" + std::to_string(i);
+            row.cpuPercent = 1;
+            sample.processes.all->push_back(row);
+        }
+        h.model->metrics().apply(std::move(sample), MetricKinds::processes | MetricKinds::allProcesses, false);
+        ProcessesSnapshotState state;
+        state.query = "worker";
+        views::View page = capture ? views::View(ProcessesScreen{}).environment<ProcessesSnapshotStateKey>(state)
+                                   : views::View(ProcessesScreen{});
+        if (!capture)
+            ::setenv(ProcessesScreen::queryVariable, "worker", 1);
+        h.mountIdeal(page.frame(380, std::nullopt), h.env(capture)); // laid out whole, from the top
+        ::unsetenv(ProcessesScreen::queryVariable);
+        std::size_t rows = 0;
+        const std::function<void(views::Node&)> count = [&](views::Node& n) {
+            if (dynamic_cast<const views::ComponentDesc<ProcessRowView>*>(&n.desc()))
+                ++rows;
+            for (const auto& c : n.children())
+                count(*c);
+        };
+        count(*h.host->root());
+        EXPECT_EQ(rows, capture ? 300u : 64u) << capture;
+        EXPECT_TRUE(h.element("300 matches"));
+    }
+}
+
+} // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+TEST(ProcessesScreen, ClickingTheSearchBoxAndTypingSearches)
+{
+    uitest::PanelHarness h;
+    h.mountAt(ProcessesScreen{}, views::Size{352, 460}, h.env());
+    const auto field = h.element("Search processes");
+    ASSERT_TRUE(field);
+    h.clickIn(*field);
+    for (const char* s : {"s", "a", "f"}) {
+        views::InputEvent e;
+        e.kind = views::InputEvent::Kind::keyDown;
+        e.text = s;
+        h.host->handle(e);
+        h.settle();
+    }
+    EXPECT_EQ(h.local<ProcessesScreen>().parts->model->query().peek(), "saf");
+    EXPECT_TRUE(h.element("1 match"));
+    EXPECT_TRUE(h.model->metrics().wantsAllProcesses());
+    const auto clear = h.element("Clear search");
+    ASSERT_TRUE(clear);
+    h.clickIn(*clear);
+    EXPECT_EQ(h.local<ProcessesScreen>().parts->model->query().peek(), "");
+    EXPECT_FALSE(h.model->metrics().wantsAllProcesses());
+}
+
+} // namespace
+} // namespace qelvane
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace qelvane {
+namespace {
+
+// The panel's window: counts the keys that reach it.
+struct KeyTarget : QWidget {
+    int keys = 0;
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
+            ++keys;
+        return QWidget::event(e);
+    }
+};
+
+TEST(ProcessesScreen, TheKeyMonitorTakesEscapeOnlyFromAConfirmationAndFollowsAlt)
+{
+    // Key monitors watch widgets, which need a widget application (kept to the end of the process).
+    static int argc = 1;
+    static char name[] = "ui_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QApplication(argc, argv);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        GTEST_SKIP() << "another test of this process made a plain GUI application first";
+    uitest::PanelHarness h;
+    Observable<bool> shown{true};
+    h.mountAt(ShownPage{&shown}, views::Size{380, 500}, h.env());
+    ProcessesModel& model = *h.local<ProcessesScreen>().parts->model;
+    KeyTarget panel;
+    const auto send = [&](int key, Qt::KeyboardModifiers modifiers, QEvent::Type type = QEvent::KeyPress) {
+        QKeyEvent e(type, key, modifiers);
+        QCoreApplication::sendEvent(&panel, &e);
+        h.settle();
+    };
+
+    send(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(panel.keys, 1) << "no confirmation: Escape reaches the panel";
+    model.ask(474);
+    send(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(panel.keys, 1) << "swallowed";
+    EXPECT_EQ(model.live().confirming, std::nullopt);
+
+    send(Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_TRUE(model.live().optionDown);
+    EXPECT_EQ(panel.keys, 2) << "modifier changes pass on";
+    send(Qt::Key_Alt, Qt::NoModifier, QEvent::KeyRelease);
+    EXPECT_FALSE(model.live().optionDown);
+
+    shown.set(false); // the page leaves: its monitor goes with it
+    h.settle();
+    send(Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(panel.keys, 4);
+}
+
+} // namespace
+} // namespace qelvane
