@@ -49,6 +49,17 @@ void addOverviewSymbols(SymbolRegistry& r)
                        polygon({{0.5, 0.2}, {0.94, 0.62}, {0.82, 0.74}, {0.44, 0.36}}),
                        polygon({{0.44, 0.36}, {0.5, 0.2}, {0.38, 0.16}})});
     });
+    // Two overlapping squares, the front one with a plus.
+    r.add("plus.square.on.square", [](double w) {
+        return merged({polyline({{0.06, 0.3}, {0.06, 0.94}, {0.7, 0.94}}, w),
+                       polyline({{0.3, 0.06}, {0.94, 0.06}, {0.94, 0.7}, {0.3, 0.7}}, w, true),
+                       line({0.62, 0.22}, {0.62, 0.54}, w), line({0.46, 0.38}, {0.78, 0.38}, w)});
+    });
+    // A flag on a pole.
+    r.add("flag.fill", [](double w) {
+        return merged({line({0.2, 0.04}, {0.2, 0.96}, w),
+                       polygon({{0.2, 0.92}, {0.86, 0.78}, {0.2, 0.52}})});
+    });
     // A filled circle with a minus cut out.
     r.add("minus.circle.fill", [](double w) {
         return cut(disc({0.5, 0.5}, 0.46), {polygon({{0.27, 0.5 - w * 0.6}, {0.73, 0.5 - w * 0.6}, {0.73, 0.5 + w * 0.6}, {0.27, 0.5 + w * 0.6}})});
