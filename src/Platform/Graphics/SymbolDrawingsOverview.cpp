@@ -12,8 +12,8 @@ void addOverviewSymbols(SymbolRegistry& r)
         Path all = merged({polyline({{0.24, 0.24}, {0.76, 0.24}, {0.76, 0.76}, {0.24, 0.76}}, w, true),
                            polygon({{0.38, 0.38}, {0.62, 0.38}, {0.62, 0.62}, {0.38, 0.62}})});
         for (double p : {0.36, 0.5, 0.64})
-            all = merged({all, line({p, 0.06}, {p, 0.24}, w * 0.8), line({p, 0.76}, {p, 0.94}, w * 0.8),
-                          line({0.06, p}, {0.24, p}, w * 0.8), line({0.76, p}, {0.94, p}, w * 0.8)});
+            all = merged({all, line({p, 0.1}, {p, 0.24}, w * 0.8), line({p, 0.76}, {p, 0.9}, w * 0.8),
+                          line({0.1, p}, {0.24, p}, w * 0.8), line({0.76, p}, {0.9, p}, w * 0.8)});
         return all;
     });
     // A memory module: a long board with chips and a row of contacts.
@@ -57,7 +57,7 @@ void addOverviewSymbols(SymbolRegistry& r)
     });
     // A flag on a pole.
     r.add("flag.fill", [](double w) {
-        return merged({line({0.2, 0.04}, {0.2, 0.96}, w),
+        return merged({line({0.2, 0.1}, {0.2, 0.9}, w),
                        polygon({{0.2, 0.92}, {0.86, 0.78}, {0.2, 0.52}})});
     });
     // A filled circle with a minus cut out.
