@@ -198,11 +198,15 @@ View OverviewScreen::body(Ctx& cx, Local& local) const
                     .transition(Transition::opacity().combined(Transition::offset(0, 8)));
     View column = VStack(HAlign::leading, 0, {when(editing, std::move(hint)), std::move(grid), when(editing, std::move(tray))})
                       .padding(EdgeInsets{4, 0, editing ? 6.0 : 0.0, 0})
-                      .contentShape(Shape::rect())
-                      .onTapGesture([editing, end = actions.endEditing] {
-                          if (editing)
-                              end();
-                      });
+                      // Behind everything, so only a tap that no card takes lands here.
+                      .background(Shape::rect()
+                                      .fill(gfx::Color{0, 0, 0, 0})
+                                      .contentShape(Shape::rect())
+                                      .onTapGesture([editing, end = actions.endEditing] {
+                                          if (editing)
+                                              end();
+                                      })
+                                      .accessibilityHidden());
 
     // Keys reach the grid first while editing; whatever it leaves goes on (an unused Escape closes the panel).
     column = View(std::make_shared<const FocusableDesc>(std::move(column), editing && !isSnapshot, std::function<void(bool)>{},
