@@ -168,8 +168,8 @@ View BentoCardCell::body(Ctx& cx) const
 
     // 5. The plate behind: solid under the dragged card, nearly so under the others.
     const Lift l = lift(st, editing);
-    cell = cell.background(shape.fill(Theme::Surface::snapshotMaterial())
-                               .opacity(l.plate)
+    // The opacity goes into the fill so the shadow is a plain shape's, blurred once and cached.
+    cell = cell.background(shape.fill(Theme::Surface::snapshotMaterial().opacity(l.plate))
                                .shadow(views::ColorPair{gfx::Color{0, 0, 0, l.shadow}}, l.radius, 0, l.y));
 
     // 6 to 8. The lifted look.
@@ -191,10 +191,10 @@ View HideBadge::body(Ctx& cx, Local& local) const
                                     gfx::Color{155 / 255.0, 160 / 255.0, 191 / 255.0, 0.92}};
     const views::ColorPair disc = hovered ? Theme::Status::critical().opacity(0.9) : idleDisc;
     Observable<bool>* h = &local.hovered;
-    return ZStack({Shape::circle().fill(Theme::Surface::raisedFill()), Shape::circle().fill(disc).padding(1.5),
-                   Shape::capsule().fill(gfx::Color{1, 1, 1, 1}).frame(8, 2)})
+    // The shadow is the rim's: the badge's outline, blurred once and cached.
+    return ZStack({Shape::circle().fill(Theme::Surface::raisedFill()).shadow(views::ColorPair{gfx::Color{0, 0, 0, 0.22}}, 3, 0, 1),
+                   Shape::circle().fill(disc).padding(1.5), Shape::capsule().fill(gfx::Color{1, 1, 1, 1}).frame(8, 2)})
         .frame(size, size)
-        .shadow(views::ColorPair{gfx::Color{0, 0, 0, 0.22}}, 3, 0, 1)
         .animation(Theme::Motion::hover(), hovered)
         .padding((hitSize - size) / 2)
         .contentShape(Shape::circle())
