@@ -173,23 +173,28 @@ TEST(BentoCardCellTest, TheChromeSpeaksTheStoredSizeAndCountsFromOne)
     EXPECT_EQ(BentoCardCell::accessibilityLabel("Qel Report", CardSize::wide, 6, 7), "Qel Report card, wide, 7 of 7");
 }
 
-// The Overview screen alone, with the snapshot model, shown or not.
+// The Overview screen alone, with the snapshot model, shown or not, below a strip of a chosen height.
 struct ScreenHarness : PanelHarness {
     Observable<bool> shown{true};
+    Observable<double> above{0.0};
     LayoutEditSession session;
 
     struct Shell {
         Observable<bool>* shown;
+        Observable<double>* above = nullptr;
         bool operator==(const Shell&) const = default;
         View body(Ctx&) const
         {
-            return VStack(HAlign::leading, 0, {when(shown->get(), OverviewScreen{}), Spacer(0)}).frame(352, 900, Alignment::topLeading());
+            const double strip = above ? above->get() : 0;
+            return VStack(HAlign::leading, 0, {Shape::rect().fill(gfx::Color{0, 0, 0, 0}).frame(352, strip),
+                                               when(shown->get(), OverviewScreen{}), Spacer(0)})
+                .frame(352, 900, Alignment::topLeading());
         }
     };
 
     void show(bool snapshot = false)
     {
-        mountAt(Shell{&shown}, Size{352, 900},
+        mountAt(Shell{&shown, &above}, Size{352, 900},
                 env(snapshot).with<LayoutSessionOverrideKey>(&session));
     }
     std::vector<std::string> labels() const
@@ -205,6 +210,34 @@ struct ScreenHarness : PanelHarness {
         return out;
     }
 };
+
+TEST(OverviewScreenTest, EditModeRecordsTheFramesAfterEightTenthsOfASecondAndTheyFollowTheGrid)
+{
+    CapturedShellLog log;
+    ScopedLogSink scope{log};
+    LayoutQA::clear();
+    ScreenHarness h;
+    h.above.set(12);
+    h.nav().editingLayout.set(true);
+    h.show();
+    const auto frameLines = [&] {
+        return std::ranges::count_if(log.lines, [](const std::string& l) { return l.starts_with("layout frame "); });
+    };
+    h.pass(std::chrono::milliseconds(700));
+    EXPECT_EQ(frameLines(), 0);
+    h.pass(std::chrono::milliseconds(150));
+    EXPECT_EQ(frameLines(), 8) << "one line per card";
+    // Below a 12 pt strip, the 4 pt top padding and the 24 pt hint: the grid starts at y 40.
+    EXPECT_NE(std::ranges::find(log.lines, "layout frame cpu 0 40 172 160"), log.lines.end());
+    ASSERT_TRUE(LayoutQA::frames().contains("cpu"));
+
+    // The grid moving down 10 pt takes the recorded frames along.
+    h.above.set(22);
+    h.settle();
+    EXPECT_EQ(LayoutQA::frames().at("cpu"), (Rect{0, 50, 172, 160}));
+    EXPECT_EQ(LayoutQA::frames().at("badge.cpu"), (Rect{-7, 43, 20, 20}));
+    LayoutQA::clear();
+}
 
 TEST(OverviewScreenTest, ATapOnEmptyGridSpaceEndsEditingAndDoesNothingOutsideIt)
 {
@@ -253,7 +286,7 @@ TEST(OverviewScreenTest, AnUnavailableCardNeverShowsNotEvenAtTheFirstEvaluation)
     sample.gpu.reset();
     h.model->metrics().apply(sample, MetricKinds::gpu, true);
     h.size = Size{352, 900};
-    h.host = std::make_unique<Host>(View(ScreenHarness::Shell{&h.shown}), h.env().with<UIRuntimeKey>(UIRuntime::on(h.loop, h.clock)));
+    h.host = std::make_unique<Host>(View(ScreenHarness::Shell{&h.shown, &h.above}), h.env().with<UIRuntimeKey>(UIRuntime::on(h.loop, h.clock)));
     h.host->update(*h.size); // one update only
     const auto labels = h.labels();
     EXPECT_NE(std::find(labels.begin(), labels.end(), "CPU"), labels.end());
