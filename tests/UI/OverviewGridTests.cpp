@@ -246,10 +246,22 @@ struct ScreenHarness : PanelHarness {
         }
     };
 
+    // Animations run on this clock from the first update, so a test decides when they have played.
+    std::shared_ptr<ManualAnimationClock> animations = std::make_shared<ManualAnimationClock>(0);
+
     void show(bool snapshot = false)
     {
-        mountAt(Shell{&shown, &above}, Size{352, 900},
-                env(snapshot).with<LayoutSessionOverrideKey>(&session));
+        size = Size{352, 900};
+        host = std::make_unique<Host>(View(Shell{&shown, &above}), env(snapshot)
+                                                                      .with<LayoutSessionOverrideKey>(&session)
+                                                                      .with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
+        host->setClock(animations);
+        settle();
+    }
+    void playAnimations()
+    {
+        animations->advanceBy(2);
+        settle();
     }
     std::vector<std::string> labels() const
     {
@@ -368,9 +380,11 @@ TEST(OverviewScreenTest, EditModeSelectsFromTheMenuAndHidesWithTheBadge)
     h.settle();
     EXPECT_TRUE(h.nav().editingLayout.peek());
     EXPECT_EQ(h.session.selectedID.peek(), "cpu");
+    h.playAnimations(); // the chrome has faded in
 
-    // The badge sits 7 pt outside the card's top-leading corner: a click there hides the card.
-    h.click({3, 4 + 3});
+    // The 20 pt badge is centred 3 pt inside the card's top-leading corner, which lies below the 4 pt top
+    // padding and the 24 pt hint.
+    h.click({3, 4 + 24 + 3});
     EXPECT_EQ(std::ranges::count(LayoutStore(h.model->settings()).hiddenIDs(), "cpu"), 1);
     EXPECT_EQ(h.session.selectedID.peek(), "memory") << "the selection moves on to the next card";
 }
