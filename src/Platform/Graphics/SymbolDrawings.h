@@ -12,5 +12,6 @@ void addPanelSymbols(SymbolRegistry& registry);
 void addSettingsSymbols(SymbolRegistry& registry);
 void addShopSymbols(SymbolRegistry& registry);
 void addProcessSymbols(SymbolRegistry& registry);
+void addOverviewSymbols(SymbolRegistry& registry);
 
 }  // namespace qelvane::gfx::symboldrawings

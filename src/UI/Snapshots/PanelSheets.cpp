@@ -22,8 +22,6 @@ struct PanelState {
 std::vector<SnapshotScene> PanelSheets::scenes(AppModel& model)
 {
     const std::vector<PanelState> states{
-        {"panel-overview", PanelTab::overview, std::nullopt, false, std::nullopt},
-        {"panel-editing", PanelTab::overview, std::nullopt, true, std::nullopt},
         {"panel-detail", PanelTab::overview, MetricDetail::cpu, false, std::nullopt},
     };
     std::vector<SnapshotScene> scenes;

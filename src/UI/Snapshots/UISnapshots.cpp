@@ -9,6 +9,7 @@
 #include "UI/Snapshots/BarsSheet.h"
 #include "UI/Snapshots/CardsButtonsSheet.h"
 #include "UI/Snapshots/SparkLiquidSheet.h"
+#include "UI/Snapshots/OverviewScenes.h"
 #include "UI/Snapshots/PanelSheets.h"
 #include "UI/Snapshots/ProcessesScenes.h"
 #include "UI/Snapshots/ShopWidgetsSheet.h"
@@ -23,6 +24,8 @@ namespace qelvane {
 std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
 {
     std::vector<SnapshotScene> all = scenes();
+    for (SnapshotScene& scene : OverviewScenes::scenes(context.model))
+        all.push_back(std::move(scene));
     for (SnapshotScene& scene : PanelSheets::scenes(context.model))
         all.push_back(std::move(scene));
     std::ranges::move(SettingsScenes::scenes(context), std::back_inserter(all));
