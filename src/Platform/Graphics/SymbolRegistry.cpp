@@ -42,6 +42,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addStatusSymbols(r);
         symboldrawings::addPanelSymbols(r);
         symboldrawings::addWeatherSymbols(r);
+        symboldrawings::addAppSymbols(r);
         return r;
     }();
     return registry;

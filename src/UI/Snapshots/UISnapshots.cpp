@@ -11,6 +11,7 @@
 #include "UI/Snapshots/SparkLiquidSheet.h"
 #include "UI/Snapshots/PanelSheets.h"
 #include "UI/Snapshots/ShopWidgetsSheet.h"
+#include "UI/Snapshots/SkyScenes.h"
 
 namespace qelvane {
 
@@ -18,6 +19,8 @@ std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
 {
     std::vector<SnapshotScene> all = scenes();
     for (SnapshotScene& scene : PanelSheets::scenes(context.model))
+        all.push_back(std::move(scene));
+    for (SnapshotScene& scene : SkyScenes::scenes(context.model))
         all.push_back(std::move(scene));
     return all;
 }
