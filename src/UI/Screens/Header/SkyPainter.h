@@ -70,6 +70,23 @@ struct SkyPainter {
         double weight = 0;
         double phase = 0;
     };
+    // One tree of a 360-pt tree tile: x from the tile's left edge, size factor, pine or round.
+    struct TreeSpot {
+        double x = 0;
+        double size = 0;
+        bool pine = false;
+    };
+    // One grass tuft of a road tile: x from its left edge, blade length before the grass scale.
+    struct Tuft {
+        double x = 0;
+        double length = 0;
+    };
+    // One flower of a road tile: x from its left edge, colour index 0...3, stem height before the scale.
+    struct Flower {
+        double x = 0;
+        int colour = 0;
+        double stem = 0;
+    };
     struct CloudSlot {
         double x = 0; // fraction of the span
         double y = 0; // fraction of the cloud band
@@ -166,6 +183,9 @@ struct SkyPainter {
 
     // Trees, grass and ground (SkyPainterGround.cpp).
     double treeLean() const;
+    static std::vector<TreeSpot> treeTile(std::int64_t tileIndex);
+    static std::array<Tuft, 5> tufts(std::int64_t tileIndex);
+    static std::array<Flower, 3> flowers(std::int64_t tileIndex);
     void paintTrees(gfx::Canvas& canvas, const Colors& colors, double offset, double lean) const;
     void paintGrass(gfx::Canvas& canvas, const Colors& colors, double offset, double lean) const;
     void paintGroundBase(gfx::Canvas& canvas, const Colors& colors) const;

@@ -13,6 +13,37 @@ double SkyPainter::treeLean() const
     return degrees * pi / 180;
 }
 
+std::vector<SkyPainter::TreeSpot> SkyPainter::treeTile(std::int64_t tileIndex)
+{
+    const auto B = static_cast<std::uint64_t>(31 * kindOf(tileIndex, 6) + 5);
+    const int count = 1 + static_cast<int>(std::floor(3 * seeded(B, 3)));
+    const double x0 = 360 * seeded(B, 2);
+    std::vector<TreeSpot> spots;
+    for (std::uint64_t m = 0; m < static_cast<std::uint64_t>(count); ++m)
+        spots.push_back({x0 + static_cast<double>(m) * (7 + 4 * seeded(B, 4 + 3 * m)), 0.8 + 0.55 * seeded(B, 6 + 3 * m),
+                         seeded(B, 5 + 3 * m) >= 0.62});
+    return spots;
+}
+
+std::array<SkyPainter::Tuft, 5> SkyPainter::tufts(std::int64_t tileIndex)
+{
+    const auto B = static_cast<std::uint64_t>(977 * kindOf(tileIndex, 5) + 13);
+    std::array<Tuft, 5> out;
+    for (std::uint64_t t = 0; t < 5; ++t)
+        out[t] = {240 * seeded(B, 2 + 2 * t), 3.5 + 2.5 * seeded(B, 3 + 2 * t)};
+    return out;
+}
+
+std::array<SkyPainter::Flower, 3> SkyPainter::flowers(std::int64_t tileIndex)
+{
+    const auto B = static_cast<std::uint64_t>(977 * kindOf(tileIndex, 5) + 13);
+    std::array<Flower, 3> out;
+    for (std::uint64_t f = 0; f < 3; ++f)
+        out[f] = {240 * seeded(B, 12 + 3 * f), static_cast<int>(std::floor(4 * seeded(B, 13 + 3 * f))),
+                  4 + 2 * seeded(B, 16 + 3 * f)};
+    return out;
+}
+
 void SkyPainter::paintTrees(gfx::Canvas& canvas, const Colors& colors, double offset, double lean) const
 {
     const double kk = k(), gT = groundTop(), w = size.width;
@@ -28,19 +59,18 @@ void SkyPainter::paintTrees(gfx::Canvas& canvas, const Colors& colors, double of
     const auto first = static_cast<std::int64_t>(std::floor(offset / 360)) - 1;
     const auto last = static_cast<std::int64_t>(std::floor(offset / 360)) + static_cast<std::int64_t>(std::ceil(w / 360));
     for (std::int64_t i = first; i <= last; ++i) {
-        const auto B = static_cast<std::uint64_t>(31 * kindOf(i, 6) + 5);
-        const int count = 1 + static_cast<int>(std::floor(3 * seeded(B, 3)));
-        const double x0 = 360.0 * static_cast<double>(i) + 360 * seeded(B, 2);
-        for (std::uint64_t m = 0; m < static_cast<std::uint64_t>(count); ++m) {
-            const double X = x0 + static_cast<double>(m) * (7 + 4 * seeded(B, 4 + 3 * m));
+        const std::vector<TreeSpot> spots = treeTile(i);
+        for (std::size_t m = 0; m < spots.size(); ++m) {
+            const TreeSpot& spot = spots[m];
+            const double X = 360.0 * static_cast<double>(i) + spot.x;
             const double sx = X - offset;
             if (!(sx > -14 && sx < w + 14))
                 continue;
             const double by = gT - N * (0.5 + 0.5 * hillValue(X, nearHillTile, nearHarmonics())) + 3;
-            const double sz = S * (0.8 + 0.55 * seeded(B, 6 + 3 * m));
+            const double sz = S * spot.size;
             const RGBAColor shade = scaled(tree, m % 2 == 1 ? 0.94 : 1);
             const RGBAColor trunk = scaled(shade, 0.75);
-            const bool pine = seeded(B, 5 + 3 * m) >= 0.62;
+            const bool pine = spot.pine;
 
             gfx::CanvasStateSaver saved(canvas);
             if (shear != 0)
@@ -103,10 +133,8 @@ void SkyPainter::paintGrass(gfx::Canvas& canvas, const Colors& colors, double of
     stemStyle.width = 0.8;
     for (std::int64_t i = first; i <= last; ++i) {
         const double X = 240.0 * static_cast<double>(i) - offset;
-        const auto B = static_cast<std::uint64_t>(977 * kindOf(i, 5) + 13);
-        for (std::uint64_t tuft = 0; tuft < 5; ++tuft) {
-            const double x = X + 240 * seeded(B, 2 + 2 * tuft);
-            const double b = G * (3.5 + 2.5 * seeded(B, 3 + 2 * tuft));
+        for (const Tuft& tuft : tufts(i)) {
+            const double x = X + tuft.x, b = G * tuft.length;
             for (int j = -1; j <= 1; ++j) {
                 const double xc = x + 1.6 * j, a = lean + 0.35 * j;
                 blades.moveTo({xc - 0.9, yb});
@@ -118,19 +146,17 @@ void SkyPainter::paintGrass(gfx::Canvas& canvas, const Colors& colors, double of
     canvas.fillPath(blades, toColor(grass));
     for (std::int64_t i = first; i <= last; ++i) {
         const double X = 240.0 * static_cast<double>(i) - offset;
-        const auto B = static_cast<std::uint64_t>(977 * kindOf(i, 5) + 13);
-        for (std::uint64_t fl = 0; fl < 3; ++fl) {
-            const double x = X + 240 * seeded(B, 12 + 3 * fl);
-            const auto colourIndex = static_cast<std::size_t>(std::floor(4 * seeded(B, 13 + 3 * fl)));
-            const double hs = G * (4 + 2 * seeded(B, 16 + 3 * fl));
+        for (const Flower& flower : flowers(i)) {
+            const double x = X + flower.x, hs = G * flower.stem;
+            const auto colourIndex = static_cast<std::size_t>(flower.colour);
             const gfx::Point head{x + hs * std::sin(lean), gT - hs};
             gfx::Path line;
             line.moveTo({x, yb});
             line.lineTo(head);
             canvas.strokePath(line, toColor(stem), stemStyle);
-            RGBAColor flower = scaled(rgba(flowerHex[colourIndex]), 1 - 0.5 * n);
-            flower.a = 1;
-            canvas.fillPath(gfx::Path::circle(head, 1.4 * G), toColor(flower));
+            RGBAColor bloom = scaled(rgba(flowerHex[colourIndex]), 1 - 0.5 * n);
+            bloom.a = 1;
+            canvas.fillPath(gfx::Path::circle(head, 1.4 * G), toColor(bloom));
         }
     }
 }
