@@ -120,7 +120,10 @@ std::optional<gfx::Image> SkyScenes::painterSheet(AppModel* model, bool dark)
     sheet.label("moon phases 0 … 0.9 (the last three mirrored for the southern sky)", margin, y);
     for (int i = 0; i < 10; ++i) {
         const double cx = margin + 20 + i * 44, cy = y + caption + 30;
-        canvas.fillPath(gfx::Path::roundedRect({cx - 20, cy - 28, 40, 56}, 8), gfx::Color::hex(0x141A45));
+        const gfx::Path card = gfx::Path::roundedRect({cx - 20, cy - 28, 40, 56}, 8);
+        gfx::CanvasStateSaver saved(canvas);
+        canvas.clip(card);
+        canvas.fillPath(card, gfx::Color::hex(0x141A45));
         SkyPainter::paintMoon(canvas, {cx, cy}, 12, i / 10.0, i >= 7, 1);
     }
     y += caption + 60 + gap;

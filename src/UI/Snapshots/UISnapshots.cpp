@@ -11,12 +11,14 @@
 #include "UI/Snapshots/SparkLiquidSheet.h"
 #include "UI/Snapshots/PanelSheets.h"
 #include "UI/Snapshots/ShopWidgetsSheet.h"
+#include "UI/Snapshots/SkyPerfProbe.h"
 #include "UI/Snapshots/SkyScenes.h"
 
 namespace qelvane {
 
 std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
 {
+    SkyPerfProbe::runIfRequested(context.model);
     std::vector<SnapshotScene> all = scenes();
     for (SnapshotScene& scene : PanelSheets::scenes(context.model))
         all.push_back(std::move(scene));

@@ -36,6 +36,35 @@ gfx::Path ridgeLine(const SkyPainter& p, double offset, double tile, std::span<c
     return line;
 }
 
+// The ridge's light rim: a 1-pt line along the ridge, filled as a band of that thickness measured across the
+// line (what a butt-capped, mitre-joined stroke covers, to well under a hundredth of a point on slopes this
+// gentle) at a fraction of a stroke's cost.
+gfx::Path rimBand(const SkyPainter& p, double offset, double tile, std::span<const SkyPainter::Harmonic> harmonics,
+                  double rise, double width)
+{
+    std::vector<gfx::Point> points;
+    ridge(p, offset, tile, harmonics, rise, [&](gfx::Point pt) { points.push_back(pt); });
+    const std::size_t n = points.size();
+    std::vector<double> half(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const gfx::Point a = points[i == 0 ? 0 : i - 1], b = points[i + 1 < n ? i + 1 : n - 1];
+        const double slope = b.x > a.x ? (b.y - a.y) / (b.x - a.x) : 0;
+        half[i] = width / 2 * std::sqrt(1 + slope * slope);
+    }
+    gfx::Path band;
+    for (std::size_t i = 0; i < n; ++i) {
+        const gfx::Point pt{points[i].x, points[i].y - half[i]};
+        if (i == 0)
+            band.moveTo(pt);
+        else
+            band.lineTo(pt);
+    }
+    for (std::size_t i = n; i-- > 0;)
+        band.lineTo({points[i].x, points[i].y + half[i]});
+    band.close();
+    return band;
+}
+
 // The snow of a hill band: a cap clipped to the outline, then a bright ridge.
 void hillSnow(const SkyPainter& p, gfx::Canvas& canvas, const gfx::Path& outline, const gfx::Path& line, double rise,
               double amount, double fadeTo, double ridgeWidth)
@@ -115,11 +144,10 @@ void SkyPainter::paintFarHills(gfx::Canvas& canvas, const Colors& colors, double
     const gfx::Path outline = hillPath(offset, farHillTile, farHarmonics(), rise);
     canvas.fillPath(outline, linear({0, gT - rise}, toColor(mixRaw(colors.far, colors.horizon, 0.22)), {0, gT},
                                     toColor(colors.far)));
-    const gfx::Path line = ridgeLine(*this, offset, farHillTile, farHarmonics(), rise);
-    canvas.strokePath(line, gfx::Color{1, 1, 1, rimOpacity(e) * 0.7}, gfx::StrokeStyle{});
+    canvas.fillPath(rimBand(*this, offset, farHillTile, farHarmonics(), rise, 1), gfx::Color{1, 1, 1, rimOpacity(e) * 0.7});
     const double a = 0.8 * std::min(e.snow * 1.6, 1.0);
     if (a > 0.01)
-        hillSnow(*this, canvas, outline, line, rise, a, 0.5, 1.6);
+        hillSnow(*this, canvas, outline, ridgeLine(*this, offset, farHillTile, farHarmonics(), rise), rise, a, 0.5, 1.6);
 }
 
 void SkyPainter::paintNearHills(gfx::Canvas& canvas, const Colors& colors, double offset) const
@@ -128,11 +156,10 @@ void SkyPainter::paintNearHills(gfx::Canvas& canvas, const Colors& colors, doubl
     const gfx::Path outline = hillPath(offset, nearHillTile, nearHarmonics(), rise);
     canvas.fillPath(outline, linear({0, gT - rise}, toColor(mixRaw(colors.near, colors.far, 0.12)), {0, gT},
                                     toColor(colors.near)));
-    const gfx::Path line = ridgeLine(*this, offset, nearHillTile, nearHarmonics(), rise);
-    canvas.strokePath(line, gfx::Color{1, 1, 1, rimOpacity(e)}, gfx::StrokeStyle{});
+    canvas.fillPath(rimBand(*this, offset, nearHillTile, nearHarmonics(), rise, 1), gfx::Color{1, 1, 1, rimOpacity(e)});
     const double a = std::min(e.snow * 1.6, 1.0);
     if (a > 0.01)
-        hillSnow(*this, canvas, outline, line, rise, a, 0.45, 2);
+        hillSnow(*this, canvas, outline, ridgeLine(*this, offset, nearHillTile, nearHarmonics(), rise), rise, a, 0.45, 2);
 }
 
 } // namespace qelvane
