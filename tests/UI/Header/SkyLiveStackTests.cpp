@@ -417,3 +417,27 @@ TEST_F(StackTest, TwoBuildsAtDifferentTimesAgreeLater)
     }
     EXPECT_GT(compared, 300);
 }
+
+TEST_F(StackTest, ContainersCoverTheStackAndImagesAreAtTwoPixelsPerPoint)
+{
+    SkyConditions c = SkyConditions::preset(SkyPhase::night, SkyConditions::Preset::storm);
+    c.placeSky = true;
+    c.clouds = 1;
+    const auto stack = build(c, {376, 128});
+    for (const auto& layer : {stack->back, stack->front, stack->cloudHost})
+        EXPECT_EQ(layer->frame(), (gfx::Rect{0, 0, 376, 128})) << layer->name;
+    int images = 0;
+    for (const auto& root : {stack->back, stack->front})
+        walk(root, [&](const Layer& layer) {
+            if (!layer.model().contents)
+                return;
+            ++images;
+            EXPECT_EQ(layer.model().contentsScale, 2) << layer.name;
+            EXPECT_EQ(layer.model().contents->scale(), 2) << layer.name;
+        });
+    EXPECT_GT(images, 40);
+    EXPECT_EQ(stack->fronts, named(*stack, "stormFronts"));
+    EXPECT_EQ(stack->painter.size, (gfx::Size{376, 128}));
+    EXPECT_TRUE(stack->painter.reduceMotion);
+    EXPECT_EQ(stack->painter.e.speed, 0);
+}
