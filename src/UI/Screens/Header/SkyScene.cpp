@@ -119,14 +119,15 @@ View SkyScene::body(Ctx& cx) const
     // The live layers come with the live sky; until then every sky is a still one, at the capture's moment
     // when no other is given.
     const Frozen moment = frozen ? *frozen : snapshotMoment;
-    MascotRenderer* renderer = model ? &model->renderer() : nullptr;
+    // The runner's frame and the culprit's icon come from main-thread caches, so they are fetched here, not
+    // in the drawing, which may run on the drawing thread.
+    std::optional<gfx::Image> runner = runnerFrame(model ? &model->renderer() : nullptr, moment.phase);
+    std::optional<gfx::Image> icon =
+        culpritIcon(culprit, culprit && culprit->path ? &ProcessIconCache::shared() : nullptr);
     const SkyScene scene = *this;
-    return CanvasView([scene, moment, renderer, reduceMotion](gfx::Canvas& canvas, Size box) {
-               auto runner = scene.runnerFrame(renderer, moment.phase);
-               auto icon = culpritIcon(scene.culprit, scene.culprit && scene.culprit->path ? &ProcessIconCache::shared()
-                                                                                         : nullptr);
-               const SkyPainter painter = scene.stillPainter({box.width, box.height}, moment, std::move(runner),
-                                                             std::move(icon), reduceMotion);
+    return CanvasView([scene, moment, runner, icon, reduceMotion](gfx::Canvas& canvas, Size box) {
+               const SkyPainter painter =
+                   scene.stillPainter({box.width, box.height}, moment, runner, icon, reduceMotion);
                gfx::CanvasStateSaver saved(canvas);
                canvas.clipToRect({0, 0, box.width, box.height});
                painter.paint(canvas);
