@@ -140,6 +140,8 @@ std::string LaunchOptions::usage(const AppInfo& info, const std::function<bool(s
                  "also write the mascot engine scenario lines (snapshot sheet) to <file>"),
         variable("  QELVANE_LOG_PANEL_FRAME",
                  "print \"panel-frame <left> <top-gap> <width> <height>\" per panel placement"),
+        variable("  QELVANE_SKY_RASTER_CHECK", "=<file>: with --snapshot or --list-scenes, check the sky's layer stacks"),
+        variable("  QELVANE_SKY_PERF", "with --snapshot or --list-scenes, first time the painted sky (sky-perf lines)"),
         variable("  QELVANE_QA_REDUCE_MOTION", "reduce motion whatever the desktop says (present, even empty)"),
         variable("  QELVANE_QA_IDLE_SECONDS=<n>", "pretend the last keyboard/mouse event was n seconds ago"),
         variable("  QELVANE_QA_TAB_SIGNAL", "let kill -USR2 step the panel through its tabs"),

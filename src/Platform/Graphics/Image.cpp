@@ -45,6 +45,21 @@ std::optional<Image> Image::create(int widthPx, int heightPx, double scale) {
     return img;
 }
 
+std::optional<Image> Image::fromPremultipliedRGBA(int widthPx, int heightPx, std::span<const std::uint8_t> bytes,
+                                                  double scale) {
+    if (widthPx <= 0 || heightPx <= 0 || bytes.size() != std::size_t(widthPx) * std::size_t(heightPx) * 4)
+        return std::nullopt;
+    auto img = create(widthPx, heightPx, scale);
+    if (!img) return std::nullopt;
+    QImage& q = img->m_impl->image;
+    for (int y = 0; y < heightPx; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(q.scanLine(y));
+        const std::uint8_t* p = bytes.data() + std::size_t(y) * std::size_t(widthPx) * 4;
+        for (int x = 0; x < widthPx; ++x, p += 4) line[x] = qRgba(p[0], p[1], p[2], p[3]);
+    }
+    return img;
+}
+
 std::optional<Image> Image::createForPoints(Size points, double scale) {
     if (!(points.width > 0) || !(points.height > 0) || !(scale > 0)) return std::nullopt;
     const double w = std::ceil(points.width * scale - 1e-9), h = std::ceil(points.height * scale - 1e-9);

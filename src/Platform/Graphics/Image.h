@@ -27,6 +27,9 @@ public:
 
     // A transparent image; nullopt when either size is not positive or the bitmap cannot be allocated.
     static std::optional<Image> create(int widthPx, int heightPx, double scale = 1.0);
+    // An image of premultiplied RGBA bytes, 4 per pixel, rows top first; none when the sizes do not match.
+    static std::optional<Image> fromPremultipliedRGBA(int widthPx, int heightPx, std::span<const std::uint8_t> bytes,
+                                                      double scale = 1.0);
     // A transparent image for a size in points at a scale: ceil(points × scale) pixels each way.
     static std::optional<Image> createForPoints(Size points, double scale);
 

@@ -13,5 +13,6 @@ void addSettingsSymbols(SymbolRegistry& registry);
 void addShopSymbols(SymbolRegistry& registry);
 void addProcessSymbols(SymbolRegistry& registry);
 void addOverviewSymbols(SymbolRegistry& registry);
+void addAppSymbols(SymbolRegistry& registry);
 
 }  // namespace qelvane::gfx::symboldrawings

@@ -46,6 +46,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addSettingsSymbols(r);
         symboldrawings::addShopSymbols(r);
         symboldrawings::addProcessSymbols(r);
+        symboldrawings::addAppSymbols(r);
         return r;
     }();
     return registry;

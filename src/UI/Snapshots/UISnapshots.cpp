@@ -14,23 +14,25 @@
 #include "UI/Snapshots/ProcessesScenes.h"
 #include "UI/Snapshots/ShopWidgetsSheet.h"
 #include "UI/Snapshots/SettingsScenes.h"
+#include "UI/Snapshots/ShopScenes.h"
+#include "UI/Snapshots/SkyPerfProbe.h"
+#include "UI/Snapshots/SkyScenes.h"
 
 #include <algorithm>
 #include <iterator>
-#include "UI/Snapshots/ShopScenes.h"
 
 namespace qelvane {
 
 std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
 {
+    SkyPerfProbe::runIfRequested(context.model);
     std::vector<SnapshotScene> all = scenes();
-    for (SnapshotScene& scene : OverviewScenes::scenes(context.model))
-        all.push_back(std::move(scene));
-    for (SnapshotScene& scene : PanelSheets::scenes(context.model))
-        all.push_back(std::move(scene));
+    std::ranges::move(OverviewScenes::scenes(context.model), std::back_inserter(all));
+    std::ranges::move(PanelSheets::scenes(context.model), std::back_inserter(all));
     std::ranges::move(SettingsScenes::scenes(context), std::back_inserter(all));
     std::ranges::move(ShopScenes::scenes(context), std::back_inserter(all));
     std::ranges::move(ProcessesScenes::scenes(context.model), std::back_inserter(all));
+    std::ranges::move(SkyScenes::scenes(context.model), std::back_inserter(all));
     return all;
 }
 

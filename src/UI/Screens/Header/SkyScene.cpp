@@ -1,0 +1,140 @@
+#include "UI/Screens/Header/SkyScene.h"
+
+#include "App/Model/AppModel.h"
+#include "Core/Util/Accessibility.h"
+#include "Mascot/Engine/ReduceMotionSource.h"
+#include "Mascot/Render/MascotRenderer.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Graphics/SymbolRegistry.h"
+#include "Platform/Views/Ctx.h"
+#include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/Graphic.h"
+#include "UI/DesignSystem/ProcessIconCache.h"
+#include "UI/Screens/AppModelKey.h"
+
+#include <cctype>
+
+namespace qelvane {
+
+using namespace views;
+
+std::string SkyScene::accessibilitySummary() const
+{
+    std::string phase(rawValue(conditions.phase));
+    phase[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(phase[0])));
+    std::string out = phase + " sky";
+    const auto add = [&](const std::string& part) { out += ", " + part; };
+    if (conditions.weatherTitle) {
+        std::string title = *conditions.weatherTitle;
+        for (char& c : title)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        add(title);
+    }
+    if (conditions.storm > 0.5)
+        add("thunderstorm");
+    else if (conditions.rain > 0.5)
+        add("rain");
+    if (conditions.heatwave > 0.5)
+        add("heatwave");
+    if (conditions.breezy > 0.5)
+        add("windy");
+    if (conditions.overcast > 0.5)
+        add("overcast");
+    return out;
+}
+
+SkyPainter SkyScene::stillPainter(gfx::Size size, const Frozen& moment, std::optional<gfx::Image> runner,
+                                  std::optional<gfx::Image> culpritImage, bool reduceMotion) const
+{
+    SkyEngine engine;
+    engine.eased = SkyEngine::target(conditions);
+    engine.distance = moment.distance;
+    engine.mascotPhase = moment.phase;
+    engine.lastTime = moment.time;
+
+    SkyPainter p;
+    p.size = size;
+    p.t = moment.time;
+    p.e = *engine.eased;
+    p.distance = engine.distance;
+    p.conditions = conditions;
+    p.mascot = std::move(runner);
+    p.mascotHop = 0;
+    p.pickups = pickups;
+    p.pillCenter = {size.width - 50, size.height >= 100 ? 24 : size.height / 2 - 4};
+    p.culprit = std::move(culpritImage);
+    p.fish = fish;
+    p.reduceMotion = reduceMotion;
+    p.particles = !reduceMotion;
+    return p;
+}
+
+std::optional<gfx::Image> SkyScene::runnerFrame(MascotRenderer* renderer, double phase) const
+{
+    if (!renderer)
+        return std::nullopt;
+    const MascotFrameList frames =
+        renderer->colorFrames(mascot, mood, accessories, MascotRenderer::kHeaderHeight, loadBand);
+    const gfx::Image* frame = frames.frame(phase);
+    if (!frame)
+        return std::nullopt;
+    return *frame;
+}
+
+const gfx::Image& SkyScene::genericIcon()
+{
+    static const gfx::Image icon = [] {
+        gfx::Image image = *gfx::Image::create(64, 64, 2);
+        gfx::RasterCanvas canvas(image, gfx::CanvasOrientation::yDown);
+        canvas.fillPath(gfx::Path::continuousRoundedRect({2, 2, 28, 28}, 7),
+                        gfx::LinearGradient{gfx::Gradient::twoColors(gfx::Color::hex(0x8E96AE), gfx::Color::hex(0x5C647E)),
+                                            {0, 2},
+                                            {0, 30},
+                                            {}});
+        gfx::SymbolRegistry::shared().draw(canvas, "app.generic", 20, {16, 16}, gfx::Color::white(),
+                                           gfx::FontWeight::semibold);
+        return image;
+    }();
+    return icon;
+}
+
+std::optional<gfx::Image> SkyScene::culpritIcon(const std::optional<SkyCulprit>& culprit, ProcessIconCache* cache)
+{
+    if (!culprit)
+        return std::nullopt;
+    if (culprit->path && cache)
+        if (auto icon = cache->icon(*culprit->path, ProcessIconFallback::entryOnly))
+            return *icon;
+    return genericIcon();
+}
+
+View SkyScene::body(Ctx& cx) const
+{
+    ReduceMotionSource* source = cx.env<SkyReduceMotionSourceKey>();
+    const bool reduceMotion =
+        cx.env<ReduceMotionKey>() || Accessibility::forceReduceMotion() || (source && source->reduceMotion());
+    AppModel* model = cx.env<AppModelKey>();
+    const std::string summary = accessibilitySummary();
+
+    // The live layers come with the live sky; until then every sky is a still one, at the capture's moment
+    // when no other is given.
+    const Frozen moment = frozen ? *frozen : snapshotMoment;
+    // The runner's frame and the culprit's icon come from main-thread caches, so they are fetched here, not
+    // in the drawing, which may run on the drawing thread.
+    std::optional<gfx::Image> runner = runnerFrame(model ? &model->renderer() : nullptr, moment.phase);
+    std::optional<gfx::Image> icon =
+        culpritIcon(culprit, culprit && culprit->path ? &ProcessIconCache::shared() : nullptr);
+    const SkyScene scene = *this;
+    return CanvasView([scene, moment, runner, icon, reduceMotion](gfx::Canvas& canvas, Size box) {
+               const SkyPainter painter =
+                   scene.stillPainter({box.width, box.height}, moment, runner, icon, reduceMotion);
+               gfx::CanvasStateSaver saved(canvas);
+               canvas.clipToRect({0, 0, box.width, box.height});
+               painter.paint(canvas);
+           })
+        .accessibilityElement()
+        .accessibilityLabel(summary)
+        .accessibilityAddTraits(AccessibilityTraits::isImage);
+}
+
+} // namespace qelvane
