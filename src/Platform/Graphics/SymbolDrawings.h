@@ -9,5 +9,6 @@ void addInterfaceSymbols(SymbolRegistry& registry);
 void addStatusSymbols(SymbolRegistry& registry);
 void addWeatherSymbols(SymbolRegistry& registry);
 void addPanelSymbols(SymbolRegistry& registry);
+void addOverviewSymbols(SymbolRegistry& registry);
 
 }  // namespace qelvane::gfx::symboldrawings

@@ -41,6 +41,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addInterfaceSymbols(r);
         symboldrawings::addStatusSymbols(r);
         symboldrawings::addPanelSymbols(r);
+        symboldrawings::addOverviewSymbols(r);
         symboldrawings::addWeatherSymbols(r);
         return r;
     }();

@@ -1,0 +1,58 @@
+#include "Platform/Graphics/SymbolDrawings.h"
+#include "Platform/Graphics/SymbolShapes.h"
+
+namespace qelvane::gfx::symboldrawings {
+
+using namespace symbolshapes;
+
+void addOverviewSymbols(SymbolRegistry& r)
+{
+    // A processor: a square die with three pins on each side.
+    r.add("cpu", [](double w) {
+        Path all = merged({polyline({{0.24, 0.24}, {0.76, 0.24}, {0.76, 0.76}, {0.24, 0.76}}, w, true),
+                           polygon({{0.38, 0.38}, {0.62, 0.38}, {0.62, 0.62}, {0.38, 0.62}})});
+        for (double p : {0.36, 0.5, 0.64})
+            all = merged({all, line({p, 0.06}, {p, 0.24}, w * 0.8), line({p, 0.76}, {p, 0.94}, w * 0.8),
+                          line({0.06, p}, {0.24, p}, w * 0.8), line({0.76, p}, {0.94, p}, w * 0.8)});
+        return all;
+    });
+    // A memory module: a long board with chips and a row of contacts.
+    r.add("memorychip", [](double w) {
+        Path all = merged({polyline({{0.06, 0.3}, {0.94, 0.3}, {0.94, 0.74}, {0.06, 0.74}}, w, true),
+                           polygon({{0.18, 0.44}, {0.36, 0.44}, {0.36, 0.62}, {0.18, 0.62}}),
+                           polygon({{0.41, 0.44}, {0.59, 0.44}, {0.59, 0.62}, {0.41, 0.62}}),
+                           polygon({{0.64, 0.44}, {0.82, 0.44}, {0.82, 0.62}, {0.64, 0.62}})});
+        for (double x : {0.18, 0.32, 0.46, 0.6, 0.74, 0.86})
+            all = merged({all, line({x, 0.3}, {x, 0.18}, w * 0.7)});
+        return all;
+    });
+    // A network: a globe with a meridian and two parallels.
+    r.add("network", [](double w) {
+        return merged({ring({0.5, 0.5}, 0.42, w), line({0.08, 0.5}, {0.92, 0.5}, w * 0.8),
+                       line({0.5, 0.08}, {0.5, 0.92}, w * 0.8), line({0.16, 0.72}, {0.84, 0.72}, w * 0.7),
+                       line({0.16, 0.28}, {0.84, 0.28}, w * 0.7)});
+    });
+    // Three stacked layers seen from above, the top one filled.
+    r.add("square.stack.3d.up.fill", [](double w) {
+        return merged({polygon({{0.5, 0.92}, {0.92, 0.7}, {0.5, 0.48}, {0.08, 0.7}}),
+                       polyline({{0.08, 0.5}, {0.5, 0.28}, {0.92, 0.5}}, w),
+                       polyline({{0.08, 0.3}, {0.5, 0.08}, {0.92, 0.3}}, w)});
+    });
+    // A drive: a flat box with a light at its right.
+    r.add("internaldrive", [](double w) {
+        return merged({polyline({{0.06, 0.3}, {0.94, 0.3}, {0.94, 0.7}, {0.06, 0.7}}, w, true),
+                       line({0.06, 0.44}, {0.94, 0.44}, w * 0.7), disc({0.8, 0.37}, w * 0.9)});
+    });
+    // A hand drawing a line: a pointer with a wavy stroke behind it.
+    r.add("hand.draw", [](double w) {
+        return merged({polyline({{0.06, 0.3}, {0.2, 0.42}, {0.34, 0.3}, {0.48, 0.42}}, w),
+                       polygon({{0.5, 0.2}, {0.94, 0.62}, {0.82, 0.74}, {0.44, 0.36}}),
+                       polygon({{0.44, 0.36}, {0.5, 0.2}, {0.38, 0.16}})});
+    });
+    // A filled circle with a minus cut out.
+    r.add("minus.circle.fill", [](double w) {
+        return cut(disc({0.5, 0.5}, 0.46), {polygon({{0.27, 0.5 - w * 0.6}, {0.73, 0.5 - w * 0.6}, {0.73, 0.5 + w * 0.6}, {0.27, 0.5 + w * 0.6}})});
+    });
+}
+
+} // namespace qelvane::gfx::symboldrawings

@@ -1,0 +1,33 @@
+#include "UI/Screens/Overview/CardAvailability.h"
+
+#include "App/Model/AppModel.h"
+#include "Platform/Views/Ctx.h"
+#include "Platform/Views/Shape.h"
+#include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+
+namespace qelvane {
+
+using namespace views;
+
+CardAvailability::CardAvailability(const MetricsStore& metrics)
+{
+    for (const OverviewCardKind& kind : OverviewCardRegistry::all())
+        if (!kind.available(metrics))
+            unavailable.insert(kind.id);
+    standIns = OverviewCardRegistry::standIns(metrics);
+}
+
+View CardAvailabilityProbe::body(Ctx& cx) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    const CardAvailability now = model ? CardAvailability(model->metrics()) : CardAvailability();
+    return Shape::rect()
+        .fill(gfx::Color{0, 0, 0, 0})
+        .allowsHitTesting(false)
+        .accessibilityHidden()
+        .onAppear([report = report, now] { report(now); })
+        .onChange(now, [report = report](const CardAvailability&, const CardAvailability& value) { report(value); });
+}
+
+} // namespace qelvane

@@ -1,0 +1,35 @@
+#include "UI/Screens/Overview/OverviewCardAccessibility.h"
+
+#include "App/Model/AppModel.h"
+#include "Platform/Views/Ctx.h"
+#include "Platform/Views/EnvironmentKeys.h"
+#include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Overview/MetricDetailNames.h"
+#include "UI/Screens/Overview/OverviewCard.h"
+
+namespace qelvane {
+
+using namespace views;
+
+std::string OverviewCardAccessibility::hint(std::optional<MetricDetail> metric)
+{
+    return metric ? "Shows " + spokenName(*metric) + " details" : std::string();
+}
+
+View OverviewCardAccessibility::body(Ctx& cx) const
+{
+    View element = content.accessibilityElement(AccessibilityChildren::ignore).accessibilityLabel(label);
+    if (!metric)
+        return element;
+    AppModel* model = cx.env<AppModelKey>();
+    const bool reduceMotion = cx.env<ReduceMotionKey>();
+    return element.accessibilityAddTraits(AccessibilityTraits::isButton)
+        .accessibilityHint(hint(metric))
+        // The element's default action; a click never reaches it, since the card's own button lies deeper.
+        .onTapGesture([model, m = *metric, reduceMotion] {
+            if (model)
+                openDetail(m, *model, reduceMotion);
+        });
+}
+
+} // namespace qelvane

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Core/Navigation/MetricDetail.h"
+
+#include <optional>
+
+namespace qelvane {
+
+// The detail the Overview page is coming back from, set by the Overview screen for its cards; none
+// otherwise.
+struct OverviewReturningKey {
+    using Value = std::optional<MetricDetail>;
+    static Value defaultValue() { return std::nullopt; }
+};
+
+// True inside the card whose detail the page is coming back from (not under Reduce Motion): its header
+// and hero numbers fade in through `ReturnReveal` while its surface arrives by the hero morph.
+struct CardReturningKey {
+    using Value = bool;
+    static Value defaultValue() { return false; }
+};
+
+// Set by the layout fit check: card content keeps its own minimum size instead of being squeezed into its
+// cell, so a card whose content does not fit shows it.
+struct CardFitProbeKey {
+    using Value = bool;
+    static Value defaultValue() { return false; }
+};
+
+} // namespace qelvane
