@@ -3,8 +3,7 @@
 #include "Core/Util/Format.h"
 #include "UI/DesignSystem/ColorMath.h"
 #include "UI/DesignSystem/ThemePalette.h"
-#include "UI/Screens/Report/QelReportStyle.h"
-#include "UI/Screens/Weather/WeatherStyle.h"
+#include "UI/Screens/Overview/OverviewCardColors.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -140,8 +139,8 @@ const MetricColor& color(MetricDetail detail)
     case MetricDetail::battery: return Theme::Palette::battery();
     case MetricDetail::heat: return Theme::Palette::heat();
     case MetricDetail::gpu: return Theme::Palette::gpu();
-    case MetricDetail::qelReport: return QelReportStyle::color();
-    case MetricDetail::weather: return WeatherStyle::color();
+    case MetricDetail::qelReport: return overviewCardColor("qelReport");
+    case MetricDetail::weather: return overviewCardColor("weather");
     }
     return Theme::Palette::cpu();
 }
