@@ -42,6 +42,11 @@ std::string NetworkCard::spokenLabel(const NetworkMetrics& network)
            Format::rateParts(network.upBps, false).joined();
 }
 
+NetworkCard::Rates NetworkCard::rates(const NetworkMetrics& network, bool bits)
+{
+    return {Format::rateParts(network.downBps, bits), Format::rateParts(network.upBps, bits)};
+}
+
 std::string NetworkCard::rateCaption(const std::string& title, std::optional<std::uint64_t> total)
 {
     return total ? title + " " + Format::bytes(static_cast<double>(*total)) : title;
@@ -123,8 +128,9 @@ View NetworkCard::body(Ctx& cx) const
     const NetworkMetrics& net = store.network();
     const bool bits = model->settings().monitoring.networkUnit.get() == NetworkUnit::bits;
     const double interval = model->settings().monitoring.updateInterval.get();
-    const FormatParts downParts = Format::rateParts(net.downBps, bits);
-    const FormatParts upParts = Format::rateParts(net.upBps, bits);
+    const Rates shown = rates(net, bits);
+    const FormatParts& downParts = shown.down;
+    const FormatParts& upParts = shown.up;
     const StatusLevel status = net.online ? StatusLevel::ok : StatusLevel::warn;
     const MetricColor& pillColor = net.online ? Theme::Palette::netDown() : Theme::Palette::diskWrite();
 

@@ -18,6 +18,13 @@ namespace qelvane {
 struct NetworkCard {
     CardContext context;
 
+    // The visible download and upload rates, in bits or bytes per second.
+    struct Rates {
+        FormatParts down;
+        FormatParts up;
+        bool operator==(const Rates&) const = default;
+    };
+    static Rates rates(const NetworkMetrics& network, bool bits);
     // "Network, down 1.5 MB/s, up 0 KB/s".
     static std::string spokenLabel(const NetworkMetrics& network);
     // "Received", or "Received 1.21 GB" with a total.
