@@ -142,8 +142,11 @@ TEST(TabSlideTest, LivePanelSlidesTheOldPageOutOnATabClick)
 {
     uitest::PanelHarness h;
     auto clock = std::make_shared<ManualAnimationClock>(10);
-    h.mountAt(PanelRootView{}, {376, 600}, h.env());
+    // On the manual clock from the first update, so the cards' entrance runs on it too.
+    h.size = Size{376, 600};
+    h.host = std::make_unique<Host>(View(PanelRootView{}), h.env().with<UIRuntimeKey>(UIRuntime::on(h.loop, h.clock)));
     h.host->setClock(clock);
+    h.settle();
     PanelRootView::select(h.nav(), PanelTab::shop, false);
     h.settle();
     EXPECT_EQ(h.nav().tabDirection.peek(), 1);

@@ -12,8 +12,8 @@ void addOverviewSymbols(SymbolRegistry& r)
         Path all = merged({polyline({{0.24, 0.24}, {0.76, 0.24}, {0.76, 0.76}, {0.24, 0.76}}, w, true),
                            polygon({{0.38, 0.38}, {0.62, 0.38}, {0.62, 0.62}, {0.38, 0.62}})});
         for (double p : {0.36, 0.5, 0.64})
-            all = merged({all, line({p, 0.06}, {p, 0.24}, w * 0.8), line({p, 0.76}, {p, 0.94}, w * 0.8),
-                          line({0.06, p}, {0.24, p}, w * 0.8), line({0.76, p}, {0.94, p}, w * 0.8)});
+            all = merged({all, line({p, 0.1}, {p, 0.24}, w * 0.8), line({p, 0.76}, {p, 0.9}, w * 0.8),
+                          line({0.1, p}, {0.24, p}, w * 0.8), line({0.76, p}, {0.9, p}, w * 0.8)});
         return all;
     });
     // A memory module: a long board with chips and a row of contacts.
@@ -48,6 +48,17 @@ void addOverviewSymbols(SymbolRegistry& r)
         return merged({polyline({{0.06, 0.3}, {0.2, 0.42}, {0.34, 0.3}, {0.48, 0.42}}, w),
                        polygon({{0.5, 0.2}, {0.94, 0.62}, {0.82, 0.74}, {0.44, 0.36}}),
                        polygon({{0.44, 0.36}, {0.5, 0.2}, {0.38, 0.16}})});
+    });
+    // Two overlapping squares, the front one with a plus.
+    r.add("plus.square.on.square", [](double w) {
+        return merged({polyline({{0.06, 0.3}, {0.06, 0.94}, {0.7, 0.94}}, w),
+                       polyline({{0.3, 0.06}, {0.94, 0.06}, {0.94, 0.7}, {0.3, 0.7}}, w, true),
+                       line({0.62, 0.22}, {0.62, 0.54}, w), line({0.46, 0.38}, {0.78, 0.38}, w)});
+    });
+    // A flag on a pole.
+    r.add("flag.fill", [](double w) {
+        return merged({line({0.2, 0.1}, {0.2, 0.9}, w),
+                       polygon({{0.2, 0.92}, {0.86, 0.78}, {0.2, 0.52}})});
     });
     // A filled circle with a minus cut out.
     r.add("minus.circle.fill", [](double w) {

@@ -22,11 +22,9 @@ struct PanelState {
 std::vector<SnapshotScene> PanelSheets::scenes(AppModel& model)
 {
     const std::vector<PanelState> states{
-        {"panel-overview", PanelTab::overview, std::nullopt, false, std::nullopt},
         {"panel-processes", PanelTab::processes, std::nullopt, false, std::nullopt},
         {"panel-shop", PanelTab::shop, std::nullopt, false, std::nullopt},
         {"panel-settings", PanelTab::settings, std::nullopt, false, std::nullopt},
-        {"panel-editing", PanelTab::overview, std::nullopt, true, std::nullopt},
         {"panel-detail", PanelTab::overview, MetricDetail::cpu, false, std::nullopt},
         {"panel-viewport", PanelTab::processes, std::nullopt, false, SnapshotViewport{.height = 120, .offset = 60, .moreBelow = true}},
     };

@@ -9,6 +9,7 @@
 #include "UI/Snapshots/BarsSheet.h"
 #include "UI/Snapshots/CardsButtonsSheet.h"
 #include "UI/Snapshots/SparkLiquidSheet.h"
+#include "UI/Snapshots/OverviewScenes.h"
 #include "UI/Snapshots/PanelSheets.h"
 #include "UI/Snapshots/CardScenes.h"
 #include "UI/Snapshots/ShopWidgetsSheet.h"
@@ -18,6 +19,8 @@ namespace qelvane {
 std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
 {
     std::vector<SnapshotScene> all = scenes();
+    for (SnapshotScene& scene : OverviewScenes::scenes(context.model))
+        all.push_back(std::move(scene));
     for (SnapshotScene& scene : PanelSheets::scenes(context.model))
         all.push_back(std::move(scene));
     for (SnapshotScene& scene : CardScenes::scenes(context.model))

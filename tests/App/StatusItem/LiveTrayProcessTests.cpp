@@ -385,8 +385,9 @@ TEST(LivePanelProcessTest, ATrayClickShowsThePanelAndTheWindowFollowsTheTabs)
         << app.log();
 
     input.click(icon->x + icon->width / 2, icon->y + icon->height / 2, 1);
-    // The Overview: full header 128, tab bar 44, the page 240, its padding 12 and the footer 32.
-    ASSERT_TRUE(app.waitForLog("qelvane-shell: panel height 456 page overview 240")) << app.log();
+    // The Overview: full header 128, tab bar 44, the grid's page 556 (4 above the default grid's 552 pt),
+    // its padding 12 and the footer 32; the window is capped 24 pt short of the 600 pt screen.
+    ASSERT_TRUE(app.waitForLog("qelvane-shell: panel height 772 page overview 556")) << app.log();
     std::optional<PrivateDisplay::Frame> panel;
     const auto panelOfHeight = [&](int height) {
         return testing::waitUntil(
@@ -398,7 +399,7 @@ TEST(LivePanelProcessTest, ATrayClickShowsThePanelAndTheWindowFollowsTheTabs)
             },
             10s);
     };
-    ASSERT_TRUE(panelOfHeight(456)) << app.log();
+    ASSERT_TRUE(panelOfHeight(576)) << app.log();
     std::this_thread::sleep_for(500ms); // the opening fade
     if (const char* shot = std::getenv("QELVANE_LIVE_SCREENSHOT"))
         saveScreen(display, std::string(shot) + "-overview.png");

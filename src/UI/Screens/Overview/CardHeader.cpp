@@ -32,7 +32,9 @@ View CardHeader::body(Ctx& cx) const
     const bool hovered = cx.env<CardHoveredKey>();
     const MetricColor& colors = color ? *color : Theme::Palette::cpu();
 
-    View titleText = Text(title).font(Theme::Typography::label()).foregroundStyle(Hierarchy::secondary).lineLimit(1);
+    // The title before the spacer: it truncates only when the card is too narrow for it.
+    View titleText =
+        Text(title).font(Theme::Typography::label()).foregroundStyle(Hierarchy::secondary).lineLimit(1).layoutPriority(1);
     if (metric)
         titleText = hero(std::move(titleText), "title." + detailKey(*metric), true, MatchedProperties::position);
 

@@ -13,6 +13,7 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Overview/OverviewScreen.h"
 #include "UI/Screens/Root/PanelPageHeight.h"
 
 #include <cctype>
@@ -72,7 +73,8 @@ View OverviewTab::body(Ctx& cx, Local& local) const
 
     View page;
     if (!detail) {
-        page = View(NamedPage{"Overview", "overview"}).animation(switching, detail).transition(gridTransition).id(Key(std::string("overview")));
+        page = pageHeight(OverviewScreen{.playEntrance = playEntrance, .returning = local.lastDetail}, "overview")
+                   .animation(switching, detail).transition(gridTransition).id(Key(std::string("overview")));
     } else {
         std::string name(rawValue(*detail));
         std::string key = name;

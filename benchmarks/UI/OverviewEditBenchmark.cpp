@@ -1,0 +1,144 @@
+// The Overview grid in edit mode at 2x: one wobble frame of its eight cards (target under 3 ms), the
+// evaluation and repaint that a metrics sample brings (target under 4 ms), and the frames asked for between
+// samples outside edit mode and in edit mode under reduced motion (none). The machine's Qt raster engine
+// hands large fills to its thread pool, so wall and CPU times differ.
+
+#include "App/Model/AppModel.h"
+#include "Core/Runtime/VirtualMainLoop.h"
+#include "Metrics/Providers/MetricsFixture.h"
+#include "Metrics/Store/MetricsStore.h"
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Views/Host.h"
+#include "Platform/Views/ShadowCache.h"
+#include "UI/DesignSystem/FrameClock.h"
+#include "UI/DesignSystem/LoopDateClock.h"
+#include "UI/DesignSystem/UIRuntime.h"
+#include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "UI/Screens/Overview/LayoutEditKeys.h"
+#include "UI/Screens/Overview/OverviewScreen.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace qelvane;
+using namespace qelvane::views;
+
+namespace {
+
+constexpr Size kGrid{352, 700};
+
+// The screen on a virtual loop whose frame clock drives the wobble.
+struct Grid {
+    VirtualMainLoop loop;
+    LoopDateClock wall{loop};
+    FrameClock frames{loop, wall};
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<Host> host;
+    std::optional<gfx::Image> image = gfx::Image::createForPoints(kGrid, 2);
+
+    Grid(bool editing, bool reduceMotion, bool gpuInTray = false)
+    {
+        gfx::ensureGuiApplication();
+        const std::vector<std::string> settings{"-general.hasCompletedOnboarding", "true"};
+        model = AppModel::snapshot(MetricsFixture::normal, loop, settings);
+        model->navigation().editingLayout.set(editing);
+        // Eight cards; or seven, the GPU's in the tray with its sparkline.
+        OverviewLayout layout = OverviewCardRegistry::defaultLayout();
+        for (OverviewLayout::Card& card : layout.cards)
+            if (card.id == "gpu")
+                card.hidden = gpuInTray;
+        model->settings().layout.overview.set(layout);
+        host = std::make_unique<Host>(View(OverviewScreen{}), Env()
+                                                                   .with<AppModelKey>(model.get())
+                                                                   .with<LayoutForceReduceMotionKey>(reduceMotion)
+                                                                   .with<UIRuntimeKey>(UIRuntime::on(loop, frames)));
+        settle();
+        paint({0, 0, kGrid.width, kGrid.height});
+        host->takeDamage();
+    }
+    ~Grid() { host.reset(); }
+    void settle()
+    {
+        for (int i = 0; i < 8; ++i) {
+            host->update(kGrid);
+            if (!host->needsUpdate())
+                return;
+        }
+    }
+    void paint(const Rect& damage)
+    {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        canvas.clipToRect(damage);
+        host->draw(canvas);
+    }
+    // A new sample two seconds after the last, with the CPU and GPU moving.
+    void sample()
+    {
+        MetricsSnapshot next = MetricsFixtures::snapshot(MetricsFixture::normal);
+        ++samples;
+        next.timestamp = next.timestamp.addingSeconds(2.0 * static_cast<double>(samples));
+        next.cpu.total = samples % 2 ? 0.3 : 0.6;
+        if (next.gpu)
+            next.gpu->utilization = samples % 2 ? 0.2 : 0.7;
+        model->metrics().apply(next, MetricKinds::all, true);
+    }
+    std::int64_t samples = 0;
+    // Frames the clock runs over one second with nothing else happening.
+    std::int64_t idleFrames()
+    {
+        const std::int64_t before = frames.frame();
+        loop.advanceBy(durationFromSeconds(1));
+        settle();
+        return frames.frame() - before;
+    }
+};
+
+void BM_OverviewWobbleFrame(benchmark::State& state)
+{
+    Grid grid(true, false);
+    const std::size_t misses = grid.host->shadowCache().misses();
+    for (auto _ : state) {
+        grid.loop.advanceBy(durationFromSeconds(1.0 / 30));
+        grid.settle();
+        grid.paint(grid.host->takeDamage());
+    }
+    state.counters["subscribers"] = static_cast<double>(grid.frames.subscribers());
+    state.counters["shadowMisses"] = static_cast<double>(grid.host->shadowCache().misses() - misses);
+}
+BENCHMARK(BM_OverviewWobbleFrame)->Unit(benchmark::kMillisecond);
+
+void BM_OverviewSampleEditing(benchmark::State& state)
+{
+    Grid grid(true, true, true);
+    grid.sample();
+    grid.settle();
+    grid.paint(grid.host->takeDamage());
+    for (auto _ : state) {
+        grid.sample();
+        grid.settle();
+        grid.paint(grid.host->takeDamage());
+    }
+}
+BENCHMARK(BM_OverviewSampleEditing)->Unit(benchmark::kMillisecond);
+
+void BM_OverviewQuietFrames(benchmark::State& state)
+{
+    Grid browsing(false, false);
+    Grid still(true, true);
+    std::int64_t framesBrowsing = 0;
+    std::int64_t framesReduced = 0;
+    for (auto _ : state) {
+        browsing.sample();
+        framesBrowsing += browsing.idleFrames();
+        still.sample();
+        framesReduced += still.idleFrames();
+    }
+    state.counters["framesBrowsing"] = static_cast<double>(framesBrowsing);
+    state.counters["framesEditingReduced"] = static_cast<double>(framesReduced);
+}
+BENCHMARK(BM_OverviewQuietFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+// The program's main is the folder's one BENCHMARK_MAIN (TweenedFrameBenchmark.cpp).

@@ -1,0 +1,206 @@
+#include "UI/Screens/Overview/BentoCardCell.h"
+
+#include "Core/Settings/CardSize.h"
+#include "Platform/Views/Ctx.h"
+#include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/Shape.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Transition.h"
+#include "UI/DesignSystem/ThemeMotion.h"
+#include "UI/DesignSystem/ThemePalette.h"
+#include "UI/DesignSystem/ThemeStatus.h"
+#include "UI/DesignSystem/ThemeSurface.h"
+#include "UI/Screens/Overview/CardMenu.h"
+#include "UI/Screens/Overview/LayoutEditKeys.h"
+#include "UI/Screens/Overview/Layout/LayoutEditSession.h"
+#include "UI/Screens/Overview/OverviewCardViews.h"
+#include "UI/Screens/Overview/Wobble.h"
+
+#include <cctype>
+#include <numbers>
+
+namespace qelvane {
+
+using namespace views;
+
+namespace {
+
+constexpr double cardRadius = 14;
+
+Shape cardShape() { return Shape::roundedRect(cardRadius); }
+
+views::ColorPair accent() { return Theme::Palette::cpu().base; }
+
+// The edit-mode overlay of one card.
+struct EditChrome {
+    std::string id;
+    std::string title;
+    bool selected = false;
+    bool dragging = false;
+    bool resizing = false;
+    BentoActions actions;
+
+    View body(Ctx& cx) const
+    {
+        const bool reduce = cx.env<ReduceMotionKey>() || cx.env<LayoutForceReduceMotionKey>();
+        const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
+        const Shape card = cardShape();
+        const auto select = actions.select;
+        const auto hide = actions.hide;
+        const std::string cardID = id;
+
+        View surface = card.fill(gfx::Color{1, 1, 1, 0.001}).contentShape(card).onTapGesture([select, cardID] {
+            if (select)
+                select(cardID);
+        });
+
+        View ring;
+        if (selected || resizing) {
+            const views::ColorPair a = accent();
+            ring = card.strokeBorder(a, 2).shadow(a.opacity(dark ? 0.55 : 0.35), 6);
+        } else if (reduce) {
+            gfx::StrokeStyle dashed;
+            dashed.width = 1.5;
+            dashed.dashes = {5, 4};
+            ring = card.strokeBorder(accent().opacity(0.65), dashed);
+        }
+
+        View badge = View(HideBadge{[hide, cardID] {
+                                 if (hide)
+                                     hide(cardID);
+                             }})
+                         .offset(-(HideBadge::hitSize - HideBadge::size) / 2 - 7, -(HideBadge::hitSize - HideBadge::size) / 2 - 7)
+                         .opacity(dragging ? 0 : 1)
+                         .help("Hide " + title);
+
+        return ZStack({std::move(surface), ring.allowsHitTesting(false)}).overlay(std::move(badge), Alignment::topLeading());
+    }
+};
+
+} // namespace
+
+BentoCardCell::State BentoCardCell::state(const std::string& id, bool editing, bool reduceMotion, const LayoutEditSession& session)
+{
+    State s;
+    const auto& dragID = session.dragID.get();
+    s.dragged = dragID == id;
+    s.resized = session.resizeID.get() == id;
+    s.selected = editing && session.selectedID.get() == id;
+    s.landed = session.landedID.get() == id;
+    s.wobbling = editing && !reduceMotion && !s.dragged && !s.resized;
+    s.anotherDragged = editing && dragID.has_value() && !s.dragged;
+    return s;
+}
+
+BentoCardCell::Lift BentoCardCell::lift(const State& state, bool)
+{
+    if (state.dragged)
+        return {1, 0.28, 18, 12};
+    if (state.anotherDragged)
+        return {0.9, 0, 0, 0};
+    return {};
+}
+
+double BentoCardCell::scale(const State& state, bool pulse)
+{
+    if (!state.dragged)
+        return 1;
+    return pulse ? 1.065 : 1.04;
+}
+
+double BentoCardCell::zOrder(const State& state, double reflowLayer)
+{
+    if (state.dragged)
+        return 3;
+    if (state.resized)
+        return 2;
+    return reflowLayer;
+}
+
+std::string BentoCardCell::accessibilityLabel(const std::string& title, CardSize size, std::int64_t position, std::int64_t count)
+{
+    std::string name = sizeDisplayName(size);
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return title + " card, " + name + ", " + std::to_string(position + 1) + " of " + std::to_string(count);
+}
+
+View BentoCardCell::body(Ctx& cx) const
+{
+    const bool reduce = cx.env<ReduceMotionKey>() || cx.env<LayoutForceReduceMotionKey>();
+    const bool snapshot = cx.env<IsSnapshotKey>();
+    static const LayoutEditSession idle;
+    const LayoutEditSession& s = session ? *session : idle;
+    const State st = state(kind.id, editing, reduce, s);
+    const Shape shape = cardShape();
+
+    // 1. The card, inert and silent while editing.
+    View cell = OverviewCardViews::make(kind, context)
+                    .frame(frame.width, frame.height, Alignment::topLeading())
+                    .allowsHitTesting(!editing)
+                    .accessibilityHidden(editing);
+
+    // 2. The edit chrome, one accessibility element.
+    View chrome = View(EditChrome{kind.id, kind.title, st.selected, st.dragged, st.resized, actions})
+                      .accessibilityElement(AccessibilityChildren::ignore)
+                      .accessibilityLabel(accessibilityLabel(kind.title, card.size, position, count))
+                      .accessibilityHint(accessibilityHint)
+                      .accessibilityAddTraits(st.selected ? AccessibilityTraits::isSelected : 0)
+                      .transition(Transition::opacity().animation(Theme::Motion::fade()));
+    cell = cell.overlay(when(editing, std::move(chrome)));
+
+    // 3. The jiggle.
+    cell = Wobble{.content = std::move(cell),
+                  .active = st.wobbling,
+                  .seed = kind.id,
+                  .width = frame.width,
+                  .frozenTime = s.frozenJiggleTime.get(),
+                  .snapshot = snapshot};
+
+    // 4. The sheen of a card that has just landed.
+    const views::ColorPair sheenTop{gfx::Color{1, 1, 1, 0.42}, gfx::Color{1, 1, 1, 0.16}};
+    const views::ColorPair clear{gfx::Color{1, 1, 1, 0}};
+    View sheen = ZStack({shape.fill(LinearGradient{{{sheenTop, 0}, {clear, 1}}, UnitPoint::top(), UnitPoint::center()}),
+                         shape.strokeBorder(views::ColorPair{gfx::Color{1, 1, 1, 0.8}, gfx::Color{1, 1, 1, 0.35}}, 1)})
+                     .allowsHitTesting(false)
+                     .opacity(st.landed ? 1 : 0);
+    cell = cell.overlay(std::move(sheen));
+
+    // 5. The plate behind: solid under the dragged card, nearly so under the others.
+    const Lift l = lift(st, editing);
+    // The opacity goes into the fill so the shadow is a plain shape's, blurred once and cached.
+    cell = cell.background(shape.fill(Theme::Surface::snapshotMaterial().opacity(l.plate))
+                               .shadow(views::ColorPair{gfx::Color{0, 0, 0, l.shadow}}, l.radius, 0, l.y));
+
+    // 6 to 8. The lifted look.
+    const double tilt = st.dragged ? s.dragTilt.get() : 0;
+    const double sc = scale(st, st.dragged && s.dragPulse.get());
+    const GridSize t = st.dragged ? s.dragTranslation.get() : GridSize{};
+    cell = cell.rotationEffect(tilt * std::numbers::pi / 180).scaleEffect(sc).offset(t.width, t.height);
+
+    // 10 and 11. The menu and the accessibility actions.
+    return CardMenu{.kind = &kind, .card = card, .editing = editing, .position = position, .count = count, .actions = actions}
+        .apply(std::move(cell));
+}
+
+View HideBadge::body(Ctx& cx, Local& local) const
+{
+    (void)cx;
+    const bool hovered = local.hovered.get();
+    const views::ColorPair idleDisc{gfx::Color{91 / 255.0, 95 / 255.0, 120 / 255.0, 0.92},
+                                    gfx::Color{155 / 255.0, 160 / 255.0, 191 / 255.0, 0.92}};
+    const views::ColorPair disc = hovered ? Theme::Status::critical().opacity(0.9) : idleDisc;
+    Observable<bool>* h = &local.hovered;
+    // The shadow is the rim's: the badge's outline, blurred once and cached.
+    return ZStack({Shape::circle().fill(Theme::Surface::raisedFill()).shadow(views::ColorPair{gfx::Color{0, 0, 0, 0.22}}, 3, 0, 1),
+                   Shape::circle().fill(disc).padding(1.5), Shape::capsule().fill(gfx::Color{1, 1, 1, 1}).frame(8, 2)})
+        .frame(size, size)
+        .animation(Theme::Motion::hover(), hovered)
+        .padding((hitSize - size) / 2)
+        .contentShape(Shape::circle())
+        .onHover([h](bool inside) { h->set(inside); })
+        .onTapGesture([action = action] { action(); })
+        .accessibilityLabel("Hide card");
+}
+
+} // namespace qelvane

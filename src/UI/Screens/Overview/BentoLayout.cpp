@@ -1,0 +1,101 @@
+#include "UI/Screens/Overview/BentoLayout.h"
+
+#include "Platform/Views/AnimationModifier.h"
+#include "Platform/Views/Node.h"
+#include "UI/DesignSystem/FrozenAnimation.h"
+#include "UI/DesignSystem/ThemeMotion.h"
+
+namespace qelvane {
+
+using namespace views;
+
+Size BentoLayout::sizeThatFits(const Proposal& proposal, const std::vector<LayoutSubview>&) const
+{
+    const double width = proposal.width && std::isfinite(*proposal.width) ? *proposal.width : GridMetrics::gridWidth;
+    return {width, m_height};
+}
+
+void BentoLayout::placeSubviews(const Rect& bounds, const std::vector<LayoutSubview>& subviews) const
+{
+    for (const LayoutSubview& child : subviews)
+        child.place({bounds.x, bounds.y}, UnitPoint::topLeading(), Proposal{bounds.width, bounds.height});
+}
+
+bool BentoLayout::sameAs(const Layout& other) const
+{
+    const auto* o = dynamic_cast<const BentoLayout*>(&other);
+    return o && o->m_height == m_height;
+}
+
+View bentoGrid(double height, Children children)
+{
+    return CustomLayout(std::make_shared<const BentoLayout>(height), std::move(children));
+}
+
+namespace {
+
+// One child centred on a point of the canvas at a fixed size.
+class PlacedAt final : public Layout {
+public:
+    explicit PlacedAt(GridFrame rect) : m_rect(rect) {}
+    Size sizeThatFits(const Proposal& proposal, const std::vector<LayoutSubview>&) const override
+    {
+        return proposal.replacingUnspecified({GridMetrics::gridWidth, m_rect.maxY()});
+    }
+    void placeSubviews(const Rect& bounds, const std::vector<LayoutSubview>& subviews) const override
+    {
+        for (const LayoutSubview& child : subviews)
+            child.place({bounds.x + m_rect.midX(), bounds.y + m_rect.midY()}, UnitPoint::center(),
+                        Proposal{m_rect.width, m_rect.height});
+    }
+    bool sameAs(const Layout& other) const override
+    {
+        const auto* o = dynamic_cast<const PlacedAt*>(&other);
+        return o && o->m_rect == m_rect;
+    }
+
+private:
+    GridFrame m_rect;
+};
+
+// Edits the transaction below it in updates where the rectangle changed.
+class BentoPlacedDesc final : public ViewDesc, public TransactionModifier {
+public:
+    BentoPlacedDesc(View content, GridFrame rect, double delay) : m_content{std::move(content)}, m_rect(rect), m_delay(delay) {}
+    std::span<const View> children() const override { return m_content; }
+    bool sameLayout(const ViewDesc&) const override { return true; }
+    void didUpdateNode(const ViewDesc& older, Node& node) const override
+    {
+        const auto* o = dynamic_cast<const BentoPlacedDesc*>(&older);
+        if (o && !(o->m_rect == m_rect))
+            views::detail::markValueChanged(node);
+    }
+    void modify(const Node& node, Transaction& t) const override
+    {
+        t = bentoTransaction(t, views::detail::valueChangedInThisUpdate(node), m_delay);
+    }
+
+private:
+    View m_content[1];
+    GridFrame m_rect;
+    double m_delay;
+};
+
+} // namespace
+
+Transaction bentoTransaction(const Transaction& incoming, bool rectChanged, double delay)
+{
+    if (!rectChanged || delay <= 0 || !incoming.animates())
+        return incoming;
+    Transaction t = incoming;
+    t.animation = FrozenAnimation::whileCapturing(Theme::Motion::reflow().delay(delay));
+    return t;
+}
+
+View bentoPlaced(View view, const GridFrame& rect, double delay)
+{
+    View placed = CustomLayout(std::make_shared<const PlacedAt>(rect), {view.frame(rect.width, rect.height)});
+    return View(std::make_shared<const BentoPlacedDesc>(std::move(placed), rect, delay));
+}
+
+} // namespace qelvane

@@ -1,0 +1,275 @@
+#include "UI/Screens/Overview/OverviewScreen.h"
+
+#include "App/Model/AppModel.h"
+#include "Core/Runtime/ShellLog.h"
+#include "Platform/Views/Ctx.h"
+#include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/InputModifiers.h"
+#include "Platform/Views/Shape.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Transition.h"
+#include "UI/DesignSystem/LayoutEditing.h"
+#include "UI/DesignSystem/LayoutQA.h"
+#include "UI/DesignSystem/ThemeMotion.h"
+#include "UI/DesignSystem/UIRuntime.h"
+#include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Overview/AddCardsTray.h"
+#include "UI/Screens/Overview/BentoActions.h"
+#include "UI/Screens/Overview/BentoCardCell.h"
+#include "UI/Screens/Overview/BentoLayout.h"
+#include "UI/Screens/Overview/EditHint.h"
+#include "UI/Screens/Overview/GapSlot.h"
+#include "UI/Screens/Overview/LayoutEditKeys.h"
+#include "UI/Screens/Overview/Layout/LayoutOps.h"
+#include "UI/Screens/Overview/Layout/LayoutStore.h"
+#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "UI/Screens/Overview/Layout/OverviewLayoutResolver.h"
+#include "UI/Screens/Overview/OverviewCardKeys.h"
+#include "UI/Screens/Overview/TrayMatch.h"
+
+#include <algorithm>
+
+namespace qelvane {
+
+using namespace views;
+
+OverviewScreen::Local::~Local()
+{
+    // A record still waiting is written now rather than lost.
+    if (pendingRecord)
+        std::exchange(pendingRecord, {})();
+}
+
+OverviewLayout OverviewScreen::displayed(const OverviewLayout& layout, const LayoutEditSession& session)
+{
+    OverviewLayout shown = layout;
+    if (const auto& order = session.dragOrder.get())
+        shown = LayoutOps::applying(*order, shown);
+    const auto& resizeID = session.resizeID.get();
+    const auto& resizeSize = session.resizeSize.get();
+    if (resizeID && resizeSize)
+        shown = LayoutOps::setting(*resizeSize, *resizeID, shown);
+    return shown;
+}
+
+double OverviewScreen::gridHeight(std::int64_t rows, const LayoutEditSession& session)
+{
+    const double base = rows < 1 ? 0 : GridMetrics::height(rows);
+    if (!session.interacting())
+        return base;
+    return std::max({base, session.dragStartFrame.get().maxY(), session.resizeStartFrame.get().maxY()});
+}
+
+std::vector<OverviewCardKind> OverviewScreen::trayKinds(const OverviewLayout& stored, const CardAvailability& availability)
+{
+    std::vector<OverviewCardKind> kinds;
+    for (const OverviewLayout::Card& card : stored.cards) {
+        if (!card.hidden || !availability.isAvailable(card.id))
+            continue;
+        if (const OverviewCardKind* kind = OverviewCardRegistry::kind(card.id))
+            kinds.push_back(kind->face(availability.isStandingIn(card.id)));
+    }
+    return kinds;
+}
+
+void OverviewScreen::logFrames(const BentoPacker::Result& result, GridPoint origin)
+{
+    if (!ShellLog::enabled() || result.reading.empty())
+        return;
+    for (const std::string& id : result.reading) {
+        const std::optional<GridFrame> f = result.frame(id);
+        if (!f)
+            continue;
+        const Rect frame{f->x + origin.x, f->y + origin.y, f->width, f->height};
+        LayoutQA::record(id, frame);
+        LayoutQA::record("grip." + id, Rect{frame.x + frame.width - 20, frame.y + frame.height - 20, 16, 16});
+        LayoutQA::record("badge." + id, Rect{frame.x - 7, frame.y - 7, 20, 20});
+        ShellLog::log([&] {
+            return ShellLog::format("layout frame %s %.0f %.0f %.0f %.0f", id.c_str(), frame.x, frame.y, frame.width, frame.height);
+        });
+    }
+}
+
+namespace {
+
+struct Placed {
+    double z = 0;
+    View view;
+};
+
+} // namespace
+
+View OverviewScreen::body(Ctx& cx, Local& local) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    if (!model)
+        return View();
+    // The grid's own reduce-motion flag counts like the system's.
+    const bool reduceMotion = cx.env<ReduceMotionKey>() || cx.env<LayoutForceReduceMotionKey>();
+    const bool isSnapshot = cx.env<IsSnapshotKey>();
+    MainLoop* loop = cx.env<UIRuntimeKey>().resolvedLoop();
+
+    LayoutEditSession* override = cx.env<LayoutSessionOverrideKey>();
+    LayoutEditSession& session = override ? *override : local.ownSession;
+    PanelNavigation& nav = model->navigation();
+    const bool editing = nav.editingLayout.get();
+    const OverviewLayout stored = LayoutStore(model->settings()).layout();
+    // Before the probe's first report availability is worked out here, so no unavailable card flashes in.
+    const CardAvailability availability = local.availability.get().value_or(CardAvailability(model->metrics()));
+    const OverviewLayout shown = displayed(stored, session);
+    const auto available = [&availability](const std::string& id) { return availability.isAvailable(id); };
+    const BentoPacker::Result result =
+        BentoPacker::pack(OverviewLayoutResolver::items(shown.cards, available, OverviewCardRegistry::all()), GridMetrics::columns);
+    const BentoActions actions = BentoActions::make(
+        {.session = &session, .model = model, .result = result, .reduceMotion = reduceMotion, .keyboardFocus = &local.keyboardFocus});
+    const bool interacting = session.interacting();
+    const double height = gridHeight(result.rows, session);
+
+    // The grid's children, back to front.
+    std::vector<Placed> placed;
+    if (editing) {
+        std::vector<GridRect> rects;
+        for (const auto& [id, rect] : result.rects)
+            rects.push_back(rect);
+        for (const GridRect& gap : BentoPacker::gaps(rects, result.columns, result.rows)) {
+            const GridFrame frame = GridMetrics::frame(gap);
+            placed.push_back({-2, bentoPlaced(GapSlot{}, frame, 0)
+                                      .transition(Transition::opacity().animation(Theme::Motion::fade()))
+                                      .id(Key(ShellLog::format("gap.%lld.%lld.%lld.%lld", static_cast<long long>(gap.col),
+                                                               static_cast<long long>(gap.row), static_cast<long long>(gap.cols),
+                                                               static_cast<long long>(gap.rows))))});
+        }
+    }
+    const auto count = static_cast<std::int64_t>(result.reading.size());
+    for (std::int64_t index = 0; index < count; ++index) {
+        const std::string& id = result.reading[static_cast<std::size_t>(index)];
+        const OverviewCardKind* kind = OverviewCardRegistry::kind(id);
+        if (!kind)
+            continue;
+        const auto card = std::find_if(shown.cards.begin(), shown.cards.end(), [&](const auto& c) { return c.id == id; });
+        const std::optional<GridFrame> slot = result.frame(id);
+        if (card == shown.cards.end() || !slot)
+            continue;
+        const BentoCardCell::State state = BentoCardCell::state(id, editing, reduceMotion, session);
+        const double layer = 0;
+        View cell = BentoCardCell{.kind = kind->face(availability.isStandingIn(id)),
+                                  .card = *card,
+                                  .context = CardContext{.size = card->size, .rank = index, .playEntrance = playEntrance, .height = slot->height},
+                                  .frame = *slot,
+                                  .position = index,
+                                  .count = count,
+                                  .editing = editing,
+                                  .session = &session,
+                                  .actions = actions,
+                                  .reflowLayer = layer};
+        cell = View(TrayMatch{std::move(cell), id, local.trayNamespace, TrayMatch::Role::card})
+                   .transition(Transition::scale(0.86).combined(Transition::opacity()));
+        placed.push_back({BentoCardCell::zOrder(state, layer), bentoPlaced(std::move(cell), *slot, 0).id(Key(id))});
+    }
+    if (const auto& dragID = session.dragID.get()) {
+        if (const std::optional<GridFrame> landing = result.frame(*dragID)) {
+            placed.push_back({-1, bentoPlaced(DropPlaceholder{}, *landing, 0)
+                                      .transition(Transition::opacity().animation(Theme::Motion::fade()))
+                                      .id(Key(ShellLog::format("drop.%.0f.%.0f.%.0f.%.0f", landing->x, landing->y, landing->width,
+                                                               landing->height)))});
+        }
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.z < b.z; });
+    std::vector<View> children;
+    for (Placed& p : placed)
+        children.push_back(std::move(p.view));
+
+    LayoutEditSession* sessionPtr = &session;
+    Observable<std::optional<CardAvailability>>* availabilityState = &local.availability;
+    View grid = bentoGrid(height, Children(std::move(children)))
+                    .coordinateSpace("bento")
+                    .background(CardAvailabilityProbe{[availabilityState](const CardAvailability& reported) {
+                        if (availabilityState->peek() != reported)
+                            availabilityState->set(reported);
+                    }})
+                    .onGeometryChange([sessionPtr](const Rect& frame) {
+                        const GridPoint old = sessionPtr->bentoOrigin;
+                        LayoutQA::shiftCards(frame.x - old.x, frame.y - old.y);
+                        sessionPtr->bentoOrigin = {frame.x, frame.y};
+                    });
+
+    View hint = layoutQAFrame(EditHint{}, "hint").transition(Transition::opacity().combined(Transition::offset(0, -6)));
+    View tray = View(AddCardsTray{trayKinds(stored, availability), actions, local.trayNamespace, 3})
+                    .transition(Transition::opacity().combined(Transition::offset(0, 8)));
+    View column = VStack(HAlign::leading, 0, {when(editing, std::move(hint)), std::move(grid), when(editing, std::move(tray))})
+                      .padding(EdgeInsets{4, 0, editing ? 6.0 : 0.0, 0})
+                      // Behind everything, so only a tap that no card takes lands here.
+                      .background(Shape::rect()
+                                      .fill(gfx::Color{0, 0, 0, 0})
+                                      .contentShape(Shape::rect())
+                                      .onTapGesture([editing, end = actions.endEditing] {
+                                          if (editing)
+                                              end();
+                                      })
+                                      .accessibilityHidden());
+
+    // Keys reach the grid first while editing; whatever it leaves goes on (an unused Escape closes the panel).
+    column = View(std::make_shared<const FocusableDesc>(std::move(column), editing && !isSnapshot, std::function<void(bool)>{},
+                                                        &local.keyboardFocus))
+                 .onKeyPress([editing, actions, sessionPtr](const InputEvent& e) {
+                     if (!editing || e.kind != InputEvent::Kind::keyDown)
+                         return false;
+                     switch (e.key) {
+                     case 0x01000000: // Escape
+                     case 0x01000004: // Return
+                     case 0x01000005: // Enter
+                         actions.endEditing();
+                         return true;
+                     case 0x01000007: // Delete
+                     case 0x01000003: // Backspace
+                         if (const auto& selected = sessionPtr->selectedID.peek())
+                             actions.hide(*selected);
+                         return true;
+                     default:
+                         return false;
+                     }
+                 });
+
+    Local* state = &local;
+    const auto editModeChanged = [state, sessionPtr, loop, result](bool on) {
+        if (on) {
+            state->keyboardFocus.set(true);
+            if (ShellLog::enabled() && loop) {
+                const GridPoint originNow = sessionPtr->bentoOrigin;
+                state->pendingRecord = [result, originNow] { logFrames(result, originNow); };
+                state->frameRecord = loop->postAfter(durationFromSeconds(frameRecordDelay), [state, sessionPtr, result] {
+                    state->pendingRecord = {};
+                    logFrames(result, sessionPtr->bentoOrigin);
+                });
+            }
+        } else {
+            sessionPtr->endInteraction();
+            sessionPtr->selectedID.set(std::nullopt);
+            state->keyboardFocus.set(false);
+        }
+    };
+
+    return column.environment<OverviewReturningKey>(returning)
+        .environment<LayoutEditingKey>(editing)
+        .onAppear([editModeChanged, editing] {
+            if (editing)
+                editModeChanged(true);
+        })
+        .onChange(editing, [editModeChanged](bool, bool now) { editModeChanged(now); })
+        .onChange(result, [editing, sessionPtr](const BentoPacker::Result&, const BentoPacker::Result& now) {
+            if (editing && !sessionPtr->interacting())
+                logFrames(now, sessionPtr->bentoOrigin);
+        })
+        .onChange(interacting, [editing, sessionPtr, result](bool, bool now) {
+            if (editing && !now)
+                logFrames(result, sessionPtr->bentoOrigin);
+        })
+        .onDisappear([sessionPtr, model, isSnapshot] {
+            sessionPtr->endInteraction();
+            // Leaving the Overview page ends edit mode; a still leaves the flag as it was.
+            if (!isSnapshot && model->navigation().editingLayout.peek())
+                model->navigation().editingLayout.set(false);
+        });
+}
+
+} // namespace qelvane

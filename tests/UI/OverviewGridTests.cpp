@@ -1,0 +1,325 @@
+#include "PanelRootHarness.h"
+#include "Metrics/Providers/MetricsFixture.h"
+#include "Metrics/Store/MetricsStore.h"
+#include "Platform/Views/Transaction.h"
+#include "UI/Screens/Overview/BentoCardCell.h"
+#include "UI/Screens/Overview/BentoLayout.h"
+#include "UI/Screens/Overview/LayoutEditKeys.h"
+#include "UI/Screens/Overview/Layout/LayoutEditSession.h"
+#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "UI/Screens/Overview/OverviewScreen.h"
+#include "UI/Screens/Overview/Layout/LayoutStore.h"
+#include "Platform/Views/Shape.h"
+#include "Platform/Views/Stack.h"
+#include "UI/DesignSystem/LayoutQA.h"
+#include "UI/DesignSystem/ThemeMotion.h"
+
+#include <gtest/gtest.h>
+
+namespace qelvane {
+namespace {
+
+using namespace views;
+using uitest::CapturedShellLog;
+using uitest::PanelHarness;
+
+TEST(BentoLayoutTest, TheCanvasTakesTheOfferedWidthOr352AndAlwaysItsHeight)
+{
+    const BentoLayout layout(216);
+    EXPECT_EQ(layout.sizeThatFits(Proposal{}, {}), (Size{352, 216}));
+    EXPECT_EQ(layout.sizeThatFits(Proposal{400.0, 10.0}, {}), (Size{400, 216}));
+}
+
+TEST(BentoLayoutTest, APlacedCardIsCentredOnItsRectangleAtItsSize)
+{
+    uitest::FormHarness h;
+    Node* box = nullptr;
+    h.mountAt(bentoGrid(160, {bentoPlaced(Shape::rect().fill(gfx::Color{1, 0, 0, 1}).id(Key(std::string("card"))),
+                                           GridFrame{180, 0, 172, 160}, 0)}),
+              Size{352, 160});
+    box = uitest::FormHarness::find(*h.host->root(), [](Node& n) { return n.key() == Key(std::string("card")); });
+    ASSERT_NE(box, nullptr);
+    const Rect frame = box->presentedWindowFrame();
+    EXPECT_DOUBLE_EQ(frame.x + frame.width / 2, 266);
+    EXPECT_DOUBLE_EQ(frame.y + frame.height / 2, 80);
+    EXPECT_DOUBLE_EQ(frame.width, 172);
+    EXPECT_DOUBLE_EQ(frame.height, 160);
+}
+
+TEST(BentoLayoutTest, TheDelayReplacesTheAnimationOnlyWhenTheRectangleChangesUnderAnAnimation)
+{
+    const Animation spring = Theme::Motion::snappy();
+    const Transaction animated{spring, false};
+    const Transaction none{};
+    const Transaction disabled{spring, true};
+
+    const Transaction delayed = bentoTransaction(animated, true, 0.12);
+    ASSERT_TRUE(delayed.animation);
+    EXPECT_EQ(*delayed.animation, Theme::Motion::reflow().delay(0.12));
+    EXPECT_EQ(*bentoTransaction(animated, true, 0).animation, spring) << "no delay keeps the change's own animation";
+    EXPECT_EQ(*bentoTransaction(animated, false, 0.12).animation, spring) << "an unchanged rectangle keeps it too";
+    EXPECT_FALSE(bentoTransaction(none, true, 0.12).animation) << "no animation: the card moves at once";
+    EXPECT_TRUE(bentoTransaction(disabled, true, 0.12).disablesAnimations);
+    EXPECT_EQ(*bentoTransaction(disabled, true, 0.12).animation, spring);
+}
+
+TEST(OverviewScreenTest, GridHeightFollowsTheRowsAndKeepsALiftedCardsStartFrame)
+{
+    LayoutEditSession session;
+    EXPECT_EQ(OverviewScreen::gridHeight(0, session), 0);
+    EXPECT_EQ(OverviewScreen::gridHeight(1, session), 20);
+    EXPECT_EQ(OverviewScreen::gridHeight(8, session), 216);
+
+    // Lifted from the bottom row while the live order packs shorter: the grid keeps the card's bottom.
+    session.dragID.set("cpu");
+    session.dragStartFrame.set({0, 196, 112, 76});
+    EXPECT_EQ(OverviewScreen::gridHeight(6, session), 272);
+    EXPECT_EQ(OverviewScreen::gridHeight(12, session), GridMetrics::height(12));
+    // Once dropped the start frame no longer counts.
+    session.endInteraction();
+    EXPECT_EQ(OverviewScreen::gridHeight(6, session), GridMetrics::height(6));
+}
+
+TEST(OverviewScreenTest, TheShownLayoutCarriesTheLiveOrderAndTheSnapSize)
+{
+    OverviewLayout layout;
+    layout.cards = {{"cpu", CardSize::medium, false}, {"memory", CardSize::medium, false}, {"heat", CardSize::small, false}};
+    LayoutEditSession session;
+    EXPECT_EQ(OverviewScreen::displayed(layout, session), layout);
+    session.dragOrder.set(std::vector<std::string>{"memory", "cpu"});
+    session.resizeID.set("heat");
+    EXPECT_EQ(OverviewScreen::displayed(layout, session).cards[0].id, "memory") << "the order first";
+    EXPECT_EQ(OverviewScreen::displayed(layout, session).cards[2].size, CardSize::small) << "no snap size yet";
+    session.resizeSize.set(CardSize::wide);
+    EXPECT_EQ(OverviewScreen::displayed(layout, session).cards[2].size, CardSize::wide);
+}
+
+TEST(OverviewScreenTest, TheTrayOffersHiddenAvailableKnownCardsInStoredOrderAsDisplayed)
+{
+    OverviewLayout stored;
+    stored.cards = {{"weather", CardSize::wide, true}, {"cpu", CardSize::medium, false}, {"gpu", CardSize::small, true},
+                    {"bogus", CardSize::small, true}, {"battery", CardSize::small, true}};
+    CardAvailability availability;
+    availability.unavailable = {"gpu"};
+    availability.standIns = {"battery"};
+    const std::vector<OverviewCardKind> kinds = OverviewScreen::trayKinds(stored, availability);
+    ASSERT_EQ(kinds.size(), 2u);
+    EXPECT_EQ(kinds[0].id, "weather");
+    EXPECT_EQ(kinds[1].id, "battery");
+    EXPECT_EQ(kinds[1].title, "Uptime") << "the stand-in's face";
+    EXPECT_FALSE(kinds[1].trayPreview.has_value());
+}
+
+TEST(OverviewScreenTest, TheFrameRecordLogsEachCardInWindowPoints)
+{
+    CapturedShellLog log;
+    ScopedLogSink scope{log};
+    LayoutQA::clear();
+    const BentoPacker::Result result = BentoPacker::pack({{"cpu", {3, 6}}, {"memory", {3, 6}}}, 6);
+    OverviewScreen::logFrames(result, {12, 148});
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0], "layout frame cpu 12 148 172 160");
+    EXPECT_EQ(log.lines[1], "layout frame memory 192 148 172 160");
+    EXPECT_EQ(LayoutQA::frames().at("cpu"), (Rect{12, 148, 172, 160}));
+    EXPECT_EQ(LayoutQA::frames().at("grip.cpu"), (Rect{164, 288, 16, 16}));
+    EXPECT_EQ(LayoutQA::frames().at("badge.cpu"), (Rect{5, 141, 20, 20}));
+    LayoutQA::clear();
+}
+
+TEST(BentoCardCellTest, StateTable)
+{
+    struct Case {
+        const char* what;
+        bool editing;
+        bool reduce;
+        std::optional<std::string> drag, resize, selected, landed;
+        BentoCardCell::State state;
+        BentoCardCell::Lift lift;
+        double z;
+    };
+    using S = BentoCardCell::State;
+    using L = BentoCardCell::Lift;
+    const Case cases[] = {
+        {"outside edit mode, even selected", false, false, {}, {}, "cpu", {}, S{}, L{}, 0.5},
+        {"outside edit mode with a drag still set: no plate", false, false, "memory", {}, {}, {}, S{}, L{}, 0.5},
+        {"idle", true, false, {}, {}, {}, {}, S{.wobbling = true}, L{}, 0.5},
+        {"idle, reduce motion", true, true, {}, {}, {}, {}, S{}, L{}, 0.5},
+        {"selected", true, false, {}, {}, "cpu", {}, S{.selected = true, .wobbling = true}, L{}, 0.5},
+        {"another card dragged", true, false, "memory", {}, {}, {}, S{.wobbling = true, .anotherDragged = true}, L{0.9, 0, 0, 0}, 0.5},
+        {"dragged and selected", true, false, "cpu", {}, "cpu", {}, S{.dragged = true, .selected = true}, L{1, 0.28, 18, 12}, 3},
+        {"resized", true, false, {}, "cpu", {}, {}, S{.resized = true}, L{}, 2},
+        {"landed", true, false, {}, {}, {}, "cpu", S{.landed = true, .wobbling = true}, L{}, 0.5},
+    };
+    for (const Case& c : cases) {
+        LayoutEditSession session;
+        session.dragID.set(c.drag);
+        session.resizeID.set(c.resize);
+        session.selectedID.set(c.selected);
+        session.landedID.set(c.landed);
+        const S s = BentoCardCell::state("cpu", c.editing, c.reduce, session);
+        EXPECT_EQ(s, c.state) << c.what;
+        EXPECT_EQ(BentoCardCell::lift(s, c.editing), c.lift) << c.what;
+        EXPECT_EQ(BentoCardCell::zOrder(s, 0.5), c.z) << c.what;
+    }
+    const S dragged{.dragged = true};
+    EXPECT_EQ(BentoCardCell::scale(dragged, false), 1.04);
+    EXPECT_EQ(BentoCardCell::scale(dragged, true), 1.065);
+    EXPECT_EQ(BentoCardCell::scale(S{}, true), 1);
+}
+
+TEST(BentoCardCellTest, TheChromeSpeaksTheStoredSizeAndCountsFromOne)
+{
+    EXPECT_EQ(BentoCardCell::accessibilityLabel("CPU", CardSize::medium, 0, 7), "CPU card, medium, 1 of 7");
+    EXPECT_EQ(BentoCardCell::accessibilityLabel("Qel Report", CardSize::wide, 6, 7), "Qel Report card, wide, 7 of 7");
+}
+
+// The Overview screen alone, with the snapshot model, shown or not, below a strip of a chosen height.
+struct ScreenHarness : PanelHarness {
+    Observable<bool> shown{true};
+    Observable<double> above{0.0};
+    LayoutEditSession session;
+
+    struct Shell {
+        Observable<bool>* shown;
+        Observable<double>* above = nullptr;
+        bool operator==(const Shell&) const = default;
+        View body(Ctx&) const
+        {
+            const double strip = above ? above->get() : 0;
+            return VStack(HAlign::leading, 0, {Shape::rect().fill(gfx::Color{0, 0, 0, 0}).frame(352, strip),
+                                               when(shown->get(), OverviewScreen{}), Spacer(0)})
+                .frame(352, 900, Alignment::topLeading());
+        }
+    };
+
+    void show(bool snapshot = false)
+    {
+        mountAt(Shell{&shown, &above}, Size{352, 900},
+                env(snapshot).with<LayoutSessionOverrideKey>(&session));
+    }
+    std::vector<std::string> labels() const
+    {
+        std::vector<std::string> out;
+        const std::function<void(const std::vector<SemanticElement>&)> walk = [&](const std::vector<SemanticElement>& es) {
+            for (const auto& e : es) {
+                out.push_back(e.label);
+                walk(e.children);
+            }
+        };
+        walk(semanticsOf(*host));
+        return out;
+    }
+};
+
+TEST(OverviewScreenTest, EditModeRecordsTheFramesAfterEightTenthsOfASecondAndTheyFollowTheGrid)
+{
+    CapturedShellLog log;
+    ScopedLogSink scope{log};
+    LayoutQA::clear();
+    ScreenHarness h;
+    h.above.set(12);
+    h.nav().editingLayout.set(true);
+    h.show();
+    const auto frameLines = [&] {
+        return std::ranges::count_if(log.lines, [](const std::string& l) { return l.starts_with("layout frame "); });
+    };
+    h.pass(std::chrono::milliseconds(700));
+    EXPECT_EQ(frameLines(), 0);
+    h.pass(std::chrono::milliseconds(150));
+    EXPECT_EQ(frameLines(), 8) << "one line per card";
+    // Below a 12 pt strip, the 4 pt top padding and the 24 pt hint: the grid starts at y 40.
+    EXPECT_NE(std::ranges::find(log.lines, "layout frame cpu 0 40 172 160"), log.lines.end());
+    ASSERT_TRUE(LayoutQA::frames().contains("cpu"));
+
+    // The grid moving down 10 pt takes the recorded frames along.
+    h.above.set(22);
+    h.settle();
+    EXPECT_EQ(LayoutQA::frames().at("cpu"), (Rect{0, 50, 172, 160}));
+    EXPECT_EQ(LayoutQA::frames().at("badge.cpu"), (Rect{-7, 43, 20, 20}));
+    LayoutQA::clear();
+}
+
+TEST(OverviewScreenTest, ATapOnEmptyGridSpaceEndsEditingAndDoesNothingOutsideIt)
+{
+    ScreenHarness h;
+    h.nav().editingLayout.set(true);
+    h.show();
+    h.click({200, 2}); // the top padding, no card there
+    EXPECT_FALSE(h.nav().editingLayout.peek());
+    h.click({200, 2});
+    EXPECT_FALSE(h.nav().editingLayout.peek());
+    EXPECT_FALSE(h.nav().detail.peek().has_value());
+}
+
+TEST(OverviewScreenTest, LeavingThePageEndsEditingExceptInAStill)
+{
+    for (const bool still : {false, true}) {
+        ScreenHarness h;
+        h.nav().editingLayout.set(true);
+        h.session.dragID.set("cpu");
+        h.show(still);
+        h.shown.set(false);
+        h.settle();
+        EXPECT_EQ(h.nav().editingLayout.peek(), still) << still;
+        EXPECT_FALSE(h.session.dragID.peek().has_value()) << "the interaction ends either way";
+    }
+}
+
+TEST(OverviewScreenTest, EscapeInEditModeEndsEditingAndIsUsed)
+{
+    ScreenHarness h;
+    h.nav().editingLayout.set(true);
+    h.show();
+    InputEvent esc;
+    esc.kind = InputEvent::Kind::keyDown;
+    esc.key = KeyboardShortcut::escapeKey;
+    EXPECT_TRUE(h.host->handle(esc));
+    h.settle();
+    EXPECT_FALSE(h.nav().editingLayout.peek());
+    EXPECT_FALSE(h.host->handle(esc)) << "outside edit mode the key goes on";
+}
+
+TEST(OverviewScreenTest, AnUnavailableCardNeverShowsNotEvenAtTheFirstEvaluation)
+{
+    ScreenHarness h;
+    MetricsSnapshot sample = MetricsFixtures::snapshot(MetricsFixture::normal);
+    sample.gpu.reset();
+    h.model->metrics().apply(sample, MetricKinds::gpu, true);
+    h.size = Size{352, 900};
+    h.host = std::make_unique<Host>(View(ScreenHarness::Shell{&h.shown, &h.above}), h.env().with<UIRuntimeKey>(UIRuntime::on(h.loop, h.clock)));
+    h.host->update(*h.size); // one update only
+    const auto labels = h.labels();
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "CPU"), labels.end());
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), "GPU"), labels.end());
+}
+
+TEST(OverviewScreenTest, EditModeSelectsFromTheMenuAndHidesWithTheBadge)
+{
+    ScreenHarness h;
+    h.show();
+    // A secondary click opens the card's menu; "Edit Layout" starts edit mode with the card selected.
+    std::optional<ContextMenuRequest> menu;
+    h.host->setContextMenuPresenter([&](const ContextMenuRequest& r) { menu = r; });
+    InputEvent right;
+    right.kind = InputEvent::Kind::pointerDown;
+    right.button = InputEvent::Button::secondary;
+    right.position = right.globalPosition = {80, 80};
+    h.host->handle(right);
+    right.kind = InputEvent::Kind::pointerUp;
+    h.host->handle(right);
+    ASSERT_TRUE(menu);
+    ASSERT_FALSE(menu->items.empty());
+    EXPECT_EQ(menu->items[0].title, "Edit Layout");
+    menu->items[0].action();
+    h.settle();
+    EXPECT_TRUE(h.nav().editingLayout.peek());
+    EXPECT_EQ(h.session.selectedID.peek(), "cpu");
+
+    // The badge sits 7 pt outside the card's top-leading corner: a click there hides the card.
+    h.click({3, 4 + 3});
+    EXPECT_EQ(std::ranges::count(LayoutStore(h.model->settings()).hiddenIDs(), "cpu"), 1);
+    EXPECT_EQ(h.session.selectedID.peek(), "memory") << "the selection moves on to the next card";
+}
+
+} // namespace
+} // namespace qelvane
