@@ -2,6 +2,7 @@
 
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Metrics/Store/MetricsStore.h"
+#include "Platform/Views/EnvironmentKeys.h"
 #include "Platform/Views/Semantics.h"
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/Stack.h"
@@ -108,6 +109,31 @@ TEST(MetricCardViewTest, CardsWithoutTheirPartDrawNothing)
     EXPECT_TRUE(h.labels().empty());
     h.show(MemoryCard{CardContext{.size = CardSize::medium}});
     EXPECT_TRUE(h.labels().empty());
+}
+
+TEST(MetricCardViewTest, UnderReduceMotionNothingRepaintsBetweenSamples)
+{
+    CardHarness h;
+    View cards = VStack(HAlign::leading, 8, {
+        View(CPUCard{CardContext{.size = CardSize::large, .playEntrance = true, .height = 216}}).frame(352, 216),
+        View(MemoryCard{CardContext{.size = CardSize::medium, .playEntrance = true}}).frame(172, 160),
+        View(NetworkCard{CardContext{.size = CardSize::wide, .playEntrance = true}}).frame(352, 76),
+        View(GPUCard{CardContext{.size = CardSize::small, .playEntrance = true}}).frame(112, 104),
+    });
+    h.mountAt(std::move(cards).environment<ReduceMotionKey>(true), Size{352, 600}, h.env());
+    h.pass(std::chrono::seconds(2));
+    for (int sample = 0; sample < 3; ++sample) {
+        h.sample(MetricKinds::all, [&](MetricsSnapshot& s) {
+            s.timestamp = s.timestamp.addingSeconds(2);
+            s.cpu.total = sample % 2 ? 0.2 : 0.8;
+            s.network.downBps = 1000.0 * (sample + 1);
+        });
+        EXPECT_GT(h.host->takeDamage().width, 0) << "a sample repaints";
+        h.pass(std::chrono::seconds(1));
+        EXPECT_FALSE(h.host->needsUpdate());
+        const Rect damage = h.host->takeDamage();
+        EXPECT_TRUE(damage.width <= 0 || damage.height <= 0) << "repainted between samples at sample " << sample;
+    }
 }
 
 TEST(MetricCardViewTest, TheRegistryMakesTheMetricCardsInEverySize)
