@@ -9,6 +9,7 @@
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
 #include "Metrics/Store/MetricsStore.h"
 
+#include "Platform/Views/EnvironmentKeys.h"
 #include "Platform/Views/Text.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,35 @@ TEST(OverviewCardTest, ACardWithoutADetailIsNoButtonAndHasOnlyItsLabel)
     EXPECT_FALSE(elements[0].press);
     h.click({86, 100});
     EXPECT_FALSE(h.nav().detail.get().has_value());
+}
+
+// Content that notes what `CardReturningKey` tells it.
+struct ReturningProbe {
+    bool* seen;
+    bool operator==(const ReturningProbe&) const = default;
+    View body(Ctx& cx) const
+    {
+        *seen = cx.env<CardReturningKey>();
+        return Text("probe");
+    }
+};
+
+TEST(OverviewCardTest, OnlyTheCardReturnedFromIsToldSoAndNotUnderReduceMotion)
+{
+    struct Case {
+        std::optional<MetricDetail> metric;
+        bool reduceMotion;
+        bool told;
+    };
+    const Case cases[] = {{MetricDetail::cpu, false, true}, {MetricDetail::memory, false, false}, {MetricDetail::cpu, true, false}};
+    for (const Case& c : cases) {
+        CardHarness h;
+        bool seen = false;
+        View card = OverviewCard{.metric = c.metric, .alert = std::nullopt, .content = ReturningProbe{&seen}};
+        h.mountAt(std::move(card).frame(172, 160), Size{172, 160},
+                  h.env().with<OverviewReturningKey>(MetricDetail::cpu).with<ReduceMotionKey>(c.reduceMotion));
+        EXPECT_EQ(seen, c.told) << (c.metric ? detailKey(*c.metric) : "none") << ' ' << c.reduceMotion;
+    }
 }
 
 TEST(CardAvailabilityTest, EqualSetsCompareEqualAndTheModelsKindsAreAllAvailable)

@@ -1,6 +1,7 @@
 #include "PanelRootHarness.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Metrics/Store/MetricsStore.h"
+#include "Platform/Views/ManualAnimationClock.h"
 #include "Platform/Views/Transaction.h"
 #include "UI/Screens/Overview/BentoCardCell.h"
 #include "UI/Screens/Overview/BentoLayout.h"
@@ -61,6 +62,59 @@ TEST(BentoLayoutTest, TheDelayReplacesTheAnimationOnlyWhenTheRectangleChangesUnd
     EXPECT_FALSE(bentoTransaction(none, true, 0.12).animation) << "no animation: the card moves at once";
     EXPECT_TRUE(bentoTransaction(disabled, true, 0.12).disablesAnimations);
     EXPECT_EQ(*bentoTransaction(disabled, true, 0.12).animation, spring);
+}
+
+// A card at a rectangle that the test moves, with a delay, on a manual clock.
+struct MovingCard {
+    Observable<GridFrame>* rect;
+    double delay = 0;
+    bool operator==(const MovingCard&) const = default;
+    View body(Ctx&) const
+    {
+        return bentoGrid(200, {bentoPlaced(Shape::rect().fill(gfx::Color{1, 0, 0, 1}).id(Key(std::string("card"))), rect->get(), delay)});
+    }
+};
+
+TEST(BentoLayoutTest, ADelayedCardStartsMovingLateOnlyInAnAnimatedChangeOfItsRectangle)
+{
+    struct Case {
+        double delay;
+        bool animated;
+        double xAt0_1; // the card's x 0.1 s after the change
+    };
+    const Case cases[] = {
+        {0.12, true, 0},    // held back: still where it was
+        {0, true, -1},      // moving at once (somewhere between)
+        {0.12, false, 180}, // no animation: there at once
+    };
+    for (const Case& c : cases) {
+        uitest::FormHarness h;
+        Observable<GridFrame> rect{GridFrame{0, 0, 172, 160}};
+        auto clock = std::make_shared<ManualAnimationClock>(0);
+        h.size = Size{352, 200};
+        h.host = std::make_unique<Host>(View(MovingCard{&rect, c.delay}));
+        h.host->setClock(clock);
+        h.settle();
+        if (c.animated)
+            withAnimation(Theme::Motion::snappy(), [&] { rect.set({180, 0, 172, 160}); });
+        else
+            rect.set({180, 0, 172, 160});
+        h.settle();
+        clock->setTime(0.1);
+        h.settle();
+        Node* card = uitest::FormHarness::find(*h.host->root(), [](Node& n) { return n.key() == Key(std::string("card")); });
+        ASSERT_NE(card, nullptr);
+        const double x = card->presentedWindowFrame().x;
+        if (c.xAt0_1 < 0) {
+            EXPECT_GT(x, 1) << c.delay;
+            EXPECT_LT(x, 179) << c.delay;
+        } else {
+            EXPECT_NEAR(x, c.xAt0_1, 0.01) << c.delay << ' ' << c.animated;
+        }
+        clock->setTime(3);
+        h.settle();
+        EXPECT_NEAR(card->presentedWindowFrame().x, 180, 0.01);
+    }
 }
 
 TEST(OverviewScreenTest, GridHeightFollowsTheRowsAndKeepsALiftedCardsStartFrame)
@@ -192,10 +246,22 @@ struct ScreenHarness : PanelHarness {
         }
     };
 
+    // Animations run on this clock from the first update, so a test decides when they have played.
+    std::shared_ptr<ManualAnimationClock> animations = std::make_shared<ManualAnimationClock>(0);
+
     void show(bool snapshot = false)
     {
-        mountAt(Shell{&shown, &above}, Size{352, 900},
-                env(snapshot).with<LayoutSessionOverrideKey>(&session));
+        size = Size{352, 900};
+        host = std::make_unique<Host>(View(Shell{&shown, &above}), env(snapshot)
+                                                                      .with<LayoutSessionOverrideKey>(&session)
+                                                                      .with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
+        host->setClock(animations);
+        settle();
+    }
+    void playAnimations()
+    {
+        animations->advanceBy(2);
+        settle();
     }
     std::vector<std::string> labels() const
     {
@@ -318,9 +384,11 @@ TEST(OverviewScreenTest, EditModeSelectsFromTheMenuAndHidesWithTheBadge)
     h.settle();
     EXPECT_TRUE(h.nav().editingLayout.peek());
     EXPECT_EQ(h.session.selectedID.peek(), "cpu");
+    h.playAnimations(); // the chrome has faded in
 
-    // The badge sits 7 pt outside the card's top-leading corner: a click there hides the card.
-    h.click({3, 4 + 3});
+    // The 20 pt badge is centred 3 pt inside the card's top-leading corner, which lies below the 4 pt top
+    // padding and the 24 pt hint.
+    h.click({3, 4 + 24 + 3});
     EXPECT_EQ(std::ranges::count(LayoutStore(h.model->settings()).hiddenIDs(), "cpu"), 1);
     EXPECT_EQ(h.session.selectedID.peek(), "memory") << "the selection moves on to the next card";
 }

@@ -47,7 +47,24 @@ bool ShadowCache::drawShapeShadow(gfx::Canvas& canvas, const Node& node, const g
     }
     const double pad = it->padding;
     const Size drawn = it->image.sizePoints();
-    canvas.drawImage(it->image, {offset.x - pad, offset.y - pad, drawn.width, drawn.height});
+    const Rect at{offset.x - pad, offset.y - pad, drawn.width, drawn.height};
+    // A blurred shadow turned by a few degrees (a jiggling card) looks the same upright about its centre,
+    // and upright on whole device pixels it is copied instead of resampled.
+    const gfx::AffineTransform user = canvas.transform();
+    const double turn = std::atan2(user.b, user.a);
+    const std::optional<gfx::AffineTransform> back = user.inverted();
+    if (turn != 0 && std::abs(turn) < kUprightTurn && back) {
+        const gfx::AffineTransform device = canvas.userToDeviceTransform();
+        const double toDevice = device.averageScale() / user.averageScale(); // device pixels per canvas point
+        const Point centre = device.map({at.x + at.width / 2, at.y + at.height / 2});
+        const Size px{std::round(drawn.width * scale), std::round(drawn.height * scale)};
+        const Point corner{std::round(centre.x - px.width / 2), std::round(centre.y - px.height / 2)};
+        gfx::CanvasStateSaver saver(canvas);
+        canvas.concat(*back);
+        canvas.drawImage(it->image, {corner.x / toDevice, corner.y / toDevice, px.width / toDevice, px.height / toDevice});
+        return true;
+    }
+    canvas.drawImage(it->image, at);
     return true;
 }
 

@@ -37,6 +37,9 @@ private:
         double padding;
     };
     static constexpr std::size_t kCapacity = 64;
+    // Shadows turned by less than this (radians, 2 degrees; a jiggling card turns up to 1.6) are drawn
+    // upright about their centre.
+    static constexpr double kUprightTurn = 0.035;
     std::list<Entry> m_entries; // most recently used first
     std::size_t m_misses = 0;
 };

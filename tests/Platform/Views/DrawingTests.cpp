@@ -132,6 +132,27 @@ TEST(Drawing, ShadowsFallOffBelowAndAreCachedForShapes) {
     EXPECT_NEAR(cached.near, group.near, 0.05) << "both ways draw the same shadow";
 }
 
+TEST(Drawing, ACachedShadowTurnedByAFewDegreesMatchesTheTurnedGroupsShadow) {
+    // Drawn upright about its centre on whole pixels (cheap), the cached blur of a jiggling card stays within
+    // a few percent of the exactly turned one.
+    const View shape = Shape::roundedRect(6).fill(gfx::Color::white()).frame(40, 20);
+    const View group = ZStack({shape, Shape::rect().fill(gfx::Color::clear()).frame(1, 1)});
+    for (const double degrees : {1.5, -1.0, 5.0}) {
+        const auto shadowed = [&](const View& v) {
+            Host host(v.shadow(gfx::Color::black(), 4, 0, 3).rotationEffect(degrees * M_PI / 180).padding(20));
+            host.update(Proposal{});
+            auto img = gfx::Image::createForPoints({80, 60}, 2);
+            gfx::RasterCanvas canvas(*img, gfx::CanvasOrientation::yDown);
+            host.draw(canvas);
+            return img;
+        };
+        const auto cached = shadowed(shape);
+        const auto turned = shadowed(group);
+        for (const auto& [x, y] : {std::pair{40.0, 42.5}, {40.0, 46.0}, {22.0, 40.0}, {58.0, 40.0}, {40.0, 50.0}})
+            EXPECT_NEAR(probe(*cached, x, y).a, probe(*turned, x, y).a, 0.06) << degrees << " at " << x << ',' << y;
+    }
+}
+
 TEST(Drawing, RendererUsesTheIdealSizeAndRefusesEmptyViews) {
     const auto img = render(Shape::rect().fill(kRed).frame(10.2, 5), ColorScheme::light, 2);
     ASSERT_TRUE(img);

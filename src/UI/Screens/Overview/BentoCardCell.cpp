@@ -49,7 +49,8 @@ struct EditChrome {
         const auto hide = actions.hide;
         const std::string cardID = id;
 
-        View surface = card.fill(gfx::Color{1, 1, 1, 0.001}).contentShape(card).onTapGesture([select, cardID] {
+        // Takes hits in the card's shape and draws nothing.
+        View surface = Spacer(0).frame(View::Flex{.maxWidth = kInfinity, .maxHeight = kInfinity}).contentShape(card).onTapGesture([select, cardID] {
             if (select)
                 select(cardID);
         });
@@ -168,9 +169,10 @@ View BentoCardCell::body(Ctx& cx) const
 
     // 5. The plate behind: solid under the dragged card, nearly so under the others.
     const Lift l = lift(st, editing);
-    // The opacity goes into the fill so the shadow is a plain shape's, blurred once and cached.
-    cell = cell.background(shape.fill(Theme::Surface::snapshotMaterial().opacity(l.plate))
-                               .shadow(views::ColorPair{gfx::Color{0, 0, 0, l.shadow}}, l.radius, 0, l.y));
+    // The shadow is a plain shape's, blurred once and cached; at opacity 0 nothing is drawn.
+    cell = cell.background(shape.fill(Theme::Surface::snapshotMaterial())
+                               .shadow(views::ColorPair{gfx::Color{0, 0, 0, l.shadow}}, l.radius, 0, l.y)
+                               .opacity(l.plate));
 
     // 6 to 8. The lifted look.
     const double tilt = st.dragged ? s.dragTilt.get() : 0;

@@ -2,7 +2,7 @@
 
 #include "App/Model/AppModel.h"
 #include "Platform/Views/Ctx.h"
-#include "Platform/Views/Shape.h"
+#include "Platform/Views/Stack.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
 
@@ -22,8 +22,9 @@ View CardAvailabilityProbe::body(Ctx& cx) const
 {
     AppModel* model = cx.env<AppModelKey>();
     const CardAvailability now = model ? CardAvailability(model->metrics()) : CardAvailability();
-    return Shape::rect()
-        .fill(gfx::Color{0, 0, 0, 0})
+    // Takes the space it is given and draws nothing.
+    return Spacer(0)
+        .frame(View::Flex{.maxWidth = kInfinity, .maxHeight = kInfinity})
         .allowsHitTesting(false)
         .accessibilityHidden()
         .onAppear([report = report, now] { report(now); })

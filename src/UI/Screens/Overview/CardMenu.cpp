@@ -50,18 +50,25 @@ std::vector<MenuItem> CardMenu::items() const
     return out;
 }
 
-void CardMenu::stepSize(int delta) const
+namespace {
+
+void stepSizeOf(const std::string& id, const std::vector<CardSize>& sizes, CardSize current, int delta, const BentoActions& actions)
 {
-    if (!kind)
-        return;
-    const auto& sizes = kind->sizes;
-    const auto it = std::find(sizes.begin(), sizes.end(), card.size);
+    const auto it = std::find(sizes.begin(), sizes.end(), current);
     if (it == sizes.end())
         return;
     const auto i = static_cast<std::int64_t>(it - sizes.begin());
     const std::int64_t j = std::clamp<std::int64_t>(i + delta, 0, static_cast<std::int64_t>(sizes.size()) - 1);
     if (j != i && actions.setSize)
-        actions.setSize(kind->id, sizes[static_cast<std::size_t>(j)]);
+        actions.setSize(id, sizes[static_cast<std::size_t>(j)]);
+}
+
+} // namespace
+
+void CardMenu::stepSize(int delta) const
+{
+    if (kind)
+        stepSizeOf(kind->id, kind->sizes, card.size, delta, actions);
 }
 
 std::vector<std::pair<std::string, std::function<void()>>> CardMenu::accessibilityActions() const
@@ -71,15 +78,17 @@ std::vector<std::pair<std::string, std::function<void()>>> CardMenu::accessibili
         return out;
     const std::string id = kind->id;
     const BentoActions a = actions;
-    const CardMenu self = *this;
+    // Everything by value: assistive technology may call an action after this card's view has moved on.
+    const std::vector<CardSize> sizes = kind->sizes;
+    const CardSize current = card.size;
     if (editing)
         out.emplace_back("Done editing layout", [a] { if (a.endEditing) a.endEditing(); });
     else
         out.emplace_back("Edit layout", [a, id] { if (a.beginEditing) a.beginEditing(id); });
     out.emplace_back("Move earlier", [a, id] { if (a.step) a.step(id, -1); });
     out.emplace_back("Move later", [a, id] { if (a.step) a.step(id, 1); });
-    out.emplace_back("Make larger", [self] { self.stepSize(1); });
-    out.emplace_back("Make smaller", [self] { self.stepSize(-1); });
+    out.emplace_back("Make larger", [a, id, sizes, current] { stepSizeOf(id, sizes, current, 1, a); });
+    out.emplace_back("Make smaller", [a, id, sizes, current] { stepSizeOf(id, sizes, current, -1, a); });
     out.emplace_back("Hide card", [a, id] { if (a.hide) a.hide(id); });
     return out;
 }

@@ -199,8 +199,8 @@ View OverviewScreen::body(Ctx& cx, Local& local) const
     View column = VStack(HAlign::leading, 0, {when(editing, std::move(hint)), std::move(grid), when(editing, std::move(tray))})
                       .padding(EdgeInsets{4, 0, editing ? 6.0 : 0.0, 0})
                       // Behind everything, so only a tap that no card takes lands here.
-                      .background(Shape::rect()
-                                      .fill(gfx::Color{0, 0, 0, 0})
+                      .background(Spacer(0)
+                                      .frame(View::Flex{.maxWidth = kInfinity, .maxHeight = kInfinity})
                                       .contentShape(Shape::rect())
                                       .onTapGesture([editing, end = actions.endEditing] {
                                           if (editing)
