@@ -77,9 +77,19 @@ View splitRows(const CPUMetrics& cpu, double spacing)
     });
 }
 
-View culpritLine(const ProcessMetrics& processes, std::int64_t cores)
+// The busiest process, a view of its own so that a new process list redraws it and not the whole card.
+struct CPUCulpritLine {
+    bool operator==(const CPUCulpritLine&) const = default;
+    View body(Ctx& cx) const;
+};
+
+View CPUCulpritLine::body(Ctx& cx) const
 {
-    const std::optional<CPUCulprit> culprit = CPUCulprit::of(processes, cores);
+    AppModel* model = cx.env<AppModelKey>();
+    if (!model)
+        return View();
+    const std::int64_t cores = static_cast<std::int64_t>(model->metrics().cpu().perCore.size());
+    const std::optional<CPUCulprit> culprit = CPUCulprit::of(model->metrics().processes(), cores);
     if (!culprit)
         return Text(" ").font(Theme::Typography::micro());
     return HStack(VAlign::center, 4, {
@@ -240,7 +250,6 @@ View CPUCard::body(Ctx& cx) const
     const StatusLevel status = level(cpu.total);
     const MetricColor& palette = Theme::Palette::cpu();
     const RingSize rs = ringSize(context);
-    const std::int64_t cores = static_cast<std::int64_t>(cpu.perCore.size());
 
     const View header = CardHeader{.metric = MetricDetail::cpu, .symbol = "cpu", .title = "CPU", .color = &palette,
                                    .status = status, .hideOkDot = false};
@@ -267,7 +276,7 @@ View CPUCard::body(Ctx& cx) const
         content = VStack(HAlign::leading, 8, {
             header,
             HStack(VAlign::center, 10, {ring, returnReveal(VStack(HAlign::leading, 1, {percentTicker(cpu.total, 24), splitRows(cpu, 1)}))}),
-            returnReveal(culpritLine(store.processes(), cores)
+            returnReveal(View(CPUCulpritLine{})
                              .frame(std::nullopt, 13, Alignment{HAlign::leading, VAlign::center})
                              .padding(EdgeInsets{-3, 0, 0, 0})),
             sparkline(60, true).frame(View::Flex{.minHeight = 22, .maxHeight = inf}),
@@ -280,7 +289,7 @@ View CPUCard::body(Ctx& cx) const
                 HStack(VAlign::center, 8, {
                     header.fixedSize(),
                     Spacer(4),
-                    returnReveal(culpritLine(store.processes(), cores).frame(View::Flex{.maxWidth = 150})),
+                    returnReveal(View(CPUCulpritLine{}).frame(View::Flex{.maxWidth = 150})),
                 }),
                 HStack(VAlign::center, 12, {
                     returnReveal(percentTicker(cpu.total, 24).fixedSize()),
