@@ -70,6 +70,7 @@ struct TopProcessColumn {
     static std::array<Slot, 3> slots(const ProcessMetrics& processes, bool byMemory, std::int64_t cores);
     static constexpr double barOpacity(int index) { return 1 - 0.28 * index; }
 
+    // The palette's colours follow from its base pair; the rows come from the store, read in the body.
     bool operator==(const TopProcessColumn& o) const { return byMemory == o.byMemory && color.basePair == o.color.basePair; }
     views::View body(views::Ctx& cx) const;
 };

@@ -18,6 +18,7 @@ struct FlexChart {
     // Whether a slot `height` points high shows its chart.
     static bool shows(double minimum, double height) { return minimum <= height; }
 
+    // The content is a closure that cannot be compared: a parent's new evaluation always rebuilds the slot.
     bool operator==(const FlexChart&) const { return false; }
     views::View body(views::Ctx& cx) const;
 };
