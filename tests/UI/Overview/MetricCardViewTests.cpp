@@ -96,6 +96,19 @@ TEST(MetricCardViewTest, TheNetworkCardSpeaksBytesWhateverTheUnit)
     EXPECT_EQ(h.labels(), std::vector<std::string>{"Network, down 0 KB/s, up 0 KB/s"});
 }
 
+TEST(MetricCardViewTest, TheNetworkUnitRedrawsTheCardAtOnce)
+{
+    CardHarness h;
+    h.show(NetworkCard{CardContext{.size = CardSize::medium}});
+    const std::size_t before = h.host->stats().bodies;
+    h.model->settings().monitoring.networkUnit.set(NetworkUnit::bits);
+    EXPECT_TRUE(h.host->needsUpdate());
+    h.settle();
+    EXPECT_GT(h.host->stats().bodies, before);
+    // The spoken label stays in bytes.
+    EXPECT_EQ(h.labels()[0].find("bps"), std::string::npos);
+}
+
 TEST(MetricCardViewTest, CardsWithoutTheirPartDrawNothing)
 {
     CardHarness h;
