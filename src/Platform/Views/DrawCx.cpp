@@ -26,16 +26,24 @@ void DrawCx::drawNode(const Node& node) {
         for (std::size_t i = 0; i < siblings.size(); ++i) {
             if (siblings[i].get() != &node) continue;
             for (const auto& d : p->departing())
-                if (d.index == i || (i + 1 == siblings.size() && d.index > i)) drawPresent(*d.node);
+                if (d.index == i || (i + 1 == siblings.size() && d.index > i)) drawPresent(*d.node, true);
         }
     }
-    drawPresent(node);
+    drawPresent(node, false);
 }
 
-void DrawCx::drawPresent(const Node& node) {
+void DrawCx::drawPresent(const Node& node, bool departing) {
     if (node.desc().isEmptyPlaceholder()) return;
     Rect f = node.presentedFrame();
-    if (node.parent()) f = followParent(f, node.parent()->m_frame.size(), node.parent()->size());
+    // A departing child's frame belongs to the parent's old layout, not to the size the parent is
+    // heading for: it stays where it stood. A child on its own way (a linked view in flight) is
+    // already shown where it should be in its parent.
+    const bool inFlight = node.hasAnimations() && [&] {
+        const auto track = node.animations().get(AnimationSlot::frame);
+        return track && !track->finished(m_time);
+    }();
+    if (node.parent() && !departing && !inFlight)
+        f = followParent(f, node.parent()->m_frame.size(), node.parent()->size());
     const double out = node.desc().inkOverflow() + kEdgeSlack;
     if (!intersects(f.insetBy(-out, -out), m_canvas.clipBoundingBox())) return;
     double fade = 1;
@@ -55,7 +63,7 @@ void DrawCx::drawPresent(const Node& node) {
 void DrawCx::drawChildren(const Node& node) {
     for (const auto& c : node.children()) drawNode(*c);
     if (node.children().empty())
-        for (const auto& d : node.departing()) drawPresent(*d.node);
+        for (const auto& d : node.departing()) drawPresent(*d.node, true);
 }
 
 } // namespace qelvane::views

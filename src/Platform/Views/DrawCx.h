@@ -25,7 +25,7 @@ public:
     void drawChildren(const Node& node);
 
 private:
-    void drawPresent(const Node& node);
+    void drawPresent(const Node& node, bool departing);
 
     gfx::Canvas& m_canvas;
     ShadowCache& m_shadows;
