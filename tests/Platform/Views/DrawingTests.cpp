@@ -7,6 +7,8 @@
 #include "Platform/Views/Stack.h"
 #include "Platform/Views/Text.h"
 #include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Graphics/SymbolRegistry.h"
+#include "Platform/Views/Graphic.h"
 
 #include <gtest/gtest.h>
 
@@ -145,4 +147,41 @@ TEST(Drawing, LogicLayerColoursResolveLikeGraphicsColours) {
     const View square = Shape::rect().fill(ColorPair(light, dark)).frame(4, 4);
     EXPECT_EQ(probe(*render(square, ColorScheme::light), 2, 2), kRed);
     EXPECT_NEAR(probe(*render(square, ColorScheme::dark), 2, 2).a, 0.5, 0.01);
+}
+
+TEST(Drawing, SymbolsLookTheSameStampedFromTheirCacheAsFilledAnew) {
+    // Drawn at offsets across a device pixel, twice (the second time from the cache), in two colours:
+    // each time within a sliver of the outline filled directly at the same place.
+    const gfx::Font font = gfx::Font::system(12, gfx::FontWeight::medium);
+    const auto outline = gfx::SymbolRegistry::shared().path("power", 12, {0, 0}, gfx::FontWeight::medium, true);
+    ASSERT_TRUE(outline);
+    for (const gfx::Color color : {kRed, kBlue}) {
+        for (double dx : {0.0, 0.13, 0.26, 0.37, 0.5, 0.88}) {
+            for (int pass = 0; pass < 2; ++pass) {
+                const View v = Symbol("power").font(font).foregroundStyle(ColorPair(color, color)).offset(3 + dx, 4 + dx / 2)
+                                   .frame(20, 20, Alignment::topLeading());
+                const auto drawn = render(v, ColorScheme::light, 2);
+                ASSERT_TRUE(drawn);
+                auto direct = gfx::Image::createForPoints({20, 20}, 2);
+                {
+                    gfx::RasterCanvas rc(*direct, gfx::CanvasOrientation::yDown);
+                    rc.translate(3 + dx + 6, 4 + dx / 2 + 6);
+                    rc.fillPath(*outline, color);
+                }
+                double worst = 0;
+                int ink = 0;
+                for (int y = 0; y < drawn->heightPx(); ++y)
+                    for (int x = 0; x < drawn->widthPx(); ++x) {
+                        const gfx::Color a = drawn->pixel(x, y), b = direct->pixel(x, y);
+                        worst = std::max(worst, std::abs(a.a - b.a));
+                        ink += b.a > 0.5;
+                        if (a.a > 0.5) {
+                            EXPECT_EQ(a.r > 0.5, color.r > 0.5) << "the colour it was asked for";
+                        }
+                    }
+                EXPECT_GT(ink, 40);
+                EXPECT_LT(worst, 0.2) << "offset " << dx << " pass " << pass; // an eighth of a pixel at most
+            }
+        }
+    }
 }
