@@ -20,6 +20,7 @@ public:
 
     gfx::Canvas& canvas() { return m_canvas; }
     ShadowCache& shadows() { return m_shadows; }
+    double time() const { return m_time; }
 
     void drawNode(const Node& node);
     void drawChildren(const Node& node);

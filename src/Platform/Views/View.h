@@ -113,6 +113,10 @@ public:
     View rotationEffect(double radians, UnitPoint anchor = UnitPoint::center()) const;
     // Draws the subtree on its own layer first, so opacity and blending apply to the group.
     View compositingGroup() const;
+    // Draws the subtree once into a bitmap at the device scale and stamps that afterwards, until `key`,
+    // the size or the scale changes: for large still backgrounds repainted under moving content. `key`
+    // must stand for everything the subtree draws, and the subtree must not animate.
+    View drawingCache(std::uint64_t key) const;
     View hidden(bool isHidden = true) const;
 
     // Lifecycle: after the first layout that shows it; when it is removed; when `value`

@@ -8,6 +8,7 @@
 #include "Platform/Views/Text.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Graphics/SymbolRegistry.h"
+#include "Core/Runtime/Observable.h"
 #include "Platform/Views/Graphic.h"
 
 #include <gtest/gtest.h>
@@ -184,4 +185,63 @@ TEST(Drawing, SymbolsLookTheSameStampedFromTheirCacheAsFilledAnew) {
             }
         }
     }
+}
+
+namespace {
+
+// A still background behind a cache: `draws` counts how often its content is really drawn.
+struct CachedBackground {
+    const Observable<std::uint64_t>* key;
+    const Observable<double>* offset;
+    int* draws;
+    bool operator==(const CachedBackground&) const = default;
+    View body(Ctx&) const {
+        const std::uint64_t k = key->get();
+        int* counter = draws;
+        return CanvasView([k, counter](gfx::Canvas& canvas, Size size) {
+                   ++*counter;
+                   canvas.fillRect({0, 0, size.width, size.height}, k == 1 ? kRed : kBlue);
+                   canvas.fillPath(gfx::Path::ellipse({3.3, 2.7, 11.1, 7.9}), gfx::Color::rgb8(0, 255, 0, 0.5));
+               })
+            .frame(40, 30)
+            .drawingCache(k)
+            .offset(offset->get(), 0)
+            .frame(60, 30, Alignment::topLeading());
+    }
+};
+
+} // namespace
+
+TEST(Drawing, ADrawingCacheStampsWhatItsContentDrewUntilItsKeyChanges) {
+    Observable<std::uint64_t> key{1};
+    Observable<double> offset{5};
+    int draws = 0;
+    Host host(View(CachedBackground{&key, &offset, &draws}));
+    const auto frame = [&] {
+        host.update(Size{60, 30});
+        return ImageRenderer::render(host, Proposal::of(Size{60, 30}), 2);
+    };
+    const auto direct = frame();
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(draws, 1) << "the first frame draws it as it is";
+    const auto cached = frame();
+    EXPECT_EQ(draws, 2) << "the second fills the bitmap";
+    const auto stamped = frame();
+    EXPECT_EQ(draws, 2) << "later frames stamp it";
+    EXPECT_TRUE(cached->pixelsEqual(*direct));
+    EXPECT_TRUE(stamped->pixelsEqual(*direct));
+
+    key.set(2);
+    const auto changed = frame();
+    EXPECT_EQ(draws, 3);
+    EXPECT_EQ(probe(*changed, 10, 20), kBlue);
+    EXPECT_TRUE(frame()->pixelsEqual(*changed));
+    EXPECT_TRUE(frame()->pixelsEqual(*changed));
+
+    // Off the device pixel grid it is drawn as it is every time.
+    offset.set(5.3);
+    const int before = draws;
+    frame();
+    frame();
+    EXPECT_EQ(draws, before + 2);
 }
