@@ -2,18 +2,29 @@
 
 #include "Platform/Views/Node.h"
 
+#include <cmath>
+
 namespace qelvane::views {
 
 namespace {
 
+// One axis of followParent: a child against the leading edge stays there, one against the
+// trailing edge keeps its distance to it, and one in between keeps its centre's relative place.
+double followAxis(double pos, double size, double model, double drawn) {
+    constexpr double kTouch = 1e-6;
+    if (std::abs(pos) <= kTouch) return pos;
+    if (std::abs(pos + size - model) <= kTouch) return drawn - size;
+    const double k = model > 0 ? drawn / model : 1;
+    return pos * k + (size * k - size) / 2;
+}
+
 // While a parent is drawn at a size other than its laid-out one (its frame animates), a
-// child that filled it fills the drawn size, and others keep their relative place.
+// child that filled it fills the drawn size, and others keep their place along each edge.
 Rect followParent(const Rect& f, Size model, Size drawn) {
     if (model == drawn) return f;
     if (f.x == 0 && f.y == 0 && f.size() == model) return rectOf({}, drawn);
-    const double kx = model.width > 0 ? drawn.width / model.width : 1;
-    const double ky = model.height > 0 ? drawn.height / model.height : 1;
-    return {f.x * kx + (f.width * kx - f.width) / 2, f.y * ky + (f.height * ky - f.height) / 2, f.width, f.height};
+    return {followAxis(f.x, f.width, model.width, drawn.width), followAxis(f.y, f.height, model.height, drawn.height),
+            f.width, f.height};
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "Platform/Views/Host.h"
 #include "Platform/Views/ImageRenderer.h"
+#include "Platform/Views/ManualAnimationClock.h"
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/Stack.h"
 #include "Platform/Views/Text.h"
@@ -244,4 +245,44 @@ TEST(Drawing, ADrawingCacheStampsWhatItsContentDrewUntilItsKeyChanges) {
     frame();
     frame();
     EXPECT_EQ(draws, before + 2);
+}
+
+namespace {
+
+// A red 20 pt square at the top-leading or top-trailing corner of a frame whose width animates.
+struct SquareInGrowingFrame {
+    const Observable<double>* width;
+    Alignment alignment;
+    bool operator==(const SquareInGrowingFrame&) const = default;
+    View body(Ctx&) const {
+        return Shape::rect().fill(ColorPair(kRed, kRed)).frame(20, 20).frame(width->get(), 30, alignment)
+            .frame(220, 30, Alignment::topLeading());
+    }
+};
+
+} // namespace
+
+TEST(Drawing, AChildKeepsToTheEdgeItStandsAgainstWhileItsParentResizes) {
+    struct Case {
+        Alignment alignment;
+        double left; // where the square is drawn half-way through 100 -> 200 pt
+    };
+    for (const Case& c : {Case{Alignment::topLeading(), 0}, Case{Alignment::topTrailing(), 130}}) {
+        Observable<double> width{100};
+        auto clock = std::make_shared<ManualAnimationClock>(1.0);
+        Host host(View(SquareInGrowingFrame{&width, c.alignment}));
+        host.setClock(clock);
+        host.update(Size{220, 30});
+        withAnimation(Animation::linear(1), [&] { width.set(200); });
+        host.update(Size{220, 30});
+        clock->setTime(1.5);
+        const auto img = ImageRenderer::render(host, Proposal::of(Size{220, 30}), 1);
+        ASSERT_TRUE(img);
+        EXPECT_EQ(probe(*img, c.left + 0.5, 10), kRed) << c.left;
+        EXPECT_EQ(probe(*img, c.left + 19.5, 10), kRed) << c.left;
+        EXPECT_NE(probe(*img, c.left + 20.5, 10), kRed) << c.left;
+        if (c.left > 0) {
+            EXPECT_NE(probe(*img, c.left - 0.5, 10), kRed) << c.left;
+        }
+    }
 }

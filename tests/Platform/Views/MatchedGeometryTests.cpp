@@ -197,3 +197,39 @@ TEST(MatchedGeometry, BothEndsAreDrawnOnTheirFlightWhileTheirParentGrows) {
     for (auto [x, y] : {std::pair{5.0, 100.0}, {205.0, 100.0}, {100.0, 60.0}, {100.0, 150.0}})
         EXPECT_LT(colourAt(*middle, x, y).a, 0.05) << "nothing at " << x << ", " << y;
 }
+
+namespace {
+
+// The linked pair inside a stack that itself moves up 50 pt when the detail opens.
+struct MovingCardOrDetail {
+    const Observable<bool>* open;
+    Namespace ns;
+    bool operator==(const MovingCardOrDetail&) const = default;
+    View body(Ctx&) const {
+        const View card = Box(80, 60).matchedGeometry("card", ns).padding(EdgeInsets{30, 20, 0, 0});
+        const View detail = Box(300, 100).matchedGeometry("card", ns).padding(EdgeInsets{10, 0, 0, 0});
+        return ZStack(Alignment::topLeading(), {branch(open->get(), detail, card)})
+            .padding(EdgeInsets{open->get() ? 0.0 : 50.0, 0, 0, 0})
+            .frame(300, 200, Alignment::topLeading());
+    }
+};
+
+} // namespace
+
+TEST(MatchedGeometry, TheNewcomerStartsWhereTheLeaverIsShownWhileTheirParentMoves) {
+    Observable<bool> open{false};
+    auto clock = std::make_shared<ManualAnimationClock>(1.0);
+    Host host(View(MovingCardOrDetail{&open, Namespace::make()}));
+    host.setClock(clock);
+    host.update(kArea);
+    withAnimation(Animation::linear(1), [&] { open.set(true); });
+    host.update(kArea);
+    // component → frame → padding → zstack → branch → padding → matched
+    Node& detail = at(*host.root(), {0, 0, 0, 0, 0, 0});
+    ASSERT_EQ(detail.windowFrame(), (Rect{0, 10, 300, 100}));
+    expectNear(detail.presentedWindowFrame(), Rect{20, 80, 80, 60}); // the card's place on screen
+    clock->setTime(1.5);
+    expectNear(detail.presentedWindowFrame(), lerp(Rect{20, 80, 80, 60}, Rect{0, 10, 300, 100}, 0.5));
+    clock->setTime(2);
+    expectNear(detail.presentedWindowFrame(), Rect{0, 10, 300, 100});
+}
