@@ -278,6 +278,27 @@ private:
     std::uint64_t m_key;
 };
 
+class SaturationDesc final : public EffectDesc {
+public:
+    SaturationDesc(View content, double amount) : EffectDesc(std::move(content)), m_amount(amount) {}
+    bool samePaint(const ViewDesc& o) const override { return sameAs(*this, o, [](auto& d) { return d.m_amount; }); }
+    void draw(DrawCx& cx, const Node& node) const override {
+        if (m_amount == 1 || !std::isfinite(m_amount)) {
+            cx.drawChildren(node);
+            return;
+        }
+        // The layer need hold no more than the content and its ink around it.
+        const Node& inner = content(node);
+        const double out = inner.desc().inkOverflow() + kEdgeSlack;
+        cx.canvas().beginBoundedTransparencyLayer(rectOf({}, node.size()).insetBy(-out, -out));
+        cx.drawChildren(node);
+        cx.canvas().endTransparencyLayer(m_amount);
+    }
+
+private:
+    double m_amount;
+};
+
 class HiddenDesc final : public EffectDesc {
 public:
     HiddenDesc(View content, bool hidden) : EffectDesc(std::move(content)), m_hidden(hidden) {}
@@ -319,6 +340,7 @@ View View::rotationEffect(double radians, UnitPoint anchor) const {
 }
 View View::offset(double x, double y) const { return wrap<OffsetDesc>(*this, x, y); }
 View View::compositingGroup() const { return wrap<GroupDesc>(*this); }
+View View::saturation(double amount) const { return wrap<SaturationDesc>(*this, amount); }
 View View::drawingCache(std::uint64_t key) const { return wrap<DrawingCacheDesc>(*this, key); }
 View View::hidden(bool isHidden) const { return wrap<HiddenDesc>(*this, isHidden); }
 

@@ -106,6 +106,9 @@ public:
     View clipShape(const Shape& shape) const;
     View clipped() const;
     View shadow(const Style& color, double radius, double x = 0, double y = 0) const;
+    // Everything drawn below, composed on its own, then its colours moved toward grey: 1 keeps them,
+    // 0 leaves greys (a saturation filter over a transparency layer).
+    View saturation(double amount) const;
     // Adds `amount` to red, green and blue of everything drawn below.
     View brightness(double amount) const;
     View scaleEffect(double scale, UnitPoint anchor = UnitPoint::center()) const;

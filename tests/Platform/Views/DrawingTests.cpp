@@ -286,3 +286,27 @@ TEST(Drawing, AChildKeepsToTheEdgeItStandsAgainstWhileItsParentResizes) {
         }
     }
 }
+
+TEST(Drawing, SaturationGreysTheGroupBelowIt) {
+    // Red and half-transparent blue overlapping: the group is filtered as one, then put down.
+    const View group = ZStack(Alignment::topLeading(), {
+                           Shape::rect().fill(ColorPair(kRed, kRed)).frame(20, 10),
+                           Shape::rect().fill(ColorPair(kBlue.withAlpha(0.5), kBlue.withAlpha(0.5))).frame(10, 10).offset(10, 0),
+                       })
+                           .frame(20, 10, Alignment::topLeading());
+    struct Case {
+        double amount;
+        gfx::Color red, overlap;
+    };
+    const double greyRed = 0.2126, greyOverlap = 0.5 * 0.2126 + 0.5 * 0.0722; // red under half blue
+    for (const Case& c : {Case{1, kRed, {0.5, 0, 0.5, 1}}, Case{0, gfx::Color::grey(greyRed), gfx::Color::grey(greyOverlap)}}) {
+        const auto img = render(group.saturation(c.amount), ColorScheme::light, 2);
+        ASSERT_TRUE(img);
+        const gfx::Color red = probe(*img, 5, 5), overlap = probe(*img, 15, 5);
+        EXPECT_NEAR(red.r, c.red.r, 0.02) << c.amount;
+        EXPECT_NEAR(red.g, c.red.g, 0.02) << c.amount;
+        EXPECT_NEAR(overlap.r, c.overlap.r, 0.02) << c.amount;
+        EXPECT_NEAR(overlap.b, c.overlap.b, 0.02) << c.amount;
+        EXPECT_NEAR(overlap.a, 1, 0.01);
+    }
+}
