@@ -1,5 +1,8 @@
 #include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/ManualAnimationClock.h"
+#include "Platform/Views/Transaction.h"
 #include "UI/DesignSystem/Components/CoinPill.h"
+#include "UI/DesignSystem/Components/Pill.h"
 #include "Platform/Views/ImageRenderer.h"
 #include "ViewHarness.h"
 
@@ -100,6 +103,60 @@ TEST_F(ShopWidgetsCoinPill, ReduceMotionNeverPops)
     EXPECT_EQ(h.clock.subscribers(), atRest);
     h.advance(durationFromSeconds(0.15));
     EXPECT_DOUBLE_EQ(inkWidth(*h.host), restWidth);
+}
+
+} // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+struct PillText {
+    const Observable<std::string>* text = nullptr;
+    bool operator==(const PillText&) const = default;
+    views::View body(views::Ctx&) const
+    {
+        return views::View(Pill{text->get(), views::Style(views::ColorPair(gfx::Color::white(), gfx::Color::white())),
+                                views::Style(views::ColorPair(gfx::Color::black(), gfx::Color::black()))})
+            .frame(120, 30, views::Alignment::leading());
+    }
+};
+
+TEST(ShopWidgetsPill, AChangedTextMorphsUnderAnAnimatedChangeAndSnapsOtherwise)
+{
+    Observable<std::string> text{"Normal"};
+    auto clock = std::make_shared<views::ManualAnimationClock>();
+    views::Host host(views::View(PillText{&text}));
+    host.setClock(clock);
+    const auto render = [&] { return views::ImageRenderer::render(host, views::Proposal::of(views::Size{120, 30}), 2); };
+    const auto normal = render();
+    views::withAnimation(views::Animation::linear(1), [&] { text.set("Hot"); });
+    render();
+    EXPECT_TRUE(host.isAnimating());
+    clock->setTime(0.5);
+    const auto middle = render();
+    clock->setTime(1);
+    const auto hot = render();
+    EXPECT_FALSE(host.isAnimating());
+    ASSERT_TRUE(normal && middle && hot);
+    // Beyond "Hot", the end of "Normal" fades out rather than vanishing at once.
+    const auto darkest = [](const gfx::Image& img, double fromPt, double toPt) {
+        double ink = 0;
+        for (int y = 0; y < img.heightPx(); ++y)
+            for (int x = int(fromPt * img.scale()); x < int(toPt * img.scale()); ++x) {
+                const gfx::Color c = img.pixel(x, y);
+                ink = std::max(ink, c.a * (1 - c.r));
+            }
+        return ink;
+    };
+    EXPECT_GT(darkest(*normal, 34, 44), 0.6);
+    EXPECT_GT(darkest(*middle, 34, 44), 0.2);
+    EXPECT_LT(darkest(*middle, 34, 44), 0.75 * darkest(*normal, 34, 44));
+    EXPECT_LT(darkest(*hot, 34, 44), 0.05);
+    text.set("Normal");
+    const auto back = render();
+    EXPECT_FALSE(host.isAnimating());
+    EXPECT_TRUE(back->pixelsEqual(*normal));
 }
 
 } // namespace
