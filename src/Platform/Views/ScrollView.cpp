@@ -1,6 +1,7 @@
 #include "Platform/Views/ScrollView.h"
 
 #include "Platform/Views/DrawCx.h"
+#include "Platform/Views/EnvironmentDesc.h"
 #include "Platform/Views/Host.h"
 #include "Platform/Views/InputModifiers.h"
 #include "Platform/Views/ModifierDesc.h"
@@ -23,6 +24,7 @@ public:
         ScrollController& ctl = controller(node);
         ctl.m_host = &node.host();
         ctl.m_nodeId = node.id();
+        ctl.m_viewportFrame = node.windowFrame();
         Node& c = content(node);
         const Size cs = c.sizeThatFits(contentProposal(Proposal::of(node.size())));
         const auto put = [&] {
@@ -118,6 +120,7 @@ void ScrollController::resolve(const Node& content, double contentLength, double
 }
 
 View ScrollView(Axis axis, View content, ScrollController* controller) {
+    if (controller) content = content.environment<EnclosingScrollKey>(controller);
     return View(std::make_shared<const ScrollViewDesc>(axis, std::move(content), controller));
 }
 
