@@ -1,5 +1,10 @@
 #include "PanelRootHarness.h"
 #include "Platform/Views/Beep.h"
+#include "Platform/Views/ManualAnimationClock.h"
+#include "Platform/Views/PointerMonitorKey.h"
+#include "UI/DesignSystem/UIRuntime.h"
+#include "UI/Screens/Overview/LayoutEditKeys.h"
+#include "UI/Screens/Overview/OverviewScreen.h"
 #include "UI/Screens/Overview/BentoActions.h"
 #include "UI/Screens/Overview/GapSlot.h"
 #include "UI/Screens/Overview/LayoutKeyHandler.h"
@@ -630,6 +635,123 @@ TEST(ResizeGripTest, LooksFootprintsAndTheCornerArc)
     const gfx::Rect box = narrow.boundingBox();
     EXPECT_NEAR(box.x + box.width, 6, 1e-9);
     EXPECT_NEAR(box.y + box.height, 18, 1e-9);
+}
+
+// The Overview screen in edit mode on a host with a hand-fed window-level pointer monitor: events go to
+// the host (its gestures) and to the monitor, as the live window hands them to both.
+struct LiveGrid : PanelHarness {
+    LayoutEditSession session;
+    EventMonitor::Handler monitor;
+    CapturedShellLog log;
+    ScopedLogSink scope{log};
+    std::shared_ptr<ManualAnimationClock> animations = std::make_shared<ManualAnimationClock>(0);
+
+    class HandMonitor final : public EventMonitor {
+    public:
+        HandMonitor(Handler* slot, Handler h) : m_slot(slot) { *m_slot = std::move(h); }
+        ~HandMonitor() override { *m_slot = {}; }
+
+    private:
+        Handler* m_slot;
+    };
+
+    LiveGrid()
+    {
+        LayoutHaptics::setLast(-1);
+        nav().editingLayout.set(true);
+        size = Size{352, 900};
+        EventMonitor::Handler* slot = &monitor;
+        const PointerMonitorInstaller monitors{
+            [slot](EventMonitor::Handler h) -> std::unique_ptr<EventMonitor> { return std::make_unique<HandMonitor>(slot, std::move(h)); },
+            this};
+        host = std::make_unique<Host>(View(OverviewScreen{}), env(false)
+                                                                  .with<LayoutSessionOverrideKey>(&session)
+                                                                  .with<PointerMonitorKey>(monitors)
+                                                                  .with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
+        host->setClock(animations);
+        settle();
+        animations->advanceBy(2);
+        settle();
+    }
+    ~LiveGrid()
+    {
+        host.reset();
+        loop.runUntilIdle(); // monitors let go after their handler
+    }
+    Point window(GridPoint p) const { return {session.bentoOrigin.x + p.x, session.bentoOrigin.y + p.y}; }
+    void send(InputEvent::Kind kind, Point at)
+    {
+        InputEvent e;
+        e.kind = kind;
+        e.position = at;
+        e.globalPosition = at;
+        e.button = kind == InputEvent::Kind::pointerMove ? InputEvent::Button::none : InputEvent::Button::primary;
+        e.timestamp = (now += 0.01);
+        if (monitor)
+            monitor(e);
+        host->handle(e);
+        settle();
+    }
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : log.lines)
+            if (l.starts_with("layout ") && !l.starts_with("layout commit") && !l.starts_with("layout frame") &&
+                !l.starts_with("layout tray"))
+                out.push_back(l);
+        return out;
+    }
+    OverviewLayout layout() const { return LayoutStore(model->settings()).layout(); }
+};
+
+TEST(OverviewLiveDragTest, APointerDragThroughTheCardsGestureReordersAndDrops)
+{
+    LiveGrid g;
+    ASSERT_GT(g.session.bentoOrigin.y, 0) << "the grid reported its place in the window";
+    const GridFrame cpu{0, 0, 172, 160};
+    const GridFrame memory{180, 0, 172, 160};
+    g.send(InputEvent::Kind::pointerDown, g.window(cpu.centre()));
+    g.send(InputEvent::Kind::pointerMove, g.window({cpu.midX() + 5, cpu.midY()}));
+    EXPECT_EQ(g.session.dragID.peek(), "cpu");
+    ASSERT_TRUE(g.monitor) << "the drag follows the pointer at window level";
+    for (double x = cpu.midX() + 20; x <= memory.midX(); x += 20)
+        g.send(InputEvent::Kind::pointerMove, g.window({x, cpu.midY()}));
+    ASSERT_TRUE(g.session.dragOrder.peek().has_value());
+    EXPECT_EQ(g.session.dragOrder.peek()->front(), "memory");
+    g.send(InputEvent::Kind::pointerUp, g.window(memory.centre()));
+    EXPECT_FALSE(g.session.dragID.peek().has_value());
+    g.loop.runUntilIdle();
+    EXPECT_FALSE(g.monitor) << "the monitor goes once the release's handler has returned";
+    EXPECT_EQ(g.layout().cards[0].id, "memory");
+    EXPECT_EQ(g.layout().cards[1].id, "cpu");
+    const std::vector<std::string> lines = g.lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.front(), "layout drag begin cpu");
+    EXPECT_TRUE(lines[1].starts_with("layout reflow memory,cpu,"));
+    EXPECT_TRUE(lines.back().starts_with("layout drop cpu order memory,cpu,"));
+}
+
+TEST(OverviewLiveDragTest, AClickSelectsAndTheCornerResizes)
+{
+    LiveGrid g;
+    const GridFrame cpu{0, 0, 172, 160};
+    g.send(InputEvent::Kind::pointerDown, g.window({60, 80}));
+    g.send(InputEvent::Kind::pointerMove, g.window({61, 81}));
+    g.send(InputEvent::Kind::pointerUp, g.window({61, 81}));
+    EXPECT_EQ(g.session.selectedID.peek(), "cpu");
+    EXPECT_FALSE(g.session.dragID.peek().has_value()) << "under 3 pt a press is a click";
+
+    const GridPoint corner{cpu.maxX() - 8, cpu.maxY() - 8};
+    g.send(InputEvent::Kind::pointerDown, g.window(corner));
+    g.send(InputEvent::Kind::pointerMove, g.window({corner.x + 2, corner.y + 2}));
+    EXPECT_EQ(g.session.resizeID.peek(), "cpu");
+    g.send(InputEvent::Kind::pointerMove, g.window({corner.x + 190, corner.y + 200}));
+    EXPECT_EQ(g.session.resizeSize.peek(), CardSize::large);
+    g.send(InputEvent::Kind::pointerUp, g.window({corner.x + 190, corner.y + 200}));
+    EXPECT_FALSE(g.session.resizeID.peek().has_value());
+    EXPECT_EQ(g.layout().cards[0].size, CardSize::large);
+    EXPECT_EQ(g.lines(), (std::vector<std::string>{"layout select cpu", "layout resize begin cpu", "layout resize snap cpu large",
+                                                   "layout resize end cpu large"}));
 }
 
 } // namespace
