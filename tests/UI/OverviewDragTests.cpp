@@ -2,6 +2,9 @@
 #include "Platform/Views/Beep.h"
 #include "Platform/Views/ManualAnimationClock.h"
 #include "Platform/Views/PointerMonitorKey.h"
+#include "Platform/Views/ScrollView.h"
+#include "Platform/Views/Stack.h"
+#include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/Overview/LayoutEditKeys.h"
 #include "UI/Screens/Overview/OverviewScreen.h"
@@ -752,6 +755,31 @@ TEST(OverviewLiveDragTest, AClickSelectsAndTheCornerResizes)
     EXPECT_EQ(g.layout().cards[0].size, CardSize::large);
     EXPECT_EQ(g.lines(), (std::vector<std::string>{"layout select cpu", "layout resize begin cpu", "layout resize snap cpu large",
                                                    "layout resize end cpu large"}));
+}
+
+// Reads the scroll view around it.
+struct ScrollReader {
+    ScrollController** seen;
+    bool operator==(const ScrollReader&) const = default;
+    View body(Ctx& cx) const
+    {
+        *seen = cx.env<EnclosingScrollKey>();
+        return Spacer(0).frame(10, 1000);
+    }
+};
+
+TEST(OverviewLiveDragTest, TheContentOfAScrollViewFindsItsControllerAndViewport)
+{
+    uitest::FormHarness h;
+    ScrollController scroll;
+    ScrollController* seen = nullptr;
+    h.mountAt(VStack(HAlign::leading, 0, {Spacer(0).frame(10, 30), ScrollView(Axis::vertical, ScrollReader{&seen}, &scroll)}), Size{100, 200});
+    EXPECT_EQ(seen, &scroll);
+    EXPECT_EQ(scroll.viewportFrame(), (Rect{0, 30, 100, 170}));
+    EXPECT_EQ(scroll.maxOffset(), 830);
+    ScrollController* outside = &scroll;
+    h.mountAt(View(ScrollReader{&outside}), Size{100, 200});
+    EXPECT_EQ(outside, nullptr);
 }
 
 } // namespace

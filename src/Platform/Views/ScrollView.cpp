@@ -1,7 +1,6 @@
 #include "Platform/Views/ScrollView.h"
 
 #include "Platform/Views/DrawCx.h"
-#include "Platform/Views/EnvironmentDesc.h"
 #include "Platform/Views/Host.h"
 #include "Platform/Views/InputModifiers.h"
 #include "Platform/Views/ModifierDesc.h"
@@ -13,6 +12,10 @@ public:
     ScrollViewDesc(Axis axis, View content, ScrollController* controller)
         : ModifierDesc(std::move(content)), m_axis(axis), m_controller(controller) {}
 
+    // The content finds the controller (edge scrolling during a drag).
+    Env environment(const Env& inherited) const override {
+        return m_controller ? inherited.with<EnclosingScrollKey>(m_controller) : inherited;
+    }
     bool sameLayout(const ViewDesc& o) const override {
         const auto* d = dynamic_cast<const ScrollViewDesc*>(&o);
         return d && d->m_axis == m_axis && d->m_controller == m_controller;
@@ -120,7 +123,6 @@ void ScrollController::resolve(const Node& content, double contentLength, double
 }
 
 View ScrollView(Axis axis, View content, ScrollController* controller) {
-    if (controller) content = content.environment<EnclosingScrollKey>(controller);
     return View(std::make_shared<const ScrollViewDesc>(axis, std::move(content), controller));
 }
 

@@ -10,8 +10,10 @@
 #include "Platform/Views/Host.h"
 #include "Platform/Views/ImageRenderer.h"
 #include "Platform/Views/ManualAnimationClock.h"
+#include "Platform/Views/Shape.h"
 #include "Platform/Views/Transaction.h"
 #include "UI/DesignSystem/ThemeMotion.h"
+#include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Overview/Layout/DragTargetSearch.h"
@@ -20,6 +22,7 @@
 #include "UI/Screens/Overview/Layout/LayoutStore.h"
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
 #include "UI/Screens/Overview/LayoutEditKeys.h"
+#include "UI/Screens/Overview/OverviewScreen.h"
 #include "UI/Screens/Root/PanelRootView.h"
 
 #include <cmath>
