@@ -1,5 +1,7 @@
 #include "Platform/Views/HostWidget.h"
 
+#include "Platform/Views/PointerMonitorKey.h"
+
 #include "Platform/Graphics/Qt/QtInterop.h"
 #include "Platform/Views/AccessibilityBridge.h"
 #include "Platform/Views/EnvironmentKeys.h"
@@ -74,7 +76,12 @@ void HostWidget::setEnvironment(Env env) {
 
 void HostWidget::applyEnvironment() {
     m_appliedScale = devicePixelRatioF();
-    m_host.setEnvironment(m_env.with<ColorSchemeKey>(schemeOf(palette())).with<DisplayScaleKey>(devicePixelRatioF()));
+    m_host.setEnvironment(m_env.with<ColorSchemeKey>(schemeOf(palette()))
+                              .with<DisplayScaleKey>(devicePixelRatioF())
+                              .with<PointerMonitorKey>({[this](EventMonitor::Handler handler) {
+                                                            return EventMonitor::install(EventMonitor::pointer, std::move(handler), this);
+                                                        },
+                                                        this}));
     update();
 }
 

@@ -12,6 +12,10 @@ public:
     ScrollViewDesc(Axis axis, View content, ScrollController* controller)
         : ModifierDesc(std::move(content)), m_axis(axis), m_controller(controller) {}
 
+    // The content finds the controller (edge scrolling during a drag).
+    Env environment(const Env& inherited) const override {
+        return m_controller ? inherited.with<EnclosingScrollKey>(m_controller) : inherited;
+    }
     bool sameLayout(const ViewDesc& o) const override {
         const auto* d = dynamic_cast<const ScrollViewDesc*>(&o);
         return d && d->m_axis == m_axis && d->m_controller == m_controller;
@@ -23,6 +27,7 @@ public:
         ScrollController& ctl = controller(node);
         ctl.m_host = &node.host();
         ctl.m_nodeId = node.id();
+        ctl.m_viewportFrame = node.windowFrame();
         Node& c = content(node);
         const Size cs = c.sizeThatFits(contentProposal(Proposal::of(node.size())));
         const auto put = [&] {

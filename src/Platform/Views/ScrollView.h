@@ -2,6 +2,7 @@
 
 #include "Platform/Views/View.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace qelvane::views {
@@ -22,6 +23,9 @@ public:
     double viewportLength() const { return m_viewportLength; }
     // For input: moves by a delta (points, positive scrolls the content up/left).
     void scrollBy(double delta) { setOffset(m_offset + delta); }
+    // The viewport in window points (top-left origin), as last laid out.
+    Rect viewportFrame() const { return m_viewportFrame; }
+    double maxOffset() const { return std::max(0.0, m_contentLength - m_viewportLength); }
 
 private:
     friend class ScrollViewDesc;
@@ -36,9 +40,17 @@ private:
     double m_offset = 0;
     double m_contentLength = 0;
     double m_viewportLength = 0;
+    Rect m_viewportFrame;
     std::optional<Request> m_request;
     Host* m_host = nullptr;
     NodeId m_nodeId = 0;
+};
+
+// The scroll view around a view, for views that scroll it themselves (edge scrolling during a
+// drag); none outside a scroll view with a controller.
+struct EnclosingScrollKey {
+    using Value = ScrollController*;
+    static Value defaultValue() { return nullptr; }
 };
 
 // Content laid out at its ideal length along the axis, shown through a clipped viewport

@@ -9,6 +9,7 @@
 #include "UI/Snapshots/BarsSheet.h"
 #include "UI/Snapshots/CardsButtonsSheet.h"
 #include "UI/Snapshots/SparkLiquidSheet.h"
+#include "UI/Snapshots/OverviewDragScenes.h"
 #include "UI/Snapshots/OverviewScenes.h"
 #include "UI/Snapshots/PanelSheets.h"
 #include "UI/Snapshots/CardScenes.h"
@@ -29,6 +30,7 @@ std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
     SkyPerfProbe::runIfRequested(context.model);
     std::vector<SnapshotScene> all = scenes();
     std::ranges::move(OverviewScenes::scenes(context.model), std::back_inserter(all));
+    std::ranges::move(OverviewDragScenes::scenes(), std::back_inserter(all));
     std::ranges::move(PanelSheets::scenes(context.model), std::back_inserter(all));
     std::ranges::move(CardScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(SettingsScenes::scenes(context), std::back_inserter(all));

@@ -2,7 +2,9 @@
 
 #include "Core/Runtime/Observable.h"
 #include "Core/Settings/CardSize.h"
+#include "Platform/Views/Animation.h"
 #include "UI/Screens/Overview/Layout/BentoPacker.h"
+#include "UI/Screens/Overview/Layout/GridGeometry.h"
 
 #include <functional>
 #include <optional>
@@ -26,6 +28,19 @@ struct BentoActions {
     std::function<void(const std::string&, int)> step;             // one place in reading order
     std::function<void()> reset;
 
+    // A drag gesture's points in the grid's space ("bento").
+    struct DragPoints {
+        GridPoint start;
+        GridPoint location;
+    };
+    // The first call lifts the card and hands the drag to the pointer tracker; later calls of the same
+    // drag do nothing.
+    std::function<void(const std::string&, DragPoints, GridFrame)> drag;
+    std::function<void(const std::string&)> endDrag;
+    // The same for a corner resize.
+    std::function<void(const std::string&, DragPoints, GridFrame)> resize;
+    std::function<void(const std::string&)> endResize;
+
     struct Inputs {
         LayoutEditSession* session = nullptr;
         AppModel* model = nullptr;
@@ -38,6 +53,22 @@ struct BentoActions {
     // Who is selected after hiding `id` while selected: the next card in reading order, else the previous,
     // else nobody.
     static std::optional<std::string> selectionAfterHiding(const std::string& id, const std::vector<std::string>& reading);
+
+    // The lifted card's translation, tilt and the live order from the session's pointer fields.
+    static void updateDrag(const std::string& id, LayoutEditSession& session, AppModel& model, bool reduceMotion,
+                           const views::Animation& reflow);
+    // Drops the dragged card: commits the live order, if any, and marks the landing.
+    static void drop(const std::string& id, LayoutEditSession& session, AppModel& model, bool reduceMotion,
+                        const views::Animation& settle);
+    // The tilt from the pointer's horizontal speed: full 3° at 900 pt/s, at rest 0.08 s after the last move.
+    static void updateTilt(LayoutEditSession& session, double x, bool reduceMotion);
+    // A short swell of the lifted card after a reorder (0.11 s).
+    static void pulse(LayoutEditSession& session, bool reduceMotion);
+
+    static constexpr double tiltRestDelay = 0.08;
+    static constexpr double pulseDelay = 0.11;
+    static constexpr double landingDelay = 0.14;
+    static constexpr double resizeDeadZone = 12;
 };
 
 } // namespace qelvane

@@ -14,6 +14,7 @@
 #include "UI/Screens/Overview/LayoutEditKeys.h"
 #include "UI/Screens/Overview/Layout/LayoutEditSession.h"
 #include "UI/Screens/Overview/OverviewCardViews.h"
+#include "UI/Screens/Overview/ResizeGrip.h"
 #include "UI/Screens/Overview/Wobble.h"
 
 #include <cctype>
@@ -35,6 +36,10 @@ views::ColorPair accent() { return Theme::Palette::cpu().base; }
 struct EditChrome {
     std::string id;
     std::string title;
+    GridFrame frame;
+    bool resizable = false;
+    std::optional<CardSize> resizeSize; // the snap size while resized
+    std::optional<GridSpan> resizeSpan;
     bool selected = false;
     bool dragging = false;
     bool resizing = false;
@@ -49,11 +54,31 @@ struct EditChrome {
         const auto hide = actions.hide;
         const std::string cardID = id;
 
-        // Takes hits in the card's shape and draws nothing.
-        View surface = Spacer(0).frame(View::Flex{.maxWidth = kInfinity, .maxHeight = kInfinity}).contentShape(card).onTapGesture([select, cardID] {
-            if (select)
-                select(cardID);
-        });
+        // Takes hits in the card's shape and draws nothing: a press that moves 3 pt moves the card, one
+        // that does not selects it. Gestures report in the card's space; the grid's is the card's frame
+        // origin away.
+        const GridFrame at = frame;
+        const auto drag = actions.drag;
+        const auto endDrag = actions.endDrag;
+        View surface = Spacer(0)
+                           .frame(View::Flex{.maxWidth = kInfinity, .maxHeight = kInfinity})
+                           .contentShape(card)
+                           .gesture(DragGesture(3)
+                                        .onChanged([drag, cardID, at](const DragValue& v) {
+                                            if (drag)
+                                                drag(cardID,
+                                                     {{at.x + v.startLocation.x, at.y + v.startLocation.y},
+                                                      {at.x + v.location.x, at.y + v.location.y}},
+                                                     at);
+                                        })
+                                        .onEnded([endDrag, cardID](const DragValue&) {
+                                            if (endDrag)
+                                                endDrag(cardID);
+                                        }))
+                           .onTapGesture([select, cardID] {
+                               if (select)
+                                   select(cardID);
+                           });
 
         View ring;
         if (selected || resizing) {
@@ -74,7 +99,40 @@ struct EditChrome {
                          .opacity(dragging ? 0 : 1)
                          .help("Hide " + title);
 
-        return ZStack({std::move(surface), ring.allowsHitTesting(false)}).overlay(std::move(badge), Alignment::topLeading());
+        View pill;
+        if (resizing && resizeSize)
+            pill = View(SizePill{sizeDisplayName(*resizeSize), resizeSpan})
+                       .frame(View::Flex{.maxWidth = kInfinity, .maxHeight = kInfinity})
+                       .allowsHitTesting(false)
+                       .transition(Transition::opacity().combined(Transition::scale(0.8)));
+
+        View stack = ZStack({std::move(surface), ring.allowsHitTesting(false), std::move(pill)}).overlay(std::move(badge), Alignment::topLeading());
+        if (!resizable)
+            return stack;
+        // The grip's square sits in the card's bottom-trailing corner.
+        const GridFrame gripAt{at.maxX() - ResizeGrip::size, at.maxY() - ResizeGrip::size, ResizeGrip::size, ResizeGrip::size};
+        const auto resize = actions.resize;
+        const auto endResize = actions.endResize;
+        View grip = View(ResizeGrip{resizing, selected})
+                        .gesture(DragGesture(1)
+                                     .onChanged([resize, cardID, gripAt, at](const DragValue& v) {
+                                         if (resize)
+                                             resize(cardID,
+                                                    {{gripAt.x + v.startLocation.x, gripAt.y + v.startLocation.y},
+                                                     {gripAt.x + v.location.x, gripAt.y + v.location.y}},
+                                                    at);
+                                     })
+                                     .onEnded([endResize, cardID](const DragValue&) {
+                                         if (endResize)
+                                             endResize(cardID);
+                                     }))
+                        .onTapGesture([select, cardID] {
+                            if (select)
+                                select(cardID);
+                        })
+                        .opacity(dragging ? 0 : 1)
+                        .help("Drag to resize");
+        return stack.overlay(std::move(grip), Alignment::bottomTrailing());
     }
 };
 
@@ -142,7 +200,17 @@ View BentoCardCell::body(Ctx& cx) const
                     .accessibilityHidden(editing);
 
     // 2. The edit chrome, one accessibility element.
-    View chrome = View(EditChrome{kind.id, kind.title, st.selected, st.dragged, st.resized, actions})
+    const std::optional<CardSize> snap = st.resized ? s.resizeSize.get() : std::nullopt;
+    View chrome = View(EditChrome{.id = kind.id,
+                                  .title = kind.title,
+                                  .frame = frame,
+                                  .resizable = kind.sizes.size() >= 2,
+                                  .resizeSize = snap,
+                                  .resizeSpan = snap ? std::optional<GridSpan>(kind.span(*snap)) : std::nullopt,
+                                  .selected = st.selected,
+                                  .dragging = st.dragged,
+                                  .resizing = st.resized,
+                                  .actions = actions})
                       .accessibilityElement(AccessibilityChildren::ignore)
                       .accessibilityLabel(accessibilityLabel(kind.title, card.size, position, count))
                       .accessibilityHint(accessibilityHint)

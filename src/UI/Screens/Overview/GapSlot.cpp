@@ -7,6 +7,8 @@
 #include "UI/DesignSystem/ThemePalette.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 
+#include <algorithm>
+
 namespace qelvane {
 
 using namespace views;
@@ -37,6 +39,21 @@ View DropPlaceholder::body(Ctx&) const
     const views::ColorPair fill{accent.light.scaledAlpha(0.10), accent.dark.scaledAlpha(0.14)};
     const Shape card = Shape::roundedRect(14);
     return ZStack({card.fill(fill), card.strokeBorder(accent.opacity(0.6), dashed(1.5, {6, 5}))})
+        .allowsHitTesting(false)
+        .accessibilityHidden();
+}
+
+GridFrame ResizeGhost::frame(const GridFrame& start, double dx, double dy)
+{
+    const double width = std::min(std::max(start.width + dx, 60.0), GridMetrics::gridWidth - start.minX());
+    const double height = std::max(start.height + dy, 60.0);
+    return {start.x, start.y, width, height};
+}
+
+View ResizeGhost::body(Ctx&) const
+{
+    return Shape::roundedRect(14)
+        .strokeBorder(Theme::Palette::cpu().base.opacity(0.5), dashed(1, {3, 4}))
         .allowsHitTesting(false)
         .accessibilityHidden();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Views/View.h"
+#include "UI/Screens/Overview/Layout/GridGeometry.h"
 
 namespace qelvane {
 
@@ -13,6 +14,15 @@ struct GapSlot {
 // The tinted, dashed slot where the dragged card will land.
 struct DropPlaceholder {
     bool operator==(const DropPlaceholder&) const = default;
+    views::View body(views::Ctx& cx) const;
+};
+
+// The dashed accent outline of the rectangle a resize drags out; it follows the pointer.
+struct ResizeGhost {
+    // Its frame: the start frame's corner, grown by the translation, never under 60 × 60 pt nor past
+    // the grid's right edge.
+    static GridFrame frame(const GridFrame& start, double dx, double dy);
+    bool operator==(const ResizeGhost&) const = default;
     views::View body(views::Ctx& cx) const;
 };
 

@@ -5,6 +5,8 @@
 #include "Platform/Views/Ctx.h"
 #include "Platform/Views/EnvironmentKeys.h"
 #include "Platform/Views/InputModifiers.h"
+#include "Platform/Views/PointerMonitorKey.h"
+#include "Platform/Views/ScrollView.h"
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/Stack.h"
 #include "Platform/Views/Transition.h"
@@ -20,6 +22,8 @@
 #include "UI/Screens/Overview/EditHint.h"
 #include "UI/Screens/Overview/GapSlot.h"
 #include "UI/Screens/Overview/LayoutEditKeys.h"
+#include "UI/Screens/Overview/LayoutKeyHandler.h"
+#include "UI/Screens/Overview/Layout/DragTargetSearch.h"
 #include "UI/Screens/Overview/Layout/LayoutOps.h"
 #include "UI/Screens/Overview/Layout/LayoutStore.h"
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
@@ -33,8 +37,49 @@ namespace qelvane {
 
 using namespace views;
 
+namespace {
+
+// The panel page's scroll view, through its controller.
+class ControllerScroller final : public BentoAutoscroller::Scroller {
+public:
+    explicit ControllerScroller(ScrollController* controller) : m_controller(controller) {}
+    ScrollController* controller() const { return m_controller; }
+    GridFrame viewport() const override
+    {
+        const Rect r = m_controller->viewportFrame();
+        return {r.x, r.y, r.width, r.height};
+    }
+    double offset() const override { return m_controller->offset(); }
+    double maxOffset() const override { return m_controller->maxOffset(); }
+    void setOffset(double offset) override { m_controller->setOffset(offset); }
+
+private:
+    ScrollController* m_controller;
+};
+
+// The window-level pointer monitor of the live host, for the session's tracker.
+PointerTracker::Installer trackerInstaller(const PointerMonitorInstaller& monitors)
+{
+    if (!monitors)
+        return {};
+    return [monitors](PointerTracker::Handler handler) -> std::shared_ptr<void> {
+        std::shared_ptr<EventMonitor> monitor = monitors.install([handler](const InputEvent& e) {
+            if (e.kind == InputEvent::Kind::pointerMove)
+                handler(PointerTracker::Kind::move, {e.position.x, e.position.y});
+            else if (e.kind == InputEvent::Kind::pointerUp && e.button == InputEvent::Button::primary)
+                handler(PointerTracker::Kind::up, {e.position.x, e.position.y});
+            return false; // it only looks
+        });
+        return monitor;
+    };
+}
+
+} // namespace
+
 OverviewScreen::Local::~Local()
 {
+    if (scrollerSession && scrollerSession->autoscroll && scrollerSession->autoscroll->scrollView == scroller.get())
+        scrollerSession->autoscroll->scrollView = nullptr;
     // A record still waiting is written now rather than lost.
     if (pendingRecord)
         std::exchange(pendingRecord, {})();
@@ -113,6 +158,20 @@ View OverviewScreen::body(Ctx& cx, Local& local) const
     LayoutEditSession& session = override ? *override : local.ownSession;
     PanelNavigation& nav = model->navigation();
     const bool editing = nav.editingLayout.get();
+    session.loop = loop;
+    session.tracker.setLoop(loop);
+    session.tracker.setInstaller(trackerInstaller(cx.env<PointerMonitorKey>()));
+    // The scroll view the grid sits in, for edge scrolling during a drag (not in stills).
+    if (editing && !isSnapshot && session.autoscroll) {
+        ScrollController* controller = cx.env<EnclosingScrollKey>();
+        auto* current = static_cast<ControllerScroller*>(local.scroller.get());
+        if (controller && (!current || current->controller() != controller))
+            local.scroller = std::make_unique<ControllerScroller>(controller);
+        if (!controller)
+            local.scroller.reset();
+        session.autoscroll->scrollView = local.scroller.get();
+        local.scrollerSession = &session;
+    }
     const OverviewLayout stored = LayoutStore(model->settings()).layout();
     // Before the probe's first report availability is worked out here, so no unavailable card flashes in.
     const CardAvailability availability = local.availability.get().value_or(CardAvailability(model->metrics()));
@@ -124,6 +183,11 @@ View OverviewScreen::body(Ctx& cx, Local& local) const
         {.session = &session, .model = model, .result = result, .reduceMotion = reduceMotion, .keyboardFocus = &local.keyboardFocus});
     const bool interacting = session.interacting();
     const double height = gridHeight(result.rows, session);
+    const std::optional<std::string>& dragID = session.dragID.get();
+    // The staggered reflow of a drag with a live order; nothing otherwise.
+    std::map<std::string, DragTargetSearch::Reflow> choreography;
+    if (session.dragOrder.get())
+        choreography = DragTargetSearch::reflowChoreography(stored, result, dragID, available);
 
     // The grid's children, back to front.
     std::vector<Placed> placed;
@@ -151,11 +215,15 @@ View OverviewScreen::body(Ctx& cx, Local& local) const
         if (card == shown.cards.end() || !slot)
             continue;
         const BentoCardCell::State state = BentoCardCell::state(id, editing, reduceMotion, session);
-        const double layer = 0;
+        const auto entry = choreography.find(id);
+        const double delay = entry == choreography.end() || reduceMotion ? 0 : entry->second.delay;
+        const double layer = entry == choreography.end() ? 0 : entry->second.layer;
+        const GridFrame frame =
+            dragID == id ? DragTargetSearch::liftedFrame(*slot, session.dragStartFrame.get(), session.dragGrab.get()) : *slot;
         View cell = BentoCardCell{.kind = kind->face(availability.isStandingIn(id)),
                                   .card = *card,
                                   .context = CardContext{.size = card->size, .rank = index, .playEntrance = playEntrance, .height = slot->height},
-                                  .frame = *slot,
+                                  .frame = frame,
                                   .position = index,
                                   .count = count,
                                   .editing = editing,
@@ -164,15 +232,20 @@ View OverviewScreen::body(Ctx& cx, Local& local) const
                                   .reflowLayer = layer};
         cell = View(TrayMatch{std::move(cell), id, local.trayNamespace, TrayMatch::Role::card})
                    .transition(Transition::scale(0.86).combined(Transition::opacity()));
-        placed.push_back({BentoCardCell::zOrder(state, layer), bentoPlaced(std::move(cell), *slot, 0).id(Key(id))});
+        placed.push_back({BentoCardCell::zOrder(state, layer), bentoPlaced(std::move(cell), frame, delay).id(Key(id))});
     }
-    if (const auto& dragID = session.dragID.get()) {
+    if (dragID) {
         if (const std::optional<GridFrame> landing = result.frame(*dragID)) {
             placed.push_back({-1, bentoPlaced(DropPlaceholder{}, *landing, 0)
                                       .transition(Transition::opacity().animation(Theme::Motion::fade()))
                                       .id(Key(ShellLog::format("drop.%.0f.%.0f.%.0f.%.0f", landing->x, landing->y, landing->width,
                                                                landing->height)))});
         }
+    }
+    if (session.resizeID.get()) {
+        const GridSize t = session.resizeTranslation.get();
+        const GridFrame ghost = ResizeGhost::frame(session.resizeStartFrame.get(), t.width, t.height);
+        placed.push_back({4, bentoPlaced(ResizeGhost{}, ghost, 0).id(Key(std::string("resize-ghost")))});
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.z < b.z; });
     std::vector<View> children;
@@ -211,29 +284,18 @@ View OverviewScreen::body(Ctx& cx, Local& local) const
     // Keys reach the grid first while editing; whatever it leaves goes on (an unused Escape closes the panel).
     column = View(std::make_shared<const FocusableDesc>(std::move(column), editing && !isSnapshot, std::function<void(bool)>{},
                                                         &local.keyboardFocus))
-                 .onKeyPress([editing, actions, sessionPtr](const InputEvent& e) {
+                 .onKeyPress([editing, actions, sessionPtr, model, stored, result, reduceMotion](const InputEvent& e) {
                      if (!editing || e.kind != InputEvent::Kind::keyDown)
                          return false;
-                     switch (e.key) {
-                     case 0x01000000: // Escape
-                     case 0x01000004: // Return
-                     case 0x01000005: // Enter
-                         actions.endEditing();
-                         return true;
-                     case 0x01000007: // Delete
-                     case 0x01000003: // Backspace
-                         if (const auto& selected = sessionPtr->selectedID.peek())
-                             actions.hide(*selected);
-                         return true;
-                     default:
-                         return false;
-                     }
+                     return LayoutKeyHandler{*sessionPtr, *model, stored, result, actions, reduceMotion}.handle(e);
                  });
 
     Local* state = &local;
     const auto editModeChanged = [state, sessionPtr, loop, result](bool on) {
         if (on) {
             state->keyboardFocus.set(true);
+            if (!sessionPtr->autoscroll && loop)
+                sessionPtr->autoscroll = std::make_unique<BentoAutoscroller>(*loop);
             if (ShellLog::enabled() && loop) {
                 const GridPoint originNow = sessionPtr->bentoOrigin;
                 state->pendingRecord = [result, originNow] { logFrames(result, originNow); };

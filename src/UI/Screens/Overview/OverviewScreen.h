@@ -12,6 +12,7 @@
 #include "UI/Screens/Overview/Layout/OverviewCardKind.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace qelvane {
@@ -32,6 +33,9 @@ struct OverviewScreen {
         Observable<bool> keyboardFocus{false};
         views::Namespace trayNamespace = views::Namespace::make();
         ScopedTimer frameRecord;
+        // The page's scroll view as the edge autoscroller sees it, and the session it was given to.
+        std::unique_ptr<BentoAutoscroller::Scroller> scroller;
+        LayoutEditSession* scrollerSession = nullptr;
         std::function<void()> pendingRecord; // run at once when the view goes before the record is due
         ~Local();
     };

@@ -2,8 +2,16 @@
 
 namespace qelvane {
 
+double LayoutEditSession::mediaTime() const
+{
+    return secondsFromDuration(loop ? loop->now() : Clocks::monotonicNow());
+}
+
 void LayoutEditSession::endInteraction()
 {
+    tracker.stop();
+    tiltReset.cancel();
+    pulseReset.cancel();
     lastMoveX.reset();
     velocityX = 0;
     dragID.set(std::nullopt);
@@ -14,6 +22,8 @@ void LayoutEditSession::endInteraction()
     resizeID.set(std::nullopt);
     resizeSize.set(std::nullopt);
     resizeTranslation.set({});
+    if (autoscroll)
+        autoscroll->stop();
 }
 
 } // namespace qelvane

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "Core/Runtime/MainLoop.h"
 #include "Core/Runtime/Observable.h"
 #include "Core/Settings/CardSize.h"
+#include "UI/Screens/Overview/Layout/BentoAutoscroller.h"
 #include "UI/Screens/Overview/Layout/GridGeometry.h"
+#include "UI/Screens/Overview/Layout/PointerTracker.h"
+
+#include <memory>
 
 #include <optional>
 #include <string>
@@ -47,6 +52,15 @@ public:
     std::optional<double> lastMoveX;
     double lastMoveTime = 0;
     double velocityX = 0;
+    PointerTracker tracker;                       // made with the session, never replaced
+    std::unique_ptr<BentoAutoscroller> autoscroll; // from the first entry into edit mode
+    ScopedTimer tiltReset;
+    ScopedTimer pulseReset;
+    // The loop that runs the short tasks and the autoscroll ticks, and whose monotonic clock is the
+    // media time of the tilt and the haptics; the screen sets it. Without one, nothing is scheduled.
+    MainLoop* loop = nullptr;
+
+    double mediaTime() const;
 
     // Where the pointer is during a drag, in the grid's space: the grab moved by the translation.
     GridPoint dragPointer() const
@@ -57,7 +71,8 @@ public:
     }
     bool interacting() const { return dragID.get().has_value() || resizeID.get().has_value(); }
 
-    // Ends any drag or resize: drag and resize state back to rest. The selection, the landed card, the
+    // Ends any drag or resize: stops the tracker and the autoscroller, cancels the tilt and pulse
+    // tasks, and puts the drag and resize state back to rest. The selection, the landed card, the
     // start frames and the grab stay.
     void endInteraction();
 };
