@@ -385,22 +385,20 @@ TEST(StatusItemControllerTest, TheUpdateEntryFollowsTheUpdateState)
     Harness h;
     Observable<std::optional<std::string>> pending;
     h.controller->pendingUpdateVersion = [&] { return pending.get(); };
-    UpdateState state = h.t.model->updates().peek();
-    state.isAvailable = true;
-    h.t.model->updates().set(state);
+    UpdateStatus& updates = h.t.model->updates();
+    updates.setIsAvailable(true);
+    updates.setCanCheck(true);
     h.controller->start();
     EXPECT_EQ(h.host.menus.back().at(7).title, "Check for Updates\u2026");
     EXPECT_TRUE(h.host.menus.back().at(7).enabled);
 
-    state.phase = UpdateState::Phase::downloading;
-    h.t.model->updates().set(state);
+    updates.apply(UpdateEvent::downloadStarted("2.1"));
     pending.set(std::string("2.1"));
     h.t.loop.runUntilIdle();
     EXPECT_EQ(h.host.menus.back().at(7).title, "Install Update (2.1)\u2026");
     EXPECT_FALSE(h.host.menus.back().at(7).enabled);
 
-    state.phase = UpdateState::Phase::readyToInstall;
-    h.t.model->updates().set(state);
+    updates.apply(UpdateEvent::readyToInstall("2.1"));
     h.t.loop.runUntilIdle();
     EXPECT_TRUE(h.host.menus.back().at(7).enabled);
 }
