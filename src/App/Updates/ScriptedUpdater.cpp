@@ -106,7 +106,9 @@ void ScriptedUpdater::play(bool userInitiated)
 
 void ScriptedUpdater::showPermissionRequest(std::function<void(bool)> reply)
 {
-    if (reply)
+    if (holdsPermissionRequest)
+        heldPermissionReply = std::move(reply);
+    else if (reply)
         reply(true);
 }
 

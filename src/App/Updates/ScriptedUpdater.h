@@ -36,6 +36,9 @@ public:
     bool allowsAutomatic = true;
     // After a cycle the updater cannot check again until the test says so.
     bool holdsCanCheckAfterCycle = false;
+    // The permission prompt stays up until the test answers through heldPermissionReply.
+    bool holdsPermissionRequest = false;
+    std::function<void(bool)> heldPermissionReply;
 
     // Record
     int userChecks = 0;
