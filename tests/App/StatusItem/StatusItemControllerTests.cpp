@@ -403,6 +403,30 @@ TEST(StatusItemControllerTest, TheUpdateEntryFollowsTheUpdateState)
     EXPECT_TRUE(h.host.menus.back().at(7).enabled);
 }
 
+TEST(StatusItemControllerTest, WithoutHooksTheUpdateEntryReadsTheStatusAndCallsItsDriver)
+{
+    struct CountingDriver : UpdateDriving {
+        int checks = 0;
+        void checkForUpdates() override { ++checks; }
+        void setAutomaticChecks(bool) override {}
+        void setAutomaticDownloads(bool) override {}
+    };
+    Harness h;
+    UpdateStatus& updates = h.t.model->updates();
+    h.controller->start();
+    // No driver: nothing happens.
+    h.host.choose(StatusMenuAction::checkForUpdates);
+    auto driver = std::make_shared<CountingDriver>();
+    updates.setDriver(driver);
+    updates.setIsAvailable(true);
+    updates.apply(UpdateEvent::found("2.1"));
+    h.t.loop.runUntilIdle();
+    EXPECT_EQ(h.host.menus.back().at(7).title, "Install Update (2.1)\u2026");
+    EXPECT_TRUE(h.host.menus.back().at(7).enabled);
+    h.host.choose(StatusMenuAction::checkForUpdates);
+    EXPECT_EQ(driver->checks, 1);
+}
+
 TEST(StatusItemControllerTest, FramesWhileHiddenWaitAndOnlyTheNewestIsDrawn)
 {
     Harness h;
