@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -88,6 +89,10 @@ TEST(UpdateStatusTest, EventScripts)
          Phase::downloading(v), v, 1.0, std::nullopt, false},
         {"an overrun shows 1",
          {UpdateEvent::downloadStarted(v), UpdateEvent::downloadExpectedLength(100), UpdateEvent::downloadReceived(300)},
+         Phase::downloading(v), v, 1.0, std::nullopt, false},
+        {"a byte counter past its range stays complete",
+         {UpdateEvent::downloadStarted(v), UpdateEvent::downloadExpectedLength(100),
+          UpdateEvent::downloadReceived(UINT64_MAX), UpdateEvent::downloadReceived(5)},
          Phase::downloading(v), v, 1.0, std::nullopt, false},
         {"extracting in a download without a length", {UpdateEvent::downloadStarted(v), ev(K::extracting)},
          Phase::downloading(v), v, 1.0, std::nullopt, false},
