@@ -193,10 +193,14 @@ std::optional<ReleaseNotes> ReleaseNotes::parse(std::string_view text, const std
 
 std::optional<ReleaseNotes> ReleaseNotes::bundled(const std::string& version)
 {
-    const std::string_view text = bundledChangelogText();
-    if (!isValidUTF8(text))
+    return fromResource(bundledChangelogText(), version);
+}
+
+std::optional<ReleaseNotes> ReleaseNotes::fromResource(std::string_view bytes, const std::string& version)
+{
+    if (!isValidUTF8(bytes))
         return std::nullopt;
-    return parse(text, version);
+    return parse(bytes, version);
 }
 
 ReleaseNotes ReleaseNotes::fallback(const std::string& version)

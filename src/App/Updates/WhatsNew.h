@@ -25,6 +25,8 @@ struct ReleaseNotes {
     // The notes of `version` in the CHANGELOG.md compiled into this build; none when it has none (or the
     // text is not valid UTF-8).
     static std::optional<ReleaseNotes> bundled(const std::string& version);
+    // The same over a resource's bytes.
+    static std::optional<ReleaseNotes> fromResource(std::string_view bytes, const std::string& version);
     // What the sheet shows when the changelog has nothing for `version`.
     static ReleaseNotes fallback(const std::string& version);
 

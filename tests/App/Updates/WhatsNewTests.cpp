@@ -199,6 +199,13 @@ TEST(ReleaseNotesTest, TheCompiledChangelogHasTheRunningVersion)
     EXPECT_TRUE(notes->date.has_value());
     EXPECT_FALSE(notes->sections.empty());
     EXPECT_EQ(ReleaseNotes::bundled("999.0"), std::nullopt);
+
+    const std::string text = "## 1.0\n- Caf\xC3\xA9 \xE2\x80\x94 fine\n";
+    ASSERT_TRUE(ReleaseNotes::fromResource(text, "1.0").has_value());
+    EXPECT_EQ(ReleaseNotes::fromResource(text, "1.0")->sections[0].items[0], "Caf\xC3\xA9 \xE2\x80\x94 fine");
+    for (const std::string bad : {"## 1.0\n- \xFF\n", "## 1.0\n- \xC0\xAF\n", "## 1.0\n- \xED\xA0\x80\n",
+                                  "## 1.0\n- \xE2\x80\n"})
+        EXPECT_EQ(ReleaseNotes::fromResource(bad, "1.0"), std::nullopt) << bad.size();
 }
 
 struct LaunchFixture {
