@@ -138,13 +138,14 @@ TEST(AppModelTest, SnapshotModelShowsASettledUpToDateState)
 {
     VirtualMainLoop loop;
     const auto model = AppModel::snapshot(MetricsFixture::normal, loop, {});
-    const UpdateState& updates = model->updates().peek();
-    EXPECT_EQ(updates.phase, UpdateState::Phase::upToDate);
-    EXPECT_TRUE(updates.isAvailable);
+    const UpdateStatus& updates = model->updates();
+    EXPECT_EQ(updates.phase(), UpdateStatus::Phase::upToDate());
+    EXPECT_TRUE(updates.isAvailable());
     EXPECT_TRUE(updates.canCheck());
-    EXPECT_EQ(updates.lastCheck, MetricsFixtures::referenceDate().addingSeconds(-7200));
-    EXPECT_TRUE(updates.automaticallyChecks);
-    EXPECT_FALSE(updates.automaticallyDownloads);
+    EXPECT_EQ(updates.lastCheck(), MetricsFixtures::referenceDate().addingSeconds(-7200));
+    EXPECT_TRUE(updates.automaticallyChecks());
+    EXPECT_FALSE(updates.automaticallyDownloads());
+    EXPECT_EQ(updates.currentVersion(), AppInfo::current().version);
     EXPECT_FALSE(model->weather().panelOpen());
 
     const std::vector<ShopNoticeKind> notices = {ShopNoticeKind{ShopNoticeKind::ClockBehind{}}};

@@ -219,6 +219,28 @@ TEST(LiveAppProcessTest, HupSavesTheShopAndExitsNormally)
     EXPECT_TRUE(std::filesystem::exists(home.path / "data/Qelvane/shop.json"));
 }
 
+TEST(LiveAppProcessTest, ANewUserGetsNoWhatsNewAndTheUpdaterStaysOff)
+{
+    ScratchHome home;
+    {
+        LiveProgram app(home.path, "first");
+        ASSERT_TRUE(app.waitForLog("qelvane-updates: updater failed to start: this build does not update itself"))
+            << app.log();
+        EXPECT_NE(app.log().find("qelvane-updates: what's new: none (first launch)"), std::string::npos) << app.log();
+        ::kill(app.pid(), SIGTERM);
+        EXPECT_EQ(app.waitForExit(), 0) << app.ending() << "\n" << app.log();
+    }
+    // The next start is the same version; forced mode offers the notes without reading the record.
+    LiveProgram again(home.path, "again");
+    ASSERT_TRUE(again.waitForLog("qelvane-updates: what's new: none (same version)")) << again.log();
+    ::kill(again.pid(), SIGTERM);
+    EXPECT_EQ(again.waitForExit(), 0) << again.ending() << "\n" << again.log();
+    LiveProgram forced(home.path, "forced", {{"QELVANE_WHATS_NEW", "1"}});
+    ASSERT_TRUE(forced.waitForLog("qelvane-updates: what's new 0.1.0 (forced by QELVANE_WHATS_NEW)")) << forced.log();
+    ::kill(forced.pid(), SIGTERM);
+    EXPECT_EQ(forced.waitForExit(), 0) << forced.ending() << "\n" << forced.log();
+}
+
 TEST(LiveAppProcessTest, UsrOneFromTheFirstMomentNeverEndsTheApp)
 {
     // From the moment the program catches any of its signals, a stream of USR1 only toggles the panel,

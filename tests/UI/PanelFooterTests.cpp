@@ -41,17 +41,18 @@ TEST(PanelFooterTest, TheFiveFaces)
         nav.tab.set(c.tab);
         nav.detail.set(c.detail);
         nav.editingLayout.set(c.editing);
-        UpdateState updates;
-        updates.needsAttention = c.pill;
-        if (c.pill)
-            updates.pendingVersion = "2.0";
+        UpdateStatus updates(AppInfo{});
+        if (c.pill) {
+            updates.apply(UpdateEvent::found("2.0"));
+            updates.apply(UpdateEvent::of(UpdateEvent::Kind::scheduledUpdateNotShown));
+        }
         const PanelFooter::Face face = PanelFooter::face(nav, updates);
         EXPECT_EQ(face, c.face) << c.what;
         EXPECT_EQ(FooterReadout::texts(3660, load, face.showsPill, face.showsPill && face.showsCustomize), c.texts) << c.what;
     }
     // Attention without a version shows no pill.
-    UpdateState attention;
-    attention.needsAttention = true;
+    UpdateStatus attention(AppInfo{});
+    attention.apply(UpdateEvent::of(UpdateEvent::Kind::scheduledUpdateNotShown));
     EXPECT_FALSE(PanelFooter::face(PanelNavigation{}, attention).showsPill);
 }
 

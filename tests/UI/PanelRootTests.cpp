@@ -249,10 +249,8 @@ namespace {
 TEST(PanelRootViewTest, WhatsNewShowsOverThePanelUntilClosed)
 {
     uitest::PanelHarness h;
-    h.model->updates().modify([](UpdateState& u) {
-        u.showingWhatsNew = true;
-        u.whatsNew = WhatsNew{"1.2", {"Faster panel"}};
-    });
+    h.model->updates().setWhatsNew(WhatsNew{"1.2", ReleaseNotes::fallback("1.2")});
+    h.model->updates().openWhatsNew();
     h.mountAt(PanelRootView{}, {376, 600}, h.env());
     ASSERT_NE(h.component<WhatsNewSheet>(), nullptr);
     // Named after the mascot in the tray, by its catalogue name.
@@ -262,8 +260,8 @@ TEST(PanelRootViewTest, WhatsNewShowsOverThePanelUntilClosed)
     ASSERT_NE(close, nullptr);
     h.clickIn(close->windowFrame());
     h.pass(std::chrono::seconds(1));
-    EXPECT_FALSE(h.model->updates().peek().showingWhatsNew);
-    EXPECT_EQ(h.model->updates().peek().whatsNew, std::nullopt);
+    EXPECT_FALSE(h.model->updates().showingWhatsNew());
+    EXPECT_EQ(h.model->updates().whatsNew(), std::nullopt);
     EXPECT_EQ(h.component<WhatsNewSheet>(), nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "App/Instance/SingleInstance.h"
 
+#include "App/Updates/WhatsNewStore.h"
+
 #include "Core/Runtime/Log.h"
 #include "Core/Util/PosixFile.h"
 #include "Core/Util/TextTrim.h"
@@ -21,34 +23,8 @@ namespace qelvane {
 
 namespace {
 
-// Dotted numeric comparison: "1.10" is newer than "1.9"; missing parts count as 0.
-bool isNewerBuild(std::string_view mine, std::string_view theirs)
-{
-    auto parts = [](std::string_view text) {
-        std::vector<long long> numbers;
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            const auto end = std::min(text.find('.', start), text.size());
-            const auto piece = text.substr(start, end - start);
-            if (!piece.empty()) {
-                long long value = 0;
-                std::from_chars(piece.data(), piece.data() + piece.size(), value);
-                numbers.push_back(value);
-            }
-            start = end + 1;
-        }
-        return numbers;
-    };
-    const auto a = parts(mine);
-    const auto b = parts(theirs);
-    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-        const long long x = i < a.size() ? a[i] : 0;
-        const long long y = i < b.size() ? b[i] : 0;
-        if (x != y)
-            return x > y;
-    }
-    return false;
-}
+// One version rule for the whole program: "1.10" is newer than "1.9"; missing parts count as 0.
+bool isNewerBuild(std::string_view mine, std::string_view theirs) { return WhatsNewStore::compare(mine, theirs) > 0; }
 
 // Opens the lock file, creating it private to the user (0600 whatever the umask) when it is missing. A file
 // that already exists keeps its mode.

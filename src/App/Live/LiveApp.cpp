@@ -3,6 +3,8 @@
 #include "App/Model/AppInfo.h"
 #include "App/OverviewCardVisibility.h"
 #include "App/Shell/SettingsShortcutField.h"
+#include "App/Updates/UnavailableUpdater.h"
+#include "App/Updates/WhatsNewLaunch.h"
 #include "Core/Runtime/Log.h"
 #include "Core/Util/AppDataLocation.h"
 #include "Core/Util/RawEnum.h"
@@ -147,6 +149,7 @@ std::optional<int> LiveApp::launch()
     m_model->start();
     Log::shell(std::string(existingUser ? "existing user" : "new user") + ", model started");
     startShellServices();
+    startUpdates(existingUser || m_model->settings().general.hasCompletedOnboarding.peek());
     if (m_statusItem)
         m_statusItem->start();
 
@@ -220,6 +223,33 @@ void LiveApp::startShellServices()
                                                   [this] { m_panel->toggle(PanelTrigger::hotkey); });
         m_hotKey->start();
     }
+}
+
+void LiveApp::startUpdates(bool existingUser)
+{
+    UpdateStatus& status = m_model->updates();
+    WhatsNewLaunch::run(status, m_options, existingUser,
+                        WhatsNewLaunch::World{
+                            .defaults = m_model->settings().store,
+                            .now = m_model->clock().now(),
+                            .environment = &WhatsNewLaunch::processEnvironment,
+                        });
+    if (!AppUpdater::shouldStart(m_options, &WhatsNewLaunch::processEnvironment))
+        return;
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    m_updater = AppUpdater::make(status, m_options.updateQA, std::make_unique<UnavailableUpdater>(), m_shell.loop(),
+                                 AppUpdater::Config{
+                                     .defaults = m_model->settings().store,
+                                     // No feed is published for this program.
+                                     .bundleIdentifier = AppUpdater::kReleasedIdentifier,
+                                     .fallbackFeed = std::nullopt,
+                                     .launchPath = error ? std::string("?") : executable.string(),
+                                 });
+    m_updater->mayAskForConsent = [this] {
+        return m_model && m_model->settings().general.hasCompletedOnboarding.peek();
+    };
+    m_updater->start();
 }
 
 void LiveApp::installQAHooks()

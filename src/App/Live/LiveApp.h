@@ -13,6 +13,7 @@
 #include "App/StatusItem/StatusItemController.h"
 #include "App/Model/AppModel.h"
 #include "App/Notifications/NotificationController.h"
+#include "App/Updates/AppUpdater.h"
 
 #include <array>
 #include <csignal>
@@ -78,6 +79,8 @@ private:
     void makeStatusItem(PanelDesktop& desktop);
     void startNotifications();
     void startShellServices();
+    // What's New, then the updater (which this build never has working).
+    void startUpdates(bool existingUser);
     void watchSignals();
     // Stops the model and saves the shop, first the hot key and the tray when `withDisplay`; once only.
     bool stopAndSave(bool withDisplay);
@@ -96,6 +99,7 @@ private:
     std::unique_ptr<GlobalHotKey> m_hotKey;
     std::unique_ptr<LaunchAtLogin> m_loginItem;
     std::unique_ptr<NotificationController> m_notifications;
+    std::shared_ptr<AppUpdater> m_updater;
     ScopedTimer m_grantTimer;
     ScopedTimer m_delayedOpen;
     int m_qaTabStep = 0;

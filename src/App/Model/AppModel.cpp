@@ -17,15 +17,6 @@ namespace {
 
 constexpr double kLastCheckBeforeReferenceSeconds = 7200;
 
-UpdateState idleUpdates()
-{
-    const AppInfo& info = AppInfo::current();
-    UpdateState state;
-    state.version = info.version;
-    state.build = info.build;
-    return state;
-}
-
 } // namespace
 
 AppModel::AppModel(Parts parts)
@@ -74,7 +65,7 @@ AppModel::AppModel(Parts parts)
           .pathMonitors = std::move(parts.pathMonitors),
           .cacheWriter = std::move(parts.weatherCacheWriter),
       })
-    , m_updates(idleUpdates())
+    , m_updates(AppInfo::current())
     , m_shell(parts.shell ? std::move(parts.shell) : std::make_unique<ShellStatus>())
     , m_cardVisibility(std::move(parts.cardVisibility))
     , m_policy(m_settings, m_metrics)
@@ -123,15 +114,12 @@ std::unique_ptr<AppModel> AppModel::snapshot(MetricsFixture fixture, MainLoop& l
     // Announces the sample to the store's observers, as a first live sample would.
     model->metrics().load(fixture);
     model->mascot().settle(MetricsFixtures::snapshot(fixture), reference);
-    model->updates().modify([&](UpdateState& updates) {
-        updates.isAvailable = true;
-        updates.phase = UpdateState::Phase::upToDate;
-        updates.lastCheck = reference.addingSeconds(-kLastCheckBeforeReferenceSeconds);
-        updates.automaticallyChecks = true;
-        updates.automaticallyDownloads = false;
-        updates.progress.reset();
-        updates.needsAttention = false;
-    });
+    UpdateStatus& updates = model->updates();
+    updates.setIsAvailable(true);
+    updates.setPhase(UpdateStatus::Phase::upToDate());
+    updates.setCanCheck(true);
+    updates.setLastCheck(reference.addingSeconds(-kLastCheckBeforeReferenceSeconds));
+    updates.mirrorAutomaticallyChecks(true);
     return model;
 }
 

@@ -3,7 +3,7 @@
 #include "App/Model/AppDesktop.h"
 #include "App/Model/SamplingPolicy.h"
 #include "App/Model/ShellStatus.h"
-#include "App/Model/UpdateState.h"
+#include "App/Updates/UpdateStatus.h"
 #include "Core/Events/EventBus.h"
 #include "Core/Navigation/AppActions.h"
 #include "Core/Navigation/PanelNavigation.h"
@@ -134,8 +134,8 @@ public:
     // Replaces the card visibility and decides the weather store's demand again with it.
     void setCardVisibility(CardVisibility visibility);
     const MetricsProviding& provider() const { return *m_provider; }
-    const Observable<UpdateState>& updates() const { return m_updates; }
-    Observable<UpdateState>& updates() { return m_updates; }
+    const UpdateStatus& updates() const { return m_updates; }
+    UpdateStatus& updates() { return m_updates; }
 
     // Working state of the wiring, for the screens and tests.
     const SamplingPolicy& samplingPolicy() const { return m_policy; }
@@ -195,7 +195,7 @@ private:
     EventBus m_events;
     PanelNavigation m_navigation;
     WeatherStore m_weather;
-    Observable<UpdateState> m_updates;
+    UpdateStatus m_updates;
     std::unique_ptr<ShellStatus> m_shell;
     CardVisibility m_cardVisibility;
 

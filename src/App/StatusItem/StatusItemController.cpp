@@ -313,9 +313,11 @@ StatusMenu StatusItemController::makeMenu() const
     if (systemMonitorAvailable)
         inputs.systemMonitorAvailable = systemMonitorAvailable();
     if (m_updates)
-        inputs.updates = m_updates->get();
+        inputs.updates = {m_updates->isAvailable(), m_updates->phase(), m_updates->canCheck()};
     if (pendingUpdateVersion)
         inputs.pendingVersion = pendingUpdateVersion();
+    else if (m_updates)
+        inputs.pendingVersion = m_updates->pendingVersion();
     return makeStatusMenu(inputs);
 }
 
@@ -366,6 +368,8 @@ void StatusItemController::handleMenuAction(StatusMenuAction action)
     case StatusMenuAction::checkForUpdates:
         if (checkForUpdates)
             checkForUpdates();
+        else if (const auto driver = m_updates ? m_updates->driver() : nullptr)
+            driver->checkForUpdates();
         return;
     case StatusMenuAction::quit:
         if (m_actions)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/Live/PanelPresenter.h"
-#include "App/Model/UpdateState.h"
+#include "App/Updates/UpdateStatus.h"
 #include "App/StatusItem/StatusItemContent.h"
 #include "App/StatusItem/StatusItemHost.h"
 #include "App/StatusItem/StatusItemMenu.h"
@@ -56,7 +56,7 @@ public:
         PanelPresenter& panel;
         PanelNavigation* navigation = nullptr;   // none: tab entries only open the panel
         AppActions* actions = nullptr;           // none: the system monitor and quit entries do nothing
-        const Observable<UpdateState>* updates = nullptr;  // none: no updater
+        UpdateStatus* updates = nullptr;  // none: no updater
         ShellStatus* shell = nullptr;            // none: the global shortcut counts as not registered
         TextMeasurer measureText = {};           // none: StatusItemContent::measureText
         // The catalog's display name of a mascot; none names it after its identifier.
@@ -79,12 +79,12 @@ public:
     // it read refreshes the item.
     // The city's temperature for the tray ("18°") in a unit; none when tray weather is off or unknown.
     std::function<std::optional<std::string>(TemperatureUnit)> weatherText;
-    // The version of an offered, downloading, ready or installing update.
+    // The version of an offered, downloading, ready or installing update; none: the update status's.
     std::function<std::optional<std::string>()> pendingUpdateVersion;
     // The global shortcut in Qt's portable key text ("Ctrl+Alt+P"), or "" when it has no menu key; by
     // default the combination in the general settings.
     std::function<std::string()> globalShortcutText;
-    // Asks the updater to check; none: the update entry does nothing.
+    // Asks the updater to check; none: the update status's driver, when it has one.
     std::function<void()> checkForUpdates;
     // Whether the desktop has a system monitor to open, asked each time the menu is built; none: it has.
     std::function<bool()> systemMonitorAvailable;
@@ -152,7 +152,7 @@ private:
     PanelPresenter& m_panel;
     PanelNavigation* m_navigation;
     AppActions* m_actions;
-    const Observable<UpdateState>* m_updates;
+    UpdateStatus* m_updates;
     ShellStatus* m_shell;
     std::function<std::optional<std::string>(const MascotID&)> m_catalogName;
 

@@ -2,9 +2,9 @@
 
 namespace qelvane {
 
-StatusMenuEntry makeUpdateEntry(const UpdateState& updates, const std::optional<std::string>& pendingVersion)
+StatusMenuEntry makeUpdateEntry(const StatusMenuUpdates& updates, const std::optional<std::string>& pendingVersion)
 {
-    using Phase = UpdateState::Phase;
+    using Kind = UpdateStatus::Phase::Kind;
     StatusMenuEntry entry = StatusMenuEntry::item(
         StatusMenuAction::checkForUpdates,
         pendingVersion ? "Install Update (" + *pendingVersion + ")\u2026" : "Check for Updates\u2026");
@@ -12,9 +12,9 @@ StatusMenuEntry makeUpdateEntry(const UpdateState& updates, const std::optional<
         entry.showsUpdateBadge = true;
         entry.badgeDescription = "Update available";
     }
-    const bool busy =
-        updates.phase == Phase::downloading || updates.phase == Phase::installing || updates.phase == Phase::checking;
-    entry.enabled = updates.isAvailable && (updates.canCheck() || pendingVersion.has_value()) && !busy;
+    const Kind phase = updates.phase.kind;
+    const bool busy = phase == Kind::downloading || phase == Kind::installing || phase == Kind::checking;
+    entry.enabled = updates.isAvailable && (updates.canCheck || pendingVersion.has_value()) && !busy;
     return entry;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Model/UpdateState.h"
+#include "App/Updates/UpdateStatus.h"
 
 #include <optional>
 #include <string>
@@ -44,6 +44,14 @@ struct StatusMenuEntry {
 
 using StatusMenu = std::vector<StatusMenuEntry>;
 
+// What the update entry reads of the update status.
+struct StatusMenuUpdates {
+    bool isAvailable = false;
+    UpdateStatus::Phase phase;
+    bool canCheck = false;
+    bool operator==(const StatusMenuUpdates&) const = default;
+};
+
 // What the menu reflects.
 struct StatusMenuInputs {
     // The global shortcut shown beside "Open Qelvane" (portable text), only while it is enabled and
@@ -52,7 +60,7 @@ struct StatusMenuInputs {
     bool animationPaused = false;
     // Whether the desktop has a system monitor to open; without one its entry is disabled.
     bool systemMonitorAvailable = true;
-    UpdateState updates;
+    StatusMenuUpdates updates;
     // The version of an offered, downloading, ready or installing update.
     std::optional<std::string> pendingVersion;
 };
@@ -63,6 +71,6 @@ StatusMenu makeStatusMenu(const StatusMenuInputs& inputs);
 
 // "Install Update (2.1)…" while an update is pending, else "Check for Updates…"; enabled only when an
 // updater is present, may check or has an offer, and is not checking, downloading or installing.
-StatusMenuEntry makeUpdateEntry(const UpdateState& updates, const std::optional<std::string>& pendingVersion);
+StatusMenuEntry makeUpdateEntry(const StatusMenuUpdates& updates, const std::optional<std::string>& pendingVersion);
 
 } // namespace qelvane

@@ -385,24 +385,46 @@ TEST(StatusItemControllerTest, TheUpdateEntryFollowsTheUpdateState)
     Harness h;
     Observable<std::optional<std::string>> pending;
     h.controller->pendingUpdateVersion = [&] { return pending.get(); };
-    UpdateState state = h.t.model->updates().peek();
-    state.isAvailable = true;
-    h.t.model->updates().set(state);
+    UpdateStatus& updates = h.t.model->updates();
+    updates.setIsAvailable(true);
+    updates.setCanCheck(true);
     h.controller->start();
     EXPECT_EQ(h.host.menus.back().at(7).title, "Check for Updates\u2026");
     EXPECT_TRUE(h.host.menus.back().at(7).enabled);
 
-    state.phase = UpdateState::Phase::downloading;
-    h.t.model->updates().set(state);
+    updates.apply(UpdateEvent::downloadStarted("2.1"));
     pending.set(std::string("2.1"));
     h.t.loop.runUntilIdle();
     EXPECT_EQ(h.host.menus.back().at(7).title, "Install Update (2.1)\u2026");
     EXPECT_FALSE(h.host.menus.back().at(7).enabled);
 
-    state.phase = UpdateState::Phase::readyToInstall;
-    h.t.model->updates().set(state);
+    updates.apply(UpdateEvent::readyToInstall("2.1"));
     h.t.loop.runUntilIdle();
     EXPECT_TRUE(h.host.menus.back().at(7).enabled);
+}
+
+TEST(StatusItemControllerTest, WithoutHooksTheUpdateEntryReadsTheStatusAndCallsItsDriver)
+{
+    struct CountingDriver : UpdateDriving {
+        int checks = 0;
+        void checkForUpdates() override { ++checks; }
+        void setAutomaticChecks(bool) override {}
+        void setAutomaticDownloads(bool) override {}
+    };
+    Harness h;
+    UpdateStatus& updates = h.t.model->updates();
+    h.controller->start();
+    // No driver: nothing happens.
+    h.host.choose(StatusMenuAction::checkForUpdates);
+    auto driver = std::make_shared<CountingDriver>();
+    updates.setDriver(driver);
+    updates.setIsAvailable(true);
+    updates.apply(UpdateEvent::found("2.1"));
+    h.t.loop.runUntilIdle();
+    EXPECT_EQ(h.host.menus.back().at(7).title, "Install Update (2.1)\u2026");
+    EXPECT_TRUE(h.host.menus.back().at(7).enabled);
+    h.host.choose(StatusMenuAction::checkForUpdates);
+    EXPECT_EQ(driver->checks, 1);
 }
 
 TEST(StatusItemControllerTest, FramesWhileHiddenWaitAndOnlyTheNewestIsDrawn)

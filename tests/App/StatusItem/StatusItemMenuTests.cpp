@@ -59,7 +59,7 @@ TEST(StatusItemMenuTest, TheSystemMonitorEntryIsDisabledWithoutOne)
 
 TEST(StatusItemMenuTest, UpdateEntryTitleBadgeAndEnabling)
 {
-    using Phase = UpdateState::Phase;
+    using Phase = UpdateStatus::Phase::Kind;
     struct Case {
         const char* name;
         bool available;
@@ -81,9 +81,7 @@ TEST(StatusItemMenuTest, UpdateEntryTitleBadgeAndEnabling)
         {"checking after an offer", true, Phase::checking, "2.1", "Install Update (2.1)\u2026", false},
     };
     for (const Case& c : cases) {
-        UpdateState state;
-        state.isAvailable = c.available;
-        state.phase = c.phase;
+        const StatusMenuUpdates state{.isAvailable = c.available, .phase = {c.phase, c.pending.value_or("")}, .canCheck = true};
         const StatusMenuEntry entry = makeUpdateEntry(state, c.pending);
         EXPECT_EQ(entry.title, c.title) << c.name;
         EXPECT_EQ(entry.enabled, c.enabled) << c.name;

@@ -59,9 +59,8 @@ class StatusItemTrayMenuTest : public ::testing::Test {
 protected:
     StatusItemTrayMenuTest()
     {
-        UpdateState updates = t.model->updates().get();
-        updates.isAvailable = true;
-        t.model->updates().set(updates);
+        t.model->updates().setIsAvailable(true);
+        t.model->updates().setCanCheck(true);
         // As the live start does: the item first, the shell's actions after it.
         controller = StatusItemController::make(*t.model, t.loop, tray, panel, &shell);
         controller->checkForUpdates = [this] { ++updateChecks; };

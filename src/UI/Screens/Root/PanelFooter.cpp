@@ -50,12 +50,12 @@ Animation frozenWhileCapturing(const Animation& base) { return FrozenAnimation::
 
 } // namespace
 
-PanelFooter::Face PanelFooter::face(const PanelNavigation& nav, const UpdateState& updates)
+PanelFooter::Face PanelFooter::face(const PanelNavigation& nav, const UpdateStatus& updates)
 {
     return Face{
         .editing = nav.editingLayout.get(),
         .showsCustomize = nav.tab.get() == PanelTab::overview && !nav.detail.get(),
-        .showsPill = updates.needsAttention && updates.pendingVersion.has_value(),
+        .showsPill = updates.needsAttention() && updates.pendingVersion().has_value(),
     };
 }
 
@@ -81,7 +81,7 @@ View PanelFooter::body(Ctx& cx) const
     if (!model)
         return View().frame(std::nullopt, height);
     PanelNavigation& nav = model->navigation();
-    const UpdateState& updates = model->updates().get();
+    const UpdateStatus& updates = model->updates();
     const Face f = face(nav, updates);
 
     View faceView;
@@ -109,7 +109,7 @@ View PanelFooter::body(Ctx& cx) const
                        .lineLimit(1)
                        .padding(EdgeInsets{0, 14, 0, 8})
                        .animation(frozenWhileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::bouncy()),
-                                  updates.pendingVersion)
+                                  updates.pendingVersion())
                        .transition(Transition::opacity().combined(Transition::offset(0, -6)));
     }
 

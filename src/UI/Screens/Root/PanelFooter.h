@@ -12,7 +12,7 @@
 namespace qelvane {
 
 class AppModel;
-struct UpdateState;
+class UpdateStatus;
 class PanelNavigation;
 
 // The 32 pt strip at the bottom of the panel: uptime, load, the update pill and the Customize, system
@@ -32,7 +32,7 @@ struct PanelFooter {
         bool showsPill = false;      // an update waits with a version
         bool operator==(const Face&) const = default;
     };
-    static Face face(const PanelNavigation& nav, const UpdateState& updates);
+    static Face face(const PanelNavigation& nav, const UpdateStatus& updates);
 
     // Customize: editing begins under the smooth spring (the fade with Reduce Motion) and is logged.
     static void beginEditing(PanelNavigation& nav, bool reduceMotion);

@@ -181,18 +181,18 @@ View PanelRootView::body(Ctx& cx, Local& local) const
                      .animation(chrome, compact);
 
     // What's New over everything.
-    const UpdateState& updates = model->updates().get();
-    const bool showsSheet = updates.showingWhatsNew && updates.whatsNew;
+    const UpdateStatus& updates = model->updates();
+    const bool showsSheet = updates.showingWhatsNew() && updates.whatsNew();
     View sheet;
     if (showsSheet) {
         const MascotAnimator& mascot = model->mascot();
         const MascotID shown = mascot.tryOn().value_or(mascot.equipped());
         const Animation closing = FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::smooth());
         sheet = View(WhatsNewSheet{
-                         .version = updates.whatsNew->version,
+                         .version = updates.whatsNew()->version,
                          .mascotName = mascotName(shown),
                          .close = [model, closing] {
-                             withAnimation(closing, [&] { model->updates().modify([](UpdateState& u) { u.finishWhatsNew(); }); });
+                             withAnimation(closing, [&] { model->updates().finishWhatsNew(); });
                          },
                      })
                     .transition(Transition::scale(0.97).combined(Transition::opacity()));

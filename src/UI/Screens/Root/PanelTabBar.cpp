@@ -97,7 +97,7 @@ View PanelTabBar::body(Ctx& cx, Local& local) const
 {
     AppModel* model = cx.env<AppModelKey>();
     const PanelTab current = model ? model->navigation().tab.get() : PanelTab::overview;
-    const bool updateWaits = model && model->updates().get().needsAttention;
+    const bool updateWaits = model && model->updates().needsAttention();
     const bool shopDot = model && shopBadge(model->shop());
     const bool logging = ShellLog::enabled();
 
