@@ -3,6 +3,7 @@
 #include "App/Model/AppInfo.h"
 #include "App/OverviewCardVisibility.h"
 #include "App/Shell/SettingsShortcutField.h"
+#include "App/StatusItem/StatusItemText.h"
 #include "Core/Runtime/Log.h"
 #include "Core/Util/AppDataLocation.h"
 #include "Core/Util/RawEnum.h"
@@ -12,6 +13,7 @@
 #include "Platform/Shell/PanelContent.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/Screens/Root/PanelRootView.h"
+#include "UI/Screens/Settings/SettingsMenuBarPreview.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -114,6 +116,7 @@ std::optional<int> LiveApp::launch()
 
     FrameClock::shared().bind(m_shell.loop()); // every animated view's frames come from the main loop
     SettingsShortcutField::installLive(m_shell.loop(), m_systemShortcuts);
+    SettingsMenuBarPreview::installMetricText(statusText); // the tray preview shows the tray's own text
 
     std::unique_ptr<ShopPersistence> persistence;
     if (m_instance && !m_instance->isGuarded()) {
