@@ -17,6 +17,7 @@
 #include "UI/Screens/AppModelKey.h"
 #include "Weather/Model/WeatherFormat.h"
 
+#include <atomic>
 #include <cctype>
 
 namespace qelvane {
@@ -24,6 +25,8 @@ namespace qelvane {
 using namespace views;
 
 namespace {
+
+std::atomic<std::size_t> silhouettePaints{0};
 
 SettingsMenuBarPreview::MetricText& metricText()
 {
@@ -88,6 +91,8 @@ SettingsMenuBarPreview::Composition SettingsMenuBarPreview::compose(bool showMas
     return out;
 }
 
+std::size_t MenuBarMascotSilhouette::paintCount() { return silhouettePaints.load(std::memory_order_relaxed); }
+
 View MenuBarMascotSilhouette::body(Ctx& cx) const
 {
     if (!mascot)
@@ -110,6 +115,7 @@ View MenuBarMascotSilhouette::body(Ctx& cx) const
                const gfx::Image* frame = source->publishedMenuBarFrame();
                if (!frame || frame->isNull())
                    return;
+               silhouettePaints.fetch_add(1, std::memory_order_relaxed);
                const gfx::Size s = frame->sizePoints();
                const gfx::Rect rect{(box.width - s.width) / 2, (box.height - s.height) / 2, s.width, s.height};
                canvas.beginTransparencyLayer();

@@ -5,6 +5,7 @@
 #include "Platform/Views/Style.h"
 #include "Platform/Views/View.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,6 +55,9 @@ struct MenuBarMascotSilhouette {
     // Before any frame: 22 x 16 points.
     static constexpr double defaultWidth = 22;
     static constexpr double defaultHeight = 16;
+
+    // How many frames the live silhouettes have drawn, for tests and benchmarks.
+    static std::size_t paintCount();
 
     views::View body(views::Ctx& cx) const;
 };
