@@ -255,7 +255,7 @@ View SettingsWeatherSection::body(Ctx& cx, Local& local) const
                 std::vector<View> lines{Text(place.name).font(Theme::Typography::body()).lineLimit(1)};
                 if (!subtitle.empty())
                     lines.push_back(Text(subtitle).font(Theme::Typography::micro()).foregroundStyle(Hierarchy::secondary).lineLimit(1));
-                label.add(VStack(HAlign::leading, 0, Children(std::move(lines))));
+                label.add(VStack(HAlign::leading, 0, Children(std::move(lines))).layoutPriority(1));
                 label.add(Spacer(6));
                 label.add(Text(WeatherSectionState::localTime(place, now))
                               .font(gfx::Font(Theme::Typography::micro()).withTabularDigits())
