@@ -3,6 +3,7 @@
 #include "Core/Settings/DefaultsStore.h"
 #include "Core/Settings/WeatherSettings.h"
 #include "PanelRootHarness.h"
+#include "Platform/Views/Input.h"
 #include "UI/Screens/Settings/SettingsWeatherSection.h"
 #include "UI/Screens/Settings/WeatherSectionState.h"
 #include "Weather/Model/WeatherFormat.h"
@@ -354,6 +355,83 @@ TEST_F(WeatherSectionViewTest, ASnapshotInEditingShowsTheFieldWithCancel)
     EXPECT_TRUE(h.text("Lon"));
     EXPECT_TRUE(h.text("London"));
     EXPECT_FALSE(h.element("Remove Hanoi"));
+}
+
+// The live field on a scripted search: keys type, move the highlight, pick and leave.
+struct WeatherSectionKeysTest : WeatherSectionViewTest {
+    ScriptedPlaces client{h.loop};
+
+    void SetUp() override
+    {
+        weather().location.set(std::nullopt);
+        mount();
+        h.local<SettingsWeatherSection>().state =
+            std::make_unique<WeatherSectionState>(weather(), std::make_unique<WeatherSearch>(h.loop, &client, "en"));
+        weather().location.set(place(7, "Elsewhere")); // evaluates the section again with the scripted search
+        weather().location.set(std::nullopt);
+        h.settle();
+    }
+    WeatherSectionState& state() { return *h.local<SettingsWeatherSection>().state; }
+    bool key(int code, std::string text = {})
+    {
+        views::InputEvent e;
+        e.kind = views::InputEvent::Kind::keyDown;
+        e.key = code;
+        e.text = std::move(text);
+        const bool taken = h.host->handle(e);
+        h.settle();
+        return taken;
+    }
+    static constexpr int down = 0x01000015;
+    static constexpr int up = 0x01000013;
+};
+
+TEST_F(WeatherSectionKeysTest, TypingArrowsAndReturnPickAPlace)
+{
+    client.script["Lon"] = std::vector<WeatherLocation>{place(1, "London", "GB", "Europe/London"), place(2, "Londrina", "BR", "America/Sao_Paulo"),
+                                                        place(3, "Longyearbyen", "SJ", "Arctic/Longyearbyen")};
+    const auto field = h.element("Search for a city");
+    ASSERT_TRUE(field);
+    h.clickIn(*field);
+    EXPECT_TRUE(state().focused.peek());
+    for (const char* letter : {"L", "o", "n"})
+        key(0, letter);
+    EXPECT_EQ(state().search()->query(), "Lon");
+    EXPECT_EQ(state().search()->state().kind(), WeatherSearch::State::Kind::searching);
+    h.pass(300ms);
+    h.pass(10ms);
+    ASSERT_TRUE(h.text("Londrina"));
+    EXPECT_EQ(state().highlighted.peek(), 0);
+    EXPECT_TRUE(key(up));
+    EXPECT_EQ(state().highlighted.peek(), 2);
+    EXPECT_TRUE(key(down));
+    EXPECT_TRUE(key(down));
+    EXPECT_EQ(state().highlighted.peek(), 1);
+    EXPECT_FALSE(key(views::KeyboardShortcut::escapeKey)) << "no place: Escape passes on";
+    EXPECT_TRUE(key(views::KeyboardShortcut::returnKey));
+    h.pass(10ms);
+    ASSERT_TRUE(weather().location.peek());
+    EXPECT_EQ(weather().location.peek()->name, "Londrina");
+    EXPECT_TRUE(h.element("Remove Londrina"));
+    EXPECT_TRUE(weather().showInHeader.peek());
+}
+
+TEST_F(WeatherSectionKeysTest, ChangeFocusesTheFieldAndEscapeReturnsToThePlace)
+{
+    weather().location.set(place(1, "Hanoi"));
+    h.settle();
+    const auto change = h.element("Change");
+    ASSERT_TRUE(change);
+    h.clickIn(*change);
+    h.pass(10ms);
+    EXPECT_TRUE(h.text("Cancel"));
+    EXPECT_TRUE(state().focused.peek());
+    key(0, "x");
+    EXPECT_EQ(state().field().peek(), "x");
+    EXPECT_TRUE(key(views::KeyboardShortcut::escapeKey));
+    h.pass(1s);
+    EXPECT_TRUE(h.element("Remove Hanoi"));
+    EXPECT_EQ(state().field().peek(), "");
 }
 
 } // namespace
