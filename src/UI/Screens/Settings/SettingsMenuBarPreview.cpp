@@ -118,7 +118,7 @@ View MenuBarMascotSilhouette::body(Ctx& cx) const
                silhouettePaints.fetch_add(1, std::memory_order_relaxed);
                const gfx::Size s = frame->sizePoints();
                const gfx::Rect rect{(box.width - s.width) / 2, (box.height - s.height) / 2, s.width, s.height};
-               canvas.beginTransparencyLayer();
+               canvas.beginBoundedTransparencyLayer(rect);
                canvas.drawImage(*frame, rect);
                canvas.setBlendMode(gfx::BlendMode::sourceIn);
                canvas.fillRect(rect, color);
