@@ -4,6 +4,7 @@
 #include "Core/Settings/WeatherSettings.h"
 #include "PanelRootHarness.h"
 #include "Platform/Views/Input.h"
+#include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/Screens/Settings/SettingsWeatherSection.h"
 #include "UI/Screens/Settings/WeatherSectionState.h"
 #include "Weather/Model/WeatherFormat.h"
@@ -432,6 +433,42 @@ TEST_F(WeatherSectionKeysTest, ChangeFocusesTheFieldAndEscapeReturnsToThePlace)
     h.pass(1s);
     EXPECT_TRUE(h.element("Remove Hanoi"));
     EXPECT_EQ(state().field().peek(), "");
+}
+
+TEST_F(WeatherSectionViewTest, ChangeAnimatesWithTheSmoothSpringOrFadesWithReducedMotion)
+{
+    weather().location.set(place(1, "Hanoi"));
+    for (bool reduce : {false, true}) {
+        h.mountAt(views::View(SettingsWeatherSection{}), {352, 600}, h.env().with<views::ReduceMotionKey>(reduce));
+        WeatherSectionState& state = *h.local<SettingsWeatherSection>().state;
+        uitest::AnimationSpy<bool> spy(state.editing);
+        const auto change = h.element("Change");
+        ASSERT_TRUE(change);
+        h.clickIn(*change);
+        ASSERT_TRUE(spy.seen);
+        EXPECT_EQ(*spy.seen, reduce ? Theme::Motion::fade() : Theme::Motion::smooth()) << reduce;
+    }
+}
+
+TEST_F(WeatherSectionKeysTest, ThePointerHighlightsBesideTheKeyboardAndClearsOnlyItsOwn)
+{
+    client.script["Hu"] = std::vector<WeatherLocation>{place(1, "Hue"), place(2, "Huelva", "ES", "Europe/Madrid")};
+    state().field().set("Hu");
+    h.pass(300ms);
+    h.pass(10ms);
+    const auto second = h.element("Huelva, Vietnam");
+    const auto first = h.element("Hue, Vietnam");
+    ASSERT_TRUE(second && first);
+    h.move(uitest::FormHarness::centre(*second));
+    h.pass(300ms);
+    EXPECT_EQ(state().hovered.peek(), 1);
+    EXPECT_EQ(state().highlighted.peek(), 0) << "the keyboard row stays";
+    h.move(uitest::FormHarness::centre(*first));
+    h.pass(300ms);
+    EXPECT_EQ(state().hovered.peek(), 0) << "entering the next row takes the hover, leaving the last clears nothing of it";
+    h.move({1, 590});
+    h.pass(300ms);
+    EXPECT_EQ(state().hovered.peek(), std::nullopt);
 }
 
 } // namespace
