@@ -1,5 +1,6 @@
 // A tab slide of the live 376 pt panel at 2x: each frame's update and repaint of what changed (target under
-// 4 ms), and the check that nothing is due once the slide has settled.
+// 4 ms), and the check that nothing is due once the slide has settled. Overview <-> Shop keeps the header;
+// Overview <-> Processes also moves the header's height, so the whole panel repaints.
 
 #include "App/Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
@@ -55,12 +56,13 @@ void BM_PanelTabSlideFrame(benchmark::State& state)
     std::size_t slides = 0;
     std::size_t dueAfterSettling = 0;
     bool toShop = true;
+    const PanelTab other = state.range(0) == 0 ? PanelTab::shop : PanelTab::processes;
     for (auto _ : state) {
         if (!host->isAnimating()) {
             state.PauseTiming();
             if (host->needsUpdate())
                 ++dueAfterSettling;
-            PanelPages::select(model->navigation(), toShop ? PanelTab::shop : PanelTab::overview, false);
+            PanelPages::select(model->navigation(), toShop ? other : PanelTab::overview, false);
             toShop = !toShop;
             ++slides;
             state.ResumeTiming();
@@ -73,7 +75,7 @@ void BM_PanelTabSlideFrame(benchmark::State& state)
     state.counters["slides"] = static_cast<double>(slides);
     state.counters["dueAfterSettling"] = static_cast<double>(dueAfterSettling);
 }
-BENCHMARK(BM_PanelTabSlideFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelTabSlideFrame)->ArgName("headerMoves")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

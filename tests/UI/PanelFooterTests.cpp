@@ -1,5 +1,7 @@
 #include "PanelRootHarness.h"
 
+#include "Platform/Views/ImageRenderer.h"
+#include "Platform/Views/ManualAnimationClock.h"
 #include "UI/DesignSystem/Components/QelButton.h"
 #include "UI/Screens/Overview/Layout/LayoutStore.h"
 #include "UI/Screens/Root/PanelFooter.h"
@@ -167,4 +169,37 @@ TEST(PanelFooterTest, StatusButtonsReachTheActions)
 }
 
 } // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+struct FrostProbe {
+    const Observable<bool>* under = nullptr;
+    bool operator==(const FrostProbe&) const = default;
+    views::View body(views::Ctx&) const { return views::View(PanelFooter{.scrolledUnder = under->get()}); }
+};
+
+} // namespace
+
+TEST(PanelFooterTest, TheFrostFadesInOverTheWholeFooter)
+{
+    uitest::PanelHarness h;
+    Observable<bool> under{false};
+    h.mountAt(FrostProbe{&under}, {376, 32}, h.env());
+    auto clock = std::make_shared<views::ManualAnimationClock>(5);
+    h.host->setClock(clock);
+    under.set(true);
+    h.host->update(views::Size{376, 32});
+    clock->setTime(5.1); // half-way through the fade
+    const auto image = views::ImageRenderer::render(*h.host, views::Proposal::of({376, 32}), 2);
+    ASSERT_TRUE(image);
+    const auto alphaAt = [&](double x, double y) { return image->pixel(int(x * 2), image->heightPx() - 1 - int(y * 2)).a; };
+    // Below the readout, left, middle and right of it, clear of the panel's rounded corners.
+    for (double x : {40.0, 188.0, 250.0, 330.0}) {
+        EXPECT_GT(alphaAt(x, 28), 0.2) << "at " << x;
+        EXPECT_LT(alphaAt(x, 28), 0.8) << "at " << x;
+    }
+}
+
 } // namespace qelvane

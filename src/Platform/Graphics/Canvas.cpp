@@ -38,4 +38,6 @@ void Canvas::clearRect(const Rect& r) {
     fillPath(Path::rect(r), Color::black());
 }
 
+void Canvas::endTransparencyLayer(double) { endTransparencyLayer(); }
+
 }  // namespace qelvane::gfx

@@ -112,6 +112,10 @@ public:
     // the group than that. Closed by endTransparencyLayer.
     virtual void beginBoundedTransparencyLayer(const Rect& bounds);
     virtual void endTransparencyLayer() = 0;
+    // Closes the layer with its colours first moved toward their own luminance grey: `saturation` 1
+    // keeps them, 0 leaves greys, above 1 deepens them (as a saturation filter over the whole group).
+    // A canvas that keeps no pixels just closes the layer.
+    virtual void endTransparencyLayer(double saturation);
 };
 
 // Saves the canvas state for the life of a scope.

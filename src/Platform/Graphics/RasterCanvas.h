@@ -59,6 +59,7 @@ public:
     // are not used, so that the group changes what it would have changed without them.
     void beginBoundedTransparencyLayer(const Rect& bounds) override;
     void endTransparencyLayer() override;
+    void endTransparencyLayer(double saturation) override;
 
 
     struct Impl;

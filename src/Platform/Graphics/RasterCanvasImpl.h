@@ -52,7 +52,7 @@ struct RasterCanvas::Impl {
 
     // A layer covering what the clip lets through, and no more than `bounds` (Qt device pixels) when given.
     void pushLayer(const std::optional<QRectF>& bounds = std::nullopt);
-    void popLayerAndComposite();
+    void popLayerAndComposite(double saturation = 1);
     void applyClips(QPainter& p) const;
     Rect userRectFromDevice(const QRectF& device) const;
 

@@ -4,6 +4,7 @@
 #include "Platform/Graphics/Qt/QtInterop.h"
 #include "Platform/Graphics/RasterCanvasImpl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -35,6 +36,24 @@ bool keepsWhatLiesBelow(BlendMode mode) {
     case BlendMode::destinationIn:
     case BlendMode::destinationAtop: return false;
     default: return true;
+    }
+}
+
+// Each pixel's colour moved toward its luminance grey by 1 - k (Rec. 709 weights). The map is linear, so it
+// applies to premultiplied pixels as they are; results stay within [0, alpha].
+void saturate(QImage& image, double k) {
+    constexpr double wr = 0.2126, wg = 0.7152, wb = 0.0722;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = row[x];
+            const int a = qAlpha(p);
+            if (a == 0) continue;
+            const double r = qRed(p), g = qGreen(p), b = qBlue(p);
+            const double grey = wr * r + wg * g + wb * b;
+            const auto at = [&](double v) { return int(std::lround(std::clamp(grey + (v - grey) * k, 0.0, double(a)))); };
+            row[x] = qRgba(at(r), at(g), at(b), a);
+        }
     }
 }
 
@@ -79,11 +98,12 @@ void RasterCanvas::Impl::pushLayer(const std::optional<QRectF>& bounds) {
     applyClips(*layers.back().painter);
 }
 
-void RasterCanvas::Impl::popLayerAndComposite() {
+void RasterCanvas::Impl::popLayerAndComposite(double saturation) {
     if (layers.empty()) return;
     Layer layer = std::move(layers.back());
     layers.pop_back();
     layer.painter->end();
+    if (saturation != 1 && std::isfinite(saturation)) saturate(*layer.image, std::max(0.0, saturation));
     // Saves left open inside the layer end with it.
     stack.resize(std::min(stack.size(), layer.stackDepth));
     state = layer.stateAtBegin;
@@ -124,6 +144,11 @@ void RasterCanvas::beginBoundedTransparencyLayer(const Rect& bounds) {
 void RasterCanvas::endTransparencyLayer() {
     Impl& d = *m_impl;
     if (d.usesLock) RasterLock::run([&] { d.popLayerAndComposite(); }); else d.popLayerAndComposite();
+}
+
+void RasterCanvas::endTransparencyLayer(double saturation) {
+    Impl& d = *m_impl;
+    if (d.usesLock) RasterLock::run([&] { d.popLayerAndComposite(saturation); }); else d.popLayerAndComposite(saturation);
 }
 
 }  // namespace qelvane::gfx

@@ -37,6 +37,13 @@ Layer::~Layer()
         m_mask->m_superlayer = nullptr;
 }
 
+LayerContentCache& Layer::backgroundCache() const
+{
+    if (!m_backgroundCache)
+        m_backgroundCache = std::make_unique<LayerContentCache>();
+    return *m_backgroundCache;
+}
+
 LayerContentCache& Layer::contentCache() const
 {
     if (!m_contentCache)

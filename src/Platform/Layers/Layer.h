@@ -111,6 +111,7 @@ public:
 
     // The renderer's bitmap of this layer's own drawing, made on first use.
     LayerContentCache& contentCache() const;
+    LayerContentCache& backgroundCache() const;
 
 private:
     explicit Layer(LayerKind kind);
@@ -135,6 +136,7 @@ private:
     std::shared_ptr<const MediaClock> m_clock;
     std::function<void()> m_onAnimationsChanged;
     mutable std::unique_ptr<LayerContentCache> m_contentCache;
+    mutable std::unique_ptr<LayerContentCache> m_backgroundCache;
 };
 
 } // namespace qelvane::layers

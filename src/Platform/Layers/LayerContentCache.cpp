@@ -20,8 +20,10 @@ bool sameFraction(gfx::Point a, gfx::Point b)
 }
 
 // Where the content draws, in the layer's space.
-gfx::Rect contentRect(LayerKind kind, const LayerProperties& p)
+gfx::Rect contentRect(LayerKind kind, bool background, const LayerProperties& p)
 {
+    if (background)
+        return p.backgroundColor.a > 0 ? p.bounds : gfx::Rect::null();
     if (kind == LayerKind::gradient)
         return p.colors.empty() ? gfx::Rect::null() : p.bounds;
     if (kind == LayerKind::text) {
@@ -48,8 +50,16 @@ gfx::Rect contentRect(LayerKind kind, const LayerProperties& p)
 
 // Calls f(key field, property) for each property the content of a layer of `kind` depends on.
 template <class K, class P, class F>
-void LayerContentCache::forEachInput(K& key, P& p, LayerKind kind, F&& f)
+void LayerContentCache::forEachInput(K& key, P& p, LayerKind kind, bool background, F&& f)
 {
+    if (background) {
+        f(key.backgroundColor, p.backgroundColor);
+        f(key.bounds, p.bounds);
+        f(key.cornerRadius, p.cornerRadius);
+        f(key.continuousCorners, p.continuousCorners);
+        f(key.maskedCorners, p.maskedCorners);
+        return;
+    }
     if (kind == LayerKind::text) {
         f(key.text, p.text);
         f(key.font, p.font);
@@ -83,30 +93,34 @@ void LayerContentCache::forEachInput(K& key, P& p, LayerKind kind, F&& f)
     f(key.path, p.path);
 }
 
-bool LayerContentCache::matches(const Key& k, LayerKind kind, const LayerProperties& p, double sx, double sy)
+bool LayerContentCache::matches(const Key& k, LayerKind kind, bool background, const LayerProperties& p, double sx,
+                                double sy)
 {
-    if (k.kind != kind || k.scaleX != sx || k.scaleY != sy)
+    if (k.kind != kind || k.background != background || k.scaleX != sx || k.scaleY != sy)
         return false;
     bool same = true;
-    forEachInput(k, p, kind, [&](const auto& field, const auto& value) { same = same && field == value; });
+    forEachInput(k, p, kind, background, [&](const auto& field, const auto& value) { same = same && field == value; });
     return same;
 }
 
-LayerContentCache::Key LayerContentCache::keyFor(LayerKind kind, const LayerProperties& p, double sx, double sy)
+LayerContentCache::Key LayerContentCache::keyFor(LayerKind kind, bool background, const LayerProperties& p, double sx,
+                                                 double sy)
 {
     Key k;
     k.kind = kind;
+    k.background = background;
     k.scaleX = sx;
     k.scaleY = sy;
-    forEachInput(k, p, kind, [](auto& field, const auto& value) { field = value; });
+    forEachInput(k, p, kind, background, [](auto& field, const auto& value) { field = value; });
     return k;
 }
 
-bool LayerContentCache::rebuild(LayerKind kind, const LayerProperties& p, const gfx::AffineTransform& device)
+bool LayerContentCache::rebuild(LayerKind kind, bool background, const LayerProperties& p,
+                                const gfx::AffineTransform& device)
 {
     m_key.reset();
     m_image = gfx::Image();
-    const gfx::Rect content = contentRect(kind, p);
+    const gfx::Rect content = contentRect(kind, background, p);
     if (content.isEmpty())
         return false;
     const double sx = device.a, sy = device.d;
@@ -125,7 +139,9 @@ bool LayerContentCache::rebuild(LayerKind kind, const LayerProperties& p, const 
                           .then(gfx::AffineTransform::scaling(sx, sy))
                           .then(gfx::AffineTransform::translation(kPixelMargin + fraction.x,
                                                                   kPixelMargin + fraction.y)));
-        if (kind == LayerKind::text)
+        if (background)
+            LayerContentDrawing::drawBackground(canvas, p);
+        else if (kind == LayerKind::text)
             LayerContentDrawing::drawText(canvas, p);
         else if (kind == LayerKind::gradient)
             LayerContentDrawing::drawGradient(canvas, p);
@@ -135,24 +151,34 @@ bool LayerContentCache::rebuild(LayerKind kind, const LayerProperties& p, const 
     m_image = std::move(*image);
     m_contentRect = content;
     m_imageFraction = fraction;
-    m_key = keyFor(kind, p, sx, sy);
+    m_key = keyFor(kind, background, p, sx, sy);
     return true;
 }
 
 bool LayerContentCache::draw(gfx::Canvas& canvas, LayerKind kind, const LayerProperties& p)
+{
+    return draw(canvas, kind, false, p);
+}
+
+bool LayerContentCache::drawBackground(gfx::Canvas& canvas, const LayerProperties& p)
+{
+    return draw(canvas, LayerKind::plain, true, p);
+}
+
+bool LayerContentCache::draw(gfx::Canvas& canvas, LayerKind kind, bool background, const LayerProperties& p)
 {
     const gfx::AffineTransform device = canvas.userToDeviceTransform();
     const bool upright = std::abs(device.b) < 1e-9 && std::abs(device.c) < 1e-9 && device.a > 0 && device.d > 0;
     if (!upright)
         return false;
 
-    const bool same = m_key && matches(*m_key, kind, p, device.a, device.d);
+    const bool same = m_key && matches(*m_key, kind, background, p, device.a, device.d);
     const bool changedBefore = m_changedLastFrame;
     m_changedLastFrame = !same;
     if (!same && changedBefore) {
         // Changing frame after frame (an animated path or stroke end): a bitmap would be thrown away
         // at once, so draw directly until it holds still.
-        m_key = keyFor(kind, p, device.a, device.d);
+        m_key = keyFor(kind, background, p, device.a, device.d);
         m_image = gfx::Image();
         return false;
     }
@@ -163,7 +189,7 @@ bool LayerContentCache::draw(gfx::Canvas& canvas, LayerKind kind, const LayerPro
         const gfx::Point fraction{origin.x - std::floor(origin.x), origin.y - std::floor(origin.y)};
         build = sameFraction(fraction, m_lastFraction) && !sameFraction(fraction, m_imageFraction);
     }
-    if (build && !rebuild(kind, p, device))
+    if (build && !rebuild(kind, background, p, device))
         return false;
 
     const gfx::Point origin = device.map({m_contentRect.x, m_contentRect.y});

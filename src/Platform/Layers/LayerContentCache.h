@@ -21,10 +21,14 @@ public:
     // Draws the content of `p` (a shape, text or gradient layer) on `canvas` through the cache; false when it
     // cannot be cached here (a turning transform, an empty or huge content) and the caller draws it.
     bool draw(gfx::Canvas& canvas, LayerKind kind, const LayerProperties& p);
+    // The same for a layer's background (its colour in its rounded bounds): a cache used for nothing else.
+    bool drawBackground(gfx::Canvas& canvas, const LayerProperties& p);
 
 private:
     struct Key {
         LayerKind kind{};
+        bool background = false;
+        gfx::Color backgroundColor;
         double scaleX = 0, scaleY = 0;
         gfx::Path path;
         gfx::Color fillColor, strokeColor;
@@ -47,10 +51,11 @@ private:
         unsigned maskedCorners = 0;
     };
     template <class K, class P, class F>
-    static void forEachInput(K& key, P& p, LayerKind kind, F&& f);
-    static bool matches(const Key& key, LayerKind kind, const LayerProperties& p, double sx, double sy);
-    static Key keyFor(LayerKind kind, const LayerProperties& p, double sx, double sy);
-    bool rebuild(LayerKind kind, const LayerProperties& p, const gfx::AffineTransform& device);
+    static void forEachInput(K& key, P& p, LayerKind kind, bool background, F&& f);
+    static bool matches(const Key& key, LayerKind kind, bool background, const LayerProperties& p, double sx, double sy);
+    static Key keyFor(LayerKind kind, bool background, const LayerProperties& p, double sx, double sy);
+    bool draw(gfx::Canvas& canvas, LayerKind kind, bool background, const LayerProperties& p);
+    bool rebuild(LayerKind kind, bool background, const LayerProperties& p, const gfx::AffineTransform& device);
 
     std::optional<Key> m_key;
     gfx::Image m_image;

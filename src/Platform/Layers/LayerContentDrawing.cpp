@@ -112,10 +112,15 @@ void drawGradient(gfx::Canvas& canvas, const LayerProperties& p)
     const Rect& b = p.bounds;
     const Point start{b.x + p.startPoint.x * b.width, b.y + p.startPoint.y * b.height};
     const Point end{b.x + p.endPoint.x * b.width, b.y + p.endPoint.y * b.height};
+    if (p.gradientKind == GradientKind::axial) {
+        // One fill of the rounded bounds with the gradient: no clip to set up and tear down.
+        canvas.fillPath(boundsPath(p), gfx::LinearGradient{gradient, start, end});
+        return;
+    }
     gfx::CanvasStateSaver saver(canvas);
     canvas.clip(boundsPath(p));
     switch (p.gradientKind) {
-    case GradientKind::axial: canvas.drawGradient(gfx::LinearGradient{gradient, start, end}); break;
+    case GradientKind::axial: break;
     case GradientKind::radial: {
         // An ellipse about the start point whose half axes reach the end point's x and y: (0.5, 0.5) to
         // (1, 1) ends on a square layer's inscribed circle, not beyond its corners.

@@ -51,7 +51,9 @@ void drawOwnContent(const Layer& layer, Pass& pass, const LayerProperties& p, do
 void drawBody(const Layer& layer, Pass& pass, const LayerProperties& p, double local)
 {
     gfx::Canvas& canvas = pass.canvas;
-    draw::drawBackground(canvas, p);
+    // A background that holds still is copied from its bitmap, not filled again each frame.
+    if (p.backgroundColor.a > 0 && !(pass.options.cacheContents && layer.backgroundCache().drawBackground(canvas, p)))
+        draw::drawBackground(canvas, p);
     {
         gfx::CanvasStateSaver clip(canvas);
         if (p.masksToBounds)

@@ -72,6 +72,17 @@ AnimationTrack::State AnimationTrack::evaluate(double t) const {
             old.velocity * (1 - w) + s.velocity * w + (s.value - old.value) * dw, false};
 }
 
+std::shared_ptr<const AnimationTrack> AnimationTrack::shifted(const std::shared_ptr<const AnimationTrack>& track,
+                                                               const AnimatableVector& by) {
+    auto copy = std::make_shared<AnimationTrack>(*track);
+    copy->m_from = copy->m_from + by;
+    copy->m_to = copy->m_to + by;
+    copy->m_startFrom = copy->m_startFrom + by;
+    copy->m_predecessor.reset();
+    if (copy->m_prior) copy->m_prior = shifted(copy->m_prior, by);
+    return copy;
+}
+
 AnimatableVector AnimationTrack::value(double t) const { return evaluate(t).value; }
 AnimatableVector AnimationTrack::velocity(double t) const { return evaluate(t).velocity; }
 bool AnimationTrack::finished(double t) const { return evaluate(t).finished; }

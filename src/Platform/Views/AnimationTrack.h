@@ -19,6 +19,11 @@ public:
                                                         double now, const Animation& animation, double epsilon,
                                                         std::shared_ptr<const AnimationTrack> running = {});
 
+    // The same motion moved by `by` throughout: where a change without animation moves the target of a
+    // running motion, the motion goes on from the moved place (as additive animations do).
+    static std::shared_ptr<const AnimationTrack> shifted(const std::shared_ptr<const AnimationTrack>& track,
+                                                          const AnimatableVector& by);
+
     AnimatableVector value(double t) const;
     AnimatableVector velocity(double t) const;
     bool finished(double t) const;

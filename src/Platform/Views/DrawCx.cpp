@@ -2,18 +2,29 @@
 
 #include "Platform/Views/Node.h"
 
+#include <cmath>
+
 namespace qelvane::views {
 
 namespace {
 
+// One axis of followParent: a child against the leading edge stays there, one against the
+// trailing edge keeps its distance to it, and one in between keeps its centre's relative place.
+double followAxis(double pos, double size, double model, double drawn) {
+    constexpr double kTouch = 1e-6;
+    if (std::abs(pos) <= kTouch) return pos;
+    if (std::abs(pos + size - model) <= kTouch) return drawn - size;
+    const double k = model > 0 ? drawn / model : 1;
+    return pos * k + (size * k - size) / 2;
+}
+
 // While a parent is drawn at a size other than its laid-out one (its frame animates), a
-// child that filled it fills the drawn size, and others keep their relative place.
+// child that filled it fills the drawn size, and others keep their place along each edge.
 Rect followParent(const Rect& f, Size model, Size drawn) {
     if (model == drawn) return f;
     if (f.x == 0 && f.y == 0 && f.size() == model) return rectOf({}, drawn);
-    const double kx = model.width > 0 ? drawn.width / model.width : 1;
-    const double ky = model.height > 0 ? drawn.height / model.height : 1;
-    return {f.x * kx + (f.width * kx - f.width) / 2, f.y * ky + (f.height * ky - f.height) / 2, f.width, f.height};
+    return {followAxis(f.x, f.width, model.width, drawn.width), followAxis(f.y, f.height, model.height, drawn.height),
+            f.width, f.height};
 }
 
 } // namespace
@@ -26,16 +37,24 @@ void DrawCx::drawNode(const Node& node) {
         for (std::size_t i = 0; i < siblings.size(); ++i) {
             if (siblings[i].get() != &node) continue;
             for (const auto& d : p->departing())
-                if (d.index == i || (i + 1 == siblings.size() && d.index > i)) drawPresent(*d.node);
+                if (d.index == i || (i + 1 == siblings.size() && d.index > i)) drawPresent(*d.node, true);
         }
     }
-    drawPresent(node);
+    drawPresent(node, false);
 }
 
-void DrawCx::drawPresent(const Node& node) {
+void DrawCx::drawPresent(const Node& node, bool departing) {
     if (node.desc().isEmptyPlaceholder()) return;
     Rect f = node.presentedFrame();
-    if (node.parent()) f = followParent(f, node.parent()->m_frame.size(), node.parent()->size());
+    // A departing child's frame belongs to the parent's old layout, not to the size the parent is
+    // heading for: it stays where it stood. A child on its own way (a linked view in flight) is
+    // already shown where it should be in its parent.
+    const bool inFlight = node.hasAnimations() && [&] {
+        const auto track = node.animations().get(AnimationSlot::frame);
+        return track && !track->finished(m_time);
+    }();
+    if (node.parent() && !departing && !inFlight)
+        f = followParent(f, node.parent()->m_frame.size(), node.parent()->size());
     const double out = node.desc().inkOverflow() + kEdgeSlack;
     if (!intersects(f.insetBy(-out, -out), m_canvas.clipBoundingBox())) return;
     double fade = 1;
@@ -55,7 +74,7 @@ void DrawCx::drawPresent(const Node& node) {
 void DrawCx::drawChildren(const Node& node) {
     for (const auto& c : node.children()) drawNode(*c);
     if (node.children().empty())
-        for (const auto& d : node.departing()) drawPresent(*d.node);
+        for (const auto& d : node.departing()) drawPresent(*d.node, true);
 }
 
 } // namespace qelvane::views

@@ -20,12 +20,13 @@ public:
 
     gfx::Canvas& canvas() { return m_canvas; }
     ShadowCache& shadows() { return m_shadows; }
+    double time() const { return m_time; }
 
     void drawNode(const Node& node);
     void drawChildren(const Node& node);
 
 private:
-    void drawPresent(const Node& node);
+    void drawPresent(const Node& node, bool departing);
 
     gfx::Canvas& m_canvas;
     ShadowCache& m_shadows;

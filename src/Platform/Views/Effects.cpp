@@ -3,6 +3,7 @@
 #include "Platform/Views/ModifierDesc.h"
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/ShadowCache.h"
+#include "Platform/Graphics/RasterCanvas.h"
 
 #include <cmath>
 #include <tuple>
@@ -232,6 +233,72 @@ public:
     }
 };
 
+class DrawingCacheDesc final : public EffectDesc {
+public:
+    DrawingCacheDesc(View content, std::uint64_t key) : EffectDesc(std::move(content)), m_key(key) {}
+    bool samePaint(const ViewDesc& o) const override { return sameAs(*this, o, [](auto& d) { return d.m_key; }); }
+    void draw(DrawCx& cx, const Node& node) const override {
+        gfx::Canvas& c = cx.canvas();
+        const gfx::AffineTransform t = c.userToDeviceTransform();
+        const Size size = node.size();
+        // Stamped only on whole device pixels under a plain scale; anything else is drawn as it is.
+        const bool plain = t.b == 0 && t.c == 0 && t.a > 0 && t.a == t.d && std::abs(t.tx - std::round(t.tx)) < 1e-6 &&
+                           std::abs(t.ty - std::round(t.ty)) < 1e-6 && size.width > 0 && size.height > 0;
+        if (!plain) {
+            cx.drawChildren(node);
+            return;
+        }
+        struct Cached {
+            std::uint64_t key = 0;
+            Size size;
+            double scale = 0;
+            std::optional<gfx::Image> image;
+        };
+        auto& cached = node.local<Cached>();
+        if (cached.key != m_key || cached.size != size || cached.scale != t.a) {
+            // Drawn as it is until it holds still for a second frame (a panel resizing draws no bitmaps).
+            cached = {m_key, size, t.a, std::nullopt};
+            cx.drawChildren(node);
+            return;
+        }
+        if (!cached.image) {
+            cached.image = gfx::Image::createForPoints(size, t.a);
+            if (!cached.image) {
+                cx.drawChildren(node);
+                return;
+            }
+            gfx::RasterCanvas rc(*cached.image, gfx::CanvasOrientation::yDown);
+            DrawCx sub(rc, cx.shadows(), cx.time());
+            sub.drawChildren(node);
+        }
+        c.drawImage(*cached.image, rectOf({}, {cached.image->widthPx() / t.a, cached.image->heightPx() / t.a}));
+    }
+
+private:
+    std::uint64_t m_key;
+};
+
+class SaturationDesc final : public EffectDesc {
+public:
+    SaturationDesc(View content, double amount) : EffectDesc(std::move(content)), m_amount(amount) {}
+    bool samePaint(const ViewDesc& o) const override { return sameAs(*this, o, [](auto& d) { return d.m_amount; }); }
+    void draw(DrawCx& cx, const Node& node) const override {
+        if (m_amount == 1 || !std::isfinite(m_amount)) {
+            cx.drawChildren(node);
+            return;
+        }
+        // The layer need hold no more than the content and its ink around it.
+        const Node& inner = content(node);
+        const double out = inner.desc().inkOverflow() + kEdgeSlack;
+        cx.canvas().beginBoundedTransparencyLayer(rectOf({}, node.size()).insetBy(-out, -out));
+        cx.drawChildren(node);
+        cx.canvas().endTransparencyLayer(m_amount);
+    }
+
+private:
+    double m_amount;
+};
+
 class HiddenDesc final : public EffectDesc {
 public:
     HiddenDesc(View content, bool hidden) : EffectDesc(std::move(content)), m_hidden(hidden) {}
@@ -273,6 +340,8 @@ View View::rotationEffect(double radians, UnitPoint anchor) const {
 }
 View View::offset(double x, double y) const { return wrap<OffsetDesc>(*this, x, y); }
 View View::compositingGroup() const { return wrap<GroupDesc>(*this); }
+View View::saturation(double amount) const { return wrap<SaturationDesc>(*this, amount); }
+View View::drawingCache(std::uint64_t key) const { return wrap<DrawingCacheDesc>(*this, key); }
 View View::hidden(bool isHidden) const { return wrap<HiddenDesc>(*this, isHidden); }
 
 } // namespace qelvane::views

@@ -1,11 +1,14 @@
 #include "Platform/Views/Graphic.h"
 
+#include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Graphics/SymbolRegistry.h"
 #include "Platform/Views/DrawCx.h"
 #include "Platform/Views/Host.h"
 #include "Platform/Views/Node.h"
 #include "Platform/Views/Style.h"
 #include "Platform/Views/Text.h"
+
+#include <cmath>
 
 namespace qelvane::views {
 
@@ -31,6 +34,50 @@ const gfx::Path* symbolPath(const std::string& name, gfx::FontWeight weight, dou
     if (cache.size() > 256) cache.clear();
     cache.push_back({name, weight, size, gfx::SymbolRegistry::shared().path(name, size, {0, 0}, weight, true)});
     return cache.back().path ? &*cache.back().path : nullptr;
+}
+
+// Filling a symbol's merged outline costs about a tenth of a millisecond, and the same few symbols are
+// drawn on every frame of a page moving beneath them: keep each one filled once per colour, device
+// scale and quarter-pixel phase, and stamp it on whole device pixels.
+struct SymbolStamp {
+    gfx::Image image;
+    int left = 0; // device pixels from the symbol's centre, rounded down to the phase
+    int top = 0;
+};
+
+const SymbolStamp* symbolStamp(const std::string& name, gfx::FontWeight weight, double size, const gfx::Path& path,
+                               const gfx::Color& color, double scale, int phaseX, int phaseY) {
+    struct Entry {
+        std::string name;
+        gfx::FontWeight weight;
+        double size;
+        gfx::Color color;
+        double scale;
+        int phaseX, phaseY;
+        std::optional<SymbolStamp> stamp;
+    };
+    thread_local std::vector<Entry> cache;
+    for (const auto& e : cache)
+        if (e.size == size && e.weight == weight && e.scale == scale && e.phaseX == phaseX && e.phaseY == phaseY &&
+            e.color == color && e.name == name)
+            return e.stamp ? &*e.stamp : nullptr;
+    if (cache.size() > 256) cache.clear();
+    Entry& e = cache.emplace_back(Entry{name, weight, size, color, scale, phaseX, phaseY, std::nullopt});
+    const Rect ink = path.controlPointBounds();
+    const double ox = phaseX / 4.0, oy = phaseY / 4.0;
+    const int left = static_cast<int>(std::floor(ox + scale * ink.x)) - 1;
+    const int top = static_cast<int>(std::floor(oy + scale * ink.y)) - 1;
+    const int right = static_cast<int>(std::ceil(ox + scale * ink.maxX())) + 1;
+    const int bottom = static_cast<int>(std::ceil(oy + scale * ink.maxY())) + 1;
+    auto image = gfx::Image::create(right - left, bottom - top, scale);
+    if (!image) return nullptr;
+    {
+        gfx::RasterCanvas rc(*image, gfx::CanvasOrientation::yDown);
+        rc.translate((ox - left) / scale, (oy - top) / scale);
+        rc.fillPath(path, color);
+    }
+    e.stamp = SymbolStamp{std::move(*image), left, top};
+    return &*e.stamp;
 }
 
 class SymbolDesc final : public ViewDesc {
@@ -60,6 +107,22 @@ public:
         }
         gfx::Canvas& c = cx.canvas();
         c.translate(s.width / 2, s.height / 2);
+        const gfx::AffineTransform t = c.userToDeviceTransform();
+        // Stamped only where user space maps to device pixels by a plain scale and shift.
+        if (t.b == 0 && t.c == 0 && t.a > 0 && t.a == t.d && color.a > 0) {
+            const double fx = std::floor(t.tx), fy = std::floor(t.ty);
+            int px = static_cast<int>(std::lround((t.tx - fx) * 4)), py = static_cast<int>(std::lround((t.ty - fy) * 4));
+            const double baseX = fx + (px == 4 ? 1 : 0), baseY = fy + (py == 4 ? 1 : 0);
+            px %= 4;
+            py %= 4;
+            if (const SymbolStamp* stamp = symbolStamp(m_name, font.weight, box, *path, color, t.a, px, py)) {
+                // Back to user space from whole device pixels next to the centre.
+                const double x = (baseX + stamp->left - t.tx) / t.a, y = (baseY + stamp->top - t.ty) / t.a;
+                c.drawImage(stamp->image, {x, y, stamp->image.widthPx() / t.a, stamp->image.heightPx() / t.a});
+                c.translate(-s.width / 2, -s.height / 2);
+                return;
+            }
+        }
         c.fillPath(*path, color);
         c.translate(-s.width / 2, -s.height / 2);
     }

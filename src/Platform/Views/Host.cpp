@@ -49,9 +49,13 @@ void Host::update(Size size) { layOut(Proposal::of(size), size); }
 
 Size Host::layOut(const Proposal& proposal, std::optional<Size> placedSize) {
     if (m_pendingTransaction) m_activeTransaction = *std::exchange(m_pendingTransaction, std::nullopt);
+    // Only the window's size changed: motions under way go on from where the new layout moves them.
+    m_followsResize = placedSize && m_dirty.empty() && !m_activeTransaction.animates() && m_root &&
+                      m_root->layoutValid() && m_root->frame().size() != *placedSize;
     build();
     const Size size = m_root->sizeThatFits(proposal);
     m_root->place(rectOf({}, placedSize.value_or(size)));
+    m_followsResize = false;
     if (!m_matched.empty()) m_matched.resolve(*this, m_updateSerial);
     collectDamage();
     m_activeTransaction = {};

@@ -130,6 +130,7 @@ public:
 private:
     void build();
     Size layOut(const Proposal& proposal, std::optional<Size> placedSize);
+    bool m_followsResize = false; // this layout follows a new window size alone
     void runPostLayoutHooks();
     void collectDamage();
     void damage(const Node& node, const Rect& windowRect);

@@ -44,11 +44,17 @@ void Host::animate(const Node& node, AnimationSlot slot, const AnimatableVector&
                    const AnimatableVector& newModel, double epsilon, const Transaction& transaction) {
     AnimationSlots& slots = node.animations();
     auto running = slots.get(slot);
+    const double now = time();
     if (!transaction.animates()) {
+        // A frame on its way that a new window size moves keeps moving, from the moved place: it stays in
+        // step with whatever still moves around it (as additive animations do).
+        if (m_followsResize && running && slot == AnimationSlot::frame && !running->finished(now)) {
+            slots.set(slot, AnimationTrack::shifted(running, newModel - oldModel));
+            return;
+        }
         if (running) slots.clear(slot);
         return;
     }
-    const double now = time();
     const AnimatableVector from = running && !running->finished(now) ? running->value(now) : oldModel;
     if (running && running->finished(now)) running.reset();
     slots.set(slot, AnimationTrack::start(from, newModel, now, *transaction.animation, epsilon, running));

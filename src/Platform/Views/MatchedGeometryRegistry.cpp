@@ -31,6 +31,14 @@ Rect intoParentSpace(const Node& node, const Rect& window) {
     return window.offsetBy(node.frame().x - w.x, node.frame().y - w.y);
 }
 
+// The same, against where the node's parent is shown now: a newcomer starts from what is on
+// screen while its parent may still be on its way.
+Rect intoPresentedParentSpace(const Node& node, const Rect& window) {
+    const Rect w = node.presentedWindowFrame();
+    const Rect own = node.presentedFrame();
+    return window.offsetBy(own.x - w.x, own.y - w.y);
+}
+
 template <class F>
 void forEachNode(const Node& node, F f) {
     f(node);
@@ -96,7 +104,7 @@ void MatchedGeometryRegistry::resolveGroup(Host& host, std::vector<Member>& grou
         Node* l = host.find(leaving->node);
         if (!a || !l) return;
         const Transaction t = host.transactionFor(*a);
-        const Rect from = matched(a->frame(), intoParentSpace(*a, l->presentedWindowFrame()), arriving->info.properties,
+        const Rect from = matched(a->frame(), intoPresentedParentSpace(*a, l->presentedWindowFrame()), arriving->info.properties,
                                   arriving->info.anchor);
         host.animate(*a, AnimationSlot::frame, Animatable<Rect>::toVector(from), Animatable<Rect>::toVector(a->frame()),
                      Animatable<Rect>::epsilon, t);

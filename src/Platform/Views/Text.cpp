@@ -1,6 +1,7 @@
 #include "Platform/Views/Text.h"
 
 #include "Platform/Views/Animated.h"
+#include "Platform/Graphics/Text.h"
 #include "Platform/Views/ContentTransition.h"
 #include "Platform/Views/DrawCx.h"
 #include "Platform/Views/NumericRoll.h"
@@ -8,6 +9,8 @@
 #include "Platform/Views/Style.h"
 
 #include <array>
+
+#include <algorithm>
 
 namespace qelvane::views {
 
@@ -32,6 +35,7 @@ struct TextCache {
     std::size_t next = 0;
     std::optional<Entry> ideal; // unwrapped: answers every offer at least as wide
     NumericRoll roll;           // the text it rolls from while its content animates
+    bool crossFades = false;    // the change interpolates rather than rolls
 };
 
 class TextDesc final : public ViewDesc {
@@ -55,8 +59,10 @@ public:
     void didUpdateNode(const ViewDesc& older, Node& node) const override {
         const auto& before = static_cast<const TextDesc&>(older).m_text;
         const ContentTransition transition = node.env().get<ContentTransitionKey>();
-        if (before == m_text || transition.kind != ContentTransition::Kind::numericText) return;
-        node.local<TextCache>().roll = {before, transition.countsDown || NumericRoll::falls(before, m_text)};
+        if (before == m_text || transition.kind == ContentTransition::Kind::identity) return;
+        auto& cache = node.local<TextCache>();
+        cache.roll = {before, transition.countsDown || NumericRoll::falls(before, m_text)};
+        cache.crossFades = transition.kind == ContentTransition::Kind::interpolate;
         node.animations().clear(AnimationSlot::content);
         animateChange(node, AnimationSlot::content, vec(0), vec(1), 0.001);
     }
@@ -72,9 +78,21 @@ public:
             double x = 0;
             if (align == TextAlignment::center) x = (node.size().width - line.width) / 2;
             if (align == TextAlignment::trailing) x = node.size().width - line.width;
-            if (rolled < 1 && l.lines.size() == 1)
-                node.local<TextCache>().roll.draw(cx.canvas(), line.text, l.font, paint, x, y - l.ascent, l.ascent,
-                                                  l.lineHeight, rolled);
+            const TextCache& cache = node.local<TextCache>();
+            if (rolled < 1 && l.lines.size() == 1 && cache.crossFades) {
+                gfx::Canvas& c = cx.canvas();
+                const double alpha = c.alpha(), p = std::clamp(rolled, 0.0, 1.0);
+                const double oldWidth = gfx::Text::measure(cache.roll.from, l.font).width;
+                double ox = 0;
+                if (align == TextAlignment::center) ox = (node.size().width - oldWidth) / 2;
+                if (align == TextAlignment::trailing) ox = node.size().width - oldWidth;
+                c.setAlpha(alpha * (1 - p));
+                c.drawText(cache.roll.from, l.font, paint, {ox, y});
+                c.setAlpha(alpha * p);
+                c.drawText(line.text, l.font, paint, {x, y});
+                c.setAlpha(alpha);
+            } else if (rolled < 1 && l.lines.size() == 1)
+                cache.roll.draw(cx.canvas(), line.text, l.font, paint, x, y - l.ascent, l.ascent, l.lineHeight, rolled);
             else
                 cx.canvas().drawText(line.text, l.font, paint, {x, y});
             y += l.lineHeight;

@@ -106,6 +106,9 @@ public:
     View clipShape(const Shape& shape) const;
     View clipped() const;
     View shadow(const Style& color, double radius, double x = 0, double y = 0) const;
+    // Everything drawn below, composed on its own, then its colours moved toward grey: 1 keeps them,
+    // 0 leaves greys (a saturation filter over a transparency layer).
+    View saturation(double amount) const;
     // Adds `amount` to red, green and blue of everything drawn below.
     View brightness(double amount) const;
     View scaleEffect(double scale, UnitPoint anchor = UnitPoint::center()) const;
@@ -113,6 +116,10 @@ public:
     View rotationEffect(double radians, UnitPoint anchor = UnitPoint::center()) const;
     // Draws the subtree on its own layer first, so opacity and blending apply to the group.
     View compositingGroup() const;
+    // Draws the subtree once into a bitmap at the device scale and stamps that afterwards, until `key`,
+    // the size or the scale changes: for large still backgrounds repainted under moving content. `key`
+    // must stand for everything the subtree draws, and the subtree must not animate.
+    View drawingCache(std::uint64_t key) const;
     View hidden(bool isHidden = true) const;
 
     // Lifecycle: after the first layout that shows it; when it is removed; when `value`

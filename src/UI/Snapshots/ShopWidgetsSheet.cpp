@@ -155,7 +155,7 @@ View ShopWidgetsSheet::body(Ctx& cx) const
         captioned(ZStack({Shape::roundedRect(14).fill(Theme::Surface::controlFill()),
                           stillLayers<ShopHoloStrokeNSView>({resolvedAll(Theme::ShopTokens::holo(), dark), 14, 1.2})})
                       .frame(120, 150),
-                  "holo stroke, 1.2 pt, at pi/5"),
+                  "holo, 1.2 pt, pi/5"),
         captioned(ZStack({Shape::roundedRect(14).fill(Theme::Surface::controlFill()),
                           stillLayers<ShopHoloStrokeNSView>({resolvedAll(Theme::ShopTokens::holo(), dark), 14, 3})})
                       .frame(120, 150),

@@ -11,6 +11,7 @@
 #include "UI/Snapshots/SparkLiquidSheet.h"
 #include "UI/Snapshots/OverviewScenes.h"
 #include "UI/Snapshots/PanelSheets.h"
+#include "UI/Snapshots/CardScenes.h"
 #include "UI/Snapshots/ProcessesScenes.h"
 #include "UI/Snapshots/ShopWidgetsSheet.h"
 #include "UI/Snapshots/SettingsScenes.h"
@@ -29,6 +30,7 @@ std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
     std::vector<SnapshotScene> all = scenes();
     std::ranges::move(OverviewScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(PanelSheets::scenes(context.model), std::back_inserter(all));
+    std::ranges::move(CardScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(SettingsScenes::scenes(context), std::back_inserter(all));
     std::ranges::move(ShopScenes::scenes(context), std::back_inserter(all));
     std::ranges::move(ProcessesScenes::scenes(context.model), std::back_inserter(all));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -148,4 +149,36 @@ TEST(RasterCanvasLayerTest, EmptyOrEndlessBoundsAreTakenSafely) {
     }
     EXPECT_EQ(image.premultipliedPixel(10, 5).a, 0);
     EXPECT_EQ(image.premultipliedPixel(10, 15).a, 255);
+}
+
+TEST(RasterCanvasLayerTest, SaturationFiltersTheComposedGroupTowardItsLuminance) {
+    // An orange square over a half-transparent blue one inside the layer, on a green canvas outside it.
+    const Color orange = Color::rgb8(255, 128, 0), blue = Color::rgb8(0, 0, 255, 0.5), green = Color::rgb8(0, 200, 0);
+    struct Case {
+        double saturation;
+    };
+    for (const Case c : {Case{1}, Case{0.35}, Case{0}, Case{1.5}}) {
+        Image image = *Image::create(40, 20, 1);
+        RasterCanvas canvas(image);
+        canvas.fillRect({0, 0, 40, 20}, green);
+        canvas.setAlpha(0.8); // the group's alpha applies after the filter
+        canvas.beginBoundedTransparencyLayer({0, 0, 30, 20});
+        canvas.fillRect({10, 0, 20, 20}, blue);
+        canvas.fillRect({0, 0, 20, 20}, orange);
+        canvas.endTransparencyLayer(c.saturation);
+        canvas.setAlpha(1);
+
+        const auto expect = [&](Color source, Color got, const char* what) {
+            const double grey = 0.2126 * source.r + 0.7152 * source.g + 0.0722 * source.b;
+            const auto at = [&](double v) { return std::clamp(grey + (v - grey) * c.saturation, 0.0, 1.0); };
+            const Color filtered{at(source.r), at(source.g), at(source.b), 1};
+            const Color want = green.mixed(filtered, 0.8 * source.a);
+            EXPECT_NEAR(got.r, want.r, 0.02) << what << " at " << c.saturation;
+            EXPECT_NEAR(got.g, want.g, 0.02) << what << " at " << c.saturation;
+            EXPECT_NEAR(got.b, want.b, 0.02) << what << " at " << c.saturation;
+        };
+        expect(orange, image.pixel(5, 10), "the orange");
+        expect({0, 0, 1, 0.5}, image.pixel(25, 10), "the half-transparent blue");
+        EXPECT_EQ(image.pixel(35, 10), green) << "outside the group";
+    }
 }

@@ -1,3 +1,4 @@
+#include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/Layer.h"
 #include "Platform/Layers/LayerRenderer.h"
@@ -98,6 +99,74 @@ TEST(LayerContentCacheTest, GradientLayersAreCachedAndRedrawnWhenTheyChange)
     gradient->model().colors[1] = gfx::Color::hex(0x3DDC8A);
     const gfx::Image recoloured = scene.render(0, false);
     EXPECT_LE(largestDifference(scene.render(0, true), recoloured), 2);
+}
+
+TEST(LayerContentCacheTest, BackgroundsAreCopiedWhileTheyHoldStillAndDrawnAgainWhenTheyChange)
+{
+    // A track of a level strip: a plain layer whose rounded background is all it draws, off the pixel grid.
+    Scene scene;
+    auto track = Layer::make();
+    track->setFrame({25.3, 3.6, 10.75, 22});
+    track->model().backgroundColor = gfx::Color::hex(0x8899AA, 0.6);
+    track->model().cornerRadius = 3;
+    track->model().continuousCorners = true;
+    scene.root->addSublayer(track);
+    const gfx::Image direct = scene.render(0, false);
+    EXPECT_LE(largestDifference(scene.render(0, true), direct), 2);  // builds the bitmap
+    EXPECT_LE(largestDifference(scene.render(0, true), direct), 2);  // copies it
+
+    const struct {
+        std::string name;
+        void (*change)(Layer&);
+        bool moves = false;
+    } changes[] = {
+        {"colour", [](Layer& l) { l.model().backgroundColor = gfx::Color::hex(0x33CC66); }},
+        {"size", [](Layer& l) { l.setFrame({25.3, 3.6, 12, 14}); }},
+        {"radius", [](Layer& l) { l.model().cornerRadius = 6; }},
+        {"corners", [](Layer& l) { l.model().maskedCorners = 0b0011; }},
+        {"moved", [](Layer& l) { l.setFrame({14.1, 5.2, 12, 14}); }, true},
+        {"gone", [](Layer& l) { l.model().backgroundColor = gfx::Color::clear(); }},
+    };
+    for (const auto& c : changes) {
+        const gfx::Image before = scene.render(0, false);
+        c.change(*track);
+        const gfx::Image after = scene.render(0, false);
+        EXPECT_GT(largestDifference(before, after), 20) << c.name << " changes the picture";
+        const gfx::Image first = scene.render(0, true);
+        // A move alone may show the old bitmap at its old sub-pixel offset for one frame, as shapes do.
+        if (!c.moves) {
+            EXPECT_LE(largestDifference(first, after), 2) << c.name;
+        }
+        EXPECT_LE(largestDifference(scene.render(0, true), after), 2) << c.name << ", at rest";
+        EXPECT_LE(largestDifference(scene.render(0, true), after), 2) << c.name << ", copied";
+    }
+}
+
+TEST(LayerContentCacheTest, AnAxialGradientFillsItsRoundedBoundsAsAClippedGradientWould)
+{
+    auto fill = Layer::make(LayerKind::gradient);
+    fill->setFrame({4.3, 3.1, 10.75, 19.4});
+    fill->model().colors = {gfx::Color::hex(0xFF7A45), gfx::Color::hex(0xFF7A45, 0.35)};
+    fill->model().cornerRadius = 3;
+    fill->model().continuousCorners = true;
+    const gfx::Image drawn = *LayerRenderer::renderImage(*fill, kSize, 2, 0, {false});
+    // The same picture the long way: the bounds as a clip, the gradient over all of it.
+    auto reference = gfx::Image::createForPoints(kSize, 2);
+    {
+        gfx::RasterCanvas c(*reference, gfx::CanvasOrientation::yDown);
+        const LayerProperties& p = fill->model();
+        c.translate(p.position.x - p.bounds.width / 2, p.position.y - p.bounds.height / 2);
+        c.clip(gfx::Path::continuousRoundedRect(p.bounds, 3));
+        gfx::Gradient g;
+        g.stops = {{0, p.colors[0]}, {1, p.colors[1]}};
+        c.drawGradient(gfx::LinearGradient{g, {p.bounds.midX(), 0}, {p.bounds.midX(), p.bounds.height}});
+    }
+    EXPECT_LE(largestDifference(drawn, *reference), 24) << "edges may differ by their antialiasing";
+    int inked = 0;
+    for (int y = 0; y < drawn.heightPx(); ++y)
+        for (int x = 0; x < drawn.widthPx(); ++x)
+            inked += drawn.premultipliedPixel(x, y).a > 0;
+    EXPECT_GT(inked, 600);
 }
 
 TEST(LayerContentCacheTest, ContentChangingEveryFrameIsDrawnExactly)

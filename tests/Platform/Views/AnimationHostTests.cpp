@@ -250,3 +250,44 @@ TEST(AnimationHost, NewRootUnderAnimationAnimatesWhatMoved) {
     clock->setTime(0.25);
     EXPECT_NEAR(at(*host.root(), {0, 0}).presentedFrame().x, 20, 1e-9);
 }
+
+namespace {
+
+// A header over a box, the pair standing on the bottom of whatever height the window gives.
+struct BottomPair {
+    const Observable<double>* header;
+    bool operator==(const BottomPair&) const = default;
+    View body(Ctx&) const {
+        return VStack(HAlign::leading, 0, {Box(20, header->get()), Box(20, 20)})
+            .frame(View::Flex{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::bottomLeading()});
+    }
+};
+
+} // namespace
+
+TEST(AnimationHost, AMotionUnderWayGoesOnWhenOnlyTheWindowResizes) {
+    // The header shrinks from 60 to 20 pt under a linear second; a quarter in, the window shrinks by 40 pt
+    // with no animation of its own (as the panel follows its page).
+    Observable<double> header{60};
+    auto clock = std::make_shared<ManualAnimationClock>(10.0);
+    Host host{BottomPair{&header}};
+    host.setClock(clock);
+    host.update(Size{100, 200});
+    withAnimation(Animation::linear(1), [&] { header.set(20); });
+    host.update(Size{100, 200});
+    Node& pair = at(*host.root(), {0, 0});
+    clock->setTime(10.25);
+    EXPECT_NEAR(pair.presentedFrame().y, 130, 1e-9);
+    host.update(Size{100, 160});
+    EXPECT_EQ(pair.frame(), (Rect{0, 120, 20, 40}));
+    // Still moving, moved with the window: it keeps standing on the bottom edge.
+    EXPECT_NEAR(pair.presentedFrame().y, 90, 1e-9);
+    EXPECT_NEAR(pair.presentedFrame().maxY(), 160, 1e-9);
+    EXPECT_TRUE(host.isAnimating());
+    clock->setTime(10.5);
+    EXPECT_NEAR(pair.presentedFrame().y, 100, 1e-9);
+    EXPECT_NEAR(pair.presentedFrame().maxY(), 160, 1e-9);
+    clock->setTime(11);
+    EXPECT_EQ(pair.presentedFrame(), pair.frame());
+    EXPECT_FALSE(host.isAnimating());
+}

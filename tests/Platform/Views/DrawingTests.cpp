@@ -3,10 +3,14 @@
 
 #include "Platform/Views/Host.h"
 #include "Platform/Views/ImageRenderer.h"
+#include "Platform/Views/ManualAnimationClock.h"
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/Stack.h"
 #include "Platform/Views/Text.h"
 #include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Graphics/SymbolRegistry.h"
+#include "Core/Runtime/Observable.h"
+#include "Platform/Views/Graphic.h"
 
 #include <gtest/gtest.h>
 
@@ -166,4 +170,164 @@ TEST(Drawing, LogicLayerColoursResolveLikeGraphicsColours) {
     const View square = Shape::rect().fill(ColorPair(light, dark)).frame(4, 4);
     EXPECT_EQ(probe(*render(square, ColorScheme::light), 2, 2), kRed);
     EXPECT_NEAR(probe(*render(square, ColorScheme::dark), 2, 2).a, 0.5, 0.01);
+}
+
+TEST(Drawing, SymbolsLookTheSameStampedFromTheirCacheAsFilledAnew) {
+    // Drawn at offsets across a device pixel, twice (the second time from the cache), in two colours:
+    // each time within a sliver of the outline filled directly at the same place.
+    const gfx::Font font = gfx::Font::system(12, gfx::FontWeight::medium);
+    const auto outline = gfx::SymbolRegistry::shared().path("power", 12, {0, 0}, gfx::FontWeight::medium, true);
+    ASSERT_TRUE(outline);
+    for (const gfx::Color color : {kRed, kBlue}) {
+        for (double dx : {0.0, 0.13, 0.26, 0.37, 0.5, 0.88}) {
+            for (int pass = 0; pass < 2; ++pass) {
+                const View v = Symbol("power").font(font).foregroundStyle(ColorPair(color, color)).offset(3 + dx, 4 + dx / 2)
+                                   .frame(20, 20, Alignment::topLeading());
+                const auto drawn = render(v, ColorScheme::light, 2);
+                ASSERT_TRUE(drawn);
+                auto direct = gfx::Image::createForPoints({20, 20}, 2);
+                {
+                    gfx::RasterCanvas rc(*direct, gfx::CanvasOrientation::yDown);
+                    rc.translate(3 + dx + 6, 4 + dx / 2 + 6);
+                    rc.fillPath(*outline, color);
+                }
+                double worst = 0;
+                int ink = 0;
+                for (int y = 0; y < drawn->heightPx(); ++y)
+                    for (int x = 0; x < drawn->widthPx(); ++x) {
+                        const gfx::Color a = drawn->pixel(x, y), b = direct->pixel(x, y);
+                        worst = std::max(worst, std::abs(a.a - b.a));
+                        ink += b.a > 0.5;
+                        if (a.a > 0.5) {
+                            EXPECT_EQ(a.r > 0.5, color.r > 0.5) << "the colour it was asked for";
+                        }
+                    }
+                EXPECT_GT(ink, 40);
+                EXPECT_LT(worst, 0.2) << "offset " << dx << " pass " << pass; // an eighth of a pixel at most
+            }
+        }
+    }
+}
+
+namespace {
+
+// A still background behind a cache: `draws` counts how often its content is really drawn.
+struct CachedBackground {
+    const Observable<std::uint64_t>* key;
+    const Observable<double>* offset;
+    int* draws;
+    bool operator==(const CachedBackground&) const = default;
+    View body(Ctx&) const {
+        const std::uint64_t k = key->get();
+        int* counter = draws;
+        return CanvasView([k, counter](gfx::Canvas& canvas, Size size) {
+                   ++*counter;
+                   canvas.fillRect({0, 0, size.width, size.height}, k == 1 ? kRed : kBlue);
+                   canvas.fillPath(gfx::Path::ellipse({3.3, 2.7, 11.1, 7.9}), gfx::Color::rgb8(0, 255, 0, 0.5));
+               })
+            .frame(40, 30)
+            .drawingCache(k)
+            .offset(offset->get(), 0)
+            .frame(60, 30, Alignment::topLeading());
+    }
+};
+
+} // namespace
+
+TEST(Drawing, ADrawingCacheStampsWhatItsContentDrewUntilItsKeyChanges) {
+    Observable<std::uint64_t> key{1};
+    Observable<double> offset{5};
+    int draws = 0;
+    Host host(View(CachedBackground{&key, &offset, &draws}));
+    const auto frame = [&] {
+        host.update(Size{60, 30});
+        return ImageRenderer::render(host, Proposal::of(Size{60, 30}), 2);
+    };
+    const auto direct = frame();
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(draws, 1) << "the first frame draws it as it is";
+    const auto cached = frame();
+    EXPECT_EQ(draws, 2) << "the second fills the bitmap";
+    const auto stamped = frame();
+    EXPECT_EQ(draws, 2) << "later frames stamp it";
+    EXPECT_TRUE(cached->pixelsEqual(*direct));
+    EXPECT_TRUE(stamped->pixelsEqual(*direct));
+
+    key.set(2);
+    const auto changed = frame();
+    EXPECT_EQ(draws, 3);
+    EXPECT_EQ(probe(*changed, 10, 20), kBlue);
+    EXPECT_TRUE(frame()->pixelsEqual(*changed));
+    EXPECT_TRUE(frame()->pixelsEqual(*changed));
+
+    // Off the device pixel grid it is drawn as it is every time.
+    offset.set(5.3);
+    const int before = draws;
+    frame();
+    frame();
+    EXPECT_EQ(draws, before + 2);
+}
+
+namespace {
+
+// A red 20 pt square at the top-leading or top-trailing corner of a frame whose width animates.
+struct SquareInGrowingFrame {
+    const Observable<double>* width;
+    Alignment alignment;
+    bool operator==(const SquareInGrowingFrame&) const = default;
+    View body(Ctx&) const {
+        return Shape::rect().fill(ColorPair(kRed, kRed)).frame(20, 20).frame(width->get(), 30, alignment)
+            .frame(220, 30, Alignment::topLeading());
+    }
+};
+
+} // namespace
+
+TEST(Drawing, AChildKeepsToTheEdgeItStandsAgainstWhileItsParentResizes) {
+    struct Case {
+        Alignment alignment;
+        double left; // where the square is drawn half-way through 100 -> 200 pt
+    };
+    for (const Case& c : {Case{Alignment::topLeading(), 0}, Case{Alignment::topTrailing(), 130}}) {
+        Observable<double> width{100};
+        auto clock = std::make_shared<ManualAnimationClock>(1.0);
+        Host host(View(SquareInGrowingFrame{&width, c.alignment}));
+        host.setClock(clock);
+        host.update(Size{220, 30});
+        withAnimation(Animation::linear(1), [&] { width.set(200); });
+        host.update(Size{220, 30});
+        clock->setTime(1.5);
+        const auto img = ImageRenderer::render(host, Proposal::of(Size{220, 30}), 1);
+        ASSERT_TRUE(img);
+        EXPECT_EQ(probe(*img, c.left + 0.5, 10), kRed) << c.left;
+        EXPECT_EQ(probe(*img, c.left + 19.5, 10), kRed) << c.left;
+        EXPECT_NE(probe(*img, c.left + 20.5, 10), kRed) << c.left;
+        if (c.left > 0) {
+            EXPECT_NE(probe(*img, c.left - 0.5, 10), kRed) << c.left;
+        }
+    }
+}
+
+TEST(Drawing, SaturationGreysTheGroupBelowIt) {
+    // Red and half-transparent blue overlapping: the group is filtered as one, then put down.
+    const View group = ZStack(Alignment::topLeading(), {
+                           Shape::rect().fill(ColorPair(kRed, kRed)).frame(20, 10),
+                           Shape::rect().fill(ColorPair(kBlue.withAlpha(0.5), kBlue.withAlpha(0.5))).frame(10, 10).offset(10, 0),
+                       })
+                           .frame(20, 10, Alignment::topLeading());
+    struct Case {
+        double amount;
+        gfx::Color red, overlap;
+    };
+    const double greyRed = 0.2126, greyOverlap = 0.5 * 0.2126 + 0.5 * 0.0722; // red under half blue
+    for (const Case& c : {Case{1, kRed, {0.5, 0, 0.5, 1}}, Case{0, gfx::Color::grey(greyRed), gfx::Color::grey(greyOverlap)}}) {
+        const auto img = render(group.saturation(c.amount), ColorScheme::light, 2);
+        ASSERT_TRUE(img);
+        const gfx::Color red = probe(*img, 5, 5), overlap = probe(*img, 15, 5);
+        EXPECT_NEAR(red.r, c.red.r, 0.02) << c.amount;
+        EXPECT_NEAR(red.g, c.red.g, 0.02) << c.amount;
+        EXPECT_NEAR(overlap.r, c.overlap.r, 0.02) << c.amount;
+        EXPECT_NEAR(overlap.b, c.overlap.b, 0.02) << c.amount;
+        EXPECT_NEAR(overlap.a, 1, 0.01);
+    }
 }

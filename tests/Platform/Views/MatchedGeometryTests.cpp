@@ -2,6 +2,8 @@
 
 #include "Core/Runtime/Observable.h"
 #include "Platform/Views/Host.h"
+#include "Platform/Views/ImageRenderer.h"
+#include "Platform/Views/Shape.h"
 #include "Platform/Views/ManualAnimationClock.h"
 #include "Platform/Views/Stack.h"
 
@@ -137,4 +139,97 @@ TEST(MatchedGeometry, FollowerTakesTheSourcesFrameAndFollowsItsMoves) {
     clock->setTime(0.5);
     EXPECT_NEAR(follower.presentedWindowFrame().x, 50, 1e-9);
     EXPECT_EQ(follower.windowFrame(), source.windowFrame());
+}
+
+namespace {
+
+// A blue card at (20, 30) or a red detail at (0, 100), linked, in a stack that takes the size of
+// whichever is shown, so the stack itself grows while the card leaves.
+struct ColouredCardOrDetail {
+    const Observable<bool>* open;
+    Namespace ns;
+    bool operator==(const ColouredCardOrDetail&) const = default;
+    View body(Ctx&) const {
+        const View card = Shape::rect().fill(gfx::Color::rgb8(0, 0, 255)).frame(80, 60).matchedGeometry("card", ns)
+                              .padding(EdgeInsets{30, 20, 0, 0});
+        const View detail = Shape::rect().fill(gfx::Color::rgb8(255, 0, 0)).frame(300, 100).matchedGeometry("card", ns)
+                                .padding(EdgeInsets{100, 0, 0, 0});
+        return ZStack(Alignment::topLeading(), {branch(open->get(), detail, card)}).frame(300, 200, Alignment::topLeading());
+    }
+};
+
+gfx::Color colourAt(const gfx::Image& img, double xPt, double yPt) {
+    return img.pixel(static_cast<int>(xPt * img.scale()), img.heightPx() - 1 - static_cast<int>(yPt * img.scale()));
+}
+
+bool isBlue(const gfx::Image& img, double xPt, double yPt) {
+    const gfx::Color c = colourAt(img, xPt, yPt);
+    return c.b > 0.9 && c.r < 0.1 && c.a > 0.9;
+}
+
+} // namespace
+
+TEST(MatchedGeometry, BothEndsAreDrawnOnTheirFlightWhileTheirParentGrows) {
+    Observable<bool> open{false};
+    auto clock = std::make_shared<ManualAnimationClock>(1.0);
+    Host host(View(ColouredCardOrDetail{&open, Namespace::make()}));
+    host.setClock(clock);
+    host.update(kArea);
+    withAnimation(Animation::linear(1), [&] { open.set(true); });
+    host.update(kArea);
+    const auto first = ImageRenderer::render(host, Proposal::of(kArea), 1);
+    ASSERT_TRUE(first);
+    // Its own place, corners included, and nothing of it outside.
+    for (auto [x, y] : {std::pair{21.0, 31.0}, {99.0, 31.0}, {21.0, 89.0}, {99.0, 89.0}, {60.0, 60.0}})
+        EXPECT_TRUE(isBlue(*first, x, y)) << "at " << x << ", " << y;
+    for (auto [x, y] : {std::pair{10.0, 60.0}, {60.0, 20.0}, {105.0, 60.0}, {60.0, 95.0}})
+        EXPECT_FALSE(isBlue(*first, x, y)) << "at " << x << ", " << y;
+
+    // Half-way both ends share the frame half-way between card and detail: (10, 65, 190, 80).
+    clock->setTime(1.5);
+    const auto middle = ImageRenderer::render(host, Proposal::of(kArea), 1);
+    ASSERT_TRUE(middle);
+    for (auto [x, y] : {std::pair{11.0, 66.0}, {199.0, 66.0}, {11.0, 144.0}, {199.0, 144.0}}) {
+        const gfx::Color c = colourAt(*middle, x, y);
+        EXPECT_GT(c.r, 0.3) << "the arriving detail at " << x << ", " << y;
+        EXPECT_GT(c.b, 0.3) << "the leaving card at " << x << ", " << y;
+    }
+    for (auto [x, y] : {std::pair{5.0, 100.0}, {205.0, 100.0}, {100.0, 60.0}, {100.0, 150.0}})
+        EXPECT_LT(colourAt(*middle, x, y).a, 0.05) << "nothing at " << x << ", " << y;
+}
+
+namespace {
+
+// The linked pair inside a stack that itself moves up 50 pt when the detail opens.
+struct MovingCardOrDetail {
+    const Observable<bool>* open;
+    Namespace ns;
+    bool operator==(const MovingCardOrDetail&) const = default;
+    View body(Ctx&) const {
+        const View card = Box(80, 60).matchedGeometry("card", ns).padding(EdgeInsets{30, 20, 0, 0});
+        const View detail = Box(300, 100).matchedGeometry("card", ns).padding(EdgeInsets{10, 0, 0, 0});
+        return ZStack(Alignment::topLeading(), {branch(open->get(), detail, card)})
+            .padding(EdgeInsets{open->get() ? 0.0 : 50.0, 0, 0, 0})
+            .frame(300, 200, Alignment::topLeading());
+    }
+};
+
+} // namespace
+
+TEST(MatchedGeometry, TheNewcomerStartsWhereTheLeaverIsShownWhileTheirParentMoves) {
+    Observable<bool> open{false};
+    auto clock = std::make_shared<ManualAnimationClock>(1.0);
+    Host host(View(MovingCardOrDetail{&open, Namespace::make()}));
+    host.setClock(clock);
+    host.update(kArea);
+    withAnimation(Animation::linear(1), [&] { open.set(true); });
+    host.update(kArea);
+    // component → frame → padding → zstack → branch → padding → matched
+    Node& detail = at(*host.root(), {0, 0, 0, 0, 0, 0});
+    ASSERT_EQ(detail.windowFrame(), (Rect{0, 10, 300, 100}));
+    expectNear(detail.presentedWindowFrame(), Rect{20, 80, 80, 60}); // the card's place on screen
+    clock->setTime(1.5);
+    expectNear(detail.presentedWindowFrame(), lerp(Rect{20, 80, 80, 60}, Rect{0, 10, 300, 100}, 0.5));
+    clock->setTime(2);
+    expectNear(detail.presentedWindowFrame(), Rect{0, 10, 300, 100});
 }

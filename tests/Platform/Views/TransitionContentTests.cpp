@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qelvane;
 using namespace qelvane::views;
 
@@ -77,4 +79,54 @@ TEST(TransitionContent, FallingNumbersRollDownwards) {
     for (Row r : {Row{"41%", "58%", false}, Row{"1,024", "998", true}, Row{"\u22123\u00B0", "\u22125\u00B0", true},
                   Row{"12 MB/s", "12.5 MB/s", false}, Row{"idle", "busy", false}})
         EXPECT_EQ(NumericRoll::falls(r.from, r.to), r.falls) << r.from << " → " << r.to;
+}
+
+namespace {
+
+struct Label {
+    const Observable<std::string>* text;
+    bool operator==(const Label&) const = default;
+    View body(Ctx&) const {
+        return Text(text->get()).font(gfx::Font::system(24)).contentTransition(ContentTransition::interpolate()).frame(160, 40);
+    }
+};
+
+// The strongest alpha over a column band of an image, in points.
+double inkIn(const gfx::Image& img, double fromPt, double toPt) {
+    double most = 0;
+    for (int y = 0; y < img.heightPx(); ++y)
+        for (int x = static_cast<int>(fromPt * img.scale()); x < static_cast<int>(toPt * img.scale()); ++x)
+            most = std::max(most, img.pixel(x, y).a);
+    return most;
+}
+
+} // namespace
+
+TEST(TransitionContent, InterpolatedTextCrossFadesUnderAnimationOnly) {
+    // "Warning" is wider than "OK": the band beyond "OK" shows the old text alone.
+    Observable<std::string> text{"Warning"};
+    auto clock = std::make_shared<ManualAnimationClock>();
+    Host host(Label{&text});
+    host.setClock(clock);
+    const auto before = ImageRenderer::render(host, {}, 2);
+    withAnimation(Animation::linear(1), [&] { text.set("OK"); });
+    const auto start = ImageRenderer::render(host, {}, 2);
+    EXPECT_TRUE(host.isAnimating());
+    clock->setTime(0.5);
+    const auto middle = ImageRenderer::render(host, {}, 2);
+    clock->setTime(1);
+    const auto end = ImageRenderer::render(host, {}, 2);
+    EXPECT_FALSE(host.isAnimating());
+    ASSERT_TRUE(before && start && middle && end);
+    EXPECT_TRUE(start->pixelsEqual(*before)) << "it starts as the old text";
+    const double oldOnly = inkIn(*before, 115, 160) > 0.5 ? 115 : 100; // a band only the old text reaches
+    EXPECT_NEAR(inkIn(*middle, oldOnly, 160), 0.5 * inkIn(*before, oldOnly, 160), 0.08) << "half faded out";
+    EXPECT_LT(inkIn(*end, oldOnly, 160), 0.01) << "gone at the end";
+    EXPECT_FALSE(middle->pixelsEqual(*end));
+
+    // Without an animation the text just changes.
+    text.set("Warning");
+    const auto snapped = ImageRenderer::render(host, {}, 2);
+    EXPECT_FALSE(host.isAnimating());
+    EXPECT_TRUE(snapped->pixelsEqual(*before));
 }

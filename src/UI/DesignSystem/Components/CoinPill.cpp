@@ -14,27 +14,51 @@
 #include "UI/DesignSystem/UIRuntime.h"
 #include "Platform/Views/EnvironmentKeys.h"
 #include "Platform/Views/Transaction.h"
-#include "Core/Runtime/Clocks.h"
+#include "Core/Util/DampedSpring.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace qelvane {
 
 using namespace views;
 
+double CoinPill::popScaleAt(double t)
+{
+    if (!(t > 0) || t >= popDuration)
+        return 1;
+    // Spring keyframes: each runs from where the last one left the value, with its velocity, toward its own
+    // target for its own time.
+    const DampedSpring up = DampedSpring::fromDuration(0.5, 0.15), down = DampedSpring::fromDuration(0.5, 0.3);
+    const auto along = [](const DampedSpring& spring, double from, double v0, double to, double tau) {
+        const DampedSpring::Unit u = spring.at(tau);
+        return std::pair{to + (from - to) * u.a + v0 * u.b, (from - to) * u.da + v0 * u.db};
+    };
+    if (t < popRise)
+        return along(up, 1, 0, popScale, t).first;
+    const auto [value, velocity] = along(up, 1, 0, popScale, popRise);
+    return along(down, value, velocity, 1, t - popRise).first;
+}
+
 View CoinPill::body(Ctx& cx, Local& local) const
 {
-    MainLoop* loop = cx.env<UIRuntimeKey>().resolvedLoop();
+    FrameClock& frames = cx.env<UIRuntimeKey>().resolvedFrameClock();
     const bool reduceMotion = cx.env<ReduceMotionKey>();
-    if (local.lastBump && *local.lastBump != bump && !reduceMotion && loop) {
-        // The pop runs from the loop, after this update: up on a soft spring, then back on a bouncier one.
-        Local* l = &local;
-        local.rise = loop->postAfter(Duration::zero(), Duration::zero(), [l] {
-            withAnimation(Animation::springDuration(0.5, 0.15), [l] { l->popped.set(true); });
-        });
-        local.fall = loop->postAfter(durationFromSeconds(popRise), Duration::zero(), [l] {
-            withAnimation(Animation::springDuration(0.5, 0.3), [l] { l->popped.set(false); });
-        });
+    if (local.lastBump && *local.lastBump != bump && !reduceMotion && frames.loop()) {
+        local.popStart = frames.now();
+        local.frames = frames.subscribe();
     }
     local.lastBump = bump;
+    double scale = 1;
+    if (local.popStart) {
+        // Read on every frame while the pop runs (an observed read), then let the clock go.
+        const double t = std::max(0.0, frames.date().secondsSince(*local.popStart));
+        scale = popScaleAt(t);
+        if (t >= popDuration) {
+            local.popStart.reset();
+            local.frames.reset();
+        }
+    }
     Ticker ticker;
     ticker.parts = {Format::grouped(balance), "", static_cast<double>(balance)};
     ticker.size = 13;
@@ -53,7 +77,7 @@ View CoinPill::body(Ctx& cx, Local& local) const
             Shape::capsule().strokeBorder(Style(Theme::Coin::face()).opacity(0.35), 0.5),
         }))
         .fixedSize()
-        .scaleEffect(local.popped.get() ? popScale : 1)
+        .scaleEffect(scale)
         .animation(Theme::Motion::bouncy(), balance)
         .accessibilityElement()
         .accessibilityLabel(Format::grouped(balance) + " Fish");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Runtime/MainLoop.h"
-#include "Core/Runtime/Observable.h"
+#include "Core/Runtime/Date.h"
+#include "UI/DesignSystem/FrameClock.h"
 #include "Platform/Views/View.h"
 
 #include <cstdint>
@@ -10,8 +10,9 @@
 namespace qelvane {
 
 // The Fish balance: a coin and a rolling number on a raised capsule, 24 pt high. A change of `bump` pops
-// it (a spring to 1.12 for 0.18 s, then a spring back to 1); never when first shown, never with Reduce
-// Motion. A new balance alone rolls the digits and reflows the width.
+// it: the scale runs through two spring keyframes (to 1.12 for 0.18 s, back to 1 for 0.4 s), driven by the
+// frame clock; never when first shown, never with Reduce Motion. A new balance alone rolls the digits and
+// reflows the width.
 struct CoinPill {
     std::int64_t balance = 0;
     int bump = 0; // owned by the caller; counted so that a change can pop the pill
@@ -19,12 +20,17 @@ struct CoinPill {
 
     static constexpr double height = 24;
     static constexpr double popScale = 1.12;
-    static constexpr double popRise = 0.18; // seconds before the spring back
+    static constexpr double popRise = 0.18;  // the first keyframe
+    static constexpr double popFall = 0.4;   // the second
+    static constexpr double popDuration = popRise + popFall;
+
+    // The pop's scale `seconds` after the bump: 1 before it and from its end on.
+    static double popScaleAt(double seconds);
 
     struct Local {
         std::optional<int> lastBump;
-        Observable<bool> popped{false};
-        ScopedTimer rise, fall;
+        std::optional<Date> popStart;
+        FrameClock::Subscription frames;
     };
 
     bool operator==(const CoinPill&) const = default;

@@ -33,28 +33,24 @@ double FishCoin::shineWidth(double s) { return std::max(s / 12, 1.0); }
 
 namespace {
 
-// Toward the colour's own luminance grey, as a saturation filter does.
-gfx::Color saturated(gfx::Color c, double k)
-{
-    if (k >= 1)
-        return c;
-    const double grey = 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
-    const auto at = [&](double v) { return std::clamp(grey + (v - grey) * k, 0.0, 1.0); };
-    return {at(c.r), at(c.g), at(c.b), c.a};
-}
-
 gfx::Color toColor(const RGBAColor& c) { return {c.r, c.g, c.b, c.a}; }
 
 } // namespace
 
 void FishCoin::draw(gfx::Canvas& canvas, double s, ColorScheme scheme, double saturation)
 {
-    const auto col = [&](gfx::Color c) { return saturated(c, saturation); };
-    const gfx::Color face = col(Theme::Coin::face().resolve(scheme));
-    const gfx::Color edge = col(Theme::Coin::edge().resolve(scheme));
-    const gfx::Color shine = col(Theme::Coin::shine().resolve(scheme));
-    const gfx::Color light = col(toColor(mix(Theme::Coin::shineRGBA(), Theme::Coin::faceRGBA(), 0.55)));
-    const gfx::Color deep = col(toColor(mix(Theme::Coin::faceRGBA(), Theme::Coin::edgeRGBA(), 0.35)));
+    // A coin at reduced saturation is the whole drawing filtered as one group, not each colour greyed.
+    if (saturation != 1) {
+        canvas.beginBoundedTransparencyLayer({0, 0, s, s});
+        draw(canvas, s, scheme, 1);
+        canvas.endTransparencyLayer(saturation);
+        return;
+    }
+    const gfx::Color face = Theme::Coin::face().resolve(scheme);
+    const gfx::Color edge = Theme::Coin::edge().resolve(scheme);
+    const gfx::Color shine = Theme::Coin::shine().resolve(scheme);
+    const gfx::Color light = toColor(mix(Theme::Coin::shineRGBA(), Theme::Coin::faceRGBA(), 0.55));
+    const gfx::Color deep = toColor(mix(Theme::Coin::faceRGBA(), Theme::Coin::edgeRGBA(), 0.35));
 
     canvas.fillPath(gfx::Path::ellipse({0, 0, s, s}),
                     gfx::LinearGradient{{{{0, light}, {0.5, face}, {1, deep}}}, {0.2 * s, 0}, {0.8 * s, s}});
@@ -75,12 +71,12 @@ void FishCoin::draw(gfx::Canvas& canvas, double s, ColorScheme scheme, double sa
 View FishCoin::body(Ctx& cx) const
 {
     const ColorScheme scheme = cx.env<ColorSchemeKey>();
-    const double s = size, k = saturation;
-    return CanvasView([s, k, scheme](gfx::Canvas& canvas, Size box) {
-               draw(canvas, std::min({box.width, box.height, s}), scheme, k);
-           })
-        .frame(size, size)
-        .accessibilityHidden();
+    const double s = size;
+    View coin = CanvasView([s, scheme](gfx::Canvas& canvas, Size box) { draw(canvas, std::min({box.width, box.height, s}), scheme); })
+                    .frame(size, size);
+    if (saturation != 1)
+        coin = coin.saturation(saturation);
+    return coin.accessibilityHidden();
 }
 
 } // namespace qelvane

@@ -13,7 +13,7 @@ struct FishShape {
 };
 
 // The drawn gold coin with a fish on it, `size` points square; every coin of the panel is this one.
-// `saturation` below 1 greys it (a price the wallet cannot pay).
+// `saturation` below 1 greys it (a price the wallet cannot pay) through the view layer's saturation filter.
 struct FishCoin {
     double size = 14;
     double saturation = 1;
@@ -21,7 +21,8 @@ struct FishCoin {
     bool operator==(const FishCoin&) const = default;
     views::View body(views::Ctx& cx) const;
 
-    // The coin in the square (0, 0, s, s) of `canvas` (y down): disc, rim, fish and shine.
+    // The coin in the square (0, 0, s, s) of `canvas` (y down): disc, rim, fish and shine; below full
+    // saturation drawn on a layer filtered as a whole.
     static void draw(gfx::Canvas& canvas, double s, views::ColorScheme scheme, double saturation = 1);
     static double rimWidth(double s);
     static double shineWidth(double s);

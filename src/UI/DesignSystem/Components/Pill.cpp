@@ -1,5 +1,6 @@
 #include "UI/DesignSystem/Components/Pill.h"
 
+#include "Platform/Views/ContentTransition.h"
 #include "Platform/Views/Graphic.h"
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/Stack.h"
@@ -17,7 +18,8 @@ View Pill::body(Ctx&) const
         items.push_back(Shape::circle().fill(*dot).frame(dotSize, dotSize).id("dot"));
     if (symbol)
         items.push_back(Symbol(*symbol).font(gfx::Font::system(9, gfx::FontWeight::bold)).id("symbol"));
-    items.push_back(Text(text).id("text"));
+    // A changed text morphs under an animated change rather than snapping.
+    items.push_back(Text(text).contentTransition(ContentTransition::interpolate()).id("text"));
     return HStack(VAlign::center, 4, Children(std::move(items)))
         .font(Theme::Typography::pill())
         .foregroundStyle(foreground)

@@ -8,7 +8,10 @@
 #include "UI/DesignSystem/SkyTint.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 
 namespace qelvane {
 
@@ -22,16 +25,22 @@ View PanelBackground::body(Ctx& cx) const
     const Shape shape = Shape::roundedRect(cornerRadius);
 
     View wash;
+    // What the drawing depends on: pages move over it on every frame of a tab slide, and filling the
+    // whole panel three times costs more than the rest of such a frame.
+    std::uint64_t key = (dark ? 1u : 0u) | (snapshot ? 2u : 0u);
     if (tint) {
         const gfx::Color start = views::ColorPair::toColor(tint->rgba()).scaledAlpha(dark ? 0.16 : 0.13);
         wash = shape.fill(LinearGradient{{{start, 0}, {start.scaledAlpha(0), 1}}, UnitPoint::top(), UnitPoint{0.5, 0.7}});
+        const auto q = [](double v) { return static_cast<std::uint64_t>(std::lround(std::clamp(v, 0.0, 1.0) * 1023)); };
+        key |= 4u | q(start.r) << 8 | q(start.g) << 18 | q(start.b) << 28 | q(start.a) << 38;
     }
     return ZStack({
-        when(snapshot, shape.fill(Theme::Surface::snapshotMaterial())),
-        shape.fill(Theme::Surface::panelTint()),
-        when(tint.has_value(), wash),
-        shape.strokeBorder(Theme::Surface::panelBorder(), 0.5),
-    });
+               when(snapshot, shape.fill(Theme::Surface::snapshotMaterial())),
+               shape.fill(Theme::Surface::panelTint()),
+               when(tint.has_value(), wash),
+               shape.strokeBorder(Theme::Surface::panelBorder(), 0.5),
+           })
+        .drawingCache(key);
 }
 
 View FooterFrost::body(Ctx& cx) const

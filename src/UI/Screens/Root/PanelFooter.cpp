@@ -121,7 +121,10 @@ View PanelFooter::body(Ctx& cx) const
     return ZStack({branch(f.editing, f.editing ? faceView : View(), f.editing ? View() : faceView)})
         .frame(View::Flex{.maxWidth = kInfinity})
         .frame(std::nullopt, height)
-        .background(ZStack({frost}).animation(frostAnimation, scrolledUnder))
+        // The frost's stack always takes the footer's size, so the frost fades in where it stands instead
+        // of growing out of the middle with the stack.
+        .background(ZStack({View().frame(View::Flex{.maxWidth = kInfinity, .maxHeight = kInfinity}), frost})
+                        .animation(frostAnimation, scrolledUnder))
         .overlay(Shape::rect().fill(Theme::Surface::hairline()).frame(std::nullopt, 0.5), Alignment::top());
 }
 
