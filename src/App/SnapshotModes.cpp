@@ -5,9 +5,11 @@
 #include "App/Model/AppModel.h"
 #include "App/ProcessArguments.h"
 #include "App/Shell/SettingsShortcutField.h"
+#include "App/StatusItem/StatusItemText.h"
 #include "Core/Runtime/RealTimeMainLoop.h"
 #include "Debug/LiveSceneRenderer.h"
 #include "Debug/SnapshotRunner.h"
+#include "UI/Screens/Settings/SettingsMenuBarPreview.h"
 
 #include <iostream>
 
@@ -25,6 +27,7 @@ int SnapshotModes::run(const LaunchOptions& options, const Io& io)
     // The models' loop: nothing is started, but their stores are bound to a loop on this thread.
     RealTimeMainLoop loop;
     SettingsShortcutField::installStill();
+    SettingsMenuBarPreview::installMetricText(statusText); // the tray preview shows the tray's own text
     LiveSceneRenderer renderer(MetricsFixtures::referenceDate());
     const AppInfo& info = AppInfo::current();
     SnapshotRunner runner({

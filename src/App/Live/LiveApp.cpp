@@ -5,6 +5,7 @@
 #include "App/Shell/SettingsShortcutField.h"
 #include "App/Updates/UnavailableUpdater.h"
 #include "App/Updates/WhatsNewLaunch.h"
+#include "App/StatusItem/StatusItemText.h"
 #include "Core/Runtime/Log.h"
 #include "Core/Util/AppDataLocation.h"
 #include "Core/Util/RawEnum.h"
@@ -14,6 +15,7 @@
 #include "Platform/Shell/PanelContent.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/Screens/Root/PanelRootView.h"
+#include "UI/Screens/Settings/SettingsMenuBarPreview.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -116,6 +118,7 @@ std::optional<int> LiveApp::launch()
 
     FrameClock::shared().bind(m_shell.loop()); // every animated view's frames come from the main loop
     SettingsShortcutField::installLive(m_shell.loop(), m_systemShortcuts);
+    SettingsMenuBarPreview::installMetricText(statusText); // the tray preview shows the tray's own text
 
     std::unique_ptr<ShopPersistence> persistence;
     if (m_instance && !m_instance->isGuarded()) {

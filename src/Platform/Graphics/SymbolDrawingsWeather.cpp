@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace qelvane::gfx::symboldrawings {
 
@@ -57,48 +59,59 @@ Path dots(std::initializer_list<Point> centres, double r) {
     return Path::unionOf(parts);
 }
 
-// A shape in front of another, with a clear margin cut into the one behind.
-Path inFront(const Path& front, const Path& behind, double margin) {
-    return merged({behind.subtracted(front.strokedCopy(StrokeStyle::rounded(2 * margin))), front});
+}  // namespace
+
+// The layers of a shape in front of another: the front, then the one behind with a clear margin cut in.
+static std::vector<Path> frontAndBehind(const Path& front, const Path& behind, double margin) {
+    return {front, behind.subtracted(front.strokedCopy(StrokeStyle::rounded(2 * margin)))};
 }
 
-}  // namespace
+// Registers a symbol by its layers (primary first); its one outline is their union.
+static void addLayered(SymbolRegistry& r, const std::string& name, SymbolRegistry::LayerBuilder layers) {
+    r.add(name, [layers](double w) { return Path::unionOf(layers(w)); });
+    r.addLayers(name, std::move(layers));
+}
 
 void addWeatherSymbols(SymbolRegistry& r) {
     r.add("sun.max.fill", [](double w) { return sun({0.5, 0.5}, 0.2, 0.3, 0.44, w); });
     r.add("moon.fill", [](double) { return crescent({0.46, 0.5}, 0.4); });
-    r.add("moon.stars.fill", [](double) {
-        return merged({crescent({0.4, 0.42}, 0.36), sparkle({0.76, 0.78}, 0.13), sparkle({0.86, 0.46}, 0.08)});
+    addLayered(r, "moon.stars.fill", [](double) {
+        return std::vector<Path>{crescent({0.4, 0.42}, 0.36),
+                                 merged({sparkle({0.76, 0.78}, 0.13), sparkle({0.86, 0.46}, 0.08)})};
     });
     r.add("cloud.fill", [](double) { return cloud({0.04, 0.2, 0.92, 0.6}); });
-    r.add("cloud.sun.fill", [](double w) {
-        return inFront(cloud({0.04, 0.1, 0.8, 0.52}), sun({0.62, 0.62}, 0.15, 0.22, 0.3, w * 0.9), 0.05);
+    addLayered(r, "cloud.sun.fill", [](double w) {
+        return frontAndBehind(cloud({0.04, 0.1, 0.8, 0.52}), sun({0.62, 0.62}, 0.15, 0.22, 0.3, w * 0.9), 0.05);
     });
-    r.add("cloud.moon.fill", [](double) {
-        return inFront(cloud({0.04, 0.1, 0.8, 0.52}), crescent({0.66, 0.64}, 0.28), 0.05);
+    addLayered(r, "cloud.moon.fill", [](double) {
+        return frontAndBehind(cloud({0.04, 0.1, 0.8, 0.52}), crescent({0.66, 0.64}, 0.28), 0.05);
     });
-    r.add("cloud.rain.fill", [](double w) { return merged({upperCloud(), streaks(3, 0.16, w)}); });
-    r.add("cloud.heavyrain.fill", [](double w) { return merged({upperCloud(), streaks(4, 0.26, w)}); });
-    r.add("cloud.drizzle.fill", [](double w) {
-        return merged({upperCloud(), dots({{0.3, 0.26}, {0.5, 0.2}, {0.7, 0.26}, {0.4, 0.08}, {0.6, 0.08}}, w * 0.6)});
+    addLayered(r, "cloud.rain.fill", [](double w) { return std::vector<Path>{upperCloud(), streaks(3, 0.16, w)}; });
+    addLayered(r, "cloud.heavyrain.fill", [](double w) { return std::vector<Path>{upperCloud(), streaks(4, 0.26, w)}; });
+    addLayered(r, "cloud.drizzle.fill", [](double w) {
+        return std::vector<Path>{upperCloud(), dots({{0.3, 0.26}, {0.5, 0.2}, {0.7, 0.26}, {0.4, 0.08}, {0.6, 0.08}}, w * 0.6)};
     });
-    r.add("cloud.snow.fill", [](double w) {
-        return merged({upperCloud(), dots({{0.28, 0.26}, {0.5, 0.26}, {0.72, 0.26}, {0.39, 0.1}, {0.61, 0.1}}, w * 0.8)});
+    addLayered(r, "cloud.snow.fill", [](double w) {
+        return std::vector<Path>{upperCloud(), dots({{0.28, 0.26}, {0.5, 0.26}, {0.72, 0.26}, {0.39, 0.1}, {0.61, 0.1}}, w * 0.8)};
     });
-    r.add("cloud.fog.fill", [](double w) {
-        return merged({cloud({0.08, 0.36, 0.84, 0.56}), line({0.12, 0.24}, {0.88, 0.24}, w), line({0.2, 0.08}, {0.8, 0.08}, w)});
+    addLayered(r, "cloud.fog.fill", [](double w) {
+        return std::vector<Path>{cloud({0.08, 0.36, 0.84, 0.56}),
+                                 merged({line({0.12, 0.24}, {0.88, 0.24}, w), line({0.2, 0.08}, {0.8, 0.08}, w)})};
     });
-    r.add("cloud.bolt.rain.fill", [](double w) {
+    addLayered(r, "cloud.bolt.rain.fill", [](double w) {
         const Path bolt = roundedPolygon({{0.56, 0.4}, {0.4, 0.16}, {0.52, 0.16}, {0.46, 0.0}, {0.64, 0.24}, {0.52, 0.24}}, 0.02);
-        return merged({inFront(bolt, merged({upperCloud(), streaks(2, 0.14, w)}), 0.04)});
+        const Path cut = bolt.strokedCopy(StrokeStyle::rounded(0.08));
+        return std::vector<Path>{upperCloud().subtracted(cut), bolt, streaks(2, 0.14, w).subtracted(cut)};
     });
-    r.add("cloud.sun.rain.fill", [](double w) {
-        const Path top = inFront(cloud({0.04, 0.36, 0.78, 0.44}), sun({0.66, 0.72}, 0.12, 0.17, 0.22, w * 0.8), 0.04);
-        return merged({top, streaks(3, 0.16, w)});
+    addLayered(r, "cloud.sun.rain.fill", [](double w) {
+        std::vector<Path> top = frontAndBehind(cloud({0.04, 0.36, 0.78, 0.44}), sun({0.66, 0.72}, 0.12, 0.17, 0.22, w * 0.8), 0.04);
+        top.push_back(streaks(3, 0.16, w));
+        return top;
     });
-    r.add("cloud.moon.rain.fill", [](double w) {
-        const Path top = inFront(cloud({0.04, 0.36, 0.78, 0.44}), crescent({0.68, 0.74}, 0.22), 0.04);
-        return merged({top, streaks(3, 0.16, w)});
+    addLayered(r, "cloud.moon.rain.fill", [](double w) {
+        std::vector<Path> top = frontAndBehind(cloud({0.04, 0.36, 0.78, 0.44}), crescent({0.68, 0.74}, 0.22), 0.04);
+        top.push_back(streaks(3, 0.16, w));
+        return top;
     });
 }
 

@@ -22,6 +22,16 @@ OutlineCache& cache() {
     return c;
 }
 
+struct LayerCache {
+    std::mutex mutex;
+    std::map<std::pair<std::string, FontWeight>, std::vector<Path>> layers;
+};
+
+LayerCache& layerCache() {
+    static LayerCache c;
+    return c;
+}
+
 // A rounded box with a question mark, drawn for names nobody registered.
 Path unknownSymbol(double w) {
     using namespace symbolshapes;
@@ -48,6 +58,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addShopSymbols(r);
         symboldrawings::addProcessSymbols(r);
         symboldrawings::addAppSymbols(r);
+        symboldrawings::addSettingsWeatherSymbols(r);
         return r;
     }();
     return registry;
@@ -107,6 +118,31 @@ std::optional<Path> SymbolRegistry::path(const std::string& name, double pointSi
     std::optional<Path> unit = unitPath(name, weight);
     if (unit) unit->apply(placement(pointSize, center, yDown));
     return unit;
+}
+
+void SymbolRegistry::addLayers(const std::string& name, LayerBuilder builder) { m_layers[name] = std::move(builder); }
+
+bool SymbolRegistry::hasLayers(const std::string& name) const { return m_layers.contains(name); }
+
+std::optional<std::vector<Path>> SymbolRegistry::layerPaths(const std::string& name, double pointSize, Point center,
+                                                            FontWeight weight, bool yDown) const {
+    const auto it = m_layers.find(name);
+    if (it == m_layers.end()) return std::nullopt;
+    std::vector<Path> layers;
+    {
+        LayerCache& c = layerCache();
+        std::unique_lock lock(c.mutex);
+        if (const auto hit = c.layers.find({name, weight}); hit != c.layers.end()) {
+            layers = hit->second;
+        } else {
+            lock.unlock();
+            layers = it->second(lineWidth(weight));
+            lock.lock();
+            c.layers.emplace(std::pair{name, weight}, layers);
+        }
+    }
+    for (Path& layer : layers) layer.apply(placement(pointSize, center, yDown));
+    return layers;
 }
 
 bool SymbolRegistry::draw(Canvas& canvas, const std::string& name, double pointSize, Point center, const Color& color,

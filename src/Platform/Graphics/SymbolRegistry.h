@@ -45,8 +45,18 @@ public:
 
     void add(const std::string& name, Builder builder);  // used while building the shared registry
 
+    // Symbols drawn in more than one colour also come as layers (primary, secondary, tertiary) that
+    // together cover the one outline; a symbol without layers is drawn in one colour.
+    using LayerBuilder = std::function<std::vector<Path>(double lineWidth)>;
+    void addLayers(const std::string& name, LayerBuilder builder);  // used while building the shared registry
+    bool hasLayers(const std::string& name) const;
+    // The layers fitted as path() fits the outline; nullopt for a name without layers.
+    std::optional<std::vector<Path>> layerPaths(const std::string& name, double pointSize, Point center,
+                                                FontWeight weight = FontWeight::regular, bool yDown = false) const;
+
 private:
     std::map<std::string, Builder> m_builders;
+    std::map<std::string, LayerBuilder> m_layers;
 };
 
 }  // namespace qelvane::gfx

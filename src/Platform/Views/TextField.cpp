@@ -256,7 +256,8 @@ View TextField::body(Ctx& cx, Local& local) const
     const std::string& value = text->get();
     TextEditor editor{value, local.caret.get(), local.anchor.get()};
     editor.clamp();
-    const bool focused = local.focused.get();
+    Observable<bool>& focus = this->focus ? *this->focus : local.focused;
+    const bool focused = focus.get();
     const double width = local.width.get();
     const gfx::TextMetrics line = gfx::Text::measure("Ag", font);
     const double lineHeight = std::ceil(line.ascent + line.descent);
@@ -312,10 +313,10 @@ View TextField::body(Ctx& cx, Local& local) const
         .clipped()
         .contentShape(Shape::rect())
         .onGeometryChange([my](const Rect& frame) { my->width.set(frame.width); })
-        .focused(local.focused)
-        .onKeyPress([apply, current, my](const InputEvent& event) {
+        .focused(focus)
+        .onKeyPress([apply, current, focus = &focus](const InputEvent& event) {
             // With nothing focused the screen's key handlers hear keys too: only a focused field types.
-            if (!my->focused.peek())
+            if (!focus->peek())
                 return false;
             TextEditor e = current();
             if (!e.handle(event))

@@ -60,6 +60,8 @@ struct TextEditor {
 struct TextField {
     Observable<std::string>* text = nullptr;
     std::string placeholder;
+    // The caller's focus state, when it moves or shows the focus itself; else the field keeps its own.
+    Observable<bool>* focus = nullptr;
 
     bool operator==(const TextField&) const = default;
 

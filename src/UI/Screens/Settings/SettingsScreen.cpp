@@ -13,8 +13,10 @@
 #include "UI/Screens/Root/PanelPageHeight.h"
 #include "UI/Screens/Settings/SettingsAbout.h"
 #include "UI/Screens/Settings/SettingsCardChips.h"
+#include "UI/Screens/Settings/SettingsMenuBarPreview.h"
 #include "UI/Screens/Settings/SettingsRows.h"
 #include "UI/Screens/Settings/SettingsSensitivityRow.h"
+#include "UI/Screens/Settings/SettingsWeatherSection.h"
 
 namespace qelvane {
 
@@ -70,10 +72,12 @@ View SettingsScreen::body(Ctx& cx, Local& local) const
         expandOnAppear(expandAll, local);
     }
     Children parts;
-    // The tray preview, the weather and the updates sections join here (steps to come).
+    // The updates section joins after the collapsible ones (a step to come).
+    parts.add(SettingsMenuBarPreview{});
     parts.add(SettingsGeneralSection{model});
     parts.add(SettingsMenuBarSection{model});
     parts.add(SettingsMascotSection{model});
+    parts.add(SettingsWeatherSection{});
     parts.add(SettingsDisplaySection{model});
     parts.add(VStack(HAlign::center, disclosureSpacing,
                      {SettingsNotificationsSection{model, Binding<bool>{&local.notificationsOpen}},
