@@ -355,8 +355,12 @@ TEST(OverviewScreenTest, AnUnavailableCardNeverShowsNotEvenAtTheFirstEvaluation)
     h.host = std::make_unique<Host>(View(ScreenHarness::Shell{&h.shown, &h.above}), h.env().with<UIRuntimeKey>(UIRuntime::on(h.loop, h.clock)));
     h.host->update(*h.size); // one update only
     const auto labels = h.labels();
-    EXPECT_NE(std::find(labels.begin(), labels.end(), "CPU"), labels.end());
-    EXPECT_EQ(std::find(labels.begin(), labels.end(), "GPU"), labels.end());
+    // Cards speak their name first ("CPU, 32 percent, normal").
+    const auto named = [&](std::string_view name) {
+        return std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return l.starts_with(name); });
+    };
+    EXPECT_TRUE(named("CPU"));
+    EXPECT_FALSE(named("GPU"));
 }
 
 TEST(OverviewScreenTest, EditModeSelectsFromTheMenuAndHidesWithTheBadge)

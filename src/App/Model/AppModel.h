@@ -114,6 +114,8 @@ public:
 
     AppSettings& settings() { return m_settings; }
     MetricsStore& metrics() { return m_metrics; }
+    // The loop the model was made on, so scene catalogues can make models beside it.
+    MainLoop& loop() { return m_loop; }
     MascotAnimator& mascot() { return m_mascot; }
     MascotRenderer& renderer() { return m_renderer; }
     Shop& shop() { return m_shop; }

@@ -8,6 +8,7 @@ namespace qelvane::gfx::symboldrawings {
 void addInterfaceSymbols(SymbolRegistry& registry);
 void addStatusSymbols(SymbolRegistry& registry);
 void addWeatherSymbols(SymbolRegistry& registry);
+void addCardSymbols(SymbolRegistry& registry);
 void addPanelSymbols(SymbolRegistry& registry);
 void addSettingsSymbols(SymbolRegistry& registry);
 void addShopSymbols(SymbolRegistry& registry);

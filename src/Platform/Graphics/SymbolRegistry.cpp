@@ -42,6 +42,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addStatusSymbols(r);
         symboldrawings::addPanelSymbols(r);
         symboldrawings::addOverviewSymbols(r);
+        symboldrawings::addCardSymbols(r);
         symboldrawings::addWeatherSymbols(r);
         symboldrawings::addSettingsSymbols(r);
         symboldrawings::addShopSymbols(r);

@@ -84,7 +84,10 @@ void LayerHost::scheduleNext()
         const double wanted = m_root->wantedFramesPerSecond(now);
         delay = wanted > 0 ? std::max(m_frameInterval, 1.0 / wanted) : m_frameInterval;
     }
-    m_timer = m_loop.postAfter(durationFromSeconds(delay), [this] { frame(); });
+    // A change due within a nanosecond waits for the loop's next tick: posted at the same instant, the frame
+    // would find it still ahead and post itself again for ever.
+    const Duration wait = std::max(durationFromSeconds(delay), Duration(1));
+    m_timer = m_loop.postAfter(wait, [this] { frame(); });
 }
 
 void LayerHost::frame()

@@ -90,15 +90,20 @@ std::vector<StackDesc::Item> StackDesc::allocate(const Proposal& proposal, Node&
         double priority;
         double minimum;
         double flexibility;
+        bool spacer;
     };
     std::vector<Slot> slots;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const double lo = along(measureItem(*items[i].node, 0.0, cross), m_axis);
         const double hi = along(measureItem(*items[i].node, kInfinity, cross), m_axis);
-        slots.push_back({i, items[i].node->layoutPriority(), lo, hi - lo});
+        const bool spacer = items[i].node->desc().spacerMinLength(m_axis).has_value();
+        slots.push_back({i, items[i].node->layoutPriority(), lo, hi - lo, spacer});
     }
+    // Spacers come last in their priority group and share only what the others leave, keeping their
+    // minimum meanwhile: a title beside a spacer gets the room it needs instead of half of it.
     std::stable_sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) {
         if (a.priority != b.priority) return a.priority > b.priority;
+        if (a.spacer != b.spacer) return b.spacer;
         return a.flexibility < b.flexibility;
     });
 
@@ -110,8 +115,14 @@ std::vector<StackDesc::Item> StackDesc::allocate(const Proposal& proposal, Node&
         double reserved = 0;
         for (std::size_t k = end; k < slots.size(); ++k) reserved += slots[k].minimum;
         double groupSpace = remaining - reserved;
+        std::size_t firstSpacer = g;
+        while (firstSpacer < end && !slots[firstSpacer].spacer) ++firstSpacer;
+        double spacerMinimum = 0;
+        for (std::size_t k = firstSpacer; k < end; ++k) spacerMinimum += slots[k].minimum;
         for (std::size_t k = g; k < end; ++k) {
-            const double offer = std::max(0.0, groupSpace / static_cast<double>(end - k));
+            const bool spacer = k >= firstSpacer;
+            const double sharers = static_cast<double>(spacer ? end - k : firstSpacer - k);
+            const double offer = std::max(0.0, (groupSpace - (spacer ? 0 : spacerMinimum)) / sharers);
             Item& it = items[slots[k].index];
             it.size = measureItem(*it.node, offer, cross);
             groupSpace -= along(it.size, m_axis);

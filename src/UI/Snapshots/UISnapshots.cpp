@@ -12,6 +12,7 @@
 #include "UI/Snapshots/OverviewScenes.h"
 #include "UI/Snapshots/PanelSheets.h"
 #include "UI/Snapshots/ProcessesScenes.h"
+#include "UI/Snapshots/CardScenes.h"
 #include "UI/Snapshots/ShopWidgetsSheet.h"
 #include "UI/Snapshots/SettingsScenes.h"
 #include "UI/Snapshots/ShopScenes.h"
@@ -33,6 +34,7 @@ std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
     std::ranges::move(ShopScenes::scenes(context), std::back_inserter(all));
     std::ranges::move(ProcessesScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(SkyScenes::scenes(context.model), std::back_inserter(all));
+    std::ranges::move(CardScenes::scenes(context.model), std::back_inserter(all));
     return all;
 }
 

@@ -61,6 +61,18 @@ TEST_F(HostFixture, FramesRunWhileAnAnimationRunsThenStop)
     EXPECT_FALSE(layer->hasAnimations()); // removed on completion
 }
 
+TEST_F(HostFixture, AnAnimationDueWithinANanosecondStillLetsTimeMoveOn)
+{
+    // Begins a fraction of a nanosecond from now: the frame waits for the clock's next tick instead of
+    // being posted again and again at the same instant.
+    auto layer = addLayer();
+    layer->addAnimation("fade", fadeIn(host.mediaTime() + 2e-10, 0.5));
+    loop.advanceBy(1s);
+    EXPECT_GE(frames, 29);
+    EXPECT_LE(frames, 33);
+    EXPECT_FALSE(host.isRequestingFrames());
+}
+
 TEST_F(HostFixture, SlowAnimationsAskForFewerFrames)
 {
     auto layer = addLayer();

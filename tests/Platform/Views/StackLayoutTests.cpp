@@ -24,6 +24,41 @@ TEST(StackLayout, IdealSizeIsTheSumOfIdealsAndSpacersTheirMinimum) {
     EXPECT_EQ(at(*host.root(), {2}).frame(), (Rect{0, 34, 70, 10}));
 }
 
+TEST(StackLayout, AStackAtItsIdealLengthGivesChildrenTheirIdeals) {
+    // A title beside a spacer, kept at its ideal width in a wider row: the title keeps its 80 instead of
+    // sharing the 80 with the spacer.
+    Host host(HStack(VAlign::top, 4, {HStack(VAlign::top, 5, {Flexible(0, 80, 1000, 10), Spacer(0), Box(6, 6)}).fixedSize(),
+                                      Spacer(4)}));
+    host.update(Proposal{300.0, 10.0});
+    EXPECT_EQ(at(*host.root(), {0}).frame().width, 80 + 5 + 0 + 5 + 6);
+    EXPECT_EQ(at(*host.root(), {0, 0, 0}).frame(), (Rect{0, 0, 80, 10}));
+    EXPECT_EQ(at(*host.root(), {0, 0, 2}).frame().x, 90);
+}
+
+TEST(StackLayout, SpacersShareOnlyWhatTheOthersLeave) {
+    struct Case {
+        double offer;
+        double title;  // wants 80
+        double spacer; // minimum 4
+    };
+    const Case cases[] = {
+        {200, 80, 200 - 80 - 6 - 2 * 5}, // the title keeps its ideal, the spacer takes the rest
+        {100, 80, 4},                    // exactly enough: the spacer keeps its minimum
+        {60, 60 - 6 - 4 - 2 * 5, 4},     // too narrow: the title gives way, the spacer keeps its minimum
+    };
+    for (const auto& c : cases) {
+        Host host(HStack(VAlign::top, 5, {Flexible(0, 80, 80, 10), Spacer(4), Box(6, 6)}));
+        host.update(Proposal{c.offer, 10.0});
+        EXPECT_EQ(at(*host.root(), {0}).frame().width, c.title) << c.offer;
+        EXPECT_EQ(at(*host.root(), {1}).frame().width, c.spacer) << c.offer;
+    }
+    // Two spacers split what is left evenly; a flexible view still shares with other flexible views.
+    Host host(HStack(VAlign::top, 0, {Spacer(0), Flexible(0, 10, 1000, 1), Flexible(0, 10, 1000, 1), Spacer(0)}));
+    host.update(Proposal{400.0, 1.0});
+    EXPECT_EQ(at(*host.root(), {1}).frame().width, 200);
+    EXPECT_EQ(at(*host.root(), {0}).frame().width, 0);
+}
+
 TEST(StackLayout, LeastFlexibleChildIsServedFirst) {
     // Offered 200: the rigid box keeps 50, the flexible one gets the remaining 150 even
     // though it comes first.

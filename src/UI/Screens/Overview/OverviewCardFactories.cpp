@@ -1,11 +1,21 @@
 #include "UI/Screens/Overview/OverviewCardViews.h"
 
+#include "UI/Screens/Overview/CPUCard.h"
+#include "UI/Screens/Overview/GPUCard.h"
+#include "UI/Screens/Overview/MemoryCard.h"
+#include "UI/Screens/Overview/NetworkCard.h"
+
 namespace qelvane::OverviewCardViews {
 
 // One entry per kind whose card view exists; the others show the placeholder.
 const std::map<std::string, Factory>& factories()
 {
-    static const std::map<std::string, Factory> table{};
+    static const std::map<std::string, Factory> table{
+        {"cpu", [](const OverviewCardKind&, const CardContext& context) { return views::View(CPUCard{context}); }},
+        {"memory", [](const OverviewCardKind&, const CardContext& context) { return views::View(MemoryCard{context}); }},
+        {"network", [](const OverviewCardKind&, const CardContext& context) { return views::View(NetworkCard{context}); }},
+        {"gpu", [](const OverviewCardKind&, const CardContext& context) { return views::View(GPUCard{context}); }},
+    };
     return table;
 }
 

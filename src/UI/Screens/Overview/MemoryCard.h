@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Metrics/Models/MemoryMetrics.h"
+#include "Platform/Views/View.h"
+#include "UI/DesignSystem/Components/StackedBar.h"
+#include "UI/DesignSystem/StatusLevel.h"
+#include "UI/Screens/Overview/Layout/OverviewCardKind.h"
+
+#include <string>
+#include <vector>
+
+namespace qelvane {
+
+// "Pressure OK", "Pressure high", "Pressure critical".
+std::string pressureLabel(MemoryPressure pressure);
+
+// App, wired, compressed and cached memory as shares of the total (a total of 0 counts as 1), always in
+// that order; cached is hatched.
+std::vector<BarSegment> memorySegments(const MemoryMetrics& memory);
+
+// The memory Overview card: the used share as a jar, used of total, the pressure, swap, the split of used
+// memory and its history, as the size allows.
+struct MemoryCard {
+    CardContext context;
+
+    static StatusLevel level(MemoryPressure pressure);
+    // "OK", "high", "critical".
+    static std::string pressureWord(MemoryPressure pressure);
+    // "No swap used" or "Swap 1.25 GB".
+    static std::string swapLine(std::uint64_t swapUsed);
+    static double usedShare(const MemoryMetrics& memory);
+    // "Memory, 12.3 GB of 16 GB, Pressure OK".
+    static std::string spokenLabel(const MemoryMetrics& memory);
+    struct JarSize {
+        double width = 0;
+        double height = 0;
+        bool operator==(const JarSize&) const = default;
+    };
+    static JarSize jarSize(const CardContext& context);
+
+    bool operator==(const MemoryCard&) const = default;
+    views::View body(views::Ctx& cx) const;
+};
+
+} // namespace qelvane

@@ -1,0 +1,156 @@
+#include "../PanelRootHarness.h"
+
+#include "Metrics/Providers/MetricsFixture.h"
+#include "Metrics/Store/MetricsStore.h"
+#include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/Semantics.h"
+#include "Platform/Views/Shape.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Text.h"
+#include "UI/Screens/Overview/CPUCard.h"
+#include "UI/Screens/Overview/FlexChart.h"
+#include "UI/Screens/Overview/GPUCard.h"
+#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "UI/Screens/Overview/MemoryCard.h"
+#include "UI/Screens/Overview/NetworkCard.h"
+#include "UI/Screens/Overview/OverviewCardViews.h"
+
+#include <gtest/gtest.h>
+
+namespace qelvane {
+namespace {
+
+using namespace views;
+using uitest::PanelHarness;
+
+struct CardHarness : PanelHarness {
+    void show(View card, Size size = {172, 160}) { mountAt(std::move(card).frame(size.width, size.height), size, env()); }
+    std::vector<std::string> labels() const
+    {
+        std::vector<std::string> out;
+        for (const SemanticElement& e : semanticsOf(*host))
+            out.push_back(e.label);
+        return out;
+    }
+    // Changes the store's current sample through `edit` and hands it back for `kinds`.
+    template <class F>
+    void sample(MetricKinds kinds, F edit)
+    {
+        MetricsSnapshot s = model->metrics().snapshot();
+        edit(s);
+        model->metrics().apply(std::move(s), kinds, true);
+        if (host)
+            settle();
+    }
+};
+
+TEST(FlexChartTest, ShowsItsChartFromItsMinimumAndLeavesTheSpaceEmptyBelowIt)
+{
+    std::vector<double> gapsBelow;
+    for (double height : {70.0, 69.0}) {
+        CardHarness h;
+        View slot = VStack(HAlign::leading, 0, {
+            Shape::rect().fill(views::ColorPair(gfx::Color::black())).frame(100, 40),
+            FlexChart{.minimum = 20, .content = [] { return View(Text("chart")); }},
+            Text("below").frame(std::nullopt, 10),
+        });
+        h.show(slot, {100, height});
+        const bool shown = h.element("chart").has_value();
+        EXPECT_EQ(shown, height == 70) << height;
+        // The slot keeps its place either way: the text below stays at the bottom.
+        ASSERT_TRUE(h.element("below").has_value());
+        gapsBelow.push_back(height - h.element("below")->maxY());
+    }
+    EXPECT_NEAR(gapsBelow[0], gapsBelow[1], 1e-6);
+    EXPECT_TRUE(FlexChart::shows(20, 20));
+    EXPECT_FALSE(FlexChart::shows(20, 19));
+}
+
+TEST(MetricCardViewTest, EachCardIsOneElementWithItsSpokenLabel)
+{
+    CardHarness h;
+    h.sample(MetricKinds::cpu, [](MetricsSnapshot& s) { s.cpu.total = 0.695; });
+    h.show(CPUCard{CardContext{.size = CardSize::medium}});
+    EXPECT_EQ(h.labels(), std::vector<std::string>{"CPU, 70 percent, normal"});
+
+    h.sample(MetricKinds::memory, [](MetricsSnapshot& s) { s.memory->pressure = MemoryPressure::critical; });
+    h.show(MemoryCard{CardContext{.size = CardSize::large}}, {352, 216});
+    ASSERT_EQ(h.labels().size(), 1u);
+    EXPECT_TRUE(h.labels()[0].starts_with("Memory, "));
+    EXPECT_TRUE(h.labels()[0].ends_with(", Pressure critical"));
+
+    h.sample(MetricKinds::gpu, [](MetricsSnapshot& s) { s.gpu->utilization = 0.426; });
+    h.show(GPUCard{CardContext{.size = CardSize::wide}}, {352, 76});
+    EXPECT_EQ(h.labels(), std::vector<std::string>{"GPU, 43 percent"});
+}
+
+TEST(MetricCardViewTest, TheNetworkCardSpeaksBytesWhateverTheUnit)
+{
+    CardHarness h;
+    h.model->settings().monitoring.networkUnit.set(NetworkUnit::bits);
+    h.sample(MetricKinds::network, [](MetricsSnapshot& s) {
+        s.network.downBps = 0;
+        s.network.upBps = 0;
+    });
+    h.show(NetworkCard{CardContext{.size = CardSize::small}}, {112, 104});
+    EXPECT_EQ(h.labels(), std::vector<std::string>{"Network, down 0 KB/s, up 0 KB/s"});
+}
+
+TEST(MetricCardViewTest, CardsWithoutTheirPartDrawNothing)
+{
+    CardHarness h;
+    h.sample(MetricKinds::gpu | MetricKinds::memory, [](MetricsSnapshot& s) {
+        s.gpu.reset();
+        s.memory.reset();
+    });
+    if (h.model->metrics().gpu() || h.model->metrics().memory())
+        GTEST_SKIP() << "the store keeps an absent part";
+    h.show(GPUCard{CardContext{.size = CardSize::medium}});
+    EXPECT_TRUE(h.labels().empty());
+    h.show(MemoryCard{CardContext{.size = CardSize::medium}});
+    EXPECT_TRUE(h.labels().empty());
+}
+
+TEST(MetricCardViewTest, UnderReduceMotionNothingRepaintsBetweenSamples)
+{
+    CardHarness h;
+    View cards = VStack(HAlign::leading, 8, {
+        View(CPUCard{CardContext{.size = CardSize::large, .playEntrance = true, .height = 216}}).frame(352, 216),
+        View(MemoryCard{CardContext{.size = CardSize::medium, .playEntrance = true}}).frame(172, 160),
+        View(NetworkCard{CardContext{.size = CardSize::wide, .playEntrance = true}}).frame(352, 76),
+        View(GPUCard{CardContext{.size = CardSize::small, .playEntrance = true}}).frame(112, 104),
+    });
+    h.mountAt(std::move(cards).environment<ReduceMotionKey>(true), Size{352, 600}, h.env());
+    h.pass(std::chrono::seconds(2));
+    for (int sample = 0; sample < 3; ++sample) {
+        h.sample(MetricKinds::all, [&](MetricsSnapshot& s) {
+            s.timestamp = s.timestamp.addingSeconds(2);
+            s.cpu.total = sample % 2 ? 0.2 : 0.8;
+            s.network.downBps = 1000.0 * (sample + 1);
+        });
+        EXPECT_GT(h.host->takeDamage().width, 0) << "a sample repaints";
+        h.pass(std::chrono::seconds(1));
+        EXPECT_FALSE(h.host->needsUpdate());
+        const Rect damage = h.host->takeDamage();
+        EXPECT_TRUE(damage.width <= 0 || damage.height <= 0) << "repainted between samples at sample " << sample;
+    }
+}
+
+TEST(MetricCardViewTest, TheRegistryMakesTheMetricCardsInEverySize)
+{
+    for (const char* id : {"cpu", "memory", "network", "gpu"}) {
+        const OverviewCardKind& kind = *OverviewCardRegistry::kind(id);
+        EXPECT_TRUE(OverviewCardViews::factories().contains(id)) << id;
+        for (CardSize size : kind.sizes) {
+            CardHarness h;
+            const GridSpan span = kind.span(size);
+            const Size frame{span.cols * 52.0 + (span.cols - 1) * 8.0, span.rows * 20.0 + (span.rows - 1) * 8.0};
+            h.show(OverviewCardViews::make(kind, CardContext{.size = size, .height = frame.height}), frame);
+            ASSERT_EQ(h.labels().size(), 1u) << id;
+            EXPECT_NE(h.labels()[0], kind.title) << id << " is still the placeholder";
+        }
+    }
+}
+
+} // namespace
+} // namespace qelvane
