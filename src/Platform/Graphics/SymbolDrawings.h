@@ -15,5 +15,6 @@ void addShopSymbols(SymbolRegistry& registry);
 void addProcessSymbols(SymbolRegistry& registry);
 void addOverviewSymbols(SymbolRegistry& registry);
 void addAppSymbols(SymbolRegistry& registry);
+void addDetailSymbols(SymbolRegistry& registry);
 
 }  // namespace qelvane::gfx::symboldrawings

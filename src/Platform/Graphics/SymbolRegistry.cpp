@@ -48,6 +48,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addShopSymbols(r);
         symboldrawings::addProcessSymbols(r);
         symboldrawings::addAppSymbols(r);
+        symboldrawings::addDetailSymbols(r);
         return r;
     }();
     return registry;
