@@ -86,7 +86,7 @@ View DieMapSheet::body(Ctx& cx) const
     return VStack(HAlign::leading, 22,
                   {sheet::section("Die map", "10P + 4E, GPU of 10 cores at 25 % (3 cells lit), load colours", {View(withGPU)}),
                    sheet::section("Unknown cores", "one cluster titled Cores, 16 GPU cells at 60 %", {View(unknown)}),
-                   sheet::section("No GPU", "clusters take the full width; heat colours from the readings", {View(noGPU)})})
+                   sheet::section("No GPU", "no GPU block; the per-core colours handed in (from the readings)", {View(noGPU)})})
         .padding(20)
         .frame(width, std::nullopt, Alignment::topLeading())
         .background(Shape::rect().fill(Theme::Surface::snapshotMaterial()));
