@@ -107,7 +107,10 @@ View GPUDetail::body(Ctx& cx) const
         .title = "Engines", .trailing = std::nullopt, .index = 1, .padding = 12,
         .content = VStack(HAlign::leading, 8,
                           {VStack(HAlign::center, 0, std::move(rows)),
-                           Text(enginesNote).font(Theme::Typography::micro()).foregroundStyle(Hierarchy::tertiary)})};
+                           Text(enginesNote)
+                               .font(Theme::Typography::micro())
+                               .foregroundStyle(Hierarchy::tertiary)
+                               .fixedSize(Axes::vertical)})};
 
     return VStack(HAlign::leading, 8, {heroBlock, chartSection, engines});
 }
