@@ -6,6 +6,7 @@
 #include "Platform/Views/Transaction.h"
 #include "UI/DesignSystem/Components/QelSegmented.h"
 #include "UI/Screens/Details/DetailBlocks.h"
+#include "UI/Screens/Details/CPUDetail.h"
 #include "UI/Screens/Details/DetailScreen.h"
 #include "UI/Screens/Details/GPUDetail.h"
 #include "UI/Screens/Details/TopProcessesSection.h"
@@ -204,6 +205,45 @@ TEST(GPUDetailViewTest, EngineRowsAndTheirDividers)
         EXPECT_EQ(h.text("Memory in use") != nullptr, c.all);
         EXPECT_EQ(h.text("12-core GPU") != nullptr, c.all);
         EXPECT_NE(h.text(GPUDetail::enginesNote), nullptr);
+    }
+}
+
+} // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+TEST(CPUDetailViewTest, CoresSectionFollowsThePerCoreSetting)
+{
+    struct Case {
+        bool perCore;
+        bool noCores;
+        const char* title;
+        std::size_t clusters;
+        std::size_t dividers; // in the cores section; the top processes add their own
+        bool note;
+    };
+    const std::vector<Case> cases{
+        {true, false, "Cores", 1, 1, false},
+        {false, false, "Load", 0, 0, false},
+        {true, true, "Cores", 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title + std::string(c.noCores ? " without cores" : ""));
+        uitest::PanelHarness h;
+        h.model->settings().monitoring.showPerCoreCPU.set(c.perCore);
+        change(h, [&](MetricsSnapshot& s) {
+            if (c.noCores)
+                s.cpu.perCore.clear();
+            s.processes.topCPU.clear();
+        }, MetricKinds::cpu | MetricKinds::processes);
+        h.mountAt(View(CPUDetail{HistoryRange::oneMinute}), {352, 1200}, h.env(true));
+        EXPECT_NE(h.text(c.title), nullptr);
+        EXPECT_EQ(countOf<CoreClusters>(h), c.clusters);
+        EXPECT_EQ(countOf<RowDivider>(h), c.dividers);
+        EXPECT_EQ(h.text("Per-core data isn't available yet.") != nullptr, c.note);
+        EXPECT_NE(h.text(std::to_string(h.model->metrics().cpu().perCore.size()) + " cores"), nullptr);
     }
 }
 
