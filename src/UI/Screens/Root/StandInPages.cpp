@@ -32,20 +32,6 @@ View PageHeightModifier::body(Ctx& cx) const
         [report = reporter->report, key = key](const Rect& frame) { report(key, frame.height); });
 }
 
-View NamedPage::body(Ctx&) const
-{
-    const Shape card = Shape::roundedRect(14);
-    return pageHeight(Text(title)
-                          .font(Theme::Typography::title())
-                          .foregroundStyle(Hierarchy::secondary)
-                          .frame(View::Flex{.maxWidth = kInfinity})
-                          .frame(std::nullopt, height)
-                          .background(ZStack({card.fill(Theme::Surface::cardFill()),
-                                              card.strokeBorder(Theme::Surface::cardStrokeBottom(), 0.5)}))
-                          .accessibilityElement()
-                          .accessibilityLabel(title),
-                      key);
-}
 
 
 View OverviewTab::body(Ctx& cx, Local& local) const
