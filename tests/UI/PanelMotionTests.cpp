@@ -174,6 +174,21 @@ void presentedEffects(const Host& host, const Node& node, std::vector<double>& o
         presentedEffects(host, *leaving.node, out);
 }
 
+// The effects of one leaving page alone (the page coming in has entrances of its own).
+void leavingEffects(const Host& host, const Node& node, const std::string& key, std::vector<double>& out)
+{
+    for (const auto& leaving : node.departing())
+        if (leaving.node->key() && leaving.node->key()->text() == key)
+            presentedEffects(host, *leaving.node, out);
+    for (const auto& child : node.children())
+        leavingEffects(host, *child, key, out);
+}
+
+void leavingGridEffects(const Host& host, const Node& node, std::vector<double>& out)
+{
+    leavingEffects(host, node, "overview", out);
+}
+
 struct OverviewFixture {
     uitest::PanelHarness h;
     std::shared_ptr<ManualAnimationClock> clock = std::make_shared<ManualAnimationClock>(10);
@@ -211,6 +226,7 @@ TEST(OverviewTabTest, TheGridShrinksAwayAndTheDetailFadesOnItsOwnClock)
         OverviewFixture f(c.reduceMotion);
         if (!c.to) {
             f.detail(MetricDetail::cpu);
+            f.at(12); // the detail page at rest: its own entrances have played
             f.h.host->setClock(f.clock = std::make_shared<ManualAnimationClock>(10));
             f.at(10);
         }
@@ -218,8 +234,24 @@ TEST(OverviewTabTest, TheGridShrinksAwayAndTheDetailFadesOnItsOwnClock)
         EXPECT_EQ(departingPages(f.page()), 1u);
         f.at(10 + c.leaving - 0.002);
         EXPECT_EQ(departingPages(f.page()), 1u);
+        std::vector<double> fading;
+        if (!c.to) {
+            leavingEffects(*f.h.host, f.page(), "detail.cpu", fading);
+            ASSERT_FALSE(fading.empty());
+            EXPECT_GT(fading.front(), 0);
+        }
         f.at(10 + c.leaving + 0.002);
-        EXPECT_EQ(departingPages(f.page()), 0u);
+        if (c.to) {
+            EXPECT_EQ(departingPages(f.page()), 0u);
+        } else {
+            // The detail's fade is over; the page goes when the animations inside it have ended too.
+            fading.clear();
+            leavingEffects(*f.h.host, f.page(), "detail.cpu", fading);
+            EXPECT_TRUE(fading.empty()) << ::testing::PrintToString(fading);
+            // Its own animations, begun on the first clock until 12, run on this one's times: gone once they end.
+            f.at(20);
+            EXPECT_EQ(departingPages(f.page()), 0u);
+        }
     }
 }
 
@@ -229,7 +261,7 @@ TEST(OverviewTabTest, TheLeavingGridScalesTo96PercentWhileFadingOut)
     f.detail(MetricDetail::memory);
     f.at(10.09);
     std::vector<double> effects;
-    presentedEffects(*f.h.host, f.page(), effects);
+    leavingGridEffects(*f.h.host, f.page(), effects);
     ASSERT_EQ(effects.size(), 2u) << ::testing::PrintToString(effects);
     // Half-way in time, an ease-out is past half-way: both effects at the same progress.
     const double p = (1 - effects[0]) / (1 - OverviewTab::gridLeavingScale);
@@ -238,7 +270,7 @@ TEST(OverviewTabTest, TheLeavingGridScalesTo96PercentWhileFadingOut)
     EXPECT_NEAR(effects[1], 1 - p, 1e-6) << "the opacity goes with the scale";
     f.at(10.1799);
     effects.clear();
-    presentedEffects(*f.h.host, f.page(), effects);
+    leavingGridEffects(*f.h.host, f.page(), effects);
     EXPECT_NEAR(effects.at(0), 0.96, 1e-3);
     EXPECT_NEAR(effects.at(1), 0, 1e-2);
 }
@@ -464,10 +496,10 @@ TEST(OverviewTabTest, CapturesHoldTheGridsExitAtTheFrozenTime)
     f.detail(MetricDetail::cpu);
     std::vector<double> early;
     f.at(10.01);
-    presentedEffects(*f.h.host, f.page(), early);
+    leavingGridEffects(*f.h.host, f.page(), early);
     std::vector<double> late;
     f.at(30);
-    presentedEffects(*f.h.host, f.page(), late);
+    leavingGridEffects(*f.h.host, f.page(), late);
     HeroClock::capturing = false;
     HeroClock::frozenTime.reset();
     ASSERT_EQ(early.size(), 2u);

@@ -16,5 +16,6 @@ void addProcessSymbols(SymbolRegistry& registry);
 void addOverviewSymbols(SymbolRegistry& registry);
 void addAppSymbols(SymbolRegistry& registry);
 void addSettingsWeatherSymbols(SymbolRegistry& registry);
+void addDetailSymbols(SymbolRegistry& registry);
 
 }  // namespace qelvane::gfx::symboldrawings

@@ -59,6 +59,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addProcessSymbols(r);
         symboldrawings::addAppSymbols(r);
         symboldrawings::addSettingsWeatherSymbols(r);
+        symboldrawings::addDetailSymbols(r);
         return r;
     }();
     return registry;

@@ -29,6 +29,7 @@ struct InputEvent {
     double timestamp = 0; // seconds, from the event source's clock
     Point wheelDelta;   // points; positive x scrolls right, positive y scrolls down
     bool precise = false; // touchpad-like deltas
+    bool inverted = false; // natural scrolling: the deltas follow the fingers
     ScrollPhase phase = ScrollPhase::none;
     ScrollPhase momentumPhase = ScrollPhase::none;
     int key = 0;        // Qt key code

@@ -84,6 +84,7 @@ std::optional<InputEvent> inputEventFromQt(const QEvent& event, const QWidget* s
         out.modifiers = modifiersOf(e.modifiers());
         out.timestamp = static_cast<double>(e.timestamp()) / 1000.0;
         out.precise = !e.pixelDelta().isNull();
+        out.inverted = e.inverted();
         // Qt: positive angle delta means away from the user, which scrolls content down.
         if (out.precise)
             out.wheelDelta = {-static_cast<double>(e.pixelDelta().x()), -static_cast<double>(e.pixelDelta().y())};

@@ -22,7 +22,6 @@ struct PanelState {
 std::vector<SnapshotScene> PanelSheets::scenes(AppModel& model)
 {
     const std::vector<PanelState> states{
-        {"panel-detail", PanelTab::overview, MetricDetail::cpu, false, std::nullopt},
     };
     std::vector<SnapshotScene> scenes;
     for (const PanelState& state : states) {

@@ -14,6 +14,7 @@
 #include "UI/Snapshots/PanelSheets.h"
 #include "UI/Snapshots/CardScenes.h"
 #include "UI/Snapshots/ProcessesScenes.h"
+#include "UI/Snapshots/DetailScenes.h"
 #include "UI/Snapshots/ShopWidgetsSheet.h"
 #include "UI/Snapshots/SettingsScenes.h"
 #include "UI/Snapshots/ShopScenes.h"
@@ -37,6 +38,7 @@ std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
     std::ranges::move(ShopScenes::scenes(context), std::back_inserter(all));
     std::ranges::move(ProcessesScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(SkyScenes::scenes(context.model), std::back_inserter(all));
+    std::ranges::move(DetailScenes::scenes(context.model), std::back_inserter(all));
     return all;
 }
 

@@ -13,6 +13,7 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Details/DetailScreen.h"
 #include "UI/Screens/Overview/OverviewScreen.h"
 #include "UI/Screens/Root/PanelPageHeight.h"
 
@@ -31,20 +32,6 @@ View PageHeightModifier::body(Ctx& cx) const
         [report = reporter->report, key = key](const Rect& frame) { report(key, frame.height); });
 }
 
-View NamedPage::body(Ctx&) const
-{
-    const Shape card = Shape::roundedRect(14);
-    return pageHeight(Text(title)
-                          .font(Theme::Typography::title())
-                          .foregroundStyle(Hierarchy::secondary)
-                          .frame(View::Flex{.maxWidth = kInfinity})
-                          .frame(std::nullopt, height)
-                          .background(ZStack({card.fill(Theme::Surface::cardFill()),
-                                              card.strokeBorder(Theme::Surface::cardStrokeBottom(), 0.5)}))
-                          .accessibilityElement()
-                          .accessibilityLabel(title),
-                      key);
-}
 
 
 View OverviewTab::body(Ctx& cx, Local& local) const
@@ -73,13 +60,8 @@ View OverviewTab::body(Ctx& cx, Local& local) const
         page = pageHeight(OverviewScreen{.playEntrance = playEntrance, .returning = local.lastDetail}, "overview")
                    .animation(switching, detail).transition(gridTransition).id(Key(std::string("overview")));
     } else {
-        std::string name(rawValue(*detail));
-        std::string key = name;
-        for (char& c : key)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (!name.empty())
-            name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-        page = View(NamedPage{name, "detail." + key}).animation(switching, detail).transition(detailTransition).id(Key("detail." + key));
+        const std::string key = "detail." + std::string(rawValue(*detail));
+        page = pageHeight(DetailScreen{*detail}, key).animation(switching, detail).transition(detailTransition).id(Key(key));
     }
     // The pages' own animations time their exits; what moves inside a page (the hero link) takes the switch's.
     return ZStack(Alignment::top(), {page});

@@ -6,21 +6,11 @@
 #include <optional>
 #include <string>
 
-// The panel's parts that later screens replace: each page shows its name on a 240 pt card and reports its
-// height; the header is an empty band; onboarding is one page whose Continue finishes it; the What's New
-// sheet is plain text with Close.
+// The panel's parts that later screens replace: the header is an empty band; onboarding is one page whose
+// Continue finishes it; the What's New sheet is plain text with Close.
 namespace qelvane {
 
 struct WhatsNew;
-
-struct NamedPage {
-    std::string title;
-    std::string key;
-    static constexpr double height = 240;
-
-    bool operator==(const NamedPage&) const = default;
-    views::View body(views::Ctx& cx) const;
-};
 
 // The Overview tab: the grid, or the detail open over it; each reports its own height. Opening a detail
 // shrinks the grid away while the detail is there at once; closing fades the detail out and the grid is

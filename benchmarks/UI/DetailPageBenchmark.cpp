@@ -1,0 +1,119 @@
+// A detail page on the snapshot model at 2x with the fifteen-minute range (180-point charts): after one
+// metrics sample is applied (not timed), the update that re-evaluates the page and the repaint of what
+// changed (target under 4 ms). Argument: the CPU (0), memory (1) or GPU (2) detail.
+
+#include "App/Model/AppModel.h"
+#include "Core/Runtime/VirtualMainLoop.h"
+#include "Metrics/Providers/MetricsFixture.h"
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/Host.h"
+#include "Platform/Views/Node.h"
+#include "Platform/Views/ViewDesc.h"
+#include "UI/DesignSystem/FrameClock.h"
+#include "UI/DesignSystem/LoopDateClock.h"
+#include "UI/DesignSystem/UIRuntime.h"
+#include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Details/DetailScreen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+using namespace qelvane;
+using namespace qelvane::views;
+
+namespace {
+
+Node* findScreen(Node& node)
+{
+    if (dynamic_cast<const ComponentDesc<DetailScreen>*>(&node.desc()))
+        return &node;
+    for (const auto& child : node.children())
+        if (Node* found = findScreen(*child))
+            return found;
+    return nullptr;
+}
+
+struct DetailPage {
+    VirtualMainLoop loop;
+    LoopDateClock wall{loop};
+    FrameClock clock{loop, wall};
+    std::unique_ptr<AppModel> model = AppModel::snapshot(MetricsFixture::normal, loop, {});
+    Size size{352, 900};
+    std::unique_ptr<Host> host;
+    std::optional<gfx::Image> image;
+    bool busy = false;
+    Date stamp = MetricsFixtures::referenceDate();
+
+    explicit DetailPage(MetricDetail metric)
+    {
+        gfx::ensureGuiApplication();
+        image = gfx::Image::createForPoints(size, 2);
+        host = std::make_unique<Host>(View(DetailScreen{metric}), Env()
+                                                                     .with<AppModelKey>(model.get())
+                                                                     .with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
+        settle();
+        if (Node* screen = findScreen(*host->root()))
+            screen->local<DetailScreen::Local>().range.set(HistoryRange::fifteenMinutes);
+        settle();
+        loop.advanceBy(durationFromSeconds(3)); // past every entrance and first sweep
+        settle();
+        paint({0, 0, size.width, size.height});
+        host->takeDamage();
+    }
+    ~DetailPage() { host.reset(); }
+
+    void sample()
+    {
+        busy = !busy;
+        MetricsSnapshot next = MetricsFixtures::snapshot(busy ? MetricsFixture::busy : MetricsFixture::normal);
+        stamp = stamp.addingSeconds(2);
+        next.timestamp = stamp;
+        model->metrics().apply(std::move(next), MetricKinds::all, true);
+    }
+    void settle()
+    {
+        for (int i = 0; i < 8 && host->needsUpdate(); ++i)
+            host->update(size);
+    }
+    void paint(const Rect& damage)
+    {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        canvas.clipToRect(damage);
+        host->draw(canvas);
+    }
+};
+
+void BM_DetailPageSample(benchmark::State& state)
+{
+    const MetricDetail metric = state.range(0) == 0 ? MetricDetail::cpu : state.range(0) == 1 ? MetricDetail::memory : MetricDetail::gpu;
+    DetailPage page(metric);
+    double updateSeconds = 0, paintSeconds = 0, damageArea = 0;
+    const std::size_t misses = page.host->shadowCache().misses();
+    for (auto _ : state) {
+        state.PauseTiming();
+        page.sample();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        page.host->update(page.size);
+        const auto t1 = std::chrono::steady_clock::now();
+        const Rect damage = page.host->takeDamage();
+        page.paint(damage);
+        damageArea += damage.width * damage.height;
+        const auto t2 = std::chrono::steady_clock::now();
+        updateSeconds += std::chrono::duration<double>(t1 - t0).count();
+        paintSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["update_us"] = updateSeconds * 1e6 / static_cast<double>(state.iterations());
+    state.counters["paint_us"] = paintSeconds * 1e6 / static_cast<double>(state.iterations());
+    state.counters["damageShare"] = damageArea / (page.size.width * page.size.height) / static_cast<double>(state.iterations());
+    state.counters["shadowMissesPerSample"] =
+        static_cast<double>(page.host->shadowCache().misses() - misses) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DetailPageSample)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+// The program's main is the folder's one BENCHMARK_MAIN (TweenedFrameBenchmark.cpp).

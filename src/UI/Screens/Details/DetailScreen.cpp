@@ -1,0 +1,158 @@
+#include "UI/Screens/Details/DetailScreen.h"
+
+#include "App/Model/AppModel.h"
+#include "Platform/Views/Ctx.h"
+#include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/Graphic.h"
+#include "Platform/Views/Input.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Text.h"
+#include "Platform/Views/Transaction.h"
+#include "UI/DesignSystem/Components/QelButton.h"
+#include "UI/DesignSystem/Components/QelSegmented.h"
+#include "UI/DesignSystem/FrozenAnimation.h"
+#include "UI/DesignSystem/ThemeMotion.h"
+#include "UI/DesignSystem/ThemeTypography.h"
+#include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Details/CPUDetail.h"
+#include "UI/Screens/Details/DetailBlocks.h"
+#include "UI/Screens/Details/GPUDetail.h"
+#include "UI/Screens/Details/MemoryDetail.h"
+#include "UI/Screens/Overview/MetricReadings.h"
+#include "UI/Screens/Root/AppearOnce.h"
+#include "UI/Screens/Root/HeroModifier.h"
+
+namespace qelvane {
+
+using namespace views;
+
+namespace {
+
+constexpr int kKeyLeft = 0x01000012; // Qt::Key_Left
+
+// A page whose body comes later: the frame stands, the body says so.
+View placeholderBody(MetricDetail metric)
+{
+    return DetailSection{.title = std::nullopt, .trailing = std::nullopt, .index = 0, .padding = 12,
+                         .content = EmptyNote{DetailScreen::title(metric) + " details are on their way.",
+                                              MetricReadings::symbol(metric)}};
+}
+
+} // namespace
+
+std::string DetailScreen::title(MetricDetail metric)
+{
+    switch (metric) {
+    case MetricDetail::cpu: return "CPU";
+    case MetricDetail::memory: return "Memory";
+    case MetricDetail::network: return "Network";
+    case MetricDetail::disk: return "Disk";
+    case MetricDetail::battery: return "Battery";
+    case MetricDetail::heat: return "Heat";
+    case MetricDetail::gpu: return "GPU";
+    case MetricDetail::qelReport: return "Qel Report";
+    case MetricDetail::weather: return "Weather";
+    }
+    return "";
+}
+
+bool DetailScreen::hasRange(MetricDetail metric)
+{
+    return metric != MetricDetail::qelReport && metric != MetricDetail::weather;
+}
+
+void DetailScreen::goBack(AppModel& model, const Animation& animation)
+{
+    withAnimation(animation, [&] {
+        if (model.navigation().detail.peek())
+            model.navigation().detail.set(std::nullopt);
+    });
+}
+
+bool DetailTitleRow::unavailable(MetricDetail metric, const AppModel& model)
+{
+    auto& store = const_cast<AppModel&>(model).metrics();
+    if (metric == MetricDetail::battery)
+        return !store.battery().has_value();
+    if (metric == MetricDetail::gpu)
+        return !store.gpu().has_value();
+    return false;
+}
+
+std::string DetailTitleRow::symbol(MetricDetail metric, bool unavailable)
+{
+    if (metric == MetricDetail::battery && unavailable)
+        return "battery.0percent";
+    return MetricReadings::symbol(metric);
+}
+
+View DetailTitleRow::body(Ctx& cx) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    const bool reduceMotion = cx.env<ReduceMotionKey>();
+    const bool missing = model && unavailable(metric, *model);
+    const gfx::Font symbolFont = gfx::Font::system(13, gfx::FontWeight::semibold);
+
+    const View back = View(QelButton::icon(Symbol("chevron.left").font(symbolFont),
+                                      [model, reduceMotion] {
+                                          if (!model)
+                                              return;
+                                          DetailScreen::goBack(*model, FrozenAnimation::whileCapturing(
+                                                                           reduceMotion ? Theme::Motion::fade()
+                                                                                        : Theme::Motion::hero()));
+                                      }))
+                          .keyboardShortcut(KeyboardShortcut{kKeyLeft, InputEvent::alt})
+                          .help("Back to Overview")
+                          .accessibilityLabel("Back to Overview");
+
+    Children items;
+    items.add(heroReveal(back, 0.16, 0.22, 0));
+    items.add(heroReveal(Symbol(symbol(metric, missing)).font(symbolFont).foregroundStyle(MetricReadings::color(metric).base),
+                         0.08, 0.2, 0));
+    items.add(heroReveal(hero(Text(DetailScreen::title(metric)).font(Theme::Typography::title()).lineLimit(1).fixedSize(),
+                              "title." + std::string(rawValue(metric)), true, MatchedProperties::position),
+                         0, 0.2, 0));
+    items.add(Spacer(0));
+    if (DetailScreen::hasRange(metric) && !missing) {
+        std::vector<std::pair<HistoryRange, std::string>> options;
+        for (HistoryRange r : HistoryRanges::all)
+            options.emplace_back(r, HistoryRanges::title(r));
+        items.add(heroReveal(QelSegmented<HistoryRange>{.selection = range, .options = std::move(options),
+                                                         .size = QelSegmentedMetrics::Size::inlined,
+                                                         .minItemWidth = pickerItemWidth},
+                             0.18, 0.22, 0));
+    }
+    return HStack(VAlign::center, spacing, std::move(items)).frame(std::nullopt, height);
+}
+
+View DetailScreen::body(Ctx& cx, Local& local) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    const bool isSnapshot = cx.env<IsSnapshotKey>();
+    const HistoryRange range = local.range.get();
+
+    View content;
+    switch (metric) {
+    case MetricDetail::cpu: content = CPUDetail{range}; break;
+    case MetricDetail::memory: content = MemoryDetail{range}; break;
+    case MetricDetail::gpu: content = GPUDetail{range}; break;
+    default: content = placeholderBody(metric); break;
+    }
+
+    std::weak_ptr<SwipeBackMonitor> swipe = local.swipe;
+    return VStack(HAlign::leading, spacing,
+                  {DetailTitleRow{metric, Binding<HistoryRange>{&local.range}}, std::move(content)})
+        .padding(EdgeInsets{topInset, 0, 0, 0})
+        .onAppear([swipe, model, isSnapshot] {
+            const auto monitor = swipe.lock();
+            if (isSnapshot || !model || !monitor)
+                return;
+            monitor->start([model] { DetailScreen::goBack(*model, Theme::Motion::hero()); });
+        })
+        .onDisappear([swipe] {
+            if (const auto monitor = swipe.lock())
+                monitor->stop();
+        });
+}
+
+} // namespace qelvane
