@@ -16,6 +16,7 @@
 #include "UI/Screens/Root/PanelPageHeight.h"
 #include "UI/Screens/Shop/ShopEarnView.h"
 #include "UI/Screens/Shop/ShopLiveOverrides.h"
+#include "UI/Screens/Shop/ShopMascotsGrid.h"
 #include "UI/Screens/Shop/ShopNoticeBanner.h"
 #include "UI/Screens/Shop/ShopSnapshotState.h"
 
@@ -133,10 +134,19 @@ View ShopScreen::body(Ctx& cx, Local& local) const
         items.add(VStack(HAlign::center, 8, Children(std::move(banners))).id(Key("notices")));
     }
 
-    // The page slot. The Mascots pages come later; until then their slot stays empty.
+    // The page slot: the Earn page or the Mascots grid.
     View page;
-    if (segment == ShopSegment::earn)
+    if (segment == ShopSegment::earn) {
         page = View(ShopEarnView{}).transition(Transition::opacity()).id(Key("earn"));
+    } else {
+        const Animation gridMotion = FrozenAnimation::whileCapturing(Animation::easeOut(0.2 * qaSlow()));
+        std::optional<MascotID> selected = snapshot && snapshot->detail ? snapshot->detail : std::nullopt;
+        std::optional<MascotID> hovered = snapshot ? snapshot->hovered : (overrides ? overrides->hovered : std::nullopt);
+        page = View(ShopMascotsGrid{.selected = selected, .hovered = hovered, .open = [](const CatalogItem&) {}})
+                   .transition(Transition::asymmetric(Transition::opacity().animation(gridMotion),
+                                                      Transition::scale(0.97, UnitPoint::top()).combined(Transition::opacity()).animation(gridMotion)))
+                   .id(Key("grid"));
+    }
     items.add(ZStack(Alignment::top(), {page}).coordinateSpace("shop.slot").id(Key("slot")));
 
     PanelNavigation* navigation = &model->navigation();
