@@ -1,3 +1,5 @@
+#include "PanelRootHarness.h"
+
 #include "App/Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/HashValueStable.h"
@@ -5,7 +7,11 @@
 #include "Platform/Layers/MediaClock.h"
 #include "Shop/Debug/ShopDemo.h"
 #include "Shop/Model/Catalog.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "UI/DesignSystem/ThemeShopTokens.h"
 #include "UI/Screens/Shop/ShopMascotCard.h"
+#include "UI/Screens/Shop/ShopLiveStage.h"
+#include "UI/Screens/Shop/ShopMascotStage.h"
 #include "UI/Screens/Shop/ShopMascotsGrid.h"
 #include "UI/Screens/Shop/ShopStageGeometry.h"
 #include "UI/Screens/Shop/ShopStageMotionModel.h"
@@ -311,6 +317,127 @@ TEST(ShopMascotsCardTest, HoverHopsForAMomentButNotUnderReduceMotion)
     ShopMascotCard::enter(calm, true, true, &loop);
     EXPECT_TRUE(calm.hovering.peek());
     EXPECT_FALSE(calm.hop.peek());
+}
+
+} // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+// The layer stage over its still base, sampled at a time, against the stage drawn whole at that time.
+TEST(ShopMascotsMotionTest, LiveStageMatchesTheDrawnStageAtTheSameTime)
+{
+    LayerStage s;
+    const gfx::Size size{112, 80};
+    auto props = LayerStage::props(true);
+    props.holo = false; // the foil is added differently by the two; glitter, belt and sprite must agree
+    props.sparkleColor = gfx::Color{0.6, 0.3, 0.9, 0.9};
+    props.stripeColor = Theme::ShopTokens::beltStripe().resolve(views::ColorScheme::light);
+    props.rollerColor = Theme::ShopTokens::roller().resolve(views::ColorScheme::light);
+    s.view.layout(size);
+    s.view.update(props);
+    s.clock->advance(1.37);
+    const double t = props.restTime + 1.37;
+
+    RarityStyle epic = RarityStyle::of(Rarity::epic);
+    epic.tint = views::ColorPair(gfx::Color{0.6, 0.3, 0.9, 1});
+    ShopMascotStage stage{.id = props.id, .tint = views::ColorPair(gfx::Color{0.9, 0.5, 0.2, 1}), .rarity = epic,
+                          .mascotHeight = props.mascotHeight, .time = t, .cyclesPerSecond = props.cyclesPerSecond,
+                          .cornerRadius = 8};
+    const gfx::Image* frame = props.frames.frame(t * props.cyclesPerSecond);
+    ASSERT_TRUE(frame);
+
+    gfx::Image drawn = *gfx::Image::createForPoints(size, 2);
+    {
+        gfx::RasterCanvas canvas(drawn, gfx::CanvasOrientation::yDown);
+        stage.draw(canvas, size, frame, views::ColorScheme::light);
+    }
+    gfx::Image live = *gfx::Image::createForPoints(size, 2);
+    {
+        gfx::RasterCanvas canvas(live, gfx::CanvasOrientation::yDown);
+        ShopMascotStage base = stage;
+        base.liveLayers = true;
+        base.draw(canvas, size, nullptr, views::ColorScheme::light);
+        s.host.render(canvas);
+    }
+    int off = 0;
+    for (int y = 0; y < drawn.heightPx(); ++y)
+        for (int x = 0; x < drawn.widthPx(); ++x) {
+            const gfx::Color a = drawn.pixel(x, y), b = live.pixel(x, y);
+            const double d = std::max({std::abs(a.r - b.r) * a.a, std::abs(a.g - b.g) * a.a, std::abs(a.b - b.b) * a.a, std::abs(a.a - b.a)});
+            off += d > 0.1 ? 1 : 0;
+        }
+    EXPECT_LT(off, drawn.widthPx() * drawn.heightPx() / 400) << off << " pixels differ";
+    if (const char* dump = std::getenv("SHOP_STAGE_DUMP")) {
+        auto save = [](const gfx::Image& image, const std::string& path) {
+            const std::vector<std::uint8_t> png = image.encodePng();
+            std::FILE* f = std::fopen(path.c_str(), "wb");
+            std::fwrite(png.data(), 1, png.size(), f);
+            std::fclose(f);
+        };
+        save(drawn, std::string(dump) + "-drawn.png");
+        save(live, std::string(dump) + "-live.png");
+    }
+}
+
+} // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+// A stage on the live view layer: how many loop tasks a second of it runs, the model's own included.
+std::size_t tasksInASecond(uitest::PanelHarness& h, views::View stage, bool reduceMotion = false)
+{
+    h.mountAt(stage.frame(112, 80), {112, 80}, h.env().with<views::ReduceMotionKey>(reduceMotion));
+    h.loop.advanceBy(std::chrono::seconds(1));
+    h.settle();
+    return h.loop.advanceBy(std::chrono::seconds(1));
+}
+
+TEST(ShopMascotsMotionTest, OnlyAnUnlockedLiveStageThatRunsAsksForFrames)
+{
+    uitest::PanelHarness h;
+    const CatalogItem& fox = *Catalog::item("fox");
+    auto stage = [&](bool locked, bool animating) {
+        return views::View(ShopLiveStage{.id = fox.id, .tint = ShopMascotCard::signature(fox.id), .rarity = RarityStyle::of(fox.rarity),
+                                         .locked = locked, .restTime = 0.4, .animating = animating, .springLift = true});
+    };
+    const std::size_t baseline = tasksInASecond(h, views::View());
+    EXPECT_GT(tasksInASecond(h, stage(false, true)), baseline + 20);
+    EXPECT_EQ(tasksInASecond(h, stage(true, true)), baseline);
+    EXPECT_EQ(tasksInASecond(h, stage(false, false)), baseline);
+    EXPECT_EQ(tasksInASecond(h, stage(false, true), true), baseline);
+}
+
+} // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+TEST(ShopMascotsGridTest, ShowsEveryMascotOnceAndHandsTheClickedOneToOpen)
+{
+    uitest::PanelHarness h;
+    std::vector<MascotID> opened;
+    h.mountAt(views::View(ShopMascotsGrid{.selected = std::nullopt, .hovered = std::nullopt,
+                                          .open = [&](const CatalogItem& item) { opened.push_back(item.id); }}),
+              {352, 1400}, h.env());
+    for (const CatalogItem& item : Catalog::all()) {
+        if (item.rarity == Rarity::secret)
+            continue;
+        EXPECT_TRUE(h.element(item.name + " the " + item.species)) << item.name;
+    }
+    const std::optional<views::Rect> teaser = h.element("Secret mascot, unlocks with a 30-day streak");
+    ASSERT_TRUE(teaser);
+    const std::optional<views::Rect> dova = h.element("Dova the Shiba");
+    ASSERT_TRUE(dova);
+    EXPECT_NEAR(dova->width, ShopMascotCard::width, 0.5);
+    EXPECT_NEAR(dova->height, ShopMascotCard::height, 0.5);
+    h.click({dova->x + dova->width / 2, dova->y + dova->height / 2});
+    h.click({teaser->x + 20, teaser->y + 20});
+    EXPECT_EQ(opened, (std::vector<MascotID>{"shiba", "goldenCat"}));
 }
 
 } // namespace

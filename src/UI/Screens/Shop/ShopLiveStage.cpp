@@ -9,9 +9,12 @@ namespace qelvane {
 
 using namespace views;
 
-View ShopLiveStage::body(Ctx& cx) const
+View ShopLiveStage::body(Ctx& cx, Local& local) const
 {
-    if (!animatesLive(cx) || locked) {
+    const bool live = animatesLive(cx) && !locked;
+    if (live && animating)
+        local.hasRun = true;
+    if (!live || !local.hasRun) {
         return View(ShopMascotStage{.id = id,
                                     .tint = tint,
                                     .rarity = rarity,

@@ -28,8 +28,14 @@ struct ShopLiveStage {
 
     static constexpr double lockedCyclesPerSecond = 0.35;
 
+    // Until a stage first animates, its layer view would show exactly the drawn stage at `restTime`, so
+    // the layers are made only then: a still grid keeps no layer trees and asks for no frames.
+    struct Local {
+        bool hasRun = false;
+    };
+
     bool operator==(const ShopLiveStage&) const = default;
-    views::View body(views::Ctx& cx) const;
+    views::View body(views::Ctx& cx, Local& local) const;
 };
 
 } // namespace qelvane

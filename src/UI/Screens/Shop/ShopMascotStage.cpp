@@ -1,7 +1,9 @@
 #include "UI/Screens/Shop/ShopMascotStage.h"
 
 #include "App/Model/AppModel.h"
+#include "Core/Util/RawEnum.h"
 #include "Mascot/Render/MascotRenderer.h"
+#include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Graphics/Text.h"
 #include "Platform/Views/Ctx.h"
 #include "Platform/Views/EnvironmentKeys.h"
@@ -13,7 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <numbers>
+#include <sstream>
+#include <string>
 
 namespace qelvane {
 
@@ -130,18 +135,88 @@ void ShopMascotStage::draw(gfx::Canvas& canvas, gfx::Size size, const gfx::Image
     canvas.restore();
 }
 
+namespace {
+
+// Still stages drawn once per look, size, appearance and scale, then stamped: a grid of them repaints
+// with one image each instead of a few dozen drawing operations.
+class StageImageCache {
+public:
+    const gfx::Image* find(const std::string& key)
+    {
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (it->first == key) {
+                m_entries.splice(m_entries.begin(), m_entries, it);
+                return &m_entries.front().second;
+            }
+        }
+        return nullptr;
+    }
+    const gfx::Image& store(std::string key, gfx::Image image)
+    {
+        m_entries.emplace_front(std::move(key), std::move(image));
+        if (m_entries.size() > kCapacity)
+            m_entries.pop_back();
+        return m_entries.front().second;
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 48;
+    std::list<std::pair<std::string, gfx::Image>> m_entries;
+};
+
+StageImageCache& stageImages()
+{
+    static StageImageCache cache;
+    return cache;
+}
+
+std::string stageKey(const ShopMascotStage& s, const gfx::Image* frame, gfx::Size size, ColorScheme scheme, double scale)
+{
+    std::ostringstream out;
+    out.precision(17);
+    const gfx::Color tint = s.tint.resolve(scheme), rarityTint = s.rarity.tint.resolve(scheme);
+    out << s.id.rawValue() << '|' << tint.r << ',' << tint.g << ',' << tint.b << ',' << tint.a << '|' << rarityTint.r << ','
+        << rarityTint.g << ',' << rarityTint.b << ',' << rarityTint.a << '|' << s.rarity.sparkles << s.rarity.isHolo << '|'
+        << s.mascotHeight << '|' << s.time << '|' << s.cyclesPerSecond << '|' << rawValue(s.mood) << '|' << s.locked << '|' << s.lift
+        << '|' << s.cornerRadius << '|' << s.showBelt << s.liveLayers << '|' << size.width << 'x' << size.height << '|'
+        << (scheme == ColorScheme::dark) << '|' << scale << '|' << static_cast<const void*>(frame ? &*frame : nullptr);
+    return out.str();
+}
+
+} // namespace
+
 View ShopMascotStage::body(Ctx& cx) const
 {
     AppModel* model = cx.env<AppModelKey>();
     const ColorScheme scheme = cx.env<ColorSchemeKey>();
-    std::optional<gfx::Image> frame;
+    MascotFrameList frames;
+    std::optional<std::size_t> index;
     if (model && !liveLayers) {
-        const MascotFrameList frames = model->renderer().colorFrames(id, mood, MascotAccessories{}, mascotHeight, 0);
-        if (const gfx::Image* f = frames.frame(time * cyclesPerSecond))
-            frame = *f;
+        frames = model->renderer().colorFrames(id, mood, MascotAccessories{}, mascotHeight, 0);
+        index = frames.frameIndex(time * cyclesPerSecond);
     }
-    return CanvasView([stage = *this, frame = std::move(frame), scheme](gfx::Canvas& canvas, Size size) {
-        stage.draw(canvas, {size.width, size.height}, frame ? &*frame : nullptr, scheme);
+    return CanvasView([stage = *this, frames = std::move(frames), index, scheme](gfx::Canvas& canvas, Size size) {
+        const gfx::Image* frame = index ? &frames[*index] : nullptr;
+        const gfx::Size points{size.width, size.height};
+        const double scale = canvas.userToDeviceTransform().averageScale();
+        if (!(points.width > 0) || !(points.height > 0) || !(scale > 0))
+            return;
+        // The frames list is shared by the renderer's cache, so its images' addresses name the frame.
+        std::string key = stageKey(stage, frame, points, scheme, scale);
+        const gfx::Image* image = stageImages().find(key);
+        if (!image) {
+            std::optional<gfx::Image> drawn = gfx::Image::createForPoints(points, scale);
+            if (!drawn) {
+                stage.draw(canvas, points, frame, scheme);
+                return;
+            }
+            {
+                gfx::RasterCanvas offscreen(*drawn, gfx::CanvasOrientation::yDown);
+                stage.draw(offscreen, points, frame, scheme);
+            }
+            image = &stageImages().store(std::move(key), std::move(*drawn));
+        }
+        canvas.drawImage(*image, {0, 0, points.width, points.height});
     });
 }
 

@@ -175,7 +175,10 @@ void ShopStageMotionNSView::sync()
     const double now = m_host.clock().now();
 
     const gfx::Point target = ShopStageMotionModel::spriteCenter(m_size, M, c.lift);
-    const gfx::Point current = m_sprite->presentation(now).position;
+    // A sprite never placed comes from its resting place: the layers are made only once a stage first
+    // runs, and until then the drawn stage showed it there.
+    const gfx::Point current = m_sprite->model().bounds.width > 0 ? m_sprite->presentation(now).position
+                                                                  : ShopStageMotionModel::spriteCenter(m_size, M, 0);
     m_sprite->model().bounds = {0, 0, m_spritePointSize.width, m_spritePointSize.height};
     m_sprite->model().position = target;
     if (c.springLift && ShopStageMotionModel::springsLift(current, target)) {
