@@ -11,6 +11,7 @@ void addWeatherSymbols(SymbolRegistry& registry);
 void addPanelSymbols(SymbolRegistry& registry);
 void addSettingsSymbols(SymbolRegistry& registry);
 void addShopSymbols(SymbolRegistry& registry);
+void addShopDetailSymbols(SymbolRegistry& registry);
 void addProcessSymbols(SymbolRegistry& registry);
 void addOverviewSymbols(SymbolRegistry& registry);
 void addAppSymbols(SymbolRegistry& registry);

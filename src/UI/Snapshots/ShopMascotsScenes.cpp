@@ -125,6 +125,49 @@ std::vector<SnapshotScene> ShopMascotsScenes::scenes(const SnapshotContext& cont
         return panel(model, ShopSnapshotState{.hovered = MascotID("shiba")});
     }));
 
+    // Mascot pages: the run's shop (Pebble affordable), a try-on, a newcomer's out-of-reach legend, an owned
+    // and the equipped mascot, and the secret one.
+    auto detail = [&model](std::string name, ShopSnapshotState state) {
+        return SnapshotScene::view(std::move(name), std::nullopt, kBoth, [&model, state](SnapshotAppearance) { return panel(model, state); });
+    };
+    scenes.push_back(detail("panel-shop-detail", {.detail = MascotID("penguin")}));
+    scenes.push_back(detail("panel-shop-detail-tryon", {.detail = MascotID("penguin"), .tryOnRemaining = 12.3}));
+    scenes.push_back(SnapshotScene::view("panel-shop-detail-unaffordable", std::nullopt, kBoth, [newUser](SnapshotAppearance) {
+        return panel(newUser->get(), ShopSnapshotState{.detail = MascotID("unicorn")});
+    }));
+    scenes.push_back(detail("panel-shop-detail-owned", {.detail = MascotID("shiba")}));
+    scenes.push_back(detail("panel-shop-detail-equipped", {.detail = MascotID("cat")}));
+    scenes.push_back(detail("panel-shop-detail-secret", {.detail = MascotID("goldenCat")}));
+
+    // A purchase of Pebble frozen at 0.25 s, 0.6 s and 1.1 s, and an equip at 0.2 s: each render acts on a
+    // model of its own, so both appearances show the same first purchase.
+    auto owned = std::make_shared<std::vector<std::unique_ptr<LazyModel>>>();
+    auto acting = [owned, fixture](std::string name, std::optional<double> purchaseT, std::optional<double> equipT) {
+        return SnapshotScene::view(std::move(name), std::nullopt, kBoth, [owned, fixture, purchaseT, equipT](SnapshotAppearance) {
+            auto own = std::make_unique<LazyModel>();
+            own->fixture = fixture;
+            own->profile = ShopDemo::midGame;
+            AppModel& m = own->get();
+            ShopSnapshotState state{.detail = MascotID("penguin")};
+            if (purchaseT) {
+                const auto receipt = m.shop().purchase("penguin");
+                state.purchaseT = purchaseT;
+                state.purchasedPrice = receipt ? receipt.value().price : 0;
+            }
+            if (equipT) {
+                state.detail = MascotID("shiba");
+                (void)m.shop().equip("shiba");
+                state.equipT = equipT;
+            }
+            owned->push_back(std::move(own));
+            return panel(m, state);
+        });
+    };
+    scenes.push_back(acting("panel-shop-purchase-t250", 0.25, std::nullopt));
+    scenes.push_back(acting("panel-shop-purchase", 0.6, std::nullopt));
+    scenes.push_back(acting("panel-shop-purchase-t1100", 1.1, std::nullopt));
+    scenes.push_back(acting("panel-shop-equip", std::nullopt, 0.2));
+
     auto complete = lazy(fixture, ShopDemo::complete);
     scenes.push_back(SnapshotScene::view("shop-mascots-complete", std::nullopt, kBoth,
                                          [complete](SnapshotAppearance) { return grid(complete->get(), std::nullopt); }));
