@@ -1,6 +1,8 @@
 #include "PanelRootHarness.h"
 
 #include "Core/Events/EventBus.h"
+#include "Core/Util/Format.h"
+#include "Platform/Views/Input.h"
 #include "Shop/Model/Catalog.h"
 #include "UI/Screens/Shop/Haptics.h"
 #include "UI/Screens/Shop/ShopMascotDetail.h"
@@ -225,6 +227,49 @@ TEST(ShopDetailScreenTest, OpenPreviewsOwnedMascotsAndCloseClearsEverything)
     EXPECT_FALSE(a.local.detail.peek());
     EXPECT_FALSE(a.local.purchase.peek()); // closing during a purchase ends its moment at once
     EXPECT_EQ(ShopScreen::qaLine("back"), "shop-hero back: no source (fade) visible (inf, inf, 0.0, 0.0)\n");
+}
+
+} // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+bool press(uitest::PanelHarness& h, int key)
+{
+    views::InputEvent event;
+    event.kind = views::InputEvent::Kind::keyDown;
+    event.key = key;
+    const bool used = h.host->handle(event);
+    h.settle();
+    return used;
+}
+
+TEST(ShopDetailScreenTest, ClickingACardOpensItsPageAndBuyAdopts)
+{
+    uitest::PanelHarness h;
+    h.mountAt(views::View(ShopScreen{}), {352, 1600}, h.env());
+    const std::optional<views::Rect> pebble = h.element("Pebble the Penguin");
+    ASSERT_TRUE(pebble);
+    h.clickIn(*pebble);
+    h.settle();
+    EXPECT_EQ(h.nav().shopPreview.peek(), MascotID("penguin"));
+    const std::optional<views::Rect> wallet = h.element("You have " + Format::grouped(h.model->shop().wallet().balance()) + " Fish");
+    ASSERT_TRUE(wallet) << "the detail page is open";
+    ShopScreen::Local& local = h.local<ShopScreen>();
+    ASSERT_TRUE(local.detail.peek());
+    EXPECT_EQ(*local.detail.peek(), MascotID("penguin"));
+    // Return adopts it (the Buy button's shortcut).
+    const std::int64_t before = h.model->shop().wallet().balance();
+    EXPECT_TRUE(press(h, views::KeyboardShortcut::returnKey));
+    EXPECT_TRUE(h.model->shop().inventory().owns("penguin"));
+    EXPECT_EQ(h.model->shop().wallet().balance(), before - 250);
+    // Escape goes back to the grid.
+    h.loop.advanceBy(std::chrono::seconds(3));
+    h.settle();
+    EXPECT_TRUE(press(h, views::KeyboardShortcut::escapeKey));
+    EXPECT_FALSE(local.detail.peek());
+    EXPECT_FALSE(h.nav().shopPreview.peek());
 }
 
 } // namespace
