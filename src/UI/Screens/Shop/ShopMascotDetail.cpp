@@ -319,13 +319,14 @@ View ShopMascotDetail::stage(bool reduceMotion, std::optional<double> pt, std::o
     const double flip = std::cos(pillFlipAngle(pt, reduceMotion) * pi / 180);
     badge = badge.scaleEffect(equipStampScale(et, reduceMotion)).scaleEffect(1, std::max(flip, 0.001)).padding(8);
 
+    // The shadow is cast by a plain card fill under the stage, so the host blurs it once, not per frame.
     const Theme::ShadowStyle& shadow = Theme::Shadow::card();
     return ZStack(std::move(layers))
         .frame(View::Flex{.maxWidth = kInfinity})
         .frame(std::nullopt, stageHeight)
+        .background(Shape::roundedRect(14).fill(Theme::Surface::cardFill()).shadow(shadow.color, shadow.radius, 0, shadow.y))
         .overlay(outline)
-        .overlay(badge, Alignment::topLeading())
-        .shadow(shadow.color, shadow.radius, 0, shadow.y);
+        .overlay(badge, Alignment::topLeading());
 }
 
 View ShopMascotDetail::titleBlock() const

@@ -175,10 +175,12 @@ std::string stageKey(const ShopMascotStage& s, const gfx::Image* frame, gfx::Siz
     std::ostringstream out;
     out.precision(17);
     const gfx::Color tint = s.tint.resolve(scheme), rarityTint = s.rarity.tint.resolve(scheme);
+    // The base under live layers draws nothing that moves: time, pace, mood, lift and frame do not show.
+    const bool moving = !s.liveLayers;
     out << s.id.rawValue() << '|' << tint.r << ',' << tint.g << ',' << tint.b << ',' << tint.a << '|' << rarityTint.r << ','
         << rarityTint.g << ',' << rarityTint.b << ',' << rarityTint.a << '|' << s.rarity.sparkles << s.rarity.isHolo << '|'
-        << s.mascotHeight << '|' << s.time << '|' << s.cyclesPerSecond << '|' << rawValue(s.mood) << '|' << s.locked << '|' << s.lift
-        << '|' << s.cornerRadius << '|' << s.showBelt << s.liveLayers << '|' << size.width << 'x' << size.height << '|'
+        << s.mascotHeight << '|' << (moving ? s.time : 0) << '|' << (moving ? s.cyclesPerSecond : 0) << '|'
+        << (moving ? rawValue(s.mood) : "") << '|' << s.locked << '|' << (moving ? s.lift : 0) << '|' << s.cornerRadius << '|' << s.showBelt << s.liveLayers << '|' << size.width << 'x' << size.height << '|'
         << (scheme == ColorScheme::dark) << '|' << scale << '|' << static_cast<const void*>(frame ? &*frame : nullptr);
     return out.str();
 }
