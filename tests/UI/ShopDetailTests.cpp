@@ -6,7 +6,9 @@
 #include "Shop/Model/Catalog.h"
 #include "UI/Screens/Shop/Haptics.h"
 #include "UI/Screens/Shop/ShopMascotDetail.h"
+#include "UI/Screens/Shop/ShopLiveOverrides.h"
 #include "UI/Screens/Shop/ShopScreen.h"
+#include "UI/Screens/Shop/ShopSnapshotState.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +272,52 @@ TEST(ShopDetailScreenTest, ClickingACardOpensItsPageAndBuyAdopts)
     EXPECT_TRUE(press(h, views::KeyboardShortcut::escapeKey));
     EXPECT_FALSE(local.detail.peek());
     EXPECT_FALSE(h.nav().shopPreview.peek());
+}
+
+} // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+TEST(ShopDetailScreenTest, OverridesOpenAndCloseOnTheLoopButNotInASnapshot)
+{
+    {
+        uitest::PanelHarness h;
+        ShopLiveOverrides script;
+        script.detail = MascotID("penguin");
+        script.detailAfter = 0.5;
+        script.closeAfter = 1.0;
+        h.mountAt(views::View(ShopScreen{}).environment<ShopLiveOverridesKey>(script), {352, 1600}, h.env());
+        ShopScreen::Local& local = h.local<ShopScreen>();
+        EXPECT_FALSE(local.detail.peek());
+        h.loop.advanceBy(durationFromSeconds(0.6));
+        h.settle();
+        EXPECT_EQ(local.detail.peek(), MascotID("penguin"));
+        h.loop.advanceBy(durationFromSeconds(1.0));
+        h.settle();
+        EXPECT_FALSE(local.detail.peek());
+    }
+    {
+        // Without a wait the mascot opens at once, and `closeAfter` alone never closes it.
+        uitest::PanelHarness h;
+        ShopLiveOverrides script;
+        script.detail = MascotID("penguin");
+        script.closeAfter = 0.2;
+        h.mountAt(views::View(ShopScreen{}).environment<ShopLiveOverridesKey>(script), {352, 1600}, h.env());
+        EXPECT_EQ(h.local<ShopScreen>().detail.peek(), MascotID("penguin"));
+        h.loop.advanceBy(durationFromSeconds(1));
+        h.settle();
+        EXPECT_EQ(h.local<ShopScreen>().detail.peek(), MascotID("penguin"));
+    }
+    {
+        uitest::PanelHarness h;
+        ShopLiveOverrides script;
+        script.detail = MascotID("penguin");
+        h.mountAt(views::View(ShopScreen{}).environment<ShopLiveOverridesKey>(script).environment<ShopSnapshotStateKey>(ShopSnapshotState{}),
+                  {352, 1600}, h.env());
+        EXPECT_FALSE(h.local<ShopScreen>().detail.peek());
+    }
 }
 
 } // namespace

@@ -99,21 +99,20 @@ void qaLog(const std::string& message)
 
 } // namespace
 
-void ShopScreen::open(AppModel& model, Local& local, const MascotID& id)
+void ShopScreen::open(AppModel& model, Local& local, const MascotID& id, bool reduceMotion)
 {
     qaLog("open " + id.rawValue());
-    const bool reduceMotion = false;
     withAnimation(heroAnimation(reduceMotion), [&] {
         local.detail.set(id);
         model.navigation().shopPreview.set(preview(id, model.shop()));
     });
 }
 
-void ShopScreen::close(AppModel& model, Local& local, bool toCard)
+void ShopScreen::close(AppModel& model, Local& local, bool toCard, bool reduceMotion)
 {
-    (void)toCard;
+    (void)toCard; // no card morph yet: every close fades
     qaLog("back");
-    withAnimation(heroAnimation(false), [&] {
+    withAnimation(heroAnimation(reduceMotion), [&] {
         local.detail.set(std::nullopt);
         if (model.navigation().shopPreview.peek())
             model.navigation().shopPreview.set(std::nullopt);
@@ -167,6 +166,23 @@ void ShopScreen::toggleTryOn(Shop& shop, const CatalogItem& item)
         (void)shop.startTryOn(item.id);
 }
 
+// A probe's scripted visit: open its mascot (at once, or after `detailAfter` s, and one second later when
+// it first scrolls to a card) and close it again after `closeAfter` s. The timers belong to the page.
+static void runOverrides(AppModel& model, ShopScreen::Local& local, const ShopLiveOverrides& script, MainLoop* loop)
+{
+    const MascotID id = *script.detail;
+    if ((!script.detailAfter && !script.scrollTo) || !loop) {
+        ShopScreen::open(model, local, id);
+        return;
+    }
+    const double openAt = (script.scrollTo ? 1.0 : 0.0) + script.detailAfter.value_or(0);
+    ShopScreen::Local* state = &local;
+    local.scriptOpen = loop->postAfter(durationFromSeconds(openAt), [&model, state, id] { ShopScreen::open(model, *state, id); });
+    if (script.closeAfter)
+        local.scriptClose = loop->postAfter(durationFromSeconds(openAt + *script.closeAfter),
+                                            [&model, state] { ShopScreen::close(model, *state, true); });
+}
+
 // The detail page's inputs: the store's values, and the moments from the snapshot or the view state.
 static View detailPage(Ctx& cx, ShopScreen::Local& local, const CatalogItem& item, const std::optional<ShopSnapshotState>& snapshot, MainLoop* loop)
 {
@@ -196,7 +212,8 @@ static View detailPage(Ctx& cx, ShopScreen::Local& local, const CatalogItem& ite
     page.streak = shop.economy().streak().current;
     if (!snapshot) {
         ShopScreen::Local* state = &local;
-        page.close = [model, state] { ShopScreen::close(*model, *state, true); };
+        const bool reduceMotion = cx.env<ReduceMotionKey>();
+        page.close = [model, state, reduceMotion] { ShopScreen::close(*model, *state, true, reduceMotion); };
         page.buy = [model, state, item, loop] { ShopScreen::buy(*model, *state, item, loop); };
         page.equip = [model, state, item, loop] { ShopScreen::equip(*model, *state, item, loop); };
         page.tryOn = [model, item] { ShopScreen::toggleTryOn(model->shop(), item); };
@@ -273,7 +290,7 @@ View ShopScreen::body(Ctx& cx, Local& local) const
         std::optional<MascotID> hovered = snapshot ? snapshot->hovered : (overrides ? overrides->hovered : std::nullopt);
         Action<void(const CatalogItem&)> openItem;
         if (!snapshot)
-            openItem = [model, state = &local](const CatalogItem& item) { open(*model, *state, item.id); };
+            openItem = [model, state = &local, reduceMotion](const CatalogItem& item) { open(*model, *state, item.id, reduceMotion); };
         page = View(ShopMascotsGrid{.selected = selected, .hovered = hovered, .open = openItem})
                    .transition(Transition::asymmetric(Transition::opacity().animation(gridMotion),
                                                       Transition::scale(0.97, UnitPoint::top()).combined(Transition::opacity()).animation(gridMotion)))
@@ -296,9 +313,14 @@ View ShopScreen::body(Ctx& cx, Local& local) const
                                      if (now == ShopSegment::earn && (state->detail.peek() || model->navigation().shopPreview.peek()))
                                          close(*model, *state, false);
                                  })
-                       .onAppear([live, overrideSegment, state] {
-                           if (live && overrideSegment)
+                       .onAppear([live, overrideSegment, state, model, screen = &local, loop,
+                                  script = overrides.value_or(ShopLiveOverrides{})] {
+                           if (!live)
+                               return;
+                           if (overrideSegment)
                                state->set(*overrideSegment);
+                           if (script.detail)
+                               runOverrides(*model, *screen, script, loop);
                        })
                        .onDisappear([navigation, clock] {
                            if (navigation->shopPreview.peek())

@@ -33,6 +33,7 @@ struct ShopScreen {
         Observable<std::optional<ShopScreenMoment>> purchase;
         Observable<std::optional<ShopScreenMoment>> equipMoment;
         ScopedTimer purchaseEnd, equipEnd;                           // clear the moments after 1.9 s and 1.0 s
+        ScopedTimer scriptOpen, scriptClose;                         // a live probe's scripted visit
     };
 
     static constexpr double purchaseMoment = 1.9, purchaseClock = 2.0;
@@ -53,8 +54,8 @@ struct ShopScreen {
     static views::Animation heroAnimation(bool reduceMotion);
 
     // The tab's actions. A refused buy, equip or try-on changes nothing (no event, haptic or moment).
-    static void open(AppModel& model, Local& local, const MascotID& id);
-    static void close(AppModel& model, Local& local, bool toCard);
+    static void open(AppModel& model, Local& local, const MascotID& id, bool reduceMotion = false);
+    static void close(AppModel& model, Local& local, bool toCard, bool reduceMotion = false);
     static bool buy(AppModel& model, Local& local, const CatalogItem& item, MainLoop* loop);
     static bool equip(AppModel& model, Local& local, const CatalogItem& item, MainLoop* loop);
     static void toggleTryOn(Shop& shop, const CatalogItem& item);
