@@ -12,6 +12,7 @@ void addCardSymbols(SymbolRegistry& registry);
 void addPanelSymbols(SymbolRegistry& registry);
 void addSettingsSymbols(SymbolRegistry& registry);
 void addShopSymbols(SymbolRegistry& registry);
+void addShopDetailSymbols(SymbolRegistry& registry);
 void addProcessSymbols(SymbolRegistry& registry);
 void addOverviewSymbols(SymbolRegistry& registry);
 void addAppSymbols(SymbolRegistry& registry);

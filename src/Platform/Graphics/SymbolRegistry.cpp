@@ -56,6 +56,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addWeatherSymbols(r);
         symboldrawings::addSettingsSymbols(r);
         symboldrawings::addShopSymbols(r);
+        symboldrawings::addShopDetailSymbols(r);
         symboldrawings::addProcessSymbols(r);
         symboldrawings::addAppSymbols(r);
         symboldrawings::addSettingsWeatherSymbols(r);

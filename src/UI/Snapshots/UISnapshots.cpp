@@ -18,6 +18,7 @@
 #include "UI/Snapshots/ShopWidgetsSheet.h"
 #include "UI/Snapshots/SettingsScenes.h"
 #include "UI/Snapshots/ShopScenes.h"
+#include "UI/Snapshots/ShopMascotsScenes.h"
 #include "UI/Snapshots/SkyPerfProbe.h"
 #include "UI/Snapshots/SkyScenes.h"
 
@@ -36,6 +37,7 @@ std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
     std::ranges::move(CardScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(SettingsScenes::scenes(context), std::back_inserter(all));
     std::ranges::move(ShopScenes::scenes(context), std::back_inserter(all));
+    std::ranges::move(ShopMascotsScenes::scenes(context), std::back_inserter(all));
     std::ranges::move(ProcessesScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(SkyScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(DetailScenes::scenes(context.model), std::back_inserter(all));

@@ -16,11 +16,15 @@
 #include "UI/Screens/Root/PanelPageHeight.h"
 #include "UI/Screens/Shop/ShopEarnView.h"
 #include "UI/Screens/Shop/ShopLiveOverrides.h"
+#include "UI/Screens/Shop/Haptics.h"
+#include "UI/Screens/Shop/ShopMascotDetail.h"
+#include "UI/Screens/Shop/ShopMascotsGrid.h"
 #include "UI/Screens/Shop/ShopNoticeBanner.h"
 #include "UI/Screens/Shop/ShopSnapshotState.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -79,6 +83,144 @@ Animation ShopScreen::heroAnimation(bool reduceMotion)
     return Theme::Motion::hero();
 }
 
+std::string ShopScreen::qaLine(const std::string& message)
+{
+    // No card frames are registered, so every move is a fade.
+    return "shop-hero " + message + ": no source (fade) visible (inf, inf, 0.0, 0.0)\n";
+}
+
+namespace {
+
+void qaLog(const std::string& message)
+{
+    if (ShopScreen::qaSlow() > 1)
+        std::fputs(ShopScreen::qaLine(message).c_str(), stderr);
+}
+
+} // namespace
+
+void ShopScreen::open(AppModel& model, Local& local, const MascotID& id, bool reduceMotion)
+{
+    qaLog("open " + id.rawValue());
+    withAnimation(heroAnimation(reduceMotion), [&] {
+        local.detail.set(id);
+        model.navigation().shopPreview.set(preview(id, model.shop()));
+    });
+}
+
+void ShopScreen::close(AppModel& model, Local& local, bool toCard, bool reduceMotion)
+{
+    (void)toCard; // no card morph yet: every close fades
+    qaLog("back");
+    withAnimation(heroAnimation(reduceMotion), [&] {
+        local.detail.set(std::nullopt);
+        if (model.navigation().shopPreview.peek())
+            model.navigation().shopPreview.set(std::nullopt);
+    });
+    // Leaving the page ends its moments at once.
+    local.purchaseEnd = ScopedTimer();
+    local.equipEnd = ScopedTimer();
+    if (local.purchase.peek())
+        local.purchase.set(std::nullopt);
+    if (local.equipMoment.peek())
+        local.equipMoment.set(std::nullopt);
+}
+
+bool ShopScreen::buy(AppModel& model, Local& local, const CatalogItem& item, MainLoop* loop)
+{
+    const auto receipt = model.shop().purchase(item.id);
+    if (!receipt)
+        return false;
+    model.events().post(AppEvent::mascotPurchased(item.id));
+    Haptics::levelChange();
+    local.purchase.set(ShopScreenMoment{item.id, model.clock().now(), receipt.value().price});
+    if (local.clock)
+        local.clock->run(purchaseClock);
+    if (loop) {
+        Observable<std::optional<ShopScreenMoment>>* moment = &local.purchase;
+        local.purchaseEnd = loop->postAfter(durationFromSeconds(purchaseMoment), [moment] { moment->set(std::nullopt); });
+    }
+    return true;
+}
+
+bool ShopScreen::equip(AppModel& model, Local& local, const CatalogItem& item, MainLoop* loop)
+{
+    if (model.shop().equip(item.id))
+        return false;
+    Haptics::levelChange();
+    local.equipMoment.set(ShopScreenMoment{item.id, model.clock().now(), 0});
+    if (local.clock)
+        local.clock->run(equipClock);
+    if (loop) {
+        Observable<std::optional<ShopScreenMoment>>* moment = &local.equipMoment;
+        local.equipEnd = loop->postAfter(durationFromSeconds(equipMoment), [moment] { moment->set(std::nullopt); });
+    }
+    return true;
+}
+
+void ShopScreen::toggleTryOn(Shop& shop, const CatalogItem& item)
+{
+    if (shop.tryOn() && shop.tryOn()->id == item.id)
+        shop.endTryOn();
+    else
+        (void)shop.startTryOn(item.id);
+}
+
+// A probe's scripted visit: open its mascot (at once, or after `detailAfter` s, and one second later when
+// it first scrolls to a card) and close it again after `closeAfter` s. The timers belong to the page.
+static void runOverrides(AppModel& model, ShopScreen::Local& local, const ShopLiveOverrides& script, MainLoop* loop)
+{
+    const MascotID id = *script.detail;
+    if ((!script.detailAfter && !script.scrollTo) || !loop) {
+        ShopScreen::open(model, local, id);
+        return;
+    }
+    const double openAt = (script.scrollTo ? 1.0 : 0.0) + script.detailAfter.value_or(0);
+    ShopScreen::Local* state = &local;
+    local.scriptOpen = loop->postAfter(durationFromSeconds(openAt), [&model, state, id] { ShopScreen::open(model, *state, id); });
+    if (script.closeAfter)
+        local.scriptClose = loop->postAfter(durationFromSeconds(openAt + *script.closeAfter),
+                                            [&model, state] { ShopScreen::close(model, *state, true); });
+}
+
+// The detail page's inputs: the store's values, and the moments from the snapshot or the view state.
+static View detailPage(Ctx& cx, ShopScreen::Local& local, const CatalogItem& item, const std::optional<ShopSnapshotState>& snapshot, MainLoop* loop)
+{
+    AppModel* model = cx.env<AppModelKey>();
+    Shop& shop = model->shop();
+    ShopMascotDetail page;
+    page.item = item;
+    page.status = shop.inventory().status(item, shop.wallet());
+    page.balance = shop.wallet().balance();
+    if (const auto* fish = std::get_if<Price::Fish>(&item.price.value))
+        page.estimatedDays = shop.affordEstimate(fish->amount, shop.dailyPace()).days;
+    if (snapshot) {
+        page.purchase = ShopMoment::fromSnapshot(snapshot->purchaseT);
+        page.purchasedPrice = snapshot->purchasedPrice;
+        page.equipMoment = ShopMoment::fromSnapshot(snapshot->equipT);
+        page.tryOnRemaining = snapshot->tryOnRemaining;
+    } else {
+        const std::optional<ShopScreenMoment>& purchase = local.purchase.get();
+        const std::optional<ShopScreenMoment>& equipped = local.equipMoment.get();
+        page.purchase = purchase && purchase->id == item.id ? ShopMoment::live(purchase->start) : ShopMoment::none();
+        page.purchasedPrice = purchase ? purchase->amount : 0;
+        page.equipMoment = equipped && equipped->id == item.id ? ShopMoment::live(equipped->start) : ShopMoment::none();
+    }
+    if (const std::optional<TryOnSession>& session = shop.tryOn(); session && session->id == item.id)
+        page.tryOnEndsAt = session->endsAt;
+    page.cyclesPerSecond = model->mascot().state().cyclesPerSecond;
+    page.streak = shop.economy().streak().current;
+    if (!snapshot) {
+        ShopScreen::Local* state = &local;
+        const bool reduceMotion = cx.env<ReduceMotionKey>();
+        page.close = [model, state, reduceMotion] { ShopScreen::close(*model, *state, true, reduceMotion); };
+        page.buy = [model, state, item, loop] { ShopScreen::buy(*model, *state, item, loop); };
+        page.equip = [model, state, item, loop] { ShopScreen::equip(*model, *state, item, loop); };
+        page.tryOn = [model, item] { ShopScreen::toggleTryOn(model->shop(), item); };
+    }
+    return View(std::move(page)).environment<ShopMomentClockKey>(snapshot ? nullptr : local.clock);
+}
+
 View ShopScreen::body(Ctx& cx, Local& local) const
 {
     AppModel* model = cx.env<AppModelKey>();
@@ -133,14 +275,32 @@ View ShopScreen::body(Ctx& cx, Local& local) const
         items.add(VStack(HAlign::center, 8, Children(std::move(banners))).id(Key("notices")));
     }
 
-    // The page slot. The Mascots pages come later; until then their slot stays empty.
+    // The page slot: the Earn page or the Mascots grid.
     View page;
-    if (segment == ShopSegment::earn)
+    if (segment == ShopSegment::earn) {
         page = View(ShopEarnView{}).transition(Transition::opacity()).id(Key("earn"));
+    } else if (const std::optional<MascotID> shown = snapshot ? snapshot->detail : local.detail.get();
+               shown && Catalog::item(*shown)) {
+        page = detailPage(cx, local, *Catalog::item(*shown), snapshot, loop)
+                   .transition(Transition::opacity())
+                   .id(Key("detail." + shown->rawValue()));
+    } else {
+        const Animation gridMotion = FrozenAnimation::whileCapturing(Animation::easeOut(0.2 * qaSlow()));
+        std::optional<MascotID> selected = snapshot ? snapshot->detail : local.detail.get();
+        std::optional<MascotID> hovered = snapshot ? snapshot->hovered : (overrides ? overrides->hovered : std::nullopt);
+        Action<void(const CatalogItem&)> openItem;
+        if (!snapshot)
+            openItem = [model, state = &local, reduceMotion](const CatalogItem& item) { open(*model, *state, item.id, reduceMotion); };
+        page = View(ShopMascotsGrid{.selected = selected, .hovered = hovered, .open = openItem})
+                   .transition(Transition::asymmetric(Transition::opacity().animation(gridMotion),
+                                                      Transition::scale(0.97, UnitPoint::top()).combined(Transition::opacity()).animation(gridMotion)))
+                   .id(Key("grid"));
+    }
     items.add(ZStack(Alignment::top(), {page}).coordinateSpace("shop.slot").id(Key("slot")));
 
     PanelNavigation* navigation = &model->navigation();
     Observable<ShopSegment>* state = &local.segment;
+    (void)navigation;
     std::shared_ptr<ShopMomentClock> clock = local.clock;
     const bool live = !snapshot;
     const std::optional<ShopSegment> overrideSegment = overrides ? overrides->segment : std::nullopt;
@@ -148,14 +308,19 @@ View ShopScreen::body(Ctx& cx, Local& local) const
                        .padding(EdgeInsets{4, 0, 0, 0})
                        .frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::top()})
                        .onChange(segment,
-                                 [navigation](const ShopSegment&, const ShopSegment& now) {
+                                 [model, state = &local](const ShopSegment&, const ShopSegment& now) {
                                      // Leaving for Earn closes a detail page without a card morph.
-                                     if (now == ShopSegment::earn && navigation->shopPreview.peek())
-                                         navigation->shopPreview.set(std::nullopt);
+                                     if (now == ShopSegment::earn && (state->detail.peek() || model->navigation().shopPreview.peek()))
+                                         close(*model, *state, false);
                                  })
-                       .onAppear([live, overrideSegment, state] {
-                           if (live && overrideSegment)
+                       .onAppear([live, overrideSegment, state, model, screen = &local, loop,
+                                  script = overrides.value_or(ShopLiveOverrides{})] {
+                           if (!live)
+                               return;
+                           if (overrideSegment)
                                state->set(*overrideSegment);
+                           if (script.detail)
+                               runOverrides(*model, *screen, script, loop);
                        })
                        .onDisappear([navigation, clock] {
                            if (navigation->shopPreview.peek())

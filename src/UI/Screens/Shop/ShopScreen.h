@@ -4,11 +4,15 @@
 #include "Core/Runtime/Observable.h"
 #include "Platform/Views/Animation.h"
 #include "Platform/Views/View.h"
+#include "Core/Runtime/MainLoop.h"
+#include "Shop/Model/CatalogItem.h"
+#include "UI/Screens/Shop/ShopMoment.h"
 #include "UI/Screens/Shop/ShopMomentClock.h"
 #include "UI/Screens/Shop/ShopSegment.h"
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace qelvane {
@@ -25,7 +29,15 @@ struct ShopScreen {
         Observable<ShopSegment> segment{ShopSegment::mascots};
         Observable<ShopSegment> shownSegment{ShopSegment::mascots}; // what the control shows in a snapshot
         std::shared_ptr<ShopMomentClock> clock;                      // the Mascots pages' celebrations
+        Observable<std::optional<MascotID>> detail;                  // the open mascot page
+        Observable<std::optional<ShopScreenMoment>> purchase;
+        Observable<std::optional<ShopScreenMoment>> equipMoment;
+        ScopedTimer purchaseEnd, equipEnd;                           // clear the moments after 1.9 s and 1.0 s
+        ScopedTimer scriptOpen, scriptClose;                         // a live probe's scripted visit
     };
+
+    static constexpr double purchaseMoment = 1.9, purchaseClock = 2.0;
+    static constexpr double equipMoment = 1.0, equipClock = 1.1;
 
     static constexpr double controlWidth = 228;
     static constexpr double controlHeight = 28;
@@ -40,6 +52,15 @@ struct ShopScreen {
     static double slowFactor(std::optional<std::string_view> text);
     // How the detail pages move: the fade under Reduce Motion, else the hero spring (slowed for QA).
     static views::Animation heroAnimation(bool reduceMotion);
+
+    // The tab's actions. A refused buy, equip or try-on changes nothing (no event, haptic or moment).
+    static void open(AppModel& model, Local& local, const MascotID& id, bool reduceMotion = false);
+    static void close(AppModel& model, Local& local, bool toCard, bool reduceMotion = false);
+    static bool buy(AppModel& model, Local& local, const CatalogItem& item, MainLoop* loop);
+    static bool equip(AppModel& model, Local& local, const CatalogItem& item, MainLoop* loop);
+    static void toggleTryOn(Shop& shop, const CatalogItem& item);
+    // The "shop-hero " line written while QELVANE_SHOP_SLOW is above 1.
+    static std::string qaLine(const std::string& message);
 
     bool operator==(const ShopScreen&) const = default;
     views::View body(views::Ctx& cx, Local& local) const;

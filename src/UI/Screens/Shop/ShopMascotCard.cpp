@@ -1,0 +1,175 @@
+#include "UI/Screens/Shop/ShopMascotCard.h"
+
+#include "Mascot/Characters/MascotRoster.h"
+#include "Platform/Views/Ctx.h"
+#include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/Shape.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Text.h"
+#include "Platform/Views/Transaction.h"
+#include "Shop/Model/Achievement.h"
+#include "UI/DesignSystem/Components/ShopPricePill.h"
+#include "UI/DesignSystem/Components/ShopRarityBadge.h"
+#include "UI/DesignSystem/ThemeCoin.h"
+#include "UI/DesignSystem/ThemeMotion.h"
+#include "UI/DesignSystem/ThemeShadow.h"
+#include "UI/DesignSystem/ThemeSurface.h"
+#include "UI/DesignSystem/UIRuntime.h"
+#include "UI/Screens/Shop/ShopCardPress.h"
+#include "UI/Screens/Shop/ShopLiveStage.h"
+#include "UI/Screens/Shop/ShopReadModel.h"
+
+#include <chrono>
+
+namespace qelvane {
+
+using namespace views;
+
+namespace {
+// The system grey of a locked stage.
+const ColorPair kGrey{gfx::Color::rgb8(142, 142, 147), gfx::Color::rgb8(152, 152, 157)};
+} // namespace
+
+ShopMascotCard::Local::~Local()
+{
+    for (const TimerHandle& h : hops)
+        h.cancel();
+}
+
+std::string ShopMascotCard::accessibilityStatus(const Inventory::ItemStatus& status)
+{
+    using S = Inventory::ItemStatus;
+    return std::visit(
+        [](const auto& s) -> std::string {
+            using T = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<T, S::Affordable>)
+                return std::to_string(s.price) + " Fish";
+            else if constexpr (std::is_same_v<T, S::Unaffordable>)
+                return std::to_string(s.price) + " Fish, " + std::to_string(s.missing) + " more needed";
+            else if constexpr (std::is_same_v<T, S::Locked>) {
+                if (const auto* streak = std::get_if<UnlockCondition::Streak>(&s.condition.value))
+                    return "unlocks with " + std::to_string(streak->days) + "-day streak";
+                return "unlocks with " + Achievement::definition(std::get<UnlockCondition::Achievement>(s.condition.value).id).title;
+            } else if constexpr (std::is_same_v<T, S::Equipped>)
+                return "equipped";
+            else
+                return "owned";
+        },
+        status.value);
+}
+
+std::string ShopMascotCard::accessibilityLabel(const CatalogItem& item, bool locked)
+{
+    return locked ? "Secret mascot" : item.name + " the " + item.species;
+}
+
+std::string ShopMascotCard::accessibilityValue(const CatalogItem& item, const Inventory::ItemStatus& status)
+{
+    return RarityStyle::of(item.rarity).title + ", " + accessibilityStatus(status);
+}
+
+views::ColorPair ShopMascotCard::signature(const MascotID& id)
+{
+    return ColorPair(MascotRoster::library().character(id).signatureColor());
+}
+
+bool ShopMascotCard::isLocked(const Inventory::ItemStatus& status)
+{
+    return std::holds_alternative<Inventory::ItemStatus::Locked>(status.value);
+}
+
+void ShopMascotCard::enter(Local& local, bool inside, bool reduceMotion, MainLoop* loop)
+{
+    withAnimation(inside ? Theme::Motion::hover() : Theme::Motion::hoverOut(), [&] { local.hovering.set(inside); });
+    if (!inside || reduceMotion)
+        return;
+    withAnimation(Theme::Motion::bouncy(), [&] { local.hop.set(true); });
+    std::erase_if(local.hops, [](const TimerHandle& h) { return !h.isActive(); });
+    Observable<bool>* hop = &local.hop;
+    if (!loop) {
+        withAnimation(Theme::Motion::bouncy(), [&] { hop->set(false); });
+        return;
+    }
+    local.hops.push_back(loop->postAfter(std::chrono::duration_cast<Duration>(std::chrono::duration<double>(hopSeconds)),
+                                         Duration::zero(),
+                                         [hop] { withAnimation(Theme::Motion::bouncy(), [&] { hop->set(false); }); }));
+}
+
+View ShopMascotCard::cardBackground(const RarityStyle& style, const ColorPair& tint, bool hot) const
+{
+    const Shape shape = Shape::roundedRect(radius);
+    const Theme::ShadowStyle& shadow = selected ? Theme::Shadow::raised() : Theme::Shadow::card();
+    Children layers;
+    layers.add(shape.fill(hot ? Theme::Surface::cardFillHover() : Theme::Surface::cardFill()).shadow(shadow.color, shadow.radius, 0, shadow.y));
+    if (style.isHolo)
+        layers.add(View(ShopHoloStroke{radius, 1.2}));
+    else if (item.rarity == Rarity::rare || item.rarity == Rarity::epic)
+        layers.add(shape.strokeBorder(LinearGradient{{{style.tint.opacity(0.75), 0}, {style.tint.opacity(0.30), 1}}}, 1));
+    else
+        layers.add(shape.strokeBorder(LinearGradient{{{Theme::Surface::cardStrokeTop(), 0}, {Theme::Surface::cardStrokeBottom(), 1}}}, 0.5));
+    if (selected)
+        layers.add(Shape::roundedRect(radius + 2.5).strokeBorder(tint, 1.5).frame(width + 5, height + 5));
+    return ZStack(std::move(layers));
+}
+
+View ShopMascotCard::body(Ctx& cx, Local& local) const
+{
+    const RarityStyle style = RarityStyle::of(item.rarity);
+    const ColorPair tint = signature(item.id);
+    const bool locked = isLocked(status);
+    const bool hot = local.hovering.get() || forceHover;
+    const bool hop = local.hop.get();
+    const bool reduceMotion = cx.env<ReduceMotionKey>();
+    MainLoop* loop = cx.env<UIRuntimeKey>().resolvedLoop();
+
+    View stage = View(ShopLiveStage{.id = item.id,
+                                    .tint = locked ? kGrey : tint,
+                                    .rarity = style,
+                                    .mascotHeight = 42,
+                                    .cyclesPerSecond = hot ? 1.8 : 1.2,
+                                    .mood = MascotMood::running,
+                                    .locked = locked,
+                                    .lift = hop || forceHover ? hopLift : 0,
+                                    .cornerRadius = 8,
+                                    .restTime = restTime,
+                                    .animating = hot || selected,
+                                    .springLift = true})
+                     .frame(View::Flex{.maxWidth = kInfinity})
+                     .frame(std::nullopt, stageHeight);
+    if (showsRarityBadge(item.rarity))
+        stage = stage.overlay(View(ShopRarityBadge{style, true}).padding(5), Alignment::topLeading());
+    if (item.perk) {
+        stage = stage.overlay(Text("+10%")
+                                  .font(gfx::Font::rounded(8, gfx::FontWeight::heavy))
+                                  .foregroundStyle(Theme::Coin::buttonInk())
+                                  .padding(EdgeInsets{0, 4, 0, 4})
+                                  .frame(std::nullopt, 13)
+                                  .background(Shape::capsule().fill(Theme::Coin::face()))
+                                  .padding(5)
+                                  .help(perkHelp),
+                              Alignment::topTrailing());
+    }
+    View label = VStack(HAlign::center, 6,
+                        {stage,
+                         Text(locked ? "???" : item.name)
+                             .font(gfx::Font::rounded(13, gfx::FontWeight::semibold))
+                             .foregroundStyle(Hierarchy::primary)
+                             .lineLimit(1)
+                             .minimumScaleFactor(0.8),
+                         View(ShopPricePill{pill(status)})})
+                     .padding(EdgeInsets{8, 8, 10, 8})
+                     .frame(width, height, Alignment::top())
+                     .background(cardBackground(style, tint, hot));
+
+    Local* state = &local;
+    return View(ShopCardPressStyle{label, action})
+        .scaleEffect(selected ? selectedScale : 1)
+        .animation(Theme::Motion::snappy(), selected)
+        .onHover([state, reduceMotion, loop](bool inside) { enter(*state, inside, reduceMotion, loop); })
+        .accessibilityElement()
+        .accessibilityAddTraits(AccessibilityTraits::isButton)
+        .accessibilityLabel(accessibilityLabel(item, locked))
+        .accessibilityValue(accessibilityValue(item, status));
+}
+
+} // namespace qelvane

@@ -1,0 +1,324 @@
+#include "PanelRootHarness.h"
+
+#include "Core/Events/EventBus.h"
+#include "Core/Util/Format.h"
+#include "Platform/Views/Input.h"
+#include "Shop/Model/Catalog.h"
+#include "UI/Screens/Shop/Haptics.h"
+#include "UI/Screens/Shop/ShopMascotDetail.h"
+#include "UI/Screens/Shop/ShopLiveOverrides.h"
+#include "UI/Screens/Shop/ShopScreen.h"
+#include "UI/Screens/Shop/ShopSnapshotState.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace qelvane {
+namespace {
+
+using D = ShopMascotDetail;
+using S = Inventory::ItemStatus;
+
+TEST(ShopDetailCurvesTest, PurchaseAtTheWorkedMoments)
+{
+    // 0.4 s: the badge is edge-on at 30°, still empty; no ring, confetti or banner yet.
+    EXPECT_NEAR(D::pillFlipAngle(0.4, false), 30, 1e-9);
+    EXPECT_FALSE(D::flashRing(0.4, false));
+    EXPECT_FALSE(D::adoptedBanner(0.4, false));
+    EXPECT_FALSE(D::cheering(0.4, false));
+    EXPECT_EQ(D::shownStatus({S::Owned{}}, 250, 0.4, false, 0.48), (S{S::Affordable{250}}));
+    // 0.6 s: turned back past the new status, ring half way, banner coming in.
+    EXPECT_NEAR(D::pillFlipAngle(0.6, false), -9.3, 0.05);
+    ASSERT_TRUE(D::flashRing(0.6, false));
+    EXPECT_NEAR(*D::flashRing(0.6, false), 0.514, 0.001);
+    const auto banner = D::adoptedBanner(0.6, false);
+    ASSERT_TRUE(banner);
+    EXPECT_NEAR(banner->opacity, 0.533, 0.001);
+    EXPECT_NEAR(banner->scale, 0.96, 0.005);
+    EXPECT_TRUE(D::cheering(0.6, false));
+    EXPECT_EQ(D::shownStatus({S::Owned{}}, 250, 0.6, false, 0.48), (S{S::Owned{}}));
+    // Reduce Motion at 0.1: a half-faded check and a still banner, nothing moving.
+    EXPECT_NEAR(*D::reducedMotionBadge(0.1, true), 0.5, 1e-9);
+    EXPECT_FALSE(D::reducedMotionBadge(0.1, false));
+    const auto still = D::adoptedBanner(0.1, true);
+    ASSERT_TRUE(still);
+    EXPECT_DOUBLE_EQ(still->scale, 1);
+    EXPECT_NEAR(still->opacity, 0.667, 0.001);
+    EXPECT_EQ(D::pillFlipAngle(0.6, true), 0);
+    EXPECT_EQ(D::jumpLift(0.8, std::nullopt, true), 0);
+    EXPECT_FALSE(D::flashRing(0.6, true));
+    // Late: the banner is gone.
+    EXPECT_DOUBLE_EQ(D::adoptedBanner(1.95, false)->opacity, 0);
+}
+
+TEST(ShopDetailCurvesTest, JumpPuffAndStampWindows)
+{
+    struct Case {
+        std::optional<double> pt, et;
+        double lift;
+    };
+    const double pi = std::numbers::pi;
+    for (const Case& c : {Case{0.56, std::nullopt, 0}, Case{0.77, std::nullopt, 14 * std::sin(pi * 0.21 / 0.42)},
+                          Case{1.08, std::nullopt, 3.08 * std::sin(pi * 0.1 / 0.2)}, Case{1.2, std::nullopt, 0},
+                          Case{std::nullopt, 0.26, 10}, Case{std::nullopt, 0.57, 2.2}, Case{std::nullopt, 0.7, 0},
+                          Case{1.3, 0.26, 0}}) // while a purchase runs the equip is not looked at
+        EXPECT_NEAR(D::jumpLift(c.pt, c.et, false), c.lift, 1e-9);
+    EXPECT_FALSE(D::equipPuff(0.05, false));
+    EXPECT_NEAR(*D::equipPuff(0.325, false), 0.5, 1e-9);
+    EXPECT_FALSE(D::equipPuff(0.6, false));
+    EXPECT_NEAR(D::equipStampScale(0.0, false), 1.6, 1e-9);
+    EXPECT_NEAR(D::equipStampScale(0.35, false), 1.0, 1e-9);
+    EXPECT_LT(D::equipStampScale(0.2, false), 1.0); // dips below 1 before it settles
+    EXPECT_EQ(D::equipStampScale(0.1, true), 1);
+    EXPECT_NEAR(D::curveB(0), 0, 1e-12);
+    EXPECT_NEAR(D::curveB(1), 1, 1e-12);
+}
+
+TEST(ShopDetailPanelTest, BalanceShakeNotesAndBars)
+{
+    EXPECT_EQ(D::shownBalance(50, 250, 0.3, false), 200);
+    EXPECT_NEAR(D::shake(0.3, false), 1.18, 0.01);
+    EXPECT_EQ(D::shownBalance(50, 250, 0.3, true), 50);
+    EXPECT_EQ(D::shake(0.3, true), 0);
+    EXPECT_EQ(D::shownBalance(50, 250, 0.9, false), 50);
+    EXPECT_EQ(D::shownStatus({S::Owned{}}, 250, 0.3, false, 0.7), (S{S::Affordable{250}}));
+    EXPECT_EQ(D::shownStatus({S::Owned{}}, 250, 0.7, false, 0.7), (S{S::Owned{}}));
+    EXPECT_EQ(D::shownStatus({S::Owned{}}, 250, 0.3, true, 0.7), (S{S::Owned{}}));
+
+    struct Case {
+        S status;
+        std::int64_t balance, days;
+        bool purchase, equip;
+        D::Note note;
+    };
+    const UnlockCondition streak{UnlockCondition::Streak{30}};
+    for (const Case& c : {Case{{S::Affordable{250}}, 300, 1, false, false, {"", "50 left after adopting"}},
+                          Case{{S::Affordable{250}}, 50, 1, true, false, {"", "50 left after adopting"}},
+                          Case{{S::Unaffordable{250, 130}}, 120, 1, false, false, {"", "About 1 day of Fish to go"}},
+                          Case{{S::Unaffordable{250, 130}}, 120, 4, false, false, {"", "About 4 days of Fish to go"}},
+                          Case{{S::Locked{streak}}, 0, 1, false, false, {"", "Unlocks with a 30-day streak"}},
+                          Case{{S::Equipped{}}, 0, 1, false, true, {"menubar.arrow.up.rectangle", "Now in your tray"}},
+                          Case{{S::Equipped{}}, 0, 1, false, false, {"menubar.arrow.up.rectangle", "In your tray"}},
+                          Case{{S::Owned{}}, 0, 1, false, false, {"heart.fill", "Yours forever"}}})
+        EXPECT_EQ(D::walletNote(c.status, c.balance, c.days, c.purchase, c.equip), c.note) << c.note.text;
+
+    EXPECT_NEAR(D::affordabilityFill(250, 120, 250), 120, 1e-9);
+    EXPECT_EQ(D::affordabilityFill(250, 0, 250), 6);
+    EXPECT_NEAR(D::streakFill(300, 12, 30), 120, 1e-9);
+    EXPECT_EQ(D::streakFill(300, 45, 30), 300);
+    EXPECT_EQ(D::streakFill(300, 3, 0), 300); // a 0-day condition counts as 1
+    EXPECT_EQ(D::streakFill(300, 0, 0), 6);
+}
+
+TEST(ShopDetailPanelTest, ButtonsAndTryOn)
+{
+    const UnlockCondition streak{UnlockCondition::Streak{30}};
+    struct Case {
+        S shown;
+        D::Button button;
+        bool tryOn;
+    };
+    for (const Case& c : {Case{{S::Affordable{250}}, D::Button::buy, true}, Case{{S::Unaffordable{250, 130}}, D::Button::need, true},
+                          Case{{S::Locked{streak}}, D::Button::locked, false}, Case{{S::Equipped{}}, D::Button::equipped, false},
+                          Case{{S::Owned{}}, D::Button::equip, false}}) {
+        EXPECT_EQ(D::primaryButton(c.shown), c.button);
+        EXPECT_EQ(D::showsTryOn(c.shown, c.shown), c.tryOn);
+    }
+    // During the first 0.7 s after adopting the try-on stays (the panel still shows the offer).
+    EXPECT_TRUE(D::showsTryOn({S::Affordable{250}}, {S::Owned{}}));
+    EXPECT_EQ(D::secondsText(0.2), "1s");
+    EXPECT_EQ(D::secondsText(-3), "0s");
+    EXPECT_EQ(D::secondsText(12.3), "13s");
+    EXPECT_NEAR(12.3 / D::tryOnSeconds, 0.41, 1e-9);
+    const CatalogItem& dova = *Catalog::item("shiba");
+    EXPECT_EQ(D::tryOnHelp(dova, false), "Run Dova in your tray for 30 seconds");
+    EXPECT_EQ(D::tryOnHelp(dova, true), "Dova is in your tray. Click to stop.");
+    EXPECT_EQ(D::perkText(0.1), "+10% Qel-time");
+}
+
+// The screen's actions on the harness's mid-game shop, with a recording event bus.
+struct Actions : uitest::PanelHarness {
+    ShopScreen::Local local;
+    std::vector<AppEvent> events;
+    std::optional<EventBus::Token> token;
+    int haptics = 0;
+    Actions()
+    {
+        token = model->events().subscribe([this](const AppEvent& e) {
+            // The screen's own event; the store's reactions (achievements and the like) are not its.
+            if (e.kind() == AppEvent::Kind::mascotPurchased)
+                events.push_back(e);
+        });
+        Haptics::setHook([this] { ++haptics; });
+        local.clock = std::make_shared<ShopMomentClock>(loop, model->clock());
+    }
+    ~Actions()
+    {
+        Haptics::setHook({});
+        model->events().unsubscribe(*token);
+    }
+};
+
+TEST(ShopDetailScreenTest, BuyPostsTheEventBeforeItsMomentAndARefusalDoesNothing)
+{
+    Actions a;
+    const CatalogItem& pebble = *Catalog::item("penguin");
+    const std::int64_t balance = a.model->shop().wallet().balance();
+    ASSERT_GE(balance, 250);
+    ASSERT_TRUE(ShopScreen::buy(*a.model, a.local, pebble, &a.loop));
+    ASSERT_EQ(a.events.size(), 1u);
+    EXPECT_EQ(a.events[0], AppEvent::mascotPurchased("penguin"));
+    EXPECT_EQ(a.haptics, 1);
+    ASSERT_TRUE(a.local.purchase.peek());
+    EXPECT_EQ(a.local.purchase.peek()->amount, 250);
+    EXPECT_TRUE(a.local.clock->isRunning());
+    EXPECT_NEAR(a.local.clock->until().secondsSince(a.model->clock().now()), 2.0, 1e-6);
+    a.loop.advanceBy(durationFromSeconds(1.95));
+    EXPECT_FALSE(a.local.purchase.peek());
+
+    // Too few Fish: nothing at all.
+    const CatalogItem& legend = *Catalog::item("unicorn");
+    a.events.clear();
+    if (a.model->shop().wallet().balance() < 2000) {
+        EXPECT_FALSE(ShopScreen::buy(*a.model, a.local, legend, &a.loop));
+        EXPECT_TRUE(a.events.empty());
+        EXPECT_EQ(a.haptics, 1);
+        EXPECT_FALSE(a.local.purchase.peek());
+    }
+}
+
+TEST(ShopDetailScreenTest, EquipPostsNothingAndTryOnToggles)
+{
+    Actions a;
+    const CatalogItem& dova = *Catalog::item("shiba");
+    ASSERT_TRUE(a.model->shop().inventory().owns("shiba"));
+    ASSERT_TRUE(ShopScreen::equip(*a.model, a.local, dova, &a.loop));
+    EXPECT_TRUE(a.events.empty());
+    EXPECT_EQ(a.haptics, 1);
+    EXPECT_EQ(a.model->shop().inventory().equipped(), MascotID("shiba"));
+    EXPECT_NEAR(a.local.clock->until().secondsSince(a.model->clock().now()), 1.1, 1e-6);
+    a.loop.advanceBy(durationFromSeconds(1.05));
+    EXPECT_FALSE(a.local.equipMoment.peek());
+
+    const CatalogItem& pebble = *Catalog::item("penguin");
+    ShopScreen::toggleTryOn(a.model->shop(), pebble);
+    ASSERT_TRUE(a.model->shop().tryOn());
+    EXPECT_EQ(a.model->shop().tryOn()->id, MascotID("penguin"));
+    // Another mascot's try-on replaces it; pressing again on the one being tried ends it.
+    const CatalogItem& nugget = *Catalog::item("hamster");
+    ShopScreen::toggleTryOn(a.model->shop(), nugget);
+    ASSERT_TRUE(a.model->shop().tryOn());
+    EXPECT_EQ(a.model->shop().tryOn()->id, MascotID("hamster"));
+    ShopScreen::toggleTryOn(a.model->shop(), nugget);
+    EXPECT_FALSE(a.model->shop().tryOn());
+}
+
+TEST(ShopDetailScreenTest, OpenPreviewsOwnedMascotsAndCloseClearsEverything)
+{
+    Actions a;
+    ShopScreen::open(*a.model, a.local, "penguin");
+    EXPECT_EQ(a.local.detail.peek(), MascotID("penguin"));
+    EXPECT_EQ(a.nav().shopPreview.peek(), MascotID("penguin"));
+    ShopScreen::open(*a.model, a.local, "goldenCat");
+    EXPECT_EQ(a.local.detail.peek(), MascotID("goldenCat"));
+    EXPECT_FALSE(a.nav().shopPreview.peek()); // a secret not yet owned is not previewed
+    ShopScreen::buy(*a.model, a.local, *Catalog::item("penguin"), &a.loop);
+    ShopScreen::close(*a.model, a.local, true);
+    EXPECT_FALSE(a.local.detail.peek());
+    EXPECT_FALSE(a.local.purchase.peek()); // closing during a purchase ends its moment at once
+    EXPECT_EQ(ShopScreen::qaLine("back"), "shop-hero back: no source (fade) visible (inf, inf, 0.0, 0.0)\n");
+}
+
+} // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+bool press(uitest::PanelHarness& h, int key)
+{
+    views::InputEvent event;
+    event.kind = views::InputEvent::Kind::keyDown;
+    event.key = key;
+    const bool used = h.host->handle(event);
+    h.settle();
+    return used;
+}
+
+TEST(ShopDetailScreenTest, ClickingACardOpensItsPageAndBuyAdopts)
+{
+    uitest::PanelHarness h;
+    h.mountAt(views::View(ShopScreen{}), {352, 1600}, h.env());
+    const std::optional<views::Rect> pebble = h.element("Pebble the Penguin");
+    ASSERT_TRUE(pebble);
+    h.clickIn(*pebble);
+    h.settle();
+    EXPECT_EQ(h.nav().shopPreview.peek(), MascotID("penguin"));
+    const std::optional<views::Rect> wallet = h.element("You have " + Format::grouped(h.model->shop().wallet().balance()) + " Fish");
+    ASSERT_TRUE(wallet) << "the detail page is open";
+    ShopScreen::Local& local = h.local<ShopScreen>();
+    ASSERT_TRUE(local.detail.peek());
+    EXPECT_EQ(*local.detail.peek(), MascotID("penguin"));
+    // Return adopts it (the Buy button's shortcut).
+    const std::int64_t before = h.model->shop().wallet().balance();
+    EXPECT_TRUE(press(h, views::KeyboardShortcut::returnKey));
+    EXPECT_TRUE(h.model->shop().inventory().owns("penguin"));
+    EXPECT_EQ(h.model->shop().wallet().balance(), before - 250);
+    // Escape goes back to the grid.
+    h.loop.advanceBy(std::chrono::seconds(3));
+    h.settle();
+    EXPECT_TRUE(press(h, views::KeyboardShortcut::escapeKey));
+    EXPECT_FALSE(local.detail.peek());
+    EXPECT_FALSE(h.nav().shopPreview.peek());
+}
+
+} // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+TEST(ShopDetailScreenTest, OverridesOpenAndCloseOnTheLoopButNotInASnapshot)
+{
+    {
+        uitest::PanelHarness h;
+        ShopLiveOverrides script;
+        script.detail = MascotID("penguin");
+        script.detailAfter = 0.5;
+        script.closeAfter = 1.0;
+        h.mountAt(views::View(ShopScreen{}).environment<ShopLiveOverridesKey>(script), {352, 1600}, h.env());
+        ShopScreen::Local& local = h.local<ShopScreen>();
+        EXPECT_FALSE(local.detail.peek());
+        h.loop.advanceBy(durationFromSeconds(0.6));
+        h.settle();
+        EXPECT_EQ(local.detail.peek(), MascotID("penguin"));
+        h.loop.advanceBy(durationFromSeconds(1.0));
+        h.settle();
+        EXPECT_FALSE(local.detail.peek());
+    }
+    {
+        // Without a wait the mascot opens at once, and `closeAfter` alone never closes it.
+        uitest::PanelHarness h;
+        ShopLiveOverrides script;
+        script.detail = MascotID("penguin");
+        script.closeAfter = 0.2;
+        h.mountAt(views::View(ShopScreen{}).environment<ShopLiveOverridesKey>(script), {352, 1600}, h.env());
+        EXPECT_EQ(h.local<ShopScreen>().detail.peek(), MascotID("penguin"));
+        h.loop.advanceBy(durationFromSeconds(1));
+        h.settle();
+        EXPECT_EQ(h.local<ShopScreen>().detail.peek(), MascotID("penguin"));
+    }
+    {
+        uitest::PanelHarness h;
+        ShopLiveOverrides script;
+        script.detail = MascotID("penguin");
+        h.mountAt(views::View(ShopScreen{}).environment<ShopLiveOverridesKey>(script).environment<ShopSnapshotStateKey>(ShopSnapshotState{}),
+                  {352, 1600}, h.env());
+        EXPECT_FALSE(h.local<ShopScreen>().detail.peek());
+    }
+}
+
+} // namespace
+} // namespace qelvane
