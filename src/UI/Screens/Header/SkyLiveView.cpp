@@ -1,5 +1,6 @@
 #include "UI/Screens/Header/SkyLiveView.h"
 
+#include "App/Model/AppModel.h"
 #include "Core/Runtime/ShellLog.h"
 #include "Core/Runtime/Clocks.h"
 #include "Core/Util/RawEnum.h"
@@ -7,6 +8,7 @@
 #include "Platform/Layers/LayerHostView.h"
 #include "Platform/Views/Ctx.h"
 #include "UI/DesignSystem/UIRuntime.h"
+#include "UI/Screens/AppModelKey.h"
 #include "Platform/Layers/BasicAnimation.h"
 #include "UI/Screens/Header/SkyLiveKit.h"
 
@@ -53,7 +55,8 @@ void SkyTime::retime(Layer& layer, double speed, double now)
     layer.timeBase.speed = s;
 }
 
-SkyLiveNSView::SkyLiveNSView(layers::LayerHost& host, MainLoop& loop) : m_host(host), m_loop(loop)
+SkyLiveNSView::SkyLiveNSView(layers::LayerHost& host, MainLoop& loop, SkyRunnerFrames* frames)
+    : m_host(host), m_loop(loop), m_runner(loop, [h = &host] { return h->mediaTime(); }, frames)
 {
     m_layer = skylive::plain("sky", {0, 0, 0, 0});
     m_scene = skylive::plain("scene", {0, 0, 0, 0});
@@ -148,6 +151,7 @@ void SkyLiveNSView::apply(const SkyLiveInput& input)
     if (const auto target = targetKey(); target && *target != key)
         pushStack(input.conditions, true, t);
     retarget(t, false);
+    m_runner.update(input, m_stacks.empty() ? std::nullopt : std::optional<SkyPainter>(m_stacks.back()->painter), t);
     gaitBeat(old, input, t);
     updateDim(input.conditions);
 }
@@ -268,6 +272,7 @@ void SkyLiveNSView::rebuild(gfx::Size size, bool animated)
     pushStack(m_input->conditions, animated, t);
     if (m_stacks.empty())
         return;
+    m_runner.install(m_runnerHost, m_fxHost, m_stacks.back()->painter, *m_input, t);
     if (!m_opened) {
         m_opened = true;
         m_lastCelebrations = {m_input->celebrations.begin(), m_input->celebrations.end()};
@@ -395,6 +400,8 @@ void SkyLiveNSView::install(std::shared_ptr<SkyLiveStack> stack, bool animated, 
         stack->fronts->addAnimation("slide", slide);
     }
 
+    m_runner.setTint(stack->tint, fade);
+
     if (fade == 0) {
         for (const auto& old : m_stacks)
             if (old != stack)
@@ -503,6 +510,17 @@ void SkyLiveNSView::applyMotion(double t, bool easing)
         applyMotionTo(*stack, t, easing);
     SkyTime::retime(*m_windHost, m_wind.rate / 200, t);
     m_windHost->model().opacity = m_breezy > 0.03 && !reduce ? m_breezy : 0;
+
+    double lines = 0;
+    if (m_input && !reduce && !m_input->conditions.resting && m_input->conditions.load >= 0.7) {
+        const double k = (m_input->conditions.load - 0.7) / 0.2;
+        lines = k < 1 ? 0.55 * k : 0.55;
+    }
+    if (lines > 0)
+        m_runner.ensureSpeedLines();
+    for (std::size_t i = 0; i < m_runner.speedLineLayers.size(); ++i)
+        m_runner.speedLineLayers[i]->model().position = {2, (0.35 + 0.18 * static_cast<double>(i)) * m_runner.spriteSize.height};
+    m_runner.speedLines->model().opacity = lines;
     m_host.setNeedsDisplay();
 }
 
@@ -617,6 +635,7 @@ void SkyLiveNSView::gaitBeat(const std::optional<SkyLiveInput>& old, const SkyLi
         return;
     m_lastGaitBeat = t;
     ++m_gaitBeats;
+    m_runner.gaitBeat(t, m_stacks.back()->painter);
 }
 
 // MARK: View
@@ -635,7 +654,9 @@ views::View SkyLiveView::body(views::Ctx& cx, Local& local) const
         if (!loop)
             return views::View();
         local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedMediaClock());
-        local.view = std::make_shared<SkyLiveNSView>(*local.host, *loop);
+        if (AppModel* model = cx.env<AppModelKey>())
+            local.frames = std::make_unique<RendererRunnerFrames>(model->renderer());
+        local.view = std::make_shared<SkyLiveNSView>(*local.host, *loop, local.frames.get());
         local.host->setOnLayout([view = std::weak_ptr<SkyLiveNSView>(local.view)](gfx::Size size) {
             if (auto v = view.lock())
                 v->layout(size);

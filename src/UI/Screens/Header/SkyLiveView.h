@@ -9,6 +9,7 @@
 #include "Platform/Views/View.h"
 #include "UI/Screens/Header/GoldenFish.h"
 #include "UI/Screens/Header/SkyConditions.h"
+#include "UI/Screens/Header/SkyLiveRunner.h"
 #include "UI/Screens/Header/SkyLiveStack.h"
 #include "UI/Screens/Header/SkyScene.h"
 
@@ -76,7 +77,8 @@ struct SkyLiveController {
 // clock and are guarded by the view's lifetime. Main thread only.
 class SkyLiveNSView : public std::enable_shared_from_this<SkyLiveNSView> {
 public:
-    SkyLiveNSView(layers::LayerHost& host, MainLoop& loop);
+    // `frames`: where the runner's frames come from (none: no runner).
+    SkyLiveNSView(layers::LayerHost& host, MainLoop& loop, SkyRunnerFrames* frames);
     ~SkyLiveNSView();
     SkyLiveNSView(const SkyLiveNSView&) = delete;
     SkyLiveNSView& operator=(const SkyLiveNSView&) = delete;
@@ -116,6 +118,8 @@ public:
     const std::shared_ptr<layers::Layer>& windHost() const { return m_windHost; }
     const std::shared_ptr<layers::Layer>& runnerHost() const { return m_runnerHost; }
     const std::shared_ptr<layers::Layer>& dim() const { return m_dim; }
+    const std::shared_ptr<layers::Layer>& fxHost() const { return m_fxHost; }
+    SkyLiveRunner& runner() { return m_runner; }
     const std::shared_ptr<layers::Layer>& fadeMask() const { return m_fadeMask; }
 
     // One step of the ground and breeze ease; true while it must go on.
@@ -179,6 +183,7 @@ private:
     double m_breezy = 0;
     double m_realWind = 0;
     ScopedTimer m_easeTask;
+    SkyLiveRunner m_runner;
     double m_lastGaitBeat = 0;
     int m_gaitBeats = 0;
     int m_builds = 0;
@@ -198,6 +203,7 @@ struct SkyLiveView {
     struct Local {
         std::shared_ptr<layers::LayerHost> host;
         std::shared_ptr<SkyLiveNSView> view;
+        std::unique_ptr<RendererRunnerFrames> frames;
         Local() = default;
         Local(const Local&) = delete;
         Local& operator=(const Local&) = delete;
