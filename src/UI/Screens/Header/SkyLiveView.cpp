@@ -365,7 +365,7 @@ void SkyLiveNSView::install(std::shared_ptr<SkyLiveStack> stack, bool animated, 
     if (prev && prev->key.size != stack->key.size && prev->art) {
         const std::uint64_t bytes = artBytes(prev->art->images);
         ShellLog::log([&] { return ShellLogLine::skyArt(prev->key.size.width, prev->key.size.height, bytes); });
-        if (bytes <= keptArtLimit)
+        if (keepsArt(bytes))
             m_otherSizeArt = OtherSizeArt{prev->key, prev->art->images, prev->art->arc};
         else
             m_otherSizeArt.reset();
@@ -565,33 +565,38 @@ void SkyLiveNSView::applyMotionTo(SkyLiveStack& stack, double t, bool easing)
     }
 }
 
+void SkyLiveNSView::armScroller(const SkyLiveStack::Scroller& scroller, double groundPosition, double groundRate,
+                                double t)
+{
+    Layer& layer = *scroller.layer;
+    layer.timeBase.beginTime = layer.superlayer() ? layer.superlayer()->localTime(t) : t;
+    layer.timeBase.timeOffset = 1.0;
+    layer.timeBase.speed = static_cast<float>(std::max(groundRate / 100, 0.0));
+    const double v = 100 * scroller.factor;
+    const double phase = scroller.span > 0 ? posmod(groundPosition * scroller.factor, scroller.span) : 0;
+    layer.removeAnimation("scroll");
+    layer.model().transform = gfx::AffineTransform::translation(-phase, 0);
+    if (v > 0.01 && scroller.span > 0) {
+        BasicAnimation scroll("transform.translation.x");
+        scroll.fromValue = 0.0;
+        scroll.toValue = -scroller.span;
+        scroll.timing.duration = scroller.span / v;
+        scroll.timing.repeatCount = layers::MediaTiming::forever;
+        scroll.timing.beginTime = 1.0;
+        scroll.timing.timeOffset = phase / v;
+        scroll.removedOnCompletion = false;
+        if (scroller.factor >= 0.3)
+            scroll.preferredFrameRateRange = {30, 120, 120};
+        layer.addAnimation("scroll", scroll);
+    }
+}
+
 void SkyLiveNSView::arm(SkyLiveStack& stack, double t)
 {
     stack.armed = true;
     const double g = m_ground.at(t);
-    for (const auto& scroller : stack.scrollers) {
-        Layer& layer = *scroller.layer;
-        layer.timeBase.beginTime = layer.superlayer() ? layer.superlayer()->localTime(t) : t;
-        layer.timeBase.timeOffset = 1.0;
-        layer.timeBase.speed = static_cast<float>(std::max(m_ground.rate / 100, 0.0));
-        const double v = 100 * scroller.factor;
-        const double phase = scroller.span > 0 ? posmod(g * scroller.factor, scroller.span) : 0;
-        layer.removeAnimation("scroll");
-        layer.model().transform = gfx::AffineTransform::translation(-phase, 0);
-        if (v > 0.01 && scroller.span > 0) {
-            BasicAnimation scroll("transform.translation.x");
-            scroll.fromValue = 0.0;
-            scroll.toValue = -scroller.span;
-            scroll.timing.duration = scroller.span / v;
-            scroll.timing.repeatCount = layers::MediaTiming::forever;
-            scroll.timing.beginTime = 1.0;
-            scroll.timing.timeOffset = phase / v;
-            scroll.removedOnCompletion = false;
-            if (scroller.factor >= 0.3)
-                scroll.preferredFrameRateRange = {30, 120, 120};
-            layer.addAnimation("scroll", scroll);
-        }
-    }
+    for (const auto& scroller : stack.scrollers)
+        armScroller(scroller, g, m_ground.rate, t);
     if (stack.cloudHost) {
         Layer& host = *stack.cloudHost;
         host.timeBase.beginTime = host.superlayer() ? host.superlayer()->localTime(t) : t;

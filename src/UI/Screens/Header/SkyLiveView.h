@@ -93,8 +93,12 @@ public:
     // Old-size art of at most this many bytes is kept for a return to that size.
     static constexpr std::uint64_t keptArtLimit = 4718592;
     static std::uint64_t artBytes(const SkyRaster::Art& art);
+    static bool keepsArt(std::uint64_t bytes) { return bytes <= keptArtLimit; }
     // Ground speed the input asks for, points per second.
     static double targetSpeed(const SkyLiveInput& input);
+    // Starts a strip in phase with the ground clock at `groundPosition` points, its layer at the ground's rate.
+    static void armScroller(const SkyLiveStack::Scroller& scroller, double groundPosition, double groundRate,
+                            double now);
     // The shear of a lean of `degrees` (m21 = −tan).
     static gfx::AffineTransform shear(double degrees);
 
