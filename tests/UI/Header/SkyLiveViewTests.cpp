@@ -1,6 +1,7 @@
 #include "Core/Runtime/Log.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Platform/Layers/BasicAnimation.h"
+#include "Platform/Layers/KeyframeAnimation.h"
 #include "Platform/Layers/LayerHost.h"
 #include "Platform/Layers/MediaClock.h"
 #include "UI/Screens/Header/SkyLiveView.h"
@@ -446,4 +447,99 @@ TEST(SkyLiveView, FadeMaskCoversTheBottomFourteenPoints)
     EXPECT_DOUBLE_EQ(locations[1], (128.0 - 14) / 128);
     h.view->layout({376, 10});
     EXPECT_EQ(h.view->fadeMask()->model().locations[1], 0);
+}
+
+namespace {
+
+struct Streak {
+    double y, width;
+    bool fades;
+    bool operator==(const Streak&) const = default;
+};
+
+std::vector<Streak> streaks(const SkyLiveNSView& view)
+{
+    std::vector<Streak> out;
+    for (const auto& layer : view.windHost()->sublayers())
+        out.push_back({layer->model().position.y, layer->model().bounds.width, layer->animation("textFade") != nullptr});
+    return out;
+}
+
+} // namespace
+
+TEST(SkyLiveView, WindStreaksAreTheSameForTheSameSizeAndFadeBeforeTheText)
+{
+    Harness h;
+    h.view->apply(input(SkyConditions::Preset::breezy));
+    h.view->layout({376, 128});
+    const auto tall = streaks(*h.view);
+    ASSERT_EQ(tall.size(), 12u);
+    int fading = 0;
+    for (const auto& s : tall) {
+        EXPECT_GE(s.y, 8);
+        EXPECT_LT(s.y, 99);
+        EXPECT_GE(s.width, 18);
+        EXPECT_LT(s.width, 40);
+        EXPECT_EQ(s.fades, s.y >= 10 && s.y <= 70) << s.y;
+        fading += s.fades;
+    }
+    EXPECT_GT(fading, 0);
+    const layers::KeyframeAnimation* fade = nullptr;
+    for (const auto& layer : h.view->windHost()->sublayers())
+        if (const auto* f = dynamic_cast<const layers::KeyframeAnimation*>(layer->animation("textFade")))
+            fade = f;
+    ASSERT_NE(fade, nullptr);
+    const double span = 376 + 80, start = 376 + 40;
+    ASSERT_EQ(fade->keyTimes.size(), 4u);
+    EXPECT_DOUBLE_EQ(fade->keyTimes[1], (start - 296) / span);
+    EXPECT_DOUBLE_EQ(fade->keyTimes[2], (start - 256) / span);
+
+    h.view->layout({376, 56});
+    for (const auto& s : streaks(*h.view)) {
+        EXPECT_LT(s.y, 34);
+        EXPECT_FALSE(s.fades);
+    }
+    h.view->layout({376, 128});
+    EXPECT_EQ(streaks(*h.view), tall);
+}
+
+TEST(SkyLiveView, ASlowRecolourOfTheWindLastsItsMediaTime)
+{
+    Harness h;
+    SkyConditions day = SkyConditions::preset(SkyPhase::day, SkyConditions::Preset::calm).forLiveSky();
+    day.placeSky = true;
+    day.load = 0; // the wind clock at 136 points a second: host speed 0.68
+    SkyLiveInput in;
+    in.conditions = day;
+    h.view->apply(in);
+    h.view->layout({376, 128});
+    EXPECT_FLOAT_EQ(static_cast<float>(h.view->windHost()->timeBase.speed), 0.68f);
+    for (const auto& layer : h.view->windHost()->sublayers())
+        EXPECT_EQ(layer->animation("recolor"), nullptr);
+    in.conditions.phase = SkyPhase::dusk;
+    h.view->apply(in);
+    h.finishStaging();
+    const auto* recolor = h.view->windHost()->sublayers().front()->animation("recolor");
+    ASSERT_NE(recolor, nullptr);
+    EXPECT_NEAR(recolor->timing.duration, 40.8, 1e-5);
+}
+
+TEST(SkyLiveView, TheChargingSparkShowsOnlyWithMotion)
+{
+    for (double height : {56.0, 128.0}) {
+        Harness h;
+        SkyLiveInput in = input();
+        in.conditions.charging = true;
+        h.view->apply(in);
+        h.view->layout({376, height});
+        const auto spark = h.view->chargingSpark();
+        ASSERT_NE(spark, nullptr);
+        EXPECT_EQ(spark->model().position, (gfx::Point{361, height < 100 ? 9.0 : 11.0}));
+        EXPECT_EQ(spark->superlayer(), h.view->fxHost().get());
+        EXPECT_NE(spark->animation("blink"), nullptr);
+        in.reduceMotion = true;
+        h.view->apply(in);
+        EXPECT_EQ(h.view->chargingSpark(), nullptr);
+        EXPECT_EQ(spark->superlayer(), nullptr);
+    }
 }

@@ -154,6 +154,7 @@ void SkyLiveNSView::apply(const SkyLiveInput& input)
     m_runner.update(input, m_stacks.empty() ? std::nullopt : std::optional<SkyPainter>(m_stacks.back()->painter), t);
     gaitBeat(old, input, t);
     updateDim(input.conditions);
+    updateCharging(input);
 }
 
 // MARK: Layout
@@ -270,6 +271,7 @@ void SkyLiveNSView::rebuild(gfx::Size size, bool animated)
         m_ground = {380, t, 0};
     }
     pushStack(m_input->conditions, animated, t);
+    buildWind(t);
     if (m_stacks.empty())
         return;
     m_runner.install(m_runnerHost, m_fxHost, m_stacks.back()->painter, *m_input, t);
@@ -284,6 +286,7 @@ void SkyLiveNSView::rebuild(gfx::Size size, bool animated)
         m_dim->removeAnimation("dim");
         m_dim->model().opacity = dim;
     }
+    updateCharging(*m_input);
 }
 
 void SkyLiveNSView::pushStack(const SkyConditions& conditions, bool animated, double t)
@@ -401,6 +404,7 @@ void SkyLiveNSView::install(std::shared_ptr<SkyLiveStack> stack, bool animated, 
     }
 
     m_runner.setTint(stack->tint, fade);
+    recolorWind(stack->wind, fade);
 
     if (fade == 0) {
         for (const auto& old : m_stacks)

@@ -123,6 +123,7 @@ public:
     const std::shared_ptr<layers::Layer>& runnerHost() const { return m_runnerHost; }
     const std::shared_ptr<layers::Layer>& dim() const { return m_dim; }
     const std::shared_ptr<layers::Layer>& fxHost() const { return m_fxHost; }
+    const std::shared_ptr<layers::Layer>& chargingSpark() const { return m_charging; }
     SkyLiveRunner& runner() { return m_runner; }
     const std::shared_ptr<layers::Layer>& fadeMask() const { return m_fadeMask; }
 
@@ -143,6 +144,9 @@ private:
     void gaitBeat(const std::optional<SkyLiveInput>& old, const SkyLiveInput& input, double now);
     void updateDim(const SkyConditions& conditions);
     void placeHosts(gfx::Size size);
+    void buildWind(double now);
+    void recolorWind(const SkyLiveStack::Tint& wind, double duration);
+    void updateCharging(const SkyLiveInput& input);
     void scheduleResize();
 
     layers::LayerHost& m_host;
@@ -187,6 +191,13 @@ private:
     double m_breezy = 0;
     double m_realWind = 0;
     ScopedTimer m_easeTask;
+    struct WindStreak {
+        std::shared_ptr<layers::Layer> layer;
+        double factor = 0;
+        double offset = 0;
+    };
+    std::vector<WindStreak> m_windStreaks;
+    std::shared_ptr<layers::Layer> m_charging;
     SkyLiveRunner m_runner;
     double m_lastGaitBeat = 0;
     int m_gaitBeats = 0;
