@@ -7,12 +7,6 @@
 
 namespace qelvane {
 
-bool SkyDemo::isEnabled()
-{
-    static const bool value = std::getenv("QELVANE_HEADER_DEMO") != nullptr;
-    return value;
-}
-
 bool SkyDemo::hideHeader()
 {
     static const bool value = std::getenv("QELVANE_QA_NO_HEADER") != nullptr;

@@ -8,8 +8,6 @@ namespace qelvane {
 
 // The header's QA switches, read from the environment once per process.
 struct SkyDemo {
-    // QELVANE_HEADER_DEMO present: the scripted header demo runs.
-    static bool isEnabled();
     // QELVANE_QA_NO_HEADER present: the live header is a grey placeholder.
     static bool hideHeader();
     // QELVANE_QA_SKY_PHASE: the live sky's phase, when the value is exactly "dawn", "day", "dusk" or "night".
