@@ -676,11 +676,9 @@ views::View SkyLiveView::body(views::Ctx& cx, Local& local) const
     local.view->apply(input);
     local.host->setNeedsDisplay();
     const std::weak_ptr<SkyLiveNSView> weak = local.view;
+    // The size comes from the drawing only: it follows the header's height while the panel animates it,
+    // where the laid-out frame would already report the end height and the two would take turns.
     return views::View(layers::LayerHostView{local.host})
-        .onGeometryChange([host = std::weak_ptr<layers::LayerHost>(local.host)](const views::Rect& frame) {
-            if (auto h = host.lock())
-                h->setSize(frame.size());
-        })
         .onAppear([weak] {
             if (auto v = weak.lock())
                 v->setInWindow(true);
