@@ -11,7 +11,12 @@
 #include "Platform/Views/Stack.h"
 #include "Platform/Views/Text.h"
 #include "Shop/Model/Catalog.h"
+#include "Core/Runtime/Clocks.h"
+#include "Platform/Views/Transaction.h"
+#include "UI/DesignSystem/Components/CoinPill.h"
+#include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/DesignSystem/ThemeTypography.h"
+#include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Header/HeaderText.h"
 #include "UI/Screens/Header/SkyDemo.h"
@@ -110,7 +115,36 @@ std::string mascotTitle(const MascotID& id)
 
 const gfx::Color HeaderView::darkInk{27 / 255.0, 26 / 255.0, 33 / 255.0, 1};
 
-View HeaderView::body(Ctx& cx) const
+void HeaderView::balanceChanged(Local& local, std::int64_t old, std::int64_t balance, double now, bool justBump,
+                                const std::function<void(double, std::function<void()>)>& after)
+{
+    if (balance <= old)
+        return;
+    if (justBump) {
+        local.coinBump.set(local.coinBump.peek() + 1);
+        return;
+    }
+    std::vector<double> pickups;
+    for (double p : local.pickups.peek())
+        if (now - p < 3)
+            pickups.push_back(p);
+    pickups.push_back(now);
+    local.pickups.set(std::move(pickups));
+    if (!local.heldBalance.peek())
+        local.heldBalance.set(old);
+    after(pickupHoldSeconds, [&local, now] {
+        local.heldBalance.set(std::nullopt);
+        local.coinBump.set(local.coinBump.peek() + 1);
+        const double later = now + pickupHoldSeconds;
+        std::vector<double> kept;
+        for (double p : local.pickups.peek())
+            if (!(later - p > 1.2))
+                kept.push_back(p);
+        local.pickups.set(std::move(kept));
+    });
+}
+
+View HeaderView::body(Ctx& cx, Local& local) const
 {
     const double height = compact ? 56.0 : 128.0;
     AppModel* model = cx.env<AppModelKey>();
@@ -148,11 +182,12 @@ View HeaderView::body(Ctx& cx) const
     scene.loadBand = state.loadBand;
     scene.dropInX = nav.openAnchorX.get();
     scene.culprit = HeaderText::culprit(state.mood, compact, shopTab, model->metrics().processes().topCPU);
+    scene.pickups = local.pickups.get();
 
     Children layers;
     layers.add(View(scene).frame(std::nullopt, height));
     if (!compact) {
-        const double W = 350 - pillWidth - 8;
+        const double W = 350 - local.pillWidth.get() - 8;
         const HeaderText::Scrim scrim = HeaderText::scrim(conditions, light);
         layers.add(CanvasView([scrim, W, light](gfx::Canvas& canvas, Size) { drawScrim(canvas, scrim, W, light); })
                        .frame(View::Flex{.minWidth = 0, .maxWidth = kInfinity, .minHeight = height, .maxHeight = height})
@@ -189,7 +224,39 @@ View HeaderView::body(Ctx& cx) const
                            .allowsHitTesting(false));
         }
     }
-    return ZStack(Alignment::topLeading(), std::move(layers)).frame(std::nullopt, height).clipped();
+    // The Fish balance, top right: it opens the Shop.
+    const std::int64_t balance = model->shop().wallet().balance();
+    const std::int64_t shownBalance = local.heldBalance.get().value_or(balance);
+    PanelNavigation* navigation = &model->navigation();
+    Observable<double>* pillWidth = &local.pillWidth;
+    View coin = View(CoinPill{.balance = shownBalance, .bump = local.coinBump.get()})
+                    .onTapGesture([navigation] { withAnimation(Theme::Motion::snappy(), [&] { navigation->show(PanelTab::shop); }); })
+                    .help("Open the Shop")
+                    .onGeometryChange([pillWidth](const Rect& frame) {
+                        if (frame.width != pillWidth->peek())
+                            pillWidth->set(frame.width);
+                    });
+    if (!light)
+        coin = coin.environment<ColorSchemeKey>(ColorScheme::light);
+    layers.add(View(HStack(VAlign::center, 6, {coin}))
+                   .padding(EdgeInsets{12, 0, 0, 12})
+                   .frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::topTrailing()}));
+
+    Local* state_ = &local;
+    MainLoop* loop = cx.env<UIRuntimeKey>().resolvedLoop();
+    const bool reduceMotion = cx.env<ReduceMotionKey>();
+    const Lifetime* lifetime = &local.lifetime;
+    return ZStack(Alignment::topLeading(), std::move(layers))
+        .frame(std::nullopt, height)
+        .clipped()
+        .onChange(balance, [state_, loop, lifetime, snapshot, reduceMotion](std::int64_t old, std::int64_t now) {
+            const double wall = Date::now().secondsSinceReferenceDate();
+            HeaderView::balanceChanged(*state_, old, now, wall, snapshot || reduceMotion || !loop,
+                                       [loop, lifetime](double seconds, std::function<void()> task) {
+                                           loop->postAfter(durationFromSeconds(seconds), Duration::zero(),
+                                                           lifetime->guard(std::move(task)), TimerClock::bootTime);
+                                       });
+        });
 }
 
 } // namespace qelvane

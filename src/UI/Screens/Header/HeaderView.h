@@ -1,7 +1,13 @@
 #pragma once
 
+#include "Core/Runtime/Lifetime.h"
+#include "Core/Runtime/Observable.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Views/View.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace qelvane {
 
@@ -10,11 +16,28 @@ namespace qelvane {
 // in a capture it is the painted still moment and greets "Orwen".
 struct HeaderView {
     bool compact = false;
-    double pillWidth = 76; // the Fish balance pill's width, which bounds the greeting
     // Header text on a light sky.
     static const gfx::Color darkInk;
+    // How long a Fish pickup holds the old balance before the pill bumps.
+    static constexpr double pickupHoldSeconds = 1.1;
+
+    // The header's own state, for as long as it is shown.
+    struct Local {
+        Observable<int> coinBump{0};
+        Observable<std::optional<std::int64_t>> heldBalance;
+        Observable<std::vector<double>> pickups;
+        Observable<double> pillWidth{76}; // the Fish balance pill's width, which bounds the greeting
+        Lifetime lifetime;
+    };
+
     bool operator==(const HeaderView&) const = default;
-    views::View body(views::Ctx& cx) const;
+    views::View body(views::Ctx& cx, Local& local) const;
+
+    // A change of the wallet's balance: a gain flies a pickup and holds the old balance for a moment (or only
+    // bumps in a snapshot, under reduce motion or while a caught fish shows); `now` is wall-clock seconds since
+    // the reference date, `after` runs a task later on the main loop (none: at once).
+    static void balanceChanged(Local& local, std::int64_t old, std::int64_t now_, double now, bool justBump,
+                               const std::function<void(double, std::function<void()>)>& after);
 };
 
 } // namespace qelvane

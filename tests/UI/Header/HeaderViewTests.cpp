@@ -1,0 +1,65 @@
+#include "UI/Screens/Header/HeaderView.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+using namespace qelvane;
+
+namespace {
+
+// Tasks waiting on a virtual wall clock.
+struct Later {
+    double now = 1000;
+    std::multimap<double, std::function<void()>> tasks;
+    std::function<void(double, std::function<void()>)> after()
+    {
+        return [this](double seconds, std::function<void()> task) { tasks.emplace(now + seconds, std::move(task)); };
+    }
+    void advance(double seconds)
+    {
+        now += seconds;
+        while (!tasks.empty() && tasks.begin()->first <= now) {
+            auto task = std::move(tasks.begin()->second);
+            tasks.erase(tasks.begin());
+            task();
+        }
+    }
+};
+
+} // namespace
+
+TEST(HeaderView, AGainHoldsTheOldBalanceUntilThePickupLands)
+{
+    HeaderView::Local local;
+    Later later;
+    HeaderView::balanceChanged(local, 120, 125, later.now, false, later.after());
+    EXPECT_EQ(local.heldBalance.peek(), 120);
+    EXPECT_EQ(local.pickups.peek(), std::vector<double>{1000});
+    later.advance(0.5);
+    HeaderView::balanceChanged(local, 125, 130, later.now, false, later.after());
+    EXPECT_EQ(local.heldBalance.peek(), 120); // still the balance from before the first gain
+    EXPECT_EQ(local.pickups.peek().size(), 2u);
+    later.advance(0.59);
+    EXPECT_EQ(local.coinBump.peek(), 0);
+    later.advance(0.02); // 1.1 s after the first gain
+    EXPECT_EQ(local.heldBalance.peek(), std::nullopt);
+    EXPECT_EQ(local.coinBump.peek(), 1);
+    later.advance(0.5);
+    EXPECT_EQ(local.coinBump.peek(), 2);
+    EXPECT_EQ(local.pickups.peek(), std::vector<double>{1000.5}); // the first flight is pruned, the second kept
+}
+
+TEST(HeaderView, SnapshotsReduceMotionAndSpendsNeverHold)
+{
+    HeaderView::Local local;
+    Later later;
+    HeaderView::balanceChanged(local, 120, 200, later.now, true, later.after());
+    EXPECT_EQ(local.coinBump.peek(), 1);
+    EXPECT_EQ(local.heldBalance.peek(), std::nullopt);
+    EXPECT_TRUE(local.pickups.peek().empty());
+    HeaderView::balanceChanged(local, 200, 150, later.now, false, later.after());
+    EXPECT_EQ(local.coinBump.peek(), 1);
+    EXPECT_TRUE(later.tasks.empty());
+}
