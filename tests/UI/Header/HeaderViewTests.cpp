@@ -63,3 +63,26 @@ TEST(HeaderView, SnapshotsReduceMotionAndSpendsNeverHold)
     EXPECT_EQ(local.coinBump.peek(), 1);
     EXPECT_TRUE(later.tasks.empty());
 }
+
+#include "Platform/Graphics/HeadlessGui.h"
+#include "UI/Snapshots/HeaderScenes.h"
+
+TEST(HeaderScenes, TwentyFiveHeaderScenesInTheirOrderLightOnly)
+{
+    gfx::ensureGuiApplication();
+    const auto scenes = HeaderScenes::scenes();
+    std::vector<std::string> names;
+    for (const auto& scene : scenes) {
+        names.push_back(scene.name);
+        EXPECT_EQ(scene.appearances, std::vector<SnapshotAppearance>{SnapshotAppearance::light}) << scene.name;
+    }
+    std::vector<std::string> expected;
+    for (const char* phase : {"dawn", "day", "dusk", "night"})
+        for (const char* preset : {"calm", "breezy", "heatwave", "rain"})
+            expected.push_back(std::string("header-") + phase + "-" + preset);
+    for (const char* name : {"header-day-storm", "header-day-offline", "header-night-storm", "header-night-offline",
+                             "header-day-goldenfish", "header-night-goldenfish-caught", "header-day-coin-pickup",
+                             "header-compact-day", "header-compact-night"})
+        expected.emplace_back(name);
+    EXPECT_EQ(names, expected);
+}

@@ -162,10 +162,12 @@ View HeaderView::body(Ctx& cx, Local& local) const
     const PanelNavigation& nav = model->navigation();
     const bool shopTab = nav.tab.get() == PanelTab::shop;
 
-    const std::optional<WeatherSkyInput> weather = model->weather().skyInput(date);
+    const std::optional<WeatherSkyInput> weather =
+        conditionsOverride ? std::nullopt : model->weather().skyInput(date);
     const SkyConditions conditions =
-        SkyConditions::live(state, skyInputs(model->metrics()), feed ? feed->shown() : std::nullopt, date, dark,
-                            snapshot ? std::nullopt : SkyDemo::forcePhase())
+        (conditionsOverride ? *conditionsOverride
+                            : SkyConditions::live(state, skyInputs(model->metrics()), feed ? feed->shown() : std::nullopt,
+                                                  date, dark, snapshot ? std::nullopt : SkyDemo::forcePhase()))
             .applyingWeather(weather);
     MascotID displayed = mascot.tryOn().value_or(mascot.equipped());
     if (shopTab && nav.shopPreview.get())
@@ -182,7 +184,8 @@ View HeaderView::body(Ctx& cx, Local& local) const
     scene.loadBand = state.loadBand;
     scene.dropInX = nav.openAnchorX.get();
     scene.culprit = HeaderText::culprit(state.mood, compact, shopTab, model->metrics().processes().topCPU);
-    scene.pickups = local.pickups.get();
+    scene.pickups = pickupsOverride ? *pickupsOverride : local.pickups.get();
+    scene.fish = fishOverride;
 
     Children layers;
     layers.add(View(scene).frame(std::nullopt, height));

@@ -4,8 +4,11 @@
 #include "Core/Runtime/Observable.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Views/View.h"
+#include "UI/Screens/Header/GoldenFish.h"
+#include "UI/Screens/Header/SkyConditions.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,6 +19,10 @@ namespace qelvane {
 // in a capture it is the painted still moment and greets "Orwen".
 struct HeaderView {
     bool compact = false;
+    // Fixed inputs of snapshot scenes: the sky (no real weather folded in), a golden fish, pickup times.
+    std::optional<SkyConditions> conditionsOverride{};
+    std::optional<GoldenFishFrame> fishOverride{};
+    std::optional<std::vector<double>> pickupsOverride{};
     // Header text on a light sky.
     static const gfx::Color darkInk;
     // How long a Fish pickup holds the old balance before the pill bumps.
