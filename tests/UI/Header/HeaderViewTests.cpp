@@ -86,3 +86,38 @@ TEST(HeaderScenes, TwentyFiveHeaderScenesInTheirOrderLightOnly)
         expected.emplace_back(name);
     EXPECT_EQ(names, expected);
 }
+
+TEST(HeaderView, EveryCatchCelebratesEvenTheSameEventTwice)
+{
+    EventBus bus;
+    HeaderView::Local local;
+    local.bus = &bus;
+    HeaderView::Local* heard = &local;
+    double now = 500;
+    local.subscription = bus.subscribe([heard, &now](const AppEvent& e) { HeaderView::eventPosted(*heard, e, now); });
+    bus.post(AppEvent::goldenFishCaught());
+    now += 0.5;
+    bus.post(AppEvent::goldenFishCaught());
+    EXPECT_EQ(local.celebrations.peek(), (std::vector<double>{500, 500.5}));
+    now += 2.8;
+    bus.post(AppEvent::mascotPurchased(MascotID("fox")));
+    // Older than 3 s dropped; a purchase celebrates 0.56 s later.
+    EXPECT_EQ(local.celebrations.peek(), (std::vector<double>{500.5, now + 0.56}));
+    bus.post(AppEvent::mascotEquipped(MascotID("fox")));
+    EXPECT_EQ(local.swapToken.peek(), 1);
+    bus.post(AppEvent::panelOpened());
+    EXPECT_EQ(local.celebrations.peek().size(), 2u);
+}
+
+TEST(HeaderView, TheSubscriptionEndsWithTheHeader)
+{
+    EventBus bus;
+    {
+        HeaderView::Local local;
+        local.bus = &bus;
+        HeaderView::Local* heard = &local;
+        local.subscription = bus.subscribe([heard](const AppEvent& e) { HeaderView::eventPosted(*heard, e, 1); });
+    }
+    bus.post(AppEvent::goldenFishCaught()); // must not reach the header that is gone
+    SUCCEED();
+}

@@ -115,6 +115,25 @@ std::string mascotTitle(const MascotID& id)
 
 const gfx::Color HeaderView::darkInk{27 / 255.0, 26 / 255.0, 33 / 255.0, 1};
 
+void HeaderView::eventPosted(Local& local, const AppEvent& event, double now)
+{
+    const auto celebrate = [&](double at) {
+        std::vector<double> kept;
+        for (double c : local.celebrations.peek())
+            if (now - c < 3)
+                kept.push_back(c);
+        kept.push_back(at);
+        local.celebrations.set(std::move(kept));
+    };
+    switch (event.kind()) {
+    case AppEvent::Kind::mascotPurchased: celebrate(now + 0.56); break;
+    case AppEvent::Kind::mascotEquipped: local.swapToken.set(local.swapToken.peek() + 1); break;
+    case AppEvent::Kind::achievementUnlocked:
+    case AppEvent::Kind::goldenFishCaught: celebrate(now); break;
+    default: break;
+    }
+}
+
 void HeaderView::balanceChanged(Local& local, std::int64_t old, std::int64_t balance, double now, bool justBump,
                                 const std::function<void(double, std::function<void()>)>& after)
 {
@@ -186,6 +205,14 @@ View HeaderView::body(Ctx& cx, Local& local) const
     scene.culprit = HeaderText::culprit(state.mood, compact, shopTab, model->metrics().processes().topCPU);
     scene.pickups = pickupsOverride ? *pickupsOverride : local.pickups.get();
     scene.fish = fishOverride;
+    scene.celebrations = local.celebrations.get();
+    scene.swapToken = local.swapToken.get();
+    if (!local.bus) {
+        local.bus = &model->events();
+        Local* heard = &local;
+        local.subscription = local.bus->subscribe(
+            [heard](const AppEvent& event) { eventPosted(*heard, event, Date::now().secondsSinceReferenceDate()); });
+    }
 
     Children layers;
     layers.add(View(scene).frame(std::nullopt, height));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Events/EventBus.h"
 #include "Core/Runtime/Lifetime.h"
 #include "Core/Runtime/Observable.h"
 #include "Platform/Graphics/Color.h"
@@ -34,7 +35,21 @@ struct HeaderView {
         Observable<std::optional<std::int64_t>> heldBalance;
         Observable<std::vector<double>> pickups;
         Observable<double> pillWidth{76}; // the Fish balance pill's width, which bounds the greeting
+        Observable<std::vector<double>> celebrations;
+        Observable<int> swapToken{0};
+        // The app's events, heard one by one (an event equal to the last still counts).
+        EventBus* bus = nullptr;
+        EventBus::Token subscription{};
         Lifetime lifetime;
+
+        Local() = default;
+        Local(const Local&) = delete;
+        Local& operator=(const Local&) = delete;
+        ~Local()
+        {
+            if (bus)
+                bus->unsubscribe(subscription);
+        }
     };
 
     bool operator==(const HeaderView&) const = default;
@@ -43,6 +58,7 @@ struct HeaderView {
     // A change of the wallet's balance: a gain flies a pickup and holds the old balance for a moment (or only
     // bumps in a snapshot, under reduce motion or while a caught fish shows); `now` is wall-clock seconds since
     // the reference date, `after` runs a task later on the main loop (none: at once).
+    static void eventPosted(Local& local, const AppEvent& event, double now);
     static void balanceChanged(Local& local, std::int64_t old, std::int64_t now_, double now, bool justBump,
                                const std::function<void(double, std::function<void()>)>& after);
 };
