@@ -121,3 +121,54 @@ TEST(HeaderView, TheSubscriptionEndsWithTheHeader)
     bus.post(AppEvent::goldenFishCaught()); // must not reach the header that is gone
     SUCCEED();
 }
+
+#include "App/Model/AppModel.h"
+#include "Core/Runtime/VirtualMainLoop.h"
+#include "Metrics/Providers/MetricsFixture.h"
+
+TEST(HeaderView, AFishThatTheEconomyDoesNotPayIsCaughtForNothing)
+{
+    gfx::ensureGuiApplication();
+    VirtualMainLoop loop;
+    auto model = AppModel::snapshot(MetricsFixture::normal, loop, {});
+    int posted = 0;
+    model->events().subscribe([&posted](const AppEvent&) { ++posted; });
+    const struct {
+        std::optional<std::int64_t> spawnID;
+    } cases[] = {{std::nullopt}, {424242}}; // a demo fish; a spawn the economy does not have (none)
+    for (const auto& c : cases) {
+        GoldenFishDirector fish(loop, model->clock());
+        fish.setFrame(GoldenFishFrame{1, std::nullopt, 5, c.spawnID, 4.6});
+        const std::int64_t before = model->shop().wallet().balance();
+        HeaderView::catchFish(fish, model->shop().economy(), model->events(), 3);
+        ASSERT_TRUE(fish.frame());
+        EXPECT_EQ(fish.frame()->caughtTime, 3);
+        EXPECT_EQ(fish.frame()->reward, 0);
+        EXPECT_EQ(model->shop().wallet().balance(), before);
+    }
+    EXPECT_EQ(posted, 0);
+}
+
+TEST(HeaderView, ACaughtSpawnIsPaidAndCelebrated)
+{
+    gfx::ensureGuiApplication();
+    VirtualMainLoop loop;
+    auto model = AppModel::snapshot(MetricsFixture::normal, loop, {});
+    EconomyEngine& economy = model->shop().economy();
+    economy.setGoldenFishEnabled(true);
+    economy.spawnGoldenFish(model->clock().now());
+    const auto spawn = economy.activeGoldenFish();
+    if (!spawn)
+        GTEST_SKIP() << "the economy spawned no fish";
+    GoldenFishDirector fish(loop, model->clock());
+    fish.sync(spawn); // the director follows the economy's spawn
+    ASSERT_TRUE(fish.frame());
+    EXPECT_EQ(fish.frame()->spawnID, spawn->id);
+    int catches = 0;
+    model->events().subscribe([&catches](const AppEvent& e) { catches += e.kind() == AppEvent::Kind::goldenFishCaught; });
+    const std::int64_t before = model->shop().wallet().balance();
+    HeaderView::catchFish(fish, economy, model->events(), model->clock().now().secondsSinceReferenceDate() + 0.5);
+    EXPECT_EQ(catches, 1);
+    EXPECT_EQ(fish.frame()->reward, spawn->value);
+    EXPECT_EQ(model->shop().wallet().balance(), before + spawn->value);
+}

@@ -134,6 +134,19 @@ void HeaderView::eventPosted(Local& local, const AppEvent& event, double now)
     }
 }
 
+void HeaderView::catchFish(GoldenFishDirector& fish, EconomyEngine& economy, EventBus& events, double t)
+{
+    if (const auto& frame = fish.frame(); frame && frame->spawnID) {
+        const GoldenFishCatchResult result = economy.catchGoldenFish(*frame->spawnID);
+        if (result.outcome == GoldenFishCatchOutcome::caught) {
+            fish.caught(t, result.value);
+            events.post(AppEvent::goldenFishCaught());
+            return;
+        }
+    }
+    fish.caught(t, 0);
+}
+
 void HeaderView::balanceChanged(Local& local, std::int64_t old, std::int64_t balance, double now, bool justBump,
                                 const std::function<void(double, std::function<void()>)>& after)
 {
@@ -204,7 +217,16 @@ View HeaderView::body(Ctx& cx, Local& local) const
     scene.dropInX = nav.openAnchorX.get();
     scene.culprit = HeaderText::culprit(state.mood, compact, shopTab, model->metrics().processes().topCPU);
     scene.pickups = pickupsOverride ? *pickupsOverride : local.pickups.get();
-    scene.fish = fishOverride;
+    MainLoop* liveLoop = snapshot ? nullptr : cx.env<UIRuntimeKey>().resolvedLoop();
+    if (liveLoop && !local.fish)
+        local.fish = std::make_unique<GoldenFishDirector>(*liveLoop, model->clock());
+    scene.fish = fishOverride ? fishOverride : local.fish ? local.fish->frame() : std::nullopt;
+    if (local.fish) {
+        GoldenFishDirector* director = local.fish.get();
+        EconomyEngine* economy = &model->shop().economy();
+        EventBus* events = &model->events();
+        scene.onCatchFish = [director, economy, events](double t) { catchFish(*director, *economy, *events, t); };
+    }
     scene.celebrations = local.celebrations.get();
     scene.swapToken = local.swapToken.get();
     if (!local.bus) {
@@ -279,9 +301,19 @@ View HeaderView::body(Ctx& cx, Local& local) const
     return ZStack(Alignment::topLeading(), std::move(layers))
         .frame(std::nullopt, height)
         .clipped()
+        .onAppear([state_, economy = &model->shop().economy()] {
+            if (state_->fish)
+                state_->fish->sync(economy->activeGoldenFish());
+        })
+        .onChange(model->shop().economy().activeGoldenFish(),
+                  [state_](const std::optional<GoldenFishSpawn>&, const std::optional<GoldenFishSpawn>& spawn) {
+                      if (state_->fish)
+                          state_->fish->sync(spawn);
+                  })
         .onChange(balance, [state_, loop, lifetime, snapshot, reduceMotion](std::int64_t old, std::int64_t now) {
             const double wall = Date::now().secondsSinceReferenceDate();
-            HeaderView::balanceChanged(*state_, old, now, wall, snapshot || reduceMotion || !loop,
+            const bool caughtShown = state_->fish && state_->fish->frame() && state_->fish->frame()->caughtTime;
+            HeaderView::balanceChanged(*state_, old, now, wall, snapshot || reduceMotion || !loop || caughtShown,
                                        [loop, lifetime](double seconds, std::function<void()> task) {
                                            loop->postAfter(durationFromSeconds(seconds), Duration::zero(),
                                                            lifetime->guard(std::move(task)), TimerClock::bootTime);

@@ -5,11 +5,13 @@
 #include "Core/Runtime/Observable.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Views/View.h"
+#include "Shop/State/EconomyEngine.h"
 #include "UI/Screens/Header/GoldenFish.h"
 #include "UI/Screens/Header/SkyConditions.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,6 +39,8 @@ struct HeaderView {
         Observable<double> pillWidth{76}; // the Fish balance pill's width, which bounds the greeting
         Observable<std::vector<double>> celebrations;
         Observable<int> swapToken{0};
+        // The golden fish in the sky, kept in step with the economy (live only).
+        std::unique_ptr<GoldenFishDirector> fish;
         // The app's events, heard one by one (an event equal to the last still counts).
         EventBus* bus = nullptr;
         EventBus::Token subscription{};
@@ -59,6 +63,9 @@ struct HeaderView {
     // bumps in a snapshot, under reduce motion or while a caught fish shows); `now` is wall-clock seconds since
     // the reference date, `after` runs a task later on the main loop (none: at once).
     static void eventPosted(Local& local, const AppEvent& event, double now);
+    // A tap that hit the golden fish at `t` (seconds since the reference date): the economy pays a live spawn
+    // and the catch is celebrated; anything else (no spawn id, missed, capped) shows a catch worth nothing.
+    static void catchFish(GoldenFishDirector& fish, EconomyEngine& economy, EventBus& events, double t);
     static void balanceChanged(Local& local, std::int64_t old, std::int64_t now_, double now, bool justBump,
                                const std::function<void(double, std::function<void()>)>& after);
 };
