@@ -5,6 +5,7 @@
 #include "UI/Snapshots/GlyphsSheet.h"
 #include "UI/Snapshots/RingsSheet.h"
 #include "UI/Snapshots/FormsSheet.h"
+#include "UI/Snapshots/HeaderScenes.h"
 #include "UI/Snapshots/HistoryChartSheet.h"
 #include "UI/Snapshots/BarsSheet.h"
 #include "UI/Snapshots/CardsButtonsSheet.h"
@@ -31,6 +32,7 @@ std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
 {
     SkyPerfProbe::runIfRequested(context.model);
     std::vector<SnapshotScene> all = scenes();
+    std::ranges::move(HeaderScenes::scenes(), std::back_inserter(all));
     std::ranges::move(OverviewScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(OverviewDragScenes::scenes(), std::back_inserter(all));
     std::ranges::move(PanelSheets::scenes(context.model), std::back_inserter(all));

@@ -9,7 +9,10 @@
 #include "Platform/Views/Ctx.h"
 #include "Platform/Views/EnvironmentKeys.h"
 #include "Platform/Views/Graphic.h"
+#include "UI/DesignSystem/HeroClock.h"
 #include "UI/DesignSystem/ProcessIconCache.h"
+#include "UI/DesignSystem/UIRuntime.h"
+#include "UI/Screens/Header/SkyLiveView.h"
 #include "UI/Screens/AppModelKey.h"
 
 #include <cctype>
@@ -116,8 +119,27 @@ View SkyScene::body(Ctx& cx) const
     AppModel* model = cx.env<AppModelKey>();
     const std::string summary = accessibilitySummary();
 
-    // The live layers come with the live sky; until then every sky is a still one, at the capture's moment
-    // when no other is given.
+    // Live, the layers move by themselves; frozen or in a capture it is one painted moment.
+    if (!frozen && !cx.env<IsSnapshotKey>() && !HeroClock::capturing && cx.env<UIRuntimeKey>().resolvedLoop()) {
+        SkyLiveInput input;
+        input.conditions = conditions;
+        input.mascot = mascot;
+        input.mood = mood;
+        input.accessories = accessories;
+        input.loadBand = loadBand;
+        input.fish = fish;
+        input.pickups = pickups;
+        input.celebrations = celebrations;
+        input.reduceMotion = reduceMotion;
+        input.swapToken = swapToken;
+        input.swapFrom = swapFrom;
+        input.dropInX = dropInX;
+        input.culprit = culprit;
+        return View(SkyLiveView{.input = std::move(input), .controller = nullptr})
+            .accessibilityElement()
+            .accessibilityLabel(summary)
+            .accessibilityAddTraits(AccessibilityTraits::isImage);
+    }
     const Frozen moment = frozen ? *frozen : snapshotMoment;
     // The runner's frame and the culprit's icon come from main-thread caches, so they are fetched here, not
     // in the drawing, which may run on the drawing thread.

@@ -14,6 +14,7 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Header/HeaderView.h"
 #include "UI/Screens/Header/SkyWeatherProbeView.h"
 #include "UI/Screens/Processes/ProcessesScreen.h"
 #include "UI/Screens/Root/PanelBackground.h"

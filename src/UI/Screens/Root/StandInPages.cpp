@@ -67,11 +67,6 @@ View OverviewTab::body(Ctx& cx, Local& local) const
     return ZStack(Alignment::top(), {page});
 }
 
-View HeaderView::body(Ctx&) const
-{
-    return Shape::rect().fill(gfx::Color{0, 0, 0, 0}).frame(std::nullopt, compact ? 56.0 : 128.0).allowsHitTesting(false);
-}
-
 void OnboardingView::finish(AppModel& model)
 {
     model.settings().general.hasCompletedOnboarding.set(true);

@@ -31,12 +31,6 @@ struct OverviewTab {
     views::View body(views::Ctx& cx, Local& local) const;
 };
 
-struct HeaderView {
-    bool compact = false;
-    bool operator==(const HeaderView&) const = default;
-    views::View body(views::Ctx& cx) const;
-};
-
 struct OnboardingView {
     bool operator==(const OnboardingView&) const = default;
     // Continue: the first-run flow counts as done and the welcome gift it held back is granted.

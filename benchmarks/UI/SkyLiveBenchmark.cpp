@@ -1,0 +1,67 @@
+// The live header sky on screen: one frame of an installed sky, 376 × 128 pt at 2x, drawn from its layers as
+// the panel draws it (targets: day-calm ≤ 2.5 ms, night-storm ≤ 4 ms, a two-stack crossfade ≤ 6 ms).
+
+#include "App/Model/AppModel.h"
+#include "Core/Runtime/VirtualMainLoop.h"
+#include "Core/Util/RasterLock.h"
+#include "Metrics/Providers/MetricsFixture.h"
+#include "Platform/Graphics/DrawingThread.h"
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Layers/LayerHost.h"
+#include "Platform/Layers/MediaClock.h"
+#include "UI/Screens/Header/SkyLiveView.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace qelvane;
+
+namespace {
+
+enum class Sky { dayCalm, nightStorm, crossfade };
+
+void BM_SkyLiveFrame(benchmark::State& state)
+{
+    gfx::ensureGuiApplication();
+    gfx::installDrawingThread();
+    VirtualMainLoop loop;
+    auto model = AppModel::snapshot(MetricsFixture::normal, loop, {});
+    auto clock = std::make_shared<layers::ManualMediaClock>(100);
+    layers::LayerHost host(loop, clock);
+    host.setBackingScale(2);
+    RendererRunnerFrames frames(model->renderer());
+    SkyLiveNSView view(host, loop, &frames);
+    const auto sky = static_cast<Sky>(state.range(0));
+    SkyLiveInput input;
+    input.conditions = SkyConditions::preset(sky == Sky::dayCalm ? SkyPhase::day : SkyPhase::night,
+                                             sky == Sky::dayCalm ? SkyConditions::Preset::calm
+                                                                 : SkyConditions::Preset::storm)
+                           .forLiveSky();
+    input.conditions.load = 0.5;
+    input.conditions.cyclesPerSecond = 2;
+    view.apply(input);
+    view.layout({376, 128});
+    if (sky == Sky::crossfade) {
+        input.conditions = SkyConditions::preset(SkyPhase::day, SkyConditions::Preset::rain).forLiveSky();
+        view.apply(input);
+        for (int i = 0; i < 4000 && view.isStaging(); ++i) {
+            clock->advance(0.001);
+            loop.advanceBy(std::chrono::milliseconds(1));
+        }
+    }
+    int i = 0;
+    for (auto _ : state) {
+        clock->advance(1.0 / 60);
+        RasterLock::draw([&] {
+            auto image = gfx::Image::createForPoints({376, 128}, 2);
+            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+            host.render(canvas);
+        });
+        if (sky == Sky::crossfade && ++i % 60 == 0)
+            clock->advance(-1); // stay inside the 2.5 s fade
+    }
+    state.counters["stacks"] = static_cast<double>(view.stacks().size());
+}
+BENCHMARK(BM_SkyLiveFrame)->ArgName("sky")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace

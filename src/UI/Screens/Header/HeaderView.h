@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Core/Events/EventBus.h"
+#include "Core/Runtime/Lifetime.h"
+#include "Core/Runtime/Observable.h"
+#include "Platform/Graphics/Color.h"
+#include "Platform/Views/View.h"
+#include "Shop/State/EconomyEngine.h"
+#include "UI/Screens/Header/GoldenFish.h"
+#include "UI/Screens/Header/SkyConditions.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qelvane {
+
+// The panel's header above the tabs: the sky of the shown mascot under the live conditions, 128 pt high,
+// 56 when compact, and in the full header a scrim with the greeting and the mood line. Live the sky moves;
+// in a capture it is the painted still moment and greets "Orwen".
+struct HeaderView {
+    bool compact = false;
+    // Fixed inputs of snapshot scenes: the sky (no real weather folded in), a golden fish, pickup times.
+    std::optional<SkyConditions> conditionsOverride{};
+    std::optional<GoldenFishFrame> fishOverride{};
+    std::optional<std::vector<double>> pickupsOverride{};
+    // Header text on a light sky.
+    static const gfx::Color darkInk;
+    // How long a Fish pickup holds the old balance before the pill bumps.
+    static constexpr double pickupHoldSeconds = 1.1;
+
+    // The header's own state, for as long as it is shown.
+    struct Local {
+        Observable<int> coinBump{0};
+        Observable<std::optional<std::int64_t>> heldBalance;
+        Observable<std::vector<double>> pickups;
+        Observable<double> pillWidth{76}; // the Fish balance pill's width, which bounds the greeting
+        Observable<std::vector<double>> celebrations;
+        Observable<int> swapToken{0};
+        // The golden fish in the sky, kept in step with the economy (live only).
+        std::unique_ptr<GoldenFishDirector> fish;
+        // The app's events, heard one by one (an event equal to the last still counts).
+        EventBus* bus = nullptr;
+        EventBus::Token subscription{};
+        Lifetime lifetime;
+
+        Local() = default;
+        Local(const Local&) = delete;
+        Local& operator=(const Local&) = delete;
+        ~Local()
+        {
+            if (bus)
+                bus->unsubscribe(subscription);
+        }
+    };
+
+    bool operator==(const HeaderView&) const = default;
+    views::View body(views::Ctx& cx, Local& local) const;
+
+    // A change of the wallet's balance: a gain flies a pickup and holds the old balance for a moment (or only
+    // bumps in a snapshot, under reduce motion or while a caught fish shows); `now` is wall-clock seconds since
+    // the reference date, `after` runs a task later on the main loop (none: at once).
+    static void eventPosted(Local& local, const AppEvent& event, double now);
+    // A tap that hit the golden fish at `t` (seconds since the reference date): the economy pays a live spawn
+    // and the catch is celebrated; anything else (no spawn id, missed, capped) shows a catch worth nothing.
+    static void catchFish(GoldenFishDirector& fish, EconomyEngine& economy, EventBus& events, double t);
+    static void balanceChanged(Local& local, std::int64_t old, std::int64_t now_, double now, bool justBump,
+                               const std::function<void(double, std::function<void()>)>& after);
+};
+
+} // namespace qelvane

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Core/Identifiers/MascotID.h"
+#include "Core/Runtime/Lifetime.h"
+#include "Core/Runtime/MainLoop.h"
+#include "Mascot/Model/MascotAccessories.h"
+#include "Mascot/Model/MascotMood.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/Layers/Layer.h"
+#include "UI/Screens/Header/SkyLiveStack.h"
+#include "UI/Screens/Header/SkyPainter.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qelvane {
+
+class MascotRenderer;
+struct SkyLiveInput;
+
+// What the runner shows: a mascot in a mood with accessories at a load band.
+struct SkyRunnerTarget {
+    MascotID id;
+    MascotMood mood = MascotMood::running;
+    MascotAccessories accessories;
+    std::uint8_t band = 0;
+    bool operator==(const SkyRunnerTarget&) const = default;
+};
+
+// Where the runner's colour frames (44 pt high) come from; the live one is the shared MascotRenderer.
+class SkyRunnerFrames {
+public:
+    virtual ~SkyRunnerFrames() = default;
+    virtual std::vector<gfx::Image> frames(const SkyRunnerTarget& target) = 0;
+    // The in-between frames of a mood change of the same mascot; empty when it has none.
+    virtual std::vector<gfx::Image> transitionFrames(const SkyRunnerTarget& target, MascotMood from) = 0;
+    // The frames can be had without rendering now (and, for a mood change of the shown mascot that has
+    // in-between frames, those too).
+    virtual bool ready(const SkyRunnerTarget& target, const std::optional<SkyRunnerTarget>& shown,
+                       bool reduceMotion) = 0;
+    virtual void prewarm(const SkyRunnerTarget& target) = 0;
+    virtual void prewarmTransition(const SkyRunnerTarget& target, MascotMood from) = 0;
+};
+
+// SkyRunnerFrames from the renderer's cache and prewarming.
+class RendererRunnerFrames final : public SkyRunnerFrames {
+public:
+    explicit RendererRunnerFrames(MascotRenderer& renderer) : m_renderer(renderer) {}
+    std::vector<gfx::Image> frames(const SkyRunnerTarget& target) override;
+    std::vector<gfx::Image> transitionFrames(const SkyRunnerTarget& target, MascotMood from) override;
+    bool ready(const SkyRunnerTarget& target, const std::optional<SkyRunnerTarget>& shown, bool reduceMotion) override;
+    void prewarm(const SkyRunnerTarget& target) override;
+    void prewarmTransition(const SkyRunnerTarget& target, MascotMood from) override;
+
+private:
+    MascotRenderer& m_renderer;
+};
+
+// The mascot running in the live sky: its colour frames as a looping flip-book with a shadow under its feet,
+// a tint wash masked by the same frames, and speed lines behind it. New frames that are still being prepared
+// are awaited (polled every 40 ms, at most 2 s) while the old ones keep running; the running cycle's phase
+// carries over between running moods. Main thread only.
+class SkyLiveRunner {
+public:
+    static constexpr double colorHeight = 44;
+
+    SkyLiveRunner(MainLoop& loop, std::function<double()> mediaNow, SkyRunnerFrames* frames);
+
+    // After each rebuild of the view's stacks: joins `host`, re-places everything for the painter and fetches
+    // the frames at once.
+    void install(const std::shared_ptr<layers::Layer>& host, const std::shared_ptr<layers::Layer>& fx,
+                 const SkyPainter& painter, const SkyLiveInput& input, double now);
+    void update(const SkyLiveInput& input, const std::optional<SkyPainter>& painter, double now);
+    void setTint(const SkyLiveStack::Tint& tint, double duration);
+    void ensureSpeedLines();
+    void gaitBeat(double at, const SkyPainter& painter);
+
+    // Takes `layer` out of its superlayer after `after` seconds (at once when the wait is cut short).
+    static void remove(MainLoop& loop, std::shared_ptr<layers::Layer> layer, double after);
+
+    double feetY() const;
+    double centerX() const;
+    double phaseAt(double now) const;
+
+    gfx::Rect hitRect{};
+    gfx::Size spriteSize{};
+    double rate = 0;
+    double loopStart = 0;
+    double loopPhase = 0.3;
+    std::optional<SkyRunnerTarget> shown;
+    std::vector<gfx::Image> frames;
+    std::optional<SkyPainter> painter;
+    const std::shared_ptr<layers::Layer> group;
+    const std::shared_ptr<layers::Layer> body;
+    const std::shared_ptr<layers::Layer> sprite;
+    const std::shared_ptr<layers::Layer> tint;
+    const std::shared_ptr<layers::Layer> tintMask;
+    const std::shared_ptr<layers::Layer> shadow;
+    const std::shared_ptr<layers::Layer> speedLines;
+    std::vector<std::shared_ptr<layers::Layer>> speedLineLayers;
+    bool isWaiting() const { return m_waiting.isActive(); }
+    double waitingSince() const;
+
+private:
+    void layoutSprite(const gfx::Image& image);
+    void runLoop(double rate, double phase, double begin);
+    void waitForFrames(const SkyLiveInput& input, const std::optional<SkyPainter>& painter);
+    void poll();
+
+    MainLoop& m_loop;
+    std::function<double()> m_now;
+    SkyRunnerFrames* m_frames;
+    std::weak_ptr<layers::Layer> m_host;
+    std::weak_ptr<layers::Layer> m_fx;
+    ScopedTimer m_waiting;
+    struct WaitingInput;
+    std::shared_ptr<WaitingInput> m_waitingInput;
+    bool m_bypassReadiness = false;
+    Lifetime m_lifetime;
+};
+
+} // namespace qelvane

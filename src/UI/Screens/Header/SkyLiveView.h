@@ -1,0 +1,230 @@
+#pragma once
+
+#include "Core/Identifiers/MascotID.h"
+#include "Core/Runtime/Lifetime.h"
+#include "Core/Runtime/MainLoop.h"
+#include "Mascot/Model/MascotAccessories.h"
+#include "Mascot/Model/MascotMood.h"
+#include "Platform/Layers/LayerHost.h"
+#include "Platform/Views/View.h"
+#include "UI/Screens/Header/GoldenFish.h"
+#include "UI/Screens/Header/SkyConditions.h"
+#include "UI/Screens/Header/SkyLiveRunner.h"
+#include "UI/Screens/Header/SkyLiveStack.h"
+#include "UI/Screens/Header/SkyScene.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qelvane {
+
+// Everything the live sky shows, compared member by member.
+struct SkyLiveInput {
+    SkyConditions conditions;
+    MascotID mascot = "cat";
+    MascotMood mood = MascotMood::running;
+    MascotAccessories accessories;
+    std::uint8_t loadBand = 0;
+    std::optional<GoldenFishFrame> fish;
+    std::vector<double> pickups;
+    std::vector<double> celebrations;
+    bool reduceMotion = false;
+    int swapToken = 0;
+    std::optional<MascotID> swapFrom;
+    std::optional<double> dropInX;
+    std::optional<SkyCulprit> culprit;
+
+    bool operator==(const SkyLiveInput&) const = default;
+};
+
+// A position growing at `rate` points per second from `base` at media time `baseTime`.
+struct SkyClock {
+    double base = 0;
+    double baseTime = 0;
+    double rate = 0;
+
+    double at(double t) const { return base + rate * (t - baseTime); }
+    // Continues from where it stands at `t`, at a new rate: positions never jump.
+    void rebase(double t, double newRate)
+    {
+        base = at(t);
+        baseTime = t;
+        rate = newRate;
+    }
+    bool operator==(const SkyClock&) const = default;
+};
+
+namespace SkyTime {
+// Gives `layer` a new speed at media time `now` without a jump in its local time; a speed that is negative or
+// not a number counts as 0, and an equal speed changes nothing.
+void retime(layers::Layer& layer, double speed, double now);
+} // namespace SkyTime
+
+class SkyLiveNSView;
+
+// The sky scene's weak link to its live view.
+struct SkyLiveController {
+    std::weak_ptr<SkyLiveNSView> view;
+};
+
+// The live header sky: layer stacks built from each new input (synchronously for a new size, else over many
+// main-loop turns), crossfaded into one another, and moved only through layer time bases. Its own root
+// layer lives under the host's root; the host's size reaches `layout`. Timers run on the loop's boot-time
+// clock and are guarded by the view's lifetime. Main thread only.
+class SkyLiveNSView : public std::enable_shared_from_this<SkyLiveNSView> {
+public:
+    // `frames`: where the runner's frames come from (none: no runner).
+    SkyLiveNSView(layers::LayerHost& host, MainLoop& loop, SkyRunnerFrames* frames);
+    ~SkyLiveNSView();
+    SkyLiveNSView(const SkyLiveNSView&) = delete;
+    SkyLiveNSView& operator=(const SkyLiveNSView&) = delete;
+
+    void apply(const SkyLiveInput& input);
+    void layout(gfx::Size bounds);
+    // The panel opened (true) or closed (false) around the view.
+    void setInWindow(bool inWindow);
+
+    // The log's words for a key: "dusk overcast 0.35".
+    static std::string describe(const SkyLiveStack::Key& key);
+    // Old-size art of at most this many bytes is kept for a return to that size.
+    static constexpr std::uint64_t keptArtLimit = 4718592;
+    static std::uint64_t artBytes(const SkyRaster::Art& art);
+    static bool keepsArt(std::uint64_t bytes) { return bytes <= keptArtLimit; }
+    // Ground speed the input asks for, points per second.
+    static double targetSpeed(const SkyLiveInput& input);
+    // Starts a strip in phase with the ground clock at `groundPosition` points, its layer at the ground's rate.
+    static void armScroller(const SkyLiveStack::Scroller& scroller, double groundPosition, double groundRate,
+                            double now);
+    // The shear of a lean of `degrees` (m21 = −tan).
+    static gfx::AffineTransform shear(double degrees);
+
+    // For QA and tests.
+    const std::vector<std::shared_ptr<SkyLiveStack>>& stacks() const { return m_stacks; }
+    gfx::Size renderedSize() const { return m_renderedSize; }
+    std::optional<SkyLiveStack::Key> targetKey() const;
+    bool isStaging() const { return m_staging.has_value(); }
+    bool hasOtherSizeArt() const { return m_otherSizeArt.has_value(); }
+    bool isEasing() const { return m_easeTask.isActive(); }
+    const std::optional<SkyLiveInput>& input() const { return m_input; }
+    double speed() const { return m_speed; }
+    double breezy() const { return m_breezy; }
+    const SkyClock& groundClock() const { return m_ground; }
+    const SkyClock& cloudClock() const { return m_clouds; }
+    const SkyClock& windClock() const { return m_wind; }
+    double lastGaitBeat() const { return m_lastGaitBeat; }
+    int gaitBeats() const { return m_gaitBeats; }
+    int builds() const { return m_builds; }
+    const std::shared_ptr<layers::Layer>& layer() const { return m_layer; }
+    const std::shared_ptr<layers::Layer>& windHost() const { return m_windHost; }
+    const std::shared_ptr<layers::Layer>& runnerHost() const { return m_runnerHost; }
+    const std::shared_ptr<layers::Layer>& dim() const { return m_dim; }
+    const std::shared_ptr<layers::Layer>& fxHost() const { return m_fxHost; }
+    const std::shared_ptr<layers::Layer>& chargingSpark() const { return m_charging; }
+    SkyLiveRunner& runner() { return m_runner; }
+    const std::shared_ptr<layers::Layer>& fadeMask() const { return m_fadeMask; }
+
+    // One step of the ground and breeze ease; true while it must go on.
+    bool easeStep();
+
+private:
+    double now() const { return m_host.mediaTime(); }
+    SkyLiveStack::Key keyOf(const SkyConditions& conditions) const;
+    void rebuild(gfx::Size size, bool animated);
+    void pushStack(const SkyConditions& conditions, bool animated, double now);
+    void install(std::shared_ptr<SkyLiveStack> stack, bool animated, double now);
+    void removeStack(const SkyLiveStack& stack);
+    void retarget(double now, bool force);
+    void applyMotion(double now, bool easing);
+    void applyMotionTo(SkyLiveStack& stack, double now, bool easing);
+    void arm(SkyLiveStack& stack, double now);
+    void gaitBeat(const std::optional<SkyLiveInput>& old, const SkyLiveInput& input, double now);
+    void updateDim(const SkyConditions& conditions);
+    void placeHosts(gfx::Size size);
+    void buildWind(double now);
+    void recolorWind(const SkyLiveStack::Tint& wind, double duration);
+    void updateCharging(const SkyLiveInput& input);
+    void scheduleResize();
+
+    layers::LayerHost& m_host;
+    MainLoop& m_loop;
+    std::shared_ptr<layers::Layer> m_layer; // the view's own layer, masked by fadeMask
+    std::shared_ptr<layers::Layer> m_scene;
+    std::shared_ptr<layers::Layer> m_backHost;
+    std::shared_ptr<layers::Layer> m_runnerHost;
+    std::shared_ptr<layers::Layer> m_frontHost;
+    std::shared_ptr<layers::Layer> m_windHost;
+    std::shared_ptr<layers::Layer> m_fxHost;
+    std::shared_ptr<layers::Layer> m_dim;
+    std::shared_ptr<layers::Layer> m_fadeMask;
+
+    std::vector<std::shared_ptr<SkyLiveStack>> m_stacks;
+    struct Staging {
+        SkyLiveStack::Key key;
+        std::shared_ptr<SkyRaster::Staged> task;
+    };
+    std::optional<Staging> m_staging;
+    struct OtherSizeArt {
+        SkyLiveStack::Key key;
+        SkyRaster::Art images;
+        double arc = 0;
+    };
+    std::optional<OtherSizeArt> m_otherSizeArt;
+    ScopedTimer m_artRelease;
+    ScopedTimer m_resizeWork;
+    gfx::Size m_renderedSize{0, 0};
+    double m_lastBoundsHeight = 0;
+    gfx::Size m_bounds{0, 0};
+    std::optional<SkyLiveInput> m_input;
+    bool m_opened = false;
+    bool m_inWindow = true;
+    std::set<double> m_lastCelebrations;
+    std::set<double> m_lastPickups;
+
+    SkyClock m_ground;
+    SkyClock m_clouds;
+    SkyClock m_wind;
+    double m_speed = 0;
+    double m_breezy = 0;
+    double m_realWind = 0;
+    ScopedTimer m_easeTask;
+    struct WindStreak {
+        std::shared_ptr<layers::Layer> layer;
+        double factor = 0;
+        double offset = 0;
+    };
+    std::vector<WindStreak> m_windStreaks;
+    std::shared_ptr<layers::Layer> m_charging;
+    SkyLiveRunner m_runner;
+    double m_lastGaitBeat = 0;
+    int m_gaitBeats = 0;
+    int m_builds = 0;
+
+    Lifetime m_lifetime;
+};
+
+// The live sky as a view: one layer host and one SkyLiveNSView in per-view state, made on the first
+// evaluation on the UIRuntime's loop and media clock, told every input; appearing and disappearing stand for
+// the panel opening and closing. Without a main loop it draws nothing.
+struct SkyLiveView {
+    SkyLiveInput input;
+    std::shared_ptr<SkyLiveController> controller;
+
+    bool operator==(const SkyLiveView& other) const { return input == other.input && controller == other.controller; }
+
+    struct Local {
+        std::shared_ptr<layers::LayerHost> host;
+        std::shared_ptr<SkyLiveNSView> view;
+        std::unique_ptr<RendererRunnerFrames> frames;
+        Local() = default;
+        Local(const Local&) = delete;
+        Local& operator=(const Local&) = delete;
+        ~Local();
+    };
+    views::View body(views::Ctx& cx, Local& local) const;
+};
+
+} // namespace qelvane
