@@ -253,7 +253,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
                 HeaderText::greeting(fields.hour, fields.minute, name, weather, W, weatherGreetingWidth);
             Children block;
             block.add(withTextShadows(Text(line).font(Theme::Typography::greeting()).tracking(-0.2).fixedSize(), light, halo));
-            const bool whatsNew = model->updates().get().whatsNew.has_value();
+            const bool whatsNew = model->updates().whatsNew().has_value();
             if (model->settings().mascot.showMoodLine.get() && !whatsNew) {
                 const MetricsSnapshot sample = model->metrics().snapshot();
                 std::string mood;
