@@ -58,11 +58,12 @@ bool ShadowCache::drawShapeShadow(gfx::Canvas& canvas, const Node& node, const g
     const Size drawn = it->image.sizePoints();
     const Rect at{offset.x - pad, offset.y - pad, drawn.width, drawn.height};
     // A blurred shadow turned by a few degrees (a jiggling card) looks the same upright about its centre,
-    // and upright on whole device pixels it is copied instead of resampled.
+    // and upright on whole device pixels it is copied instead of resampled. A stroke's glow hugs its thin
+    // line, so it turns with it.
     const gfx::AffineTransform user = canvas.transform();
     const double turn = std::atan2(user.b, user.a);
     const std::optional<gfx::AffineTransform> back = user.inverted();
-    if (turn != 0 && std::abs(turn) < kUprightTurn && back) {
+    if (!it->key.stroke && turn != 0 && std::abs(turn) < kUprightTurn && back) {
         const gfx::AffineTransform device = canvas.userToDeviceTransform();
         const double toDevice = device.averageScale() / user.averageScale(); // device pixels per canvas point
         const Point centre = device.map({at.x + at.width / 2, at.y + at.height / 2});

@@ -205,6 +205,28 @@ TEST(Drawing, StrokedShapesShadowsAreBlurredOnceAndMatchAFreshBlur) {
     }
 }
 
+TEST(Drawing, ACachedStrokeGlowTurnsWithItsStroke) {
+    // A glow hugs its thin line: a card jiggling by a degree or two keeps its ring's glow on the ring.
+    const View ring = Shape::roundedRect(10).strokeBorder(kRed, 2).frame(240, 120);
+    const View group = ZStack({ring, Shape::rect().fill(gfx::Color::clear()).frame(1, 1)}).frame(240, 120);
+    for (const double degrees : {1.5, -1.0}) {
+        const auto shadowed = [&](const View& v) {
+            Host host(v.shadow(gfx::Color{0, 0, 1, 0.6}, 6).rotationEffect(degrees * M_PI / 180).padding(24));
+            host.update(Proposal{});
+            auto img = gfx::Image::createForPoints({288, 168}, 2);
+            gfx::RasterCanvas canvas(*img, gfx::CanvasOrientation::yDown);
+            host.draw(canvas);
+            return img;
+        };
+        const auto cached = shadowed(ring), turned = shadowed(group);
+        int worst = 0;
+        for (int y = 0; y < cached->heightPx(); ++y)
+            for (int x = 0; x < cached->widthPx(); ++x)
+                worst = std::max(worst, std::abs(cached->premultipliedPixel(x, y).a - turned->premultipliedPixel(x, y).a));
+        EXPECT_LE(worst, 6) << degrees << " degrees (of 255)";
+    }
+}
+
 TEST(Drawing, AStrokedShapesShadowIsBlurredAgainWhenTheStrokeChanges) {
     const auto ring = [](double width) {
         return Shape::roundedRect(6).strokeBorder(kRed, width).frame(50, 24).shadow(gfx::Color::black(), 6).padding(20);
