@@ -10,20 +10,26 @@ namespace qelvane::views {
 bool ShadowCache::drawShapeShadow(gfx::Canvas& canvas, const Node& node, const gfx::Color& color, double radius,
                                   Point offset) {
     // Look through wrappers that give the shape exactly their own bounds (a frame).
-    const Node* shapeNode = &node;
-    while (!shapeFillOf(shapeNode->desc()) && shapeNode->children().size() == 1 &&
-           shapeNode->child(0)->frame() == rectOf({}, node.size()))
-        shapeNode = shapeNode->child(0);
-    const auto fill = shapeFillOf(shapeNode->desc());
-    if (!fill || node.size().width <= 0 || node.size().height <= 0) return false;
-    const double scale = canvas.userToDeviceTransform().averageScale();
     const Rect bounds = rectOf({}, node.size());
-    Key key{*fill->shape, node.size(), fill->style->resolve(bounds, shapeNode->env()), color, radius, scale};
+    const auto isShape = [&](const Node* n) { return shapeFillOf(n->desc()) || shapeStrokeOf(n->desc(), bounds); };
+    const Node* shapeNode = &node;
+    while (!isShape(shapeNode) && shapeNode->children().size() == 1 && shapeNode->child(0)->frame() == bounds)
+        shapeNode = shapeNode->child(0);
+    if (node.size().width <= 0 || node.size().height <= 0) return false;
+    const auto fill = shapeFillOf(shapeNode->desc());
+    // A stroke whose colour or trim is animating is drawn as it is presented, not from the cache.
+    const auto stroke = fill || shapeNode->hasAnimations() ? std::nullopt : shapeStrokeOf(shapeNode->desc(), bounds);
+    if (!fill && !stroke) return false;
+    const double scale = canvas.userToDeviceTransform().averageScale();
+    const Style& style = fill ? *fill->style : *stroke->style;
+    Key key{fill ? *fill->shape : Shape{}, node.size(), style.resolve(bounds, shapeNode->env()), color, radius, scale,
+            stroke ? stroke->path : gfx::Path{}, stroke ? std::optional(stroke->stroke) : std::nullopt};
 
     auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.key == key; });
     if (it == m_entries.end()) {
         ++m_misses;
-        const double pad = std::ceil(radius * 2 + 2);
+        // A centred stroke reaches half its width (and a mitre more) beyond the shape.
+        const double pad = std::ceil(radius * 2 + 2 + (stroke ? stroke->stroke.width * 2 : 0));
         // The shape goes in the left half and its shadow is thrown a whole number of pixels
         // into the right half, which is all that is kept.
         const double cell = bounds.width + 2 * pad;
@@ -34,7 +40,10 @@ bool ShadowCache::drawShapeShadow(gfx::Canvas& canvas, const Node& node, const g
             gfx::RasterCanvas rc(*sheet, gfx::CanvasOrientation::yDown);
             rc.setShadow({{static_cast<double>(shiftPx), 0}, radius * scale, color});
             rc.translate(pad, pad);
-            rc.fillPath(fill->shape->pathIn(bounds), key.fill);
+            if (stroke)
+                rc.strokePath(stroke->path, key.fill, stroke->stroke);
+            else
+                rc.fillPath(fill->shape->pathIn(bounds), key.fill);
         }
         gfx::Image image = sheet->cropped(shiftPx, 0, sheet->widthPx() - shiftPx, sheet->heightPx());
         if (image.isNull()) return false;
@@ -49,11 +58,12 @@ bool ShadowCache::drawShapeShadow(gfx::Canvas& canvas, const Node& node, const g
     const Size drawn = it->image.sizePoints();
     const Rect at{offset.x - pad, offset.y - pad, drawn.width, drawn.height};
     // A blurred shadow turned by a few degrees (a jiggling card) looks the same upright about its centre,
-    // and upright on whole device pixels it is copied instead of resampled.
+    // and upright on whole device pixels it is copied instead of resampled. A stroke's glow hugs its thin
+    // line, so it turns with it.
     const gfx::AffineTransform user = canvas.transform();
     const double turn = std::atan2(user.b, user.a);
     const std::optional<gfx::AffineTransform> back = user.inverted();
-    if (turn != 0 && std::abs(turn) < kUprightTurn && back) {
+    if (!it->key.stroke && turn != 0 && std::abs(turn) < kUprightTurn && back) {
         const gfx::AffineTransform device = canvas.userToDeviceTransform();
         const double toDevice = device.averageScale() / user.averageScale(); // device pixels per canvas point
         const Point centre = device.map({at.x + at.width / 2, at.y + at.height / 2});

@@ -5,17 +5,18 @@
 #include "Platform/Views/Shape.h"
 
 #include <list>
+#include <optional>
 
 namespace qelvane::views {
 
 class Node;
 
-// Blurred shadows of plain shape fills, rendered once per shape, size, fill, shadow and
-// scale, and then drawn as images: cards repaint without blurring again.
+// Blurred shadows of plain shape fills and strokes, rendered once per shape, size, stroke,
+// paint, shadow and scale, and then drawn as images: cards repaint without blurring again.
 class ShadowCache {
 public:
-    // Draws the shadow of `node` (in its own space) when it is a plain shape fill; returns
-    // false, drawing nothing, for any other content.
+    // Draws the shadow of `node` (in its own space) when it is a plain shape fill or a shape
+    // stroke at rest; returns false, drawing nothing, for any other content.
     bool drawShapeShadow(gfx::Canvas& canvas, const Node& node, const gfx::Color& color, double radius,
                          Point offset);
     std::size_t size() const { return m_entries.size(); }
@@ -29,6 +30,8 @@ private:
         gfx::Color color;
         double radius;
         double scale;
+        gfx::Path outline; // a stroke's outline as stroked (empty for fills)
+        std::optional<gfx::StrokeStyle> stroke;
         bool operator==(const Key&) const = default;
     };
     struct Entry {

@@ -54,20 +54,8 @@ public:
             cx.canvas().fillPath(m_shape.pathIn(bounds), paint);
             return;
         }
-        const double half = m_paint == Paint::strokeBorder ? m_stroke.width / 2 : 0;
-        const gfx::Path path = m_shape.inset(half).pathIn(bounds);
-        gfx::StrokeStyle stroke = m_stroke;
         const AnimatableVector trim = presentedOr(node, AnimationSlot::effect, vec(m_shape.trimFrom(), m_shape.trimTo()));
-        const double from = trim.v[0], to = trim.v[1];
-        if (from > 0 || to < 1) {
-            if (to <= from) return;
-            // A trim is one dash: the visible span, then a gap longer than the whole outline.
-            const double len = pathLength(path);
-            const double on = len * (to - from);
-            stroke.dashes = {on, len + 1};
-            stroke.dashPhase = on + len + 1 - len * from;
-        }
-        cx.canvas().strokePath(path, paint, stroke);
+        if (auto s = strokeIn(bounds, trim.v[0], trim.v[1])) cx.canvas().strokePath(s->path, paint, s->stroke);
     }
 
     std::optional<ShapeFill> asFill() const {
@@ -75,7 +63,27 @@ public:
         return ShapeFill{&m_shape, &m_style};
     }
 
+    std::optional<ShapeStroke> asStroke(const Rect& bounds) const {
+        if (m_paint == Paint::fill) return std::nullopt;
+        return strokeIn(bounds, m_shape.trimFrom(), m_shape.trimTo());
+    }
+
 private:
+    // The outline and stroke for the span [from, to] of the outline; nothing when the span is empty.
+    std::optional<ShapeStroke> strokeIn(const Rect& bounds, double from, double to) const {
+        const double half = m_paint == Paint::strokeBorder ? m_stroke.width / 2 : 0;
+        ShapeStroke s{m_shape.inset(half).pathIn(bounds), m_stroke, &m_style};
+        if (from > 0 || to < 1) {
+            if (to <= from) return std::nullopt;
+            // A trim is one dash: the visible span, then a gap longer than the whole outline.
+            const double len = pathLength(s.path);
+            const double on = len * (to - from);
+            s.stroke.dashes = {on, len + 1};
+            s.stroke.dashPhase = on + len + 1 - len * from;
+        }
+        return s;
+    }
+
     Shape m_shape;
     Style m_style;
     Paint m_paint;
@@ -201,6 +209,11 @@ View Shape::strokeBorder(Style style, double width) const { return strokeBorder(
 std::optional<ShapeFill> shapeFillOf(const ViewDesc& desc) {
     const auto* d = dynamic_cast<const ShapeDesc*>(&desc);
     return d ? d->asFill() : std::nullopt;
+}
+
+std::optional<ShapeStroke> shapeStrokeOf(const ViewDesc& desc, const Rect& bounds) {
+    const auto* d = dynamic_cast<const ShapeDesc*>(&desc);
+    return d ? d->asStroke(bounds) : std::nullopt;
 }
 
 double pathLength(const gfx::Path& path) {

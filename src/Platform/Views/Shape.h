@@ -62,6 +62,14 @@ struct ShapeFill {
 };
 std::optional<ShapeFill> shapeFillOf(const ViewDesc& desc);
 
+// The outline and stroke as drawn when `desc` is a plain shape stroke at rest (shadow caching).
+struct ShapeStroke {
+    gfx::Path path;
+    gfx::StrokeStyle stroke;
+    const Style* style;
+};
+std::optional<ShapeStroke> shapeStrokeOf(const ViewDesc& desc, const Rect& bounds);
+
 // Length of a path's outline (curves flattened), for trims.
 double pathLength(const gfx::Path& path);
 

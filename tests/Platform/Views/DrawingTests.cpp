@@ -157,6 +157,100 @@ TEST(Drawing, ACachedShadowTurnedByAFewDegreesMatchesTheTurnedGroupsShadow) {
     }
 }
 
+TEST(Drawing, StrokedShapesShadowsAreBlurredOnceAndMatchAFreshBlur) {
+    gfx::StrokeStyle dashed;
+    dashed.width = 1.5;
+    dashed.dashes = {5, 4};
+    const gfx::Color glow{0, 0, 1, 0.6};
+    const struct {
+        const char* name;
+        View stroke;
+    } cases[] = {
+        {"border", Shape::roundedRect(6).strokeBorder(kRed, 2)},
+        {"centred", Shape::roundedRect(6).stroke(kRed, 3)},
+        {"dashed", Shape::capsule().strokeBorder(kRed, dashed)},
+        {"trimmed", Shape::circle().trim(0.1, 0.6).stroke(kRed, 4)},
+    };
+    for (const auto& c : cases) {
+        const auto draw = [&](Host& host) {
+            host.update(Proposal{});
+            auto img = gfx::Image::createForPoints({100, 70}, 2);
+            gfx::RasterCanvas canvas(*img, gfx::CanvasOrientation::yDown);
+            host.draw(canvas);
+            return img;
+        };
+        Host host(c.stroke.frame(50, 24).shadow(glow, 6, 0, 2).padding(23));
+        draw(host);
+        const auto cached = draw(host);
+        EXPECT_EQ(host.shadowCache().misses(), 1u) << c.name << ": drawn twice, blurred once";
+        EXPECT_EQ(host.shadowCache().size(), 1u) << c.name;
+
+        // The same stroke beside an empty view is a group, blurred afresh on every paint.
+        Host fresh(ZStack({c.stroke, Shape::rect().fill(gfx::Color::clear()).frame(1, 1)})
+                       .frame(50, 24)
+                       .shadow(glow, 6, 0, 2)
+                       .padding(23));
+        const auto blurred = draw(fresh);
+        EXPECT_EQ(fresh.shadowCache().misses(), 0u) << c.name;
+        ASSERT_TRUE(cached && blurred);
+        int worst = 0, inked = 0;
+        for (int y = 0; y < cached->heightPx(); ++y)
+            for (int x = 0; x < cached->widthPx(); ++x) {
+                const auto a = cached->premultipliedPixel(x, y), b = blurred->premultipliedPixel(x, y);
+                worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+                inked += a.a > 2;
+            }
+        EXPECT_LE(worst, 10) << c.name << ": the cached glow looks like a fresh one (of 255)";
+        EXPECT_GT(inked, 500) << c.name << ": something was drawn";
+    }
+}
+
+TEST(Drawing, ACachedStrokeGlowTurnsWithItsStroke) {
+    // A glow hugs its thin line: a card jiggling by a degree or two keeps its ring's glow on the ring.
+    const View ring = Shape::roundedRect(10).strokeBorder(kRed, 2).frame(240, 120);
+    const View group = ZStack({ring, Shape::rect().fill(gfx::Color::clear()).frame(1, 1)}).frame(240, 120);
+    for (const double degrees : {1.5, -1.0}) {
+        const auto shadowed = [&](const View& v) {
+            Host host(v.shadow(gfx::Color{0, 0, 1, 0.6}, 6).rotationEffect(degrees * M_PI / 180).padding(24));
+            host.update(Proposal{});
+            auto img = gfx::Image::createForPoints({288, 168}, 2);
+            gfx::RasterCanvas canvas(*img, gfx::CanvasOrientation::yDown);
+            host.draw(canvas);
+            return img;
+        };
+        const auto cached = shadowed(ring), turned = shadowed(group);
+        int worst = 0;
+        for (int y = 0; y < cached->heightPx(); ++y)
+            for (int x = 0; x < cached->widthPx(); ++x)
+                worst = std::max(worst, std::abs(cached->premultipliedPixel(x, y).a - turned->premultipliedPixel(x, y).a));
+        EXPECT_LE(worst, 6) << degrees << " degrees (of 255)";
+    }
+}
+
+TEST(Drawing, AStrokedShapesShadowIsBlurredAgainWhenTheStrokeChanges) {
+    const auto ring = [](double width) {
+        return Shape::roundedRect(6).strokeBorder(kRed, width).frame(50, 24).shadow(gfx::Color::black(), 6).padding(20);
+    };
+    Host host(ring(2));
+    auto img = gfx::Image::createForPoints({90, 64}, 2);
+    const auto draw = [&] {
+        host.update(Proposal{});
+        gfx::RasterCanvas canvas(*img, gfx::CanvasOrientation::yDown);
+        host.draw(canvas);
+    };
+    draw();
+    draw();
+    EXPECT_EQ(host.shadowCache().misses(), 1u);
+    host.setRoot(ring(3));
+    draw();
+    EXPECT_EQ(host.shadowCache().misses(), 2u) << "a wider stroke is blurred again";
+    draw();
+    EXPECT_EQ(host.shadowCache().misses(), 2u);
+    host.setRoot(ring(2));
+    draw();
+    EXPECT_EQ(host.shadowCache().misses(), 2u) << "the first width is still kept";
+}
+
 TEST(Drawing, RendererUsesTheIdealSizeAndRefusesEmptyViews) {
     const auto img = render(Shape::rect().fill(kRed).frame(10.2, 5), ColorScheme::light, 2);
     ASSERT_TRUE(img);
