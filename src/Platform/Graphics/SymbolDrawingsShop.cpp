@@ -16,20 +16,6 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-Path flameOutline()
-{
-    Path f;
-    f.moveTo({0.5, 0.04});
-    f.cubicTo({0.24, 0.04}, {0.12, 0.22}, {0.14, 0.44});
-    f.cubicTo({0.16, 0.66}, {0.36, 0.76}, {0.44, 0.96});
-    f.cubicTo({0.52, 0.8}, {0.5, 0.68}, {0.6, 0.6});
-    f.cubicTo({0.64, 0.68}, {0.66, 0.74}, {0.66, 0.8});
-    f.cubicTo({0.82, 0.66}, {0.88, 0.5}, {0.86, 0.38});
-    f.cubicTo({0.84, 0.16}, {0.7, 0.04}, {0.5, 0.04});
-    f.close();
-    return f;
-}
-
 // The paw's pad and four toes, as the filled paw print draws them.
 std::vector<Path> pawParts()
 {

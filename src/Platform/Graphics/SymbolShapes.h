@@ -17,6 +17,8 @@ Path polygon(std::initializer_list<Point> points);
 Path roundedPolygon(std::initializer_list<Point> points, double round);
 // A cloud filling `box`: three puffs on a rounded base.
 Path cloud(const Rect& box);
+// The flame of the streak symbols, in the unit square.
+Path flameOutline();
 Path merged(std::initializer_list<Path> parts);
 Path cut(const Path& shape, std::initializer_list<Path> holes);
 
