@@ -7,25 +7,6 @@ using namespace symbolshapes;
 
 void addOverviewSymbols(SymbolRegistry& r)
 {
-    // A processor: a square die with three pins on each side.
-    r.add("cpu", [](double w) {
-        Path all = merged({polyline({{0.24, 0.24}, {0.76, 0.24}, {0.76, 0.76}, {0.24, 0.76}}, w, true),
-                           polygon({{0.38, 0.38}, {0.62, 0.38}, {0.62, 0.62}, {0.38, 0.62}})});
-        for (double p : {0.36, 0.5, 0.64})
-            all = merged({all, line({p, 0.1}, {p, 0.24}, w * 0.8), line({p, 0.76}, {p, 0.9}, w * 0.8),
-                          line({0.1, p}, {0.24, p}, w * 0.8), line({0.76, p}, {0.9, p}, w * 0.8)});
-        return all;
-    });
-    // A memory module: a long board with chips and a row of contacts.
-    r.add("memorychip", [](double w) {
-        Path all = merged({polyline({{0.06, 0.3}, {0.94, 0.3}, {0.94, 0.74}, {0.06, 0.74}}, w, true),
-                           polygon({{0.18, 0.44}, {0.36, 0.44}, {0.36, 0.62}, {0.18, 0.62}}),
-                           polygon({{0.41, 0.44}, {0.59, 0.44}, {0.59, 0.62}, {0.41, 0.62}}),
-                           polygon({{0.64, 0.44}, {0.82, 0.44}, {0.82, 0.62}, {0.64, 0.62}})});
-        for (double x : {0.18, 0.32, 0.46, 0.6, 0.74, 0.86})
-            all = merged({all, line({x, 0.3}, {x, 0.18}, w * 0.7)});
-        return all;
-    });
     // A network: a globe with a meridian and two parallels.
     r.add("network", [](double w) {
         return merged({ring({0.5, 0.5}, 0.42, w), line({0.08, 0.5}, {0.92, 0.5}, w * 0.8),

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-// The outline glyphs that lead the Settings rows. "cpu", "memorychip", "network", "internaldrive",
-// "pawprint" and "flame" are drawn here only where no other screen's drawings have them: theirs win.
+// The outline glyphs that lead the Settings rows; the ones other screens draw too (cpu, memory, network,
+// disk, paw print, flame) come from their drawings.
 namespace qelvane::gfx::symboldrawings {
 
 using namespace symbolshapes;
@@ -75,12 +75,6 @@ Path zed(Point at, double size, double w)
 }
 
 // A glyph other screens draw too: kept when one is registered already.
-void addShared(SymbolRegistry& r, const std::string& name, SymbolRegistry::Builder builder)
-{
-    if (!r.contains(name))
-        r.add(name, std::move(builder));
-}
-
 } // namespace
 
 void addSettingsSymbols(SymbolRegistry& r)
@@ -100,21 +94,6 @@ void addSettingsSymbols(SymbolRegistry& r)
     r.add("timer", [](double w) {
         return merged({ring({0.5, 0.45}, 0.36, w), line({0.5, 0.45}, {0.64, 0.6}, w), line({0.5, 0.81}, {0.5, 0.92}, w),
                        line({0.42, 0.92}, {0.58, 0.92}, w)});
-    });
-    addShared(r, "pawprint", [](double w) {
-        Path pad;
-        pad.moveTo({0.5, 0.56});
-        pad.cubicTo({0.66, 0.56}, {0.78, 0.36}, {0.76, 0.24});
-        pad.cubicTo({0.74, 0.13}, {0.62, 0.13}, {0.5, 0.17});
-        pad.cubicTo({0.38, 0.13}, {0.26, 0.13}, {0.24, 0.24});
-        pad.cubicTo({0.22, 0.36}, {0.34, 0.56}, {0.5, 0.56});
-        pad.close();
-        const auto toe = [w](double x, double y, double angle) {
-            return stroked(Path::ellipse({-0.065, -0.095, 0.13, 0.19})
-                               .transformed(AffineTransform::rotation(angle).then(AffineTransform::translation(x, y))),
-                           w * 0.9);
-        };
-        return merged({stroked(pad, w), toe(0.14, 0.52, 0.5), toe(0.35, 0.77, 0.15), toe(0.65, 0.77, -0.15), toe(0.86, 0.52, -0.5)});
     });
     r.add("textformat", [](double w) {
         return merged({polyline({{0.06, 0.2}, {0.3, 0.8}, {0.54, 0.2}}, w), line({0.15, 0.42}, {0.45, 0.42}, w),
@@ -148,33 +127,9 @@ void addSettingsSymbols(SymbolRegistry& r)
                        line({0.24, 0.67}, {0.76, 0.67}, w), line({0.24, 0.51}, {0.6, 0.51}, w)});
     });
     r.add("fish", [](double w) { return fishOutline(w); });
-    addShared(r, "network", [](double w) {
-        return merged({ring({0.5, 0.5}, 0.4, w), stroked(Path::ellipse({0.32, 0.1, 0.36, 0.8}), w), line({0.1, 0.5}, {0.9, 0.5}, w),
-                       arc({0.5, 1.05}, 0.62, pi * 1.34, pi * 1.66, w * 0.9), arc({0.5, -0.05}, 0.62, pi * 0.34, pi * 0.66, w * 0.9)});
-    });
     r.add("bell", [](double w) { return bell(w); });
     r.add("bell.slash", [](double w) { return slashed(bell(w), w); });
-    addShared(r, "cpu", [](double w) {
-        Path all = merged({rectOutline({0.22, 0.22, 0.56, 0.56}, 0.08, w), Path::roundedRect({0.36, 0.36, 0.28, 0.28}, 0.04)});
-        for (double t : {0.35, 0.5, 0.65}) {
-            all = merged({all, line({t, 0.22}, {t, 0.08}, w * 0.8), line({t, 0.78}, {t, 0.92}, w * 0.8),
-                          line({0.22, t}, {0.08, t}, w * 0.8), line({0.78, t}, {0.92, t}, w * 0.8)});
-        }
-        return all;
-    });
-    addShared(r, "flame", [](double w) { return stroked(flameShape(0.9, {0.05, 0.03}), w); });
     r.add("battery.25percent", [](double w) { return battery(0.25, w); });
-    addShared(r, "internaldrive", [](double w) {
-        return merged({rectOutline({0.08, 0.26, 0.84, 0.48}, 0.1, w), line({0.08, 0.42}, {0.92, 0.42}, w * 0.8),
-                       disc({0.76, 0.33}, w * 0.8)});
-    });
-    addShared(r, "memorychip", [](double w) {
-        Path all = rectOutline({0.1, 0.3, 0.8, 0.4}, 0.06, w);
-        for (double x : {0.24, 0.4, 0.56, 0.72}) {
-            all = merged({all, line({x + 0.02, 0.3}, {x + 0.02, 0.16}, w * 0.8), line({x + 0.02, 0.7}, {x + 0.02, 0.84}, w * 0.8)});
-        }
-        return all;
-    });
     r.add("rosette", [](double w) {
         return merged({ring({0.5, 0.62}, 0.28, w), disc({0.5, 0.62}, 0.1), polyline({{0.34, 0.4}, {0.26, 0.06}, {0.4, 0.14}, {0.46, 0.34}}, w),
                        polyline({{0.66, 0.4}, {0.74, 0.06}, {0.6, 0.14}, {0.54, 0.34}}, w)});
