@@ -1,7 +1,10 @@
 #include "UI/Screens/Overview/OverviewCardViews.h"
 
+#include "UI/Screens/Overview/BatteryCard.h"
 #include "UI/Screens/Overview/CPUCard.h"
+#include "UI/Screens/Overview/DiskCard.h"
 #include "UI/Screens/Overview/GPUCard.h"
+#include "UI/Screens/Overview/HeatCard.h"
 #include "UI/Screens/Overview/MemoryCard.h"
 #include "UI/Screens/Overview/NetworkCard.h"
 
@@ -15,6 +18,9 @@ const std::map<std::string, Factory>& factories()
         {"memory", [](const OverviewCardKind&, const CardContext& context) { return views::View(MemoryCard{context}); }},
         {"network", [](const OverviewCardKind&, const CardContext& context) { return views::View(NetworkCard{context}); }},
         {"gpu", [](const OverviewCardKind&, const CardContext& context) { return views::View(GPUCard{context}); }},
+        {"heat", [](const OverviewCardKind&, const CardContext& context) { return views::View(HeatCard{context}); }},
+        {"battery", [](const OverviewCardKind&, const CardContext& context) { return views::View(BatteryOrUptimeCard{context}); }},
+        {"disk", [](const OverviewCardKind&, const CardContext& context) { return views::View(DiskCard{context}); }},
     };
     return table;
 }
