@@ -66,7 +66,8 @@ TEST(CardScenesTest, SheetsOfTheMetricCardsAndTheirSpecialData)
     const std::vector<std::string> expected{"layout-cards-cpu",     "layout-cards-memory",
                                             "layout-cards-network", "layout-cards-gpu",
                                             "layout-cards-heat",    "layout-cards-battery",
-                                            "layout-cards-disk",    "layout-cards-cpu-helper-culprit",
+                                            "layout-cards-disk",    "layout-cards-qelreport",
+                                            "layout-cards-cpu-helper-culprit",
                                             "layout-cards-battery-desktop", "layout-cards-cpu-stress",
                                             "layout-cards-network-vpn", "panel-overview-plugged",
                                             "panel-overview-vpn",   "panel-overview-helper-culprit"};

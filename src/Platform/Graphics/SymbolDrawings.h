@@ -19,5 +19,6 @@ void addAppSymbols(SymbolRegistry& registry);
 void addSettingsWeatherSymbols(SymbolRegistry& registry);
 void addDetailSymbols(SymbolRegistry& registry);
 void addMetricCardSymbols(SymbolRegistry& registry);
+void addQelReportSymbols(SymbolRegistry& registry);
 
 }  // namespace qelvane::gfx::symboldrawings

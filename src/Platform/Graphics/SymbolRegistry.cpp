@@ -62,6 +62,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addSettingsWeatherSymbols(r);
         symboldrawings::addDetailSymbols(r);
         symboldrawings::addMetricCardSymbols(r);
+        symboldrawings::addQelReportSymbols(r);
         return r;
     }();
     return registry;

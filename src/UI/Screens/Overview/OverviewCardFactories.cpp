@@ -7,6 +7,7 @@
 #include "UI/Screens/Overview/HeatCard.h"
 #include "UI/Screens/Overview/MemoryCard.h"
 #include "UI/Screens/Overview/NetworkCard.h"
+#include "UI/Screens/QelReport/QelReportCard.h"
 
 namespace qelvane::OverviewCardViews {
 
@@ -21,6 +22,7 @@ const std::map<std::string, Factory>& factories()
         {"heat", [](const OverviewCardKind&, const CardContext& context) { return views::View(HeatCard{context}); }},
         {"battery", [](const OverviewCardKind&, const CardContext& context) { return views::View(BatteryOrUptimeCard{context}); }},
         {"disk", [](const OverviewCardKind&, const CardContext& context) { return views::View(DiskCard{context}); }},
+        {"qelreport", [](const OverviewCardKind&, const CardContext& context) { return views::View(QelReportCard{context}); }},
     };
     return table;
 }
