@@ -65,9 +65,12 @@ TEST(CardScenesTest, SheetsOfTheMetricCardsAndTheirSpecialData)
         got.push_back(scene.name);
     const std::vector<std::string> expected{"layout-cards-cpu",     "layout-cards-memory",
                                             "layout-cards-network", "layout-cards-gpu",
-                                            "layout-cards-cpu-helper-culprit", "layout-cards-cpu-stress",
-                                            "layout-cards-network-vpn", "panel-overview-vpn",
-                                            "panel-overview-helper-culprit"};
+                                            "layout-cards-heat",    "layout-cards-battery",
+                                            "layout-cards-disk",    "layout-cards-qelreport",
+                                            "layout-cards-cpu-helper-culprit",
+                                            "layout-cards-battery-desktop", "layout-cards-cpu-stress",
+                                            "layout-cards-network-vpn", "panel-overview-plugged",
+                                            "panel-overview-vpn",   "panel-overview-helper-culprit"};
     EXPECT_EQ(got, expected);
 }
 

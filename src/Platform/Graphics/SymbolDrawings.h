@@ -18,5 +18,7 @@ void addOverviewSymbols(SymbolRegistry& registry);
 void addAppSymbols(SymbolRegistry& registry);
 void addSettingsWeatherSymbols(SymbolRegistry& registry);
 void addDetailSymbols(SymbolRegistry& registry);
+void addMetricCardSymbols(SymbolRegistry& registry);
+void addQelReportSymbols(SymbolRegistry& registry);
 
 }  // namespace qelvane::gfx::symboldrawings

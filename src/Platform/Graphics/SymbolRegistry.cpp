@@ -61,6 +61,8 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addAppSymbols(r);
         symboldrawings::addSettingsWeatherSymbols(r);
         symboldrawings::addDetailSymbols(r);
+        symboldrawings::addMetricCardSymbols(r);
+        symboldrawings::addQelReportSymbols(r);
         return r;
     }();
     return registry;

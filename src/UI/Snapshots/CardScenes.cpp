@@ -116,6 +116,24 @@ void withVPN(AppModel& model)
     model.metrics().apply(std::move(sample), MetricKinds::network, true);
 }
 
+// The normal sample on a full battery held on its adapter.
+void withPluggedIn(AppModel& model)
+{
+    MetricsSnapshot sample = MetricsFixtures::snapshot(MetricsFixture::normal);
+    if (sample.battery) {
+        BatteryMetrics& b = *sample.battery;
+        b.percent = 100;
+        b.charging = false;
+        b.pluggedIn = true;
+        b.fullyCharged = true;
+        b.watts = 0;
+        b.systemWatts = 24.3;
+        b.adapterWatts = 96;
+        b.timeRemainingMin.reset();
+    }
+    model.metrics().apply(std::move(sample), MetricKinds::battery, true);
+}
+
 } // namespace
 
 std::vector<SnapshotScene> CardScenes::scenes(AppModel& model)
@@ -129,10 +147,13 @@ std::vector<SnapshotScene> CardScenes::scenes(AppModel& model)
     }
     if (const OverviewCardKind* cpu = OverviewCardRegistry::kind("cpu"))
         scenes.push_back(cardMatrix(loop, *cpu, MetricsFixture::stress, "-helper-culprit", withHelperCulprits));
+    if (const OverviewCardKind* battery = OverviewCardRegistry::kind("battery"))
+        scenes.push_back(cardMatrix(loop, *battery, MetricsFixture::desktop, "-desktop", nullptr));
     if (const OverviewCardKind* cpu = OverviewCardRegistry::kind("cpu"))
         scenes.push_back(cardMatrix(loop, *cpu, MetricsFixture::stress, "-stress", nullptr));
     if (const OverviewCardKind* network = OverviewCardRegistry::kind("network"))
         scenes.push_back(cardMatrix(loop, *network, MetricsFixture::normal, "-vpn", withVPN));
+    scenes.push_back(panel(loop, "panel-overview-plugged", MetricsFixture::normal, withPluggedIn));
     scenes.push_back(panel(loop, "panel-overview-vpn", MetricsFixture::normal, withVPN));
     scenes.push_back(panel(loop, "panel-overview-helper-culprit", MetricsFixture::stress, withHelperCulprits));
     return scenes;

@@ -151,7 +151,7 @@ TEST(MetricCardViewTest, UnderReduceMotionNothingRepaintsBetweenSamples)
 
 TEST(MetricCardViewTest, TheRegistryMakesTheMetricCardsInEverySize)
 {
-    for (const char* id : {"cpu", "memory", "network", "gpu"}) {
+    for (const char* id : {"cpu", "memory", "network", "gpu", "heat", "battery", "disk", "qelreport"}) {
         const OverviewCardKind& kind = *OverviewCardRegistry::kind(id);
         EXPECT_TRUE(OverviewCardViews::factories().contains(id)) << id;
         for (CardSize size : kind.sizes) {

@@ -1,9 +1,13 @@
 #include "UI/Screens/Overview/OverviewCardViews.h"
 
+#include "UI/Screens/Overview/BatteryCard.h"
 #include "UI/Screens/Overview/CPUCard.h"
+#include "UI/Screens/Overview/DiskCard.h"
 #include "UI/Screens/Overview/GPUCard.h"
+#include "UI/Screens/Overview/HeatCard.h"
 #include "UI/Screens/Overview/MemoryCard.h"
 #include "UI/Screens/Overview/NetworkCard.h"
+#include "UI/Screens/QelReport/QelReportCard.h"
 
 namespace qelvane::OverviewCardViews {
 
@@ -15,6 +19,10 @@ const std::map<std::string, Factory>& factories()
         {"memory", [](const OverviewCardKind&, const CardContext& context) { return views::View(MemoryCard{context}); }},
         {"network", [](const OverviewCardKind&, const CardContext& context) { return views::View(NetworkCard{context}); }},
         {"gpu", [](const OverviewCardKind&, const CardContext& context) { return views::View(GPUCard{context}); }},
+        {"heat", [](const OverviewCardKind&, const CardContext& context) { return views::View(HeatCard{context}); }},
+        {"battery", [](const OverviewCardKind&, const CardContext& context) { return views::View(BatteryOrUptimeCard{context}); }},
+        {"disk", [](const OverviewCardKind&, const CardContext& context) { return views::View(DiskCard{context}); }},
+        {"qelreport", [](const OverviewCardKind&, const CardContext& context) { return views::View(QelReportCard{context}); }},
     };
     return table;
 }
