@@ -140,6 +140,8 @@ std::string LaunchOptions::usage(const AppInfo& info, const std::function<bool(s
         variable("  QELVANE_LOG_PANEL_FRAME",
                  "print \"panel-frame <left> <top-gap> <width> <height>\" per panel placement"),
         variable("  QELVANE_SKY_RASTER_CHECK", "=<file>: with --snapshot or --list-scenes, check the sky's layer stacks"),
+        variable("  QELVANE_TICKER_CHECK", "=<file>: with --snapshot or --list-scenes, check the rolling numbers"),
+        variable("", "(rest pictures, update cost, glyph cache budget, burst settle); ticker-check line"),
         variable("  QELVANE_SKY_PERF", "with --snapshot or --list-scenes, first time the painted sky (sky-perf lines)"),
         variable("  QELVANE_QA_REDUCE_MOTION", "reduce motion whatever the desktop says (present, even empty)"),
         variable("  QELVANE_QA_NO_HEADER", "show a grey placeholder for the panel header (present, even empty)"),
