@@ -3,6 +3,7 @@
 #include "App/Move/MoveToApplications.h"
 #include "App/ProcessArguments.h"
 #include "App/SnapshotModes.h"
+#include "App/StatusItem/StatusItemText.h"
 #include "Debug/DumpMetrics.h"
 #include "Metrics/Providers/MetricsBench.h"
 #include "Shop/Debug/ShopDebugCLI.h"
@@ -25,7 +26,8 @@ HeadlessDispatch HeadlessDispatch::standard()
         return MetricsBench::run(bench.iterations, QELVANE_BUILD_TYPE, std::cout, std::cerr);
     });
     dispatch.setModeRunner("--dump-metrics", [](const LaunchOptions& options) {
-        return MetricsDump::run({options.fixture, options.forceMock, currentProcessArguments()}, std::cout, std::cerr);
+        return MetricsDump::run({options.fixture, options.forceMock, currentProcessArguments(), statusText}, std::cout,
+                                std::cerr);
     });
     dispatch.setModeRunner("--snapshot", SnapshotModes::fromCommandLine);
     dispatch.setModeRunner("--list-scenes", SnapshotModes::fromCommandLine);

@@ -60,10 +60,8 @@ bool sampleInto(MetricsProviding& provider, MetricsStore& store, RealTimeMainLoo
 
 int MetricsDump::run(const Options& options, std::ostream& out, std::ostream& err)
 {
-    if (std::getenv("QELVANE_METRICS_TIMELINE")) {
-        err << "qelvane: metrics timelines are not available yet\n";
-        return 1;
-    }
+    if (const char* scenario = std::getenv("QELVANE_METRICS_TIMELINE"))
+        return MetricsTimeline::run(scenario, options.statusText, out, err);
     RealTimeMainLoop loop;
     SystemClock clock;
     ProviderChoice choice = chooseProvider(options, loop, clock);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Mascot/Model/MascotAccessories.h"
 #include "Metrics/Models/MetricsSnapshot.h"
+#include "Debug/MetricsTimeline.h"
 #include "Metrics/Providers/MetricsFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -24,16 +26,22 @@ struct Options {
     bool forceMock = false;
     // The process's command line, program first: "-pane.key value" pairs seed the in-memory settings.
     std::vector<std::string> arguments;
+    // The tray text of a metric, for the scripted timelines (QELVANE_METRICS_TIMELINE).
+    MetricsTimeline::StatusTextSource statusText = nullptr;
 };
 
 // Prints the document on `out` and returns 0; on an encoding failure writes
-// "qelvane: could not encode metrics" on `err` and returns 1.
+// "qelvane: could not encode metrics" on `err` and returns 1. With QELVANE_METRICS_TIMELINE present, runs
+// that scripted timeline instead (MetricsTimeline::run) and returns its code.
 int run(const Options& options, std::ostream& out, std::ostream& err);
 
 // The document's parts, for tests: every key of the record's fields, absent optionals as null, doubles to
 // four places and dates as whole-second ISO text.
 nlohmann::json document(const std::string& providerName, const MetricsSnapshot& snapshot, Date storedAt,
                         double sampleMs, const MascotAnimator& animator);
+// The mascot's accessories by name: charging, backpack, nightcap, sweat, umbrella (in this order; hats and
+// load badges are left unnamed).
+nlohmann::json accessoryNames(MascotAccessories accessories);
 // The process part, with "all" only when the sample holds the full list.
 nlohmann::json processesJSON(const ProcessMetrics& processes);
 

@@ -84,8 +84,26 @@ nlohmann::json optionalPart(const std::optional<Record>& record, Keys keys)
     return record ? part(*record, keys) : nlohmann::json(nullptr);
 }
 
+
+nlohmann::json mascotBlock(const MascotAnimator& animator, const MascotCharacter& character)
+{
+    const MascotState& state = animator.state();
+    return {
+        {"id", animator.displayedMascot().rawValue()},
+        {"state", rawValue(state.mood)},
+        {"accessories", MetricsDump::accessoryNames(state.accessories)},
+        {"gait", rawValue(state.gait)},
+        {"load", JSONOutput::decimal(state.load, 3)},
+        {"cyclesPerSecond", JSONOutput::decimal(state.cyclesPerSecond, 2)},
+        {"fps", JSONOutput::decimal(animator.menuBarFPS(state), 1)},
+        {"frames", character.frameCount(state.mood, MascotRenderTarget::menuBarTemplate)},
+    };
+}
+
+} // namespace
+
 // Accessories the dump names, in this order; hats and load badges are left unnamed.
-nlohmann::json accessoryNames(MascotAccessories accessories)
+nlohmann::json MetricsDump::accessoryNames(MascotAccessories accessories)
 {
     nlohmann::json names = nlohmann::json::array();
     const std::pair<MascotAccessories::Member, const char*> table[] = {
@@ -98,23 +116,6 @@ nlohmann::json accessoryNames(MascotAccessories accessories)
             names.push_back(name);
     return names;
 }
-
-nlohmann::json mascotBlock(const MascotAnimator& animator, const MascotCharacter& character)
-{
-    const MascotState& state = animator.state();
-    return {
-        {"id", animator.displayedMascot().rawValue()},
-        {"state", rawValue(state.mood)},
-        {"accessories", accessoryNames(state.accessories)},
-        {"gait", rawValue(state.gait)},
-        {"load", JSONOutput::decimal(state.load, 3)},
-        {"cyclesPerSecond", JSONOutput::decimal(state.cyclesPerSecond, 2)},
-        {"fps", JSONOutput::decimal(animator.menuBarFPS(state), 1)},
-        {"frames", character.frameCount(state.mood, MascotRenderTarget::menuBarTemplate)},
-    };
-}
-
-} // namespace
 
 nlohmann::json MetricsDump::processesJSON(const ProcessMetrics& processes)
 {

@@ -2,18 +2,75 @@
 
 #include "Core/Util/RasterLock.h"
 #include "Debug/SkyRasterCheck.h"
+#include "Debug/TickerCheck.h"
 #include "Platform/Layers/LayerRenderer.h"
 #include "UI/Screens/Header/SkyLiveStack.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace qelvane {
 
 std::vector<SnapshotScene> PerfSnapshots::scenes(const SnapshotContext&)
 {
     SkyRasterCheck::runIfRequested();
+    TickerCheck::runIfRequested();
+    if (requested("perf-ticker", "QELVANE_TICKER_CHECK"))
+        return TickerCheck::scenes();
     return {};
+}
+
+namespace perf_snapshots {
+
+// This process's arguments from /proc/self/cmdline, program first; none when it cannot be read.
+std::vector<std::string> processArguments()
+{
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> out;
+    std::string current;
+    for (char c : all) {
+        if (c == '\0') {
+            out.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty())
+        out.push_back(current);
+    return out;
+}
+
+} // namespace perf_snapshots
+
+bool PerfSnapshots::requested(const std::string& name, const char* env)
+{
+    return requested(name, std::getenv(env) != nullptr, perf_snapshots::processArguments());
+}
+
+bool PerfSnapshots::requested(const std::string& name, bool envPresent, const std::vector<std::string>& arguments)
+{
+    if (envPresent)
+        return true;
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] != "--only")
+            continue;
+        const std::string& list = arguments[i + 1];
+        std::size_t start = 0;
+        while (start <= list.size()) {
+            const std::size_t comma = std::min(list.find(',', start), list.size());
+            const std::string piece = list.substr(start, comma - start);
+            start = comma + 1;
+            if (piece.empty() || !piece.starts_with("perf"))
+                continue;
+            if (name.starts_with(piece) || piece.starts_with(name))
+                return true;
+        }
+    }
+    return false;
 }
 
 std::optional<gfx::Image> PerfSnapshots::composite(const SkyLiveStack& stack, double mediaTime)

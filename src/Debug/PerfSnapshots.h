@@ -13,10 +13,16 @@ namespace qelvane {
 class SkyLiveStack;
 
 // The performance scenes ("perf-"): the ticker check's rest and motion sheets, listed only when the ticker
-// check is asked for (it does not exist yet, so the catalogue answers no scenes). Asking for the scenes
-// first runs the sky raster check when QELVANE_SKY_RASTER_CHECK is set.
+// check is asked for. Asking for the scenes first runs the sky raster check (QELVANE_SKY_RASTER_CHECK) and
+// then the ticker check (QELVANE_TICKER_CHECK).
 struct PerfSnapshots {
     static std::vector<SnapshotScene> scenes(const SnapshotContext& context);
+
+    // A check is asked for when its variable is present (even empty), or when a piece of an "--only" list
+    // begins with "perf" and is a prefix of `name` or has `name` as its prefix. Pieces are split at commas
+    // and not trimmed; empty ones count for nothing.
+    static bool requested(const std::string& name, const char* env);
+    static bool requested(const std::string& name, bool envPresent, const std::vector<std::string>& arguments);
 
     // A stack's back and front layers as they show at `mediaTime`, 376 × 128 pt at 2x (752 × 256 px).
     static std::optional<gfx::Image> composite(const SkyLiveStack& stack, double mediaTime = 0);

@@ -53,6 +53,12 @@ public:
         return snapshot;
     }
 
+    void setOverrides(const MockOverrides& overrides)
+    {
+        std::lock_guard lock(m_mutex);
+        m_overrides = overrides;
+    }
+
 private:
     void reloadOverrides()
     {
@@ -119,6 +125,11 @@ void MockMetricsProvider::sample(MetricKinds, Completion completion)
 MetricsSnapshot MockMetricsProvider::takeSample()
 {
     return m_state->takeSample();
+}
+
+void MockMetricsProvider::setOverrides(MockOverrides overrides)
+{
+    m_worker.submit([state = m_state, overrides = std::move(overrides)] { state->setOverrides(overrides); });
 }
 
 } // namespace qelvane

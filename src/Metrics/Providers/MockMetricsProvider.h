@@ -46,6 +46,10 @@ public:
     // One record computed at once on the calling thread, as sample() would hand it over.
     MetricsSnapshot takeSample();
 
+    // Replaces the pinned values as a whole, on the worker (so after every request already queued); an
+    // override file, when there is one, replaces them again once it changes.
+    void setOverrides(MockOverrides overrides);
+
 private:
     class State;
 
