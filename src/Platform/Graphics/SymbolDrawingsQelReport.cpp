@@ -65,6 +65,16 @@ void addQelReportSymbols(SymbolRegistry& r)
                                    box(0.71, 0.5, 0.17, 0.21)}),
                        box(0.2, 0.5, 0.68, w * 0.5), box(0.2, 0.92 - w * 0.5, 0.68, w * 0.5)});
     });
+    // A thermometer filled high up its tube.
+    r.add("thermometer.high", [](double w) {
+        const Path tube = Path::roundedRect({0.4, 0.3, 0.2, 0.62}, 0.1).strokedCopy(StrokeStyle::rounded(w * 0.8));
+        return merged({tube, disc({0.5, 0.2}, 0.16), line({0.5, 0.25}, {0.5, 0.8}, 0.09)});
+    });
+    // A tray with an arrow rising out of it: share.
+    r.add("square.and.arrow.up", [](double w) {
+        return merged({polyline({{0.32, 0.58}, {0.16, 0.58}, {0.16, 0.06}, {0.84, 0.06}, {0.84, 0.58}, {0.68, 0.58}}, w),
+                       line({0.5, 0.3}, {0.5, 0.92}, w), polyline({{0.34, 0.76}, {0.5, 0.92}, {0.66, 0.76}}, w)});
+    });
     // Two sheets of paper, one over the other: a copy.
     r.add("doc.on.doc", [](double w) {
         return merged({polyline({{0.14, 0.7}, {0.14, 0.06}, {0.62, 0.06}}, w),

@@ -1,5 +1,6 @@
 #include "Platform/Views/TextField.h"
 
+#include "Platform/Graphics/Qt/QtInterop.h"
 #include "Platform/Graphics/Text.h"
 #include "Platform/Views/Ctx.h"
 #include "Platform/Views/Shape.h"
@@ -29,6 +30,12 @@ std::string& localClipboard()
 {
     static std::string text;
     return text;
+}
+
+std::optional<gfx::Image>& localClipboardImage()
+{
+    static std::optional<gfx::Image> image;
+    return image;
 }
 
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -76,6 +83,33 @@ void Clipboard::setText(const std::string& text)
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
     else
         localClipboard() = text;
+}
+
+std::optional<gfx::Image> Clipboard::image()
+{
+    if (clipboardHook().image)
+        return clipboardHook().image();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        const QImage image = QGuiApplication::clipboard()->image();
+        if (image.isNull())
+            return std::nullopt;
+        return gfx::qt::fromQImage(image);
+    }
+    return localClipboardImage();
+}
+
+void Clipboard::setImage(const gfx::Image& image)
+{
+    if (clipboardHook().setImage)
+        return clipboardHook().setImage(image);
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        // A copy of the pixels: the clipboard keeps its image after ours is gone.
+        QImage copy = gfx::qt::toQImage(image).copy();
+        copy.setDevicePixelRatio(1);
+        QGuiApplication::clipboard()->setImage(copy);
+    } else {
+        localClipboardImage() = image;
+    }
 }
 
 Clipboard::Hook Clipboard::setHook(Hook hook) { return std::exchange(clipboardHook(), std::move(hook)); }

@@ -1,24 +1,32 @@
 #pragma once
 
 #include "Core/Runtime/Observable.h"
+#include "Platform/Graphics/Image.h"
 #include "Platform/Views/InputEvent.h"
 #include "Platform/Views/View.h"
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace qelvane::views {
 
-// The clipboard's text. Tests put their own hook in place; the default is the desktop's clipboard (an
-// in-process one without a GUI application).
+// The clipboard's text and images. Tests put their own hook in place; the default is the desktop's
+// clipboard (an in-process one without a GUI application).
 struct Clipboard {
     struct Hook {
         std::function<std::string()> text;
         std::function<void(const std::string&)> setText;
+        std::function<std::optional<gfx::Image>()> image;
+        std::function<void(const gfx::Image&)> setImage;
     };
     static std::string text();
     static void setText(const std::string& text);
+    // The image is the clipboard's only object afterwards. Best effort: a desktop without a clipboard
+    // owner may drop it.
+    static std::optional<gfx::Image> image();
+    static void setImage(const gfx::Image& image);
     // Installs `hook` (an empty one restores the default) and returns the one it replaces.
     static Hook setHook(Hook hook);
 };

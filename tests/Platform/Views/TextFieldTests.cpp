@@ -30,7 +30,7 @@ struct TestClipboard {
     Clipboard::Hook old;
     TestClipboard()
     {
-        old = Clipboard::setHook({[this] { return text; }, [this](const std::string& t) { text = t; }});
+        old = Clipboard::setHook({[this] { return text; }, [this](const std::string& t) { text = t; }, {}, {}});
     }
     ~TestClipboard() { Clipboard::setHook(old); }
 };

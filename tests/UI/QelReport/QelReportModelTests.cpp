@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +149,9 @@ TEST(QelReportModelTest, DistancePartsAndMilestones)
     EXPECT_EQ(QelReport::milestone(149999).meters, 150000);
     EXPECT_EQ(QelReport::milestone(150000).shortText, "200 km");
     EXPECT_EQ(QelReport::milestone(21097.4).shortText, "21.1 km");
+    // A distance that is not a number stands at the start.
+    EXPECT_EQ(QelReport::milestone(std::nan("")).title, "first kilometer");
+    EXPECT_EQ(QelReport::milestone(-5).title, "first kilometer");
 }
 
 TEST(QelReportModelTest, CountsAndTimes)

@@ -17,6 +17,7 @@
 #include "UI/Screens/Details/CPUDetail.h"
 #include "UI/Screens/Details/DetailBlocks.h"
 #include "UI/Screens/Details/GPUDetail.h"
+#include "UI/Screens/QelReport/QelReportDetail.h"
 #include "UI/Screens/Details/MemoryDetail.h"
 #include "UI/Screens/Overview/MetricReadings.h"
 #include "UI/Screens/Root/AppearOnce.h"
@@ -136,6 +137,7 @@ View DetailScreen::body(Ctx& cx, Local& local) const
     case MetricDetail::cpu: content = CPUDetail{range}; break;
     case MetricDetail::memory: content = MemoryDetail{range}; break;
     case MetricDetail::gpu: content = GPUDetail{range}; break;
+    case MetricDetail::qelReport: content = QelReportDetail{}; break;
     default: content = placeholderBody(metric); break;
     }
 

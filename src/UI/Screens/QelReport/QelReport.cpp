@@ -176,6 +176,9 @@ const std::vector<QelReport::Milestone>& QelReport::ladder()
 
 QelReport::Milestone QelReport::milestone(double meters)
 {
+    // A distance that is not a number has not reached any milestone.
+    if (!std::isfinite(meters))
+        meters = std::isinf(meters) && meters > 0 ? 1e15 : 0;
     for (const Milestone& row : ladder()) {
         if (row.meters > meters)
             return row;
