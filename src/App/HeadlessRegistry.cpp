@@ -5,6 +5,8 @@
 #include "App/SnapshotModes.h"
 #include "App/StatusItem/StatusItemText.h"
 #include "Debug/DumpMetrics.h"
+#include "Debug/NotificationSimulation.h"
+#include "Debug/UpdatesHarness.h"
 #include "Metrics/Providers/MetricsBench.h"
 #include "Shop/Debug/ShopDebugCLI.h"
 
@@ -29,6 +31,9 @@ HeadlessDispatch HeadlessDispatch::standard()
         return MetricsDump::run({options.fixture, options.forceMock, currentProcessArguments(), statusText}, std::cout,
                                 std::cerr);
     });
+    dispatch.setModeRunner("--simulate-notifications",
+                           [](const LaunchOptions&) { return NotificationSimulation::run(std::cout); });
+    dispatch.setModeRunner("--updates-check", [](const LaunchOptions&) { return UpdatesHarness::run(std::cout, std::cerr); });
     dispatch.setModeRunner("--snapshot", SnapshotModes::fromCommandLine);
     dispatch.setModeRunner("--list-scenes", SnapshotModes::fromCommandLine);
     dispatch.setModeRunner("", LiveApp::fromCommandLine);
