@@ -9,6 +9,7 @@
 #include "Debug/UpdatesHarness.h"
 #include "Metrics/Providers/MetricsBench.h"
 #include "Shop/Debug/ShopDebugCLI.h"
+#include "UI/Screens/Overview/Layout/LayoutDebugCLI.h"
 
 #include <iostream>
 #include <string>
@@ -23,6 +24,7 @@ HeadlessDispatch HeadlessDispatch::standard()
 {
     HeadlessDispatch dispatch = recognised();
     dispatch.setToolRunner("economy", [](const auto& arguments) { return ShopDebugCLI::run(arguments); });
+    dispatch.setToolRunner("layout", [](const auto& arguments) { return LayoutDebugCLI::run(arguments, std::cout, std::cerr); });
     dispatch.setModeRunner("--bench-metrics", [](const LaunchOptions& options) {
         const auto& bench = std::get<LaunchOptions::BenchMetrics>(options.mode);
         return MetricsBench::run(bench.iterations, QELVANE_BUILD_TYPE, std::cout, std::cerr);
