@@ -1,4 +1,6 @@
+#include "Platform/Graphics/HeadlessGui.h"
 #include "UI/Screens/Overview/Layout/LayoutDebugCLI.h"
+#include "UI/Screens/Overview/Layout/LayoutFitCheck.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,11 +12,22 @@ namespace {
 void BM_LayoutDebugReport(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto report = LayoutDebugCLI::report();
+        auto report = LayoutDebugCLI::report([](std::vector<std::string>&) { return nlohmann::json::array(); });
         benchmark::DoNotOptimize(report);
     }
 }
 BENCHMARK(BM_LayoutDebugReport)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The card fit check: every available card at each size under seven fixtures, measured twice. Under 3 s.
+void BM_LayoutFitCheck(benchmark::State& state)
+{
+    gfx::ensureGuiApplication();
+    for (auto _ : state) {
+        auto rows = LayoutFitCheck::run();
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_LayoutFitCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace qelvane

@@ -91,10 +91,10 @@ nlohmann::json fuzzJSON(std::vector<std::string>& failures, std::size_t layouts 
 nlohmann::json resetJSON(std::vector<std::string>& failures);
 nlohmann::json standInsJSON(std::vector<std::string>& failures);
 
-// The card fit check's rows, folded in by the application (it needs the card views); empty until set.
+// The card fit section; tests and benchmarks put another in place of LayoutFitCheck::section.
 using FitSection = std::function<nlohmann::json(std::vector<std::string>& failures)>;
 
-// The whole report, with the fit section when one is given.
+// The whole report.
 nlohmann::json report(const FitSection& fit = nullptr);
 
 // Nothing (nothing printed, nothing run) unless an argument is exactly "--dump-layout"; then prints the
