@@ -5,8 +5,11 @@
 #include "App/SnapshotModes.h"
 #include "App/StatusItem/StatusItemText.h"
 #include "Debug/DumpMetrics.h"
+#include "Debug/NotificationSimulation.h"
+#include "Debug/UpdatesHarness.h"
 #include "Metrics/Providers/MetricsBench.h"
 #include "Shop/Debug/ShopDebugCLI.h"
+#include "UI/Screens/Overview/Layout/LayoutDebugCLI.h"
 
 #include <iostream>
 #include <string>
@@ -21,6 +24,7 @@ HeadlessDispatch HeadlessDispatch::standard()
 {
     HeadlessDispatch dispatch = recognised();
     dispatch.setToolRunner("economy", [](const auto& arguments) { return ShopDebugCLI::run(arguments); });
+    dispatch.setToolRunner("layout", [](const auto& arguments) { return LayoutDebugCLI::run(arguments, std::cout, std::cerr); });
     dispatch.setModeRunner("--bench-metrics", [](const LaunchOptions& options) {
         const auto& bench = std::get<LaunchOptions::BenchMetrics>(options.mode);
         return MetricsBench::run(bench.iterations, QELVANE_BUILD_TYPE, std::cout, std::cerr);
@@ -29,6 +33,9 @@ HeadlessDispatch HeadlessDispatch::standard()
         return MetricsDump::run({options.fixture, options.forceMock, currentProcessArguments(), statusText}, std::cout,
                                 std::cerr);
     });
+    dispatch.setModeRunner("--simulate-notifications",
+                           [](const LaunchOptions&) { return NotificationSimulation::run(std::cout); });
+    dispatch.setModeRunner("--updates-check", [](const LaunchOptions&) { return UpdatesHarness::run(std::cout, std::cerr); });
     dispatch.setModeRunner("--snapshot", SnapshotModes::fromCommandLine);
     dispatch.setModeRunner("--list-scenes", SnapshotModes::fromCommandLine);
     dispatch.setModeRunner("", LiveApp::fromCommandLine);

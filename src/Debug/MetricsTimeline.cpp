@@ -3,7 +3,9 @@
 #include "Core/Runtime/RealTimeMainLoop.h"
 #include "Core/Runtime/SerialExecutor.h"
 #include "Core/Util/JSONOutput.h"
+#include "Debug/LoadSpawner.h"
 #include "Debug/MetricsTimelineSetup.h"
+#include "Metrics/Providers/SystemMetricsProvider.h"
 #include "Metrics/Store/MetricsStore.h"
 
 #include <charconv>
@@ -172,28 +174,32 @@ bool MetricsTimeline::printReport(const nlohmann::json& report, std::ostream& ou
 }
 
 MetricsTimeline::Setup::Setup(MainLoop& l, std::unique_ptr<AppClock> clock, std::function<Date()> now,
-                              StatusTextSource statusText, std::unique_ptr<Executor> worker)
+                              StatusTextSource statusText, std::unique_ptr<Executor> worker, ProviderFactory provider)
     : loop(l), wallNow(std::move(now)), statusTextSource(std::move(statusText)), providerName("mock-live")
 {
     if (!worker)
-        worker = std::make_unique<SerialExecutor>("timeline-mock");
+        worker = std::make_unique<SerialExecutor>("timeline-sampling");
+    const bool system = static_cast<bool>(provider);
     MockMetricsProvider** slot = &mock;
+    if (!provider)
+        provider = [slot](Executor& w, MainLoop& ml, const AppClock& c) -> std::unique_ptr<MetricsProviding> {
+            auto mockProvider = std::make_unique<MockMetricsProvider>(MockMetricsProvider::Live{7}, w, ml, c, std::nullopt);
+            *slot = mockProvider.get();
+            return mockProvider;
+        };
     model = std::make_unique<AppModel>(AppModel::Parts{
         .loop = loop,
         .store = DefaultsStore::ephemeral({}),
         .clock = std::move(clock),
         .samplingWorker = std::move(worker),
-        .makeProvider =
-            [slot](Executor& w, MainLoop& ml, const AppClock& c) {
-                auto provider = std::make_unique<MockMetricsProvider>(MockMetricsProvider::Live{7}, w, ml, c, std::nullopt);
-                *slot = provider.get();
-                return provider;
-            },
+        .makeProvider = std::move(provider),
     });
+    if (system)
+        providerName = model->provider().providerName();
     AppSettings& settings = model->settings();
     settings.menuBar.textMetric.set(MenuBarTextMetric::cpuTemperature);
     settings.monitoring.temperatureUnit.set(TemperatureUnit::celsius);
-    settings.menuBar.speedSource.set(LoadSource::gpu);
+    settings.menuBar.speedSource.set(real() ? LoadSource::busiest : LoadSource::gpu);
     settings.notifications.highCPU.set(true);
     settings.notifications.highCPUThreshold.set(0.9);
     rules.emplace(AlertPreferences::from(settings.notifications), "Vadiz", TemperatureUnit::celsius);
@@ -248,23 +254,32 @@ nlohmann::json MetricsTimeline::Setup::report(int seconds, const std::vector<Che
 int MetricsTimeline::run(const std::string& scenario, const StatusTextSource& statusText, std::ostream& out,
                          std::ostream& err)
 {
+    (void)err;
     const Route r = route(scenario);
     switch (r.scenario) {
     case Scenario::cheer:
         return cheer(out);
     case Scenario::soak:
+        return soak(r.soakSeconds, out);
     case Scenario::gpu:
+        return gpuProbe(out);
     case Scenario::culprit:
+        return culprit(out);
     case Scenario::real:
-        err << "qelvane: metrics timeline " << scenario << " is not available yet\n";
-        return 1;
     case Scenario::standard:
         break;
     }
     RealTimeMainLoop loop;
-    Setup setup(loop, std::make_unique<SystemClock>(), [] { return Date::now(); }, statusText, nullptr);
+    Setup::ProviderFactory system;
+    if (r.scenario == Scenario::real)
+        system = [](Executor&, MainLoop& l, const AppClock&) -> std::unique_ptr<MetricsProviding> {
+            return std::make_unique<SystemMetricsProvider>(l);
+        };
+    Setup setup(loop, std::make_unique<SystemClock>(), [] { return Date::now(); }, statusText, nullptr, std::move(system));
     setup.scenario = scenario;
-    const nlohmann::json report = standardTimeline(setup, [&loop] { loop.runFor(std::chrono::seconds(1)); }, out);
+    YesSpawner yes;
+    const nlohmann::json report =
+        timeline(setup, [&loop] { loop.runFor(std::chrono::seconds(1)); }, out, setup.real() ? &yes : nullptr);
     const bool printed = printReport(report, out);
     return exitCode(report.value("pass", false), printed);
 }

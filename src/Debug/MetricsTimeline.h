@@ -19,8 +19,13 @@
 namespace qelvane {
 
 class AppModel;
+class GPUReader;
+class LoadSpawner;
 class MetricsStore;
 class MonitoringSettings;
+struct Alert;
+struct ProcessMetrics;
+struct ProcessRow;
 
 // QELVANE_METRICS_TIMELINE=<scenario> with --dump-metrics: scripted timelines that check the metrics
 // store's sampling promises (the default 75-second story on the mock provider) and the "calmed down" cheer
@@ -104,11 +109,68 @@ struct MetricsTimeline {
     };
     static nlohmann::json tickRowJSON(const TickRow& row);
 
-    // The default 75-second timeline on a model already set up: `sleepSecond` waits one second (the live
-    // loop's runFor, a virtual loop's advance). Prints one compact row per tick on `out` and returns the
-    // report; the caller prints it.
+    // The default 75-second timeline, or with a system set-up the 70-second real-system one, on a model
+    // already set up: `sleepSecond` waits one second (the live loop's runFor, a virtual loop's advance).
+    // Prints one compact row per tick on `out` and returns the report; the caller prints it. The real
+    // timeline starts its load through `load`.
     struct Setup;
-    static nlohmann::json standardTimeline(Setup& setup, const std::function<void()>& sleepSecond, std::ostream& out);
+    static nlohmann::json timeline(Setup& setup, const std::function<void()>& sleepSecond, std::ostream& out,
+                                   LoadSpawner* load = nullptr);
+
+    // The real timeline's culprit: its rank (1 first) when one of the first five top-CPU rows has the name;
+    // and whether it has left (some process list to judge by, and no top-CPU row of the name).
+    static std::optional<int> culpritRank(const std::vector<ProcessRow>& topCPU, std::string_view name);
+    static bool culpritDropped(const ProcessMetrics& processes, std::string_view name);
+
+    // What the Processes tab's full list and search cover: systemd found by search, other users' rows
+    // and pid 1, and the service accounts (privileged rows of users other than root).
+    struct ProcessSearch {
+        std::size_t systemdFound = 0;
+        std::size_t all = 0;
+        std::size_t rootRows = 0;
+        bool pidOneListed = false;
+        std::size_t serviceRows = 0;
+        std::vector<std::string> accounts; // ascending, each once
+        std::string serviceName;           // the first service-account row by name; empty when none
+        bool serviceListed = false;
+        std::size_t serviceFound = 0;
+    };
+    static ProcessSearch processSearch(const std::vector<ProcessRow>& all,
+                                       const std::function<std::size_t(std::string_view)>& searchCount);
+    // Checks 13 to 15 of the real timeline.
+    static std::vector<Check> searchChecks(const ProcessSearch& search);
+
+    // The soak: the lean, needs and lean-again phases' own CPU cost, each measured over `seconds`.
+    // ((t1 − t0) / wall × 10,000, halves away from zero) / 100; none when it is not a finite number.
+    static std::optional<double> soakPercent(double cpuBefore, double cpuAfter, double wallSeconds);
+    // User plus system CPU seconds of this process (getrusage).
+    static double processCPUSeconds();
+    static int soak(int seconds, std::ostream& out);
+
+    // The GPU probe: 60 reads a second apart (`wait` between them) of a fresh reader.
+    static nlohmann::json gpuProbe(GPUReader& reader, const std::function<void()>& wait, int reads = 60);
+    static int gpuProbe(std::ostream& out);
+
+    // The culprit timeline's alert record.
+    struct CulpritRecord {
+        double t = 0;
+        std::string title;
+        std::string body;
+        std::vector<std::string> latestProcessSample;
+        std::optional<double> processSampleAgeSeconds; // none: processes never sampled
+        bool namedIsBusiest = false;
+        bool namedPidRunning = false;
+    };
+    // From the sample that fired the alert: its busiest rows other than this process, the process kind's
+    // age, and whether the first row's pid is alive.
+    static CulpritRecord culpritRecord(double t, const Alert& alert, const std::vector<ProcessRow>& busiest,
+                                       std::optional<double> age, const std::function<bool(int pid)>& alive);
+    static nlohmann::json culpritRecordJSON(const CulpritRecord& record);
+    // The alert named the busiest process, it was alive, and the process sample was 0 to 5 s old.
+    static bool culpritPass(const std::optional<CulpritRecord>& record);
+    // Load processes for a core count: cores − 2, within 2 … 8.
+    static int loadCount(long cores);
+    static int culprit(std::ostream& out);
     // The live set-up (mock provider, live mode, seed 7) on `loop`; its model is unstarted.
     // The set-up itself is MetricsTimelineSetup.h.
 

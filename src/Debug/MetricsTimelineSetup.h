@@ -37,9 +37,12 @@ struct MetricsTimeline::Setup {
     std::vector<std::string> alerts;
     bool panelOpen = false;
 
-    // `clock` is the model's; `wallNow` dates the logs and times t() (both follow the loop in tests).
+    // `clock` is the model's; `wallNow` dates the logs and times t() (both follow the loop in tests). With
+    // `provider` the model samples through it ("real", named by its providerName) instead of the mock.
+    using ProviderFactory = AppModel::ProviderFactory;
     Setup(MainLoop& loop, std::unique_ptr<AppClock> clock, std::function<Date()> wallNow, StatusTextSource statusText,
-          std::unique_ptr<Executor> worker);
+          std::unique_ptr<Executor> worker, ProviderFactory provider = nullptr);
+    bool real() const { return mock == nullptr; }
     Setup(const Setup&) = delete;
     Setup& operator=(const Setup&) = delete;
 

@@ -1,5 +1,6 @@
 #include "Core/Util/JSONOutput.h"
 #include "Debug/DumpMetrics.h"
+#include "Debug/LoadSpawner.h"
 #include "Debug/MetricsTimeline.h"
 #include "Debug/MetricsTimelineSetup.h"
 #include "Metrics/Models/HistoryKey.h"
@@ -31,8 +32,11 @@ std::string seconds(std::optional<double> value)
 
 } // namespace metrics_timeline_standard
 
-nlohmann::json MetricsTimeline::standardTimeline(Setup& setup, const std::function<void()>& sleepSecond, std::ostream& out)
+nlohmann::json MetricsTimeline::timeline(Setup& setup, const std::function<void()>& sleepSecond, std::ostream& out,
+                                         LoadSpawner* load)
 {
+    const bool real = setup.real();
+    const int lastTick = real ? 69 : 74;
     using metrics_timeline_standard::Tracker;
     AppModel& model = *setup.model;
     MetricsStore& store = model.metrics();
@@ -51,12 +55,19 @@ nlohmann::json MetricsTimeline::standardTimeline(Setup& setup, const std::functi
     std::optional<double> smoothedLoad;
     std::int64_t privilegedClosed = 0;
     bool culpritWatch = false;
+    // The real timeline's load process and what the culprit list made of it.
+    std::optional<int> loadPid;
+    std::optional<double> spawnedAt, killedAt;
+    Tracker culpritEntry, culpritDrop;
+    int culpritRankSeen = 0;
+    std::optional<ProcessSearch> search;
     const auto mark = [&](const char* name) -> std::optional<double> {
         const auto it = marks.find(name);
         return it == marks.end() ? std::nullopt : std::optional<double>(it->second);
     };
 
-    setup.pin(gpuLoad, temperature);
+    if (!real)
+        setup.pin(gpuLoad, temperature);
     store.start();
 
     for (int tick = 0;; ++tick) {
@@ -76,7 +87,7 @@ nlohmann::json MetricsTimeline::standardTimeline(Setup& setup, const std::functi
             !store.thermal().cpuC)
             marks["expired"] = t - *mark("needsOff");
         // 3. The mascot follows the GPU before the panel first opens.
-        if (tick >= 7 && tick <= 14)
+        if (!real && tick >= 7 && tick <= 14)
             smoothedLoad = mascot.load;
         // 4. Freshness.
         freshness.observe(store, now);
@@ -88,6 +99,14 @@ nlohmann::json MetricsTimeline::standardTimeline(Setup& setup, const std::functi
                     firstFull.resolve(entry.date.secondsSince(*openedAt));
                     break;
                 }
+        // The load process enters the culprit list, and leaves it.
+        if (real && spawnedAt && t > *spawnedAt && culpritEntry.pending)
+            if (const auto rank = culpritRank(store.processes().topCPU, "yes")) {
+                culpritEntry.resolve(t - *spawnedAt);
+                culpritRankSeen = *rank;
+            }
+        if (real && killedAt && t > *killedAt && culpritDrop.pending && culpritDropped(store.processes(), "yes"))
+            culpritDrop.resolve(t - *killedAt);
         // 6. Other users' process rows while closed.
         if (!(tick >= 35 && tick <= 37) && !(store.demand() == MetricsDemand::panel(true)))
             for (const auto* rows : {&store.processes().topCPU, &store.processes().topMemory})
@@ -98,6 +117,10 @@ nlohmann::json MetricsTimeline::standardTimeline(Setup& setup, const std::functi
             ++diskOpen;
         if (tick >= 37 && (store.disks().readBps || store.disks().writeBps))
             ++diskClosed;
+        // 8. What the Processes tab's full list and search cover.
+        if (tick == 31 || tick == 33)
+            search = processSearch(store.processes().all.value_or(std::vector<ProcessRow>{}),
+                                   [&store](std::string_view q) { return store.searchProcesses(q).size(); });
         // 9. Processes after the panel closed.
         if (mark("close") && processesCleared.pending) {
             if (store.menuBarNeeds().contains(MetricKinds::processes))
@@ -156,8 +179,52 @@ nlohmann::json MetricsTimeline::standardTimeline(Setup& setup, const std::functi
         out << (line ? *line : std::string("{}")) << '\n';
         out.flush();
 
-        if (tick == 74)
+        if (tick == lastTick)
             break;
+        if (real) {
+            switch (tick) {
+            case 14:
+                setup.panelOpen = true;
+                openedAt = setup.wallNow();
+                store.setDemand(MetricsDemand::panel(false));
+                events.push_back("panel open (overview)");
+                break;
+            case 17:
+                loadPid = load ? load->spawn() : std::nullopt;
+                spawnedAt = setup.t();
+                events.push_back("spawned yes pid " + std::to_string(loadPid.value_or(0)));
+                break;
+            case 25:
+                if (loadPid && load)
+                    load->terminate(*loadPid);
+                killedAt = setup.t();
+                events.push_back("killed yes");
+                break;
+            case 27:
+                store.setDemand(MetricsDemand::panel(true));
+                store.setWantsAllProcesses(true);
+                events.push_back("Processes tab, search on");
+                break;
+            case 34:
+                setup.panelOpen = false;
+                marks["close"] = setup.t();
+                store.setDemand(MetricsDemand::menuBar());
+                store.setWantsAllProcesses(false);
+                events.push_back("panel closed");
+                break;
+            case 49:
+                settings.menuBar.textMetric.set(MenuBarTextMetric::none);
+                settings.menuBar.speedSource.set(LoadSource::cpu);
+                settings.notifications.highTemperature.set(false);
+                settings.mascot.stateReactions.set(false);
+                marks["needsOff"] = setup.t();
+                events.push_back("settings: menu bar needs nothing extra");
+                break;
+            default:
+                break;
+            }
+            continue;
+        }
         switch (tick) {
         case 4:
             gpuLoad = 0.9;
@@ -224,6 +291,8 @@ nlohmann::json MetricsTimeline::standardTimeline(Setup& setup, const std::functi
     }
 
     // Finish.
+    if (load)
+        load->terminateAll();
     std::vector<Check> checks;
     store.stop();
     store.setDemand(MetricsDemand::menuBar());
@@ -251,9 +320,11 @@ nlohmann::json MetricsTimeline::standardTimeline(Setup& setup, const std::functi
                           std::to_string(entries) + " entries, " + std::to_string(samples) + " samples"});
     }
     const Date end = setup.wallNow();
-    const auto temperatureLine = store.history(HistoryKey::cpuTemperature).timeline(300, 180, end);
-    checks.push_back({"cpuTemperature history has a gap after sensors stop",
-                      !temperatureLine.values.empty() && std::isnan(temperatureLine.values.back()), "trailing NaN"});
+    if (!real) {
+        const auto temperatureLine = store.history(HistoryKey::cpuTemperature).timeline(300, 180, end);
+        checks.push_back({"cpuTemperature history has a gap after sensors stop",
+                          !temperatureLine.values.empty() && std::isnan(temperatureLine.values.back()), "trailing NaN"});
+    }
     const auto gpuLine = store.history(HistoryKey::gpu).timeline(300, 180, end);
     std::size_t gaps = 0;
     for (double v : gpuLine.values)
@@ -280,6 +351,19 @@ nlohmann::json MetricsTimeline::standardTimeline(Setup& setup, const std::functi
                       !processesCleared.pending && *processesCleared.value <= 1.5,
                       culpritWatch ? std::string("sampled every 10 s in the menu bar tier")
                                    : metrics_timeline_standard::seconds(processesCleared.value)});
+    if (real) {
+        checks.push_back({"yes enters the culprit list within 6 s (P0-04)",
+                          !culpritEntry.pending && *culpritEntry.value <= 6,
+                          decimalText(culpritEntry.value.value_or(-1)) + " s, rank " + std::to_string(culpritRankSeen) +
+                              " (other agents' builds compete for #1)"});
+        checks.push_back({"culprit drops yes within 6 s after kill (P0-04)", !culpritDrop.pending && *culpritDrop.value <= 6,
+                          metrics_timeline_standard::seconds(culpritDrop.value)});
+        for (Check& c : searchChecks(search.value_or(ProcessSearch{})))
+            checks.push_back(std::move(c));
+        checks.push_back({"no ps fallback without a process list: no root rows on Overview or closed (P1-37)",
+                          privilegedClosed == 0, std::to_string(privilegedClosed) + " root rows seen"});
+        return setup.report(70, checks);
+    }
     checks.push_back({"menu bar temp text follows a closed-panel burst within 10 s (P0-01)",
                       !statusFollows.pending && *statusFollows.value <= 10,
                       statusBefore.value_or("?") + " changed after " + metrics_timeline_standard::seconds(statusFollows.value)});
@@ -302,7 +386,6 @@ nlohmann::json MetricsTimeline::standardTimeline(Setup& setup, const std::functi
     checks.push_back({"overheating alert fires once at 109 C package (not at 101.7 C nominal), never on a dropped reading "
                       "(P1-38, P0-02)",
                       hot.size() == 1 && hot.front().find("112") != std::string::npos, joined});
-    (void)privilegedClosed; // reported by the real-system timeline
     return setup.report(75, checks);
 }
 

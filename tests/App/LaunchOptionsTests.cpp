@@ -274,7 +274,7 @@ TEST(LaunchOptionsTest, UsageMarksWhatThisBuildCannotRunYet)
     }
     // What this build runs and what it does not, as the dispatch installs them today.
     EXPECT_EQ(usageEntry(standard, "--dump-metrics").find("not available"), std::string::npos);
-    EXPECT_TRUE(usageEntry(standard, "--updates-check").ends_with(marked));
+    EXPECT_FALSE(usageEntry(standard, "--updates-check").ends_with(marked));
 }
 
 std::filesystem::path sourceRoot()

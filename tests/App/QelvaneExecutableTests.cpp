@@ -105,13 +105,14 @@ TEST(QelvaneExecutableTest, AllocatorRestartKeepsTheArguments)
 {
     // The restarted copy sees the same arguments, so it answers as a run without the restart does.
     const auto restarted = runProgram("--mock --dump-layout");
-    EXPECT_EQ(restarted.code, 1);
-    EXPECT_EQ(restarted.err, "qelvane: --dump-layout is not available yet\n");
+    EXPECT_EQ(restarted.code, 0) << restarted.err;
+    EXPECT_NE(restarted.out.find("\"pass\" : true"), std::string::npos);
     ::setenv("QELVANE_DEFAULT_MALLOC", "1", 1);
     const auto direct = runProgram("--mock --dump-layout");
     ::unsetenv("QELVANE_DEFAULT_MALLOC");
     EXPECT_EQ(direct.code, restarted.code);
     EXPECT_EQ(direct.err, restarted.err);
+    EXPECT_EQ(direct.out, restarted.out);
 }
 
 } // namespace

@@ -29,14 +29,12 @@ TEST(MetricsTimelineRoute, NamesChooseTheScenario)
         EXPECT_EQ(MetricsTimeline::route(name), expected) << name;
 }
 
-TEST(MetricsTimelineRoute, ScenariosStillToComeSayNotAvailable)
+TEST(MetricsTimelineRoute, TheCheerRunsThroughTheDriver)
 {
-    for (const std::string name : {"soak-2", "gpu", "culprit", "real"}) {
-        std::ostringstream out, err;
-        EXPECT_EQ(MetricsTimeline::run(name, nullptr, out, err), 1);
-        EXPECT_EQ(err.str(), "qelvane: metrics timeline " + name + " is not available yet\n");
-        EXPECT_EQ(out.str(), "");
-    }
+    std::ostringstream out, err;
+    EXPECT_EQ(MetricsTimeline::run("cheer", nullptr, out, err), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(nlohmann::json::parse(out.str())["pass"], true);
 }
 
 TEST(MetricsTimelineText, TenthsAndDecimals)
@@ -146,7 +144,7 @@ TEST(MetricsTimelineStandard, RunsOnAVirtualLoopAndEveryCheckPasses)
     setup.scenario = "default";
     std::ostringstream out;
     const nlohmann::json report =
-        MetricsTimeline::standardTimeline(setup, [&loop] { loop.advanceBy(std::chrono::seconds(1)); }, out);
+        MetricsTimeline::timeline(setup, [&loop] { loop.advanceBy(std::chrono::seconds(1)); }, out);
     std::istringstream lines(out.str());
     std::vector<nlohmann::json> rows;
     for (std::string line; std::getline(lines, line);)
