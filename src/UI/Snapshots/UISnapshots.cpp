@@ -16,6 +16,7 @@
 #include "UI/Snapshots/CardScenes.h"
 #include "UI/Snapshots/ProcessesScenes.h"
 #include "UI/Snapshots/DetailScenes.h"
+#include "UI/Snapshots/MoreDetailScenes.h"
 #include "UI/Snapshots/ShopWidgetsSheet.h"
 #include "UI/Snapshots/SettingsScenes.h"
 #include "UI/Snapshots/ShopScenes.h"
@@ -43,6 +44,7 @@ std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
     std::ranges::move(ProcessesScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(SkyScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(DetailScenes::scenes(context.model), std::back_inserter(all));
+    std::ranges::move(MoreDetailScenes::scenes(context.model), std::back_inserter(all));
     return all;
 }
 

@@ -16,8 +16,10 @@
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Details/CPUDetail.h"
 #include "UI/Screens/Details/DetailBlocks.h"
+#include "UI/Screens/Details/DiskDetail.h"
 #include "UI/Screens/Details/GPUDetail.h"
 #include "UI/Screens/Details/MemoryDetail.h"
+#include "UI/Screens/Details/NetworkDetail.h"
 #include "UI/Screens/Overview/MetricReadings.h"
 #include "UI/Screens/Root/AppearOnce.h"
 #include "UI/Screens/Root/HeroModifier.h"
@@ -136,6 +138,8 @@ View DetailScreen::body(Ctx& cx, Local& local) const
     case MetricDetail::cpu: content = CPUDetail{range}; break;
     case MetricDetail::memory: content = MemoryDetail{range}; break;
     case MetricDetail::gpu: content = GPUDetail{range}; break;
+    case MetricDetail::network: content = NetworkDetail{range}; break;
+    case MetricDetail::disk: content = DiskDetail{range}; break;
     default: content = placeholderBody(metric); break;
     }
 
