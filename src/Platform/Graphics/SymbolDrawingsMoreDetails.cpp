@@ -1,6 +1,7 @@
 #include "Platform/Graphics/SymbolDrawings.h"
 #include "Platform/Graphics/SymbolShapes.h"
 
+#include <cmath>
 #include <numbers>
 
 namespace qelvane::gfx::symboldrawings {
@@ -44,6 +45,26 @@ Path radiowaves(double w)
                    leftOuter.strokedCopy(style)});
 }
 
+// A plug seen from the side: two prongs on top, the body, and the cord leaving below.
+Path plug(bool filled, double w)
+{
+    const Path body = Path::roundedRect({0.26, 0.36, 0.48, 0.3}, 0.1);
+    const Path shell = filled ? body : body.strokedCopy(StrokeStyle::rounded(w));
+    return merged({shell, line({0.4, 0.66}, {0.4, 0.88}, w * 1.1), line({0.6, 0.66}, {0.6, 0.88}, w * 1.1),
+                   polyline({{0.5, 0.36}, {0.5, 0.22}, {0.36, 0.08}}, w)});
+}
+
+// A leaf on its stem.
+Path leafShape()
+{
+    Path leaf;
+    leaf.moveTo({0.16, 0.16});
+    leaf.cubicTo({0.12, 0.6}, {0.4, 0.88}, {0.88, 0.86});
+    leaf.cubicTo({0.9, 0.4}, {0.6, 0.12}, {0.16, 0.16});
+    leaf.close();
+    return leaf;
+}
+
 } // namespace
 
 void addMoreDetailSymbols(SymbolRegistry& r)
@@ -79,6 +100,44 @@ void addMoreDetailSymbols(SymbolRegistry& r)
     // The same drive with a cable leaving its top.
     r.add("externaldrive.fill", [](double w) {
         return merged({driveBody(0.62), polyline({{0.3, 0.62}, {0.3, 0.78}, {0.62, 0.78}, {0.62, 0.92}}, w)});
+    });
+    r.add("powerplug", [](double w) { return plug(false, w); });
+    r.add("powerplug.fill", [](double w) { return plug(true, w); });
+    r.add("leaf.fill", [](double w) { return cut(leafShape(), {line({0.1, 0.08}, {0.64, 0.62}, w)}); });
+    r.add("clock", [](double w) {
+        return merged({ring({0.5, 0.5}, 0.42, w), polyline({{0.5, 0.76}, {0.5, 0.5}, {0.68, 0.4}}, w)});
+    });
+    // Two ear tubes joined to a chest piece through a hanging tube.
+    r.add("stethoscope", [](double w) {
+        Path tube;
+        tube.moveTo({0.2, 0.9});
+        tube.lineTo({0.2, 0.6});
+        tube.addArc({0.36, 0.6}, 0.16, kPi, kPi * 2, ArcDirection::counterClockwise);
+        tube.lineTo({0.52, 0.9});
+        Path hang;
+        hang.moveTo({0.36, 0.44});
+        hang.lineTo({0.36, 0.3});
+        hang.addArc({0.56, 0.3}, 0.2, kPi, kPi * 2, ArcDirection::counterClockwise);
+        hang.lineTo({0.76, 0.46});
+        const StrokeStyle style = StrokeStyle::rounded(w);
+        return merged({tube.strokedCopy(style), hang.strokedCopy(style), ring({0.76, 0.56}, 0.1, w)});
+    });
+    // Two arrows chasing each other round a circle.
+    r.add("arrow.triangle.2.circlepath", [](double w) {
+        Path upper;
+        upper.addArc({0.5, 0.5}, 0.34, kPi * 0.15, kPi * 0.9, ArcDirection::counterClockwise);
+        Path lower;
+        lower.addArc({0.5, 0.5}, 0.34, kPi * 1.15, kPi * 1.9, ArcDirection::counterClockwise);
+        const StrokeStyle style = StrokeStyle::rounded(w);
+        const auto head = [](double angle) {
+            const Point tip{0.5 + 0.34 * std::cos(angle), 0.5 + 0.34 * std::sin(angle)};
+            const Point ahead{-std::sin(angle), std::cos(angle)}; // the arc's direction
+            const Point out{std::cos(angle), std::sin(angle)};
+            return polygon({{tip.x + ahead.x * 0.12, tip.y + ahead.y * 0.12},
+                            {tip.x - out.x * 0.12, tip.y - out.y * 0.12},
+                            {tip.x + out.x * 0.12, tip.y + out.y * 0.12}});
+        };
+        return merged({upper.strokedCopy(style), lower.strokedCopy(style), head(kPi * 0.9), head(kPi * 1.9)});
     });
     // A triangle over a bar.
     r.add("eject.fill", [](double) {

@@ -69,9 +69,32 @@ std::vector<SnapshotScene> MoreDetailScenes::scenes(AppModel& model)
     using namespace more_detail_scenes;
     std::vector<SnapshotScene> scenes;
     for (const auto& [name, detail] : {std::pair{"panel-detail-network", MetricDetail::network},
-                                       std::pair{"panel-detail-disk", MetricDetail::disk}})
+                                       std::pair{"panel-detail-disk", MetricDetail::disk},
+                                       std::pair{"panel-detail-battery", MetricDetail::battery},
+                                       std::pair{"panel-detail-heat", MetricDetail::heat}})
         scenes.push_back(SnapshotScene::view(name, std::nullopt, kLightAndDark,
                                              [&model, detail](SnapshotAppearance) { return page(model, detail); }));
+
+    // One stress model for both pages.
+    const EditedModel stress{.fixture = MetricsFixture::stress, .edit = nullptr};
+    scenes.push_back(sceneOf("panel-detail-heat-stress", stress, MetricDetail::heat));
+    scenes.push_back(sceneOf("panel-detail-battery-stress", stress, MetricDetail::battery));
+    scenes.push_back(sceneOf("panel-detail-battery-desktop", EditedModel{.fixture = MetricsFixture::desktop, .edit = nullptr},
+                             MetricDetail::battery, {SnapshotAppearance::light}));
+    EditedModel plugged{.edit = [](MetricsSnapshot& s) {
+                            if (!s.battery)
+                                return;
+                            s.battery->percent = 100;
+                            s.battery->charging = false;
+                            s.battery->pluggedIn = true;
+                            s.battery->fullyCharged = true;
+                            s.battery->watts = 0;
+                            s.battery->systemWatts = 24.3;
+                            s.battery->adapterWatts = 96;
+                            s.battery->timeRemainingMin.reset();
+                        },
+                        .kinds = MetricKinds::battery};
+    scenes.push_back(sceneOf("panel-detail-battery-plugged", plugged, MetricDetail::battery, {SnapshotAppearance::light}));
 
     EditedModel diskImage{.edit = [](MetricsSnapshot& s) {
                               VolumeInfo image;
