@@ -9,7 +9,7 @@
 
 namespace qelvane::VolumeHolders {
 
-namespace {
+namespace volume_holders_detail {
 
 constexpr std::string_view kDeletedMark = " (deleted)";
 
@@ -68,7 +68,8 @@ bool holds(const ProcFs& proc, int pid, std::string_view mountPoint)
     return mapsSomethingUnder(proc, pid, mountPoint);
 }
 
-} // namespace
+} // namespace volume_holders_detail
+
 
 bool isUnder(std::string_view path, std::string_view mountPoint)
 {
@@ -81,8 +82,8 @@ bool isUnder(std::string_view path, std::string_view mountPoint)
 
 std::optional<int> firstHolder(const ProcFs& proc, std::string_view mountPoint, int self)
 {
-    for (const int pid : processIds(proc))
-        if (pid != self && holds(proc, pid, mountPoint))
+    for (const int pid : volume_holders_detail::processIds(proc))
+        if (pid != self && volume_holders_detail::holds(proc, pid, mountPoint))
             return pid;
     return std::nullopt;
 }
@@ -92,7 +93,7 @@ std::optional<std::string> processName(const ProcFs& proc, int pid)
     const std::string dir = std::to_string(pid);
     std::string name;
     if (const auto exe = proc.linkTarget(dir + "/exe"))
-        name = std::string(PidText::lastPathComponent(withoutDeletedMark(*exe)));
+        name = std::string(PidText::lastPathComponent(volume_holders_detail::withoutDeletedMark(*exe)));
     if (name.empty())
         name = proc.readLine(dir + "/comm").value_or("");
     if (name.empty())

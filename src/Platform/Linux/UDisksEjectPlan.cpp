@@ -4,7 +4,7 @@
 
 namespace qelvane {
 
-namespace {
+namespace udisks_eject_plan {
 
 std::string withoutTrailingSlash(std::string path)
 {
@@ -15,14 +15,15 @@ std::string withoutTrailingSlash(std::string path)
 
 bool isDrive(const std::string& path) { return !path.empty() && path != "/"; }
 
-} // namespace
+} // namespace udisks_eject_plan
+
 
 std::optional<UDisksEjectPlan> UDisksEjectPlan::make(const UDisksObjects& objects, const std::string& mountPath)
 {
-    const std::string wanted = withoutTrailingSlash(mountPath);
+    const std::string wanted = udisks_eject_plan::withoutTrailingSlash(mountPath);
     const auto mountedThere = [&](const UDisksObjects::Block& block) {
         return block.hasFilesystem && std::ranges::any_of(block.mountPoints, [&](const std::string& point) {
-                   return withoutTrailingSlash(point) == wanted;
+                   return udisks_eject_plan::withoutTrailingSlash(point) == wanted;
                });
     };
     const auto own = std::ranges::find_if(objects.blocks, mountedThere);
@@ -31,7 +32,7 @@ std::optional<UDisksEjectPlan> UDisksEjectPlan::make(const UDisksObjects& object
 
     UDisksEjectPlan plan;
     plan.unmount.push_back(own->path);
-    if (!isDrive(own->drive))
+    if (!udisks_eject_plan::isDrive(own->drive))
         return plan;
     plan.drive = own->drive;
     for (const UDisksObjects::Block& block : objects.blocks)

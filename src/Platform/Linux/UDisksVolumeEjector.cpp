@@ -23,7 +23,7 @@ Q_DECLARE_METATYPE(UDisksManagedObjects)
 
 namespace qelvane {
 
-namespace {
+namespace udisks_ejector {
 
 const QString kService = QStringLiteral("org.freedesktop.UDisks2");
 const QString kRoot = QStringLiteral("/org/freedesktop/UDisks2");
@@ -87,7 +87,8 @@ UDisksObjects objectsOf(const UDisksManagedObjects& managed)
 
 QVariantMap noInteraction() { return QVariantMap{{QStringLiteral("auth.no_user_interaction"), true}}; }
 
-} // namespace
+} // namespace udisks_ejector
+
 
 struct UDisksVolumeEjector::Job {
     UDisksVolumeEjector* owner = nullptr;
@@ -126,13 +127,13 @@ struct UDisksVolumeEjector::Job {
 
     void list(std::shared_ptr<Job> self)
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(kService, kRoot, QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+        QDBusMessage message = QDBusMessage::createMethodCall(udisks_ejector::kService, udisks_ejector::kRoot, QStringLiteral("org.freedesktop.DBus.ObjectManager"),
                                                               QStringLiteral("GetManagedObjects"));
-        call(message, kListTimeoutMs, std::move(self), [](std::shared_ptr<Job> job, const QDBusPendingCall& pending) {
+        call(message, udisks_ejector::kListTimeoutMs, std::move(self), [](std::shared_ptr<Job> job, const QDBusPendingCall& pending) {
             QDBusPendingReply<UDisksManagedObjects> reply(pending);
             if (reply.isError())
                 return job->failWith(reply.error());
-            const auto plan = UDisksEjectPlan::make(objectsOf(reply.value()), job->mountPath);
+            const auto plan = UDisksEjectPlan::make(udisks_ejector::objectsOf(reply.value()), job->mountPath);
             if (!plan)
                 return job->finish(EjectOutcome::failed("The disk service doesn't manage this volume."));
             job->plan = *plan;
@@ -145,9 +146,9 @@ struct UDisksVolumeEjector::Job {
         if (nextUnmount >= plan.unmount.size())
             return ejectDrive(std::move(self));
         const QString object = QString::fromStdString(plan.unmount[nextUnmount++]);
-        QDBusMessage message = QDBusMessage::createMethodCall(kService, object, kFilesystem, QStringLiteral("Unmount"));
-        message << noInteraction();
-        call(message, kActionTimeoutMs, std::move(self), [](std::shared_ptr<Job> job, const QDBusPendingCall& pending) {
+        QDBusMessage message = QDBusMessage::createMethodCall(udisks_ejector::kService, object, udisks_ejector::kFilesystem, QStringLiteral("Unmount"));
+        message << udisks_ejector::noInteraction();
+        call(message, udisks_ejector::kActionTimeoutMs, std::move(self), [](std::shared_ptr<Job> job, const QDBusPendingCall& pending) {
             if (pending.isError())
                 return job->failWith(pending.error());
             job->unmountNext(job);
@@ -160,9 +161,9 @@ struct UDisksVolumeEjector::Job {
             return finish(EjectOutcome::ok());
         const QString method = plan.driveAction == UDisksEjectPlan::DriveAction::eject ? QStringLiteral("Eject")
                                                                                       : QStringLiteral("PowerOff");
-        QDBusMessage message = QDBusMessage::createMethodCall(kService, QString::fromStdString(plan.drive), kDrive, method);
-        message << noInteraction();
-        call(message, kActionTimeoutMs, std::move(self), [](std::shared_ptr<Job> job, const QDBusPendingCall& pending) {
+        QDBusMessage message = QDBusMessage::createMethodCall(udisks_ejector::kService, QString::fromStdString(plan.drive), udisks_ejector::kDrive, method);
+        message << udisks_ejector::noInteraction();
+        call(message, udisks_ejector::kActionTimeoutMs, std::move(self), [](std::shared_ptr<Job> job, const QDBusPendingCall& pending) {
             // The volumes are unmounted and safe to remove whatever the drive says.
             if (pending.isError())
                 Log::shell("eject: the drive stayed: " + pending.error().message().toStdString());
@@ -174,7 +175,7 @@ struct UDisksVolumeEjector::Job {
 UDisksVolumeEjector::UDisksVolumeEjector(MainLoop& loop, ProcFs proc, QDBusConnection bus)
     : m_loop(loop), m_proc(std::move(proc)), m_bus(std::move(bus)), m_calls(std::make_unique<QObject>())
 {
-    registerUDisksTypes();
+    udisks_ejector::registerUDisksTypes();
 }
 
 UDisksVolumeEjector::~UDisksVolumeEjector() = default;

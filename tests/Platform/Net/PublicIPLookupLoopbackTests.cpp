@@ -59,7 +59,11 @@ LoopbackReply answer(std::string body, int status = 200, std::vector<std::string
 
 } // namespace public_ip_loopback_test
 
-using namespace public_ip_loopback_test;
+using public_ip_loopback_test::Outcome;
+using public_ip_loopback_test::Case;
+using public_ip_loopback_test::answer;
+using public_ip_loopback_test::loopback;
+using public_ip_loopback_test::lookUp;
 
 TEST(PublicIPLookupLoopback, OnlyASoundAddressLoads)
 {

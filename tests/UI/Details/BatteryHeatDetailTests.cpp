@@ -35,7 +35,9 @@ TemperatureSensor sensor(const char* name, SensorGroup group, double celsius) { 
 
 } // namespace battery_heat_test
 
-using namespace battery_heat_test;
+using battery_heat_test::battery;
+using battery_heat_test::changeSample;
+using battery_heat_test::sensor;
 
 TEST(BatteryDetailLogic, StatePillAndLevels)
 {
@@ -349,7 +351,7 @@ TEST(HeatDetailView, FanBarsOnlyWithAMaximumSpeed)
     EXPECT_NE(h.text("Right fan"), nullptr);
     EXPECT_NE(h.text("Fan 3"), nullptr);
     EXPECT_NE(h.text("1,300 rpm"), nullptr);
-    const std::size_t bars = countNodes(*h.host->root(), [](const views::Node& n) {
+    const std::size_t bars = battery_heat_test::countNodes(*h.host->root(), [](const views::Node& n) {
         return dynamic_cast<const views::ComponentDesc<CapacityBar>*>(&n.desc()) != nullptr;
     });
     EXPECT_EQ(bars, 1u);

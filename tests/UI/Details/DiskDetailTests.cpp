@@ -49,7 +49,8 @@ VolumeInfo volume(std::string name, std::string path, bool removable = true)
 
 } // namespace disk_detail_test
 
-using namespace disk_detail_test;
+using disk_detail_test::ScriptedEjector;
+using disk_detail_test::volume;
 
 TEST(DiskDetailLogic, UsedTickerInTheTotalsUnit)
 {
@@ -187,16 +188,16 @@ TEST(DiskDetailView, SingleVolumeTextAndEmptyList)
     VolumeInfo root = volume("Root", "/", false);
     root.isRoot = true;
     root.isInternal = true;
-    setVolumes(h, {root});
+    disk_detail_test::setVolumes(h, {root});
     h.mountAt(views::View(DiskDetail{HistoryRange::oneMinute}), {352, 1000}, h.env(true));
     EXPECT_NE(h.text("No other volumes are mounted."), nullptr);
     EXPECT_NE(h.text("Root"), nullptr);
 
-    setVolumes(h, {root, volume("Backup", "/media/user/Backup")});
+    disk_detail_test::setVolumes(h, {root, volume("Backup", "/media/user/Backup")});
     h.settle();
     EXPECT_EQ(h.text("No other volumes are mounted."), nullptr);
 
-    setVolumes(h, {});
+    disk_detail_test::setVolumes(h, {});
     h.settle();
     EXPECT_NE(h.text("No volumes are mounted."), nullptr);
 }
@@ -209,7 +210,7 @@ TEST(DiskDetailView, EjectButtonReportsItsFrameAndShowsTheNote)
     uitest::PanelHarness h;
     VolumeInfo root = volume("Root", "/", false);
     root.isRoot = true;
-    setVolumes(h, {root, volume("Backup", "/media/user/Backup")});
+    disk_detail_test::setVolumes(h, {root, volume("Backup", "/media/user/Backup")});
     h.mountAt(views::View(DiskDetail{HistoryRange::oneMinute}), {352, 1000}, h.env(true));
     ASSERT_TRUE(LayoutQA::frames().contains("eject.Backup"));
     EXPECT_FALSE(LayoutQA::frames().contains("eject.Root"));

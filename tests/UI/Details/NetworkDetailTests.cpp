@@ -40,7 +40,8 @@ NetworkMetrics wifiOn(std::string interface)
 
 } // namespace network_detail_test
 
-using namespace network_detail_test;
+using network_detail_test::RecordingClipboard;
+using network_detail_test::wifiOn;
 
 TEST(NetworkDetailLogic, SignalWords)
 {
@@ -194,7 +195,7 @@ TEST(NetworkDetailView, CopyRowPutsExactlyTheAddressOnTheClipboard)
 {
     RecordingClipboard clipboard;
     uitest::PanelHarness h;
-    changeNetwork(h, [](NetworkMetrics& n) {
+    network_detail_test::changeNetwork(h, [](NetworkMetrics& n) {
         n.localIP = "192.168.1.20";
         n.vpnInterface.reset();
     });
@@ -217,7 +218,7 @@ TEST(NetworkDetailView, SignalPillAndBitsFollowTheSample)
 {
     uitest::PanelHarness h;
     h.model->settings().monitoring.networkUnit.set(NetworkUnit::bits);
-    changeNetwork(h, [](NetworkMetrics& n) {
+    network_detail_test::changeNetwork(h, [](NetworkMetrics& n) {
         n.wifi = WiFiInfo{-70, std::nullopt, 866, std::nullopt};
         n.vpnInterface = "utun4";
     });
@@ -225,8 +226,36 @@ TEST(NetworkDetailView, SignalPillAndBitsFollowTheSample)
     EXPECT_NE(h.text("Fair signal"), nullptr);
     EXPECT_NE(h.text("utun4"), nullptr);
     EXPECT_NE(h.text("866 Mbps"), nullptr);
-    changeNetwork(h, [](NetworkMetrics& n) { n.wifi = WiFiInfo{std::nullopt, std::nullopt, std::nullopt, std::nullopt}; });
+    network_detail_test::changeNetwork(h, [](NetworkMetrics& n) { n.wifi = WiFiInfo{std::nullopt, std::nullopt, std::nullopt, std::nullopt}; });
     h.settle();
     EXPECT_EQ(h.text("Fair signal"), nullptr);
     EXPECT_EQ(h.text("866 Mbps"), nullptr);
+}
+
+TEST(NetworkDetailView, TheAddressFoundHasACopyMenu)
+{
+    RecordingClipboard clipboard;
+    uitest::PanelHarness h;
+    h.mountAt(views::View(NetworkDetail{HistoryRange::oneMinute}), {352, 1000}, h.env(true));
+    auto* detail = h.component<NetworkDetail>();
+    ASSERT_NE(detail, nullptr);
+    h.local<NetworkDetail>().session->publicIP.set(NetworkDetail::PublicIPState::loaded("203.0.113.7"));
+    h.settle();
+    views::Node* address = h.text("203.0.113.7");
+    ASSERT_NE(address, nullptr);
+
+    std::optional<views::ContextMenuRequest> menu;
+    h.host->setContextMenuPresenter([&](const views::ContextMenuRequest& r) { menu = r; });
+    views::InputEvent right;
+    right.kind = views::InputEvent::Kind::pointerDown;
+    right.button = views::InputEvent::Button::secondary;
+    right.position = right.globalPosition = uitest::FormHarness::centre(address->windowFrame());
+    h.host->handle(right);
+    right.kind = views::InputEvent::Kind::pointerUp;
+    h.host->handle(right);
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->items.size(), 1u);
+    EXPECT_EQ(menu->items[0].title, "Copy");
+    menu->items[0].action();
+    EXPECT_EQ(clipboard.copies, std::vector<std::string>{"203.0.113.7"});
 }

@@ -134,7 +134,7 @@ View BigRate::body(Ctx&) const
                           .design = gfx::FontDesign::rounded}});
 }
 
-namespace {
+namespace network_detail {
 
 // The value of a copy row: a click copies it and shows "Copied" beside it for a moment.
 View networkCopyValue(const std::string& label, const std::string& value, bool copied,
@@ -156,7 +156,8 @@ View networkCopyValue(const std::string& label, const std::string& value, bool c
         .accessibilityAddTraits(AccessibilityTraits::isButton);
 }
 
-} // namespace
+} // namespace network_detail
+
 
 View NetworkDetail::body(Ctx& cx, Local& local) const
 {
@@ -233,7 +234,7 @@ View NetworkDetail::body(Ctx& cx, Local& local) const
     }
 
     auto copyRow = [&](const std::string& label, const std::string& value, const std::string& symbol) {
-        return InfoRow{label, symbol, networkCopyValue(label, value, copied == label, local.session, loop)};
+        return InfoRow{label, symbol, network_detail::networkCopyValue(label, value, copied == label, local.session, loop)};
     };
 
     // Each divider goes with the row below it, so a missing row leaves none behind.
