@@ -10,6 +10,7 @@
 #include "Platform/Language/LiveLanguageTools.h"
 #include "Platform/Linux/NetlinkPathMonitor.h"
 #include "Platform/Linux/PowerProfilesClient.h"
+#include "Platform/Linux/UDisksVolumeEjector.h"
 #include "Platform/Net/CurlHttpTransport.h"
 #include "Shop/Debug/ShopDemo.h"
 #include "Shop/Persistence/FileShopPersistence.h"
@@ -35,12 +36,12 @@ SystemReaderEnvironment liveReaders()
     return environment;
 }
 
-// The forecast service over a transport of its own, on the wall clock.
+// The forecast service over the app's transport, on the wall clock.
 class LiveWeatherClient final : public WeatherFetching {
 public:
-    explicit LiveWeatherClient(MainLoop& loop)
-        : m_transport(loop, HttpTransport::userAgent(AppInfo::current().version)),
-          m_client(m_transport, m_clock, withLanguageTools())
+    explicit LiveWeatherClient(std::shared_ptr<HttpTransport> transport)
+        : m_transport(std::move(transport)),
+          m_client(*m_transport, m_clock, withLanguageTools())
     {
     }
     HttpCall forecast(const WeatherLocation& place, ForecastCompletion completion) override
@@ -62,7 +63,7 @@ private:
     }
 
     SystemClock m_clock;
-    CurlHttpTransport m_transport;
+    std::shared_ptr<HttpTransport> m_transport;
     OpenMeteoClient m_client;
 };
 
@@ -118,6 +119,8 @@ std::unique_ptr<AppModel> AppModel::live(const LaunchOptions& options, MainLoop&
             shopPersistence = std::make_unique<FileShopPersistence>(
                 FileShopPersistence::liveURL(), FileShopPersistence::kLiveBackupIntervalSeconds, *clock);
     }
+    // The app's one HTTP transport: the forecast and the public-address lookup share it.
+    auto http = std::make_shared<CurlHttpTransport>(loop, HttpTransport::userAgent(AppInfo::current().version));
     auto model = std::make_unique<AppModel>(Parts{
         .loop = loop,
         .store = liveSettingsStore(options, launchArguments),
@@ -125,10 +128,12 @@ std::unique_ptr<AppModel> AppModel::live(const LaunchOptions& options, MainLoop&
         .samplingWorker = nullptr,
         .makeProvider = providerFactory(options),
         .shopPersistence = std::move(shopPersistence),
-        .weatherClient = std::make_shared<LiveWeatherClient>(loop),
+        .weatherClient = std::make_shared<LiveWeatherClient>(http),
         .weatherCache = WeatherCache::forSession(options.skipOnboarding),
         .pathMonitors = NetlinkPathMonitor::factory(),
         .desktop = desktop,
+        .http = http,
+        .volumeEjector = std::make_shared<UDisksVolumeEjector>(loop),
     });
     // Its own change handling runs: the first-run flow counts as done for this session.
     if (options.skipOnboarding)

@@ -69,6 +69,8 @@ AppModel::AppModel(Parts parts)
     , m_shell(parts.shell ? std::move(parts.shell) : std::make_unique<ShellStatus>())
     , m_cardVisibility(std::move(parts.cardVisibility))
     , m_policy(m_settings, m_metrics)
+    , m_http(std::move(parts.http))
+    , m_volumeEjector(std::move(parts.volumeEjector))
 {
     wire();
 }

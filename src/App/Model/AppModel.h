@@ -7,12 +7,14 @@
 #include "Core/Events/EventBus.h"
 #include "Core/Navigation/AppActions.h"
 #include "Core/Navigation/PanelNavigation.h"
+#include "Core/Net/HttpTransport.h"
 #include "Core/Runtime/Executor.h"
 #include "Core/Runtime/Lifetime.h"
 #include "Core/Runtime/MainLoop.h"
 #include "Core/Runtime/ObservationToken.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Util/AppClock.h"
+#include "Core/Volumes/VolumeEjecting.h"
 #include "Mascot/Engine/MascotAnimator.h"
 #include "Mascot/Render/MascotRenderer.h"
 #include "Metrics/Providers/MetricsFixture.h"
@@ -69,6 +71,8 @@ public:
         std::optional<Calendar> calendar = std::nullopt;           // none: the user's time zone
         CardVisibility cardVisibility = nullptr;                    // none: no card counts as shown
         std::unique_ptr<ShellStatus> shell = nullptr;               // none: a new one in its initial state
+        std::shared_ptr<HttpTransport> http = nullptr;              // none: online lookups fail at once
+        std::shared_ptr<VolumeEjecting> volumeEjector = nullptr;    // none: ejecting fails at once
     };
 
     // Which metrics provider a launch asks for: a fixture wins over --mock, which wins over the machine.
@@ -136,6 +140,9 @@ public:
     const MetricsProviding& provider() const { return *m_provider; }
     const UpdateStatus& updates() const { return m_updates; }
     UpdateStatus& updates() { return m_updates; }
+    // The app's one HTTP transport and the disk service's ejector; null when the model has none.
+    HttpTransport* http() const { return m_http.get(); }
+    VolumeEjecting* volumeEjector() const { return m_volumeEjector.get(); }
 
     // Working state of the wiring, for the screens and tests.
     const SamplingPolicy& samplingPolicy() const { return m_policy; }
@@ -206,6 +213,8 @@ private:
     ObservationToken m_weatherDemand;
     SamplingPolicy m_policy;
     std::optional<Cheer> m_lastCheer;
+    std::shared_ptr<HttpTransport> m_http;
+    std::shared_ptr<VolumeEjecting> m_volumeEjector;
 
     Lifetime m_lifetime; // last: callbacks check it first
 };

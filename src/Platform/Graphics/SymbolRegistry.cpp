@@ -63,6 +63,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addDetailSymbols(r);
         symboldrawings::addMetricCardSymbols(r);
         symboldrawings::addQelReportSymbols(r);
+        symboldrawings::addMoreDetailSymbols(r);
         return r;
     }();
     return registry;

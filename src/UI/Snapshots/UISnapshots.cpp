@@ -17,6 +17,7 @@
 #include "UI/Snapshots/ProcessesScenes.h"
 #include "UI/Snapshots/QelReportScenes.h"
 #include "UI/Snapshots/DetailScenes.h"
+#include "UI/Snapshots/MoreDetailScenes.h"
 #include "UI/Snapshots/ShopWidgetsSheet.h"
 #include "UI/Snapshots/SettingsScenes.h"
 #include "UI/Snapshots/ShopScenes.h"
@@ -45,6 +46,7 @@ std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
     std::ranges::move(SkyScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(DetailScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(QelReportScenes::scenes(context.model), std::back_inserter(all));
+    std::ranges::move(MoreDetailScenes::scenes(context.model), std::back_inserter(all));
     return all;
 }
 

@@ -102,10 +102,12 @@ View EmptyNote::body(Ctx&) const
                       .font(gfx::Font::system(28, gfx::FontWeight::regular))
                       .foregroundStyle(Hierarchy::tertiary)
                       .accessibilityHidden());
+    // A long note wraps onto more lines instead of being cut short.
     items.add(Text(text)
                   .font(Theme::Typography::body())
                   .foregroundStyle(Hierarchy::secondary)
-                  .multilineTextAlignment(TextAlignment::center));
+                  .multilineTextAlignment(TextAlignment::center)
+                  .fixedSize(Axes::vertical));
     const double space = symbol ? 16 : 12;
     return VStack(HAlign::center, 6, std::move(items))
         .frame(View::Flex{.maxWidth = kInf})

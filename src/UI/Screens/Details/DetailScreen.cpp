@@ -14,11 +14,15 @@
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Details/BatteryDetail.h"
 #include "UI/Screens/Details/CPUDetail.h"
 #include "UI/Screens/Details/DetailBlocks.h"
+#include "UI/Screens/Details/DiskDetail.h"
 #include "UI/Screens/Details/GPUDetail.h"
 #include "UI/Screens/QelReport/QelReportDetail.h"
+#include "UI/Screens/Details/HeatDetail.h"
 #include "UI/Screens/Details/MemoryDetail.h"
+#include "UI/Screens/Details/NetworkDetail.h"
 #include "UI/Screens/Overview/MetricReadings.h"
 #include "UI/Screens/Root/AppearOnce.h"
 #include "UI/Screens/Root/HeroModifier.h"
@@ -138,6 +142,10 @@ View DetailScreen::body(Ctx& cx, Local& local) const
     case MetricDetail::memory: content = MemoryDetail{range}; break;
     case MetricDetail::gpu: content = GPUDetail{range}; break;
     case MetricDetail::qelReport: content = QelReportDetail{}; break;
+    case MetricDetail::network: content = NetworkDetail{range}; break;
+    case MetricDetail::disk: content = DiskDetail{range}; break;
+    case MetricDetail::battery: content = BatteryDetail{range}; break;
+    case MetricDetail::heat: content = HeatDetail{range}; break;
     default: content = placeholderBody(metric); break;
     }
 
