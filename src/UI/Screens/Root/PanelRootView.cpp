@@ -24,6 +24,7 @@
 #include "UI/Screens/Root/StandInPages.h"
 #include "UI/Screens/Settings/SettingsScreen.h"
 #include "UI/Screens/Shop/ShopScreen.h"
+#include "UI/Screens/Updates/WhatsNewViews.h"
 
 #include <cctype>
 #include <cmath>
@@ -190,7 +191,8 @@ View PanelRootView::body(Ctx& cx, Local& local) const
         const MascotID shown = mascot.tryOn().value_or(mascot.equipped());
         const Animation closing = FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::smooth());
         sheet = View(WhatsNewSheet{
-                         .version = updates.whatsNew()->version,
+                         .whatsNew = *updates.whatsNew(),
+                         .mascot = shown,
                          .mascotName = mascotName(shown),
                          .close = [model, closing] {
                              withAnimation(closing, [&] { model->updates().finishWhatsNew(); });

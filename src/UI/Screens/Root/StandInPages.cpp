@@ -102,26 +102,4 @@ View OnboardingView::body(Ctx& cx) const
         .frame(View::Flex{.maxWidth = kInfinity});
 }
 
-View WhatsNewSheet::body(Ctx&) const
-{
-    const Shape card = Shape::roundedRect(14);
-    const Theme::ShadowStyle& shadow = Theme::Shadow::raised();
-    return VStack(HAlign::center, 12,
-                  {Text("What's New in Qelvane " + version).font(Theme::Typography::title()),
-                   Text(mascotName + " is glad you're here.").font(Theme::Typography::body()).foregroundStyle(Hierarchy::secondary),
-                   Text("Close")
-                       .font(Theme::Typography::bodyEmphasis())
-                       .padding(EdgeInsets{0, 16, 0, 16})
-                       .frame(std::nullopt, 26)
-                       .background(Shape::capsule().fill(Theme::Surface::controlFill()))
-                       .contentShape(Shape::capsule())
-                       .onTapGesture([close = close] { close(); })
-                       .accessibilityElement()
-                       .accessibilityLabel("Close")
-                       .accessibilityAddTraits(AccessibilityTraits::isButton)})
-        .padding(20)
-        .background(card.fill(Theme::Surface::raisedFill()).shadow(shadow.color, shadow.radius, 0, shadow.y))
-        .padding(24);
-}
-
 } // namespace qelvane
