@@ -8,6 +8,7 @@
 #include "UI/Screens/Processes/ProcessesScreen.h"
 #include "UI/Screens/Root/StandInPages.h"
 #include "UI/Screens/Updates/WhatsNewViews.h"
+#include "UI/Screens/Onboarding/OnboardingView.h"
 #include "Shop/Model/Catalog.h"
 
 #include <gtest/gtest.h>
@@ -234,8 +235,20 @@ TEST(PanelRootViewTest, OnboardingSendsItsOwnHeightUnloggedUntilDone)
     EXPECT_EQ(h.heights[0], std::round(h.component<OnboardingView>()->frame().height));
     EXPECT_TRUE(log.lines.empty());
 
-    OnboardingView::finish(*h.model);
-    h.settle();
+    // "Let's go" on the last page: the outro, then the tabs.
+    views::Node* next = h.text("Next");
+    ASSERT_NE(next, nullptr);
+    h.clickIn(next->windowFrame());
+    h.pass(std::chrono::seconds(1));
+    h.clickIn(h.text("Next")->windowFrame());
+    h.pass(std::chrono::seconds(1));
+    views::Node* go = h.text("Let's go");
+    ASSERT_NE(go, nullptr);
+    h.clickIn(go->windowFrame());
+    h.pass(std::chrono::milliseconds(100));
+    EXPECT_FALSE(h.model->settings().general.hasCompletedOnboarding.peek());
+    EXPECT_TRUE(h.model->shop().economy().welcomeGiftGranted());
+    h.pass(std::chrono::seconds(2));
     EXPECT_TRUE(h.model->settings().general.hasCompletedOnboarding.peek());
     EXPECT_TRUE(h.model->shop().economy().welcomeGiftGranted());
     EXPECT_NE(h.component<PanelTabBar>(), nullptr);

@@ -180,7 +180,7 @@ View OnboardingMenuBarMock::body(Ctx& cx) const
                        .foregroundStyle(amber.ink)
                        .padding(EdgeInsets{0, 0, 0, 4})
                        .fixedSize();
-    View calloutRow = HStack(VAlign::center, 0, {Spacer(0), callout, View().frame(trailingGap, 1)}).offset(std::max(0.0, -room), 0);
+    View calloutRow = HStack(VAlign::center, 0, {Spacer(0), callout, Shape::rect().fill(gfx::Color::clear()).frame(trailingGap, 1)}).offset(std::max(0.0, -room), 0);
     return VStack(HAlign::trailing, 3, {bar, calloutRow})
         .accessibilityElement()
         .accessibilityLabel(spokenLabel(name));

@@ -25,6 +25,7 @@
 #include "UI/Screens/Settings/SettingsScreen.h"
 #include "UI/Screens/Shop/ShopScreen.h"
 #include "UI/Screens/Updates/WhatsNewViews.h"
+#include "UI/Screens/Onboarding/OnboardingView.h"
 
 #include <cctype>
 #include <cmath>

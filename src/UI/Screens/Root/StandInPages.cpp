@@ -67,39 +67,4 @@ View OverviewTab::body(Ctx& cx, Local& local) const
     return ZStack(Alignment::top(), {page});
 }
 
-void OnboardingView::finish(AppModel& model)
-{
-    model.settings().general.hasCompletedOnboarding.set(true);
-    // The gift held back for the first-run flow is handed out now.
-    model.shop().setDefersWelcomeGift(false);
-    model.shop().economy().grantWelcomeGiftIfNeeded();
-}
-
-View OnboardingView::body(Ctx& cx) const
-{
-    AppModel* model = cx.env<AppModelKey>();
-    const Shape capsule = Shape::capsule();
-    return VStack(HAlign::center, 16,
-                  {Text("Welcome to Qelvane").font(Theme::Typography::greeting()),
-                   Text("A small companion for your computer's health.")
-                       .font(Theme::Typography::body())
-                       .foregroundStyle(Hierarchy::secondary),
-                   Text("Continue")
-                       .font(Theme::Typography::bodyEmphasis())
-                       .foregroundStyle(gfx::Color{1, 1, 1, 1})
-                       .padding(EdgeInsets{0, 18, 0, 18})
-                       .frame(std::nullopt, 30)
-                       .background(capsule.fill(gfx::Color{0.25, 0.5, 1, 1}))
-                       .contentShape(capsule)
-                       .onTapGesture([model] {
-                           if (model)
-                               finish(*model);
-                       })
-                       .accessibilityElement()
-                       .accessibilityLabel("Continue")
-                       .accessibilityAddTraits(AccessibilityTraits::isButton)})
-        .padding(EdgeInsets{40, 24, 32, 24})
-        .frame(View::Flex{.maxWidth = kInfinity});
-}
-
 } // namespace qelvane

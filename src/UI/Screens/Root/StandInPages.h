@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-// The panel's parts that later screens replace: onboarding is one page whose Continue finishes it.
+// The Overview tab's page switch (the grid or the open detail).
 namespace qelvane {
 
 // The Overview tab: the grid, or the detail open over it; each reports its own height. Opening a detail
@@ -26,13 +26,6 @@ struct OverviewTab {
     static constexpr double detailLeavingSeconds = 0.12;
 
     views::View body(views::Ctx& cx, Local& local) const;
-};
-
-struct OnboardingView {
-    bool operator==(const OnboardingView&) const = default;
-    // Continue: the first-run flow counts as done and the welcome gift it held back is granted.
-    static void finish(class AppModel& model);
-    views::View body(views::Ctx& cx) const;
 };
 
 } // namespace qelvane
