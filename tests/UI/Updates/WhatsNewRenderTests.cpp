@@ -80,5 +80,25 @@ TEST(WhatsNewRenderTest, WritesThePillAndTheSheet)
     EXPECT_FALSE(model->updates().showingWhatsNew());
 }
 
+// What the header places: only while content waits, named after the mascot in the tray; its click opens
+// the sheet.
+TEST(WhatsNewRenderTest, TheHeaderPillOpensTheSheet)
+{
+    uitest::PanelHarness h;
+    EXPECT_FALSE(WhatsNewPill::forHeader(*h.model, false));
+    h.model->updates().setWhatsNew(sampleWhatsNew());
+    const std::optional<views::View> pill = WhatsNewPill::forHeader(*h.model, false);
+    ASSERT_TRUE(pill);
+    h.mountIdeal(*pill, h.env());
+    const std::string name = WhatsNewPill::displayName(h.model->mascot().equipped());
+    EXPECT_NE(h.text(name + " got an upgrade"), nullptr);
+    // Live it enters after 0.75 s; until then it is invisible and takes no clicks.
+    h.pass(std::chrono::seconds(1));
+    h.clickIn(h.host->root()->frame());
+    h.pass(std::chrono::milliseconds(500));
+    EXPECT_TRUE(h.model->updates().showingWhatsNew());
+    EXPECT_EQ(WhatsNewPill::displayName(MascotID{std::string("sea otter")}), "Sea Otter");
+}
+
 } // namespace whats_new_render_test
 } // namespace qelvane

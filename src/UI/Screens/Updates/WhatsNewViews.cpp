@@ -21,6 +21,9 @@
 #include "UI/DesignSystem/Components/FishCoin.h"
 #include "UI/DesignSystem/Components/FormButton.h"
 #include "UI/DesignSystem/FrameTimeline.h"
+#include "UI/DesignSystem/FrozenAnimation.h"
+#include "Shop/Model/Catalog.h"
+#include "Platform/Views/Transition.h"
 #include "UI/DesignSystem/MetricColor.h"
 #include "UI/DesignSystem/ThemeCoin.h"
 #include "UI/DesignSystem/ThemeMotion.h"
@@ -137,6 +140,39 @@ View SparklingFish::body(Ctx& cx, Local& local) const
                                  }};
     }
     return ZStack({coin, sparkles}).padding(1).accessibilityHidden();
+}
+
+std::string WhatsNewPill::displayName(const MascotID& id)
+{
+    if (const CatalogItem* item = Catalog::item(id))
+        return item->name;
+    std::string text = id.rawValue();
+    bool start = true;
+    for (char& c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isspace(u)) {
+            start = true;
+            continue;
+        }
+        c = static_cast<char>(start ? std::toupper(u) : std::tolower(u));
+        start = false;
+    }
+    return text;
+}
+
+std::optional<View> WhatsNewPill::forHeader(AppModel& model, bool reduceMotion)
+{
+    const std::optional<WhatsNew>& content = model.updates().whatsNew();
+    if (!content)
+        return std::nullopt;
+    const MascotAnimator& mascot = model.mascot();
+    const MascotID shown = mascot.tryOn().value_or(mascot.equipped());
+    AppModel* m = &model;
+    const Animation opening = FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::snappy());
+    return View(WhatsNewPill{.whatsNew = *content,
+                             .mascotName = displayName(shown),
+                             .action = [m, opening] { withAnimation(opening, [&] { m->updates().openWhatsNew(); }); }})
+        .transition(Transition::scale(0.8, UnitPoint::leading()).combined(Transition::opacity()));
 }
 
 View WhatsNewPill::body(Ctx& cx, Local& local) const

@@ -52,6 +52,12 @@ struct SparklingFish {
 // enters with the bouncy spring 0.75 s after it comes on screen and twinkles three times (1.0, 2.7 and
 // 4.4 s); without live animation it is at full size at once and never twinkles. Always drawn light.
 struct WhatsNewPill {
+    // The pill as the full header shows it while What's New waits: named after the mascot in the tray (its
+    // catalogue name, else its identifier capitalised), opening the sheet on the snappy spring (the fade
+    // under reduced motion), entering scaled from 0.8 at its leading edge with a fade. None without content.
+    static std::optional<views::View> forHeader(class AppModel& model, bool reduceMotion);
+    static std::string displayName(const MascotID& id);
+
     WhatsNew whatsNew;
     std::string mascotName;
     views::Action<> action{};
