@@ -28,9 +28,10 @@ void BM_OnboardingDioramaLiveFrame(benchmark::State& state)
     const double load = state.range(0) / 100.0;
     OnboardingDiorama::FrameInputs in{model->mascot().equipped(), MascotMood::running, load, 1 + 3 * load, std::nullopt,
                                       MetricsFixtures::referenceDate(), false, true, false, &model->renderer()};
-    // The renderer's frames are made once, as the panel's cache keeps them.
+    // One surface, as the panel's window keeps one; the sky covers it whole every frame. The renderer's
+    // frames are made by the first frame, as the panel's cache keeps them.
+    auto image = gfx::Image::createForPoints({376, 196}, 2);
     RasterLock::run([&] {
-        auto image = gfx::Image::createForPoints({376, 196}, 2);
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
         OnboardingDiorama::drawFrame(canvas, {376, 196}, in, engine, nap);
     });
@@ -38,7 +39,6 @@ void BM_OnboardingDioramaLiveFrame(benchmark::State& state)
     for (auto _ : state) {
         in.date = MetricsFixtures::referenceDate().addingSeconds(i / 30.0);
         RasterLock::run([&] {
-            auto image = gfx::Image::createForPoints({376, 196}, 2);
             gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
             OnboardingDiorama::drawFrame(canvas, {376, 196}, in, engine, nap);
         });
