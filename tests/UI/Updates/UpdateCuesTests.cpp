@@ -90,6 +90,14 @@ TEST(UpdateFooterPillTest, LookPerPhase)
     EXPECT_EQ(look->icon, UpdateFooterPill::Icon::offer);
 }
 
+TEST(UpdateFooterPillTest, AFractionThatIsNotANumberShowsNoPercentageBeyondTheRange)
+{
+    EXPECT_EQ(UpdateFooterPill::downloadTitle(std::nan("")), "0%");
+    EXPECT_EQ(UpdateFooterPill::downloadTitle(1.7), "100%");
+    EXPECT_EQ(UpdateFooterPill::downloadTitle(-0.2), "0%");
+    EXPECT_EQ(UpdateFooterPill::downloadTitle(std::nullopt), "Downloading");
+}
+
 TEST(UpdateFooterPillTest, TheStillRingStandsAtTwelveOClock)
 {
     constexpr double pi = std::numbers::pi;
