@@ -7,6 +7,8 @@
 #include "UI/Screens/Root/PanelTabBar.h"
 #include "UI/Screens/Processes/ProcessesScreen.h"
 #include "UI/Screens/Root/StandInPages.h"
+#include "UI/Screens/Updates/WhatsNewViews.h"
+#include "UI/Screens/Onboarding/OnboardingView.h"
 #include "Shop/Model/Catalog.h"
 
 #include <gtest/gtest.h>
@@ -233,8 +235,20 @@ TEST(PanelRootViewTest, OnboardingSendsItsOwnHeightUnloggedUntilDone)
     EXPECT_EQ(h.heights[0], std::round(h.component<OnboardingView>()->frame().height));
     EXPECT_TRUE(log.lines.empty());
 
-    OnboardingView::finish(*h.model);
-    h.settle();
+    // "Let's go" on the last page: the outro, then the tabs.
+    views::Node* next = h.text("Next");
+    ASSERT_NE(next, nullptr);
+    h.clickIn(next->windowFrame());
+    h.pass(std::chrono::seconds(1));
+    h.clickIn(h.text("Next")->windowFrame());
+    h.pass(std::chrono::seconds(1));
+    views::Node* go = h.text("Let's go");
+    ASSERT_NE(go, nullptr);
+    h.clickIn(go->windowFrame());
+    h.pass(std::chrono::milliseconds(100));
+    EXPECT_FALSE(h.model->settings().general.hasCompletedOnboarding.peek());
+    EXPECT_TRUE(h.model->shop().economy().welcomeGiftGranted());
+    h.pass(std::chrono::seconds(2));
     EXPECT_TRUE(h.model->settings().general.hasCompletedOnboarding.peek());
     EXPECT_TRUE(h.model->shop().economy().welcomeGiftGranted());
     EXPECT_NE(h.component<PanelTabBar>(), nullptr);
@@ -249,19 +263,39 @@ namespace {
 TEST(PanelRootViewTest, WhatsNewShowsOverThePanelUntilClosed)
 {
     uitest::PanelHarness h;
+    int seen = 0;
+    h.model->updates().setOnWhatsNewSeen([&] { ++seen; });
     h.model->updates().setWhatsNew(WhatsNew{"1.2", ReleaseNotes::fallback("1.2")});
     h.model->updates().openWhatsNew();
     h.mountAt(PanelRootView{}, {376, 600}, h.env());
     ASSERT_NE(h.component<WhatsNewSheet>(), nullptr);
+    EXPECT_NE(h.text("What's new in 1.2"), nullptr);
     // Named after the mascot in the tray, by its catalogue name.
     const std::string name = Catalog::item(h.model->mascot().equipped())->name;
-    EXPECT_NE(h.text(name + " is glad you're here."), nullptr);
-    views::Node* close = h.text("Close");
-    ASSERT_NE(close, nullptr);
-    h.clickIn(close->windowFrame());
+    EXPECT_NE(h.text(name + " got an upgrade"), nullptr);
+    // Once the notes have been measured the card settles.
+    h.pass(std::chrono::seconds(1));
+    views::Node* nice = h.text("Nice!");
+    ASSERT_NE(nice, nullptr);
+    h.clickIn(nice->windowFrame());
     h.pass(std::chrono::seconds(1));
     EXPECT_FALSE(h.model->updates().showingWhatsNew());
     EXPECT_EQ(h.model->updates().whatsNew(), std::nullopt);
+    EXPECT_EQ(h.component<WhatsNewSheet>(), nullptr);
+    EXPECT_EQ(seen, 1);
+}
+
+TEST(PanelRootViewTest, AClickBesideTheWhatsNewCardClosesItToo)
+{
+    uitest::PanelHarness h;
+    h.model->updates().setWhatsNew(WhatsNew{"1.2", ReleaseNotes::fallback("1.2")});
+    h.model->updates().openWhatsNew();
+    h.mountAt(PanelRootView{}, {376, 600}, h.env());
+    ASSERT_NE(h.component<WhatsNewSheet>(), nullptr);
+    // The dim layer shows 14 pt beside the card.
+    h.clickIn(views::Rect{2, 300, 8, 8});
+    h.pass(std::chrono::seconds(1));
+    EXPECT_FALSE(h.model->updates().showingWhatsNew());
     EXPECT_EQ(h.component<WhatsNewSheet>(), nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include "UI/Screens/Onboarding/OnboardingView.h"
 #include "App/Model/AppInfo.h"
 #include "App/Model/ShellStatus.h"
 #include "PanelRootHarness.h"

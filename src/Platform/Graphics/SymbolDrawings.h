@@ -21,5 +21,6 @@ void addDetailSymbols(SymbolRegistry& registry);
 void addMetricCardSymbols(SymbolRegistry& registry);
 void addQelReportSymbols(SymbolRegistry& registry);
 void addMoreDetailSymbols(SymbolRegistry& registry);
+void addUpdateSymbols(SymbolRegistry& registry);
 
 }  // namespace qelvane::gfx::symboldrawings

@@ -64,6 +64,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addMetricCardSymbols(r);
         symboldrawings::addQelReportSymbols(r);
         symboldrawings::addMoreDetailSymbols(r);
+        symboldrawings::addUpdateSymbols(r);
         return r;
     }();
     return registry;

@@ -24,6 +24,7 @@
 #include "UI/Snapshots/ShopMascotsScenes.h"
 #include "UI/Snapshots/SkyPerfProbe.h"
 #include "UI/Snapshots/SkyScenes.h"
+#include "UI/Snapshots/OnboardingScenes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -47,6 +48,7 @@ std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
     std::ranges::move(DetailScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(QelReportScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(MoreDetailScenes::scenes(context.model), std::back_inserter(all));
+    std::ranges::move(OnboardingScenes::scenes(context), std::back_inserter(all));
     return all;
 }
 

@@ -24,6 +24,7 @@
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Overview/Layout/LayoutStore.h"
 #include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Updates/UpdateFooterPill.h"
 
 namespace qelvane {
 
@@ -239,7 +240,5 @@ View EditLayoutBar::body(Ctx& cx, Local& local) const
 
     return HStack(VAlign::center, 8, {reset, Spacer(0), done}).padding(EdgeInsets{0, 12, 0, 12});
 }
-
-View UpdateFooterPill::body(Ctx&) const { return View(); }
 
 } // namespace qelvane

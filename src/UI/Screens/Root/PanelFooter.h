@@ -85,10 +85,4 @@ struct EditLayoutBar {
     views::View body(views::Ctx& cx, Local& local) const;
 };
 
-// Draws nothing until the updater exists.
-struct UpdateFooterPill {
-    bool operator==(const UpdateFooterPill&) const = default;
-    views::View body(views::Ctx& cx) const;
-};
-
 } // namespace qelvane

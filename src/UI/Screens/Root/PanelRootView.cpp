@@ -24,6 +24,8 @@
 #include "UI/Screens/Root/StandInPages.h"
 #include "UI/Screens/Settings/SettingsScreen.h"
 #include "UI/Screens/Shop/ShopScreen.h"
+#include "UI/Screens/Updates/WhatsNewViews.h"
+#include "UI/Screens/Onboarding/OnboardingView.h"
 
 #include <cctype>
 #include <cmath>
@@ -190,7 +192,8 @@ View PanelRootView::body(Ctx& cx, Local& local) const
         const MascotID shown = mascot.tryOn().value_or(mascot.equipped());
         const Animation closing = FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::smooth());
         sheet = View(WhatsNewSheet{
-                         .version = updates.whatsNew()->version,
+                         .whatsNew = *updates.whatsNew(),
+                         .mascot = shown,
                          .mascotName = mascotName(shown),
                          .close = [model, closing] {
                              withAnimation(closing, [&] { model->updates().finishWhatsNew(); });

@@ -6,11 +6,8 @@
 #include <optional>
 #include <string>
 
-// The panel's parts that later screens replace: the header is an empty band; onboarding is one page whose
-// Continue finishes it; the What's New sheet is plain text with Close.
+// The Overview tab's page switch (the grid or the open detail).
 namespace qelvane {
-
-struct WhatsNew;
 
 // The Overview tab: the grid, or the detail open over it; each reports its own height. Opening a detail
 // shrinks the grid away while the detail is there at once; closing fades the detail out and the grid is
@@ -29,21 +26,6 @@ struct OverviewTab {
     static constexpr double detailLeavingSeconds = 0.12;
 
     views::View body(views::Ctx& cx, Local& local) const;
-};
-
-struct OnboardingView {
-    bool operator==(const OnboardingView&) const = default;
-    // Continue: the first-run flow counts as done and the welcome gift it held back is granted.
-    static void finish(class AppModel& model);
-    views::View body(views::Ctx& cx) const;
-};
-
-struct WhatsNewSheet {
-    std::string version;
-    std::string mascotName;
-    views::Action<> close;
-    bool operator==(const WhatsNewSheet&) const = default;
-    views::View body(views::Ctx& cx) const;
 };
 
 } // namespace qelvane

@@ -12,6 +12,7 @@
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Root/PanelPageHeight.h"
 #include "UI/Screens/Settings/SettingsAbout.h"
+#include "UI/Screens/Settings/SettingsUpdates.h"
 #include "UI/Screens/Settings/SettingsCardChips.h"
 #include "UI/Screens/Settings/SettingsMenuBarPreview.h"
 #include "UI/Screens/Settings/SettingsRows.h"
@@ -72,7 +73,6 @@ View SettingsScreen::body(Ctx& cx, Local& local) const
         expandOnAppear(expandAll, local);
     }
     Children parts;
-    // The updates section joins after the collapsible ones (a step to come).
     parts.add(SettingsMenuBarPreview{});
     parts.add(SettingsGeneralSection{model});
     parts.add(SettingsMenuBarSection{model});
@@ -82,6 +82,7 @@ View SettingsScreen::body(Ctx& cx, Local& local) const
     parts.add(VStack(HAlign::center, disclosureSpacing,
                      {SettingsNotificationsSection{model, Binding<bool>{&local.notificationsOpen}},
                       SettingsAdvancedSection{model, Binding<bool>{&local.advancedOpen}}}));
+    parts.add(SettingsUpdates{});
     parts.add(SettingsAbout{});
     return pageHeight(VStack(HAlign::leading, spacing, std::move(parts))
                           .padding(EdgeInsets{topPadding, 0, 0, 0})

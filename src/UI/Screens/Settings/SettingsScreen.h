@@ -18,8 +18,8 @@ struct SettingsExpandAllKey {
 };
 
 // The Settings tab: one column of form sections, every control bound two-way to one setting of the
-// model (General, Tray, Mascot, Display, then the collapsible Notifications and Advanced sections and the
-// about block). It keeps no copy of a setting: each change is written through at once and the tray, the
+// model (General, Tray, Mascot, Display, then the collapsible Notifications and Advanced sections, Updates and
+// the about block). It keeps no copy of a setting: each change is written through at once and the tray, the
 // alert rules and the mascot follow by observation. Each section is a component of its own, so a change
 // re-evaluates only the section that reads it. Needs the root model in AppModelKey; reports its height
 // as "settings".

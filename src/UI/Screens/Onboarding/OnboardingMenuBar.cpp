@@ -1,0 +1,189 @@
+#include "UI/Screens/Onboarding/OnboardingMenuBar.h"
+
+#include "Core/Runtime/Calendar.h"
+#include "Mascot/Characters/MascotRoster.h"
+#include "Mascot/Model/MascotAccessories.h"
+#include "Mascot/Model/MascotMood.h"
+#include "Mascot/Render/MascotRenderer.h"
+#include "Platform/Graphics/SymbolRegistry.h"
+#include "Platform/Graphics/Text.h"
+#include "Platform/Views/Ctx.h"
+#include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/Graphic.h"
+#include "Platform/Views/Shape.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Text.h"
+#include "UI/DesignSystem/ThemeSurface.h"
+#include "UI/DesignSystem/ThemeTypography.h"
+#include "UI/Screens/AppModelKey.h"
+#include "App/Model/AppModel.h"
+#include "Weather/Model/WeatherFormat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qelvane {
+
+using namespace views;
+
+namespace OnboardingMenuBar {
+
+gfx::Color ink(bool dark) { return dark ? gfx::Color::white() : gfx::Color::rgb8(29, 33, 64); }
+
+std::string clockText(Date date) { return WeatherFormat::string(date, "EEEjmm", Calendar::current()); }
+
+const MetricColor& accent()
+{
+    static const MetricColor amber(0xF5A524, 0xFFB938, 0xB86E00, 0xFFC85C, {0xFFC24D, 0xF59E0B});
+    return amber;
+}
+
+Layout layout(gfx::Size size, Date date, double slotWidth)
+{
+    Layout out;
+    double x = size.width - 12;
+    gfx::Font clockFont = gfx::Font::system(12, gfx::FontWeight::medium);
+    gfx::Font digits = gfx::Font::system(12, gfx::FontWeight::medium).withTabularDigits();
+    const Item items[] = {
+        {clockText(date), false, clockFont},
+        {"battery.75percent", true, gfx::Font::system(13)},
+        {"wifi", true, gfx::Font::system(12, gfx::FontWeight::semibold)},
+        {"12%", false, digits},
+    };
+    for (Item item : items) {
+        item.width = item.symbol ? item.font.size : std::min(200.0, gfx::Text::measure(item.text, item.font).width);
+        item.x = x - item.width;
+        x -= item.width + 12;
+        out.items.push_back(item);
+    }
+    // x now stands 12 pt left of "12%".
+    out.slot = {x - slotWidth, 3, slotWidth, 18};
+    return out;
+}
+
+double offset(double T)
+{
+    const double p = std::clamp(T / 0.35, 0.0, 1.0);
+    return -24 * std::pow(1 - p, 3);
+}
+
+double mascotAlpha(double T) { return std::clamp((T - 0.8) * 4, 0.0, 1.0); }
+
+std::optional<Ring> ring(double T)
+{
+    const double u = 2 * (T - 0.95);
+    if (!(u > 0 && u < 1))
+        return std::nullopt;
+    return Ring{10 + 16 * u, 0.7 * (1 - u)};
+}
+
+double slotWidth(const MascotID& mascot) { return MascotRoster::library().character(mascot).menuBarSize().width; }
+
+std::optional<gfx::Image> trayFrame(const MascotID& mascot, MascotRenderer* renderer)
+{
+    if (!renderer)
+        return std::nullopt;
+    const MascotFrameList frames = renderer->menuBarFrames(mascot, MascotMood::running, MascotAccessories{}, 0, false, false);
+    if (frames.empty())
+        return std::nullopt;
+    return frames[0];
+}
+
+void draw(gfx::Canvas& canvas, gfx::Size size, double T, bool dark, Date date, const MascotID& mascot,
+          MascotRenderer* renderer)
+{
+    gfx::CanvasStateSaver saved(canvas);
+    canvas.concat(gfx::AffineTransform::translation(0, offset(T)));
+    canvas.fillRect({0, 0, size.width, height},
+                    (dark ? gfx::Color::rgb8(21, 23, 42) : gfx::Color::rgb8(244, 246, 251)).withAlpha(0.86));
+    canvas.fillRect({0, 23.5, size.width, 0.5}, gfx::Color{0, 0, 0, dark ? 0.4 : 0.1});
+    const gfx::Color color = ink(dark);
+    const Layout bar = layout(size, date, slotWidth(mascot));
+    for (const Item& item : bar.items) {
+        if (item.symbol) {
+            gfx::SymbolRegistry::shared().draw(canvas, item.text, item.font.size, {item.x + item.width / 2, 12}, color,
+                                               item.font.weight);
+        } else {
+            const gfx::TextMetrics m = gfx::Text::measure(item.text, item.font);
+            canvas.drawText(item.text, item.font, color, {item.x, 12 + (m.ascent - m.descent) / 2});
+        }
+    }
+    const double a = mascotAlpha(T);
+    if (a <= 0)
+        return;
+    const std::optional<gfx::Image> frame = trayFrame(mascot, renderer);
+    if (!frame)
+        return;
+    const gfx::Point centre{bar.slot.x + bar.slot.width / 2, bar.slot.y + bar.slot.height / 2};
+    if (const std::optional<Ring> r = ring(T)) {
+        const MetricColor& amber = accent();
+        const gfx::Color c = (amber.gradient.empty() ? amber.base : amber.gradient.front()).resolve(
+            dark ? ColorScheme::dark : ColorScheme::light);
+        canvas.fillPath(gfx::Path::circle(centre, r->radius),
+                        gfx::RadialGradient{{{{0, c.withAlpha(r->opacity)}, {1, c.withAlpha(0)}}}, centre, 0, centre, r->radius,
+                                            gfx::GradientExtend::none()});
+    }
+    canvas.setAlpha(canvas.alpha() * a);
+    canvas.setInterpolationQuality(gfx::InterpolationQuality::high);
+    canvas.drawImage(frame->tinted(color), bar.slot);
+}
+
+} // namespace OnboardingMenuBar
+
+View OnboardingMenuBarMock::body(Ctx& cx) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    const Date date = cx.env<DisplayDateKey>().value_or(Date::now());
+    const MetricColor& amber = OnboardingMenuBar::accent();
+    const std::optional<gfx::Image> frame =
+        OnboardingMenuBar::trayFrame(mascot, model ? &model->renderer() : nullptr);
+
+    const gfx::Font font = gfx::Font::system(12, gfx::FontWeight::medium);
+    const std::string clock = OnboardingMenuBar::clockText(date);
+    Children strip;
+    strip.add(Spacer(0));
+    double chipWidth = 0;
+    if (frame) {
+        const gfx::Size s = frame->sizePoints();
+        chipWidth = s.width + 12;
+        strip.add(ImageView(*frame)
+                      .foregroundStyle(Hierarchy::primary)
+                      .padding(EdgeInsets{3, 6, 3, 6})
+                      .background(Shape::capsule().fill(amber.base.opacity(0.22)))
+                      .overlay(Shape::capsule().strokeBorder(amber.base.opacity(0.7), 1)));
+    }
+    strip.add(Text("12%").monospacedDigit());
+    strip.add(Symbol("wifi").font(gfx::Font::system(12, gfx::FontWeight::semibold)));
+    strip.add(Symbol("battery.75percent"));
+    strip.add(Text(clock));
+    View bar = HStack(VAlign::center, 11, std::move(strip))
+                   .font(font)
+                   .padding(EdgeInsets{0, 12, 0, 12})
+                   .frame(View::Flex{.maxWidth = kInfinity, .minHeight = 30, .alignment = Alignment::trailing()})
+                   .background(Shape::roundedRect(8).fill(Theme::Surface::controlFill()))
+                   .overlay(Shape::roundedRect(8).strokeBorder(Theme::Surface::hairline(), 1).allowsHitTesting(false));
+
+    // The callout's arrow stands under the chip's middle (or the strip's end without a chip).
+    const double others = gfx::Text::measure("12%", font.withTabularDigits()).width + 12 + 12 +
+                          gfx::Text::measure(clock, font).width + 4 * 11;
+    const double chipCentreFromEnd = 12 + others + (frame ? chipWidth / 2 : -others);
+    gfx::Font calloutFont = Theme::Typography::label();
+    calloutFont.weight = gfx::FontWeight::semibold;
+    const std::string note = "That's me! Click me anytime.";
+    const double calloutWidth = 10 + 4 + gfx::Text::measure(note, calloutFont).width + 4;
+    // Lined up by its leading edge + 5; a callout wider than the room beside it runs past the strip's end.
+    const double room = chipCentreFromEnd + 5 - calloutWidth;
+    const double trailingGap = std::max(0.0, room);
+    View callout = HStack(VAlign::center, 4,
+                          {Symbol("arrow.up").font(gfx::Font::system(10, gfx::FontWeight::bold)), Text(note)})
+                       .font(calloutFont)
+                       .foregroundStyle(amber.ink)
+                       .padding(EdgeInsets{0, 0, 0, 4})
+                       .fixedSize();
+    View calloutRow = HStack(VAlign::center, 0, {Spacer(0), callout, Shape::rect().fill(gfx::Color::clear()).frame(trailingGap, 1)}).offset(std::max(0.0, -room), 0);
+    return VStack(HAlign::trailing, 3, {bar, calloutRow})
+        .accessibilityElement()
+        .accessibilityLabel(spokenLabel(name));
+}
+
+} // namespace qelvane

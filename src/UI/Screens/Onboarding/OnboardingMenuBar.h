@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Core/Identifiers/MascotID.h"
+#include "Core/Runtime/Date.h"
+#include "Platform/Graphics/Canvas.h"
+#include "Platform/Graphics/Color.h"
+#include "Platform/Views/View.h"
+#include "UI/DesignSystem/MetricColor.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qelvane {
+
+class MascotRenderer;
+
+// The two imitations of the desktop's top bar in the first run, both with the tray item (the mascot and
+// "12%"), Wi-Fi, the battery and the clock with the weekday, right to left: the bar drawn over the
+// diorama's outro (the mascot flies into its slot) and the mock strip with its callout.
+namespace OnboardingMenuBar {
+
+constexpr double height = 24;
+
+// The bar's texts and the mascot's ink: white in the dark scheme, (29, 33, 64) in the light one.
+gfx::Color ink(bool dark);
+// The clock: the weekday and the short time, in the user's locale.
+std::string clockText(Date date);
+// The first run's warm accent (the Qel Report's amber).
+const MetricColor& accent();
+
+struct Item {
+    std::string text;     // the text, or a symbol's name
+    bool symbol = false;
+    gfx::Font font;
+    double x = 0;         // left edge
+    double width = 0;
+};
+struct Layout {
+    std::vector<Item> items; // the clock, the battery, Wi-Fi, "12%"
+    gfx::Rect slot;          // the mascot's place, ending 12 pt left of "12%"
+};
+Layout layout(gfx::Size size, Date date, double slotWidth);
+
+// The bar slides down from above: -24 at 0, 0 from 0.35 s (ease-out cubic).
+double offset(double T);
+// The mascot in the bar fades in from 0.8 to 1.05 s.
+double mascotAlpha(double T);
+// The ring around the slot from 0.95 to 1.45 s: its radius and its centre opacity; none outside.
+struct Ring {
+    double radius;
+    double opacity;
+};
+std::optional<Ring> ring(double T);
+
+// The bar at outro time T over the top of `size`.
+void draw(gfx::Canvas& canvas, gfx::Size size, double T, bool dark, Date date, const MascotID& mascot,
+          MascotRenderer* renderer);
+
+// The mascot's first template tray frame (running, no accessories); none when it has none.
+std::optional<gfx::Image> trayFrame(const MascotID& mascot, MascotRenderer* renderer);
+double slotWidth(const MascotID& mascot);
+
+} // namespace OnboardingMenuBar
+
+// The mock strip of the meet step: the tray item in a rounded chip with the other items and the clock,
+// and under it the callout "That's me! Click me anytime." with its arrow under the chip.
+struct OnboardingMenuBarMock {
+    MascotID mascot;
+    std::string name;
+    bool operator==(const OnboardingMenuBarMock&) const = default;
+
+    static std::string spokenLabel(const std::string& name)
+    {
+        return name + " lives in your tray, next to the clock. Click it to open this panel.";
+    }
+    views::View body(views::Ctx& cx) const;
+};
+
+} // namespace qelvane
