@@ -18,5 +18,6 @@ void addOverviewSymbols(SymbolRegistry& registry);
 void addAppSymbols(SymbolRegistry& registry);
 void addSettingsWeatherSymbols(SymbolRegistry& registry);
 void addDetailSymbols(SymbolRegistry& registry);
+void addWeatherDetailSymbols(SymbolRegistry& registry);
 
 }  // namespace qelvane::gfx::symboldrawings

@@ -61,6 +61,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addAppSymbols(r);
         symboldrawings::addSettingsWeatherSymbols(r);
         symboldrawings::addDetailSymbols(r);
+        symboldrawings::addWeatherDetailSymbols(r);
         return r;
     }();
     return registry;

@@ -22,6 +22,7 @@
 #include "UI/Snapshots/ShopMascotsScenes.h"
 #include "UI/Snapshots/SkyPerfProbe.h"
 #include "UI/Snapshots/SkyScenes.h"
+#include "UI/Snapshots/WeatherScenes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -43,6 +44,7 @@ std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
     std::ranges::move(ProcessesScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(SkyScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(DetailScenes::scenes(context.model), std::back_inserter(all));
+    std::ranges::move(WeatherScenes::scenes(context.model), std::back_inserter(all));
     return all;
 }
 

@@ -21,6 +21,7 @@
 #include "UI/Screens/Overview/MetricReadings.h"
 #include "UI/Screens/Root/AppearOnce.h"
 #include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Weather/WeatherDetail.h"
 
 namespace qelvane {
 
@@ -136,6 +137,7 @@ View DetailScreen::body(Ctx& cx, Local& local) const
     case MetricDetail::cpu: content = CPUDetail{range}; break;
     case MetricDetail::memory: content = MemoryDetail{range}; break;
     case MetricDetail::gpu: content = GPUDetail{range}; break;
+    case MetricDetail::weather: content = WeatherDetail{}; break;
     default: content = placeholderBody(metric); break;
     }
 
