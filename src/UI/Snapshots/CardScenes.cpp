@@ -118,6 +118,12 @@ void withVPN(AppModel& model)
 
 } // namespace
 
+SnapshotScene CardScenes::cardMatrix(MainLoop& loop, const OverviewCardKind& kind, MetricsFixture fixture,
+                                     const std::string& suffix, std::function<void(AppModel&)> configure)
+{
+    return qelvane::cardMatrix(loop, kind, fixture, suffix, std::move(configure));
+}
+
 std::vector<SnapshotScene> CardScenes::scenes(AppModel& model)
 {
     MainLoop& loop = model.loop();

@@ -6,7 +6,12 @@
 #include "Platform/Views/EnvironmentKeys.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Root/PanelRootView.h"
+#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Weather/WeatherChip.h"
 #include "UI/Screens/Weather/WeatherDetail.h"
+#include "UI/Snapshots/CardScenes.h"
+#include "Platform/Views/Stack.h"
 #include "Weather/Snapshots/WeatherFixtures.h"
 
 #include <functional>
@@ -100,7 +105,57 @@ std::vector<SnapshotScene> WeatherScenes::scenes(AppModel& model)
         m.weather().nextRefresh().set(d.addingSeconds(150));
     }));
     scenes.push_back(weatherDetailScene("weather-detail-reveal", [](AppModel& m, Date d) { withForecast(m, d, 300); }, 0.5));
+    if (const OverviewCardKind* weather = OverviewCardRegistry::kind("weather"))
+        scenes.push_back(CardScenes::cardMatrix(model.loop(), *weather, MetricsFixture::normal, "-empty", nullptr));
     return scenes;
+}
+
+std::vector<WeatherScenes::CardState> WeatherScenes::cardStates(Date date)
+{
+    const auto failing = [](WeatherError error) {
+        return [error](AppModel& m) {
+            placeOnly(m);
+            m.weather().status().set(WeatherStore::Status::failed(error));
+        };
+    };
+    return {
+        {"noplace", [](AppModel&) {}},
+        {"loading",
+         [](AppModel& m) {
+             placeOnly(m);
+             m.weather().status().set(WeatherStore::Status::loading());
+         }},
+        {"offline", failing(WeatherError::offline())},
+        {"error", failing(WeatherError::server(503))},
+        {"ready", [date](AppModel& m) { withForecast(m, date, 300); }},
+        {"stale", [date](AppModel& m) { withForecast(m, date, 3 * 3600); }},
+        {"noconditions",
+         [date](AppModel& m) {
+             placeOnly(m);
+             m.weather().report().set(WeatherFixtures::report(WeatherCondition::rain, WeatherFixtures::Sun::day,
+                                                              date.addingSeconds(-2 * 86400), WeatherFixtures::london(),
+                                                              std::nullopt, 14, 0));
+         }},
+    };
+}
+
+View WeatherScenes::chipSheet()
+{
+    using Badge = WeatherChipModel::Badge;
+    const std::vector<WeatherChipModel> models{
+        {"cloud.sun.fill", "21°", "London", std::nullopt, "Partly cloudy, 21°C in London"},
+        {"cloud.rain.fill", "14°", "London", Badge::stale("3h"), "Rain, 14°C in London, updated 3 h ago"},
+        {"cloud.sun.fill", "21°", "London", Badge::offline(), "Partly cloudy, 21°C in London, offline"},
+        {"cloud.sun.fill", "21°", "London", Badge::error(), "Partly cloudy, 21°C in London"},
+        {"cloud", std::nullopt, "London", Badge::loading(), "Weather in London, loading"},
+        {"icloud.slash", std::nullopt, "London", Badge::offline(), "Weather in London, unavailable"},
+        {"sun.max.fill", "33°", "Llanfairpwllgwyngyll-gogerychwyrndrobwll", std::nullopt, "Sunny, 33°C in Llanfairpwll"},
+    };
+    Children rows;
+    for (std::size_t i = 0; i < models.size(); ++i)
+        rows.add(HStack(VAlign::center, 12, {WeatherChip{models[i], false, {}}, WeatherChip{models[i], true, {}}, Spacer(0)})
+                     .id(static_cast<int>(i)));
+    return VStack(HAlign::leading, 10, std::move(rows)).padding(16).frame(360, std::nullopt, Alignment::topLeading()).background(PanelBackground{});
 }
 
 } // namespace qelvane

@@ -4,6 +4,7 @@
 #include "UI/Screens/Overview/GPUCard.h"
 #include "UI/Screens/Overview/MemoryCard.h"
 #include "UI/Screens/Overview/NetworkCard.h"
+#include "UI/Screens/Weather/WeatherCard.h"
 
 namespace qelvane::OverviewCardViews {
 
@@ -15,6 +16,7 @@ const std::map<std::string, Factory>& factories()
         {"memory", [](const OverviewCardKind&, const CardContext& context) { return views::View(MemoryCard{context}); }},
         {"network", [](const OverviewCardKind&, const CardContext& context) { return views::View(NetworkCard{context}); }},
         {"gpu", [](const OverviewCardKind&, const CardContext& context) { return views::View(GPUCard{context}); }},
+        {"weather", [](const OverviewCardKind&, const CardContext& context) { return views::View(WeatherCard{context}); }},
     };
     return table;
 }

@@ -1,5 +1,6 @@
 #include "UI/Screens/Weather/WeatherCurve.h"
 
+#include "Platform/Graphics/Text.h"
 #include "Platform/Views/Accessibility.h"
 #include "Platform/Views/AnimatableCanvas.h"
 #include "Platform/Views/Ctx.h"
@@ -121,6 +122,29 @@ void WeatherCurve::draw(gfx::Canvas& canvas, gfx::Size size, double shown, gfx::
         canvas.fillPath(gfx::Path::circle(p[i], radius), c.scaledAlpha(a));
         if (i == 0)
             canvas.strokePath(gfx::Path::circle(p[i], radius + 1.5), c.scaledAlpha(0.35 * a), gfx::StrokeStyle{.width = 1.5});
+    }
+}
+
+gfx::Point WeatherCurve::labelCenter(std::size_t i, double lift, double reveal) const
+{
+    const Scale s = scale(temps);
+    const double a = stagger(reveal, i, temps.size());
+    return {(static_cast<double>(i) + 0.5) * colWidth, top + bandY(temps[i], s, height) - lift + 4 * (1 - a)};
+}
+
+void WeatherCurve::drawLabels(gfx::Canvas& canvas, const Labels& labels, double shown) const
+{
+    const std::size_t n = std::min(labels.texts.size(), temps.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const double a = stagger(shown, i, temps.size());
+        if (a <= 0)
+            continue;
+        const gfx::Font font =
+            gfx::Font::rounded(labels.fontSize, i == 0 ? gfx::FontWeight::bold : gfx::FontWeight::semibold).withTabularDigits();
+        const gfx::TextMetrics m = gfx::Text::measure(labels.texts[i], font);
+        const gfx::Point c = labelCenter(i, labels.lift, shown);
+        canvas.drawText(labels.texts[i], font, (i == 0 ? labels.first : labels.others).scaledAlpha(a),
+                        {c.x - m.width / 2, c.y - (m.ascent + m.descent) / 2 + m.ascent});
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Platform/Views/View.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace qelvane {
@@ -39,6 +40,20 @@ struct WeatherCurve {
     static gfx::Path path(const std::vector<gfx::Point>& points);
     // Draws at `reveal` into a canvas of `size` (y down); `accent` is the weather colour of the rain bars.
     void draw(gfx::Canvas& canvas, gfx::Size size, double reveal, gfx::Color accent) const;
+
+    // The temperature written over each point: `lift` pt above it, 4 pt lower while fading in, label i
+    // coming in by the stagger; the first in `first` and bold, the others in `others` and semibold, in the
+    // rounded face at `fontSize` with tabular digits.
+    struct Labels {
+        std::vector<std::string> texts;
+        double lift = 11;
+        double fontSize = 11;
+        gfx::Color first{};
+        gfx::Color others{};
+    };
+    // The centre of label i at `reveal`.
+    gfx::Point labelCenter(std::size_t i, double lift, double reveal) const;
+    void drawLabels(gfx::Canvas& canvas, const Labels& labels, double reveal) const;
 };
 
 } // namespace qelvane

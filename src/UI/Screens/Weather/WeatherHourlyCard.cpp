@@ -1,7 +1,6 @@
 #include "UI/Screens/Weather/WeatherHourlyCard.h"
 
 #include "Core/Util/Format.h"
-#include "Platform/Graphics/Text.h"
 #include "Platform/Views/Accessibility.h"
 #include "Platform/Views/AnimatableCanvas.h"
 #include "Platform/Views/Ctx.h"
@@ -44,10 +43,10 @@ bool rainWorthShowing(const std::optional<std::int64_t>& chance) { return chance
 
 gfx::Point WeatherHourlyChart::labelCenter(const std::vector<double>& temps, std::size_t i, double colWidth, double reveal)
 {
-    const WeatherCurve::Scale s = WeatherCurve::scale(temps);
-    const double a = WeatherCurve::stagger(reveal, i, temps.size());
-    return {(static_cast<double>(i) + 0.5) * colWidth,
-            WeatherHourlyCard::bandTop + WeatherCurve::bandY(temps[i], s, WeatherHourlyCard::bandHeight) - 11 + 4 * (1 - a)};
+    const WeatherCurve curve{.temps = temps, .colWidth = colWidth, .top = WeatherHourlyCard::bandTop,
+                             .height = WeatherHourlyCard::bandHeight, .reveal = reveal, .rain = std::nullopt,
+                             .rainTop = WeatherHourlyCard::rainTop};
+    return curve.labelCenter(i, 11, reveal);
 }
 
 View WeatherHourlyChart::body(Ctx& cx) const
@@ -71,23 +70,12 @@ View WeatherHourlyChart::body(Ctx& cx) const
     for (const WeatherReport::Hour& h : hours)
         labels.push_back(hourlyDegrees(h.temperatureC, unit));
 
+    const WeatherCurve::Labels texts{std::move(labels), 11, 11, primary, secondary};
     return AnimatableCanvas(AnimatableVector{{reveal, 0, 0, 0}, 1},
-                            [curve, labels, accent, primary, secondary](gfx::Canvas& canvas, Size size, const AnimatableVector& v) {
+                            [curve, texts, accent](gfx::Canvas& canvas, Size size, const AnimatableVector& v) {
                                 const double shown = std::clamp(v.v[0], 0.0, 1.0);
                                 curve.draw(canvas, {size.width, size.height}, shown, accent);
-                                for (std::size_t i = 0; i < labels.size(); ++i) {
-                                    const double a = WeatherCurve::stagger(shown, i, labels.size());
-                                    if (a <= 0)
-                                        continue;
-                                    const gfx::Font font =
-                                        gfx::Font::rounded(11, i == 0 ? gfx::FontWeight::bold : gfx::FontWeight::semibold)
-                                            .withTabularDigits();
-                                    const gfx::TextMetrics m = gfx::Text::measure(labels[i], font);
-                                    const gfx::Point c = WeatherHourlyChart::labelCenter(curve.temps, i, curve.colWidth, shown);
-                                    const double baseline = c.y - (m.ascent + m.descent) / 2 + m.ascent;
-                                    canvas.drawText(labels[i], font, (i == 0 ? primary : secondary).scaledAlpha(a),
-                                                    {c.x - m.width / 2, baseline});
-                                }
+                                curve.drawLabels(canvas, texts, shown);
                             })
         .accessibilityHidden(true);
 }
