@@ -4,6 +4,7 @@
 #include "App/ProcessArguments.h"
 #include "App/SnapshotModes.h"
 #include "Debug/DumpMetrics.h"
+#include "Debug/Weather/WeatherCLI.h"
 #include "Metrics/Providers/MetricsBench.h"
 #include "Shop/Debug/ShopDebugCLI.h"
 
@@ -20,6 +21,7 @@ HeadlessDispatch HeadlessDispatch::standard()
 {
     HeadlessDispatch dispatch = recognised();
     dispatch.setToolRunner("economy", [](const auto& arguments) { return ShopDebugCLI::run(arguments); });
+    dispatch.setToolRunner("weather", [](const auto& arguments) { return WeatherCLI::run(arguments); });
     dispatch.setModeRunner("--bench-metrics", [](const LaunchOptions& options) {
         const auto& bench = std::get<LaunchOptions::BenchMetrics>(options.mode);
         return MetricsBench::run(bench.iterations, QELVANE_BUILD_TYPE, std::cout, std::cerr);
