@@ -7,6 +7,7 @@
 #include "Debug/DumpMetrics.h"
 #include "Debug/NotificationSimulation.h"
 #include "Debug/UpdatesHarness.h"
+#include "Debug/Weather/WeatherCLI.h"
 #include "Metrics/Providers/MetricsBench.h"
 #include "Shop/Debug/ShopDebugCLI.h"
 #include "UI/Screens/Overview/Layout/LayoutDebugCLI.h"
@@ -25,6 +26,7 @@ HeadlessDispatch HeadlessDispatch::standard()
     HeadlessDispatch dispatch = recognised();
     dispatch.setToolRunner("economy", [](const auto& arguments) { return ShopDebugCLI::run(arguments); });
     dispatch.setToolRunner("layout", [](const auto& arguments) { return LayoutDebugCLI::run(arguments, std::cout, std::cerr); });
+    dispatch.setToolRunner("weather", [](const auto& arguments) { return WeatherCLI::run(arguments); });
     dispatch.setModeRunner("--bench-metrics", [](const LaunchOptions& options) {
         const auto& bench = std::get<LaunchOptions::BenchMetrics>(options.mode);
         return MetricsBench::run(bench.iterations, QELVANE_BUILD_TYPE, std::cout, std::cerr);

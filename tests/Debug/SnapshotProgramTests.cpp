@@ -44,9 +44,9 @@ TEST(SnapshotProgramTest, BothModesRunOnTheAppsRegistry)
     EXPECT_EQ(index["fixture"], "desktop");
     EXPECT_TRUE(index["app"].get<std::string>().starts_with("Qelvane "));
 
-    const auto unmatched = runProgram("--snapshot '" + shots.string() + "' --only 'nothing-, weather-'");
+    const auto unmatched = runProgram("--snapshot '" + shots.string() + "' --only 'nothing-, nowhere-'");
     EXPECT_EQ(unmatched.code, 1);
-    EXPECT_EQ(unmatched.err, "qelvane: --only nothing-,weather- matched no scenes\n");
+    EXPECT_EQ(unmatched.err, "qelvane: --only nothing-,nowhere- matched no scenes\n");
 
     const auto list = runProgram("--list-scenes");
     EXPECT_EQ(list.code, 0);

@@ -22,5 +22,6 @@ void addMetricCardSymbols(SymbolRegistry& registry);
 void addQelReportSymbols(SymbolRegistry& registry);
 void addMoreDetailSymbols(SymbolRegistry& registry);
 void addUpdateSymbols(SymbolRegistry& registry);
+void addWeatherDetailSymbols(SymbolRegistry& registry);
 
 }  // namespace qelvane::gfx::symboldrawings

@@ -65,6 +65,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addQelReportSymbols(r);
         symboldrawings::addMoreDetailSymbols(r);
         symboldrawings::addUpdateSymbols(r);
+        symboldrawings::addWeatherDetailSymbols(r);
         return r;
     }();
     return registry;

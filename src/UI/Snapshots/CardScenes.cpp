@@ -136,6 +136,12 @@ void withPluggedIn(AppModel& model)
 
 } // namespace
 
+SnapshotScene CardScenes::cardMatrix(MainLoop& loop, const OverviewCardKind& kind, MetricsFixture fixture,
+                                     const std::string& suffix, std::function<void(AppModel&)> configure)
+{
+    return qelvane::cardMatrix(loop, kind, fixture, suffix, std::move(configure));
+}
+
 std::vector<SnapshotScene> CardScenes::scenes(AppModel& model)
 {
     MainLoop& loop = model.loop();

@@ -25,6 +25,7 @@
 #include "UI/Snapshots/SkyPerfProbe.h"
 #include "UI/Snapshots/SkyScenes.h"
 #include "UI/Snapshots/OnboardingScenes.h"
+#include "UI/Snapshots/WeatherScenes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -49,6 +50,7 @@ std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
     std::ranges::move(QelReportScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(MoreDetailScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(OnboardingScenes::scenes(context), std::back_inserter(all));
+    std::ranges::move(WeatherScenes::scenes(context.model), std::back_inserter(all));
     return all;
 }
 

@@ -26,6 +26,7 @@
 #include "UI/Screens/Overview/MetricReadings.h"
 #include "UI/Screens/Root/AppearOnce.h"
 #include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Weather/WeatherDetail.h"
 
 namespace qelvane {
 
@@ -146,6 +147,7 @@ View DetailScreen::body(Ctx& cx, Local& local) const
     case MetricDetail::disk: content = DiskDetail{range}; break;
     case MetricDetail::battery: content = BatteryDetail{range}; break;
     case MetricDetail::heat: content = HeatDetail{range}; break;
+    case MetricDetail::weather: content = WeatherDetail{}; break;
     default: content = placeholderBody(metric); break;
     }
 

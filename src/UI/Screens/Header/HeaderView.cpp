@@ -22,6 +22,7 @@
 #include "UI/Screens/Header/SkyDemo.h"
 #include "UI/Screens/Header/SkyScene.h"
 #include "UI/Screens/Root/PanelRootView.h"
+#include "UI/Screens/Weather/WeatherChip.h"
 
 #include <cctype>
 
@@ -290,7 +291,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
                     });
     if (!light)
         coin = coin.environment<ColorSchemeKey>(ColorScheme::light);
-    layers.add(View(HStack(VAlign::center, 6, {coin}))
+    layers.add(View(HStack(VAlign::center, 6, {HeaderWeatherChip{}, coin}))
                    .padding(EdgeInsets{12, 0, 0, 12})
                    .frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::topTrailing()}));
 

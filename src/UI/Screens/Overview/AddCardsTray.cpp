@@ -1,4 +1,5 @@
 #include "UI/Screens/Overview/AddCardsTray.h"
+#include "UI/Screens/Weather/WeatherCardPieces.h"
 
 #include "App/Model/AppModel.h"
 #include "Core/Runtime/ShellLog.h"
@@ -167,8 +168,7 @@ View TrayTile::body(Ctx& cx, Local& local) const
                       .lineLimit(1)
                       .frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::leading()});
     } else if (kind.id == "weather") {
-        // The weather card's own preview comes with the weather card.
-        preview = Shape::rect().fill(gfx::Color{0, 0, 0, 0});
+        preview = WeatherTrayPreview{};
     } else {
         preview = pawprints(color);
     }

@@ -8,6 +8,7 @@
 #include "UI/Screens/Overview/MemoryCard.h"
 #include "UI/Screens/Overview/NetworkCard.h"
 #include "UI/Screens/QelReport/QelReportCard.h"
+#include "UI/Screens/Weather/WeatherCard.h"
 
 namespace qelvane::OverviewCardViews {
 
@@ -23,6 +24,7 @@ const std::map<std::string, Factory>& factories()
         {"battery", [](const OverviewCardKind&, const CardContext& context) { return views::View(BatteryOrUptimeCard{context}); }},
         {"disk", [](const OverviewCardKind&, const CardContext& context) { return views::View(DiskCard{context}); }},
         {"qelreport", [](const OverviewCardKind&, const CardContext& context) { return views::View(QelReportCard{context}); }},
+        {"weather", [](const OverviewCardKind&, const CardContext& context) { return views::View(WeatherCard{context}); }},
     };
     return table;
 }

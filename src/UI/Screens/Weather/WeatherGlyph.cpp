@@ -103,7 +103,9 @@ View WeatherGlyph::body(Ctx& cx) const
             for (const ColorPair& c : look.colors)
                 colors.push_back(dark ? c.dark : c.light);
         } else if (look.mode == Mode::multicolour) {
+            // The sun in its own yellow; a horizon and an arrow beneath it in the text colour.
             colors.push_back(sun().light);
+            colors.push_back(dark ? gfx::Color{1, 1, 1, 0.85} : gfx::Color{0, 0, 0, 0.85});
         } else {
             const ColorPair secondary = dark ? ColorPair(gfx::Color{1, 1, 1, 0.55}) : ColorPair(gfx::Color{0, 0, 0, 0.5});
             for (double k : hierarchyOpacity)

@@ -1,0 +1,161 @@
+#include "UI/Snapshots/WeatherScenes.h"
+
+#include "App/Model/AppModel.h"
+#include "Core/Runtime/VirtualMainLoop.h"
+#include "Metrics/Providers/MetricsFixture.h"
+#include "Platform/Views/EnvironmentKeys.h"
+#include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Root/PanelRootView.h"
+#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Weather/WeatherChip.h"
+#include "UI/Screens/Weather/WeatherDetail.h"
+#include "UI/Snapshots/CardScenes.h"
+#include "Platform/Views/Stack.h"
+#include "Weather/Snapshots/WeatherFixtures.h"
+
+#include <functional>
+#include <memory>
+
+namespace qelvane {
+
+using namespace views;
+
+namespace {
+
+const std::vector<SnapshotAppearance> kWeatherBoth{SnapshotAppearance::light, SnapshotAppearance::dark};
+
+// How a scene stages the weather store.
+using WeatherStage = std::function<void(AppModel&, Date)>;
+
+// A model of the scene's own, made on its first render and kept with the scene.
+struct WeatherSceneModel {
+    VirtualMainLoop loop;
+    std::unique_ptr<AppModel> model;
+    WeatherSceneModel() : model(AppModel::snapshot(MetricsFixture::normal, loop, {})) {}
+};
+
+View weatherDetailPage(AppModel& model, Date date, std::optional<double> reveal)
+{
+    PanelNavigation& nav = model.navigation();
+    nav.show(PanelTab::overview);
+    nav.detail.set(MetricDetail::weather);
+    nav.editingLayout.set(false);
+    View page = View(PanelRootView{})
+                    .environment<AppModelKey>(&model)
+                    .environment<SnapshotViewportKey>(std::nullopt)
+                    .environment<DisplayDateKey>(date);
+    if (reveal)
+        page = page.environment<WeatherRevealOverrideKey>(reveal);
+    return page;
+}
+
+SnapshotScene weatherDetailScene(const std::string& name, WeatherStage stage, std::optional<double> reveal = std::nullopt)
+{
+    auto made = std::make_shared<std::unique_ptr<WeatherSceneModel>>();
+    return SnapshotScene::view(name, std::nullopt, kWeatherBoth, [made, stage, reveal](SnapshotAppearance) {
+        const Date date = MetricsFixtures::referenceDate();
+        if (!*made) {
+            *made = std::make_unique<WeatherSceneModel>();
+            stage(*(*made)->model, date);
+        }
+        return weatherDetailPage(*(*made)->model, date, reveal);
+    });
+}
+
+void placeOnly(AppModel& model) { model.settings().weather.location.set(WeatherFixtures::london()); }
+
+void withForecast(AppModel& model, Date date, double fetchedAgo)
+{
+    placeOnly(model);
+    model.weather().report().set(WeatherFixtures::report(WeatherCondition::partlyCloudy, WeatherFixtures::Sun::day, date,
+                                                          WeatherFixtures::london(), std::nullopt, 14, fetchedAgo));
+}
+
+} // namespace
+
+std::vector<SnapshotScene> WeatherScenes::scenes(AppModel& model)
+{
+    std::vector<SnapshotScene> scenes;
+    scenes.push_back(SnapshotScene::view("panel-detail-weather", std::nullopt, kWeatherBoth, [&model](SnapshotAppearance) {
+        return weatherDetailPage(model, MetricsFixtures::referenceDate(), std::nullopt);
+    }));
+    scenes.push_back(weatherDetailScene("weather-detail-noplace", [](AppModel&, Date) {}));
+    scenes.push_back(weatherDetailScene("weather-detail-checking", [](AppModel& m, Date) {
+        placeOnly(m);
+        m.weather().status().set(WeatherStore::Status::loading());
+    }));
+    scenes.push_back(weatherDetailScene("weather-detail-offline", [](AppModel& m, Date) {
+        placeOnly(m);
+        m.weather().status().set(WeatherStore::Status::failed(WeatherError::offline()));
+    }));
+    scenes.push_back(weatherDetailScene("weather-detail-error", [](AppModel& m, Date) {
+        placeOnly(m);
+        m.weather().status().set(WeatherStore::Status::failed(WeatherError::server(503)));
+    }));
+    scenes.push_back(weatherDetailScene("weather-detail-ready", [](AppModel& m, Date d) { withForecast(m, d, 300); }));
+    scenes.push_back(weatherDetailScene("weather-detail-updated", [](AppModel& m, Date d) { withForecast(m, d, 7200); }));
+    scenes.push_back(weatherDetailScene("weather-detail-offline-banner", [](AppModel& m, Date d) {
+        withForecast(m, d, 2400);
+        m.weather().status().set(WeatherStore::Status::failed(WeatherError::offline()));
+    }));
+    scenes.push_back(weatherDetailScene("weather-detail-error-banner", [](AppModel& m, Date d) {
+        withForecast(m, d, 2400);
+        m.weather().status().set(WeatherStore::Status::failed(WeatherError::server(503)));
+        m.weather().nextRefresh().set(d.addingSeconds(150));
+    }));
+    scenes.push_back(weatherDetailScene("weather-detail-reveal", [](AppModel& m, Date d) { withForecast(m, d, 300); }, 0.5));
+    if (const OverviewCardKind* weather = OverviewCardRegistry::kind("weather"))
+        scenes.push_back(CardScenes::cardMatrix(model.loop(), *weather, MetricsFixture::normal, "-empty", nullptr));
+    return scenes;
+}
+
+std::vector<WeatherScenes::CardState> WeatherScenes::cardStates(Date date)
+{
+    const auto failing = [](WeatherError error) {
+        return [error](AppModel& m) {
+            placeOnly(m);
+            m.weather().status().set(WeatherStore::Status::failed(error));
+        };
+    };
+    return {
+        {"noplace", [](AppModel&) {}},
+        {"loading",
+         [](AppModel& m) {
+             placeOnly(m);
+             m.weather().status().set(WeatherStore::Status::loading());
+         }},
+        {"offline", failing(WeatherError::offline())},
+        {"error", failing(WeatherError::server(503))},
+        {"ready", [date](AppModel& m) { withForecast(m, date, 300); }},
+        {"stale", [date](AppModel& m) { withForecast(m, date, 3 * 3600); }},
+        {"noconditions",
+         [date](AppModel& m) {
+             placeOnly(m);
+             m.weather().report().set(WeatherFixtures::report(WeatherCondition::rain, WeatherFixtures::Sun::day,
+                                                              date.addingSeconds(-2 * 86400), WeatherFixtures::london(),
+                                                              std::nullopt, 14, 0));
+         }},
+    };
+}
+
+View WeatherScenes::chipSheet()
+{
+    using Badge = WeatherChipModel::Badge;
+    const std::vector<WeatherChipModel> models{
+        {"cloud.sun.fill", "21°", "London", std::nullopt, "Partly cloudy, 21°C in London"},
+        {"cloud.rain.fill", "14°", "London", Badge::stale("3h"), "Rain, 14°C in London, updated 3 h ago"},
+        {"cloud.sun.fill", "21°", "London", Badge::offline(), "Partly cloudy, 21°C in London, offline"},
+        {"cloud.sun.fill", "21°", "London", Badge::error(), "Partly cloudy, 21°C in London"},
+        {"cloud", std::nullopt, "London", Badge::loading(), "Weather in London, loading"},
+        {"icloud.slash", std::nullopt, "London", Badge::offline(), "Weather in London, unavailable"},
+        {"sun.max.fill", "33°", "Llanfairpwllgwyngyll-gogerychwyrndrobwll", std::nullopt, "Sunny, 33°C in Llanfairpwll"},
+    };
+    Children rows;
+    for (std::size_t i = 0; i < models.size(); ++i)
+        rows.add(HStack(VAlign::center, 12, {WeatherChip{models[i], false, {}}, WeatherChip{models[i], true, {}}, Spacer(0)})
+                     .id(static_cast<int>(i)));
+    return VStack(HAlign::leading, 10, std::move(rows)).padding(16).frame(360, std::nullopt, Alignment::topLeading()).background(PanelBackground{});
+}
+
+} // namespace qelvane
