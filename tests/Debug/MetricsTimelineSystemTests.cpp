@@ -1,6 +1,9 @@
 #include "App/Notifications/AlertRules.h"
+#include "Core/Runtime/VirtualMainLoop.h"
 #include "Debug/LoadSpawner.h"
 #include "Debug/MetricsTimeline.h"
+#include "Debug/MetricsTimelineSetup.h"
+#include "UI/DesignSystem/LoopDateClock.h"
 #include "Metrics/Models/ProcessMetrics.h"
 #include "Metrics/Readers/GPUReader.h"
 
@@ -9,6 +12,8 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -216,4 +221,122 @@ TEST(MetricsTimelineLoad, AnInterruptLeavesNoChildAndNoZombie)
 }
 
 } // namespace metrics_timeline_system_test
+} // namespace qelvane
+
+namespace qelvane {
+namespace metrics_timeline_real_test {
+
+// This machine as the real timeline sees it, scripted: the normal fixture, "yes" on top of the CPU list
+// while the load lives, and a full process list with root and service-account rows when asked for.
+class ScriptedSystem final : public MetricsProviding {
+public:
+    ScriptedSystem(MainLoop& loop, const AppClock& clock, const bool& yesAlive) : m_loop(loop), m_clock(clock), m_yes(yesAlive) {}
+    std::string providerName() const override { return "system"; }
+    void sample(MetricKinds kinds, Completion completion) override
+    {
+        MetricsSnapshot s = MetricsFixtures::snapshot(MetricsFixture::normal);
+        s.timestamp = m_clock.now();
+        if (m_yes) {
+            ProcessRow yes;
+            yes.pid = 4343;
+            yes.name = "yes";
+            yes.cpuPercent = 99;
+            s.processes.topCPU.insert(s.processes.topCPU.begin(), yes);
+        }
+        if (kinds.contains(MetricKinds::allProcesses)) {
+            std::vector<ProcessRow> all = s.processes.topCPU;
+            all.push_back(metrics_timeline_system_test::row("systemd", 1, true, "root"));
+            all.push_back(metrics_timeline_system_test::row("avahi-daemon", 700, true, "avahi"));
+            all.push_back(metrics_timeline_system_test::row("dbus-daemon", 701, true, "messagebus"));
+            s.processes.all = all;
+        }
+        m_loop.postAfter(std::chrono::milliseconds(5), [completion = std::move(completion), s = std::move(s)]() mutable {
+            completion(std::move(s));
+        });
+    }
+
+private:
+    MainLoop& m_loop;
+    const AppClock& m_clock;
+    const bool& m_yes;
+};
+
+class ScriptedLoad final : public LoadSpawner {
+public:
+    explicit ScriptedLoad(bool& alive) : m_alive(alive) {}
+    std::optional<int> spawn() override
+    {
+        ++spawned;
+        m_alive = true;
+        return 4343;
+    }
+    void terminate(int) override { m_alive = false; }
+    void terminateAll() override
+    {
+        ++endedAll;
+        m_alive = false;
+    }
+    int spawned = 0;
+    int endedAll = 0;
+
+private:
+    bool& m_alive;
+};
+
+class QuickWorker final : public Executor {
+public:
+    explicit QuickWorker(MainLoop& loop) : m_loop(loop) {}
+    void submit(Task job) override { m_loop.post(std::move(job)); }
+    void submitAfter(Duration delay, Task job) override { m_loop.postAfter(delay, std::move(job)); }
+    bool isCurrent() const override { return m_loop.isLoopThread(); }
+
+private:
+    MainLoop& m_loop;
+};
+
+TEST(MetricsTimelineReal, TheCulpritAndTheProcessListOnAScriptedMachine)
+{
+    VirtualMainLoop loop;
+    bool yesAlive = false;
+    auto clock = std::make_unique<LoopDateClock>(loop);
+    const LoopDateClock* wall = clock.get();
+    MetricsTimeline::Setup setup(
+        loop, std::move(clock), [wall] { return wall->now(); }, nullptr, std::make_unique<QuickWorker>(loop),
+        [&yesAlive](Executor&, MainLoop& l, const AppClock& c) -> std::unique_ptr<MetricsProviding> {
+            return std::make_unique<ScriptedSystem>(l, c, yesAlive);
+        });
+    setup.scenario = "real";
+    ASSERT_TRUE(setup.real());
+    ScriptedLoad load(yesAlive);
+    std::ostringstream out;
+    const nlohmann::json report =
+        MetricsTimeline::timeline(setup, [&loop] { loop.advanceBy(std::chrono::seconds(1)); }, out, &load);
+    EXPECT_EQ(report["seconds"], 70);
+    EXPECT_EQ(report["provider"], "system");
+    EXPECT_EQ(load.spawned, 1);
+    EXPECT_EQ(load.endedAll, 1);
+    EXPECT_FALSE(yesAlive);
+    std::map<std::string, nlohmann::json> byName;
+    for (const auto& check : report["checks"])
+        byName[check["name"].get<std::string>()] = check;
+    const auto passes = [&](const std::string& name) {
+        EXPECT_TRUE(byName.contains(name)) << name;
+        return byName.contains(name) && byName[name]["pass"].get<bool>();
+    };
+    EXPECT_TRUE(passes("yes enters the culprit list within 6 s (P0-04)")) << byName["yes enters the culprit list within 6 s (P0-04)"];
+    EXPECT_TRUE(passes("culprit drops yes within 6 s after kill (P0-04)"));
+    EXPECT_TRUE(passes("search covers every process: systemd found (P0-12)"));
+    EXPECT_TRUE(passes("root rows merged on the Processes tab, pid 1 listed (P1-37)"));
+    EXPECT_TRUE(passes("service-account processes merged too: avahi-daemon found by search (P1-37)"));
+    EXPECT_TRUE(passes("no ps fallback without a process list: no root rows on Overview or closed (P1-37)"));
+    EXPECT_FALSE(byName.contains("cpuTemperature history has a gap after sensors stop"));
+    std::istringstream lines(out.str());
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(line);
+    ASSERT_EQ(rows.size(), 70u);
+    EXPECT_NE(rows[18].find("spawned yes pid 4343"), std::string::npos) << rows[18];
+}
+
+} // namespace metrics_timeline_real_test
 } // namespace qelvane
