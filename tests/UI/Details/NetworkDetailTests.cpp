@@ -25,7 +25,9 @@ struct RecordingClipboard {
     {
         previous = views::Clipboard::setHook(views::Clipboard::Hook{
             .text = [this] { return copies.empty() ? std::string() : copies.back(); },
-            .setText = [this](const std::string& text) { copies.push_back(text); }});
+            .setText = [this](const std::string& text) { copies.push_back(text); },
+            .image = {},
+            .setImage = {}});
     }
     ~RecordingClipboard() { views::Clipboard::setHook(previous); }
 };
