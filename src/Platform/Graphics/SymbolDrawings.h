@@ -20,5 +20,6 @@ void addSettingsWeatherSymbols(SymbolRegistry& registry);
 void addDetailSymbols(SymbolRegistry& registry);
 void addMetricCardSymbols(SymbolRegistry& registry);
 void addQelReportSymbols(SymbolRegistry& registry);
+void addShopSheetSymbols(SymbolRegistry& registry);
 
 }  // namespace qelvane::gfx::symboldrawings

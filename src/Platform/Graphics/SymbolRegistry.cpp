@@ -63,6 +63,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addDetailSymbols(r);
         symboldrawings::addMetricCardSymbols(r);
         symboldrawings::addQelReportSymbols(r);
+        symboldrawings::addShopSheetSymbols(r);
         return r;
     }();
     return registry;
