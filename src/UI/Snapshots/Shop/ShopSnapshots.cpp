@@ -19,6 +19,7 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Root/PanelRootView.h"
+#include "UI/Screens/Shop/ShopHeroMorph.h"
 #include "UI/Screens/Shop/ShopScreen.h"
 #include "UI/Screens/Shop/ShopSnapshotState.h"
 #include "UI/Snapshots/Shop/ShopCatalogSheet.h"
@@ -107,6 +108,29 @@ SnapshotScene personaScene(std::string name, ShopPersona persona, MetricsFixture
         AppModel& model = *own->model;
         kept->push_back(std::move(own));
         return shopTab(model, state, preview ? previewOf(*preview, model.shop()) : std::nullopt);
+    });
+}
+
+// A frame of the shiba's page growing out of its card. The card's frames are known only once the grid has
+// been laid out, so a first layout on a registry of the scene's own fills them in for the render.
+SnapshotScene heroScene(std::string name, MetricsFixture fixture, double t)
+{
+    auto kept = std::make_shared<RenderedModels>();
+    auto boxes = std::make_shared<std::vector<std::unique_ptr<ShopHeroBox>>>();
+    return SnapshotScene::view(std::move(name), std::nullopt, kShopBoth, [kept, boxes, fixture, t](SnapshotAppearance appearance) {
+        auto own = std::make_unique<OwnedModel>(fixture, personaState(ShopPersona::demo));
+        AppModel& model = *own->model;
+        kept->push_back(std::move(own));
+        auto box = std::make_unique<ShopHeroBox>();
+        ShopHeroBox* hero = box.get();
+        boxes->push_back(std::move(box));
+        const ShopSnapshotState state{.segment = ShopSegment::mascots, .detail = MascotID("shiba"), .heroProgress = t};
+        const auto view = [&] { return shopTab(model, state, previewOf("shiba", model.shop())).environment<ShopHeroBoxKey>(hero); };
+        (void)views::ImageRenderer(view())
+            .scale(1)
+            .colorScheme(appearance == SnapshotAppearance::dark ? views::ColorScheme::dark : views::ColorScheme::light)
+            .render();
+        return view();
     });
 }
 
@@ -326,9 +350,7 @@ std::vector<SnapshotScene> ShopSnapshots::scenes(const SnapshotContext& context)
                                                     .clockBehindUntil = MetricsFixtures::referenceDate().addingSeconds(5'700)},
                                   std::nullopt));
     for (double t : {0.15, 0.35, 0.5, 0.85})
-        scenes.push_back(personaScene(heroName(t), ShopPersona::demo, fixture,
-                                      ShopSnapshotState{.segment = ShopSegment::mascots, .detail = MascotID("shiba"), .heroProgress = t},
-                                      std::string("shiba")));
+        scenes.push_back(heroScene(heroName(t), fixture, t));
     for (PanelModel& panel : noticeModels(fixture)) {
         std::shared_ptr<AppModel> model = panel.model;
         scenes.push_back(SnapshotScene::view(std::move(panel.name), std::nullopt, kShopBoth,
