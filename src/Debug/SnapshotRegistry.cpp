@@ -4,6 +4,7 @@
 #include "Debug/ReleaseSnapshots.h"
 #include "Debug/ShellSnapshots.h"
 #include "Mascot/Snapshots/MascotSnapshots.h"
+#include "UI/Snapshots/Shop/ShopSnapshots.h"
 #include "UI/Snapshots/UISnapshots.h"
 
 namespace qelvane {
@@ -24,7 +25,7 @@ const SnapshotRegistry& SnapshotRegistry::standard()
     static const SnapshotRegistry registry({
         SnapshotCatalogue::of<UISnapshots>("UISnapshots"),
         SnapshotCatalogue::of<MascotSnapshots>("MascotSnapshots"),
-        pending("ShopSnapshots"),    // Shop/Snapshots
+        SnapshotCatalogue::of<ShopSnapshots>("ShopSnapshots"),
         SnapshotCatalogue::of<ShellSnapshots>("ShellSnapshots"),
         SnapshotCatalogue::of<PerfSnapshots>("PerfSnapshots"),
         pending("WeatherSnapshots"), // Weather/Snapshots

@@ -228,7 +228,7 @@ TEST(ShopDetailScreenTest, OpenPreviewsOwnedMascotsAndCloseClearsEverything)
     ShopScreen::close(*a.model, a.local, true);
     EXPECT_FALSE(a.local.detail.peek());
     EXPECT_FALSE(a.local.purchase.peek()); // closing during a purchase ends its moment at once
-    EXPECT_EQ(ShopScreen::qaLine("back"), "shop-hero back: no source (fade) visible (inf, inf, 0.0, 0.0)\n");
+    EXPECT_EQ(ShopScreen::qaLine("back", ShopHeroBox{}), "shop-hero back: no source (fade) visible (inf, inf, 0.0, 0.0)\n");
 }
 
 } // namespace

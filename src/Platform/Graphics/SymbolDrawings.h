@@ -23,5 +23,6 @@ void addQelReportSymbols(SymbolRegistry& registry);
 void addMoreDetailSymbols(SymbolRegistry& registry);
 void addUpdateSymbols(SymbolRegistry& registry);
 void addWeatherDetailSymbols(SymbolRegistry& registry);
+void addShopSheetSymbols(SymbolRegistry& registry);
 
 }  // namespace qelvane::gfx::symboldrawings

@@ -66,6 +66,7 @@ const SymbolRegistry& SymbolRegistry::shared() {
         symboldrawings::addMoreDetailSymbols(r);
         symboldrawings::addUpdateSymbols(r);
         symboldrawings::addWeatherDetailSymbols(r);
+        symboldrawings::addShopSheetSymbols(r);
         return r;
     }();
     return registry;

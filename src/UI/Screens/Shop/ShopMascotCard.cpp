@@ -1,4 +1,5 @@
 #include "UI/Screens/Shop/ShopMascotCard.h"
+#include "UI/Screens/Shop/ShopHeroMorph.h"
 
 #include "Mascot/Characters/MascotRoster.h"
 #include "Platform/Views/Ctx.h"
@@ -136,6 +137,7 @@ View ShopMascotCard::body(Ctx& cx, Local& local) const
                                     .springLift = true})
                      .frame(View::Flex{.maxWidth = kInfinity})
                      .frame(std::nullopt, stageHeight);
+    stage = shopCardFrame(stage, item.id, ShopCardPart::stage, cx.env<ShopHeroBoxKey>());
     if (showsRarityBadge(item.rarity))
         stage = stage.overlay(View(ShopRarityBadge{style, true}).padding(5), Alignment::topLeading());
     if (item.perk) {

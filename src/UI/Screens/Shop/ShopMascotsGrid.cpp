@@ -1,4 +1,5 @@
 #include "UI/Screens/Shop/ShopMascotsGrid.h"
+#include "UI/Screens/Shop/ShopHeroMorph.h"
 
 #include "App/Model/AppModel.h"
 #include "Core/Util/Format.h"
@@ -263,6 +264,7 @@ View ShopMascotsGrid::body(Ctx& cx) const
         return View();
     const Shop& shop = model->shop();
     const std::set<MascotID>& owned = shop.inventory().owned();
+    ShopHeroBox* hero = cx.env<ShopHeroBoxKey>();
 
     Children page;
     page.add(collectionSummary(shop).id(Key("summary")));
@@ -276,12 +278,13 @@ View ShopMascotsGrid::body(Ctx& cx) const
             Children cards;
             for (std::size_t i = 0; i < group.items.size(); ++i) {
                 const CatalogItem& item = group.items[i];
-                cards.add(View(ShopMascotCard{.item = item,
-                                              .status = shop.inventory().status(item, shop.wallet()),
-                                              .selected = selected == item.id,
-                                              .forceHover = hovered == item.id,
-                                              .restTime = restTime(i, group.id),
-                                              .action = [open = open, item] { open(item); }})
+                cards.add(shopCardFrame(View(ShopMascotCard{.item = item,
+                                                            .status = shop.inventory().status(item, shop.wallet()),
+                                                            .selected = selected == item.id,
+                                                            .forceHover = hovered == item.id,
+                                                            .restTime = restTime(i, group.id),
+                                                            .action = [open = open, item] { open(item); }}),
+                                        item.id, ShopCardPart::card, hero)
                               .id(Key(item.id.rawValue())));
             }
             section.add(Grid(columns, 8, 8, std::move(cards), Alignment::topLeading()));

@@ -2,8 +2,10 @@
 
 #include "App/Model/AppModel.h"
 #include "Core/Runtime/ShellLog.h"
+#include "Core/Util/Format.h"
 #include "Platform/Views/Ctx.h"
 #include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/GeometryReader.h"
 #include "Platform/Views/Stack.h"
 #include "Platform/Views/Transaction.h"
 #include "Platform/Views/Transition.h"
@@ -14,6 +16,7 @@
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Root/PanelPageHeight.h"
+#include "UI/Screens/Root/PanelPages.h"
 #include "UI/Screens/Shop/ShopEarnView.h"
 #include "UI/Screens/Shop/ShopLiveOverrides.h"
 #include "UI/Screens/Shop/Haptics.h"
@@ -23,6 +26,7 @@
 #include "UI/Screens/Shop/ShopSnapshotState.h"
 
 #include <charconv>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -83,40 +87,63 @@ Animation ShopScreen::heroAnimation(bool reduceMotion)
     return Theme::Motion::hero();
 }
 
-std::string ShopScreen::qaLine(const std::string& message)
+std::string ShopScreen::qaRect(const std::optional<Rect>& rect)
 {
-    // No card frames are registered, so every move is a fade.
-    return "shop-hero " + message + ": no source (fade) visible (inf, inf, 0.0, 0.0)\n";
+    if (!rect || rect->isNull())
+        return "(inf, inf, 0.0, 0.0)";
+    // Grown outward to whole points, with one decimal at least and no locale.
+    const double x0 = std::floor(rect->minX()), y0 = std::floor(rect->minY());
+    const double x1 = std::ceil(rect->maxX()), y1 = std::ceil(rect->maxY());
+    const auto number = [](double v) { return Format::fixed(v, 1); };
+    return "(" + number(x0) + ", " + number(y0) + ", " + number(x1 - x0) + ", " + number(y1 - y0) + ")";
+}
+
+std::string ShopScreen::qaLine(const std::string& message, const ShopHeroBox& hero)
+{
+    std::string line = "shop-hero " + message + ": ";
+    if (const std::optional<ShopHeroSource>& source = hero.source) {
+        line += "stage " + qaRect(source->stage) + " card " + qaRect(source->card) + " slotTop " +
+                (source->slotTop ? Format::fixed(*source->slotTop, 1) : std::string("nan"));
+    } else {
+        line += "no source (fade)";
+    }
+    return line + " visible " + qaRect(hero.visible) + "\n";
 }
 
 namespace {
 
-void qaLog(const std::string& message)
+void qaLog(const std::string& message, const ShopHeroBox& hero)
 {
     if (ShopScreen::qaSlow() > 1)
-        std::fputs(ShopScreen::qaLine(message).c_str(), stderr);
+        std::fputs(ShopScreen::qaLine(message, hero).c_str(), stderr);
 }
 
 } // namespace
 
 void ShopScreen::open(AppModel& model, Local& local, const MascotID& id, bool reduceMotion)
 {
-    qaLog("open " + id.rawValue());
+    local.hero.source = local.hero.sourceFor(id);
+    qaLog("open " + id.rawValue(), local.hero);
     withAnimation(heroAnimation(reduceMotion), [&] {
         local.detail.set(id);
         model.navigation().shopPreview.set(preview(id, model.shop()));
+        if (local.scroller)
+            local.scroller->scrollTo(Key("segments"), UnitPoint::top());
     });
 }
 
 void ShopScreen::close(AppModel& model, Local& local, bool toCard, bool reduceMotion)
 {
-    (void)toCard; // no card morph yet: every close fades
-    qaLog("back");
+    const std::optional<MascotID> target = toCard ? local.detail.peek() : std::nullopt;
+    local.hero.source = local.hero.closingSource(target);
+    const bool offScreen = local.hero.offScreen(local.hero.source);
+    qaLog(offScreen ? "back (scrolling to the card)" : "back", local.hero);
     withAnimation(heroAnimation(reduceMotion), [&] {
         local.detail.set(std::nullopt);
         if (model.navigation().shopPreview.peek())
             model.navigation().shopPreview.set(std::nullopt);
     });
+    local.hero.pendingScroll = offScreen ? target : std::nullopt;
     // Leaving the page ends its moments at once.
     local.purchaseEnd = ScopedTimer();
     local.equipEnd = ScopedTimer();
@@ -275,28 +302,68 @@ View ShopScreen::body(Ctx& cx, Local& local) const
         items.add(VStack(HAlign::center, 8, Children(std::move(banners))).id(Key("notices")));
     }
 
-    // The page slot: the Earn page or the Mascots grid.
+    // The page slot: the Earn page, a frozen morph, a mascot's page or the Mascots grid. A scene may lend the
+    // screen a registry whose card frames an earlier layout filled in.
+    ShopHeroBox* hero = cx.env<ShopHeroBoxKey>();
+    if (!hero)
+        hero = &local.hero;
+    local.scroller = cx.env<EnclosingScrollKey>();
+    const double pageWidth = hero->slotWidth > 0 ? hero->slotWidth : PanelPages::kWidth - 24;
+    const auto grid = [&](std::optional<MascotID> selected, std::optional<MascotID> hovered, Action<void(const CatalogItem&)> openItem) {
+        return View(ShopMascotsGrid{.selected = selected, .hovered = hovered, .open = std::move(openItem)})
+            .background(GeometryReader([hero](const GeometryProxy& proxy) {
+                hero->slotWidth = proxy.size.width;
+                return View();
+            }))
+            .environment<ShopHeroBoxKey>(hero);
+    };
+    const std::optional<MascotID> shown = snapshot ? snapshot->detail : local.detail.get();
     View page;
     if (segment == ShopSegment::earn) {
         page = View(ShopEarnView{}).transition(Transition::opacity()).id(Key("earn"));
-    } else if (const std::optional<MascotID> shown = snapshot ? snapshot->detail : local.detail.get();
-               shown && Catalog::item(*shown)) {
+    } else if (snapshot && snapshot->heroProgress && shown && Catalog::item(*shown)) {
+        // A still frame of the morph: the grid fading and shrinking under the page growing out of the card.
+        const double p = *snapshot->heroProgress;
+        const double t = frozenGridFade(p);
+        const std::optional<ShopHeroSource> from = hero->closingSource(shown);
+        page = ZStack(Alignment::top(),
+                      {grid(shown, std::nullopt, {}).opacity(1 - t).scaleEffect(1 - 0.03 * t, UnitPoint::top()).id(Key("grid")),
+                       ShopDetailMorph::apply(detailPage(cx, local, *Catalog::item(*shown), snapshot, loop), p, from, pageWidth)
+                           .id(Key("detail." + shown->rawValue()))});
+    } else if (shown && Catalog::item(*shown)) {
         page = detailPage(cx, local, *Catalog::item(*shown), snapshot, loop)
-                   .transition(Transition::opacity())
+                   .transition(reduceMotion ? Transition::opacity() : ShopHeroTransition::make(hero, pageWidth))
                    .id(Key("detail." + shown->rawValue()));
     } else {
         const Animation gridMotion = FrozenAnimation::whileCapturing(Animation::easeOut(0.2 * qaSlow()));
-        std::optional<MascotID> selected = snapshot ? snapshot->detail : local.detail.get();
         std::optional<MascotID> hovered = snapshot ? snapshot->hovered : (overrides ? overrides->hovered : std::nullopt);
         Action<void(const CatalogItem&)> openItem;
         if (!snapshot)
             openItem = [model, state = &local, reduceMotion](const CatalogItem& item) { open(*model, *state, item.id, reduceMotion); };
-        page = View(ShopMascotsGrid{.selected = selected, .hovered = hovered, .open = openItem})
+        page = grid(shown, hovered, openItem)
+                   .onAppear([state = &local, reduceMotion] {
+                       // Back from a page whose card lies off screen: bring the card to the middle.
+                       const std::optional<MascotID> card = std::exchange(state->hero.pendingScroll, std::nullopt);
+                       if (card && state->scroller)
+                           withAnimation(heroAnimation(reduceMotion), [&] { state->scroller->scrollTo(Key(card->rawValue()), UnitPoint::center()); });
+                   })
                    .transition(Transition::asymmetric(Transition::opacity().animation(gridMotion),
                                                       Transition::scale(0.97, UnitPoint::top()).combined(Transition::opacity()).animation(gridMotion)))
                    .id(Key("grid"));
     }
-    items.add(ZStack(Alignment::top(), {page}).coordinateSpace("shop.slot").id(Key("slot")));
+    View slot = ZStack(Alignment::top(), {page}).coordinateSpace("shop.slot");
+    // The visible part of the slot, in its own space: the scroll view's viewport seen from the slot.
+    slot = slot.background(GeometryReader([hero, scroller = local.scroller](const GeometryProxy& proxy) {
+        if (scroller) {
+            const Rect window = proxy.frame("");
+            const Rect viewport = scroller->viewportFrame();
+            hero->visible = viewport.offsetBy(-window.x, -window.y);
+        } else {
+            hero->visible.reset();
+        }
+        return View();
+    }));
+    items.add(slot.id(Key("slot")));
 
     PanelNavigation* navigation = &model->navigation();
     Observable<ShopSegment>* state = &local.segment;

@@ -3,13 +3,16 @@
 #include "Core/Identifiers/MascotID.h"
 #include "Core/Runtime/Observable.h"
 #include "Platform/Views/Animation.h"
+#include "Platform/Views/ScrollView.h"
 #include "Platform/Views/View.h"
 #include "Core/Runtime/MainLoop.h"
 #include "Shop/Model/CatalogItem.h"
+#include "UI/Screens/Shop/ShopHeroMorph.h"
 #include "UI/Screens/Shop/ShopMoment.h"
 #include "UI/Screens/Shop/ShopMomentClock.h"
 #include "UI/Screens/Shop/ShopSegment.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +37,8 @@ struct ShopScreen {
         Observable<std::optional<ShopScreenMoment>> equipMoment;
         ScopedTimer purchaseEnd, equipEnd;                           // clear the moments after 1.9 s and 1.0 s
         ScopedTimer scriptOpen, scriptClose;                         // a live probe's scripted visit
+        ShopHeroBox hero;                                            // card frames and the morph's source
+        views::ScrollController* scroller = nullptr;                 // the panel's scroll view, when known
     };
 
     static constexpr double purchaseMoment = 1.9, purchaseClock = 2.0;
@@ -59,8 +64,13 @@ struct ShopScreen {
     static bool buy(AppModel& model, Local& local, const CatalogItem& item, MainLoop* loop);
     static bool equip(AppModel& model, Local& local, const CatalogItem& item, MainLoop* loop);
     static void toggleTryOn(Shop& shop, const CatalogItem& item);
-    // The "shop-hero " line written while QELVANE_SHOP_SLOW is above 1.
-    static std::string qaLine(const std::string& message);
+    // The "shop-hero " line written while QELVANE_SHOP_SLOW is above 1: the message, then the morph's
+    // source (or "no source (fade)") and the slot's visible part.
+    static std::string qaLine(const std::string& message, const ShopHeroBox& hero);
+    // A rectangle as the hero line writes it: grown outward to whole points, "(x, y, width, height)".
+    static std::string qaRect(const std::optional<views::Rect>& rect);
+    // The frozen morph's grid: its fade and shrink for a progress.
+    static double frozenGridFade(double progress) { return std::min(std::max(progress / 0.6, 0.0), 1.0); }
 
     bool operator==(const ShopScreen&) const = default;
     views::View body(views::Ctx& cx, Local& local) const;

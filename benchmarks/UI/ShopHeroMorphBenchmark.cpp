@@ -1,0 +1,95 @@
+// The mascot page growing out of its card at 2x: one frame of the hero morph (the transition's scale,
+// offset and fade brought up to date and the damage repainted; target under 3 ms), across the open.
+
+#include "App/Model/AppModel.h"
+#include "Core/Runtime/VirtualMainLoop.h"
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Views/Host.h"
+#include "UI/DesignSystem/FrameClock.h"
+#include "UI/DesignSystem/LoopDateClock.h"
+#include "UI/DesignSystem/UIRuntime.h"
+#include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Shop/ShopScreen.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace qelvane;
+using namespace qelvane::views;
+
+namespace {
+
+constexpr Size kMorphPage{352, 1400};
+constexpr double kMorphFrame = 1.0 / 60;
+
+struct MorphPage {
+    VirtualMainLoop loop;
+    LoopDateClock wall{loop};
+    FrameClock clock{loop, wall};
+    std::unique_ptr<AppModel> model = AppModel::snapshot(MetricsFixture::normal, loop, {});
+    std::unique_ptr<Host> host;
+    std::optional<gfx::Image> image = gfx::Image::createForPoints(kMorphPage, 2);
+
+    MorphPage()
+    {
+        gfx::ensureGuiApplication();
+        host = std::make_unique<Host>(View(ShopScreen{}), Env().with<AppModelKey>(model.get()).with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
+        settle();
+        paint({0, 0, kMorphPage.width, kMorphPage.height});
+        host->takeDamage();
+    }
+    ~MorphPage() { host.reset(); }
+
+    ShopScreen::Local& local()
+    {
+        std::function<Node*(Node&)> find = [&](Node& node) -> Node* {
+            if (dynamic_cast<const ComponentDesc<ShopScreen>*>(&node.desc()))
+                return &node;
+            for (const auto& c : node.children())
+                if (Node* n = find(*c))
+                    return n;
+            return nullptr;
+        };
+        return find(*host->root())->local<ShopScreen::Local>();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 8 && host->needsUpdate(); ++i)
+            host->update(kMorphPage);
+    }
+    void paint(const Rect& damage)
+    {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        canvas.clipToRect(damage);
+        canvas.clearRect(damage);
+        host->draw(canvas);
+    }
+    void frame()
+    {
+        loop.advanceBy(durationFromSeconds(kMorphFrame));
+        settle();
+        paint(host->takeDamage());
+    }
+};
+
+void BM_ShopHeroMorphFrame(benchmark::State& state)
+{
+    MorphPage page;
+    int frames = 0;
+    for (auto _ : state) {
+        if (frames % 40 == 0) {
+            // A new run of the morph: back to the grid, then open the shiba from its card.
+            state.PauseTiming();
+            ShopScreen::close(*page.model, page.local(), true);
+            for (int i = 0; i < 60; ++i)
+                page.frame();
+            ShopScreen::open(*page.model, page.local(), "shiba");
+            state.ResumeTiming();
+        }
+        page.frame();
+        ++frames;
+    }
+}
+BENCHMARK(BM_ShopHeroMorphFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "PanelRootHarness.h"
+
+#include "Shop/Model/Catalog.h"
+#include "UI/Screens/Shop/ShopHeroMorph.h"
+#include "UI/Screens/Shop/ShopScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace qelvane {
+namespace shop_hero_morph_test {
+
+using views::Rect;
+using views::Size;
+
+// Dova's card in the second row of the grid, as the slot lays it out.
+const Rect kCard{0, 330, 112, 146};
+const Rect kStage{8, 338, 96, 80};
+const Size kPage{352, 600};
+
+// Where a page-space rectangle lands on screen after the morph's scale and offset.
+Rect onScreen(const Rect& r, const ShopDetailMorph::Placement& place)
+{
+    return {place.offset.x + place.scale * r.x, place.offset.y + place.scale * r.y, place.scale * r.width, place.scale * r.height};
+}
+
+TEST(ShopDetailMorphTest, AtTheStartTheCutOutIsTheCard)
+{
+    const ShopHeroSource source{kStage, kCard, std::nullopt};
+    const ShopDetailMorph::Geometry g = ShopDetailMorph::geometry(source, 0, kPage);
+    const ShopDetailMorph::Placement place = ShopDetailMorph::placement(source, 0, kPage.width);
+    const Rect cut = onScreen(g.rect, place);
+    EXPECT_NEAR(cut.x, kCard.x, 1e-9);
+    EXPECT_NEAR(cut.y, kCard.y, 1e-9);
+    EXPECT_NEAR(cut.width, kCard.width, 1e-9);
+    EXPECT_NEAR(cut.height, kCard.height, 1e-9);
+    EXPECT_NEAR(g.radius * g.scale, 14, 1e-9);
+    EXPECT_NEAR(g.scale, 80.0 / 164, 1e-9);
+    // The page's stage centre lies on the card's.
+    EXPECT_NEAR(place.offset.x + place.scale * kPage.width / 2, kStage.midX(), 1e-9);
+    EXPECT_NEAR(place.offset.y + place.scale * 120, kStage.midY(), 1e-9);
+}
+
+TEST(ShopDetailMorphTest, FullPageAtThreeQuartersAndIdentityAtOne)
+{
+    const ShopHeroSource source{kStage, kCard, std::nullopt};
+    const ShopDetailMorph::Geometry g = ShopDetailMorph::geometry(source, 0.75, kPage);
+    EXPECT_EQ(g.rect, (Rect{0, 0, kPage.width, kPage.height}));
+    EXPECT_LT(g.scale, 1); // still growing
+    const ShopDetailMorph::Geometry end = ShopDetailMorph::geometry(source, 1, kPage);
+    EXPECT_EQ(end.rect, (Rect{0, 0, kPage.width, kPage.height}));
+    EXPECT_DOUBLE_EQ(end.scale, 1);
+    EXPECT_DOUBLE_EQ(end.radius, 14);
+    const ShopDetailMorph::Placement place = ShopDetailMorph::placement(source, 1, kPage.width);
+    EXPECT_DOUBLE_EQ(place.scale, 1);
+    EXPECT_NEAR(place.offset.x, 0, 1e-9);
+    EXPECT_NEAR(place.offset.y, 0, 1e-9);
+}
+
+TEST(ShopDetailMorphTest, BackdropAndFollowerOpacities)
+{
+    struct Case {
+        double p, backdrop, follower;
+    };
+    for (const Case& c : {Case{0, 1, 0}, Case{0.55, 1, 0}, Case{0.725, 0.5, 0.5}, Case{0.9, 0, 1}, Case{1, 0, 1}}) {
+        EXPECT_NEAR(ShopDetailMorph::backdropOpacity(c.p), c.backdrop, 1e-9) << c.p;
+        EXPECT_NEAR(ShopDetailMorph::followerOpacity(c.p), c.follower, 1e-9) << c.p;
+    }
+}
+
+TEST(ShopDetailMorphTest, WithoutASourceThePageFadesAndRises)
+{
+    for (double p : {0.0, 0.5, 1.0}) {
+        const ShopDetailMorph::Placement place = ShopDetailMorph::placement(std::nullopt, p, kPage.width);
+        EXPECT_DOUBLE_EQ(place.scale, 1);
+        EXPECT_DOUBLE_EQ(place.offset.x, 0);
+        EXPECT_DOUBLE_EQ(place.offset.y, (1 - p) * 18);
+        EXPECT_DOUBLE_EQ(ShopDetailMorph::pageOpacity(std::nullopt, p), p);
+    }
+    EXPECT_DOUBLE_EQ(ShopDetailMorph::pageOpacity(std::nullopt, 1.4), 1);
+    EXPECT_DOUBLE_EQ(ShopDetailMorph::pageOpacity(ShopHeroSource{kStage, kCard, std::nullopt}, 0), 1);
+}
+
+TEST(ShopDetailMorphTest, TinyStagesAndMissingCards)
+{
+    const ShopHeroSource tiny{{10, 10, 40, 2}, kCard, std::nullopt};
+    EXPECT_DOUBLE_EQ(ShopDetailMorph::startScale(tiny), 0.1);
+    EXPECT_DOUBLE_EQ(ShopDetailMorph::geometry(tiny, 0, kPage).scale, 0.1);
+    // Without a card frame the stage is the cut-out's starting box.
+    const ShopHeroSource stageOnly{kStage, {}, std::nullopt};
+    const ShopDetailMorph::Geometry g = ShopDetailMorph::geometry(stageOnly, 0, kPage);
+    const Rect cut = onScreen(g.rect, ShopDetailMorph::placement(stageOnly, 0, kPage.width));
+    EXPECT_NEAR(cut.y, kStage.y, 1e-9);
+    EXPECT_NEAR(cut.height, kStage.height, 1e-9);
+    // A slot top moves the start to where the card was seen.
+    const ShopHeroSource scrolled{kStage, kCard, 200.0};
+    const ShopDetailMorph::Placement place = ShopDetailMorph::placement(scrolled, 0, kPage.width, 50);
+    EXPECT_NEAR(place.offset.y + place.scale * 120, kStage.midY() + 150, 1e-9);
+}
+
+TEST(ShopCardFrameKeyTest, PartsMergeAndTheRegistryKeepsUnloadedCards)
+{
+    ShopCardFrameKey::Value pass;
+    ShopCardFrameKey::reduce(pass, {{MascotID("shiba"), {kStage, {}}}});
+    ShopCardFrameKey::reduce(pass, {{MascotID("shiba"), {{}, kCard}}});
+    ShopCardFrameKey::reduce(pass, {{MascotID("shiba"), {{}, {}}}}); // an empty part never overwrites
+    EXPECT_EQ(pass.at(MascotID("shiba")), (ShopCardFrames{kStage, kCard}));
+
+    ShopHeroBox box;
+    box.merge(pass);
+    box.merge({{MascotID("fox"), {{8, 500, 96, 80}, {0, 492, 112, 146}}}});
+    EXPECT_EQ(box.frames.size(), 2u); // shiba's entry stays though its card was not reported again
+    box.merge({{MascotID("shiba"), {{}, kCard}}});
+    EXPECT_TRUE(box.frames.at(MascotID("shiba")).stage.isEmpty()); // across passes a report replaces the entry
+    EXPECT_FALSE(box.sourceFor(MascotID("shiba")));
+    EXPECT_FALSE(box.sourceFor(MascotID("cat")));
+
+    box.report(MascotID("shiba"), ShopCardPart::stage, kStage);
+    ASSERT_TRUE(box.sourceFor(MascotID("shiba")));
+    EXPECT_FALSE(box.sourceFor(MascotID("shiba"))->slotTop);
+    box.visible = Rect{0, 120, 352, 400};
+    EXPECT_EQ(box.sourceFor(MascotID("shiba"))->slotTop, -120);
+    EXPECT_FALSE(box.closingSource(MascotID("shiba"))->slotTop);
+    EXPECT_FALSE(box.closingSource(std::nullopt));
+}
+
+TEST(ShopCardFrameKeyTest, HeroLogRectangles)
+{
+    EXPECT_EQ(ShopScreen::qaRect(Rect{12, 40, 112, 146}), "(12.0, 40.0, 112.0, 146.0)");
+    EXPECT_EQ(ShopScreen::qaRect(Rect{12.4, 40.6, 100.2, 10}), "(12.0, 40.0, 101.0, 11.0)");
+    EXPECT_EQ(ShopScreen::qaRect(std::nullopt), "(inf, inf, 0.0, 0.0)");
+    ShopHeroBox box;
+    box.source = ShopHeroSource{kStage, kCard, std::nullopt};
+    EXPECT_EQ(ShopScreen::qaLine("open shiba", box),
+              "shop-hero open shiba: stage (8.0, 338.0, 96.0, 80.0) card (0.0, 330.0, 112.0, 146.0) slotTop nan visible (inf, inf, 0.0, 0.0)\n");
+    box.source->slotTop = -12.5;
+    box.visible = Rect{0, 12.5, 352, 500};
+    EXPECT_EQ(ShopScreen::qaLine("open shiba", box),
+              "shop-hero open shiba: stage (8.0, 338.0, 96.0, 80.0) card (0.0, 330.0, 112.0, 146.0) slotTop -12.5 visible (0.0, 12.0, 352.0, 501.0)\n");
+    EXPECT_NEAR(ShopScreen::frozenGridFade(0.3), 0.5, 1e-9);
+    EXPECT_NEAR(ShopScreen::frozenGridFade(0.85), 1, 1e-9);
+    EXPECT_NEAR(ShopScreen::frozenGridFade(-1), 0, 1e-9);
+}
+
+TEST(ShopDetailScreenHeroTest, OpeningTakesTheSourceAndClosingOffScreenScrollsBack)
+{
+    uitest::PanelHarness h;
+    ShopScreen::Local local;
+    local.hero.report(MascotID("shiba"), ShopCardPart::stage, kStage);
+    local.hero.report(MascotID("shiba"), ShopCardPart::card, kCard);
+    ShopScreen::open(*h.model, local, MascotID("shiba"));
+    ASSERT_TRUE(local.hero.source);
+    EXPECT_EQ(local.hero.source->card, kCard);
+    // The card is on screen: back to it, nothing to scroll.
+    local.hero.visible = Rect{0, 200, 352, 500};
+    ShopScreen::close(*h.model, local, true);
+    ASSERT_TRUE(local.hero.source);
+    EXPECT_FALSE(local.hero.pendingScroll);
+    EXPECT_EQ(ShopScreen::qaLine("back", local.hero).find("(scrolling"), std::string::npos);
+    // The grid was scrolled far down meanwhile: the card is off screen.
+    ShopScreen::open(*h.model, local, MascotID("shiba"));
+    local.hero.visible = Rect{0, 900, 352, 500};
+    ShopScreen::close(*h.model, local, true);
+    EXPECT_EQ(local.hero.pendingScroll, MascotID("shiba"));
+    EXPECT_TRUE(local.hero.offScreen(local.hero.source));
+    // Leaving for Earn goes back without a card: no source, nothing pending.
+    ShopScreen::open(*h.model, local, MascotID("shiba"));
+    ShopScreen::close(*h.model, local, false);
+    EXPECT_FALSE(local.hero.source);
+    EXPECT_FALSE(local.hero.pendingScroll);
+    // A card never laid out opens with a fade.
+    ShopScreen::open(*h.model, local, MascotID("unicorn"));
+    EXPECT_FALSE(local.hero.source);
+}
+
+} // namespace shop_hero_morph_test
+} // namespace qelvane
