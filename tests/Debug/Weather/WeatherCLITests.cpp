@@ -84,7 +84,7 @@ TEST(WeatherCLITest, RunWritesOnlyWhatItShould)
     const auto runWith = [](std::vector<std::string> words) {
         words.insert(words.begin(), "qelvane");
         std::ostringstream out, err;
-        const std::optional<int> code = WeatherCLI::run(words, out, err);
+        const std::optional<int> code = WeatherCLI::run(words, out, err, {});
         return std::make_tuple(code, out.str(), err.str());
     };
     EXPECT_EQ(runWith({"--fixture", "hot"}), std::make_tuple(std::optional<int>(), std::string(), std::string()));
