@@ -70,9 +70,7 @@ struct StoreFixture {
     void failed(WeatherError e) { store->status().set(WeatherStore::Status::failed(e)); }
 };
 
-} // namespace weather_card_test
 
-using namespace weather_card_test;
 using Badge = WeatherCardState::Ready::Badge;
 
 // MARK: Card state
@@ -421,9 +419,11 @@ TEST(WeatherChipTest, CappedWidthAndChipSizes)
     EXPECT_LT(full->widthPx(), 16 + 40 + 96 + 40 + 4 * 3 + 14 + 20);
 }
 
+} // namespace weather_card_test
+
 } // namespace qelvane
 
-namespace qelvane {
+namespace qelvane::weather_card_test {
 
 // The wide card shows as many hour columns as fit beside its reading: five, four, then three.
 TEST(WeatherCardLayoutTest, WideCardFitsFiveFourOrThreeColumns)
@@ -468,4 +468,4 @@ TEST(WeatherCardLayoutTest, WideCardFitsFiveFourOrThreeColumns)
     EXPECT_EQ(shownCandidate(120), 2) << "the last candidate when none fits";
 }
 
-} // namespace qelvane
+} // namespace qelvane::weather_card_test

@@ -104,9 +104,7 @@ struct PinnedLocale {
     }
 };
 
-} // namespace weather_detail_test
 
-using namespace weather_detail_test;
 
 // MARK: Hourly
 
@@ -583,5 +581,7 @@ TEST(WeatherDetailPulseTest, RingIsHiddenBetweenPulsesAndCentred)
     ring.layout({40, 20});
     EXPECT_EQ(ring.ring()->model().position, (gfx::Point{20, 10}));
 }
+
+} // namespace weather_detail_test
 
 } // namespace qelvane

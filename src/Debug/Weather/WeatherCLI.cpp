@@ -24,7 +24,7 @@ bool weatherFlagGiven(const std::vector<std::string>& arguments, const std::stri
     return arguments.size() > 1 && std::find(arguments.begin() + 1, arguments.end(), flag) != arguments.end();
 }
 
-int notAvailableYet(const std::string& flag, std::ostream& err)
+int weatherNotAvailableYet(const std::string& flag, std::ostream& err)
 {
     err << "qelvane: " << flag << " is not available yet\n";
     err.flush();
@@ -81,7 +81,7 @@ int runLive(const Mode& mode, const Live& live, std::ostream& out, std::ostream&
                              : mode.kind == Mode::Kind::dump ? "--weather-dump"
                                                              : "--weather-e2e";
     if (!live.transport)
-        return notAvailableYet(flag, err);
+        return weatherNotAvailableYet(flag, err);
 
     // The end-to-end harness's own folder under $TMPDIR: nothing already there is touched.
     std::filesystem::path folder;
@@ -140,7 +140,7 @@ std::optional<int> run(const std::vector<std::string>& arguments, std::ostream& 
     case Mode::Kind::dump:
     case Mode::Kind::e2e: return runLive(mode, live, out, err, e2eWatchdog);
     case Mode::Kind::recovery: return WeatherRecoveryCLI::run(out, err);
-    case Mode::Kind::polish: return notAvailableYet("--weather-polish", err);
+    case Mode::Kind::polish: return weatherNotAvailableYet("--weather-polish", err);
     }
     return 1;
 }

@@ -17,16 +17,16 @@ namespace qelvane::WeatherCLI {
 
 namespace {
 
-nlohmann::json optionalNumber(const std::optional<double>& v) { return v ? JSONOutput::make(*v) : nlohmann::json(nullptr); }
-nlohmann::json optionalInteger(const std::optional<std::int64_t>& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); }
-nlohmann::json optionalText(const std::optional<std::string>& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); }
-nlohmann::json optionalDate(const std::optional<Date>& d, const Calendar& zone)
+nlohmann::json reportOptionalNumber(const std::optional<double>& v) { return v ? JSONOutput::make(*v) : nlohmann::json(nullptr); }
+nlohmann::json reportOptionalInteger(const std::optional<std::int64_t>& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); }
+nlohmann::json reportOptionalText(const std::optional<std::string>& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); }
+nlohmann::json reportOptionalDate(const std::optional<Date>& d, const Calendar& zone)
 {
     return d ? nlohmann::json(isoDate(*d, zone)) : nlohmann::json(nullptr);
 }
 
 // The hour as the locale writes it, without ordinary spaces (U+0020) only.
-std::string hourLabel(Date time, const Calendar& zone)
+std::string reportHourLabel(Date time, const Calendar& zone)
 {
     std::string text = WeatherFormat::string(time, "j", zone);
     std::erase(text, ' ');
@@ -76,9 +76,9 @@ nlohmann::json placeJSON(const WeatherLocation& place)
 {
     return {{"id", place.id},
             {"name", place.name},
-            {"region", optionalText(place.region)},
-            {"country", optionalText(place.country)},
-            {"countryCode", optionalText(place.countryCode)},
+            {"region", reportOptionalText(place.region)},
+            {"country", reportOptionalText(place.country)},
+            {"countryCode", reportOptionalText(place.countryCode)},
             {"flag", place.flag()},
             {"subtitle", place.subtitle()},
             {"latitude", JSONOutput::make(place.latitude)},
@@ -111,17 +111,17 @@ nlohmann::json reportJSON(const WeatherReport& report, Date now)
     const WeatherReport::Current& c = report.current;
     const nlohmann::json current{{"time", isoDate(c.time, zone)},
                                  {"temperatureC", JSONOutput::make(c.temperatureC)},
-                                 {"apparentC", optionalNumber(c.apparentC)},
-                                 {"humidity", optionalInteger(c.humidity)},
+                                 {"apparentC", reportOptionalNumber(c.apparentC)},
+                                 {"humidity", reportOptionalInteger(c.humidity)},
                                  {"weatherCode", c.code},
                                  {"condition", std::string(rawValue(WeatherConditions::fromWMO(c.code)))},
                                  {"title", std::string(WeatherConditions::title(c.code, c.isDay))},
                                  {"symbol", std::string(WeatherConditions::symbol(c.code, c.isDay))},
                                  {"isDay", c.isDay},
-                                 {"windKmh", optionalNumber(c.windKmh)},
-                                 {"windDirection", optionalNumber(c.windDirection)},
-                                 {"precipitationMm", optionalNumber(c.precipitationMm)},
-                                 {"cloudCover", optionalInteger(c.cloudCover)}};
+                                 {"windKmh", reportOptionalNumber(c.windKmh)},
+                                 {"windDirection", reportOptionalNumber(c.windDirection)},
+                                 {"precipitationMm", reportOptionalNumber(c.precipitationMm)},
+                                 {"cloudCover", reportOptionalInteger(c.cloudCover)}};
 
     nlohmann::json chip{{"celsius", nullptr}, {"fahrenheit", nullptr}, {"symbol", nullptr}, {"fromForecast", nullptr}};
     if (w) {
@@ -133,20 +133,20 @@ nlohmann::json reportJSON(const WeatherReport& report, Date now)
 
     nlohmann::json hourly = nlohmann::json::array();
     for (const WeatherReport::Hour& h : report.upcomingHours(now, 24))
-        hourly.push_back({{"time", hourLabel(h.time, zone)},
+        hourly.push_back({{"time", reportHourLabel(h.time, zone)},
                           {"temperatureC", JSONOutput::make(h.temperatureC)},
                           {"code", h.code},
                           {"isDay", h.isDay},
-                          {"precipitationProbability", optionalInteger(h.precipitationProbability)}});
+                          {"precipitationProbability", reportOptionalInteger(h.precipitationProbability)}});
     nlohmann::json daily = nlohmann::json::array();
     for (const WeatherReport::Day& d : report.upcomingDays(now, 7))
         daily.push_back({{"day", WeatherFormat::string(d.date.addingSeconds(43200), "EEE", zone)},
                          {"code", d.code},
                          {"maxC", JSONOutput::make(d.maxC)},
                          {"minC", JSONOutput::make(d.minC)},
-                         {"sunrise", optionalDate(d.sunrise, zone)},
-                         {"sunset", optionalDate(d.sunset, zone)},
-                         {"precipitationProbability", optionalInteger(d.precipitationProbability)}});
+                         {"sunrise", reportOptionalDate(d.sunrise, zone)},
+                         {"sunset", reportOptionalDate(d.sunset, zone)},
+                         {"precipitationProbability", reportOptionalInteger(d.precipitationProbability)}});
 
     return {{"location", placeJSON(report.location)},
             {"fetchedAt", isoDate(report.fetchedAt, zone)},
@@ -156,8 +156,8 @@ nlohmann::json reportJSON(const WeatherReport& report, Date now)
             {"sun",
              {{"phase", std::string(rawValue(sun.phase))},
               {"arc", roundedTo(sun.arc, 3)},
-              {"sunrise", optionalDate(sun.sunrise, zone)},
-              {"sunset", optionalDate(sun.sunset, zone)}}},
+              {"sunrise", reportOptionalDate(sun.sunrise, zone)},
+              {"sunset", reportOptionalDate(sun.sunset, zone)}}},
             {"sky",
              {{"phase", std::string(rawValue(sky.phase))},
               {"arcProgress", roundedTo(sky.arcProgress, 3)},
@@ -169,7 +169,7 @@ nlohmann::json reportJSON(const WeatherReport& report, Date now)
               {"overcast", JSONOutput::make(sky.overcast)},
               {"wind", roundedTo(sky.wind, 2)},
               {"umbrella", sky.rain >= 0.3 && sky.weatherTitle.has_value()},
-              {"title", optionalText(sky.weatherTitle)}}},
+              {"title", reportOptionalText(sky.weatherTitle)}}},
             {"chip", chip},
             {"hourly", hourly},
             {"daily", daily}};

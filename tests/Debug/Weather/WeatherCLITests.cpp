@@ -31,9 +31,7 @@ WeatherCLI::Recognition modeOf(Kind kind, std::string place = {}, std::string la
 
 WeatherCLI::Recognition usageOf(std::string message) { return {std::nullopt, std::move(message)}; }
 
-} // namespace weather_cli_test
 
-using namespace weather_cli_test;
 
 TEST(WeatherCLITest, DispatchTable)
 {
@@ -255,5 +253,7 @@ TEST(WeatherRecoveryTest, ProgramRunsOfflineAndCleansUp)
     EXPECT_EQ(report["passed"], 22);
     EXPECT_EQ(report["failed"], 0);
 }
+
+} // namespace weather_cli_test
 
 } // namespace qelvane

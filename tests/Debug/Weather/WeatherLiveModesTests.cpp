@@ -179,9 +179,7 @@ WeatherReport reportAt(Date fetched)
     return r;
 }
 
-} // namespace weather_live_test
 
-using namespace weather_live_test;
 
 // MARK: Objects
 
@@ -429,9 +427,11 @@ TEST(WeatherLiveModesTest, EntryPrintsTheReportAndExitCode)
     EXPECT_EQ(printed, (nlohmann::json{{"query", "Oslo"}, {"language", WeatherSearch::preferredLanguage()}, {"error", "offline"}}));
 }
 
+} // namespace weather_live_test
+
 } // namespace qelvane
 
-namespace qelvane {
+namespace qelvane::weather_live_test {
 
 // The offline client's plain-http forecast base on the loopback reaches the real transport and is refused
 // there (offline), rather than rejected as a bad address. Nothing leaves the machine.
@@ -453,4 +453,4 @@ TEST(WeatherLiveModesTest, OfflineClientIsRefusedOnTheLoopback)
     EXPECT_TRUE(net.live().forecastBase.starts_with("https://"));
 }
 
-} // namespace qelvane
+} // namespace qelvane::weather_live_test

@@ -16,7 +16,7 @@ using namespace views;
 
 namespace {
 
-gfx::Color curveColor(double celsius) { return views::ColorPair::toColor(WeatherStyle::tempColor(celsius)); }
+gfx::Color weatherCurveColor(double celsius) { return views::ColorPair::toColor(WeatherStyle::tempColor(celsius)); }
 
 } // namespace
 
@@ -73,7 +73,7 @@ void WeatherCurve::draw(gfx::Canvas& canvas, gfx::Size size, double shown, gfx::
         return;
     const std::size_t n = p.size();
     const Scale s = scale(temps);
-    const gfx::Color hot = curveColor(s.hi), middle = curveColor(s.mid), cold = curveColor(s.lo);
+    const gfx::Color hot = weatherCurveColor(s.hi), middle = weatherCurveColor(s.mid), cold = weatherCurveColor(s.lo);
     const gfx::Path curve = path(p);
 
     gfx::CanvasStateSaver saved(canvas);
@@ -118,7 +118,7 @@ void WeatherCurve::draw(gfx::Canvas& canvas, gfx::Size size, double shown, gfx::
         if (a <= 0.01)
             continue;
         const double radius = (i == 0 ? 3.5 : 2.2) * (0.4 + 0.6 * a);
-        const gfx::Color c = curveColor(temps[i]);
+        const gfx::Color c = weatherCurveColor(temps[i]);
         canvas.fillPath(gfx::Path::circle(p[i], radius), c.scaledAlpha(a));
         if (i == 0)
             canvas.strokePath(gfx::Path::circle(p[i], radius + 1.5), c.scaledAlpha(0.35 * a), gfx::StrokeStyle{.width = 1.5});
