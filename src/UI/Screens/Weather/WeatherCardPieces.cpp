@@ -249,9 +249,10 @@ View LargeHourlyCurve::body(Ctx& cx) const
     for (const WeatherReport::Hour& h : hours)
         labels.texts.push_back(WeatherCardText::degrees(h.temperatureC, unit));
     return AnimatableCanvas(AnimatableVector{{reveal, 0, 0, 0}, 1},
-                            [curve, labels, accent](gfx::Canvas& canvas, Size size, const AnimatableVector& v) {
+                            [curve, labels, accent, cache = std::make_shared<std::optional<WeatherCurve::Prepared>>()](
+                                gfx::Canvas& canvas, Size size, const AnimatableVector& v) {
                                 const double shown = std::clamp(v.v[0], 0.0, 1.0);
-                                curve.draw(canvas, {size.width, size.height}, shown, accent);
+                                curve.draw(canvas, curve.prepared(*cache, {size.width, size.height}), shown, accent);
                                 curve.drawLabels(canvas, labels, shown);
                             })
         .accessibilityHidden(true);
