@@ -8,7 +8,10 @@
 #include "Debug/NotificationSimulation.h"
 #include "Debug/UpdatesHarness.h"
 #include "Debug/Weather/WeatherCLI.h"
+#include "App/Model/AppInfo.h"
 #include "Metrics/Providers/MetricsBench.h"
+#include "Platform/Language/LiveLanguageTools.h"
+#include "Platform/Net/CurlHttpTransport.h"
 #include "Shop/Debug/ShopDebugCLI.h"
 #include "UI/Screens/Overview/Layout/LayoutDebugCLI.h"
 
@@ -26,7 +29,14 @@ HeadlessDispatch HeadlessDispatch::standard()
     HeadlessDispatch dispatch = recognised();
     dispatch.setToolRunner("economy", [](const auto& arguments) { return ShopDebugCLI::run(arguments); });
     dispatch.setToolRunner("layout", [](const auto& arguments) { return LayoutDebugCLI::run(arguments, std::cout, std::cerr); });
-    dispatch.setToolRunner("weather", [](const auto& arguments) { return WeatherCLI::run(arguments); });
+    dispatch.setToolRunner("weather", [](const auto& arguments) {
+        return WeatherCLI::run(arguments, WeatherCLI::Live{.transport =
+                                                               [](MainLoop& loop) -> std::unique_ptr<HttpTransport> {
+                                                                   return std::make_unique<CurlHttpTransport>(
+                                                                       loop, HttpTransport::userAgent(AppInfo::current().version));
+                                                               },
+                                                           .language = liveLanguageTools()});
+    });
     dispatch.setModeRunner("--bench-metrics", [](const LaunchOptions& options) {
         const auto& bench = std::get<LaunchOptions::BenchMetrics>(options.mode);
         return MetricsBench::run(bench.iterations, QELVANE_BUILD_TYPE, std::cout, std::cerr);

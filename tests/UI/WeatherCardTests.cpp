@@ -2,7 +2,9 @@
 #include "Core/Settings/DefaultsStore.h"
 #include "Core/Settings/WeatherSettings.h"
 #include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Views/Host.h"
 #include "Platform/Views/ImageRenderer.h"
+#include "Platform/Views/TreeDump.h"
 #include "Platform/Views/Text.h"
 #include "UI/Screens/Weather/CappedWidth.h"
 #include "UI/Screens/Weather/WeatherCard.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 
 namespace qelvane {
 namespace weather_card_test {
@@ -67,9 +70,7 @@ struct StoreFixture {
     void failed(WeatherError e) { store->status().set(WeatherStore::Status::failed(e)); }
 };
 
-} // namespace weather_card_test
 
-using namespace weather_card_test;
 using Badge = WeatherCardState::Ready::Badge;
 
 // MARK: Card state
@@ -418,4 +419,53 @@ TEST(WeatherChipTest, CappedWidthAndChipSizes)
     EXPECT_LT(full->widthPx(), 16 + 40 + 96 + 40 + 4 * 3 + 14 + 20);
 }
 
+} // namespace weather_card_test
+
 } // namespace qelvane
+
+namespace qelvane::weather_card_test {
+
+// The wide card shows as many hour columns as fit beside its reading: five, four, then three.
+TEST(WeatherCardLayoutTest, WideCardFitsFiveFourOrThreeColumns)
+{
+    gfx::ensureGuiApplication();
+    WeatherCardState::Ready ready;
+    ready.now = at(10, 12);
+    ready.report = report(ready.now, 24);
+    ready.place = bergen();
+    ready.current = ready.report.conditions(ready.now);
+    ready.today = ready.report.daily.front();
+    // Which candidate of the reading row's ViewThatFits got a frame (0: five columns).
+    const auto shownCandidate = [&ready](double width) {
+        views::Host host(views::View(WeatherCardBody{ready, TemperatureUnit::celsius,
+                                                     {.size = CardSize::wide, .rank = 0, .playEntrance = false, .height = 76}}));
+        host.update(views::Size{width, 52});
+        std::istringstream lines(views::dumpTree(*host.root()));
+        std::string line;
+        std::size_t depth = std::string::npos;
+        int index = -1, shown = -1;
+        while (std::getline(lines, line)) {
+            const std::size_t indent = line.find_first_not_of(' ');
+            if (depth == std::string::npos) {
+                if (line.find("ViewThatFits") != std::string::npos)
+                    depth = indent;
+                continue;
+            }
+            if (indent <= depth)
+                break;
+            if (indent == depth + 2) {
+                ++index;
+                if (line.find("[0 0 0 0]") == std::string::npos)
+                    shown = index;
+            }
+        }
+        return shown;
+    };
+    const double reading = 150.8; // the reading block at its ideal width, give or take the font
+    EXPECT_EQ(shownCandidate(reading + 8 + 5 * HourColumns::columnWidth + 12), 0);
+    EXPECT_EQ(shownCandidate(reading + 8 + 4 * HourColumns::columnWidth + 12), 1);
+    EXPECT_EQ(shownCandidate(reading + 8 + 3 * HourColumns::columnWidth + 12), 2);
+    EXPECT_EQ(shownCandidate(120), 2) << "the last candidate when none fits";
+}
+
+} // namespace qelvane::weather_card_test

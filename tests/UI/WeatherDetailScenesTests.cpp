@@ -21,9 +21,7 @@ namespace weather_detail_scenes_test {
 // A pixel with rows counted from the top.
 gfx::Color topPixel(const gfx::Image& image, int x, int y) { return image.pixel(x, image.heightPx() - 1 - y); }
 
-} // namespace weather_detail_scenes_test
 
-using namespace weather_detail_scenes_test;
 
 // Renders the weather page in each state, light and dark, to build/ui/weather-detail-*.png for review.
 TEST(WeatherDetailScenesTest, WritesEveryStateInBothAppearances)
@@ -86,5 +84,7 @@ TEST(WeatherDetailScenesTest, BannerHeight)
     EXPECT_EQ(image->heightPx(), 60);
     EXPECT_GT(topPixel(*image, 150, 30).a, 0);
 }
+
+} // namespace weather_detail_scenes_test
 
 } // namespace qelvane

@@ -104,9 +104,7 @@ struct PinnedLocale {
     }
 };
 
-} // namespace weather_detail_test
 
-using namespace weather_detail_test;
 
 // MARK: Hourly
 
@@ -239,7 +237,7 @@ TEST(WeatherDetailHourlyTest, RainBarsFromFivePercent)
     ASSERT_TRUE(image);
     {
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-        curve.draw(canvas, {80, 122}, 1, gfx::Color{0, 0, 1, 1});
+        curve.draw(canvas, gfx::Size{80, 122}, 1, gfx::Color{0, 0, 1, 1});
     }
     // Rows counted from the top (the image counts from the bottom).
     const auto alphaAt = [](const gfx::Image& im, int x, int yFromTop) { return im.pixel(x, im.heightPx() - 1 - yFromTop).a; };
@@ -256,7 +254,7 @@ TEST(WeatherDetailHourlyTest, RainBarsFromFivePercent)
     auto hidden = gfx::Image::createForPoints({80, 122}, 1);
     {
         gfx::RasterCanvas canvas(*hidden, gfx::CanvasOrientation::yDown);
-        curve.draw(canvas, {80, 122}, 0, gfx::Color{0, 0, 1, 1});
+        curve.draw(canvas, gfx::Size{80, 122}, 0, gfx::Color{0, 0, 1, 1});
     }
     EXPECT_EQ(alphaAt(*hidden, 70, bottom), 0);
 }
@@ -583,5 +581,7 @@ TEST(WeatherDetailPulseTest, RingIsHiddenBetweenPulsesAndCentred)
     ring.layout({40, 20});
     EXPECT_EQ(ring.ring()->model().position, (gfx::Point{20, 10}));
 }
+
+} // namespace weather_detail_test
 
 } // namespace qelvane

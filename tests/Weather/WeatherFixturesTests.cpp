@@ -38,9 +38,7 @@ WeatherLocation machinePlace()
     return place;
 }
 
-} // namespace weather_fixtures_test
 
-using namespace weather_fixtures_test;
 using Sun = WeatherFixtures::Sun;
 
 TEST(WeatherFixturesTest, SlotsDaysAndCurrentValues)
@@ -151,5 +149,7 @@ TEST(WeatherFixturesTest, AnotherZoneIsKeptAndRunsRepeat)
     EXPECT_EQ(WeatherFixtures::reykjavik().name, "Reykjav\xC3\xADk");
     EXPECT_EQ(WeatherFixtures::reykjavik().name.size(), 10u);
 }
+
+} // namespace weather_fixtures_test
 
 } // namespace qelvane

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "Core/Language/LanguageTools.h"
+#include "Core/Net/HttpTransport.h"
+#include "Core/Runtime/MainLoop.h"
+
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,9 +43,20 @@ std::optional<Recognition> recognise(const std::vector<std::string>& arguments, 
 // "qelvane: <message>" on `err`; 2.
 int usage(const std::string& message, std::ostream& err);
 
+// How the modes that need the weather service reach it: a transport made on the mode's loop (live: libcurl)
+// and the place search's text analysis. Without a transport those modes cannot run.
+struct Live {
+    std::function<std::unique_ptr<HttpTransport>(MainLoop&)> transport;
+    LanguageTools language{};
+};
+
 // The exit code when a weather mode is asked for, nothing otherwise.
-std::optional<int> run(const std::vector<std::string>& arguments);
-std::optional<int> run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+std::optional<int> run(const std::vector<std::string>& arguments, const Live& live);
+std::optional<int> run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, const Live& live);
+// A mode that needs the service, on a real-time loop under `limit`: its report on `out`, 1 as well when the
+// report cannot be printed or the limit passes ("qelvane: <flag> timed out"). The end-to-end harness works in
+// a private folder under $TMPDIR, removed however the run ends.
+int runLive(const Mode& mode, const Live& live, std::ostream& out, std::ostream& err, Duration limit);
 
 } // namespace WeatherCLI
 

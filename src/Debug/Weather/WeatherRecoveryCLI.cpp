@@ -29,11 +29,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr Duration kStoreWait = 5s;
-constexpr Duration kSearchWait = 3s;
+constexpr Duration kRecoveryStoreWait = 5s;
+constexpr Duration kRecoverySearchWait = 3s;
 
 // A network watch that never reports: only the harness tells the store about the path.
-struct SilentPathMonitor final : PathMonitor {};
+struct RecoverySilentPathMonitor final : PathMonitor {};
 
 std::string recoveryKind(const WeatherError& e)
 {
@@ -59,10 +59,10 @@ std::string recoverySearchState(const WeatherSearch::State& state)
 }
 
 // Whole seconds from `from` to `to`, truncated toward zero.
-long long wholeSeconds(Date from, Date to) { return static_cast<long long>(std::trunc(to.secondsSince(from))); }
+long long recoveryWholeSeconds(Date from, Date to) { return static_cast<long long>(std::trunc(to.secondsSince(from))); }
 
 // "1800.0s": the shortest decimal that reads back, with at least one digit after the point.
-std::string decimalSeconds(double seconds)
+std::string recoveryDecimalSeconds(double seconds)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
@@ -72,7 +72,7 @@ std::string decimalSeconds(double seconds)
     return text + "s";
 }
 
-std::vector<std::string> lastLines(const std::vector<std::string>& lines, std::size_t count)
+std::vector<std::string> recoveryLastLines(const std::vector<std::string>& lines, std::size_t count)
 {
     const std::size_t from = lines.size() > count ? lines.size() - count : 0;
     return {lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end()};
@@ -116,7 +116,7 @@ struct Harness::Run {
             .settings = settings,
             .client = source,
             .cache = cache,
-            .pathMonitors = [](PathMonitor::Handler) -> std::unique_ptr<PathMonitor> { return std::make_unique<SilentPathMonitor>(); },
+            .pathMonitors = [](PathMonitor::Handler) -> std::unique_ptr<PathMonitor> { return std::make_unique<RecoverySilentPathMonitor>(); },
             .cacheWriter = std::make_unique<LoopExecutor>(loop),
         });
         store->now = [c = clock] { return *c; };
@@ -152,19 +152,19 @@ struct Harness::Run {
     {
         script.then([this] { store->start(); });
         // S1
-        script.waitUntil([this] { return store->failureCount().peek() >= 1; }, kStoreWait);
+        script.waitUntil([this] { return store->failureCount().peek() >= 1; }, kRecoveryStoreWait);
         script.then([this] {
             check("offline: tray fetch fails as offline", store->failureCount().peek() > 0 && failedOffline(), store->trace);
             check("offline: network watched only while failing", traced("watch network on"), store->trace);
             // S2
             resetToSixFailures();
-            const long long dueIn = wholeSeconds(last(), store->dueDate());
+            const long long dueIn = recoveryWholeSeconds(last(), store->dueDate());
             check("backoff: 30 min after six failures (panel closed)", store->dueDate() == last().addingSeconds(1800),
                   std::to_string(dueIn) + "s after the attempt");
             // S3
             store->setPanelOpen(true);
             check("panel open: retry waits a minute after the last attempt", store->dueDate() == last().addingSeconds(60),
-                  std::to_string(wholeSeconds(last(), store->dueDate())) + "s after the attempt");
+                  std::to_string(recoveryWholeSeconds(last(), store->dueDate())) + "s after the attempt");
             // S4
             store->setPanelOpen(false);
             *clock = t0.addingSeconds(300);
@@ -172,13 +172,13 @@ struct Harness::Run {
             before = source->fetches();
             store->setPanelOpen(true);
         });
-        script.waitUntil([this] { return store->failureCount().peek() == 0 && idle(); }, kStoreWait);
+        script.waitUntil([this] { return store->failureCount().peek() == 0 && idle(); }, kRecoveryStoreWait);
         script.then([this] {
             const auto& report = store->report().peek();
             const std::int64_t fetched = source->fetches() - before;
             check("panel open: reconnected forecast arrives at once (not after the 30 min backoff)",
                   store->failureCount().peek() == 0 && idle() && report && report->fetchedAt == *clock && fetched == 1,
-                  {{"fetches", fetched}, {"trace", lastLines(store->trace, 4)}});
+                  {{"fetches", fetched}, {"trace", recoveryLastLines(store->trace, 4)}});
             std::optional<std::string> lastWatch;
             for (const std::string& line : store->trace)
                 if (line.starts_with("watch"))
@@ -190,7 +190,7 @@ struct Harness::Run {
             source->setOnline(false, *clock);
             store->setPanelOpen(true);
         });
-        script.waitUntil([this] { return store->failureCount().peek() >= 1; }, kStoreWait);
+        script.waitUntil([this] { return store->failureCount().peek() >= 1; }, kRecoveryStoreWait);
         script.then([this] {
             // S6
             resetToSixFailures();
@@ -199,12 +199,12 @@ struct Harness::Run {
             before = source->fetches();
             store->setPanelOpen(true);
         });
-        script.waitUntil([this] { return source->fetches() == before + 1 && store->failureCount().peek() == 7; }, kStoreWait,
+        script.waitUntil([this] { return source->fetches() == before + 1 && store->failureCount().peek() == 7; }, kRecoveryStoreWait,
                          [this](bool held) { heldS6 = held; });
         script.pause(300ms);
         script.then([this] {
             const std::int64_t fetched = source->fetches() - before;
-            const long long dueIn = wholeSeconds(last(), store->dueDate());
+            const long long dueIn = recoveryWholeSeconds(last(), store->dueDate());
             check("panel open: one retry per open, then the backoff holds",
                   heldS6 && fetched == 1 && store->dueDate() == last().addingSeconds(1800),
                   {{"fetches", fetched}, {"dueIn", dueIn}});
@@ -225,12 +225,12 @@ struct Harness::Run {
             store->networkChanged(false);
             store->networkChanged(true);
         });
-        script.waitUntil([this] { return store->failureCount().peek() == 0 && idle(); }, kStoreWait);
+        script.waitUntil([this] { return store->failureCount().peek() == 0 && idle(); }, kRecoveryStoreWait);
         script.then([this] {
             check("path: network back resets the backoff and fetches",
                   store->failureCount().peek() == 0 && idle() && source->fetches() == before + 1 &&
                       traced("network back: backoff reset"),
-                  lastLines(store->trace, 6));
+                  recoveryLastLines(store->trace, 6));
             // S9
             store->stop();
             errorChecks();
@@ -266,7 +266,7 @@ struct Harness::Run {
 
     void searchChecks()
     {
-        script.waitUntil([this] { return search->state().kind() == WeatherSearch::State::Kind::results; }, kSearchWait);
+        script.waitUntil([this] { return search->state().kind() == WeatherSearch::State::Kind::results; }, kRecoverySearchWait);
         script.then([this] {
             search->setQuery("Panama");
             const std::vector<WeatherLocation>& shown = search->results();
@@ -320,7 +320,7 @@ struct Harness::Run {
         const auto d = report.upcomingHours(t0, 24);
         const double lead = d.empty() ? 0 : t0.secondsSince(d.front().time);
         check("hourly: a fresh forecast starts at the hour containing now", d.size() == 24 && lead >= 0 && lead < 3600,
-              d.empty() ? std::string("nil") : decimalSeconds(lead));
+              d.empty() ? std::string("nil") : recoveryDecimalSeconds(lead));
     }
 
     void cacheCheck()

@@ -63,11 +63,11 @@ SnapshotScene weatherDetailScene(const std::string& name, WeatherStage stage, st
     });
 }
 
-void placeOnly(AppModel& model) { model.settings().weather.location.set(WeatherFixtures::london()); }
+void weatherScenePlaceOnly(AppModel& model) { model.settings().weather.location.set(WeatherFixtures::london()); }
 
-void withForecast(AppModel& model, Date date, double fetchedAgo)
+void weatherSceneWithForecast(AppModel& model, Date date, double fetchedAgo)
 {
-    placeOnly(model);
+    weatherScenePlaceOnly(model);
     model.weather().report().set(WeatherFixtures::report(WeatherCondition::partlyCloudy, WeatherFixtures::Sun::day, date,
                                                           WeatherFixtures::london(), std::nullopt, 14, fetchedAgo));
 }
@@ -82,29 +82,29 @@ std::vector<SnapshotScene> WeatherScenes::scenes(AppModel& model)
     }));
     scenes.push_back(weatherDetailScene("weather-detail-noplace", [](AppModel&, Date) {}));
     scenes.push_back(weatherDetailScene("weather-detail-checking", [](AppModel& m, Date) {
-        placeOnly(m);
+        weatherScenePlaceOnly(m);
         m.weather().status().set(WeatherStore::Status::loading());
     }));
     scenes.push_back(weatherDetailScene("weather-detail-offline", [](AppModel& m, Date) {
-        placeOnly(m);
+        weatherScenePlaceOnly(m);
         m.weather().status().set(WeatherStore::Status::failed(WeatherError::offline()));
     }));
     scenes.push_back(weatherDetailScene("weather-detail-error", [](AppModel& m, Date) {
-        placeOnly(m);
+        weatherScenePlaceOnly(m);
         m.weather().status().set(WeatherStore::Status::failed(WeatherError::server(503)));
     }));
-    scenes.push_back(weatherDetailScene("weather-detail-ready", [](AppModel& m, Date d) { withForecast(m, d, 300); }));
-    scenes.push_back(weatherDetailScene("weather-detail-updated", [](AppModel& m, Date d) { withForecast(m, d, 7200); }));
+    scenes.push_back(weatherDetailScene("weather-detail-ready", [](AppModel& m, Date d) { weatherSceneWithForecast(m, d, 300); }));
+    scenes.push_back(weatherDetailScene("weather-detail-updated", [](AppModel& m, Date d) { weatherSceneWithForecast(m, d, 7200); }));
     scenes.push_back(weatherDetailScene("weather-detail-offline-banner", [](AppModel& m, Date d) {
-        withForecast(m, d, 2400);
+        weatherSceneWithForecast(m, d, 2400);
         m.weather().status().set(WeatherStore::Status::failed(WeatherError::offline()));
     }));
     scenes.push_back(weatherDetailScene("weather-detail-error-banner", [](AppModel& m, Date d) {
-        withForecast(m, d, 2400);
+        weatherSceneWithForecast(m, d, 2400);
         m.weather().status().set(WeatherStore::Status::failed(WeatherError::server(503)));
         m.weather().nextRefresh().set(d.addingSeconds(150));
     }));
-    scenes.push_back(weatherDetailScene("weather-detail-reveal", [](AppModel& m, Date d) { withForecast(m, d, 300); }, 0.5));
+    scenes.push_back(weatherDetailScene("weather-detail-reveal", [](AppModel& m, Date d) { weatherSceneWithForecast(m, d, 300); }, 0.5));
     if (const OverviewCardKind* weather = OverviewCardRegistry::kind("weather"))
         scenes.push_back(CardScenes::cardMatrix(model.loop(), *weather, MetricsFixture::normal, "-empty", nullptr));
     return scenes;
@@ -114,7 +114,7 @@ std::vector<WeatherScenes::CardState> WeatherScenes::cardStates(Date date)
 {
     const auto failing = [](WeatherError error) {
         return [error](AppModel& m) {
-            placeOnly(m);
+            weatherScenePlaceOnly(m);
             m.weather().status().set(WeatherStore::Status::failed(error));
         };
     };
@@ -122,16 +122,16 @@ std::vector<WeatherScenes::CardState> WeatherScenes::cardStates(Date date)
         {"noplace", [](AppModel&) {}},
         {"loading",
          [](AppModel& m) {
-             placeOnly(m);
+             weatherScenePlaceOnly(m);
              m.weather().status().set(WeatherStore::Status::loading());
          }},
         {"offline", failing(WeatherError::offline())},
         {"error", failing(WeatherError::server(503))},
-        {"ready", [date](AppModel& m) { withForecast(m, date, 300); }},
-        {"stale", [date](AppModel& m) { withForecast(m, date, 3 * 3600); }},
+        {"ready", [date](AppModel& m) { weatherSceneWithForecast(m, date, 300); }},
+        {"stale", [date](AppModel& m) { weatherSceneWithForecast(m, date, 3 * 3600); }},
         {"noconditions",
          [date](AppModel& m) {
-             placeOnly(m);
+             weatherScenePlaceOnly(m);
              m.weather().report().set(WeatherFixtures::report(WeatherCondition::rain, WeatherFixtures::Sun::day,
                                                               date.addingSeconds(-2 * 86400), WeatherFixtures::london(),
                                                               std::nullopt, 14, 0));

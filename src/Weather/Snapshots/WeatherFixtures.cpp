@@ -8,13 +8,13 @@ namespace qelvane::WeatherFixtures {
 
 namespace {
 
-constexpr double kDay = 86400;
-constexpr double kDayLength = 39600; // 11 h of daylight, every day
+constexpr double kFixtureDay = 86400;
+constexpr double kFixtureDayLength = 39600; // 11 h of daylight, every day
 
-bool humid(WeatherCondition c) { return WeatherConditions::isWet(c) || c == WeatherCondition::fog; }
+bool fixtureHumid(WeatherCondition c) { return WeatherConditions::isWet(c) || c == WeatherCondition::fog; }
 
 // The hourly code of slot `i` of a forecast whose own code is `c`.
-std::int64_t variation(std::int64_t c, int i)
+std::int64_t fixtureVariation(std::int64_t c, int i)
 {
     const std::size_t r = static_cast<std::size_t>(i % 12);
     constexpr std::int64_t self = -1;
@@ -47,7 +47,7 @@ std::int64_t variation(std::int64_t c, int i)
 }
 
 // The chance of precipitation of slot `i`, by the class of its own code.
-std::int64_t precipChance(std::int64_t code, int i)
+std::int64_t fixturePrecipChance(std::int64_t code, int i)
 {
     const std::size_t r = static_cast<std::size_t>(i % 6);
     switch (WeatherConditions::fromWMO(code)) {
@@ -60,13 +60,13 @@ std::int64_t precipChance(std::int64_t code, int i)
 }
 
 // (t - sunrise) modulo a day, in 0 ..< 86400.
-double sinceSunrise(Date t, Date sunrise)
+double fixtureSinceSunrise(Date t, Date sunrise)
 {
-    const double m = std::fmod(t.secondsSince(sunrise), kDay);
-    return m < 0 ? m + kDay : m;
+    const double m = std::fmod(t.secondsSince(sunrise), kFixtureDay);
+    return m < 0 ? m + kFixtureDay : m;
 }
 
-WeatherLocation fixturePlace(std::int64_t id, std::string name, std::optional<std::string> region, std::string country,
+WeatherLocation fixtureLocation(std::int64_t id, std::string name, std::optional<std::string> region, std::string country,
                              std::string countryCode, double latitude, double longitude)
 {
     return WeatherLocation{.id = id, .name = std::move(name), .region = std::move(region), .country = std::move(country),
@@ -162,15 +162,15 @@ WeatherReport report(WeatherCondition condition, Sun sun, Date now, const Weathe
         break;
     case Sun::night:
         sunset = now.addingSeconds(-12600);
-        sunrise = sunset.addingSeconds(-kDayLength);
+        sunrise = sunset.addingSeconds(-kFixtureDayLength);
         break;
     case Sun::dawn:
         sunrise = now.addingSeconds(-1200);
-        sunset = sunrise.addingSeconds(kDayLength);
+        sunset = sunrise.addingSeconds(kFixtureDayLength);
         break;
     case Sun::dusk:
         sunset = now.addingSeconds(1500);
-        sunrise = sunset.addingSeconds(-kDayLength);
+        sunrise = sunset.addingSeconds(-kFixtureDayLength);
         break;
     }
 
@@ -182,7 +182,7 @@ WeatherReport report(WeatherCondition condition, Sun sun, Date now, const Weathe
     report.current = WeatherReport::Current{.time = report.fetchedAt,
                                             .temperatureC = T,
                                             .apparentC = apparent,
-                                            .humidity = humid(condition) ? 91 : 64,
+                                            .humidity = fixtureHumid(condition) ? 91 : 64,
                                             .code = C,
                                             .isDay = isDay,
                                             .windKmh = W,
@@ -191,23 +191,23 @@ WeatherReport report(WeatherCondition condition, Sun sun, Date now, const Weathe
                                             .cloudCover = cloud};
 
     constexpr double twoPi = 2 * std::numbers::pi;
-    const auto f = [&sunrise](Date t) { return sinceSunrise(t, sunrise) / kDay; };
+    const auto f = [&sunrise](Date t) { return fixtureSinceSunrise(t, sunrise) / kFixtureDay; };
     const double anchor = 3.4 * std::sin(twoPi * (f(now) - 0.08));
     const double t0 = std::floor(now.secondsSinceReferenceDate() / 3600) * 3600 - 3600;
     for (int i = 0; i < 36; ++i) {
         const Date ti = Date::fromSecondsSinceReferenceDate(t0 + 3600.0 * i);
         const double temperature = T + 3.4 * std::sin(twoPi * (f(ti) - 0.08)) - anchor;
-        const std::int64_t slotCode = variation(C, i);
+        const std::int64_t slotCode = fixtureVariation(C, i);
         const double wind = W * (0.85 + 0.3 * std::sin(0.7 * i));
         report.hourly.push_back(WeatherReport::Hour{.time = ti,
                                                     .temperatureC = temperature,
                                                     .code = slotCode,
-                                                    .isDay = sinceSunrise(ti, sunrise) < sunset.secondsSince(sunrise),
-                                                    .precipitationProbability = precipChance(slotCode, i),
+                                                    .isDay = fixtureSinceSunrise(ti, sunrise) < sunset.secondsSince(sunrise),
+                                                    .precipitationProbability = fixturePrecipChance(slotCode, i),
                                                     .cloudCover = cloud,
                                                     .windKmh = wind,
                                                     .apparentC = wind > 20 ? temperature - 4 : temperature - 1.5,
-                                                    .humidity = (humid(condition) ? 88 : 60) + (i % 5),
+                                                    .humidity = (fixtureHumid(condition) ? 88 : 60) + (i % 5),
                                                     .windDirection = 225.0 + 10.0 * (i % 4)});
     }
     // The slot running now carries the current values.
@@ -226,14 +226,14 @@ WeatherReport report(WeatherCondition condition, Sun sun, Date now, const Weathe
     const std::array<std::int64_t, 7> codes{C, 2, 61, 80, 1, 0, 3};
     constexpr std::array<std::int64_t, 7> chances{55, 10, 80, 65, 5, 0, 20};
     for (std::size_t i = 0; i < 7; ++i) {
-        const Date rise = sunrise.addingSeconds(kDay * static_cast<double>(i));
+        const Date rise = sunrise.addingSeconds(kFixtureDay * static_cast<double>(i));
         const double Ti = T + offsets[i];
         report.daily.push_back(WeatherReport::Day{.date = rise.addingSeconds(-21600),
                                                   .code = codes[i],
                                                   .maxC = Ti + 3.8 + (i % 2 == 1 ? 1 : 0),
                                                   .minC = Ti - 4.2 - 0.6 * static_cast<double>(i % 3),
                                                   .sunrise = rise,
-                                                  .sunset = sunset.addingSeconds(kDay * static_cast<double>(i)),
+                                                  .sunset = sunset.addingSeconds(kFixtureDay * static_cast<double>(i)),
                                                   .precipitationProbability = chances[i]});
     }
     return report;
@@ -241,26 +241,26 @@ WeatherReport report(WeatherCondition condition, Sun sun, Date now, const Weathe
 
 const WeatherLocation& hanoi()
 {
-    static const WeatherLocation place = fixturePlace(1581130, "Hanoi", std::nullopt, "Vietnam", "VN", 21.0245, 105.8412);
+    static const WeatherLocation place = fixtureLocation(1581130, "Hanoi", std::nullopt, "Vietnam", "VN", 21.0245, 105.8412);
     return place;
 }
 
 const WeatherLocation& london()
 {
-    static const WeatherLocation place = fixturePlace(2643743, "London", "England", "United Kingdom", "GB", 51.5085, -0.1257);
+    static const WeatherLocation place = fixtureLocation(2643743, "London", "England", "United Kingdom", "GB", 51.5085, -0.1257);
     return place;
 }
 
 const WeatherLocation& reykjavik()
 {
     static const WeatherLocation place =
-        fixturePlace(3413829, "Reykjav\xC3\xADk", "Capital Region", "Iceland", "IS", 64.1355, -21.8954);
+        fixtureLocation(3413829, "Reykjav\xC3\xADk", "Capital Region", "Iceland", "IS", 64.1355, -21.8954);
     return place;
 }
 
 const WeatherLocation& tokyo()
 {
-    static const WeatherLocation place = fixturePlace(1850147, "Tokyo", std::nullopt, "Japan", "JP", 35.6895, 139.6917);
+    static const WeatherLocation place = fixtureLocation(1850147, "Tokyo", std::nullopt, "Japan", "JP", 35.6895, 139.6917);
     return place;
 }
 

@@ -31,9 +31,7 @@ WeatherCLI::Recognition modeOf(Kind kind, std::string place = {}, std::string la
 
 WeatherCLI::Recognition usageOf(std::string message) { return {std::nullopt, std::move(message)}; }
 
-} // namespace weather_cli_test
 
-using namespace weather_cli_test;
 
 TEST(WeatherCLITest, DispatchTable)
 {
@@ -84,7 +82,7 @@ TEST(WeatherCLITest, RunWritesOnlyWhatItShould)
     const auto runWith = [](std::vector<std::string> words) {
         words.insert(words.begin(), "qelvane");
         std::ostringstream out, err;
-        const std::optional<int> code = WeatherCLI::run(words, out, err);
+        const std::optional<int> code = WeatherCLI::run(words, out, err, {});
         return std::make_tuple(code, out.str(), err.str());
     };
     EXPECT_EQ(runWith({"--fixture", "hot"}), std::make_tuple(std::optional<int>(), std::string(), std::string()));
@@ -255,5 +253,7 @@ TEST(WeatherRecoveryTest, ProgramRunsOfflineAndCleansUp)
     EXPECT_EQ(report["passed"], 22);
     EXPECT_EQ(report["failed"], 0);
 }
+
+} // namespace weather_cli_test
 
 } // namespace qelvane

@@ -289,11 +289,17 @@ View HeaderView::body(Ctx& cx, Local& local) const
                         if (frame.width != pillWidth->peek())
                             pillWidth->set(frame.width);
                     });
-    if (!light)
+    // The weather chip: compact beside the balance, full under it.
+    View chip = HeaderWeatherChip{compact};
+    if (!light) {
         coin = coin.environment<ColorSchemeKey>(ColorScheme::light);
-    layers.add(View(HStack(VAlign::center, 6, {HeaderWeatherChip{}, coin}))
+        chip = chip.environment<ColorSchemeKey>(ColorScheme::light);
+    }
+    layers.add(View(HStack(VAlign::center, 6, {compact ? chip : View(), coin}))
                    .padding(EdgeInsets{12, 0, 0, 12})
                    .frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::topTrailing()}));
+    if (!compact)
+        layers.add(chip.padding(EdgeInsets{52, 0, 0, 12}).frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::topTrailing()}));
 
     Local* state_ = &local;
     MainLoop* loop = cx.env<UIRuntimeKey>().resolvedLoop();

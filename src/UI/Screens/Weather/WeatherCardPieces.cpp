@@ -31,11 +31,11 @@ using namespace views;
 
 namespace {
 
-gfx::Font cardSemibold(const gfx::Font& f) { return gfx::Font{f.size, gfx::FontWeight::semibold, f.design, f.digits, f.tracking}; }
+gfx::Font weatherPieceSemibold(const gfx::Font& f) { return gfx::Font{f.size, gfx::FontWeight::semibold, f.design, f.digits, f.tracking}; }
 
-std::string cardSymbol(const WeatherReport::Hour& h) { return std::string(WeatherConditions::symbol(h.code, h.isDay)); }
+std::string weatherPieceSymbol(const WeatherReport::Hour& h) { return std::string(WeatherConditions::symbol(h.code, h.isDay)); }
 
-std::vector<double> cardTemps(const std::vector<WeatherReport::Hour>& hours)
+std::vector<double> weatherPieceTemps(const std::vector<WeatherReport::Hour>& hours)
 {
     std::vector<double> temps;
     for (const WeatherReport::Hour& h : hours)
@@ -43,7 +43,7 @@ std::vector<double> cardTemps(const std::vector<WeatherReport::Hour>& hours)
     return temps;
 }
 
-std::vector<double> cardRain(const std::vector<WeatherReport::Hour>& hours)
+std::vector<double> weatherPieceRain(const std::vector<WeatherReport::Hour>& hours)
 {
     std::vector<double> rain;
     for (const WeatherReport::Hour& h : hours)
@@ -78,13 +78,13 @@ View WeatherCardEmpty::body(Ctx&) const
                                    .status = std::nullopt,
                                    .hideOkDot = false};
     const gfx::Font micro = Theme::Typography::micro();
-    const View choose = Text(clickToChoose).font(cardSemibold(micro)).foregroundStyle(color.ink);
+    const View choose = Text(clickToChoose).font(weatherPieceSemibold(micro)).foregroundStyle(color.ink);
     const views::ColorPair clearGlow(WeatherStyle::glow(WeatherCondition::clear, true));
 
     switch (size) {
     case CardSize::small: {
         const auto titleText = [](const std::string& t) {
-            return Text(t).font(cardSemibold(Theme::Typography::label())).lineLimit(1).minimumScaleFactor(0.85);
+            return Text(t).font(weatherPieceSemibold(Theme::Typography::label())).lineLimit(1).minimumScaleFactor(0.85);
         };
         Children titles;
         titles.add(titleText(title));
@@ -106,7 +106,7 @@ View WeatherCardEmpty::body(Ctx&) const
         items.add(Spacer());
         if (!place)
             items.add(Text(chooseCity)
-                          .font(cardSemibold(Theme::Typography::label()))
+                          .font(weatherPieceSemibold(Theme::Typography::label()))
                           .foregroundStyle(color.ink)
                           .padding(EdgeInsets{0, 10, 0, 10})
                           .frame(std::nullopt, 24)
@@ -170,9 +170,9 @@ View WeatherCardCurve::body(Ctx&) const
     const WeatherCardCurve card = *this;
     return GeometryReader([card](const GeometryProxy& proxy) {
         const Geometry g = geometry(proxy.size.width, proxy.size.height, card.hours.size(), card.showRain);
-        return View(WeatherCurve{.temps = cardTemps(card.hours), .colWidth = g.colWidth, .top = 4, .height = g.band,
+        return View(WeatherCurve{.temps = weatherPieceTemps(card.hours), .colWidth = g.colWidth, .top = 4, .height = g.band,
                                  .reveal = card.reveal,
-                                 .rain = card.showRain ? std::optional<std::vector<double>>(cardRain(card.hours)) : std::nullopt,
+                                 .rain = card.showRain ? std::optional<std::vector<double>>(weatherPieceRain(card.hours)) : std::nullopt,
                                  .rainTop = g.rainTop})
             .frame(proxy.size.width, proxy.size.height);
     });
@@ -226,7 +226,7 @@ View HourColumns::body(Ctx&) const
                                 .font(gfx::Font::system(9, gfx::FontWeight::medium))
                                 .foregroundStyle(Hierarchy::tertiary)
                                 .lineLimit(1),
-                            View(WeatherGlyph{cardSymbol(hours[i]), 13, gfx::FontWeight::medium}).frame(std::nullopt, 17),
+                            View(WeatherGlyph{weatherPieceSymbol(hours[i]), 13, gfx::FontWeight::medium}).frame(std::nullopt, 17),
                             Text(WeatherCardText::degrees(hours[i].temperatureC, unit))
                                 .font(gfx::Font::rounded(11, gfx::FontWeight::semibold).withTabularDigits())
                                 .foregroundStyle(Hierarchy::secondary)})
@@ -241,17 +241,18 @@ View LargeHourlyCurve::body(Ctx& cx) const
 {
     const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
     const gfx::Color accent = WeatherStyle::color().base.resolve(dark ? ColorScheme::dark : ColorScheme::light);
-    const WeatherCurve curve{.temps = cardTemps(hours), .colWidth = col, .top = curveTop, .height = curveH, .reveal = reveal,
-                             .rain = showRain ? std::optional<std::vector<double>>(cardRain(hours)) : std::nullopt,
+    const WeatherCurve curve{.temps = weatherPieceTemps(hours), .colWidth = col, .top = curveTop, .height = curveH, .reveal = reveal,
+                             .rain = showRain ? std::optional<std::vector<double>>(weatherPieceRain(hours)) : std::nullopt,
                              .rainTop = rainTop};
     WeatherCurve::Labels labels{{}, 10, 10, dark ? gfx::Color::grey(1, 0.85) : gfx::Color::grey(0, 0.85),
                                 dark ? gfx::Color::grey(1, 0.55) : gfx::Color::grey(0, 0.5)};
     for (const WeatherReport::Hour& h : hours)
         labels.texts.push_back(WeatherCardText::degrees(h.temperatureC, unit));
     return AnimatableCanvas(AnimatableVector{{reveal, 0, 0, 0}, 1},
-                            [curve, labels, accent](gfx::Canvas& canvas, Size size, const AnimatableVector& v) {
+                            [curve, labels, accent, cache = std::make_shared<std::optional<WeatherCurve::Prepared>>()](
+                                gfx::Canvas& canvas, Size size, const AnimatableVector& v) {
                                 const double shown = std::clamp(v.v[0], 0.0, 1.0);
-                                curve.draw(canvas, {size.width, size.height}, shown, accent);
+                                curve.draw(canvas, curve.prepared(*cache, {size.width, size.height}), shown, accent);
                                 curve.drawLabels(canvas, labels, shown);
                             })
         .accessibilityHidden(true);
@@ -281,7 +282,7 @@ View LargeHourly::body(Ctx&) const
                                            .font(gfx::Font::system(9, first ? gfx::FontWeight::semibold : gfx::FontWeight::medium))
                                            .foregroundStyle(first ? Hierarchy::primary : Hierarchy::secondary)
                                            .lineLimit(1),
-                                       View(WeatherGlyph{cardSymbol(large.hours[i]), 13, gfx::FontWeight::medium}).frame(std::nullopt, 17)})
+                                       View(WeatherGlyph{weatherPieceSymbol(large.hours[i]), 13, gfx::FontWeight::medium}).frame(std::nullopt, 17)})
                                    .frame(g.colWidth, std::nullopt)
                                    .id(static_cast<int>(i)));
                }
@@ -303,7 +304,7 @@ std::vector<std::string> WeatherTrayPreview::symbols(const std::optional<Weather
     if (report) {
         const std::vector<WeatherReport::Hour> next = report->upcomingHours(now, 10);
         for (std::size_t i = 0; i < next.size() && i <= 8; i += 2)
-            out.push_back(cardSymbol(next[i]));
+            out.push_back(weatherPieceSymbol(next[i]));
     }
     if (out.empty())
         out = {"sun.max.fill", "cloud.sun.fill", "cloud.fill", "cloud.rain.fill", "cloud.moon.fill"};

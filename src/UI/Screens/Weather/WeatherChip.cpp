@@ -11,6 +11,7 @@
 #include "Platform/Views/Text.h"
 #include "Platform/Views/Transaction.h"
 #include "UI/DesignSystem/FrozenAnimation.h"
+#include "UI/DesignSystem/LayoutQA.h"
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/DesignSystem/ThemeShadow.h"
 #include "UI/DesignSystem/ThemeStatus.h"
@@ -121,7 +122,9 @@ View HeaderWeatherChip::body(Ctx& cx) const
     if (!chip)
         return View();
     const bool reduceMotion = cx.env<ReduceMotionKey>();
-    return WeatherChip{*chip, false, [model, reduceMotion] { toggleDetail(*model, reduceMotion); }};
+    const View shown = WeatherChip{*chip, compact, [model, reduceMotion] { toggleDetail(*model, reduceMotion); }};
+    // The full chip reports where it stands to the layout debug log.
+    return compact ? shown : layoutQAFrame(shown, "weather.chip");
 }
 
 } // namespace qelvane

@@ -35,9 +35,11 @@ struct WeatherChip {
     static views::View badgeView(const std::optional<WeatherChipModel::Badge>& badge);
 };
 
-// The chip in the panel header whenever the store gives a model: a click shows the Overview with the weather
-// detail, or closes the detail when it is already open.
+// The chip in the panel header whenever the store gives a model (full, or compact in the compact header): a
+// click shows the Overview with the weather detail, or closes the detail when it is already open.
 struct HeaderWeatherChip {
+    bool compact = false;
+
     bool operator==(const HeaderWeatherChip&) const = default;
     views::View body(views::Ctx& cx) const;
     // What a click does.

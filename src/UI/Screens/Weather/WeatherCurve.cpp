@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace qelvane {
 
@@ -16,7 +17,7 @@ using namespace views;
 
 namespace {
 
-gfx::Color curveColor(double celsius) { return views::ColorPair::toColor(WeatherStyle::tempColor(celsius)); }
+gfx::Color weatherCurveColor(double celsius) { return views::ColorPair::toColor(WeatherStyle::tempColor(celsius)); }
 
 } // namespace
 
@@ -66,15 +67,41 @@ gfx::Path WeatherCurve::path(const std::vector<gfx::Point>& p)
     return out;
 }
 
+WeatherCurve::Prepared WeatherCurve::prepare(gfx::Size size) const
+{
+    Prepared out;
+    out.size = size;
+    out.points = points();
+    if (out.points.size() < 2)
+        return out;
+    const Scale s = scale(temps);
+    out.hot = weatherCurveColor(s.hi);
+    out.middle = weatherCurveColor(s.mid);
+    out.cold = weatherCurveColor(s.lo);
+    const gfx::Path curve = path(out.points);
+    out.line = curve;
+    const double floor = rain ? rainTop - 2 : size.height;
+    out.area = curve;
+    out.area.lineTo({out.points.back().x, floor});
+    out.area.lineTo({out.points.front().x, floor});
+    out.area.close();
+    for (double t : temps)
+        out.dotColors.push_back(weatherCurveColor(t));
+    return out;
+}
+
 void WeatherCurve::draw(gfx::Canvas& canvas, gfx::Size size, double shown, gfx::Color accent) const
 {
-    const std::vector<gfx::Point> p = points();
+    draw(canvas, prepare(size), shown, accent);
+}
+
+void WeatherCurve::draw(gfx::Canvas& canvas, const Prepared& prepared, double shown, gfx::Color accent) const
+{
+    const std::vector<gfx::Point>& p = prepared.points;
     if (p.size() < 2)
         return;
     const std::size_t n = p.size();
-    const Scale s = scale(temps);
-    const gfx::Color hot = curveColor(s.hi), middle = curveColor(s.mid), cold = curveColor(s.lo);
-    const gfx::Path curve = path(p);
+    const gfx::Size size = prepared.size;
 
     gfx::CanvasStateSaver saved(canvas);
     // Whole points keep the clip a plain rectangle, which the rasteriser clips fastest.
@@ -101,16 +128,13 @@ void WeatherCurve::draw(gfx::Canvas& canvas, gfx::Size size, double shown, gfx::
         }
     }
 
-    const double floor = rain ? rainTop - 2 : size.height;
-    gfx::Path area = curve;
-    area.lineTo({p.back().x, floor});
-    area.lineTo({p.front().x, floor});
-    area.close();
-    canvas.fillPath(area, gfx::LinearGradient{gfx::Gradient::twoColors(middle.scaledAlpha(0.22), middle.scaledAlpha(0)),
-                                              {0, top}, {0, size.height}});
-
-    canvas.strokePath(curve,
-                      gfx::LinearGradient{gfx::Gradient{{{0, hot}, {0.5, middle}, {1, cold}}}, {0, top}, {0, top + height}},
+    canvas.fillPath(prepared.area, gfx::LinearGradient{gfx::Gradient::twoColors(prepared.middle.scaledAlpha(0.22),
+                                                                                 prepared.middle.scaledAlpha(0)),
+                                                       {0, top}, {0, size.height}});
+    // The line takes the colour of its own temperature: hot at the band's top, cold at its bottom.
+    canvas.strokePath(prepared.line,
+                      gfx::LinearGradient{gfx::Gradient{{{0, prepared.hot}, {0.5, prepared.middle}, {1, prepared.cold}}}, {0, top},
+                                          {0, top + height}},
                       gfx::StrokeStyle::rounded(2));
 
     for (std::size_t i = 0; i < n; ++i) {
@@ -118,7 +142,7 @@ void WeatherCurve::draw(gfx::Canvas& canvas, gfx::Size size, double shown, gfx::
         if (a <= 0.01)
             continue;
         const double radius = (i == 0 ? 3.5 : 2.2) * (0.4 + 0.6 * a);
-        const gfx::Color c = curveColor(temps[i]);
+        const gfx::Color c = prepared.dotColors[i];
         canvas.fillPath(gfx::Path::circle(p[i], radius), c.scaledAlpha(a));
         if (i == 0)
             canvas.strokePath(gfx::Path::circle(p[i], radius + 1.5), c.scaledAlpha(0.35 * a), gfx::StrokeStyle{.width = 1.5});
@@ -152,11 +176,20 @@ View WeatherCurve::body(Ctx& cx) const
 {
     const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
     const gfx::Color accent = WeatherStyle::color().base.resolve(dark ? ColorScheme::dark : ColorScheme::light);
+    auto prepared = std::make_shared<std::optional<Prepared>>();
     return AnimatableCanvas(AnimatableVector{{reveal, 0, 0, 0}, 1},
-                            [curve = *this, accent](gfx::Canvas& canvas, Size size, const AnimatableVector& v) {
-                                curve.draw(canvas, {size.width, size.height}, std::clamp(v.v[0], 0.0, 1.0), accent);
+                            [curve = *this, accent, prepared](gfx::Canvas& canvas, Size size, const AnimatableVector& v) {
+                                curve.draw(canvas, curve.prepared(*prepared, {size.width, size.height}), std::clamp(v.v[0], 0.0, 1.0),
+                                           accent);
                             })
         .accessibilityHidden(true);
+}
+
+const WeatherCurve::Prepared& WeatherCurve::prepared(std::optional<Prepared>& cache, gfx::Size size) const
+{
+    if (!cache || cache->size.width != size.width || cache->size.height != size.height)
+        cache = prepare(size);
+    return *cache;
 }
 
 } // namespace qelvane

@@ -38,8 +38,23 @@ struct WeatherCurve {
     // The curve's points and its path through them (uniform Catmull-Rom).
     std::vector<gfx::Point> points() const;
     static gfx::Path path(const std::vector<gfx::Point>& points);
+    // What every frame of one curve in one size draws the same: the points, the line, the area and the
+    // colours.
+    struct Prepared {
+        gfx::Size size;
+        std::vector<gfx::Point> points;
+        gfx::Path line;    // through every point
+        gfx::Path area;
+        std::vector<gfx::Color> dotColors;
+        gfx::Color hot, middle, cold;
+    };
+    Prepared prepare(gfx::Size size) const;
+    // `cache` when it was made for `size`, else a new preparation kept in it (the views keep one per
+    // evaluation, so the frames of a reveal share it).
+    const Prepared& prepared(std::optional<Prepared>& cache, gfx::Size size) const;
     // Draws at `reveal` into a canvas of `size` (y down); `accent` is the weather colour of the rain bars.
     void draw(gfx::Canvas& canvas, gfx::Size size, double reveal, gfx::Color accent) const;
+    void draw(gfx::Canvas& canvas, const Prepared& prepared, double reveal, gfx::Color accent) const;
 
     // The temperature written over each point: `lift` pt above it, 4 pt lower while fading in, label i
     // coming in by the stagger; the first in `first` and bold, the others in `others` and semibold, in the

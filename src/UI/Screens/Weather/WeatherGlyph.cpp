@@ -16,41 +16,41 @@ using namespace views;
 
 namespace {
 
-ColorPair pair(std::uint32_t light, std::uint32_t dark) { return ColorPair(colorFromWord(light), colorFromWord(dark)); }
+ColorPair glyphPair(std::uint32_t light, std::uint32_t dark) { return ColorPair(colorFromWord(light), colorFromWord(dark)); }
 
 // Lower layers of a hierarchical symbol: primary, secondary, tertiary.
-constexpr double hierarchyOpacity[] = {1.0, 0.5, 0.3};
+constexpr double glyphHierarchyOpacity[] = {1.0, 0.5, 0.3};
 
 } // namespace
 
 const ColorPair& WeatherGlyph::cloud()
 {
-    static const ColorPair c = pair(0x9AA5BC, 0xD3DBEA);
+    static const ColorPair c = glyphPair(0x9AA5BC, 0xD3DBEA);
     return c;
 }
 const ColorPair& WeatherGlyph::sun()
 {
-    static const ColorPair c = pair(0xFFB800, 0xFFB800);
+    static const ColorPair c = glyphPair(0xFFB800, 0xFFB800);
     return c;
 }
 const ColorPair& WeatherGlyph::moon()
 {
-    static const ColorPair c = pair(0x7C83F0, 0xB8BCFF);
+    static const ColorPair c = glyphPair(0x7C83F0, 0xB8BCFF);
     return c;
 }
 const ColorPair& WeatherGlyph::rain()
 {
-    static const ColorPair c = pair(0x2E8FE0, 0x5CC2FF);
+    static const ColorPair c = glyphPair(0x2E8FE0, 0x5CC2FF);
     return c;
 }
 const ColorPair& WeatherGlyph::snow()
 {
-    static const ColorPair c = pair(0x7FB8E8, 0xBFE3FF);
+    static const ColorPair c = glyphPair(0x7FB8E8, 0xBFE3FF);
     return c;
 }
 const ColorPair& WeatherGlyph::bolt()
 {
-    static const ColorPair c = pair(0xFFC23D, 0xFFC23D);
+    static const ColorPair c = glyphPair(0xFFC23D, 0xFFC23D);
     return c;
 }
 
@@ -108,7 +108,7 @@ View WeatherGlyph::body(Ctx& cx) const
             colors.push_back(dark ? gfx::Color{1, 1, 1, 0.85} : gfx::Color{0, 0, 0, 0.85});
         } else {
             const ColorPair secondary = dark ? ColorPair(gfx::Color{1, 1, 1, 0.55}) : ColorPair(gfx::Color{0, 0, 0, 0.5});
-            for (double k : hierarchyOpacity)
+            for (double k : glyphHierarchyOpacity)
                 colors.push_back((dark ? secondary.dark : secondary.light).scaledAlpha(k));
         }
         glyph = CanvasView([symbol = symbol, weight = weight, colors](gfx::Canvas& canvas, Size box) {

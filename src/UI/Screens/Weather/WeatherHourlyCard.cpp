@@ -72,9 +72,10 @@ View WeatherHourlyChart::body(Ctx& cx) const
 
     const WeatherCurve::Labels texts{std::move(labels), 11, 11, primary, secondary};
     return AnimatableCanvas(AnimatableVector{{reveal, 0, 0, 0}, 1},
-                            [curve, texts, accent](gfx::Canvas& canvas, Size size, const AnimatableVector& v) {
+                            [curve, texts, accent, cache = std::make_shared<std::optional<WeatherCurve::Prepared>>()](
+                                gfx::Canvas& canvas, Size size, const AnimatableVector& v) {
                                 const double shown = std::clamp(v.v[0], 0.0, 1.0);
-                                curve.draw(canvas, {size.width, size.height}, shown, accent);
+                                curve.draw(canvas, curve.prepared(*cache, {size.width, size.height}), shown, accent);
                                 curve.drawLabels(canvas, texts, shown);
                             })
         .accessibilityHidden(true);

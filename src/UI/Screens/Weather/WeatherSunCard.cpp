@@ -26,7 +26,7 @@ using namespace views;
 
 namespace {
 
-gfx::Color sunWord(std::uint32_t word, double alpha = 1) { return views::ColorPair::toColor(colorFromWord(word)).scaledAlpha(alpha); }
+gfx::Color sunArcWord(std::uint32_t word, double alpha = 1) { return views::ColorPair::toColor(colorFromWord(word)).scaledAlpha(alpha); }
 
 // The upper half of the arc's ellipse from θ = π to θ = `to`.
 gfx::Path sunArcPath(gfx::Size size, double to)
@@ -74,7 +74,7 @@ View SunArc::body(Ctx& cx) const
                    canvas.strokePath(sunArcPath(size, 2 * pi), dashes, dashed);
                    if (up && p > 0)
                        canvas.strokePath(sunArcPath(size, pi + p * pi),
-                                         gfx::LinearGradient{gfx::Gradient::twoColors(sunWord(0xFFB35C), sunWord(0xFFD24D)),
+                                         gfx::LinearGradient{gfx::Gradient::twoColors(sunArcWord(0xFFB35C), sunArcWord(0xFFD24D)),
                                                              {cx - rx, y0}, {cx + rx, y0}},
                                          gfx::StrokeStyle{.width = 1.8, .cap = gfx::LineCap::round, .join = gfx::LineJoin::miter});
                    gfx::Path line;
@@ -84,9 +84,9 @@ View SunArc::body(Ctx& cx) const
                    if (up) {
                        const gfx::Point sun = SunArc::point(size, (1 + p) * pi);
                        canvas.fillPath(gfx::Path::circle(sun, 10),
-                                       gfx::RadialGradient{gfx::Gradient::twoColors(sunWord(0xFFD24D, 0.55), sunWord(0xFFD24D, 0)),
+                                       gfx::RadialGradient{gfx::Gradient::twoColors(sunArcWord(0xFFD24D, 0.55), sunArcWord(0xFFD24D, 0)),
                                                            sun, 0, sun, 10, gfx::GradientExtend::none()});
-                       canvas.fillPath(gfx::Path::circle(sun, 4.5), sunWord(0xFFC83D));
+                       canvas.fillPath(gfx::Path::circle(sun, 4.5), sunArcWord(0xFFC83D));
                    } else {
                        canvas.fillPath(gfx::Path::ellipse({cx - 3.5, y0 + 0.5, 7, 3.5}), sunk);
                    }
