@@ -176,6 +176,36 @@ void HeaderView::balanceChanged(Local& local, std::int64_t old, std::int64_t bal
     });
 }
 
+std::shared_ptr<SkyDemo::Run> HeaderView::startDemo(Local& local, MainLoop& loop, const AppClock& clock, EventBus& events,
+                                                    PanelNavigation& navigation,
+                                                    std::function<void(const std::string&)> write)
+{
+    Local* header = &local;
+    const Lifetime& alive = local.lifetime;
+    const auto wallNow = [&clock] { return clock.now().secondsSinceReferenceDate(); };
+    SkyDemo::Callbacks callbacks;
+    callbacks.pet = alive.guard([header, &events] {
+        events.post(AppEvent::mascotPetted());
+        header->demo.setPetToken(header->demo.petToken() + 1);
+    });
+    callbacks.pickup = alive.guard([header, wallNow] {
+        header->pickups.modify([&](std::vector<double>& times) { times.push_back(wallNow()); });
+    });
+    callbacks.fish = alive.guard([header](std::optional<GoldenFishFrame> frame) {
+        if (header->fish)
+            header->fish->setFrame(std::move(frame));
+    });
+    callbacks.celebrate = alive.guard([header, wallNow] {
+        header->celebrations.modify([&](std::vector<double>& times) { times.push_back(wallNow()); });
+    });
+    callbacks.swap = alive.guard([header] { header->swapToken.set(header->swapToken.peek() + 1); });
+    callbacks.compact = alive.guard([&navigation](bool compact) {
+        withAnimation(Theme::Motion::snappy(),
+                      [&] { navigation.show(compact ? PanelTab::processes : PanelTab::overview); });
+    });
+    return local.demo.run(loop, clock, std::move(callbacks), std::move(write));
+}
+
 View HeaderView::body(Ctx& cx, Local& local) const
 {
     const double height = compact ? 56.0 : 128.0;
@@ -194,10 +224,11 @@ View HeaderView::body(Ctx& cx, Local& local) const
     const PanelNavigation& nav = model->navigation();
     const bool shopTab = nav.tab.get() == PanelTab::shop;
 
-    const std::optional<WeatherSkyInput> weather =
-        conditionsOverride ? std::nullopt : model->weather().skyInput(date);
+    const std::optional<SkyConditions>& demoSky = local.demo.conditions();
+    const std::optional<SkyConditions> fixedSky = conditionsOverride ? conditionsOverride : demoSky;
+    const std::optional<WeatherSkyInput> weather = fixedSky ? std::nullopt : model->weather().skyInput(date);
     const SkyConditions conditions =
-        (conditionsOverride ? *conditionsOverride
+        (fixedSky ? *fixedSky
                             : SkyConditions::live(state, skyInputs(model->metrics()), feed ? feed->shown() : std::nullopt,
                                                   date, dark, snapshot ? std::nullopt : SkyDemo::forcePhase()))
             .applyingWeather(weather);
@@ -215,7 +246,17 @@ View HeaderView::body(Ctx& cx, Local& local) const
     scene.accessories = shown.accessories;
     scene.loadBand = state.loadBand;
     scene.dropInX = nav.openAnchorX.get();
-    scene.culprit = HeaderText::culprit(state.mood, compact, shopTab, model->metrics().processes().topCPU);
+    scene.culprit = local.demo.culprit() ? local.demo.culprit()
+                                         : HeaderText::culprit(state.mood, compact, shopTab, model->metrics().processes().topCPU);
+    scene.petToken = static_cast<int>(local.demo.petToken());
+    {
+        EventBus* events = &model->events();
+        PanelNavigation* navigation = &model->navigation();
+        scene.onPet = [events] { events->post(AppEvent::mascotPetted()); };
+        scene.onCulprit = [navigation] {
+            withAnimation(Theme::Motion::snappy(), [&] { navigation->show(PanelTab::processes); });
+        };
+    }
     scene.pickups = pickupsOverride ? *pickupsOverride : local.pickups.get();
     MainLoop* liveLoop = snapshot ? nullptr : cx.env<UIRuntimeKey>().resolvedLoop();
     if (liveLoop && !local.fish)
@@ -301,9 +342,19 @@ View HeaderView::body(Ctx& cx, Local& local) const
     return ZStack(Alignment::topLeading(), std::move(layers))
         .frame(std::nullopt, height)
         .clipped()
-        .onAppear([state_, economy = &model->shop().economy()] {
+        .onAppear([state_, economy = &model->shop().economy(), snapshot, loop, model] {
             if (state_->fish)
                 state_->fish->sync(economy->activeGoldenFish());
+            if (!snapshot && loop && SkyDemo::isEnabled()) {
+                if (state_->demoRun)
+                    state_->demoRun->cancel();
+                state_->demoRun = startDemo(*state_, *loop, model->clock(), model->events(), model->navigation());
+            }
+        })
+        .onDisappear([state_] {
+            if (state_->demoRun)
+                state_->demoRun->cancel();
+            state_->demoRun.reset();
         })
         .onChange(model->shop().economy().activeGoldenFish(),
                   [state_](const std::optional<GoldenFishSpawn>&, const std::optional<GoldenFishSpawn>& spawn) {

@@ -7,6 +7,7 @@
 #include "Platform/Views/View.h"
 #include "Shop/State/EconomyEngine.h"
 #include "UI/Screens/Header/GoldenFish.h"
+#include "UI/Screens/Header/SkyDemo.h"
 #include "UI/Screens/Header/SkyConditions.h"
 
 #include <cstdint>
@@ -16,6 +17,9 @@
 #include <vector>
 
 namespace qelvane {
+
+class AppClock;
+class PanelNavigation;
 
 // The panel's header above the tabs: the sky of the shown mascot under the live conditions, 128 pt high,
 // 56 when compact, and in the full header a scrim with the greeting and the mood line. Live the sky moves;
@@ -44,6 +48,10 @@ struct HeaderView {
         // The app's events, heard one by one (an event equal to the last still counts).
         EventBus* bus = nullptr;
         EventBus::Token subscription{};
+        // The QA demo: its sky, culprit and pets replace the live ones while set; its script runs while the
+        // header is on screen (what is left of it runs at once, touching nothing here, when it goes).
+        SkyDemo demo;
+        std::shared_ptr<SkyDemo::Run> demoRun;
         Lifetime lifetime;
 
         Local() = default;
@@ -53,6 +61,8 @@ struct HeaderView {
         {
             if (bus)
                 bus->unsubscribe(subscription);
+            if (demoRun)
+                demoRun->cancel();
         }
     };
 
@@ -66,6 +76,11 @@ struct HeaderView {
     // A tap that hit the golden fish at `t` (seconds since the reference date): the economy pays a live spawn
     // and the catch is celebrated; anything else (no spawn id, missed, capped) shows a catch worth nothing.
     static void catchFish(GoldenFishDirector& fish, EconomyEngine& economy, EventBus& events, double t);
+    // Starts the demo script on the header's state: its steps pet, fly pickups, show the golden fish,
+    // celebrate, swap and switch tabs through the header, never after the header is gone.
+    static std::shared_ptr<SkyDemo::Run> startDemo(Local& local, MainLoop& loop, const AppClock& clock, EventBus& events,
+                                                   PanelNavigation& navigation,
+                                                   std::function<void(const std::string&)> write = {});
     static void balanceChanged(Local& local, std::int64_t old, std::int64_t now_, double now, bool justBump,
                                const std::function<void(double, std::function<void()>)>& after);
 };
