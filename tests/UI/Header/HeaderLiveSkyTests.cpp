@@ -1,6 +1,7 @@
 #include "Core/Util/AppClock.h"
 #include "UI/PanelRootHarness.h"
 #include "Platform/Graphics/HeadlessGui.h"
+#include "UI/Screens/Header/HeaderShopPlate.h"
 #include "UI/Screens/Header/HeaderView.h"
 #include "UI/Screens/Header/SkyLiveView.h"
 
@@ -57,6 +58,7 @@ TEST(HeaderLiveSky, ATapOnTheEconomysGoldenFishPaysIntoTheLedger)
 TEST(HeaderLiveSky, ATapOnTheMascotPetsIt)
 {
     LiveHeader h;
+    EXPECT_TRUE(h.local<HeaderView>().appeared.peek()); // the entrance ran when it came on screen
     int petted = 0;
     h.model->events().subscribe([&petted](const AppEvent& e) { petted += e.kind() == AppEvent::Kind::mascotPetted; });
     const gfx::Rect r = h.sky()->runner().hitRect;
@@ -69,4 +71,21 @@ TEST(HeaderLiveSky, ATapOnTheMascotPetsIt)
     EXPECT_TRUE(hopped);
     h.click({20, 120}); // bare ground left of the mascot
     EXPECT_EQ(petted, 1);
+}
+
+TEST(HeaderLiveSky, TheShopTabShowsThePlateOfTheShownMascot)
+{
+    gfx::ensureGuiApplication();
+    uitest::PanelHarness h;
+    h.nav().show(PanelTab::shop);
+    h.mountAt(views::View(HeaderView{}), {376, 128}, h.env(true));
+    const MascotID equipped = h.model->shop().inventory().equipped();
+    EXPECT_NE(h.text("Your runner"), nullptr);
+    EXPECT_NE(h.text(HeaderShopPlate::title(equipped)), nullptr);
+    EXPECT_EQ(h.text("Good afternoon, Orwen"), nullptr);
+    MascotID other("zorblax");
+    h.nav().shopPreview.set(other);
+    h.settle();
+    EXPECT_NE(h.text("Previewing"), nullptr);
+    EXPECT_NE(h.text("Zorblax"), nullptr);
 }

@@ -13,12 +13,17 @@
 #include "Shop/Model/Catalog.h"
 #include "Core/Runtime/Clocks.h"
 #include "Platform/Views/Transaction.h"
+#include "Platform/Views/Transition.h"
 #include "UI/DesignSystem/Components/CoinPill.h"
+#include "UI/DesignSystem/FrozenAnimation.h"
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/DesignSystem/UIRuntime.h"
+#include "UI/Screens/Shop/ShopSnapshotState.h"
 #include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Header/HeaderShopPlate.h"
 #include "UI/Screens/Header/HeaderText.h"
+#include "UI/Screens/Header/HeaderWhatsNewSlot.h"
 #include "UI/Screens/Header/SkyDemo.h"
 #include "UI/Screens/Header/SkyScene.h"
 #include "UI/Screens/Root/PanelRootView.h"
@@ -101,6 +106,24 @@ View withTextShadows(View text, bool light, bool halo)
     return text;
 }
 
+// Captures round the header's top corners (18 pt) and fade its bottom 14 pt out.
+View edgeMask(View content)
+{
+    const Shape top = Shape::path(
+        [](const Rect& r) { return gfx::Path::continuousRoundedRect({r.x, r.y, r.width, r.height + 40}, 18); }, "headerTop");
+    View fade = CanvasView([](gfx::Canvas& canvas, Size box) {
+        const double y0 = std::max(box.height - 14, 0.0);
+        canvas.fillRect({0, y0, box.width, box.height - y0},
+                        gfx::LinearGradient{gfx::Gradient::twoColors(gfx::Color{0, 0, 0, 0}, gfx::Color{0, 0, 0, 1}),
+                                            {0, y0},
+                                            {0, box.height},
+                                            {}});
+    });
+    return content.clipShape(top)
+        .overlay(std::move(fade).blendMode(gfx::BlendMode::destinationOut).allowsHitTesting(false))
+        .compositingGroup();
+}
+
 std::string mascotTitle(const MascotID& id)
 {
     if (const CatalogItem* item = Catalog::item(id))
@@ -176,6 +199,26 @@ void HeaderView::balanceChanged(Local& local, std::int64_t old, std::int64_t bal
     });
 }
 
+void HeaderView::holdForPurchase(Local& local, MainLoop& loop, std::int64_t from, bool still)
+{
+    if (still)
+        return;
+    local.holdTask.cancel();
+    local.coinRoll.set(std::nullopt);
+    if (!local.heldBalance.peek())
+        local.heldBalance.set(from);
+    Local* header = &local;
+    local.holdTask = loop.postAfter(
+        durationFromSeconds(purchaseHoldSeconds), Duration::zero(), local.lifetime.guard([header, &loop] {
+            header->coinRoll.set(purchaseRollSeconds);
+            header->heldBalance.set(std::nullopt);
+            header->holdTask = loop.postAfter(durationFromSeconds(0.65), Duration::zero(),
+                                              header->lifetime.guard([header] { header->coinRoll.set(std::nullopt); }),
+                                              TimerClock::bootTime);
+        }),
+        TimerClock::bootTime);
+}
+
 std::shared_ptr<SkyDemo::Run> HeaderView::startDemo(Local& local, MainLoop& loop, const AppClock& clock, EventBus& events,
                                                     PanelNavigation& navigation,
                                                     std::function<void(const std::string&)> write)
@@ -217,6 +260,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
         return Shape::rect().fill(gfx::Color{0.5, 0.5, 0.5, 1}).opacity(0.3).frame(std::nullopt, height);
 
     const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
+    const bool reduceMotion = cx.env<ReduceMotionKey>();
     const Date date = cx.env<DisplayDateKey>().value_or(model->clock().now());
     const SkyWeatherFeed* feed = cx.env<SkyWeatherKey>();
     const MascotAnimator& mascot = model->mascot();
@@ -314,15 +358,38 @@ View HeaderView::body(Ctx& cx, Local& local) const
                            .foregroundStyle(light ? gfx::Color{1, 1, 1, 1} : darkInk)
                            .frame(View::Flex{.maxWidth = W, .alignment = Alignment::topLeading()})
                            .padding(EdgeInsets{12, 14, 0, 0})
-                           .allowsHitTesting(false));
+                           .allowsHitTesting(false)
+                           .transition(Transition::opacity()));
+            // The update's pill under the greeting; it opens What's New.
+            if (const auto& news = model->updates().whatsNew()) {
+                UpdateStatus* updates = &model->updates();
+                const Animation open = FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::snappy());
+                const MascotID runner = mascot.tryOn().value_or(mascot.equipped());
+                layers.add(headerWhatsNewPill(*news, mascotTitle(runner),
+                                              [updates, open] { withAnimation(open, [&] { updates->openWhatsNew(); }); })
+                               .padding(EdgeInsets{39, 12, 0, 0})
+                               .transition(Transition::scale(0.8, UnitPoint::leading()).combined(Transition::opacity())));
+            }
+        } else {
+            const bool halo = light && !isDark(conditions.phase);
+            const auto& inventory = model->shop().inventory();
+            const std::string caption = HeaderShopPlate::captionFor(displayed, inventory.equipped(), inventory.owned());
+            layers.add(withTextShadows(View(HeaderShopPlate{displayed, caption}), light, halo)
+                           .foregroundStyle(light ? gfx::Color{1, 1, 1, 1} : darkInk)
+                           .frame(View::Flex{.maxWidth = W, .alignment = Alignment::topLeading()})
+                           .padding(EdgeInsets{12, 14, 0, 0})
+                           .allowsHitTesting(false)
+                           .id(displayed.rawValue())
+                           .transition(Transition::opacity()));
         }
     }
     // The Fish balance, top right: it opens the Shop.
     const std::int64_t balance = model->shop().wallet().balance();
-    const std::int64_t shownBalance = local.heldBalance.get().value_or(balance);
+    const std::int64_t shownBalance =
+        headerShownBalance(balance, local.heldBalance.get(), cx.env<ShopSnapshotStateKey>(), reduceMotion);
     PanelNavigation* navigation = &model->navigation();
     Observable<double>* pillWidth = &local.pillWidth;
-    View coin = View(CoinPill{.balance = shownBalance, .bump = local.coinBump.get()})
+    View coin = View(CoinPill{.balance = shownBalance, .bump = local.coinBump.get(), .rollDuration = local.coinRoll.get()})
                     .onTapGesture([navigation] { withAnimation(Theme::Motion::snappy(), [&] { navigation->show(PanelTab::shop); }); })
                     .help("Open the Shop")
                     .onGeometryChange([pillWidth](const Rect& frame) {
@@ -331,20 +398,29 @@ View HeaderView::body(Ctx& cx, Local& local) const
                     });
     if (!light)
         coin = coin.environment<ColorSchemeKey>(ColorScheme::light);
+    // The entrance: live, the right column grows in once the header is on screen.
+    const bool hidden = !local.appeared.get() && !snapshot && !reduceMotion;
     layers.add(View(HStack(VAlign::center, 6, {coin}))
+                   .scaleEffect(hidden ? 0.6 : 1.0, UnitPoint::trailing())
+                   .opacity(hidden ? 0 : 1)
                    .padding(EdgeInsets{12, 0, 0, 12})
                    .frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::topTrailing()}));
 
     Local* state_ = &local;
     MainLoop* loop = cx.env<UIRuntimeKey>().resolvedLoop();
-    const bool reduceMotion = cx.env<ReduceMotionKey>();
     const Lifetime* lifetime = &local.lifetime;
-    return ZStack(Alignment::topLeading(), std::move(layers))
-        .frame(std::nullopt, height)
-        .clipped()
-        .onAppear([state_, economy = &model->shop().economy(), snapshot, loop, model] {
+    View header = ZStack(Alignment::topLeading(), std::move(layers)).frame(std::nullopt, height).clipped();
+    if (snapshot)
+        header = edgeMask(std::move(header));
+    return std::move(header)
+        .onAppear([state_, economy = &model->shop().economy(), snapshot, loop, model, reduceMotion] {
             if (state_->fish)
                 state_->fish->sync(economy->activeGoldenFish());
+            if (!snapshot && !state_->appeared.peek()) {
+                const Animation enter =
+                    FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::bouncy().delay(0.12));
+                withAnimation(enter, [&] { state_->appeared.set(true); });
+            }
             if (!snapshot && loop && SkyDemo::isEnabled()) {
                 if (state_->demoRun)
                     state_->demoRun->cancel();
@@ -362,6 +438,11 @@ View HeaderView::body(Ctx& cx, Local& local) const
                           state_->fish->sync(spawn);
                   })
         .onChange(balance, [state_, loop, lifetime, snapshot, reduceMotion](std::int64_t old, std::int64_t now) {
+            if (now < old) {
+                if (loop)
+                    HeaderView::holdForPurchase(*state_, *loop, old, snapshot || reduceMotion);
+                return;
+            }
             const double wall = Date::now().secondsSinceReferenceDate();
             const bool caughtShown = state_->fish && state_->fish->frame() && state_->fish->frame()->caughtTime;
             HeaderView::balanceChanged(*state_, old, now, wall, snapshot || reduceMotion || !loop || caughtShown,

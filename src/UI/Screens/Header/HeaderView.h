@@ -2,6 +2,7 @@
 
 #include "Core/Events/EventBus.h"
 #include "Core/Runtime/Lifetime.h"
+#include "Core/Runtime/MainLoop.h"
 #include "Core/Runtime/Observable.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Views/View.h"
@@ -43,6 +44,11 @@ struct HeaderView {
         Observable<double> pillWidth{76}; // the Fish balance pill's width, which bounds the greeting
         Observable<std::vector<double>> celebrations;
         Observable<int> swapToken{0};
+        // The purchase hold: the pill's roll duration while it rolls down, and the pending release.
+        Observable<std::optional<double>> coinRoll;
+        ScopedTimer holdTask;
+        // Set once by the entrance (the right column grows in).
+        Observable<bool> appeared{false};
         // The golden fish in the sky, kept in step with the economy (live only).
         std::unique_ptr<GoldenFishDirector> fish;
         // The app's events, heard one by one (an event equal to the last still counts).
@@ -81,6 +87,12 @@ struct HeaderView {
     static std::shared_ptr<SkyDemo::Run> startDemo(Local& local, MainLoop& loop, const AppClock& clock, EventBus& events,
                                                    PanelNavigation& navigation,
                                                    std::function<void(const std::string&)> write = {});
+    // A drop of the wallet's balance from `from` (a purchase): the pill holds the number shown for 0.06 s, then
+    // rolls to the wallet's balance over 0.6 s; a second drop restarts the wait and keeps the number first
+    // held. Nothing in a snapshot or under reduce motion (`still`).
+    static void holdForPurchase(Local& local, MainLoop& loop, std::int64_t from, bool still);
+    static constexpr double purchaseHoldSeconds = 0.06;
+    static constexpr double purchaseRollSeconds = 0.6;
     static void balanceChanged(Local& local, std::int64_t old, std::int64_t now_, double now, bool justBump,
                                const std::function<void(double, std::function<void()>)>& after);
 };
