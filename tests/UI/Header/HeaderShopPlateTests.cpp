@@ -1,3 +1,4 @@
+#include "Core/Navigation/PanelNavigation.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Shop/Model/Catalog.h"
 #include "UI/DesignSystem/ThemePalette.h"
@@ -161,4 +162,19 @@ TEST(HeaderPurchaseHold, NothingInSnapshotsOrUnderReduceMotion)
     HeaderView::holdForPurchase(h.local, h.loop, 120, true);
     EXPECT_EQ(h.local.heldBalance.peek(), std::nullopt);
     EXPECT_FALSE(h.local.holdTask.isActive());
+}
+
+TEST(HeaderView, TheWeatherChipOpensTheWeatherDetailAndASecondClickClosesIt)
+{
+    PanelNavigation nav;
+    nav.show(PanelTab::shop);
+    HeaderView::openWeather(nav, false);
+    EXPECT_EQ(nav.tab.peek(), PanelTab::overview);
+    EXPECT_EQ(nav.detail.peek(), MetricDetail::weather);
+    HeaderView::openWeather(nav, true);
+    EXPECT_EQ(nav.tab.peek(), PanelTab::overview);
+    EXPECT_EQ(nav.detail.peek(), std::nullopt);
+    nav.detail.set(MetricDetail::cpu);
+    HeaderView::openWeather(nav, false);
+    EXPECT_EQ(nav.detail.peek(), MetricDetail::weather);
 }

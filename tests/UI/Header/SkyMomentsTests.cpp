@@ -528,3 +528,20 @@ TEST(SkyMoments, AHighBurstPutsItsLabelBesideTheRing)
     EXPECT_TRUE(beside);
     EXPECT_EQ(subs.back()->model().text, "+5");
 }
+
+TEST(SkyMoments, OnlyTheFirstBuildDropsInAndARebuildKeepsTheSwimmingFish)
+{
+    Sky sky;
+    SkyLiveRunner& runner = sky.view->runner();
+    ASSERT_NE(runner.group->animation("dropY"), nullptr);
+    const double firstDrop = runner.group->animation("dropY")->timing.beginTime;
+    sky.change([&](SkyLiveInput& s) { s.fish = fishAt(sky.wall); });
+    const auto fishLayer = sky.view->fish().root->sublayers().back();
+    sky.advance(1);
+    sky.view->layout({300, 128}); // a new width builds at once
+    ASSERT_EQ(sky.view->renderedSize().width, 300);
+    EXPECT_EQ(sky.view->fish().root->sublayers().back(), fishLayer); // not restarted
+    const auto* drop = runner.group->animation("dropY");
+    EXPECT_TRUE(drop == nullptr || drop->timing.beginTime == firstDrop);
+    EXPECT_EQ(sky.view->fish().root->frame().width, 300);
+}

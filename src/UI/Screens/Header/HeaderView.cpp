@@ -23,6 +23,7 @@
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Header/HeaderShopPlate.h"
 #include "UI/Screens/Header/HeaderText.h"
+#include "UI/Screens/Header/HeaderWeatherChipSlot.h"
 #include "UI/Screens/Header/HeaderWhatsNewSlot.h"
 #include "UI/Screens/Header/SkyDemo.h"
 #include "UI/Screens/Header/SkyScene.h"
@@ -196,6 +197,15 @@ void HeaderView::balanceChanged(Local& local, std::int64_t old, std::int64_t bal
             if (!(later - p > 1.2))
                 kept.push_back(p);
         local.pickups.set(std::move(kept));
+    });
+}
+
+void HeaderView::openWeather(PanelNavigation& navigation, bool reduceMotion)
+{
+    withAnimation(FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::hero()), [&] {
+        navigation.show(PanelTab::overview);
+        const bool open = navigation.detail.peek() == MetricDetail::weather;
+        navigation.detail.set(open ? std::nullopt : std::optional<MetricDetail>(MetricDetail::weather));
     });
 }
 
@@ -396,11 +406,28 @@ View HeaderView::body(Ctx& cx, Local& local) const
                         if (frame.width != pillWidth->peek())
                             pillWidth->set(frame.width);
                     });
-    if (!light)
-        coin = coin.environment<ColorSchemeKey>(ColorScheme::light);
     // The entrance: live, the right column grows in once the header is on screen.
     const bool hidden = !local.appeared.get() && !snapshot && !reduceMotion;
-    layers.add(View(HStack(VAlign::center, 6, {coin}))
+    const auto openWeatherDetail = [navigation, reduceMotion] { openWeather(*navigation, reduceMotion); };
+    Children right;
+    if (compact)
+        if (auto chip = headerWeatherChip(cx, *model, true, openWeatherDetail))
+            right.add(std::move(*chip).transition(Transition::opacity()));
+    right.add(std::move(coin));
+    if (!compact)
+        if (auto chip = headerWeatherChip(cx, *model, false, openWeatherDetail))
+            layers.add(std::move(*chip)
+                           .environment<ColorSchemeKey>(light ? cx.env<ColorSchemeKey>() : ColorScheme::light)
+                           .opacity(hidden ? 0 : 1)
+                           .offset(0, hidden ? -4 : 0)
+                           .padding(EdgeInsets{52, 0, 0, 12})
+                           .frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::topTrailing()})
+                           .transition(Transition::opacity()));
+    // Its colours are the environment's over a sky that wants light text, else the light ones.
+    View row = HStack(VAlign::center, 6, std::move(right));
+    if (!light)
+        row = row.environment<ColorSchemeKey>(ColorScheme::light);
+    layers.add(std::move(row)
                    .scaleEffect(hidden ? 0.6 : 1.0, UnitPoint::trailing())
                    .opacity(hidden ? 0 : 1)
                    .padding(EdgeInsets{12, 0, 0, 12})

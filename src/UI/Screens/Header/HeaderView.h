@@ -87,6 +87,8 @@ struct HeaderView {
     static std::shared_ptr<SkyDemo::Run> startDemo(Local& local, MainLoop& loop, const AppClock& clock, EventBus& events,
                                                    PanelNavigation& navigation,
                                                    std::function<void(const std::string&)> write = {});
+    // The weather chip's click: the Overview with the weather detail, or closing that detail when it is open.
+    static void openWeather(PanelNavigation& navigation, bool reduceMotion);
     // A drop of the wallet's balance from `from` (a purchase): the pill holds the number shown for 0.06 s, then
     // rolls to the wallet's balance over 0.6 s; a second drop restarts the wait and keeps the number first
     // held. Nothing in a snapshot or under reduce motion (`still`).
