@@ -1,4 +1,5 @@
 #include "Core/Navigation/PanelNavigation.h"
+#include "Core/Util/AppClock.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Shop/Model/Catalog.h"
 #include "UI/DesignSystem/ThemePalette.h"
@@ -177,4 +178,21 @@ TEST(HeaderView, TheWeatherChipOpensTheWeatherDetailAndASecondClickClosesIt)
     nav.detail.set(MetricDetail::cpu);
     HeaderView::openWeather(nav, false);
     EXPECT_EQ(nav.detail.peek(), MetricDetail::weather);
+}
+
+TEST(HeaderView, APendingWhatsNewCelebratesOnceAfterNineTenthsOfASecond)
+{
+    VirtualMainLoop loop;
+    FixedClock clock{Date::fromSecondsSinceReferenceDate(5000)};
+    HeaderView::Local local;
+    HeaderView::celebrateWhatsNew(local, loop, clock);
+    loop.advanceBy(durationFromSeconds(0.85));
+    EXPECT_TRUE(local.celebrations.peek().empty());
+    clock.advanceBySeconds(0.9);
+    loop.advanceBy(durationFromSeconds(0.1));
+    EXPECT_EQ(local.celebrations.peek(), std::vector<double>{5000.9});
+    auto gone = std::make_unique<HeaderView::Local>();
+    HeaderView::celebrateWhatsNew(*gone, loop, clock);
+    gone.reset(); // the header went away first: nothing runs
+    loop.advanceBy(durationFromSeconds(1));
 }

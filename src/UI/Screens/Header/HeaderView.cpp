@@ -125,6 +125,14 @@ View edgeMask(View content)
         .compositingGroup();
 }
 
+// The greeting or the plate: in after 0.14 s, out at once, each an ease-out fade of 0.2 s.
+Transition leftBlockTransition()
+{
+    return Transition::asymmetric(
+        Transition::opacity().animation(FrozenAnimation::whileCapturing(Animation::easeOut(0.2).delay(0.14))),
+        Transition::opacity().animation(FrozenAnimation::whileCapturing(Animation::easeOut(0.2))));
+}
+
 std::string mascotTitle(const MascotID& id)
 {
     if (const CatalogItem* item = Catalog::item(id))
@@ -198,6 +206,14 @@ void HeaderView::balanceChanged(Local& local, std::int64_t old, std::int64_t bal
                 kept.push_back(p);
         local.pickups.set(std::move(kept));
     });
+}
+
+void HeaderView::celebrateWhatsNew(Local& local, MainLoop& loop, const AppClock& clock)
+{
+    Local* header = &local;
+    loop.postAfter(durationFromSeconds(0.9), Duration::zero(), local.lifetime.guard([header, &clock] {
+        header->celebrations.modify([&](std::vector<double>& times) { times.push_back(clock.now().secondsSinceReferenceDate()); });
+    }));
 }
 
 void HeaderView::openWeather(PanelNavigation& navigation, bool reduceMotion)
@@ -369,7 +385,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
                            .frame(View::Flex{.maxWidth = W, .alignment = Alignment::topLeading()})
                            .padding(EdgeInsets{12, 14, 0, 0})
                            .allowsHitTesting(false)
-                           .transition(Transition::opacity()));
+                           .transition(leftBlockTransition()));
             // The update's pill under the greeting; it opens What's New.
             if (const auto& news = model->updates().whatsNew()) {
                 UpdateStatus* updates = &model->updates();
@@ -390,7 +406,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
                            .padding(EdgeInsets{12, 14, 0, 0})
                            .allowsHitTesting(false)
                            .id(displayed.rawValue())
-                           .transition(Transition::opacity()));
+                           .transition(leftBlockTransition()));
         }
     }
     // The Fish balance, top right: it opens the Shop.
@@ -440,7 +456,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
     if (snapshot)
         header = edgeMask(std::move(header));
     return std::move(header)
-        .onAppear([state_, economy = &model->shop().economy(), snapshot, loop, model, reduceMotion] {
+        .onAppear([state_, economy = &model->shop().economy(), snapshot, loop, model, reduceMotion, compact = compact] {
             if (state_->fish)
                 state_->fish->sync(economy->activeGoldenFish());
             if (!snapshot && !state_->appeared.peek()) {
@@ -448,6 +464,8 @@ View HeaderView::body(Ctx& cx, Local& local) const
                     FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::bouncy().delay(0.12));
                 withAnimation(enter, [&] { state_->appeared.set(true); });
             }
+            if (!snapshot && loop && !compact && model->updates().whatsNew())
+                celebrateWhatsNew(*state_, *loop, model->clock());
             if (!snapshot && loop && SkyDemo::isEnabled()) {
                 if (state_->demoRun)
                     state_->demoRun->cancel();

@@ -87,6 +87,8 @@ struct HeaderView {
     static std::shared_ptr<SkyDemo::Run> startDemo(Local& local, MainLoop& loop, const AppClock& clock, EventBus& events,
                                                    PanelNavigation& navigation,
                                                    std::function<void(const std::string&)> write = {});
+    // Coming on screen with an update's notes waiting: a celebration in the sky 0.9 s later (full header only).
+    static void celebrateWhatsNew(Local& local, MainLoop& loop, const AppClock& clock);
     // The weather chip's click: the Overview with the weather detail, or closing that detail when it is open.
     static void openWeather(PanelNavigation& navigation, bool reduceMotion);
     // A drop of the wallet's balance from `from` (a purchase): the pill holds the number shown for 0.06 s, then
