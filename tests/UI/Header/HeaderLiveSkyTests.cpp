@@ -89,3 +89,25 @@ TEST(HeaderLiveSky, TheShopTabShowsThePlateOfTheShownMascot)
     EXPECT_NE(h.text("Previewing"), nullptr);
     EXPECT_NE(h.text("Zorblax"), nullptr);
 }
+
+TEST(HeaderLiveSky, AGainFliesACoinIntoTheBalanceAndASpendRollsIt)
+{
+    LiveHeader h;
+    Wallet& wallet = h.model->shop().wallet();
+    const std::int64_t before = wallet.balance();
+    wallet.record(7, LedgerReason::debug("test"), false);
+    h.settle();
+    int coins = 0;
+    for (const auto& layer : h.sky()->fxHost()->sublayers())
+        coins += layer->name == "coin";
+    EXPECT_EQ(coins, 1);
+    EXPECT_EQ(h.local<HeaderView>().heldBalance.peek(), before); // held until the coin lands
+    h.pass(durationFromSeconds(1.2));
+    EXPECT_EQ(h.local<HeaderView>().heldBalance.peek(), std::nullopt);
+
+    wallet.record(-20, LedgerReason::debug("test"), false);
+    h.settle();
+    EXPECT_EQ(h.local<HeaderView>().heldBalance.peek(), before + 7);
+    h.pass(durationFromSeconds(0.07));
+    EXPECT_EQ(h.local<HeaderView>().coinRoll.peek(), HeaderView::purchaseRollSeconds);
+}

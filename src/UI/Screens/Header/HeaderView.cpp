@@ -344,7 +344,9 @@ View HeaderView::body(Ctx& cx, Local& local) const
         local.bus = &model->events();
         Local* heard = &local;
         local.subscription = local.bus->subscribe(
-            [heard](const AppEvent& event) { eventPosted(*heard, event, Date::now().secondsSinceReferenceDate()); });
+            [heard, clock = &model->clock()](const AppEvent& event) {
+                eventPosted(*heard, event, clock->now().secondsSinceReferenceDate());
+            });
     }
 
     Children layers;
@@ -482,13 +484,15 @@ View HeaderView::body(Ctx& cx, Local& local) const
                       if (state_->fish)
                           state_->fish->sync(spawn);
                   })
-        .onChange(balance, [state_, loop, lifetime, snapshot, reduceMotion](std::int64_t old, std::int64_t now) {
+        .onChange(balance, [state_, loop, lifetime, snapshot, reduceMotion, clock = &model->clock()](std::int64_t old,
+                                                                                                   std::int64_t now) {
             if (now < old) {
                 if (loop)
                     HeaderView::holdForPurchase(*state_, *loop, old, snapshot || reduceMotion);
                 return;
             }
-            const double wall = Date::now().secondsSinceReferenceDate();
+            // The sky turns these times into its own with the same clock.
+            const double wall = clock->now().secondsSinceReferenceDate();
             const bool caughtShown = state_->fish && state_->fish->frame() && state_->fish->frame()->caughtTime;
             HeaderView::balanceChanged(*state_, old, now, wall, snapshot || reduceMotion || !loop || caughtShown,
                                        [loop, lifetime](double seconds, std::function<void()> task) {
