@@ -146,6 +146,7 @@ std::string LaunchOptions::usage(const AppInfo& info, const std::function<bool(s
         variable("", "(rest pictures, update cost, glyph cache budget, burst settle); ticker-check line"),
         variable("  QELVANE_SKY_PERF", "with --snapshot or --list-scenes, first time the painted sky (sky-perf lines)"),
         variable("  QELVANE_QA_REDUCE_MOTION", "reduce motion whatever the desktop says (present, even empty)"),
+        variable("  QELVANE_HEADER_DEMO", "play the header's 48-s demo script when it shows (present, even empty)"),
         variable("  QELVANE_QA_NO_HEADER", "show a grey placeholder for the panel header (present, even empty)"),
         variable("  QELVANE_QA_SKY_PHASE", "=dawn|day|dusk|night: the live header sky's time of day"),
         variable("  QELVANE_QA_IDLE_SECONDS=<n>", "pretend the last keyboard/mouse event was n seconds ago"),

@@ -14,6 +14,9 @@ View wrap(const View& v, A&&... args) {
 View View::onTapGesture(int count, std::function<void()> action) const {
     return wrap<TapGestureDesc>(*this, std::max(1, count), std::move(action));
 }
+View View::onTapLocation(std::function<void(Point)> action) const {
+    return wrap<TapGestureDesc>(*this, std::move(action));
+}
 View View::onPressingChanged(std::function<void(bool)> pressing, double maximumDistance) const {
     return wrap<PressDesc>(*this, std::move(pressing), maximumDistance);
 }

@@ -24,14 +24,21 @@ class TapGestureDesc final : public InputModifierDesc {
 public:
     TapGestureDesc(View content, int count, std::function<void()> action)
         : InputModifierDesc(std::move(content)), m_count(count), m_action(std::move(action)) {}
+    TapGestureDesc(View content, std::function<void(Point)> located)
+        : InputModifierDesc(std::move(content)), m_count(1), m_located(std::move(located)) {}
     int count() const { return m_count; }
-    void fire() const {
-        if (m_action) m_action();
+    // Without a pointer (assistive technology) a located tap lands at the view's origin.
+    void fire() const { fireAt(Point{0, 0}); }
+    // `at` is in the view's own space.
+    void fireAt(Point at) const {
+        if (m_located) m_located(at);
+        else if (m_action) m_action();
     }
 
 private:
     int m_count;
     std::function<void()> m_action;
+    std::function<void(Point)> m_located;
 };
 
 class PressDesc final : public InputModifierDesc {

@@ -250,7 +250,10 @@ bool InputRouter::pointerUp(const InputEvent& e) {
     if (p.tapAlive)
         if (Node* n = m_host.find(p.tap)) {
             const std::vector<Node*> path = hitPath(e.position);
-            if (std::find(path.begin(), path.end(), n) != path.end()) as<TapGestureDesc>(*n)->fire();
+            if (std::find(path.begin(), path.end(), n) != path.end()) {
+                const Rect f = n->presentedWindowFrame();
+                as<TapGestureDesc>(*n)->fireAt({e.position.x - f.x, e.position.y - f.y});
+            }
         }
     updateHover(hitPath(e.position));
     return true;

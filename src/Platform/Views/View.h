@@ -153,6 +153,8 @@ public:
     // a drag claims the pointer after its minimum distance and cancels both.
     View onTapGesture(std::function<void()> action) const { return onTapGesture(1, std::move(action)); }
     View onTapGesture(int count, std::function<void()> action) const;
+    // A single tap that reports where it landed, in the view's own space (y down from its top).
+    View onTapLocation(std::function<void(Point)> action) const;
     View onPressingChanged(std::function<void(bool)> pressing, double maximumDistance = 10) const;
     View gesture(DragGesture drag) const;
     View onHover(std::function<void(bool)> action) const;

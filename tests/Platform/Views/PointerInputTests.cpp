@@ -328,3 +328,19 @@ TEST(PointerInput, TheTooltipIsTheHelpOfTheViewUnderThePointer) {
     EXPECT_EQ(QToolTip::text(), QString("Inner"));
     QToolTip::hideText();
 }
+
+TEST(PointerInput, ALocatedTapReportsWhereItLandedInTheViewsOwnSpace) {
+    std::vector<Point> taps;
+    const View content = VStack(HAlign::leading, 0,
+                                {box(100, 30), box(100, 50).onTapLocation([&taps](Point at) { taps.push_back(at); })})
+                             .padding(EdgeInsets{0, 20, 0, 0});
+    Host host(content.frame(200, 100, Alignment::topLeading()));
+    host.update(Size{200, 100});
+    host.handle(pointer(InputEvent::Kind::pointerDown, {45, 40}));
+    host.handle(pointer(InputEvent::Kind::pointerUp, {45, 40}));
+    host.handle(pointer(InputEvent::Kind::pointerDown, {45, 10})); // the box above takes no taps
+    host.handle(pointer(InputEvent::Kind::pointerUp, {45, 10}));
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_DOUBLE_EQ(taps[0].x, 25);
+    EXPECT_DOUBLE_EQ(taps[0].y, 10);
+}

@@ -13,12 +13,19 @@
 #include "Shop/Model/Catalog.h"
 #include "Core/Runtime/Clocks.h"
 #include "Platform/Views/Transaction.h"
+#include "Platform/Views/Transition.h"
 #include "UI/DesignSystem/Components/CoinPill.h"
+#include "UI/DesignSystem/FrozenAnimation.h"
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/DesignSystem/UIRuntime.h"
+#include "UI/Screens/Shop/ShopSnapshotState.h"
 #include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Header/HeaderShopPlate.h"
 #include "UI/Screens/Header/HeaderText.h"
+#include "UI/Screens/Header/HeaderWeatherChipSlot.h"
+#include "UI/Screens/Weather/WeatherChip.h"
+#include "UI/Screens/Header/HeaderWhatsNewSlot.h"
 #include "UI/Screens/Header/SkyDemo.h"
 #include "UI/Screens/Header/SkyScene.h"
 #include "UI/Screens/Root/PanelRootView.h"
@@ -102,6 +109,32 @@ View withTextShadows(View text, bool light, bool halo)
     return text;
 }
 
+// Captures round the header's top corners (18 pt) and fade its bottom 14 pt out.
+View edgeMask(View content)
+{
+    const Shape top = Shape::path(
+        [](const Rect& r) { return gfx::Path::continuousRoundedRect({r.x, r.y, r.width, r.height + 40}, 18); }, "headerTop");
+    View fade = CanvasView([](gfx::Canvas& canvas, Size box) {
+        const double y0 = std::max(box.height - 14, 0.0);
+        canvas.fillRect({0, y0, box.width, box.height - y0},
+                        gfx::LinearGradient{gfx::Gradient::twoColors(gfx::Color{0, 0, 0, 0}, gfx::Color{0, 0, 0, 1}),
+                                            {0, y0},
+                                            {0, box.height},
+                                            {}});
+    });
+    return content.clipShape(top)
+        .overlay(std::move(fade).blendMode(gfx::BlendMode::destinationOut).allowsHitTesting(false))
+        .compositingGroup();
+}
+
+// The greeting or the plate: in after 0.14 s, out at once, each an ease-out fade of 0.2 s.
+Transition leftBlockTransition()
+{
+    return Transition::asymmetric(
+        Transition::opacity().animation(FrozenAnimation::whileCapturing(Animation::easeOut(0.2).delay(0.14))),
+        Transition::opacity().animation(FrozenAnimation::whileCapturing(Animation::easeOut(0.2))));
+}
+
 std::string mascotTitle(const MascotID& id)
 {
     if (const CatalogItem* item = Catalog::item(id))
@@ -177,6 +210,64 @@ void HeaderView::balanceChanged(Local& local, std::int64_t old, std::int64_t bal
     });
 }
 
+void HeaderView::celebrateWhatsNew(Local& local, MainLoop& loop, const AppClock& clock)
+{
+    Local* header = &local;
+    loop.postAfter(durationFromSeconds(0.9), Duration::zero(), local.lifetime.guard([header, &clock] {
+        header->celebrations.modify([&](std::vector<double>& times) { times.push_back(clock.now().secondsSinceReferenceDate()); });
+    }));
+}
+
+void HeaderView::holdForPurchase(Local& local, MainLoop& loop, std::int64_t from, bool still)
+{
+    if (still)
+        return;
+    local.holdTask.cancel();
+    local.coinRoll.set(std::nullopt);
+    if (!local.heldBalance.peek())
+        local.heldBalance.set(from);
+    Local* header = &local;
+    local.holdTask = loop.postAfter(
+        durationFromSeconds(purchaseHoldSeconds), Duration::zero(), local.lifetime.guard([header, &loop] {
+            header->coinRoll.set(purchaseRollSeconds);
+            header->heldBalance.set(std::nullopt);
+            header->holdTask = loop.postAfter(durationFromSeconds(0.65), Duration::zero(),
+                                              header->lifetime.guard([header] { header->coinRoll.set(std::nullopt); }),
+                                              TimerClock::bootTime);
+        }),
+        TimerClock::bootTime);
+}
+
+std::shared_ptr<SkyDemo::Run> HeaderView::startDemo(Local& local, MainLoop& loop, const AppClock& clock, EventBus& events,
+                                                    PanelNavigation& navigation,
+                                                    std::function<void(const std::string&)> write)
+{
+    Local* header = &local;
+    const Lifetime& alive = local.lifetime;
+    const auto wallNow = [&clock] { return clock.now().secondsSinceReferenceDate(); };
+    SkyDemo::Callbacks callbacks;
+    callbacks.pet = alive.guard([header, &events] {
+        events.post(AppEvent::mascotPetted());
+        header->demo.setPetToken(header->demo.petToken() + 1);
+    });
+    callbacks.pickup = alive.guard([header, wallNow] {
+        header->pickups.modify([&](std::vector<double>& times) { times.push_back(wallNow()); });
+    });
+    callbacks.fish = alive.guard([header](std::optional<GoldenFishFrame> frame) {
+        if (header->fish)
+            header->fish->setFrame(std::move(frame));
+    });
+    callbacks.celebrate = alive.guard([header, wallNow] {
+        header->celebrations.modify([&](std::vector<double>& times) { times.push_back(wallNow()); });
+    });
+    callbacks.swap = alive.guard([header] { header->swapToken.set(header->swapToken.peek() + 1); });
+    callbacks.compact = alive.guard([&navigation](bool compact) {
+        withAnimation(Theme::Motion::snappy(),
+                      [&] { navigation.show(compact ? PanelTab::processes : PanelTab::overview); });
+    });
+    return local.demo.run(loop, clock, std::move(callbacks), std::move(write));
+}
+
 View HeaderView::body(Ctx& cx, Local& local) const
 {
     const double height = compact ? 56.0 : 128.0;
@@ -188,6 +279,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
         return Shape::rect().fill(gfx::Color{0.5, 0.5, 0.5, 1}).opacity(0.3).frame(std::nullopt, height);
 
     const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
+    const bool reduceMotion = cx.env<ReduceMotionKey>();
     const Date date = cx.env<DisplayDateKey>().value_or(model->clock().now());
     const SkyWeatherFeed* feed = cx.env<SkyWeatherKey>();
     const MascotAnimator& mascot = model->mascot();
@@ -195,10 +287,11 @@ View HeaderView::body(Ctx& cx, Local& local) const
     const PanelNavigation& nav = model->navigation();
     const bool shopTab = nav.tab.get() == PanelTab::shop;
 
-    const std::optional<WeatherSkyInput> weather =
-        conditionsOverride ? std::nullopt : model->weather().skyInput(date);
+    const std::optional<SkyConditions>& demoSky = local.demo.conditions();
+    const std::optional<SkyConditions> fixedSky = conditionsOverride ? conditionsOverride : demoSky;
+    const std::optional<WeatherSkyInput> weather = fixedSky ? std::nullopt : model->weather().skyInput(date);
     const SkyConditions conditions =
-        (conditionsOverride ? *conditionsOverride
+        (fixedSky ? *fixedSky
                             : SkyConditions::live(state, skyInputs(model->metrics()), feed ? feed->shown() : std::nullopt,
                                                   date, dark, snapshot ? std::nullopt : SkyDemo::forcePhase()))
             .applyingWeather(weather);
@@ -216,7 +309,17 @@ View HeaderView::body(Ctx& cx, Local& local) const
     scene.accessories = shown.accessories;
     scene.loadBand = state.loadBand;
     scene.dropInX = nav.openAnchorX.get();
-    scene.culprit = HeaderText::culprit(state.mood, compact, shopTab, model->metrics().processes().topCPU);
+    scene.culprit = local.demo.culprit() ? local.demo.culprit()
+                                         : HeaderText::culprit(state.mood, compact, shopTab, model->metrics().processes().topCPU);
+    scene.petToken = static_cast<int>(local.demo.petToken());
+    {
+        EventBus* events = &model->events();
+        PanelNavigation* navigation = &model->navigation();
+        scene.onPet = [events] { events->post(AppEvent::mascotPetted()); };
+        scene.onCulprit = [navigation] {
+            withAnimation(Theme::Motion::snappy(), [&] { navigation->show(PanelTab::processes); });
+        };
+    }
     scene.pickups = pickupsOverride ? *pickupsOverride : local.pickups.get();
     MainLoop* liveLoop = snapshot ? nullptr : cx.env<UIRuntimeKey>().resolvedLoop();
     if (liveLoop && !local.fish)
@@ -234,7 +337,9 @@ View HeaderView::body(Ctx& cx, Local& local) const
         local.bus = &model->events();
         Local* heard = &local;
         local.subscription = local.bus->subscribe(
-            [heard](const AppEvent& event) { eventPosted(*heard, event, Date::now().secondsSinceReferenceDate()); });
+            [heard, clock = &model->clock()](const AppEvent& event) {
+                eventPosted(*heard, event, clock->now().secondsSinceReferenceDate());
+            });
     }
 
     Children layers;
@@ -274,51 +379,113 @@ View HeaderView::body(Ctx& cx, Local& local) const
                            .foregroundStyle(light ? gfx::Color{1, 1, 1, 1} : darkInk)
                            .frame(View::Flex{.maxWidth = W, .alignment = Alignment::topLeading()})
                            .padding(EdgeInsets{12, 14, 0, 0})
-                           .allowsHitTesting(false));
+                           .allowsHitTesting(false)
+                           .transition(leftBlockTransition()));
+            // The update's pill under the greeting; it opens What's New.
+            if (const auto& news = model->updates().whatsNew()) {
+                UpdateStatus* updates = &model->updates();
+                const Animation open = FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::snappy());
+                const MascotID runner = mascot.tryOn().value_or(mascot.equipped());
+                layers.add(headerWhatsNewPill(*news, mascotTitle(runner),
+                                              [updates, open] { withAnimation(open, [&] { updates->openWhatsNew(); }); })
+                               .padding(EdgeInsets{39, 12, 0, 0})
+                               .transition(Transition::scale(0.8, UnitPoint::leading()).combined(Transition::opacity())));
+            }
+        } else {
+            const bool halo = light && !isDark(conditions.phase);
+            const auto& inventory = model->shop().inventory();
+            const std::string caption = HeaderShopPlate::captionFor(displayed, inventory.equipped(), inventory.owned());
+            layers.add(withTextShadows(View(HeaderShopPlate{displayed, caption}), light, halo)
+                           .foregroundStyle(light ? gfx::Color{1, 1, 1, 1} : darkInk)
+                           .frame(View::Flex{.maxWidth = W, .alignment = Alignment::topLeading()})
+                           .padding(EdgeInsets{12, 14, 0, 0})
+                           .allowsHitTesting(false)
+                           .id(displayed.rawValue())
+                           .transition(leftBlockTransition()));
         }
     }
     // The Fish balance, top right: it opens the Shop.
     const std::int64_t balance = model->shop().wallet().balance();
-    const std::int64_t shownBalance = local.heldBalance.get().value_or(balance);
+    const std::int64_t shownBalance =
+        headerShownBalance(balance, local.heldBalance.get(), cx.env<ShopSnapshotStateKey>(), reduceMotion);
     PanelNavigation* navigation = &model->navigation();
     Observable<double>* pillWidth = &local.pillWidth;
-    View coin = View(CoinPill{.balance = shownBalance, .bump = local.coinBump.get()})
+    View coin = View(CoinPill{.balance = shownBalance, .bump = local.coinBump.get(), .rollDuration = local.coinRoll.get()})
                     .onTapGesture([navigation] { withAnimation(Theme::Motion::snappy(), [&] { navigation->show(PanelTab::shop); }); })
                     .help("Open the Shop")
                     .onGeometryChange([pillWidth](const Rect& frame) {
                         if (frame.width != pillWidth->peek())
                             pillWidth->set(frame.width);
                     });
-    // The weather chip: compact beside the balance, full under it.
-    View chip = HeaderWeatherChip{compact};
-    if (!light) {
-        coin = coin.environment<ColorSchemeKey>(ColorScheme::light);
-        chip = chip.environment<ColorSchemeKey>(ColorScheme::light);
-    }
-    layers.add(View(HStack(VAlign::center, 6, {compact ? chip : View(), coin}))
+    // The entrance: live, the right column grows in once the header is on screen.
+    const bool hidden = !local.appeared.get() && !snapshot && !reduceMotion;
+    const auto openWeatherDetail = [model, reduceMotion] { HeaderWeatherChip::toggleDetail(*model, reduceMotion); };
+    Children right;
+    if (compact)
+        if (auto chip = headerWeatherChip(cx, *model, true, openWeatherDetail))
+            right.add(std::move(*chip).transition(Transition::opacity()));
+    right.add(std::move(coin));
+    if (!compact)
+        if (auto chip = headerWeatherChip(cx, *model, false, openWeatherDetail))
+            layers.add(std::move(*chip)
+                           .environment<ColorSchemeKey>(light ? cx.env<ColorSchemeKey>() : ColorScheme::light)
+                           .opacity(hidden ? 0 : 1)
+                           .offset(0, hidden ? -4 : 0)
+                           .padding(EdgeInsets{52, 0, 0, 12})
+                           .frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::topTrailing()})
+                           .transition(Transition::opacity()));
+    // Its colours are the environment's over a sky that wants light text, else the light ones.
+    View row = HStack(VAlign::center, 6, std::move(right));
+    if (!light)
+        row = row.environment<ColorSchemeKey>(ColorScheme::light);
+    layers.add(std::move(row)
+                   .scaleEffect(hidden ? 0.6 : 1.0, UnitPoint::trailing())
+                   .opacity(hidden ? 0 : 1)
                    .padding(EdgeInsets{12, 0, 0, 12})
                    .frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::topTrailing()}));
-    if (!compact)
-        layers.add(chip.padding(EdgeInsets{52, 0, 0, 12}).frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::topTrailing()}));
 
     Local* state_ = &local;
     MainLoop* loop = cx.env<UIRuntimeKey>().resolvedLoop();
-    const bool reduceMotion = cx.env<ReduceMotionKey>();
     const Lifetime* lifetime = &local.lifetime;
-    return ZStack(Alignment::topLeading(), std::move(layers))
-        .frame(std::nullopt, height)
-        .clipped()
-        .onAppear([state_, economy = &model->shop().economy()] {
+    View header = ZStack(Alignment::topLeading(), std::move(layers)).frame(std::nullopt, height).clipped();
+    if (snapshot)
+        header = edgeMask(std::move(header));
+    return std::move(header)
+        .onAppear([state_, economy = &model->shop().economy(), snapshot, loop, model, reduceMotion, compact = compact] {
             if (state_->fish)
                 state_->fish->sync(economy->activeGoldenFish());
+            if (!snapshot && !state_->appeared.peek()) {
+                const Animation enter =
+                    FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::bouncy().delay(0.12));
+                withAnimation(enter, [&] { state_->appeared.set(true); });
+            }
+            if (!snapshot && loop && !compact && model->updates().whatsNew())
+                celebrateWhatsNew(*state_, *loop, model->clock());
+            if (!snapshot && loop && SkyDemo::isEnabled()) {
+                if (state_->demoRun)
+                    state_->demoRun->cancel();
+                state_->demoRun = startDemo(*state_, *loop, model->clock(), model->events(), model->navigation());
+            }
+        })
+        .onDisappear([state_] {
+            if (state_->demoRun)
+                state_->demoRun->cancel();
+            state_->demoRun.reset();
         })
         .onChange(model->shop().economy().activeGoldenFish(),
                   [state_](const std::optional<GoldenFishSpawn>&, const std::optional<GoldenFishSpawn>& spawn) {
                       if (state_->fish)
                           state_->fish->sync(spawn);
                   })
-        .onChange(balance, [state_, loop, lifetime, snapshot, reduceMotion](std::int64_t old, std::int64_t now) {
-            const double wall = Date::now().secondsSinceReferenceDate();
+        .onChange(balance, [state_, loop, lifetime, snapshot, reduceMotion, clock = &model->clock()](std::int64_t old,
+                                                                                                   std::int64_t now) {
+            if (now < old) {
+                if (loop)
+                    HeaderView::holdForPurchase(*state_, *loop, old, snapshot || reduceMotion);
+                return;
+            }
+            // The sky turns these times into its own with the same clock.
+            const double wall = clock->now().secondsSinceReferenceDate();
             const bool caughtShown = state_->fish && state_->fish->frame() && state_->fish->frame()->caughtTime;
             HeaderView::balanceChanged(*state_, old, now, wall, snapshot || reduceMotion || !loop || caughtShown,
                                        [loop, lifetime](double seconds, std::function<void()> task) {

@@ -2,11 +2,13 @@
 
 #include "Core/Events/EventBus.h"
 #include "Core/Runtime/Lifetime.h"
+#include "Core/Runtime/MainLoop.h"
 #include "Core/Runtime/Observable.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Views/View.h"
 #include "Shop/State/EconomyEngine.h"
 #include "UI/Screens/Header/GoldenFish.h"
+#include "UI/Screens/Header/SkyDemo.h"
 #include "UI/Screens/Header/SkyConditions.h"
 
 #include <cstdint>
@@ -16,6 +18,9 @@
 #include <vector>
 
 namespace qelvane {
+
+class AppClock;
+class PanelNavigation;
 
 // The panel's header above the tabs: the sky of the shown mascot under the live conditions, 128 pt high,
 // 56 when compact, and in the full header a scrim with the greeting and the mood line. Live the sky moves;
@@ -39,11 +44,20 @@ struct HeaderView {
         Observable<double> pillWidth{76}; // the Fish balance pill's width, which bounds the greeting
         Observable<std::vector<double>> celebrations;
         Observable<int> swapToken{0};
+        // The purchase hold: the pill's roll duration while it rolls down, and the pending release.
+        Observable<std::optional<double>> coinRoll;
+        ScopedTimer holdTask;
+        // Set once by the entrance (the right column grows in).
+        Observable<bool> appeared{false};
         // The golden fish in the sky, kept in step with the economy (live only).
         std::unique_ptr<GoldenFishDirector> fish;
         // The app's events, heard one by one (an event equal to the last still counts).
         EventBus* bus = nullptr;
         EventBus::Token subscription{};
+        // The QA demo: its sky, culprit and pets replace the live ones while set; its script runs while the
+        // header is on screen (what is left of it runs at once, touching nothing here, when it goes).
+        SkyDemo demo;
+        std::shared_ptr<SkyDemo::Run> demoRun;
         Lifetime lifetime;
 
         Local() = default;
@@ -53,6 +67,8 @@ struct HeaderView {
         {
             if (bus)
                 bus->unsubscribe(subscription);
+            if (demoRun)
+                demoRun->cancel();
         }
     };
 
@@ -66,6 +82,19 @@ struct HeaderView {
     // A tap that hit the golden fish at `t` (seconds since the reference date): the economy pays a live spawn
     // and the catch is celebrated; anything else (no spawn id, missed, capped) shows a catch worth nothing.
     static void catchFish(GoldenFishDirector& fish, EconomyEngine& economy, EventBus& events, double t);
+    // Starts the demo script on the header's state: its steps pet, fly pickups, show the golden fish,
+    // celebrate, swap and switch tabs through the header, never after the header is gone.
+    static std::shared_ptr<SkyDemo::Run> startDemo(Local& local, MainLoop& loop, const AppClock& clock, EventBus& events,
+                                                   PanelNavigation& navigation,
+                                                   std::function<void(const std::string&)> write = {});
+    // Coming on screen with an update's notes waiting: a celebration in the sky 0.9 s later (full header only).
+    static void celebrateWhatsNew(Local& local, MainLoop& loop, const AppClock& clock);
+    // A drop of the wallet's balance from `from` (a purchase): the pill holds the number shown for 0.06 s, then
+    // rolls to the wallet's balance over 0.6 s; a second drop restarts the wait and keeps the number first
+    // held. Nothing in a snapshot or under reduce motion (`still`).
+    static void holdForPurchase(Local& local, MainLoop& loop, std::int64_t from, bool still);
+    static constexpr double purchaseHoldSeconds = 0.06;
+    static constexpr double purchaseRollSeconds = 0.6;
     static void balanceChanged(Local& local, std::int64_t old, std::int64_t now_, double now, bool justBump,
                                const std::function<void(double, std::function<void()>)>& after);
 };

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace qelvane {
@@ -77,6 +78,22 @@ public:
     void setTint(const SkyLiveStack::Tint& tint, double duration);
     void ensureSpeedLines();
     void gaitBeat(double at, const SkyPainter& painter);
+
+    // Moments (SkyLiveMoments.cpp). Times are media times; each adds animations (and short-lived layers) and
+    // leaves the runner's own state alone.
+    // A pet: a hop on `group` and three hearts rising from the mascot; `painter` is the newest stack's.
+    void pet(double at, const SkyPainter& painter);
+    // The first opening: the mascot falls in from above the top edge, sliding from `fromX` to its place.
+    void dropIn(double fromX, double now);
+    // A celebration: a crouch, a 14-pt hop and a 3-pt second hop.
+    void celebrate(double at);
+    // A Fish coin rolls up to the mascot, pops and flies to `pill` (the Fish balance).
+    void pickup(double at, const SkyPainter& painter, gfx::Point pill);
+    // The old mascot `from` runs off to the right, dust bursts and the new one (already updated) runs in.
+    void swap(const MascotID& from, const SkyLiveInput& input, double now);
+    // The text of a time in an animation key: the shortest decimal that reads back as the same double.
+    static std::string keyTime(double t);
+    std::shared_ptr<layers::Layer> effects() const { return m_fx.lock(); }
 
     // Takes `layer` out of its superlayer after `after` seconds (at once when the wait is cut short).
     static void remove(MainLoop& loop, std::shared_ptr<layers::Layer> layer, double after);

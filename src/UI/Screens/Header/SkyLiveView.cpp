@@ -7,6 +7,7 @@
 #include "Mascot/Model/Gait.h"
 #include "Platform/Layers/LayerHostView.h"
 #include "Platform/Views/Ctx.h"
+#include "UI/DesignSystem/ProcessIconCache.h"
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
 #include "Platform/Layers/BasicAnimation.h"
@@ -56,7 +57,9 @@ void SkyTime::retime(Layer& layer, double speed, double now)
 }
 
 SkyLiveNSView::SkyLiveNSView(layers::LayerHost& host, MainLoop& loop, SkyRunnerFrames* frames)
-    : m_host(host), m_loop(loop), m_runner(loop, [h = &host] { return h->mediaTime(); }, frames)
+    : m_host(host), m_loop(loop), m_runner(loop, [h = &host] { return h->mediaTime(); }, frames),
+      m_wallNow([] { return Date::now().secondsSinceReferenceDate(); }),
+      m_chase(loop, [h = &host] { return h->mediaTime(); }, nullptr)
 {
     m_layer = skylive::plain("sky", {0, 0, 0, 0});
     m_scene = skylive::plain("scene", {0, 0, 0, 0});
@@ -71,6 +74,8 @@ SkyLiveNSView::SkyLiveNSView(layers::LayerHost& host, MainLoop& loop, SkyRunnerF
     m_windHost->model().opacity = 0;
     for (const auto& sub : {m_backHost, m_runnerHost, m_frontHost, m_windHost, m_fxHost, m_dim})
         m_scene->addSublayer(sub);
+    // The golden fish swims above everything, the dimming included.
+    m_scene->addSublayer(m_fish.root);
     m_layer->addSublayer(m_scene);
     m_fadeMask = Layer::make(LayerKind::gradient);
     m_fadeMask->name = "fadeMask";
@@ -152,9 +157,102 @@ void SkyLiveNSView::apply(const SkyLiveInput& input)
         pushStack(input.conditions, true, t);
     retarget(t, false);
     m_runner.update(input, m_stacks.empty() ? std::nullopt : std::optional<SkyPainter>(m_stacks.back()->painter), t);
+    swapRules(old, input, t);
+    playEvents(input);
+    if (!m_stacks.empty())
+        m_chase.update(input.culprit, m_fxHost, m_stacks.back()->painter, input.reduceMotion);
     gaitBeat(old, input, t);
     updateDim(input.conditions);
     updateCharging(input);
+}
+
+// MARK: Taps and moments
+
+void SkyLiveNSView::swapRules(const std::optional<SkyLiveInput>& old, const SkyLiveInput& input, double t)
+{
+    if (old && old->mascot != input.mascot && !input.reduceMotion && (!m_lastSwapByToken || t - m_lastSwapTime >= 0.6)) {
+        m_runner.swap(old->mascot, input, t);
+        ++m_swaps;
+        m_lastSwapTime = t;
+        m_lastSwapByToken = false;
+    }
+    if (input.swapToken != m_lastSwapToken) {
+        m_lastSwapToken = input.swapToken;
+        if (!input.reduceMotion && t - m_lastSwapTime > 0.6) {
+            m_runner.swap(input.swapFrom.value_or(input.mascot), input, t);
+            ++m_swaps;
+            m_lastSwapTime = t;
+            m_lastSwapByToken = true;
+        }
+    }
+}
+
+SkyLiveController::Hit SkyLiveNSView::hit(gfx::Point point) const
+{
+    using Hit = SkyLiveController::Hit;
+    if (m_stacks.empty())
+        return Hit::nothing;
+    const gfx::Point p{point.x, point.y - (m_bounds.height - m_renderedSize.height)};
+    const SkyPainter& painter = m_stacks.back()->painter;
+    if (m_input && m_input->fish && !m_input->fish->caughtTime) {
+        const GoldenFishFrame& f = *m_input->fish;
+        const double u = (m_wallNow() - f.spawnTime) / f.swimSeconds;
+        if (u >= 0 && u <= 1) {
+            const gfx::Point at = SkyLiveFish::pathPoint(u, painter);
+            if (gfx::Rect{at.x - 22, at.y - 18, 44, 36}.contains(p))
+                return Hit::fish;
+        }
+    }
+    if (const auto target = m_chase.hitRect(); target && target->contains(p))
+        return Hit::culprit;
+    const gfx::Rect r = m_runner.hitRect;
+    // A runner with no sprite yet has no place to be tapped.
+    if (r.width > 0 && r.height > 0 && gfx::Rect{r.x - 8, r.y - 8, r.width + 16, r.height + 16}.contains(p))
+        return Hit::runner;
+    return Hit::nothing;
+}
+
+void SkyLiveNSView::pet(double at)
+{
+    if (m_stacks.empty() || (m_input && m_input->reduceMotion))
+        return;
+    m_runner.pet(media(at), m_stacks.back()->painter);
+}
+
+void SkyLiveNSView::playEvents(const SkyLiveInput& input)
+{
+    if (m_stacks.empty())
+        return;
+    const SkyPainter& painter = m_stacks.back()->painter;
+    const double W = painter.size.width, H = painter.size.height;
+    std::set<double> celebrations(input.celebrations.begin(), input.celebrations.end());
+    if (!input.reduceMotion)
+        for (double time : celebrations)
+            if (!m_lastCelebrations.contains(time))
+                m_runner.celebrate(media(time));
+    m_lastCelebrations = std::move(celebrations);
+    std::set<double> pickups(input.pickups.begin(), input.pickups.end());
+    const gfx::Point pill{W - 50, H >= 100 ? 24 : H / 2 - 4};
+    if (!input.reduceMotion)
+        for (double time : pickups)
+            if (!m_lastPickups.contains(time))
+                m_runner.pickup(media(time), painter, pill);
+    m_lastPickups = std::move(pickups);
+
+    if (!input.fish) {
+        if (m_fishState) {
+            m_fishState.reset();
+            m_fish.clear();
+        }
+        return;
+    }
+    const GoldenFishFrame& f = *input.fish;
+    const bool same = m_fishState && m_fishState->id == f.spawnID && m_fishState->spawn == f.spawnTime;
+    if (!same)
+        m_fish.swim(f, painter, media(f.spawnTime), input.reduceMotion);
+    if (f.caughtTime && (!m_fishState || !m_fishState->caught))
+        m_fish.catchBurst(f, painter, *f.caughtTime, media(*f.caughtTime));
+    m_fishState = FishState{f.spawnID, f.spawnTime, f.caughtTime};
 }
 
 // MARK: Layout
@@ -274,12 +372,20 @@ void SkyLiveNSView::rebuild(gfx::Size size, bool animated)
     buildWind(t);
     if (m_stacks.empty())
         return;
-    m_runner.install(m_runnerHost, m_fxHost, m_stacks.back()->painter, *m_input, t);
+    const SkyPainter& painter = m_stacks.back()->painter;
+    m_runner.install(m_runnerHost, m_fxHost, painter, *m_input, t);
+    m_fish.root->setFrame({0, 0, size.width, size.height});
+    m_chase.reset();
+    m_chase.update(m_input->culprit, m_fxHost, painter, m_input->reduceMotion);
     if (!m_opened) {
         m_opened = true;
+        if (!m_input->reduceMotion)
+            m_runner.dropIn(m_input->dropInX.value_or(painter.size.width / 2), now());
+        // Moments already there when the sky appears are not played.
         m_lastCelebrations = {m_input->celebrations.begin(), m_input->celebrations.end()};
         m_lastPickups = {m_input->pickups.begin(), m_input->pickups.end()};
     }
+    playEvents(*m_input);
     retarget(t, true);
     const double dim = m_input->conditions.lowPower ? static_cast<double>(0.15f) : 0.0;
     if (m_dim->model().opacity != dim) {
@@ -647,6 +753,21 @@ void SkyLiveNSView::gaitBeat(const std::optional<SkyLiveInput>& old, const SkyLi
     m_runner.gaitBeat(t, m_stacks.back()->painter);
 }
 
+// MARK: Controller
+
+SkyLiveController::Hit SkyLiveController::hit(gfx::Point point) const
+{
+    if (const auto v = view.lock())
+        return v->hit(point);
+    return Hit::nothing;
+}
+
+void SkyLiveController::pet(double at) const
+{
+    if (const auto v = view.lock())
+        v->pet(at);
+}
+
 // MARK: View
 
 SkyLiveView::Local::~Local()
@@ -666,6 +787,9 @@ views::View SkyLiveView::body(views::Ctx& cx, Local& local) const
         if (AppModel* model = cx.env<AppModelKey>())
             local.frames = std::make_unique<RendererRunnerFrames>(model->renderer());
         local.view = std::make_shared<SkyLiveNSView>(*local.host, *loop, local.frames.get());
+        local.view->setIconCache(&ProcessIconCache::shared());
+        if (AppModel* model = cx.env<AppModelKey>())
+            local.view->setWallClock([clock = &model->clock()] { return clock->now().secondsSinceReferenceDate(); });
         local.host->setOnLayout([view = std::weak_ptr<SkyLiveNSView>(local.view)](gfx::Size size) {
             if (auto v = view.lock())
                 v->layout(size);

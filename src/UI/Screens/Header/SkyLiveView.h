@@ -9,11 +9,14 @@
 #include "Platform/Views/View.h"
 #include "UI/Screens/Header/GoldenFish.h"
 #include "UI/Screens/Header/SkyConditions.h"
+#include "UI/Screens/Header/SkyLiveCulprit.h"
+#include "UI/Screens/Header/SkyLiveFish.h"
 #include "UI/Screens/Header/SkyLiveRunner.h"
 #include "UI/Screens/Header/SkyLiveStack.h"
 #include "UI/Screens/Header/SkyScene.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -68,7 +71,15 @@ class SkyLiveNSView;
 
 // The sky scene's weak link to its live view.
 struct SkyLiveController {
+    // What a tap hit; the order decides overlaps.
+    enum class Hit { fish, runner, culprit, nothing };
+
     std::weak_ptr<SkyLiveNSView> view;
+
+    // `point` in the view's space (y down from its top); nothing once the view is gone.
+    Hit hit(gfx::Point point) const;
+    // Pets the runner at the wall-clock time `at` (seconds since the reference date).
+    void pet(double at) const;
 };
 
 // The live header sky: layer stacks built from each new input (synchronously for a new size, else over many
@@ -84,6 +95,19 @@ public:
     SkyLiveNSView& operator=(const SkyLiveNSView&) = delete;
 
     void apply(const SkyLiveInput& input);
+    // What a tap at `point` (the view's space, y down) hits: the swimming fish, the culprit's icon, the
+    // mascot (its rectangle grown by 8 pt) or nothing.
+    SkyLiveController::Hit hit(gfx::Point point) const;
+    // A pet at the wall-clock time `at`; nothing under reduce motion or without a stack.
+    void pet(double at);
+    // Plays the input's new moments once each (celebrations, pickups), and drives the golden fish.
+    void playEvents(const SkyLiveInput& input);
+    // Wall-clock seconds since the reference date (the system clock unless a test sets one).
+    void setWallClock(std::function<double()> wallNow) { m_wallNow = std::move(wallNow); }
+    // Where the busiest app's own icon comes from.
+    void setIconCache(ProcessIconCache* icons) { m_chase.setIcons(icons); }
+    // A wall-clock moment on the media clock, both read now.
+    double media(double wall) const { return now() + (wall - m_wallNow()); }
     void layout(gfx::Size bounds);
     // The panel opened (true) or closed (false) around the view.
     void setInWindow(bool inWindow);
@@ -125,6 +149,12 @@ public:
     const std::shared_ptr<layers::Layer>& fxHost() const { return m_fxHost; }
     const std::shared_ptr<layers::Layer>& chargingSpark() const { return m_charging; }
     SkyLiveRunner& runner() { return m_runner; }
+    SkyLiveFish& fish() { return m_fish; }
+    SkyLiveCulprit& chase() { return m_chase; }
+    int swapsPlayed() const { return m_swaps; }
+    int lastSwapToken() const { return m_lastSwapToken; }
+    const std::set<double>& seenCelebrations() const { return m_lastCelebrations; }
+    const std::set<double>& seenPickups() const { return m_lastPickups; }
     const std::shared_ptr<layers::Layer>& fadeMask() const { return m_fadeMask; }
 
     // One step of the ground and breeze ease; true while it must go on.
@@ -148,6 +178,7 @@ private:
     void recolorWind(const SkyLiveStack::Tint& wind, double duration);
     void updateCharging(const SkyLiveInput& input);
     void scheduleResize();
+    void swapRules(const std::optional<SkyLiveInput>& old, const SkyLiveInput& input, double now);
 
     layers::LayerHost& m_host;
     MainLoop& m_loop;
@@ -202,6 +233,20 @@ private:
     double m_lastGaitBeat = 0;
     int m_gaitBeats = 0;
     int m_builds = 0;
+
+    std::function<double()> m_wallNow;
+    SkyLiveFish m_fish;
+    SkyLiveCulprit m_chase;
+    int m_lastSwapToken = 0;
+    double m_lastSwapTime = 0;
+    bool m_lastSwapByToken = false;
+    int m_swaps = 0;
+    struct FishState {
+        std::optional<std::int64_t> id;
+        double spawn = 0;
+        std::optional<double> caught;
+    };
+    std::optional<FishState> m_fishState;
 
     Lifetime m_lifetime;
 };

@@ -9,6 +9,7 @@
 #include "Platform/Views/Ctx.h"
 #include "Platform/Views/EnvironmentKeys.h"
 #include "Platform/Views/Graphic.h"
+#include "Platform/Views/Shape.h"
 #include "UI/DesignSystem/HeroClock.h"
 #include "UI/DesignSystem/ProcessIconCache.h"
 #include "UI/DesignSystem/UIRuntime.h"
@@ -111,7 +112,20 @@ std::optional<gfx::Image> SkyScene::culpritIcon(const std::optional<SkyCulprit>&
     return genericIcon();
 }
 
-View SkyScene::body(Ctx& cx) const
+void SkyScene::tapped(const SkyLiveController& live, gfx::Point point, double now) const
+{
+    switch (live.hit(point)) {
+    case SkyLiveController::Hit::fish: onCatchFish(now); break;
+    case SkyLiveController::Hit::runner:
+        live.pet(now);
+        onPet();
+        break;
+    case SkyLiveController::Hit::culprit: onCulprit(); break;
+    case SkyLiveController::Hit::nothing: break;
+    }
+}
+
+View SkyScene::body(Ctx& cx, Local& local) const
 {
     ReduceMotionSource* source = cx.env<SkyReduceMotionSourceKey>();
     const bool reduceMotion =
@@ -135,7 +149,17 @@ View SkyScene::body(Ctx& cx) const
         input.swapFrom = swapFrom;
         input.dropInX = dropInX;
         input.culprit = culprit;
-        return View(SkyLiveView{.input = std::move(input), .controller = nullptr})
+        if (!local.live)
+            local.live = std::make_shared<SkyLiveController>();
+        const std::shared_ptr<SkyLiveController> live = local.live;
+        const AppClock* clock = model ? &model->clock() : nullptr;
+        const auto wallNow = [clock] { return (clock ? clock->now() : Date::now()).secondsSinceReferenceDate(); };
+        const SkyScene scene = *this;
+        // The whole rectangle takes taps; the live sky says what they hit.
+        return View(SkyLiveView{.input = std::move(input), .controller = live})
+            .contentShape(Shape::rect())
+            .onTapLocation([scene, live, wallNow](Point at) { scene.tapped(*live, at, wallNow()); })
+            .onChange(petToken, [live, wallNow](int, int) { live->pet(wallNow()); })
             .accessibilityElement()
             .accessibilityLabel(summary)
             .accessibilityAddTraits(AccessibilityTraits::isImage);

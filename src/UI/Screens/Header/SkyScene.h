@@ -11,6 +11,7 @@
 #include "UI/Screens/Header/SkyPainter.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ namespace qelvane {
 
 class MascotRenderer;
 class ProcessIconCache;
+struct SkyLiveController;
 class ReduceMotionSource;
 
 // The app working the computer hardest, as the sky shows it.
@@ -35,8 +37,8 @@ struct SkyReduceMotionSourceKey {
     static Value defaultValue() { return nullptr; }
 };
 
-// Puts the header sky on screen. Frozen or in a capture it draws one still moment with SkyPainter; the live
-// layers come later. Taps, pets and the live path belong to the live sky. The runner's frames come from the
+// Puts the header sky on screen. Frozen or in a capture it draws one still moment with SkyPainter; otherwise
+// the live layers, which answer what a tap hit; a new `petToken` pets the runner. The runner's frames come from the
 // root model's renderer (AppModelKey); without a model the sky has no runner.
 struct SkyScene {
     // A still moment: scene time (s), ground distance (pt) and the runner's gait phase.
@@ -68,7 +70,15 @@ struct SkyScene {
     // The callbacks always compare equal, so new closures with equal values never rebuild the scene.
     bool operator==(const SkyScene&) const = default;
 
-    views::View body(views::Ctx& cx) const;
+    // The weak link to the live sky, made once per scene.
+    struct Local {
+        std::shared_ptr<SkyLiveController> live; // made on the first live evaluation
+    };
+    views::View body(views::Ctx& cx, Local& local) const;
+
+    // A tap at `point` (the scene's space) at the wall-clock time `now`, routed by what the live sky says it
+    // hit: the fish is caught, the runner petted (then `onPet`), the culprit's icon opens its app's list.
+    void tapped(const SkyLiveController& live, gfx::Point point, double now) const;
 
     // One spoken line: "Day sky, rain, windy".
     std::string accessibilitySummary() const;

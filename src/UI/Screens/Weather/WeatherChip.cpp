@@ -18,6 +18,7 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Header/HeaderWeatherChipSlot.h"
 #include "UI/Screens/Overview/OverviewCard.h"
 #include "UI/Screens/Weather/CappedWidth.h"
 #include "UI/Screens/Weather/WeatherGlyph.h"
@@ -116,15 +117,9 @@ View HeaderWeatherChip::body(Ctx& cx) const
     AppModel* model = cx.env<AppModelKey>();
     if (!model)
         return View();
-    const Date now = cx.env<DisplayDateKey>().value_or(model->clock().now());
-    const std::optional<WeatherChipModel> chip =
-        WeatherChipModel::make(model->weather(), model->settings().monitoring.temperatureUnit.get(), now);
-    if (!chip)
-        return View();
     const bool reduceMotion = cx.env<ReduceMotionKey>();
-    const View shown = WeatherChip{*chip, compact, [model, reduceMotion] { toggleDetail(*model, reduceMotion); }};
-    // The full chip reports where it stands to the layout debug log.
-    return compact ? shown : layoutQAFrame(shown, "weather.chip");
+    std::optional<View> chip = headerWeatherChip(cx, *model, compact, [model, reduceMotion] { toggleDetail(*model, reduceMotion); });
+    return chip ? std::move(*chip) : View();
 }
 
 } // namespace qelvane

@@ -1,0 +1,113 @@
+#include "Core/Util/AppClock.h"
+#include "UI/PanelRootHarness.h"
+#include "Platform/Graphics/HeadlessGui.h"
+#include "UI/Screens/Header/HeaderShopPlate.h"
+#include "UI/Screens/Header/HeaderView.h"
+#include "UI/Screens/Header/SkyLiveView.h"
+
+#include <gtest/gtest.h>
+
+using namespace qelvane;
+
+namespace header_live_sky_test {
+
+// The header mounted live on the harness's loop, its sky laid out at the header's size.
+struct LiveHeader : uitest::PanelHarness {
+    LiveHeader()
+    {
+        gfx::ensureGuiApplication();
+        mountAt(views::View(HeaderView{}), {376, 128}, env(false));
+        sky()->layout({376, 128});
+        settle();
+    }
+    std::shared_ptr<SkyLiveNSView> sky() const { return local<SkyLiveView>().view; }
+    FixedClock& wall() { return const_cast<FixedClock&>(dynamic_cast<const FixedClock&>(model->clock())); }
+};
+
+} // namespace header_live_sky_test
+
+using namespace header_live_sky_test;
+
+TEST(HeaderLiveSky, ATapOnTheEconomysGoldenFishPaysIntoTheLedger)
+{
+    LiveHeader h;
+    ASSERT_TRUE(h.sky());
+    EconomyEngine& economy = h.model->shop().economy();
+    economy.setGoldenFishEnabled(true);
+    economy.spawnGoldenFish(h.model->clock().now());
+    const auto spawn = economy.activeGoldenFish();
+    if (!spawn)
+        GTEST_SKIP() << "the economy spawned no fish";
+    h.settle();
+    ASSERT_TRUE(h.sky()->input()->fish);
+    EXPECT_EQ(h.sky()->fish().root->sublayers().size(), 7u); // it swims
+    const double swim = h.sky()->input()->fish->swimSeconds;
+    h.wall().advanceBySeconds(0.3 * swim); // clear of the Fish balance pill
+    const gfx::Point at = SkyLiveFish::pathPoint(0.3, h.sky()->stacks().back()->painter);
+    const std::int64_t before = h.model->shop().wallet().balance();
+    const std::size_t lines = h.model->shop().wallet().ledger().size();
+    h.click({at.x, at.y});
+    EXPECT_EQ(h.model->shop().wallet().balance(), before + spawn->value);
+    EXPECT_EQ(spawn->value, 5);
+    EXPECT_EQ(h.model->shop().wallet().ledger().size(), lines + 1);
+    ASSERT_TRUE(h.sky()->input()->fish);
+    EXPECT_TRUE(h.sky()->input()->fish->caughtTime);
+    EXPECT_EQ(h.sky()->fish().root->sublayers().back()->model().text, "+5");
+}
+
+TEST(HeaderLiveSky, ATapOnTheMascotPetsIt)
+{
+    LiveHeader h;
+    EXPECT_TRUE(h.local<HeaderView>().appeared.peek()); // the entrance ran when it came on screen
+    int petted = 0;
+    h.model->events().subscribe([&petted](const AppEvent& e) { petted += e.kind() == AppEvent::Kind::mascotPetted; });
+    const gfx::Rect r = h.sky()->runner().hitRect;
+    ASSERT_GT(r.width, 0);
+    h.click({r.x + r.width / 2, r.y + r.height / 2});
+    EXPECT_EQ(petted, 1);
+    bool hopped = false;
+    for (const auto& key : h.sky()->runner().group->animationKeys())
+        hopped = hopped || key.rfind("pet-", 0) == 0;
+    EXPECT_TRUE(hopped);
+    h.click({20, 120}); // bare ground left of the mascot
+    EXPECT_EQ(petted, 1);
+}
+
+TEST(HeaderLiveSky, TheShopTabShowsThePlateOfTheShownMascot)
+{
+    gfx::ensureGuiApplication();
+    uitest::PanelHarness h;
+    h.nav().show(PanelTab::shop);
+    h.mountAt(views::View(HeaderView{}), {376, 128}, h.env(true));
+    const MascotID equipped = h.model->shop().inventory().equipped();
+    EXPECT_NE(h.text("Your runner"), nullptr);
+    EXPECT_NE(h.text(HeaderShopPlate::title(equipped)), nullptr);
+    EXPECT_EQ(h.text("Good afternoon, Orwen"), nullptr);
+    MascotID other("zorblax");
+    h.nav().shopPreview.set(other);
+    h.settle();
+    EXPECT_NE(h.text("Previewing"), nullptr);
+    EXPECT_NE(h.text("Zorblax"), nullptr);
+}
+
+TEST(HeaderLiveSky, AGainFliesACoinIntoTheBalanceAndASpendRollsIt)
+{
+    LiveHeader h;
+    Wallet& wallet = h.model->shop().wallet();
+    const std::int64_t before = wallet.balance();
+    wallet.record(7, LedgerReason::debug("test"), false);
+    h.settle();
+    int coins = 0;
+    for (const auto& layer : h.sky()->fxHost()->sublayers())
+        coins += layer->name == "coin";
+    EXPECT_EQ(coins, 1);
+    EXPECT_EQ(h.local<HeaderView>().heldBalance.peek(), before); // held until the coin lands
+    h.pass(durationFromSeconds(1.2));
+    EXPECT_EQ(h.local<HeaderView>().heldBalance.peek(), std::nullopt);
+
+    wallet.record(-20, LedgerReason::debug("test"), false);
+    h.settle();
+    EXPECT_EQ(h.local<HeaderView>().heldBalance.peek(), before + 7);
+    h.pass(durationFromSeconds(0.07));
+    EXPECT_EQ(h.local<HeaderView>().coinRoll.peek(), HeaderView::purchaseRollSeconds);
+}
