@@ -64,4 +64,49 @@ void BM_SkyLiveFrame(benchmark::State& state)
 }
 BENCHMARK(BM_SkyLiveFrame)->ArgName("sky")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The sky while its moments play, one frame of a 376 × 128 pt sky at 2x: "parts" adds the culprit's icon (1),
+// a golden fish swimming (2), a Fish coin in the air (4) and a pet (8), started anew every second; 0 is the
+// calm day with its drop-in, 15 all of them.
+void BM_SkyLiveMomentsFrame(benchmark::State& state)
+{
+    gfx::ensureGuiApplication();
+    gfx::installDrawingThread();
+    VirtualMainLoop loop;
+    auto model = AppModel::snapshot(MetricsFixture::normal, loop, {});
+    auto clock = std::make_shared<layers::ManualMediaClock>(100);
+    layers::LayerHost host(loop, clock);
+    host.setBackingScale(2);
+    RendererRunnerFrames frames(model->renderer());
+    SkyLiveNSView view(host, loop, &frames);
+    view.setWallClock([clock] { return 700'000'000.0 + clock->now(); });
+    SkyLiveInput input;
+    input.conditions = SkyConditions::preset(SkyPhase::day, SkyConditions::Preset::calm).forLiveSky();
+    const int parts = static_cast<int>(state.range(0));
+    if (parts & 1)
+        input.culprit = SkyCulprit{"gcc", std::nullopt};
+    view.apply(input);
+    view.layout({376, 128});
+    int i = 0;
+    for (auto _ : state) {
+        if (i++ % 60 == 0) {
+            const double wall = 700'000'000.0 + clock->now();
+            if (parts & 2)
+                input.fish = GoldenFishFrame{wall - 1, std::nullopt, 5, i, 4.2};
+            if (parts & 4)
+                input.pickups = {wall};
+            view.apply(input);
+            if (parts & 8)
+                view.pet(wall);
+        }
+        clock->advance(1.0 / 60);
+        loop.advanceBy(durationFromSeconds(1.0 / 60)); // hearts and coins leave on their timers
+        RasterLock::draw([&] {
+            auto image = gfx::Image::createForPoints({376, 128}, 2);
+            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+            host.render(canvas);
+        });
+    }
+}
+BENCHMARK(BM_SkyLiveMomentsFrame)->ArgName("parts")->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -97,7 +97,12 @@ void drawLayer(const Layer& layer, Pass& pass, double parentTime)
                           p.shadowRadius * scale,
                           p.shadowColor.scaledAlpha(p.shadowOpacity)});
     }
-    canvas.beginTransparencyLayer();
+    // A plain layer without sublayers draws only inside its bounds (or is cut to them): its group, and the
+    // shadow blurred from it, need no more of the canvas than that.
+    if ((layer.kind() == LayerKind::plain && layer.sublayers().empty()) || p.masksToBounds)
+        canvas.beginBoundedTransparencyLayer(p.bounds);
+    else
+        canvas.beginTransparencyLayer();
     drawBody(layer, pass, p, local);
     if (const auto& mask = layer.mask()) {
         gfx::CanvasStateSaver maskState(canvas);

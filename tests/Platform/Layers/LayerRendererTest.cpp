@@ -309,5 +309,42 @@ TEST(LayerRendererTest, EmitterDrawsItsParticles)
     expectColor(*image, 20, 35, Color::clear(), "below the oldest particle");
 }
 
+TEST(LayerRendererTest, AShadowedLayerWithoutSublayersCastsTheSameShadowFromItsOwnBounds)
+{
+    // A lone plain layer's group is bounded to the layer; a wrapper with a sublayer is grouped over the whole
+    // canvas. Both must leave the same pixels, the blurred shadow included.
+    gfx::Image picture = *gfx::Image::create(24, 24, 2);
+    picture.fill(Color{0.9, 0.3, 0.1, 1});
+    const auto shadowed = [](Layer& layer) {
+        layer.model().shadowColor = Color{0, 0, 0, 1};
+        layer.model().shadowOpacity = 0.5;
+        layer.model().shadowRadius = 2;
+        layer.model().shadowOffset = {0, 2};
+    };
+    auto lone = rootOfSize(60, 40, Color{1, 1, 1, 1});
+    auto icon = Layer::make();
+    icon->setFrame({20, 10, 12, 12});
+    icon->model().contents = picture;
+    icon->model().contentsScale = 2;
+    shadowed(*icon);
+    lone->addSublayer(icon);
+
+    auto wrapped = rootOfSize(60, 40, Color{1, 1, 1, 1});
+    auto wrapper = Layer::make();
+    wrapper->setFrame({20, 10, 12, 12});
+    shadowed(*wrapper);
+    auto inner = Layer::make();
+    inner->setFrame({0, 0, 12, 12});
+    inner->model().contents = picture;
+    inner->model().contentsScale = 2;
+    wrapper->addSublayer(inner);
+    wrapped->addSublayer(wrapper);
+
+    const gfx::Image a = *LayerRenderer::renderImage(*lone, {60, 40}, 2, 0);
+    const gfx::Image b = *LayerRenderer::renderImage(*wrapped, {60, 40}, 2, 0);
+    EXPECT_TRUE(a.pixelsEqual(b));
+    EXPECT_LT(colorAt(a, 26, 23).r, 0.95); // the shadow shows under the icon
+}
+
 } // namespace
 } // namespace qelvane::layers

@@ -111,3 +111,15 @@ TEST(HeaderLiveSky, AGainFliesACoinIntoTheBalanceAndASpendRollsIt)
     h.pass(durationFromSeconds(0.07));
     EXPECT_EQ(h.local<HeaderView>().coinRoll.peek(), HeaderView::purchaseRollSeconds);
 }
+
+TEST(HeaderLiveSky, ATapOnTheCulpritsIconOpensTheProcessesTab)
+{
+    LiveHeader h;
+    h.local<HeaderView>().demo.setCulprit(SkyCulprit{"gcc", std::nullopt});
+    h.settle();
+    h.pass(durationFromSeconds(0.6)); // it has run in
+    const auto target = h.sky()->chase().hitRect();
+    ASSERT_TRUE(target);
+    h.click({target->x + 16, target->y + 12});
+    EXPECT_EQ(h.model->navigation().tab.peek(), PanelTab::processes);
+}

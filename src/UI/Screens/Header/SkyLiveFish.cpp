@@ -250,6 +250,7 @@ void SkyLiveFish::catchBurst(const GoldenFishFrame& frame, const SkyPainter& pai
     label->model().alignment = layers::TextAlignment::center;
     label->model().contentsScale = 2;
     label->model().bounds = {0, 0, 48, 20};
+    label->model().masksToBounds = true; // "+5" fits: its shadowed group needs no more than the label
     label->model().shadowColor = gfx::Color::black();
     label->model().shadowOpacity = 0.3;
     label->model().shadowRadius = 1.5;
