@@ -2,6 +2,7 @@
 
 #include "Shop/Model/Catalog.h"
 #include "UI/Screens/Shop/ShopHeroMorph.h"
+#include "UI/Screens/Shop/ShopMascotStage.h"
 #include "UI/Screens/Shop/ShopScreen.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,16 @@ TEST(ShopDetailScreenHeroTest, OpeningTakesTheSourceAndClosingOffScreenScrollsBa
     // A card never laid out opens with a fade.
     ShopScreen::open(*h.model, local, MascotID("unicorn"));
     EXPECT_FALSE(local.hero.source);
+}
+
+TEST(ShopDetailMorphTest, StagePicturesAreCachedAtWholeScales)
+{
+    struct Case {
+        double device, cached;
+    };
+    for (const Case& c : {Case{0.49, 1}, Case{0.98, 1}, Case{1, 1}, Case{1.3, 2}, Case{2, 2}, Case{2.0000000001, 2}, Case{2.5, 3},
+                          Case{0, 1}, Case{std::nan(""), 1}})
+        EXPECT_EQ(ShopMascotStage::cacheScale(c.device), c.cached) << c.device;
 }
 
 } // namespace shop_hero_morph_test
