@@ -358,8 +358,10 @@ View ShopScreen::body(Ctx& cx, Local& local) const
             const Rect window = proxy.frame("");
             const Rect viewport = scroller->viewportFrame();
             hero->visible = viewport.offsetBy(-window.x, -window.y);
+            hero->slotInContent = -hero->visible->minY() + scroller->offset();
         } else {
             hero->visible.reset();
+            hero->slotInContent.reset();
         }
         return View();
     }));
