@@ -1,6 +1,7 @@
 #include "PanelRootHarness.h"
 
 #include "Shop/Model/Catalog.h"
+#include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/Screens/Shop/ShopHeroMorph.h"
 #include "UI/Screens/Shop/ShopMascotStage.h"
 #include "UI/Screens/Shop/ShopScreen.h"
@@ -173,6 +174,14 @@ TEST(ShopDetailScreenHeroTest, OpeningTakesTheSourceAndClosingOffScreenScrollsBa
     // A card never laid out opens with a fade.
     ShopScreen::open(*h.model, local, MascotID("unicorn"));
     EXPECT_FALSE(local.hero.source);
+}
+
+TEST(ShopDetailMorphTest, SlowedForQA)
+{
+    EXPECT_EQ(ShopScreen::heroAnimation(false, 4), views::Animation::spring(2.0, 0.84, 0));
+    EXPECT_DOUBLE_EQ(ShopScreen::gridSeconds(4), 0.8);
+    EXPECT_DOUBLE_EQ(ShopScreen::gridSeconds(1), 0.2);
+    EXPECT_EQ(ShopScreen::heroAnimation(false, 1), Theme::Motion::hero());
 }
 
 TEST(ShopDetailMorphTest, StagePicturesAreCachedAtWholeScales)
