@@ -4,6 +4,9 @@
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/Screens/Shop/ShopHeroMorph.h"
 #include "UI/Screens/Shop/ShopMascotStage.h"
+#include "UI/Screens/Shop/ShopMascotCard.h"
+#include "UI/Screens/Shop/ShopMascotsGrid.h"
+#include "Platform/Views/Host.h"
 #include "UI/Screens/Shop/ShopScreen.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +185,30 @@ TEST(ShopDetailMorphTest, SlowedForQA)
     EXPECT_DOUBLE_EQ(ShopScreen::gridSeconds(4), 0.8);
     EXPECT_DOUBLE_EQ(ShopScreen::gridSeconds(1), 0.2);
     EXPECT_EQ(ShopScreen::heroAnimation(false, 1), Theme::Motion::hero());
+}
+
+TEST(ShopCardFrameKeyTest, EveryCardAndTeaserReportsItsFramesWhileTheGridLaysOut)
+{
+    uitest::PanelHarness h;
+    ShopHeroBox box;
+    const views::View grid = views::View(ShopMascotsGrid{})
+                                 .frame(352, std::nullopt)
+                                 .coordinateSpace("shop.slot")
+                                 .environment<ShopHeroBoxKey>(&box);
+    views::Host host(grid, h.env(true));
+    host.update(views::Proposal{});
+    EXPECT_EQ(box.frames.size(), Catalog::all().size());
+    for (const auto& [id, frames] : box.frames) {
+        EXPECT_FALSE(frames.stage.isEmpty()) << id.rawValue();
+        EXPECT_FALSE(frames.card.isEmpty()) << id.rawValue();
+        EXPECT_GE(frames.stage.minX(), frames.card.minX()) << id.rawValue();
+        EXPECT_GE(frames.stage.minY(), frames.card.minY()) << id.rawValue();
+        EXPECT_LE(frames.stage.maxX(), frames.card.maxX()) << id.rawValue();
+        EXPECT_LE(frames.stage.maxY(), frames.card.maxY()) << id.rawValue();
+    }
+    ASSERT_TRUE(box.frames.contains(MascotID("shiba")));
+    EXPECT_NEAR(box.frames.at(MascotID("shiba")).card.width, ShopMascotCard::width, 1e-9);
+    EXPECT_TRUE(box.sourceFor(MascotID("goldenCat")));
 }
 
 TEST(ShopDetailMorphTest, StagePicturesAreCachedAtWholeScales)
