@@ -37,6 +37,13 @@ struct MorphPage {
         settle();
         paint({0, 0, kMorphPage.width, kMorphPage.height});
         host->takeDamage();
+        // One visit first, so the page's stage pictures and the grid's frames are known, as in the app.
+        ShopScreen::open(*model, local(), "shiba");
+        for (int i = 0; i < 60; ++i)
+            frame();
+        ShopScreen::close(*model, local(), true);
+        for (int i = 0; i < 60; ++i)
+            frame();
     }
     ~MorphPage() { host.reset(); }
 
@@ -77,7 +84,7 @@ void BM_ShopHeroMorphFrame(benchmark::State& state)
     MorphPage page;
     int frames = 0;
     for (auto _ : state) {
-        if (frames % 40 == 0) {
+        if (frames % 30 == 0) {
             // A new run of the morph: back to the grid, then open the shiba from its card.
             state.PauseTiming();
             ShopScreen::close(*page.model, page.local(), true);

@@ -1,7 +1,12 @@
 #include "PanelRootHarness.h"
 
 #include "Shop/Model/Catalog.h"
+#include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/Screens/Shop/ShopHeroMorph.h"
+#include "UI/Screens/Shop/ShopMascotStage.h"
+#include "UI/Screens/Shop/ShopMascotCard.h"
+#include "UI/Screens/Shop/ShopMascotsGrid.h"
+#include "Platform/Views/Host.h"
 #include "UI/Screens/Shop/ShopScreen.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +177,48 @@ TEST(ShopDetailScreenHeroTest, OpeningTakesTheSourceAndClosingOffScreenScrollsBa
     // A card never laid out opens with a fade.
     ShopScreen::open(*h.model, local, MascotID("unicorn"));
     EXPECT_FALSE(local.hero.source);
+}
+
+TEST(ShopDetailMorphTest, SlowedForQA)
+{
+    EXPECT_EQ(ShopScreen::heroAnimation(false, 4), views::Animation::spring(2.0, 0.84, 0));
+    EXPECT_DOUBLE_EQ(ShopScreen::gridSeconds(4), 0.8);
+    EXPECT_DOUBLE_EQ(ShopScreen::gridSeconds(1), 0.2);
+    EXPECT_EQ(ShopScreen::heroAnimation(false, 1), Theme::Motion::hero());
+}
+
+TEST(ShopCardFrameKeyTest, EveryCardAndTeaserReportsItsFramesWhileTheGridLaysOut)
+{
+    uitest::PanelHarness h;
+    ShopHeroBox box;
+    const views::View grid = views::View(ShopMascotsGrid{})
+                                 .frame(352, std::nullopt)
+                                 .coordinateSpace("shop.slot")
+                                 .environment<ShopHeroBoxKey>(&box);
+    views::Host host(grid, h.env(true));
+    host.update(views::Proposal{});
+    EXPECT_EQ(box.frames.size(), Catalog::all().size());
+    for (const auto& [id, frames] : box.frames) {
+        EXPECT_FALSE(frames.stage.isEmpty()) << id.rawValue();
+        EXPECT_FALSE(frames.card.isEmpty()) << id.rawValue();
+        EXPECT_GE(frames.stage.minX(), frames.card.minX()) << id.rawValue();
+        EXPECT_GE(frames.stage.minY(), frames.card.minY()) << id.rawValue();
+        EXPECT_LE(frames.stage.maxX(), frames.card.maxX()) << id.rawValue();
+        EXPECT_LE(frames.stage.maxY(), frames.card.maxY()) << id.rawValue();
+    }
+    ASSERT_TRUE(box.frames.contains(MascotID("shiba")));
+    EXPECT_NEAR(box.frames.at(MascotID("shiba")).card.width, ShopMascotCard::width, 1e-9);
+    EXPECT_TRUE(box.sourceFor(MascotID("goldenCat")));
+}
+
+TEST(ShopDetailMorphTest, StagePicturesAreCachedAtWholeScales)
+{
+    struct Case {
+        double device, cached;
+    };
+    for (const Case& c : {Case{0.49, 1}, Case{0.98, 1}, Case{1, 1}, Case{1.3, 2}, Case{2, 2}, Case{2.0000000001, 2}, Case{2.5, 3},
+                          Case{0, 1}, Case{std::nan(""), 1}})
+        EXPECT_EQ(ShopMascotStage::cacheScale(c.device), c.cached) << c.device;
 }
 
 } // namespace shop_hero_morph_test

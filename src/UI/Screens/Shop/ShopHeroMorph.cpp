@@ -169,7 +169,9 @@ Transition ShopHeroTransition::make(ShopHeroBox* box, double pageWidth)
         const double p = phase == TransitionPhase::identity ? 1 : 0;
         const std::optional<ShopHeroSource> from = box ? box->source : std::nullopt;
         // The same structure in every phase, so scale, offset and opacity animate in place.
-        const ShopDetailMorph::Placement place = ShopDetailMorph::placement(from, p, pageWidth);
+        // The page opens with the scroll view at its top, while the card was seen where the user had scrolled.
+        const double pageTop = box && box->slotInContent ? *box->slotInContent : 0;
+        const ShopDetailMorph::Placement place = ShopDetailMorph::placement(from, p, pageWidth, pageTop);
         return content.environment<ShopHeroProgressKey>(from ? p : 1)
             .opacity(ShopDetailMorph::pageOpacity(from, p))
             .scaleEffect(place.scale, UnitPoint::topLeading())

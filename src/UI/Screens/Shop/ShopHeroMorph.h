@@ -49,6 +49,9 @@ public:
     std::optional<ShopHeroSource> source;
     std::optional<MascotID> pendingScroll;
     double slotWidth = 0; // the grid's width, which the detail page shares
+    // The slot's top within the scroll view's content: where the page's top lies once the view has
+    // scrolled to its top, as it does when a page opens.
+    std::optional<double> slotInContent;
 
     // A pass's reports: each reported mascot's entry is replaced; entries are never removed, so cards
     // that are no longer laid out stay known.

@@ -187,6 +187,15 @@ std::string stageKey(const ShopMascotStage& s, const gfx::Image* frame, gfx::Siz
 
 } // namespace
 
+double ShopMascotStage::cacheScale(double deviceScale)
+{
+    // Whole pixel scales only: a page growing out of its card passes through every scale in between, and a
+    // stage drawn afresh for each would cost a whole stage per frame.
+    if (!std::isfinite(deviceScale))
+        return 1;
+    return std::max(1.0, std::ceil(deviceScale - 1e-6));
+}
+
 View ShopMascotStage::body(Ctx& cx) const
 {
     AppModel* model = cx.env<AppModelKey>();
@@ -200,7 +209,7 @@ View ShopMascotStage::body(Ctx& cx) const
     return CanvasView([stage = *this, frames = std::move(frames), index, scheme](gfx::Canvas& canvas, Size size) {
         const gfx::Image* frame = index ? &frames[*index] : nullptr;
         const gfx::Size points{size.width, size.height};
-        const double scale = canvas.userToDeviceTransform().averageScale();
+        const double scale = cacheScale(canvas.userToDeviceTransform().averageScale());
         if (!(points.width > 0) || !(points.height > 0) || !(scale > 0))
             return;
         // The frames list is shared by the renderer's cache, so its images' addresses name the frame.

@@ -29,6 +29,9 @@ struct ShopMascotStage {
     bool showBelt = true;
     bool liveLayers = false;
 
+    // The pixel scale a stage picture is cached at for a device scale: whole numbers, at least 1.
+    static double cacheScale(double deviceScale);
+
     bool operator==(const ShopMascotStage&) const = default;
     views::View body(views::Ctx& cx) const;
 

@@ -204,7 +204,7 @@ View streakRow(std::int64_t streak, std::int64_t days)
                        .fixedSize()});
 }
 
-View secretTeaser(const CatalogItem& item, const Shop& shop, const Action<void(const CatalogItem&)>& open)
+View secretTeaser(const CatalogItem& item, const Shop& shop, const Action<void(const CatalogItem&)>& open, ShopHeroBox* hero)
 {
     const Inventory::ItemStatus status = shop.inventory().status(item, shop.wallet());
     const bool owned = std::holds_alternative<Inventory::ItemStatus::Equipped>(status.value) ||
@@ -227,6 +227,7 @@ View secretTeaser(const CatalogItem& item, const Shop& shop, const Action<void(c
                                     .animating = true,
                                     .springLift = false})
                      .frame(ShopMascotsGrid::teaserStageWidth, ShopMascotsGrid::teaserStageHeight);
+    stage = shopCardFrame(stage, item.id, ShopCardPart::stage, hero);
     Children text;
     text.add(Text(owned ? item.name + " the " + item.species : "Someone shiny is waiting")
                  .font(gfx::Font::rounded(13, gfx::FontWeight::semibold)));
@@ -249,7 +250,7 @@ View secretTeaser(const CatalogItem& item, const Shop& shop, const Action<void(c
                        .padding(8)
                        .background(ZStack({shape.fill(Theme::Surface::cardFill()).shadow(shadow.color, shadow.radius, 0, shadow.y),
                                            shape.strokeBorder(style.tint.opacity(0.55), border)}));
-    return View(ShopCardPressStyle{content, [open, item] { open(item); }})
+    return shopCardFrame(View(ShopCardPressStyle{content, [open, item] { open(item); }}), item.id, ShopCardPart::card, hero)
         .accessibilityElement()
         .accessibilityAddTraits(AccessibilityTraits::isButton)
         .accessibilityLabel(ShopMascotsGrid::teaserLabel(item, owned, d));
@@ -273,7 +274,7 @@ View ShopMascotsGrid::body(Ctx& cx) const
         section.add(sectionHeader(group, owned));
         if (group.id == Rarity::secret) {
             for (const CatalogItem& item : group.items)
-                section.add(secretTeaser(item, shop, open).id(Key(item.id.rawValue())));
+                section.add(secretTeaser(item, shop, open, hero).id(Key(item.id.rawValue())));
         } else {
             Children cards;
             for (std::size_t i = 0; i < group.items.size(); ++i) {

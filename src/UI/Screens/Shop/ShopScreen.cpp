@@ -80,10 +80,15 @@ double ShopScreen::qaSlow()
 
 Animation ShopScreen::heroAnimation(bool reduceMotion)
 {
+    return heroAnimation(reduceMotion, qaSlow());
+}
+
+Animation ShopScreen::heroAnimation(bool reduceMotion, double slow)
+{
     if (reduceMotion)
         return FrozenAnimation::whileCapturing(Theme::Motion::fade());
-    if (qaSlow() != 1)
-        return Animation::spring(0.5 * qaSlow(), 0.84, 0);
+    if (slow != 1)
+        return Animation::spring(0.5 * slow, 0.84, 0);
     return Theme::Motion::hero();
 }
 
@@ -335,7 +340,7 @@ View ShopScreen::body(Ctx& cx, Local& local) const
                    .transition(reduceMotion ? Transition::opacity() : ShopHeroTransition::make(hero, pageWidth))
                    .id(Key("detail." + shown->rawValue()));
     } else {
-        const Animation gridMotion = FrozenAnimation::whileCapturing(Animation::easeOut(0.2 * qaSlow()));
+        const Animation gridMotion = FrozenAnimation::whileCapturing(Animation::easeOut(gridSeconds(qaSlow())));
         std::optional<MascotID> hovered = snapshot ? snapshot->hovered : (overrides ? overrides->hovered : std::nullopt);
         Action<void(const CatalogItem&)> openItem;
         if (!snapshot)
@@ -358,8 +363,10 @@ View ShopScreen::body(Ctx& cx, Local& local) const
             const Rect window = proxy.frame("");
             const Rect viewport = scroller->viewportFrame();
             hero->visible = viewport.offsetBy(-window.x, -window.y);
+            hero->slotInContent = -hero->visible->minY() + scroller->offset();
         } else {
             hero->visible.reset();
+            hero->slotInContent.reset();
         }
         return View();
     }));

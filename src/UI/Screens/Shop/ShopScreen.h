@@ -57,6 +57,9 @@ struct ShopScreen {
     static double slowFactor(std::optional<std::string_view> text);
     // How the detail pages move: the fade under Reduce Motion, else the hero spring (slowed for QA).
     static views::Animation heroAnimation(bool reduceMotion);
+    static views::Animation heroAnimation(bool reduceMotion, double slow);
+    // How long the grid takes to come back or leave: 0.2 s, slowed the same way.
+    static double gridSeconds(double slow) { return 0.2 * slow; }
 
     // The tab's actions. A refused buy, equip or try-on changes nothing (no event, haptic or moment).
     static void open(AppModel& model, Local& local, const MascotID& id, bool reduceMotion = false);
