@@ -1,4 +1,5 @@
 #include "UI/Screens/Header/HeaderView.h"
+#include "UI/Screens/Updates/WhatsNewViews.h"
 
 #include "App/Model/AppModel.h"
 #include "App/Model/WeatherGreetingFont.h"
@@ -275,6 +276,10 @@ View HeaderView::body(Ctx& cx, Local& local) const
                            .frame(View::Flex{.maxWidth = W, .alignment = Alignment::topLeading()})
                            .padding(EdgeInsets{12, 14, 0, 0})
                            .allowsHitTesting(false));
+            // The What's New pill stands where the mood line would.
+            if (std::optional<View> pill = WhatsNewPill::forHeader(*model, cx.env<ReduceMotionKey>()))
+                layers.add(pill->padding(EdgeInsets{39, 12, 0, 0})
+                               .frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::topLeading()}));
         }
     }
     // The Fish balance, top right: it opens the Shop.
