@@ -52,10 +52,14 @@ TEST(SnapshotProgramTest, BothModesRunOnTheAppsRegistry)
     EXPECT_EQ(list.code, 0);
     EXPECT_NE(list.out.find("mascot-roster\tMascotSnapshots\t-\n"), std::string::npos) << list.out;
 
-    const auto listNothing = runProgram("--list-scenes --only shell-");
+    const auto listNothing = runProgram("--list-scenes --only nothing-");
     EXPECT_EQ(listNothing.code, 1);
     EXPECT_EQ(listNothing.out, "");
-    EXPECT_EQ(listNothing.err, "qelvane: --only shell- matched no scenes\n");
+    EXPECT_EQ(listNothing.err, "qelvane: --only nothing- matched no scenes\n");
+
+    const auto listShell = runProgram("--list-scenes --only shell-s");
+    EXPECT_EQ(listShell.code, 0);
+    EXPECT_EQ(listShell.out, "shell-statusitem\tShellSnapshots\t-\nshell-shortcut-recorder\tShellSnapshots\tlight,dark\n");
 }
 
 } // namespace

@@ -57,13 +57,6 @@ views::View processesPage(AppModel& model, std::optional<ProcessesSnapshotState>
         .environment<SnapshotViewportKey>(viewport);
 }
 
-ProcessesSnapshotState hovered(int32_t pid)
-{
-    ProcessesSnapshotState state;
-    state.hovered = pid;
-    return state;
-}
-
 } // namespace
 
 void ProcessesScenes::withHelperCulprits(AppModel& model)
@@ -145,37 +138,7 @@ ProcessMetrics ProcessesScenes::searchAllProcesses()
 
 std::vector<SnapshotScene> ProcessesScenes::scenes(AppModel& model)
 {
-    struct Frozen {
-        const char* name;
-        ProcessesSnapshotState state;
-    };
-    ProcessesSnapshotState quit = hovered(474);
-    quit.confirming = 474;
-    ProcessesSnapshotState force = quit;
-    force.optionDown = true;
-    ProcessesSnapshotState memory = hovered(437);
-    memory.byMemory = true;
-    memory.toast = ProcessesToast{"Quit Slack", false, 1};
-    ProcessesSnapshotState search;
-    search.query = "zzz";
-    const std::vector<Frozen> frozen{
-        {"panel-processes", hovered(400)},  {"panel-processes-quit", quit},     {"panel-processes-force", force},
-        {"panel-processes-memory", memory}, {"panel-processes-search", search},
-    };
-
     std::vector<SnapshotScene> scenes;
-    for (const Frozen& scene : frozen) {
-        scenes.push_back(SnapshotScene::view(scene.name, std::nullopt, kBoth, [&model, state = scene.state](SnapshotAppearance) {
-            return processesPage(model, state);
-        }));
-    }
-    // The stress list, whatever fixture the run uses, every row shown.
-    ProcessesSnapshotState expanded;
-    expanded.showAll = true;
-    scenes.push_back(SnapshotScene::view("panel-processes-stress", std::nullopt, kBoth,
-                                         [slot = ModelSlot{MetricsFixture::stress, nullptr}, expanded](SnapshotAppearance) {
-                                             return processesPage(slot.get(), expanded);
-                                         }));
     ProcessesSnapshotState searchAll;
     searchAll.byMemory = true;
     searchAll.query = "Finder";

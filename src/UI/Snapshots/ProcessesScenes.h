@@ -9,9 +9,8 @@ namespace qelvane {
 
 class AppModel;
 
-// The Processes tab for review: hovered, confirming (with and without Alt), sorted by memory with a
-// toast, a search with no match, the stress list expanded, a search that only the full list answers, the
-// browser helpers named without paths, and a scrolled window onto the page.
+// The Processes tab for review beyond the secondary screens' scenes: a search that only the full list
+// answers, the browser helpers named without paths, and a scrolled window onto the page.
 struct ProcessesScenes {
     static std::vector<SnapshotScene> scenes(AppModel& model);
 

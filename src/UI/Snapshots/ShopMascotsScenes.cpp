@@ -9,11 +9,9 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Root/PanelPages.h"
-#include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Screens/Shop/ShopLiveStage.h"
 #include "UI/Screens/Shop/ShopMascotCard.h"
 #include "UI/Screens/Shop/ShopMascotsGrid.h"
-#include "UI/Screens/Shop/ShopSnapshotState.h"
 
 #include <functional>
 #include <memory>
@@ -46,15 +44,6 @@ std::shared_ptr<LazyModel> lazy(MetricsFixture fixture, ShopDemo profile)
     own->fixture = fixture;
     own->profile = profile;
     return own;
-}
-
-views::View panel(AppModel& model, const ShopSnapshotState& state)
-{
-    PanelNavigation& nav = model.navigation();
-    nav.tab.set(PanelTab::shop);
-    nav.detail.set(std::nullopt);
-    nav.editingLayout.set(false);
-    return views::View(PanelRootView{}).environment<AppModelKey>(&model).environment<ShopSnapshotStateKey>(state);
 }
 
 views::View sheet(AppModel& model, views::View content)
@@ -113,61 +102,6 @@ std::vector<SnapshotScene> ShopMascotsScenes::scenes(const SnapshotContext& cont
     AppModel& model = context.model;
     const MetricsFixture fixture = context.fixture;
     std::vector<SnapshotScene> scenes;
-    scenes.push_back(SnapshotScene::view("panel-shop-mascots", std::nullopt, kBoth,
-                                         [&model](SnapshotAppearance) { return panel(model, ShopSnapshotState{}); }));
-    auto newUser = lazy(fixture, ShopDemo::newUser);
-    scenes.push_back(SnapshotScene::view("panel-shop-mascots-new", std::nullopt, kBoth,
-                                         [newUser](SnapshotAppearance) { return panel(newUser->get(), ShopSnapshotState{}); }));
-    auto rich = lazy(fixture, ShopDemo::rich);
-    scenes.push_back(SnapshotScene::view("panel-shop-mascots-rich", std::nullopt, kBoth,
-                                         [rich](SnapshotAppearance) { return panel(rich->get(), ShopSnapshotState{}); }));
-    scenes.push_back(SnapshotScene::view("panel-shop-mascots-hover", std::nullopt, kBoth, [&model](SnapshotAppearance) {
-        return panel(model, ShopSnapshotState{.hovered = MascotID("shiba")});
-    }));
-
-    // Mascot pages: the run's shop (Pebble affordable), a try-on, a newcomer's out-of-reach legend, an owned
-    // and the equipped mascot, and the secret one.
-    auto detail = [&model](std::string name, ShopSnapshotState state) {
-        return SnapshotScene::view(std::move(name), std::nullopt, kBoth, [&model, state](SnapshotAppearance) { return panel(model, state); });
-    };
-    scenes.push_back(detail("panel-shop-detail", {.detail = MascotID("penguin")}));
-    scenes.push_back(detail("panel-shop-detail-tryon", {.detail = MascotID("penguin"), .tryOnRemaining = 12.3}));
-    scenes.push_back(SnapshotScene::view("panel-shop-detail-unaffordable", std::nullopt, kBoth, [newUser](SnapshotAppearance) {
-        return panel(newUser->get(), ShopSnapshotState{.detail = MascotID("unicorn")});
-    }));
-    scenes.push_back(detail("panel-shop-detail-owned", {.detail = MascotID("shiba")}));
-    scenes.push_back(detail("panel-shop-detail-equipped", {.detail = MascotID("cat")}));
-    scenes.push_back(detail("panel-shop-detail-secret", {.detail = MascotID("goldenCat")}));
-
-    // A purchase of Pebble frozen at 0.25 s, 0.6 s and 1.1 s, and an equip at 0.2 s: each render acts on a
-    // model of its own, so both appearances show the same first purchase.
-    auto owned = std::make_shared<std::vector<std::unique_ptr<LazyModel>>>();
-    auto acting = [owned, fixture](std::string name, std::optional<double> purchaseT, std::optional<double> equipT) {
-        return SnapshotScene::view(std::move(name), std::nullopt, kBoth, [owned, fixture, purchaseT, equipT](SnapshotAppearance) {
-            auto own = std::make_unique<LazyModel>();
-            own->fixture = fixture;
-            own->profile = ShopDemo::midGame;
-            AppModel& m = own->get();
-            ShopSnapshotState state{.detail = MascotID("penguin")};
-            if (purchaseT) {
-                const auto receipt = m.shop().purchase("penguin");
-                state.purchaseT = purchaseT;
-                state.purchasedPrice = receipt ? receipt.value().price : 0;
-            }
-            if (equipT) {
-                state.detail = MascotID("shiba");
-                (void)m.shop().equip("shiba");
-                state.equipT = equipT;
-            }
-            owned->push_back(std::move(own));
-            return panel(m, state);
-        });
-    };
-    scenes.push_back(acting("panel-shop-purchase-t250", 0.25, std::nullopt));
-    scenes.push_back(acting("panel-shop-purchase", 0.6, std::nullopt));
-    scenes.push_back(acting("panel-shop-purchase-t1100", 1.1, std::nullopt));
-    scenes.push_back(acting("panel-shop-equip", std::nullopt, 0.2));
-
     auto complete = lazy(fixture, ShopDemo::complete);
     scenes.push_back(SnapshotScene::view("shop-mascots-complete", std::nullopt, kBoth,
                                          [complete](SnapshotAppearance) { return grid(complete->get(), std::nullopt); }));

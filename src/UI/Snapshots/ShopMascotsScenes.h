@@ -6,9 +6,8 @@
 
 namespace qelvane {
 
-// The Shop's Mascots page for review: the panel on the run's model, on a new user's and a rich user's shop
-// and with a card drawn hovered; then the grid of the complete shop, a selected card, the locked secret
-// card and a stage of each rarity.
+// Pieces of the Shop's Mascots page for review: the grid of the complete shop, a selected card, the locked
+// secret card and a stage of each rarity (the whole Shop tab's scenes are SecondaryScreenSnapshots').
 struct ShopMascotsScenes {
     static std::vector<SnapshotScene> scenes(const SnapshotContext& context);
 };

@@ -8,12 +8,10 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Root/PanelPages.h"
-#include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Screens/Shop/ShopEarnView.h"
 #include "UI/Screens/Shop/ShopSnapshotState.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 
 namespace qelvane {
@@ -52,15 +50,6 @@ ShopState demo(ShopDemo profile)
     return ShopDemos::state(profile, MetricsFixtures::referenceDate(), Calendar::current());
 }
 
-views::View panel(AppModel& model, const ShopSnapshotState& state)
-{
-    PanelNavigation& nav = model.navigation();
-    nav.tab.set(PanelTab::shop);
-    nav.detail.set(std::nullopt);
-    nav.editingLayout.set(false);
-    return views::View(PanelRootView{}).environment<AppModelKey>(&model).environment<ShopSnapshotStateKey>(state);
-}
-
 views::View page(AppModel& model, const ShopSnapshotState& state)
 {
     return views::View(ShopEarnView{})
@@ -76,40 +65,12 @@ std::shared_ptr<LazyModel> lazy(MetricsFixture fixture, std::function<ShopState(
     return std::make_shared<LazyModel>(LazyModel{fixture, std::move(shop), nullptr});
 }
 
-SnapshotScene panelScene(std::string name, std::shared_ptr<LazyModel> own, ShopSnapshotState state)
-{
-    return SnapshotScene::view(std::move(name), std::nullopt, kBoth,
-                               [own, state](SnapshotAppearance) { return panel(own->get(), state); });
-}
-
 } // namespace
 
 std::vector<SnapshotScene> ShopScenes::scenes(const SnapshotContext& context)
 {
-    AppModel& model = context.model;
     const MetricsFixture fixture = context.fixture;
-    const ShopSnapshotState earn{.segment = ShopSegment::earn};
-
     std::vector<SnapshotScene> scenes;
-    scenes.push_back(SnapshotScene::view("panel-shop", std::nullopt, kBoth,
-                                         [&model](SnapshotAppearance) { return panel(model, ShopSnapshotState{}); }));
-    scenes.push_back(SnapshotScene::view("panel-shop-earn", std::nullopt, kBoth,
-                                         [&model, earn](SnapshotAppearance) { return panel(model, earn); }));
-    scenes.push_back(panelScene("panel-shop-earn-new", lazy(fixture, [] { return demo(ShopDemo::newUser); }), earn));
-    scenes.push_back(panelScene("panel-shop-earn-rich", lazy(fixture, [] { return demo(ShopDemo::rich); }), earn));
-
-    // Every render checks in on a model of its own, so each appearance shows the same first check-in.
-    auto checkIns = std::make_shared<std::map<SnapshotAppearance, std::unique_ptr<OwnModel>>>();
-    scenes.push_back(SnapshotScene::view("panel-shop-earn-checkin", std::nullopt, kBoth, [checkIns, fixture](SnapshotAppearance appearance) {
-        auto own = std::make_unique<OwnModel>(fixture, demo(ShopDemo::newUser));
-        const CheckInOutcome outcome = own->model->shop().economy().checkInOutcome();
-        ShopSnapshotState state{.segment = ShopSegment::earn, .checkInT = 0.45};
-        if (const CheckInReceipt* receipt = outcome.granted())
-            state.checkInReward = receipt->reward;
-        AppModel& m = *own->model;
-        (*checkIns)[appearance] = std::move(own);
-        return panel(m, state);
-    }));
 
     // The Earn page alone: check-in held back until tomorrow morning, and a day whose passive Fish are all in.
     auto behind = lazy(fixture, [] { return demo(ShopDemo::newUser); });

@@ -6,9 +6,8 @@
 
 namespace qelvane {
 
-// The Shop tab for review: the panel on the Shop tab, its Earn page on the run's model, on a new user's and
-// on a rich user's shop, and just after a check-in (made on each render's own model); then the Earn page
-// alone while the clock runs behind and on a day whose passive Fish are all earned.
+// The Earn page alone for review, while the clock runs behind and on a day whose passive Fish are all
+// earned (the whole Shop tab's scenes are SecondaryScreenSnapshots').
 struct ShopScenes {
     static std::vector<SnapshotScene> scenes(const SnapshotContext& context);
 };

@@ -24,7 +24,8 @@
 #include "UI/Snapshots/ShopMascotsScenes.h"
 #include "UI/Snapshots/SkyPerfProbe.h"
 #include "UI/Snapshots/SkyScenes.h"
-#include "UI/Snapshots/OnboardingScenes.h"
+#include "UI/Snapshots/ReportOnboardingScenes.h"
+#include "UI/Snapshots/SecondaryScreenSnapshots.h"
 #include "UI/Snapshots/WeatherScenes.h"
 
 #include <algorithm>
@@ -41,15 +42,16 @@ std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
     std::ranges::move(OverviewDragScenes::scenes(), std::back_inserter(all));
     std::ranges::move(PanelSheets::scenes(context.model), std::back_inserter(all));
     std::ranges::move(CardScenes::scenes(context.model), std::back_inserter(all));
+    std::ranges::move(SecondaryScreenSnapshots::scenes(context), std::back_inserter(all));
     std::ranges::move(SettingsScenes::scenes(context), std::back_inserter(all));
     std::ranges::move(ShopScenes::scenes(context), std::back_inserter(all));
     std::ranges::move(ShopMascotsScenes::scenes(context), std::back_inserter(all));
     std::ranges::move(ProcessesScenes::scenes(context.model), std::back_inserter(all));
+    std::ranges::move(ReportOnboardingScenes::scenes(context), std::back_inserter(all));
     std::ranges::move(SkyScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(DetailScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(QelReportScenes::scenes(context.model), std::back_inserter(all));
     std::ranges::move(MoreDetailScenes::scenes(context.model), std::back_inserter(all));
-    std::ranges::move(OnboardingScenes::scenes(context), std::back_inserter(all));
     std::ranges::move(WeatherScenes::scenes(context.model), std::back_inserter(all));
     return all;
 }
