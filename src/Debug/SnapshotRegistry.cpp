@@ -5,6 +5,7 @@
 #include "Debug/ShellSnapshots.h"
 #include "Mascot/Snapshots/MascotSnapshots.h"
 #include "UI/Snapshots/UISnapshots.h"
+#include "UI/Snapshots/Weather/WeatherSnapshots.h"
 
 namespace qelvane {
 namespace {
@@ -27,7 +28,7 @@ const SnapshotRegistry& SnapshotRegistry::standard()
         pending("ShopSnapshots"),    // Shop/Snapshots
         SnapshotCatalogue::of<ShellSnapshots>("ShellSnapshots"),
         SnapshotCatalogue::of<PerfSnapshots>("PerfSnapshots"),
-        pending("WeatherSnapshots"), // Weather/Snapshots
+        SnapshotCatalogue::of<WeatherSnapshots>("WeatherSnapshots"),
         SnapshotCatalogue::of<ReleaseSnapshots>("ReleaseSnapshots"),
     });
     return registry;

@@ -291,9 +291,22 @@ View HeaderView::body(Ctx& cx, Local& local) const
                     });
     if (!light)
         coin = coin.environment<ColorSchemeKey>(ColorScheme::light);
-    layers.add(View(HStack(VAlign::center, 6, {HeaderWeatherChip{}, coin}))
+    // The compact header has no room below the pill: its chip sits in the row. The full one puts the
+    // chip under the pill, clear of the greeting.
+    Children row;
+    if (compact)
+        row.add(View(HeaderWeatherChip{.compact = true}));
+    row.add(coin);
+    layers.add(View(HStack(VAlign::center, 6, std::move(row)))
                    .padding(EdgeInsets{12, 0, 0, 12})
                    .frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::topTrailing()}));
+    if (!compact) {
+        View chip = View(HeaderWeatherChip{});
+        if (!light)
+            chip = chip.environment<ColorSchemeKey>(ColorScheme::light);
+        layers.add(chip.padding(EdgeInsets{52, 0, 0, 12})
+                       .frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::topTrailing()}));
+    }
 
     Local* state_ = &local;
     MainLoop* loop = cx.env<UIRuntimeKey>().resolvedLoop();

@@ -121,7 +121,7 @@ View HeaderWeatherChip::body(Ctx& cx) const
     if (!chip)
         return View();
     const bool reduceMotion = cx.env<ReduceMotionKey>();
-    return WeatherChip{*chip, false, [model, reduceMotion] { toggleDetail(*model, reduceMotion); }};
+    return WeatherChip{*chip, compact, [model, reduceMotion] { toggleDetail(*model, reduceMotion); }};
 }
 
 } // namespace qelvane

@@ -38,6 +38,7 @@ struct WeatherChip {
 // The chip in the panel header whenever the store gives a model: a click shows the Overview with the weather
 // detail, or closes the detail when it is already open.
 struct HeaderWeatherChip {
+    bool compact = false; // the compact header's style
     bool operator==(const HeaderWeatherChip&) const = default;
     views::View body(views::Ctx& cx) const;
     // What a click does.
