@@ -1,6 +1,8 @@
 #include "Debug/Weather/WeatherCLI.h"
 
+#include "Debug/Weather/WeatherPolishCLI.h"
 #include "Debug/Weather/WeatherRecoveryCLI.h"
+#include "Platform/Graphics/HeadlessGui.h"
 #include "Weather/Store/WeatherSearch.h"
 
 #include <algorithm>
@@ -77,7 +79,9 @@ std::optional<int> run(const std::vector<std::string>& arguments, std::ostream& 
     case Mode::Kind::dump: return notAvailableYet("--weather-dump", err);
     case Mode::Kind::e2e: return notAvailableYet("--weather-e2e", err);
     case Mode::Kind::recovery: return WeatherRecoveryCLI::run(out, err);
-    case Mode::Kind::polish: return notAvailableYet("--weather-polish", err);
+    case Mode::Kind::polish:
+        gfx::ensureGuiApplication();
+        return WeatherPolishCLI::run(mode.outDir, out, err);
     }
     return 1;
 }
