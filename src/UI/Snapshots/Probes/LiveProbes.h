@@ -66,3 +66,11 @@ std::string shopResultLine(const std::string& name, double mean, const std::vect
 } // namespace LiveProbes
 
 } // namespace qelvane
+
+namespace qelvane::LiveProbes {
+
+// Runs the first probe the environment asks for (see `first`) in a live window and ends the process with
+// status 0; returns at once when none is asked for. Needs the widget application.
+void runIfRequested();
+
+} // namespace qelvane::LiveProbes
