@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 namespace qelvane {
@@ -164,6 +165,57 @@ TEST(LiveProbesTest, LinesAndDetails)
     EXPECT_EQ(LiveProbes::tickerStepLine(1, 1.0), "ticker-demo step 1 t=1.00: cpu 10 % | down 980 KB/s | read 14 KB/s\n");
     EXPECT_EQ(LiveProbes::tickerStepLine(9, 13.004), "ticker-demo step 9 t=13.00: cpu 10 % | down 980 KB/s | read 14 KB/s\n");
     EXPECT_EQ(LiveProbes::tickerStepLine(6, 2.5), "ticker-demo step 6 t=2.50: cpu 100 % | down 12 MB/s | read 220 KB/s\n");
+}
+
+namespace live_probes_test {
+
+// Only `name` of the probes' variables set, to `value`.
+void onlyProbe(const char* name, const char* value)
+{
+    for (const char* v : {"QELVANE_TICKER_DEMO", "QELVANE_PANEL_PERF", "QELVANE_NAV_SMOKE", "QELVANE_SHOP_PERF",
+                          "QELVANE_TICKER_DEMO_STEP", "QELVANE_TICKER_DEMO_SPEED"})
+        unsetenv(v);
+    setenv(name, value, 1);
+}
+
+} // namespace live_probes_test
+
+// The probes end their process: each runs in a child of its own.
+TEST(LiveProbesDeathTest, TheTickerDemoRunsTwoSecondsWithOneStepLine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            live_probes_test::onlyProbe("QELVANE_TICKER_DEMO", "1");
+            LiveProbes::runIfRequested();
+            std::exit(3);
+        },
+        testing::ExitedWithCode(0),
+        "ticker-demo window [0-9]+ pid [0-9]+ speed 1[.]0\nticker-demo step 1 t=1[.][0-9][0-9]: cpu 10 % [|] down 980 KB/s [|] "
+        "read 14 KB/s\n$");
+}
+
+TEST(LiveProbesDeathTest, TheNavigationSmokeRunWalksTheRouteToTheEnd)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            live_probes_test::onlyProbe("QELVANE_NAV_SMOKE", "");
+            LiveProbes::runIfRequested();
+            std::exit(3);
+        },
+        testing::ExitedWithCode(0),
+        "nav-smoke +[0-9]+[.][0-9]{3} step overview -> settings\n.*step open weather\n.*step shop -> overview\n.*"
+        "nav-smoke +[0-9]+[.][0-9]{3} done, no crash\n$");
+}
+
+// Without a probe's variable the run goes on: the call returns.
+TEST(LiveProbesTest, NothingRunsWithoutAVariable)
+{
+    live_probes_test::onlyProbe("QELVANE_NAV_SMOKE", "");
+    unsetenv("QELVANE_NAV_SMOKE");
+    LiveProbes::runIfRequested();
+    SUCCEED();
 }
 
 } // namespace qelvane
