@@ -9,6 +9,9 @@
 #include "Core/Runtime/RealTimeMainLoop.h"
 #include "Debug/LiveSceneRenderer.h"
 #include "Debug/SnapshotRunner.h"
+#include "Platform/Views/ProbeWindow.h"
+#include "UI/Snapshots/Probes/LiveProbes.h"
+#include "UI/Snapshots/Probes/PerfHarness.h"
 #include "UI/Screens/Settings/SettingsMenuBarPreview.h"
 
 #include <iostream>
@@ -24,6 +27,9 @@ int SnapshotModes::fromCommandLine(const LaunchOptions& options)
 
 int SnapshotModes::run(const LaunchOptions& options, const Io& io)
 {
+    // The live probes host widgets: their application comes before anything makes a plainer one.
+    if (LiveProbes::first(PerfHarness::present))
+        views::ensureWidgetApplication();
     // The models' loop: nothing is started, but their stores are bound to a loop on this thread.
     RealTimeMainLoop loop;
     SettingsShortcutField::installStill();

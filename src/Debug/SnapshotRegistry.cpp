@@ -6,6 +6,7 @@
 #include "Mascot/Snapshots/MascotSnapshots.h"
 #include "UI/Snapshots/Shop/ShopSnapshots.h"
 #include "UI/Snapshots/UISnapshots.h"
+#include "UI/Snapshots/Weather/WeatherSnapshots.h"
 
 namespace qelvane {
 namespace {
@@ -28,7 +29,7 @@ const SnapshotRegistry& SnapshotRegistry::standard()
         SnapshotCatalogue::of<ShopSnapshots>("ShopSnapshots"),
         SnapshotCatalogue::of<ShellSnapshots>("ShellSnapshots"),
         SnapshotCatalogue::of<PerfSnapshots>("PerfSnapshots"),
-        pending("WeatherSnapshots"), // Weather/Snapshots
+        SnapshotCatalogue::of<WeatherSnapshots>("WeatherSnapshots"),
         SnapshotCatalogue::of<ReleaseSnapshots>("ReleaseSnapshots"),
     });
     return registry;

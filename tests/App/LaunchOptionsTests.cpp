@@ -215,7 +215,7 @@ TEST(LaunchOptionsTest, UsageTextLayout)
     // Help texts start at the 29th character, under "Environment:" at the 33rd; continuation lines too.
     // A few long entries keep their own layout: their help is on the next line or after a single space.
     const std::vector<std::string> ownLayout = {"  --simulate-economy ", "  --dump-shop ", "  --verify-shop-persistence ",
-                                                "  --weather-search "};
+                                                "  --weather-search ", "  QELVANE_TICKER_DEMO_APPEARANCE="};
     bool environment = false;
     size_t options = 0;
     size_t variables = 0;

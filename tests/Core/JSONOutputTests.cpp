@@ -254,6 +254,15 @@ TEST(JSONOutputTest, PrintWritesOneLineOfTextOrTheErrorLine)
     EXPECT_EQ(err.str(), "qelvane: could not encode JSON\n");
 }
 
+TEST(JSONOutputTest, PrintToAFailedStreamIsNoSuccess)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    out.setstate(std::ios::badbit);
+    EXPECT_FALSE(JSONOutput::print(Json{{"a", 1}}, JSONFormat::report(), out, err));
+    EXPECT_EQ(err.str(), "qelvane: could not write the report\n");
+}
+
 class JSONOutputFileTest : public ::testing::Test {
 protected:
     static std::string contents(const std::filesystem::path& path)

@@ -23,7 +23,7 @@ gfx::Color topPixel(const gfx::Image& image, int x, int y) { return image.pixel(
 
 
 
-// Renders the weather page in each state, light and dark, to build/ui/weather-detail-*.png for review.
+// Renders the weather page in each state, light and dark, to build/ui/panel-detail-weather-*.png for review.
 TEST(WeatherDetailScenesTest, WritesEveryStateInBothAppearances)
 {
     gfx::ensureGuiApplication();
@@ -48,14 +48,14 @@ TEST(WeatherDetailScenesTest, WritesEveryStateInBothAppearances)
         light.emplace(scene.name, *l);
     }
     // The forecast makes the page much taller than any of the single-card states; a banner adds its row.
-    const int ready = light.at("weather-detail-ready").heightPx();
-    for (const char* single : {"weather-detail-noplace", "weather-detail-checking", "weather-detail-offline", "weather-detail-error"})
+    const int ready = light.at("panel-detail-weather-ready").heightPx();
+    for (const char* single : {"panel-detail-weather-noplace", "panel-detail-weather-checking", "panel-detail-weather-offline", "panel-detail-weather-error"})
         EXPECT_GT(ready, light.at(single).heightPx() + 400) << single;
-    EXPECT_EQ(light.at("weather-detail-updated").heightPx(), ready + 2 * (static_cast<int>(WeatherBanner::height) + 8));
-    EXPECT_EQ(light.at("weather-detail-reveal").heightPx(), ready);
-    EXPECT_FALSE(light.at("weather-detail-reveal").pixelsEqual(light.at("weather-detail-ready")));
+    EXPECT_EQ(light.at("panel-detail-weather-updated").heightPx(), ready + 2 * (static_cast<int>(WeatherBanner::height) + 8));
+    EXPECT_EQ(light.at("panel-detail-weather-reveal").heightPx(), ready);
+    EXPECT_FALSE(light.at("panel-detail-weather-reveal").pixelsEqual(light.at("panel-detail-weather-ready")));
     // The run's model has no city: the panel scene is the no-place page.
-    EXPECT_TRUE(light.at("panel-detail-weather").pixelsEqual(light.at("weather-detail-noplace")));
+    EXPECT_TRUE(light.at("panel-detail-weather").pixelsEqual(light.at("panel-detail-weather-noplace")));
 }
 
 // A grown bar's span runs from the colour of the day's low to that of its high.

@@ -241,6 +241,11 @@ bool JSONOutput::print(const nlohmann::json& value, JSONFormat format, std::ostr
     }
     out << *encoded << '\n';
     out.flush();
+    // A closed or full standard output loses the report: that is no success.
+    if (!out) {
+        err << "qelvane: could not write the report\n";
+        return false;
+    }
     return true;
 }
 

@@ -45,7 +45,8 @@ public:
     // (another root, a non-finite number, binary data); no partial text is ever returned.
     static std::optional<std::string> text(const nlohmann::json& value, JSONFormat format = JSONFormat::report());
 
-    // The text and one newline on `out`; on failure "qelvane: could not encode JSON" on `err`.
+    // The text and one newline on `out`; false with "qelvane: could not encode JSON" on `err` when the value
+    // cannot be written as text, or "qelvane: could not write the report" when `out` fails.
     static bool print(const nlohmann::json& value, JSONFormat format = JSONFormat::report());
     static bool print(const nlohmann::json& value, JSONFormat format, std::ostream& out, std::ostream& err);
 

@@ -5,7 +5,9 @@
 #include "Core/Util/JSONOutput.h"
 #include "Debug/Weather/LoopScript.h"
 #include "Debug/Weather/WeatherLiveModes.h"
+#include "Debug/Weather/WeatherPolishCLI.h"
 #include "Debug/Weather/WeatherRecoveryCLI.h"
+#include "Platform/Graphics/HeadlessGui.h"
 #include "Weather/Store/WeatherSearch.h"
 
 #include <algorithm>
@@ -140,7 +142,9 @@ std::optional<int> run(const std::vector<std::string>& arguments, std::ostream& 
     case Mode::Kind::dump:
     case Mode::Kind::e2e: return runLive(mode, live, out, err, e2eWatchdog);
     case Mode::Kind::recovery: return WeatherRecoveryCLI::run(out, err);
-    case Mode::Kind::polish: return weatherNotAvailableYet("--weather-polish", err);
+    case Mode::Kind::polish:
+        gfx::ensureGuiApplication();
+        return WeatherPolishCLI::run(mode.outDir, out, err);
     }
     return 1;
 }

@@ -23,6 +23,7 @@
 #include "UI/Snapshots/ShopScenes.h"
 #include "UI/Snapshots/ShopMascotsScenes.h"
 #include "UI/Snapshots/SkyPerfProbe.h"
+#include "UI/Snapshots/Probes/LiveProbes.h"
 #include "UI/Snapshots/SkyScenes.h"
 #include "UI/Snapshots/ReportOnboardingScenes.h"
 #include "UI/Snapshots/SecondaryScreenSnapshots.h"
@@ -36,6 +37,7 @@ namespace qelvane {
 std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
 {
     SkyPerfProbe::runIfRequested(context.model);
+    LiveProbes::runIfRequested();
     std::vector<SnapshotScene> all = scenes();
     std::ranges::move(HeaderScenes::scenes(), std::back_inserter(all));
     std::ranges::move(OverviewScenes::scenes(context.model), std::back_inserter(all));

@@ -80,31 +80,31 @@ std::vector<SnapshotScene> WeatherScenes::scenes(AppModel& model)
     scenes.push_back(SnapshotScene::view("panel-detail-weather", std::nullopt, kWeatherBoth, [&model](SnapshotAppearance) {
         return weatherDetailPage(model, MetricsFixtures::referenceDate(), std::nullopt);
     }));
-    scenes.push_back(weatherDetailScene("weather-detail-noplace", [](AppModel&, Date) {}));
-    scenes.push_back(weatherDetailScene("weather-detail-checking", [](AppModel& m, Date) {
+    scenes.push_back(weatherDetailScene("panel-detail-weather-noplace", [](AppModel&, Date) {}));
+    scenes.push_back(weatherDetailScene("panel-detail-weather-checking", [](AppModel& m, Date) {
         weatherScenePlaceOnly(m);
         m.weather().status().set(WeatherStore::Status::loading());
     }));
-    scenes.push_back(weatherDetailScene("weather-detail-offline", [](AppModel& m, Date) {
+    scenes.push_back(weatherDetailScene("panel-detail-weather-offline", [](AppModel& m, Date) {
         weatherScenePlaceOnly(m);
         m.weather().status().set(WeatherStore::Status::failed(WeatherError::offline()));
     }));
-    scenes.push_back(weatherDetailScene("weather-detail-error", [](AppModel& m, Date) {
+    scenes.push_back(weatherDetailScene("panel-detail-weather-error", [](AppModel& m, Date) {
         weatherScenePlaceOnly(m);
         m.weather().status().set(WeatherStore::Status::failed(WeatherError::server(503)));
     }));
-    scenes.push_back(weatherDetailScene("weather-detail-ready", [](AppModel& m, Date d) { weatherSceneWithForecast(m, d, 300); }));
-    scenes.push_back(weatherDetailScene("weather-detail-updated", [](AppModel& m, Date d) { weatherSceneWithForecast(m, d, 7200); }));
-    scenes.push_back(weatherDetailScene("weather-detail-offline-banner", [](AppModel& m, Date d) {
+    scenes.push_back(weatherDetailScene("panel-detail-weather-ready", [](AppModel& m, Date d) { weatherSceneWithForecast(m, d, 300); }));
+    scenes.push_back(weatherDetailScene("panel-detail-weather-updated", [](AppModel& m, Date d) { weatherSceneWithForecast(m, d, 7200); }));
+    scenes.push_back(weatherDetailScene("panel-detail-weather-offline-banner", [](AppModel& m, Date d) {
         weatherSceneWithForecast(m, d, 2400);
         m.weather().status().set(WeatherStore::Status::failed(WeatherError::offline()));
     }));
-    scenes.push_back(weatherDetailScene("weather-detail-error-banner", [](AppModel& m, Date d) {
+    scenes.push_back(weatherDetailScene("panel-detail-weather-error-banner", [](AppModel& m, Date d) {
         weatherSceneWithForecast(m, d, 2400);
         m.weather().status().set(WeatherStore::Status::failed(WeatherError::server(503)));
         m.weather().nextRefresh().set(d.addingSeconds(150));
     }));
-    scenes.push_back(weatherDetailScene("weather-detail-reveal", [](AppModel& m, Date d) { weatherSceneWithForecast(m, d, 300); }, 0.5));
+    scenes.push_back(weatherDetailScene("panel-detail-weather-reveal", [](AppModel& m, Date d) { weatherSceneWithForecast(m, d, 300); }, 0.5));
     if (const OverviewCardKind* weather = OverviewCardRegistry::kind("weather"))
         scenes.push_back(CardScenes::cardMatrix(model.loop(), *weather, MetricsFixture::normal, "-empty", nullptr));
     return scenes;

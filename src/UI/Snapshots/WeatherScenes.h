@@ -15,7 +15,7 @@ class AppModel;
 
 // The weather detail for review: the panel on the weather page with the run's model
 // ("panel-detail-weather"), and each state of the page on a fixed forecast and display date
-// ("weather-detail-*": no place, checking, offline, server error, ready, old forecast, offline with a
+// ("panel-detail-weather-*": no place, checking, offline, server error, ready, old forecast, offline with a
 // forecast, half revealed); the empty weather card in its four sizes ("layout-cards-weather-empty").
 struct WeatherScenes {
     static std::vector<SnapshotScene> scenes(AppModel& model);

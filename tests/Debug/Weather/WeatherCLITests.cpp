@@ -90,8 +90,6 @@ TEST(WeatherCLITest, RunWritesOnlyWhatItShould)
               std::make_tuple(std::optional<int>(2), std::string(), std::string("qelvane: --weather-search needs a place name\n")));
     EXPECT_EQ(runWith({"--weather-search", "--lang", "de"}),
               std::make_tuple(std::optional<int>(2), std::string(), std::string("qelvane: --weather-search needs a place name\n")));
-    EXPECT_EQ(runWith({"--weather-polish"}),
-              std::make_tuple(std::optional<int>(1), std::string(), std::string("qelvane: --weather-polish is not available yet\n")));
 }
 
 // MARK: Scripted source

@@ -311,8 +311,7 @@ View SettingsWeatherSection::body(Ctx& cx, Local& local) const
 
     return FormSection{
         .title = "Weather",
-        .footer = "What you type here goes to Open-Meteo to find the city. After that, only the city's coordinates are "
-                  "sent to fetch the weather. No account, no location permission.",
+        .footer = privacyFooter,
         .content = [first] { return first; },
     };
 }

@@ -27,6 +27,10 @@ struct SettingsWeatherSection {
     static constexpr double searchFieldHeight = 30;
     static constexpr double suggestionHeight = 36;
     static constexpr double placeRowMinHeight = 44;
+    // The section's footer: what leaves the computer.
+    static constexpr const char* privacyFooter =
+        "What you type here goes to Open-Meteo to find the city. After that, only the city's coordinates are "
+        "sent to fetch the weather. No account, no location permission.";
 
     struct Local {
         std::unique_ptr<WeatherSectionState> state;

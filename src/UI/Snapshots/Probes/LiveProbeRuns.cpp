@@ -1,0 +1,308 @@
+#include "App/Model/AppModel.h"
+#include "Core/Navigation/AppActions.h"
+#include "Core/Runtime/Calendar.h"
+#include "Core/Runtime/Clocks.h"
+#include "Core/Runtime/LoopExecutor.h"
+#include "Core/Runtime/RealTimeMainLoop.h"
+#include "Core/Settings/DefaultsStore.h"
+#include "Core/Util/AppClock.h"
+#include "Core/Util/Format.h"
+#include "Metrics/Providers/MockMetricsProvider.h"
+#include "Platform/Views/ProbeWindow.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Transaction.h"
+#include "Shop/Debug/ShopDemo.h"
+#include "Shop/Persistence/InMemoryShopPersistence.h"
+#include "UI/DesignSystem/Components/CardBackground.h"
+#include "UI/DesignSystem/Components/HeatStrip.h"
+#include "UI/DesignSystem/Components/RingGauge.h"
+#include "UI/DesignSystem/Components/Ticker.h"
+#include "UI/DesignSystem/FrameClock.h"
+#include "UI/DesignSystem/ThemeMotion.h"
+#include "UI/DesignSystem/UIRuntime.h"
+#include "UI/DesignSystem/ThemePalette.h"
+#include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Overview/DiskCard.h"
+#include "UI/Screens/Overview/NetworkCard.h"
+#include "UI/Screens/Root/PanelRootView.h"
+#include "UI/Snapshots/Probes/LiveProbes.h"
+#include "UI/Snapshots/Probes/PerfHarness.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace qelvane::LiveProbes {
+
+namespace live_probe_runs {
+
+using views::ProbeWindow;
+
+// One write per line, so lines of several processes never interleave mid-line.
+void say(const std::string& line) { (void)!::write(STDERR_FILENO, line.data(), line.size()); }
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double wallSeconds() { return secondsFromDuration(Clocks::monotonicNow()); }
+
+// The resident size (VmRSS) in MiB; NaN when unreadable.
+double footprintMB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kib = 0;
+            if (status >> kib)
+                return kib / 1024;
+            break;
+        }
+        std::string rest;
+        std::getline(status, rest);
+    }
+    return std::nan("");
+}
+
+// The panel's height requests, logged instead of obeyed.
+class HeightLogger final : public AppActions {
+public:
+    std::function<void(double)> onHeight;
+    void setPreferredPanelHeight(double heightPt) override
+    {
+        if (onHeight)
+            onHeight(heightPt);
+    }
+};
+
+// A fresh model of its own: in-memory settings, live synthetic metrics (seed 42), the demo shop in memory,
+// the system clock, a new shell status and no weather.
+struct ProbeModel {
+    RealTimeMainLoop loop;
+    std::unique_ptr<AppModel> app;
+
+    explicit ProbeModel(std::unique_ptr<AppActions> actions = nullptr)
+    {
+        app = std::make_unique<AppModel>(AppModel::Parts{
+            .loop = loop,
+            .store = DefaultsStore::ephemeral({}),
+            .clock = std::make_unique<SystemClock>(),
+            .samplingWorker = std::make_unique<LoopExecutor>(loop),
+            .makeProvider =
+                [](Executor& worker, MainLoop& mainLoop, const AppClock& clock) {
+                    return std::make_unique<MockMetricsProvider>(MockMetricsProvider::Live{AppModel::kMockSeed}, worker,
+                                                                 mainLoop, clock);
+                },
+            .actions = std::move(actions),
+            .shopPersistence = InMemoryShopPersistence::demo(ShopDemo::midGame, Date::now(), Calendar::current()),
+        });
+        FrameClock::shared().bind(loop); // the animated views' frames come from the probe's loop
+    }
+    // A few milliseconds of the model's own loop.
+    void slice() { loop.runFor(std::chrono::milliseconds(5)); }
+    void wait(double seconds)
+    {
+        views::runEventsFor(seconds, [this] { slice(); });
+    }
+};
+
+// Media time at `rate` times real time from its making: the ticker demo's slow or fast motion.
+class RatedMediaClock final : public layers::MediaClock {
+public:
+    explicit RatedMediaClock(double rate) : m_rate(rate), m_start(wallSeconds()) {}
+    double now() const override { return m_start + (wallSeconds() - m_start) * m_rate; }
+
+private:
+    double m_rate;
+    double m_start;
+};
+
+[[noreturn]] void finish(ProbeWindow& window, AppModel* model)
+{
+    window.hide();
+    if (model)
+        model->stop();
+    std::exit(0);
+}
+
+ProbeWindow::Options panelWindow()
+{
+    return {.size = {376, 640}, .corner = ProbeWindow::Corner::topRight, .inset = 12, .drop = 6};
+}
+
+// The demo card of the animated numerals, showing sample `step` mod 8.
+struct TickerDemoCard {
+    Observable<int>* step = nullptr;
+    bool operator==(const TickerDemoCard&) const = default;
+
+    views::View body(views::Ctx&) const
+    {
+        using namespace views;
+        const TickerSample& s = tickerScript()[static_cast<std::size_t>(step->get() % 8)];
+        std::vector<double> loads;
+        for (int i = 0; i < 8; ++i)
+            loads.push_back(std::clamp(s.cpu * (0.55 + 0.09 * i), 0.0, 1.0));
+        const FormatParts percent = Format::percentParts(s.cpu);
+        View first = HStack(VAlign::center, 14,
+                            {View(RingGauge{.value = s.cpu,
+                                            .color = Theme::Palette::cpu(),
+                                            .diameter = 56,
+                                            .lineWidth = 7,
+                                            .thresholds = Thresholds{.warn = 0.7, .critical = 0.9, .inverted = false},
+                                            .sweepDelay = std::nullopt,
+                                            .center = View()}),
+                             View(Ticker{.parts = percent, .size = 24, .weight = gfx::FontWeight::semibold, .design = gfx::FontDesign::rounded}),
+                             View(Ticker{.parts = percent, .size = 40, .weight = gfx::FontWeight::semibold, .design = gfx::FontDesign::rounded}),
+                             View(HeatStrip{.loads = loads, .colors = std::nullopt, .height = 22, .spacing = 2}).frame(80, std::nullopt)});
+        View second = HStack(VAlign::center, 16,
+                             {View(RateTicker{.symbol = "arrow.down",
+                                              .parts = Format::rateParts(s.download, false),
+                                              .color = Theme::Palette::netDown(),
+                                              .size = 15}),
+                              View(IOTicker{.label = "Read", .parts = Format::rateParts(s.read, false), .color = &Theme::Palette::disk()})
+                                  .fixedSize()});
+        return VStack(HAlign::leading, 14, {first, second})
+            .padding(12)
+            .frame(352, std::nullopt, Alignment::leading())
+            .background(View(CardBackground{.highlighted = false, .radius = 14, .alert = std::nullopt}))
+            .padding(12);
+    }
+};
+
+[[noreturn]] void tickerDemo()
+{
+    const TickerSettings settings = tickerSettings(std::getenv("QELVANE_TICKER_DEMO"), std::getenv("QELVANE_TICKER_DEMO_STEP"),
+                                                   std::getenv("QELVANE_TICKER_DEMO_SPEED"));
+    const char* appearance = std::getenv("QELVANE_TICKER_DEMO_APPEARANCE");
+    std::optional<views::ColorScheme> scheme;
+    if (appearance && std::string_view(appearance) == "light")
+        scheme = views::ColorScheme::light;
+    else if (appearance && std::string_view(appearance) == "dark")
+        scheme = views::ColorScheme::dark;
+    Observable<int> step{0};
+    RealTimeMainLoop loop;
+    FrameClock::shared().bind(loop);
+    const UIRuntime runtime{.loop = &loop,
+                            .frameClock = &FrameClock::shared(),
+                            .mediaClock = std::make_shared<RatedMediaClock>(settings.speed)};
+    const auto wait = [&loop](double seconds) {
+        views::runEventsFor(seconds, [&loop] { loop.runFor(std::chrono::milliseconds(5)); });
+    };
+    auto window = ProbeWindow::make(views::View(TickerDemoCard{&step}).environment<UIRuntimeKey>(runtime),
+                                    {.size = {376, 160}, .corner = ProbeWindow::Corner::topLeft, .inset = 24, .drop = 24,
+                                     .opacity = 1, .scheme = scheme, .animationRate = settings.speed});
+    window->show();
+    say(tickerWindowLine(window->windowId(), static_cast<long long>(::getpid()), settings.speed));
+    const double start = wallSeconds();
+    wait(1.0);
+    for (int k = 1; wallSeconds() - start < settings.duration; ++k) {
+        step.set(k);
+        say(tickerStepLine(k, wallSeconds() - start));
+        wait(settings.step);
+    }
+    finish(*window, nullptr);
+}
+
+[[noreturn]] void panelPerf()
+{
+    const double seconds = panelSeconds(std::getenv("QELVANE_PANEL_PERF"));
+    ProbeModel probe;
+    probe.app->start();
+    probe.app->navigation().detail.set(panelDetail(std::getenv("QELVANE_PANEL_PERF_DETAIL")));
+    auto window = ProbeWindow::make(views::View(PanelRootView{}).environment<AppModelKey>(probe.app.get()), panelWindow());
+    window->show();
+    probe.wait(4.0);
+    if (PerfHarness::present("QELVANE_PANEL_PERF_SLICES")) {
+        std::vector<long long> slices;
+        double previous = cpuSeconds();
+        for (int i = 0; i < 40; ++i) {
+            probe.wait(0.1);
+            const double now = cpuSeconds();
+            slices.push_back(static_cast<long long>((now - previous) * 1000));
+            previous = now;
+        }
+        say(panelSlicesLine(slices));
+    }
+    const auto result = PerfHarness::measureCPU(seconds, [&](double s) { probe.wait(s); }, cpuSeconds, wallSeconds);
+    const char* label = std::getenv("QELVANE_PERF_OFF");
+    say(panelLine(label ? label : "", result.mean, result.windows));
+    finish(*window, probe.app.get());
+}
+
+[[noreturn]] void navigationSmoke()
+{
+    auto logger = std::make_unique<HeightLogger>();
+    HeightLogger* heights = logger.get();
+    ProbeModel probe(std::move(logger));
+    probe.app->settings().general.hasCompletedOnboarding.set(true);
+    std::string label = "start";
+    const double start = wallSeconds();
+    const auto log = [start](const std::string& message) { say(navigationLine(wallSeconds() - start, message)); };
+    heights->onHeight = [&label, log](double h) {
+        log("height " + std::to_string(static_cast<long long>(h)) + " during " + label);
+    };
+    probe.app->start();
+    auto window = ProbeWindow::make(views::View(PanelRootView{}).environment<AppModelKey>(probe.app.get()),
+                                    {.size = {376, 700}, .corner = ProbeWindow::Corner::topRight, .inset = 0, .drop = 0,
+                                     .opacity = 0});
+    window->show();
+    probe.wait(1.2);
+    for (const NavigationStep& step : navigationRoute()) {
+        label = step.label;
+        log("step " + step.label);
+        withAnimation(Theme::Motion::hero(), [&] { step.action(probe.app->navigation()); });
+        probe.wait(0.8);
+    }
+    log("done, no crash");
+    finish(*window, probe.app.get());
+}
+
+[[noreturn]] void shopPerf()
+{
+    const double seconds = std::max(PerfHarness::number(std::getenv("QELVANE_SHOP_PERF")).value_or(20), 4.0);
+    const char* view = std::getenv("QELVANE_SHOP_PERF_VIEW");
+    const std::string name = view ? view : "grid";
+    const ShopSituation situation = shopSituation(name, PerfHarness::number(std::getenv("QELVANE_SHOP_BACK")));
+    ProbeModel probe;
+    probe.app->settings().general.hasCompletedOnboarding.set(true);
+    probe.app->start();
+    probe.app->navigation().show(situation.tab);
+    if (situation.tryOn)
+        (void)probe.app->shop().startTryOn(*situation.tryOn);
+    auto window = ProbeWindow::make(views::View(PanelRootView{})
+                                        .environment<AppModelKey>(probe.app.get())
+                                        .environment<ShopLiveOverridesKey>(situation.overrides),
+                                    panelWindow());
+    window->show();
+    probe.wait(4.0);
+    say(shopWindowLine(name, window->windowId()));
+    const auto result = PerfHarness::measureCPU(seconds, [&](double s) { probe.wait(s); }, cpuSeconds, wallSeconds);
+    say(shopResultLine(name, result.mean, result.windows, footprintMB()));
+    finish(*window, probe.app.get());
+}
+
+} // namespace live_probe_runs
+
+void runIfRequested()
+{
+    const std::optional<Probe> probe = first(PerfHarness::present);
+    if (!probe)
+        return;
+    views::ensureWidgetApplication();
+    switch (*probe) {
+    case Probe::tickerDemo: live_probe_runs::tickerDemo();
+    case Probe::panelPerf: live_probe_runs::panelPerf();
+    case Probe::navigationSmoke: live_probe_runs::navigationSmoke();
+    case Probe::shopPerf: live_probe_runs::shopPerf();
+    }
+}
+
+} // namespace qelvane::LiveProbes

@@ -1,0 +1,146 @@
+#include "UI/Snapshots/Probes/LiveProbes.h"
+
+#include "Core/Navigation/PanelNavigation.h"
+#include "Core/Util/Format.h"
+#include "Core/Util/RawEnum.h"
+#include "UI/Snapshots/Probes/PerfHarness.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace qelvane::LiveProbes {
+
+std::optional<Probe> first(const std::function<bool(const char*)>& present)
+{
+    if (present("QELVANE_TICKER_DEMO"))
+        return Probe::tickerDemo;
+    if (present("QELVANE_PANEL_PERF"))
+        return Probe::panelPerf;
+    if (present("QELVANE_NAV_SMOKE"))
+        return Probe::navigationSmoke;
+    if (present("QELVANE_SHOP_PERF"))
+        return Probe::shopPerf;
+    return std::nullopt;
+}
+
+double panelSeconds(const char* value) { return std::max(PerfHarness::number(value).value_or(20), 4.0); }
+
+std::optional<MetricDetail> panelDetail(const char* value)
+{
+    if (!value)
+        return std::nullopt;
+    return fromRawValue<MetricDetail>(value);
+}
+
+std::string panelLine(const std::string& label, double mean, const std::vector<double>& windows)
+{
+    return "panel-perf [" + label + "] mean " + Format::fixed(mean, 1) + "% CPU (2 s windows: " + PerfHarness::list(windows) + ")\n";
+}
+
+std::string panelSlicesLine(const std::vector<long long>& milliseconds)
+{
+    std::string text = "panel-perf slices (CPU ms per 100 ms):";
+    for (long long ms : milliseconds)
+        text += " " + std::to_string(ms);
+    return text + "\n";
+}
+
+const std::vector<TickerSample>& tickerScript()
+{
+    static const std::vector<TickerSample> script{
+        {0.09, 655360, 12288},       {0.10, 1003520, 14336},     {0.38, 1258291.2, 14336}, {0.41, 3565158.4, 921600},
+        {0.36, 890880, 1677721.6},   {0.99, 880640, 1677721.6},  {1.0, 12582912, 225280},  {0.58, 655360, 12288},
+    };
+    return script;
+}
+
+TickerSettings tickerSettings(const char* duration, const char* step, const char* speed)
+{
+    TickerSettings s;
+    s.duration = std::max(PerfHarness::number(duration).value_or(14), 2.0);
+    s.step = std::max(PerfHarness::number(step).value_or(1.5), 0.3);
+    s.speed = static_cast<float>(PerfHarness::number(speed).value_or(1.0));
+    return s;
+}
+
+std::string tickerWindowLine(unsigned long long window, long long pid, float speed)
+{
+    return "ticker-demo window " + std::to_string(window) + " pid " + std::to_string(pid) + " speed " +
+           PerfHarness::shortest(speed) + "\n";
+}
+
+std::string tickerStepLine(int step, double seconds)
+{
+    const TickerSample& s = tickerScript()[static_cast<std::size_t>(step % 8)];
+    return "ticker-demo step " + std::to_string(step) + " t=" + Format::fixed(seconds, 2) + ": cpu " +
+           Format::percentParts(s.cpu).joined() + " | down " + Format::rateParts(s.download, false).joined() + " | read " +
+           Format::rateParts(s.read, false).joined() + "\n";
+}
+
+std::vector<NavigationStep> navigationRoute()
+{
+    const auto tab = [](PanelTab t) { return [t](PanelNavigation& n) { n.show(t); }; };
+    std::vector<NavigationStep> route{
+        {"overview -> settings", tab(PanelTab::settings)},
+        {"settings -> overview", tab(PanelTab::overview)},
+    };
+    for (std::string_view raw : EnumRawValues<MetricDetail>::values) {
+        const MetricDetail detail = *fromRawValue<MetricDetail>(raw);
+        route.push_back({"open " + std::string(raw), [detail](PanelNavigation& n) { n.detail.set(detail); }});
+        route.push_back({"back from " + std::string(raw), [](PanelNavigation& n) { n.detail.set(std::nullopt); }});
+    }
+    route.push_back({"overview -> processes", tab(PanelTab::processes)});
+    route.push_back({"processes -> shop", tab(PanelTab::shop)});
+    route.push_back({"shop -> overview", tab(PanelTab::overview)});
+    return route;
+}
+
+std::string navigationLine(double seconds, const std::string& message)
+{
+    std::string time = Format::fixed(seconds, 3);
+    if (time.size() < 6)
+        time.insert(0, 6 - time.size(), ' ');
+    return "nav-smoke " + time + " " + message + "\n";
+}
+
+ShopSituation shopSituation(const std::string& name, std::optional<double> back)
+{
+    ShopSituation s;
+    if (name == "settings")
+        s.tab = PanelTab::settings;
+    else if (name == "earn")
+        s.overrides.segment = ShopSegment::earn;
+    else if (name == "hover")
+        s.overrides.hovered = "fox";
+    else if (name == "detail")
+        s.overrides.detail = "fox";
+    else if (name == "legendary")
+        s.overrides.detail = "unicorn";
+    else if (name == "morph") {
+        s.overrides.detail = "shiba";
+        s.overrides.detailAfter = 4.6;
+        s.overrides.closeAfter = back;
+    } else if (name == "morph-scrolled") {
+        s.overrides.detail = "unicorn";
+        s.overrides.detailAfter = 3.6;
+        s.overrides.scrollTo = "unicorn";
+        s.overrides.closeAfter = back;
+    } else if (name == "tryon") {
+        s.overrides.detail = "fox";
+        s.tryOn = "fox";
+    }
+    return s;
+}
+
+std::string shopWindowLine(const std::string& name, unsigned long long window)
+{
+    return "shop-perf [" + name + "] window " + std::to_string(window) + "\n";
+}
+
+std::string shopResultLine(const std::string& name, double mean, const std::vector<double>& windows, double footprintMB)
+{
+    return "shop-perf [" + name + "] mean " + Format::fixed(mean, 2) + "% CPU (2 s windows: " + PerfHarness::list(windows) +
+           ") footprint " + Format::fixed(footprintMB, 1) + " MB\n";
+}
+
+} // namespace qelvane::LiveProbes

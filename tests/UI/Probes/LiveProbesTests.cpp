@@ -1,0 +1,221 @@
+#include "Core/Navigation/PanelNavigation.h"
+#include "UI/Snapshots/Probes/LiveProbes.h"
+#include "UI/Snapshots/Probes/PerfHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+namespace qelvane {
+
+TEST(PerfHarnessTest, WindowsComeFromWholeSeconds)
+{
+    const std::vector<std::pair<double, int>> cases{{3.9, 2}, {3.0, 2}, {1.5, 1}, {0.9, 0}, {0, 0}, {-3, 0},
+                                                    {4, 2},   {5, 3},   {11, 6}, {20, 10}};
+    for (const auto& [seconds, windows] : cases)
+        EXPECT_EQ(PerfHarness::windowCount(seconds), windows) << seconds;
+}
+
+TEST(PerfHarnessTest, TheMeterDividesEachWindowByItsOwnLength)
+{
+    double wall = 100, cpu = 7;
+    const std::vector<std::pair<double, double>> steps{{2.0, 0.2}, {2.5, 1.0}}; // wall, CPU per window
+    std::size_t next = 0;
+    const auto result = PerfHarness::measureCPU(
+        3.9,
+        [&](double seconds) {
+            EXPECT_EQ(seconds, 2.0);
+            wall += steps[next].first;
+            cpu += steps[next].second;
+            ++next;
+        },
+        [&] { return cpu; }, [&] { return wall; });
+    ASSERT_EQ(result.windows.size(), 2u);
+    EXPECT_NEAR(result.windows[0], 10, 1e-9);
+    EXPECT_NEAR(result.windows[1], 40, 1e-9);
+    EXPECT_NEAR(result.mean, 25, 1e-9);
+
+    const auto none = PerfHarness::measureCPU(0.9, [](double) { FAIL() << "no window expected"; }, [] { return 0.0; },
+                                              [] { return 0.0; });
+    EXPECT_TRUE(none.windows.empty());
+    EXPECT_EQ(none.mean, 0);
+}
+
+TEST(PerfHarnessTest, ListFormat)
+{
+    EXPECT_EQ(PerfHarness::list({}), "");
+    EXPECT_EQ(PerfHarness::list({4.04, 4.45, 12}), "4.0 4.5 12.0");
+    EXPECT_EQ(PerfHarness::list({std::nan("")}), "nan");
+}
+
+// Numbers are the whole text in the C locale; whatever would reach a count as infinity or out of range
+// takes the default.
+TEST(PerfHarnessTest, NumberTable)
+{
+    const std::vector<std::pair<const char*, std::optional<double>>> cases{
+        {nullptr, std::nullopt}, {"", std::nullopt},   {" 4", std::nullopt},   {"4x", std::nullopt},
+        {"4", 4.0},              {"0.25", 0.25},        {"0x10", 16.0},         {"-2.5", -2.5},
+        {"inf", std::nullopt},   {"-inf", std::nullopt}, {"nan", std::nullopt}, {"1e400", std::nullopt},
+        {"1e300", std::nullopt}, {"4,5", std::nullopt},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(PerfHarness::number(text), value) << (text ? text : "(missing)");
+    EXPECT_EQ(LiveProbes::panelSeconds("inf"), 20);
+    EXPECT_EQ(LiveProbes::panelSeconds("3"), 4);
+    EXPECT_EQ(LiveProbes::panelSeconds(""), 20);
+    const auto ticker = LiveProbes::tickerSettings("nan", "0.1", "1e400");
+    EXPECT_EQ(ticker.duration, 14);
+    EXPECT_EQ(ticker.step, 0.3);
+    EXPECT_EQ(ticker.speed, 1.0f);
+    EXPECT_EQ(LiveProbes::tickerSettings("1", nullptr, "0.25").duration, 2);
+}
+
+TEST(PerfHarnessTest, SpeedPrintsShortest)
+{
+    EXPECT_EQ(PerfHarness::shortest(1.0f), "1.0");
+    EXPECT_EQ(PerfHarness::shortest(0.25f), "0.25");
+    EXPECT_EQ(PerfHarness::shortest(2.0f), "2.0");
+    EXPECT_EQ(PerfHarness::shortest(0.1f), "0.1");
+    EXPECT_EQ(LiveProbes::tickerWindowLine(4194305, 321, 0.25f), "ticker-demo window 4194305 pid 321 speed 0.25\n");
+}
+
+TEST(LiveProbesTest, RouteHas23StepsFromTheDetailOrder)
+{
+    const auto route = LiveProbes::navigationRoute();
+    std::vector<std::string> labels;
+    for (const auto& step : route)
+        labels.push_back(step.label);
+    const std::vector<std::string> expected{
+        "overview -> settings", "settings -> overview", "open cpu",        "back from cpu",     "open memory",
+        "back from memory",     "open network",         "back from network", "open disk",       "back from disk",
+        "open battery",         "back from battery",    "open heat",       "back from heat",    "open gpu",
+        "back from gpu",        "open qelreport",       "back from qelreport", "open weather",  "back from weather",
+        "overview -> processes", "processes -> shop",   "shop -> overview"};
+    EXPECT_EQ(labels, expected);
+
+    PanelNavigation navigation;
+    route[0].action(navigation);
+    EXPECT_EQ(navigation.tab.get(), PanelTab::settings);
+    route[1].action(navigation);
+    route[16].action(navigation);
+    EXPECT_EQ(navigation.detail.get(), MetricDetail::qelReport);
+    route[17].action(navigation);
+    EXPECT_EQ(navigation.detail.get(), std::nullopt);
+    route[21].action(navigation);
+    EXPECT_EQ(navigation.tab.get(), PanelTab::shop);
+    EXPECT_EQ(LiveProbes::navigationLine(1.2345, "step open cpu"), "nav-smoke  1.234 step open cpu\n");
+    EXPECT_EQ(LiveProbes::navigationLine(19.6, "done, no crash"), "nav-smoke 19.600 done, no crash\n");
+}
+
+TEST(LiveProbesTest, ShopSituations)
+{
+    using LiveProbes::shopSituation;
+    EXPECT_EQ(shopSituation("settings", std::nullopt).tab, PanelTab::settings);
+    EXPECT_EQ(shopSituation("earn", std::nullopt).overrides.segment, ShopSegment::earn);
+    EXPECT_EQ(shopSituation("hover", std::nullopt).overrides.hovered, MascotID("fox"));
+    EXPECT_EQ(shopSituation("legendary", std::nullopt).overrides.detail, MascotID("unicorn"));
+    const auto morph = shopSituation("morph", 2.0);
+    EXPECT_EQ(morph.overrides.detail, MascotID("shiba"));
+    EXPECT_EQ(morph.overrides.detailAfter, 4.6);
+    EXPECT_EQ(morph.overrides.closeAfter, 2.0);
+    const auto scrolled = shopSituation("morph-scrolled", std::nullopt);
+    EXPECT_EQ(scrolled.overrides.scrollTo, MascotID("unicorn"));
+    EXPECT_EQ(scrolled.overrides.detailAfter, 3.6);
+    EXPECT_EQ(scrolled.overrides.closeAfter, std::nullopt);
+    // The back time matters only to the morphs.
+    EXPECT_EQ(shopSituation("detail", 2.0).overrides, (ShopLiveOverrides{.segment = std::nullopt, .detail = MascotID("fox"),
+                                                                         .detailAfter = std::nullopt, .hovered = std::nullopt,
+                                                                         .scrollTo = std::nullopt, .closeAfter = std::nullopt}));
+    EXPECT_EQ(shopSituation("tryon", std::nullopt).tryOn, std::optional<std::string>("fox"));
+    // Names are compared exactly: "Grid" is measured as the grid and printed as given.
+    for (const char* grid : {"grid", "Grid", "", "mascots"}) {
+        const auto s = shopSituation(grid, 3.0);
+        EXPECT_EQ(s.tab, PanelTab::shop) << grid;
+        EXPECT_EQ(s.overrides, ShopLiveOverrides{}) << grid;
+        EXPECT_FALSE(s.tryOn) << grid;
+    }
+    EXPECT_EQ(LiveProbes::shopWindowLine("Grid", 7), "shop-perf [Grid] window 7\n");
+    EXPECT_EQ(LiveProbes::shopResultLine("Grid", 3.456, {3.4, 3.5}, 210.04),
+              "shop-perf [Grid] mean 3.46% CPU (2 s windows: 3.4 3.5) footprint 210.0 MB\n");
+}
+
+TEST(LiveProbesTest, ProbeOrderWhenSeveralAreSet)
+{
+    using P = LiveProbes::Probe;
+    const auto with = [](std::set<std::string> set) {
+        return LiveProbes::first([set](const char* name) { return set.contains(name); });
+    };
+    EXPECT_EQ(with({}), std::nullopt);
+    EXPECT_EQ(with({"QELVANE_SHOP_PERF", "QELVANE_NAV_SMOKE", "QELVANE_PANEL_PERF", "QELVANE_TICKER_DEMO"}), P::tickerDemo);
+    EXPECT_EQ(with({"QELVANE_SHOP_PERF", "QELVANE_NAV_SMOKE", "QELVANE_PANEL_PERF"}), P::panelPerf);
+    EXPECT_EQ(with({"QELVANE_SHOP_PERF", "QELVANE_NAV_SMOKE"}), P::navigationSmoke);
+    EXPECT_EQ(with({"QELVANE_SHOP_PERF"}), P::shopPerf);
+    EXPECT_EQ(with({"QELVANE_SKY_PERF"}), std::nullopt);
+}
+
+TEST(LiveProbesTest, LinesAndDetails)
+{
+    EXPECT_EQ(LiveProbes::panelLine("", 4.24, {4.0, 4.44}), "panel-perf [] mean 4.2% CPU (2 s windows: 4.0 4.4)\n");
+    EXPECT_EQ(LiveProbes::panelSlicesLine({3, 0, 12}), "panel-perf slices (CPU ms per 100 ms): 3 0 12\n");
+    EXPECT_EQ(LiveProbes::panelDetail("memory"), MetricDetail::memory);
+    EXPECT_EQ(LiveProbes::panelDetail("Memory"), std::nullopt);
+    EXPECT_EQ(LiveProbes::panelDetail(nullptr), std::nullopt);
+    EXPECT_EQ(LiveProbes::tickerStepLine(1, 1.0), "ticker-demo step 1 t=1.00: cpu 10 % | down 980 KB/s | read 14 KB/s\n");
+    EXPECT_EQ(LiveProbes::tickerStepLine(9, 13.004), "ticker-demo step 9 t=13.00: cpu 10 % | down 980 KB/s | read 14 KB/s\n");
+    EXPECT_EQ(LiveProbes::tickerStepLine(6, 2.5), "ticker-demo step 6 t=2.50: cpu 100 % | down 12 MB/s | read 220 KB/s\n");
+}
+
+namespace live_probes_test {
+
+// Only `name` of the probes' variables set, to `value`.
+void onlyProbe(const char* name, const char* value)
+{
+    for (const char* v : {"QELVANE_TICKER_DEMO", "QELVANE_PANEL_PERF", "QELVANE_NAV_SMOKE", "QELVANE_SHOP_PERF",
+                          "QELVANE_TICKER_DEMO_STEP", "QELVANE_TICKER_DEMO_SPEED"})
+        unsetenv(v);
+    setenv(name, value, 1);
+}
+
+} // namespace live_probes_test
+
+// The probes end their process: each runs in a child of its own.
+TEST(LiveProbesDeathTest, TheTickerDemoRunsTwoSecondsWithOneStepLine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            live_probes_test::onlyProbe("QELVANE_TICKER_DEMO", "1");
+            LiveProbes::runIfRequested();
+            std::exit(3);
+        },
+        testing::ExitedWithCode(0),
+        "ticker-demo window [0-9]+ pid [0-9]+ speed 1[.]0\nticker-demo step 1 t=1[.][0-9][0-9]: cpu 10 % [|] down 980 KB/s [|] "
+        "read 14 KB/s\n$");
+}
+
+TEST(LiveProbesDeathTest, TheNavigationSmokeRunWalksTheRouteToTheEnd)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            live_probes_test::onlyProbe("QELVANE_NAV_SMOKE", "");
+            LiveProbes::runIfRequested();
+            std::exit(3);
+        },
+        testing::ExitedWithCode(0),
+        "nav-smoke +[0-9]+[.][0-9]{3} step overview -> settings\n.*step open weather\n.*step shop -> overview\n.*"
+        "nav-smoke +[0-9]+[.][0-9]{3} done, no crash\n$");
+}
+
+// Without a probe's variable the run goes on: the call returns.
+TEST(LiveProbesTest, NothingRunsWithoutAVariable)
+{
+    live_probes_test::onlyProbe("QELVANE_NAV_SMOKE", "");
+    unsetenv("QELVANE_NAV_SMOKE");
+    LiveProbes::runIfRequested();
+    SUCCEED();
+}
+
+} // namespace qelvane
