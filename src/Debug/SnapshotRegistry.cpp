@@ -9,17 +9,6 @@
 #include "UI/Snapshots/Weather/WeatherSnapshots.h"
 
 namespace qelvane {
-namespace {
-
-// A catalogue whose scenes live in a library that has not been written yet. It keeps its place in the
-// order, and is still asked, so that filters and listings already see the final shape of the registry.
-// Replace it with SnapshotCatalogue::of<T>(name) once the type exists.
-SnapshotCatalogue pending(std::string name)
-{
-    return {std::move(name), [](const SnapshotContext&) { return std::vector<SnapshotScene>{}; }};
-}
-
-} // namespace
 
 const SnapshotRegistry& SnapshotRegistry::standard()
 {

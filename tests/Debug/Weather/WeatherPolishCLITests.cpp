@@ -64,7 +64,7 @@ TEST(WeatherPolishCLITest, TheChecksRunAndNothingIsWrittenWithoutAFolder)
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(cwd.path);
     std::ostringstream out, err;
-    const std::optional<int> code = WeatherCLI::run({"qelvane", "--weather-polish"}, out, err);
+    const std::optional<int> code = WeatherCLI::run({"qelvane", "--weather-polish"}, out, err, {});
     std::filesystem::current_path(previous);
 
     EXPECT_EQ(err.str(), "");
