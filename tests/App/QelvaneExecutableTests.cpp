@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 namespace qelvane {
-namespace {
+namespace qelvane_executable_test {
 
 struct Run {
     int code = -1;
@@ -114,5 +114,5 @@ TEST(QelvaneExecutableTest, AllocatorRestartKeepsTheArguments)
     EXPECT_EQ(direct.err, restarted.err);
 }
 
-} // namespace
+} // namespace qelvane_executable_test
 } // namespace qelvane

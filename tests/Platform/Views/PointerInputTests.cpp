@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pointer_input_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 
@@ -328,3 +330,5 @@ TEST(PointerInput, TheTooltipIsTheHelpOfTheViewUnderThePointer) {
     EXPECT_EQ(QToolTip::text(), QString("Inner"));
     QToolTip::hideText();
 }
+
+} // namespace pointer_input_test
