@@ -22,7 +22,7 @@ namespace qelvane {
 
 namespace {
 
-const std::vector<SnapshotAppearance> kBoth{SnapshotAppearance::light, SnapshotAppearance::dark};
+const std::vector<SnapshotAppearance> kShopMascotsScenesBoth{SnapshotAppearance::light, SnapshotAppearance::dark};
 
 // A model of its own over a loop that nothing drives, made on the first render only.
 struct LazyModel {
@@ -113,26 +113,26 @@ std::vector<SnapshotScene> ShopMascotsScenes::scenes(const SnapshotContext& cont
     AppModel& model = context.model;
     const MetricsFixture fixture = context.fixture;
     std::vector<SnapshotScene> scenes;
-    scenes.push_back(SnapshotScene::view("panel-shop-mascots", std::nullopt, kBoth,
+    scenes.push_back(SnapshotScene::view("panel-shop-mascots", std::nullopt, kShopMascotsScenesBoth,
                                          [&model](SnapshotAppearance) { return panel(model, ShopSnapshotState{}); }));
     auto newUser = lazy(fixture, ShopDemo::newUser);
-    scenes.push_back(SnapshotScene::view("panel-shop-mascots-new", std::nullopt, kBoth,
+    scenes.push_back(SnapshotScene::view("panel-shop-mascots-new", std::nullopt, kShopMascotsScenesBoth,
                                          [newUser](SnapshotAppearance) { return panel(newUser->get(), ShopSnapshotState{}); }));
     auto rich = lazy(fixture, ShopDemo::rich);
-    scenes.push_back(SnapshotScene::view("panel-shop-mascots-rich", std::nullopt, kBoth,
+    scenes.push_back(SnapshotScene::view("panel-shop-mascots-rich", std::nullopt, kShopMascotsScenesBoth,
                                          [rich](SnapshotAppearance) { return panel(rich->get(), ShopSnapshotState{}); }));
-    scenes.push_back(SnapshotScene::view("panel-shop-mascots-hover", std::nullopt, kBoth, [&model](SnapshotAppearance) {
+    scenes.push_back(SnapshotScene::view("panel-shop-mascots-hover", std::nullopt, kShopMascotsScenesBoth, [&model](SnapshotAppearance) {
         return panel(model, ShopSnapshotState{.hovered = MascotID("shiba")});
     }));
 
     // Mascot pages: the run's shop (Pebble affordable), a try-on, a newcomer's out-of-reach legend, an owned
     // and the equipped mascot, and the secret one.
     auto detail = [&model](std::string name, ShopSnapshotState state) {
-        return SnapshotScene::view(std::move(name), std::nullopt, kBoth, [&model, state](SnapshotAppearance) { return panel(model, state); });
+        return SnapshotScene::view(std::move(name), std::nullopt, kShopMascotsScenesBoth, [&model, state](SnapshotAppearance) { return panel(model, state); });
     };
     scenes.push_back(detail("panel-shop-detail", {.detail = MascotID("penguin")}));
     scenes.push_back(detail("panel-shop-detail-tryon", {.detail = MascotID("penguin"), .tryOnRemaining = 12.3}));
-    scenes.push_back(SnapshotScene::view("panel-shop-detail-unaffordable", std::nullopt, kBoth, [newUser](SnapshotAppearance) {
+    scenes.push_back(SnapshotScene::view("panel-shop-detail-unaffordable", std::nullopt, kShopMascotsScenesBoth, [newUser](SnapshotAppearance) {
         return panel(newUser->get(), ShopSnapshotState{.detail = MascotID("unicorn")});
     }));
     scenes.push_back(detail("panel-shop-detail-owned", {.detail = MascotID("shiba")}));
@@ -143,7 +143,7 @@ std::vector<SnapshotScene> ShopMascotsScenes::scenes(const SnapshotContext& cont
     // model of its own, so both appearances show the same first purchase.
     auto owned = std::make_shared<std::vector<std::unique_ptr<LazyModel>>>();
     auto acting = [owned, fixture](std::string name, std::optional<double> purchaseT, std::optional<double> equipT) {
-        return SnapshotScene::view(std::move(name), std::nullopt, kBoth, [owned, fixture, purchaseT, equipT](SnapshotAppearance) {
+        return SnapshotScene::view(std::move(name), std::nullopt, kShopMascotsScenesBoth, [owned, fixture, purchaseT, equipT](SnapshotAppearance) {
             auto own = std::make_unique<LazyModel>();
             own->fixture = fixture;
             own->profile = ShopDemo::midGame;
@@ -169,13 +169,13 @@ std::vector<SnapshotScene> ShopMascotsScenes::scenes(const SnapshotContext& cont
     scenes.push_back(acting("panel-shop-equip", std::nullopt, 0.2));
 
     auto complete = lazy(fixture, ShopDemo::complete);
-    scenes.push_back(SnapshotScene::view("shop-mascots-complete", std::nullopt, kBoth,
+    scenes.push_back(SnapshotScene::view("shop-mascots-complete", std::nullopt, kShopMascotsScenesBoth,
                                          [complete](SnapshotAppearance) { return grid(complete->get(), std::nullopt); }));
-    scenes.push_back(SnapshotScene::view("shop-mascots-selected", std::nullopt, kBoth,
+    scenes.push_back(SnapshotScene::view("shop-mascots-selected", std::nullopt, kShopMascotsScenesBoth,
                                          [&model](SnapshotAppearance) { return grid(model, MascotID("fox")); }));
-    scenes.push_back(SnapshotScene::view("shop-mascots-cards", std::nullopt, kBoth,
+    scenes.push_back(SnapshotScene::view("shop-mascots-cards", std::nullopt, kShopMascotsScenesBoth,
                                          [&model](SnapshotAppearance) { return secretCards(model); }));
-    scenes.push_back(SnapshotScene::view("shop-mascots-stages", std::nullopt, kBoth,
+    scenes.push_back(SnapshotScene::view("shop-mascots-stages", std::nullopt, kShopMascotsScenesBoth,
                                          [&model](SnapshotAppearance) { return stages(model); }));
     return scenes;
 }

@@ -20,29 +20,29 @@ namespace qelvane {
 
 namespace {
 
-const std::vector<SnapshotAppearance> kBoth{SnapshotAppearance::light, SnapshotAppearance::dark};
+const std::vector<SnapshotAppearance> kShopScenesBoth{SnapshotAppearance::light, SnapshotAppearance::dark};
 
 // A model of its own over a loop that nothing drives, kept as long as the scene.
-struct OwnModel {
+struct shopScenesOwnModel {
     VirtualMainLoop loop;
     std::unique_ptr<AppModel> model;
 
-    OwnModel(MetricsFixture fixture, std::optional<ShopState> shop)
+    shopScenesOwnModel(MetricsFixture fixture, std::optional<ShopState> shop)
     {
         model = AppModel::snapshot(fixture, loop, {}, std::move(shop));
     }
 };
 
 // Made on the first render only, so listing or filtering scenes builds no model.
-struct LazyModel {
+struct shopScenesLazyModel {
     MetricsFixture fixture;
     std::function<ShopState()> shop;
-    std::unique_ptr<OwnModel> own;
+    std::unique_ptr<shopScenesOwnModel> own;
 
     AppModel& get()
     {
         if (!own)
-            own = std::make_unique<OwnModel>(fixture, shop());
+            own = std::make_unique<shopScenesOwnModel>(fixture, shop());
         return *own->model;
     }
 };
@@ -52,7 +52,7 @@ ShopState demo(ShopDemo profile)
     return ShopDemos::state(profile, MetricsFixtures::referenceDate(), Calendar::current());
 }
 
-views::View panel(AppModel& model, const ShopSnapshotState& state)
+views::View shopScenesPanel(AppModel& model, const ShopSnapshotState& state)
 {
     PanelNavigation& nav = model.navigation();
     nav.tab.set(PanelTab::shop);
@@ -71,15 +71,15 @@ views::View page(AppModel& model, const ShopSnapshotState& state)
         .environment<ShopSnapshotStateKey>(state);
 }
 
-std::shared_ptr<LazyModel> lazy(MetricsFixture fixture, std::function<ShopState()> shop)
+std::shared_ptr<shopScenesLazyModel> lazy(MetricsFixture fixture, std::function<ShopState()> shop)
 {
-    return std::make_shared<LazyModel>(LazyModel{fixture, std::move(shop), nullptr});
+    return std::make_shared<shopScenesLazyModel>(shopScenesLazyModel{fixture, std::move(shop), nullptr});
 }
 
-SnapshotScene panelScene(std::string name, std::shared_ptr<LazyModel> own, ShopSnapshotState state)
+SnapshotScene panelScene(std::string name, std::shared_ptr<shopScenesLazyModel> own, ShopSnapshotState state)
 {
-    return SnapshotScene::view(std::move(name), std::nullopt, kBoth,
-                               [own, state](SnapshotAppearance) { return panel(own->get(), state); });
+    return SnapshotScene::view(std::move(name), std::nullopt, kShopScenesBoth,
+                               [own, state](SnapshotAppearance) { return shopScenesPanel(own->get(), state); });
 }
 
 } // namespace
@@ -91,24 +91,24 @@ std::vector<SnapshotScene> ShopScenes::scenes(const SnapshotContext& context)
     const ShopSnapshotState earn{.segment = ShopSegment::earn};
 
     std::vector<SnapshotScene> scenes;
-    scenes.push_back(SnapshotScene::view("panel-shop", std::nullopt, kBoth,
-                                         [&model](SnapshotAppearance) { return panel(model, ShopSnapshotState{}); }));
-    scenes.push_back(SnapshotScene::view("panel-shop-earn", std::nullopt, kBoth,
-                                         [&model, earn](SnapshotAppearance) { return panel(model, earn); }));
+    scenes.push_back(SnapshotScene::view("panel-shop", std::nullopt, kShopScenesBoth,
+                                         [&model](SnapshotAppearance) { return shopScenesPanel(model, ShopSnapshotState{}); }));
+    scenes.push_back(SnapshotScene::view("panel-shop-earn", std::nullopt, kShopScenesBoth,
+                                         [&model, earn](SnapshotAppearance) { return shopScenesPanel(model, earn); }));
     scenes.push_back(panelScene("panel-shop-earn-new", lazy(fixture, [] { return demo(ShopDemo::newUser); }), earn));
     scenes.push_back(panelScene("panel-shop-earn-rich", lazy(fixture, [] { return demo(ShopDemo::rich); }), earn));
 
     // Every render checks in on a model of its own, so each appearance shows the same first check-in.
-    auto checkIns = std::make_shared<std::map<SnapshotAppearance, std::unique_ptr<OwnModel>>>();
-    scenes.push_back(SnapshotScene::view("panel-shop-earn-checkin", std::nullopt, kBoth, [checkIns, fixture](SnapshotAppearance appearance) {
-        auto own = std::make_unique<OwnModel>(fixture, demo(ShopDemo::newUser));
+    auto checkIns = std::make_shared<std::map<SnapshotAppearance, std::unique_ptr<shopScenesOwnModel>>>();
+    scenes.push_back(SnapshotScene::view("panel-shop-earn-checkin", std::nullopt, kShopScenesBoth, [checkIns, fixture](SnapshotAppearance appearance) {
+        auto own = std::make_unique<shopScenesOwnModel>(fixture, demo(ShopDemo::newUser));
         const CheckInOutcome outcome = own->model->shop().economy().checkInOutcome();
         ShopSnapshotState state{.segment = ShopSegment::earn, .checkInT = 0.45};
         if (const CheckInReceipt* receipt = outcome.granted())
             state.checkInReward = receipt->reward;
         AppModel& m = *own->model;
         (*checkIns)[appearance] = std::move(own);
-        return panel(m, state);
+        return shopScenesPanel(m, state);
     }));
 
     // The Earn page alone: check-in held back until tomorrow morning, and a day whose passive Fish are all in.
@@ -117,7 +117,7 @@ std::vector<SnapshotScene> ShopScenes::scenes(const SnapshotContext& context)
     const Date reference = MetricsFixtures::referenceDate();
     const CalendarFields tomorrow = calendar.fields(calendar.addingDays(reference, 1));
     const std::optional<Date> tomorrowMorning = calendar.date(tomorrow.year, tomorrow.month, tomorrow.day, 8, 5);
-    scenes.push_back(SnapshotScene::view("shop-earn-clock-behind", std::nullopt, kBoth,
+    scenes.push_back(SnapshotScene::view("shop-earn-clock-behind", std::nullopt, kShopScenesBoth,
                                          [behind, until = tomorrowMorning](SnapshotAppearance) {
                                              return page(behind->get(), ShopSnapshotState{.segment = ShopSegment::earn, .clockBehindUntil = until});
                                          }));
@@ -126,7 +126,7 @@ std::vector<SnapshotScene> ShopScenes::scenes(const SnapshotContext& context)
         state.today.passiveFish = PassiveIncome::dailyCap(PassiveIncome::multiplier(state.equipped));
         return state;
     });
-    scenes.push_back(SnapshotScene::view("shop-earn-capped", std::nullopt, kBoth, [capped](SnapshotAppearance) {
+    scenes.push_back(SnapshotScene::view("shop-earn-capped", std::nullopt, kShopScenesBoth, [capped](SnapshotAppearance) {
         return page(capped->get(), ShopSnapshotState{.segment = ShopSegment::earn});
     }));
     return scenes;
