@@ -21,9 +21,9 @@
 #include <memory>
 #include <string>
 
-namespace x11_hot_key_registrar_test {
-
 extern char** environ;
+
+namespace x11_hot_key_registrar_test {
 
 using namespace qelvane;
 
