@@ -2,6 +2,64 @@
 
 set(QELVANE_WARNINGS -Wall -Wextra)
 
+# Unity builds: a target's .cpp files are compiled a few at a time in one translation unit, which
+# parses the shared headers once per group instead of once per file.
+option(QELVANE_UNITY_BUILD "Compile each library and test suite in unity groups" ON)
+set(QELVANE_UNITY_GROUP_SIZE 12 CACHE STRING "Largest average number of .cpp files per unity group")
+if(QELVANE_UNITY_BUILD)
+  # A fixture in an anonymous namespace is no longer in the main file once its .cpp is included in a
+  # unity group, so GCC would warn about every test deriving from it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND QELVANE_WARNINGS -Wno-subobject-linkage)
+  endif()
+endif()
+
+# qelvane_unity(<target> [LONE_DIRECTIVES])
+# Puts the target's .cpp files in unity groups picked by a hash of each file's path, over a power of
+# two of groups. Adding a file never brings two existing files together (the group count only
+# doubles, which splits groups), so a name clash can only involve the new file.
+function(qelvane_unity target)
+  cmake_parse_arguments(ARG "LONE_DIRECTIVES" "" "" ${ARGN})
+  if(NOT QELVANE_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  set(grouped "")
+  foreach(source ${sources})
+    # LONE_DIRECTIVES: a using-directive at namespace scope stays in force for the files after it in
+    # the group, where it can make names ambiguous, so such a file is compiled on its own. (Test files
+    # keep theirs inside a namespace named after the file instead.)
+    get_source_file_property(skip ${source} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+    set(directives "")
+    if(ARG_LONE_DIRECTIVES)
+      file(STRINGS ${source} directives REGEX "^using namespace [A-Za-z_:]+;")
+      list(FILTER directives EXCLUDE REGEX "^using namespace (qelvane|std::[a-z_:]*literals);")
+    endif()
+    # Xlib's macros (Status, None, Bool) would rewrite the names in the files after it.
+    file(STRINGS ${source} xlib REGEX "^#include <X11/")
+    if(directives OR xlib)
+      set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+    elseif(NOT skip)
+      list(APPEND grouped ${source})
+    endif()
+  endforeach()
+  list(LENGTH grouped count)
+  math(EXPR wanted "(${count} + ${QELVANE_UNITY_GROUP_SIZE} - 1) / ${QELVANE_UNITY_GROUP_SIZE}")
+  set(groups 1)
+  while(groups LESS wanted)
+    math(EXPR groups "${groups} * 2")
+  endwhile()
+  foreach(source ${grouped})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    string(MD5 hash "${relative}")
+    string(SUBSTRING "${hash}" 0 7 hash)
+    math(EXPR group "0x${hash} % ${groups}")
+    set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP "${target}_${group}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
 # qelvane_library(<target> [DEPS <targets...>] [EXCLUDE <regex>])
 # Builds every .cpp below the calling folder into one static library.
 function(qelvane_library target)
@@ -19,6 +77,7 @@ function(qelvane_library target)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_compile_options(${target} PRIVATE ${QELVANE_WARNINGS})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    qelvane_unity(${target} LONE_DIRECTIVES)
   else()
     # A folder with headers only so far.
     add_library(${target} INTERFACE)
@@ -45,6 +104,7 @@ function(qelvane_test target)
     QELVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     QELVANE_BUILD_DIR="${PROJECT_BINARY_DIR}")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  qelvane_unity(${target})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

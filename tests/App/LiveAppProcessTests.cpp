@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace live_app_process_test {
 
 using namespace std::chrono_literals;
 
@@ -293,5 +293,5 @@ TEST(LiveAppProcessTest, TheXServerGoingAwaySavesTheShopAndExitsAsBefore)
         << log;
 }
 
-} // namespace
+} // namespace live_app_process_test
 } // namespace qelvane

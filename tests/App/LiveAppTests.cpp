@@ -9,7 +9,7 @@
 #include <map>
 
 namespace qelvane {
-namespace {
+namespace live_app_test {
 
 using namespace std::chrono_literals;
 
@@ -194,5 +194,5 @@ TEST(LiveAppTest, TheMenusSystemMonitorEntryStartsTheDesktopsMonitor)
     EXPECT_EQ(shell.systemMonitorOpens, 1);
 }
 
-} // namespace
+} // namespace live_app_test
 } // namespace qelvane

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 namespace qelvane {
-namespace {
+namespace qelvane_executable_test {
 
 struct Run {
     int code = -1;
@@ -115,5 +115,5 @@ TEST(QelvaneExecutableTest, AllocatorRestartKeepsTheArguments)
     EXPECT_EQ(direct.out, restarted.out);
 }
 
-} // namespace
+} // namespace qelvane_executable_test
 } // namespace qelvane

@@ -8,7 +8,7 @@
 #include <sstream>
 
 namespace qelvane {
-namespace {
+namespace qelvane_main_test {
 
 using Arguments = std::vector<std::string>;
 
@@ -149,5 +149,5 @@ TEST(QelvaneMainTest, OnlyTheLiveAppShowsInTheTray)
     EXPECT_EQ(QelvaneMain::activationPolicy(LaunchOptions::Snapshot{"/s"}), ActivationPolicy::Prohibited);
 }
 
-} // namespace
+} // namespace qelvane_main_test
 } // namespace qelvane

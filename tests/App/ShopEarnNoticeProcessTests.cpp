@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 namespace qelvane {
-namespace {
+namespace shop_earn_notice_process_test {
 
 using namespace std::chrono_literals;
 
@@ -88,5 +88,5 @@ TEST(ShopEarnNoticeProcessTest, DamagedSaveFileShowsTheResetNoticeWithItsFile)
     std::filesystem::remove_all(home);
 }
 
-} // namespace
+} // namespace shop_earn_notice_process_test
 } // namespace qelvane

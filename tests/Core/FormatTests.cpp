@@ -11,7 +11,7 @@
 #include <unicode/locid.h>
 
 namespace qelvane {
-namespace {
+namespace format_test {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -227,5 +227,5 @@ TEST(FormatTests, IgnoresTheProcessLocale)
     ::unsetenv("LOCPATH");
 }
 
-} // namespace
+} // namespace format_test
 } // namespace qelvane

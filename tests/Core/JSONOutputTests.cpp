@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace json_output_test {
 
 using Json = nlohmann::json;
 using namespace std::chrono;
@@ -300,5 +300,5 @@ TEST_F(JSONOutputFileTest, WriteFailuresGiveOneErrorLineWithThePath)
     EXPECT_EQ(contents(path), "old"); // nothing encoded, nothing touched
 }
 
-} // namespace
+} // namespace json_output_test
 } // namespace qelvane

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace snapshot_job_test {
 
 using test::imageScene;
 constexpr auto light = SnapshotAppearance::light;
@@ -95,11 +95,11 @@ TEST(SnapshotJobTest, PrefixesKeepScenesInRegistryOrderAndAskEveryCatalogue)
     }
 }
 
-} // namespace
+} // namespace snapshot_job_test
 } // namespace qelvane
 
 namespace qelvane {
-namespace {
+namespace snapshot_job_test {
 
 TEST(SnapshotRegistryTest, TheAppsCataloguesComeInTheirFixedOrder)
 {
@@ -110,5 +110,5 @@ TEST(SnapshotRegistryTest, TheAppsCataloguesComeInTheirFixedOrder)
                                                "PerfSnapshots", "WeatherSnapshots", "ReleaseSnapshots"}));
 }
 
-} // namespace
+} // namespace snapshot_job_test
 } // namespace qelvane

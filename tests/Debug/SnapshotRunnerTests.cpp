@@ -7,7 +7,7 @@
 #include <sstream>
 
 namespace qelvane {
-namespace {
+namespace snapshot_runner_test {
 
 using test::imageScene;
 using Call = test::RecordingRenderer::Call;
@@ -281,5 +281,5 @@ TEST(SnapshotRunnerTest, CataloguesSeeTheRunsModelLoadedWithTheFixture)
     EXPECT_EQ(*cpuSeen, MetricsFixtures::snapshot(MetricsFixture::panic).cpu.total);
 }
 
-} // namespace
+} // namespace snapshot_runner_test
 } // namespace qelvane

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace metrics_fixture_test {
 
 using namespace MetricsFixtures;
 
@@ -168,5 +168,5 @@ TEST(MetricsFixture, HistoryGoldenValues)
     EXPECT_EQ(cpu[1], 0x1.064d25d6747c6p+6);
 }
 
-} // namespace
+} // namespace metrics_fixture_test
 } // namespace qelvane

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace process_search_test {
 
 ProcessRow row(int32_t pid, std::string name, double cpu, bool privileged = false)
 {
@@ -75,5 +75,5 @@ TEST(ProcessSearch, UnicodeNamesFoldCase)
     EXPECT_EQ(pids(searchProcesses(processes, "\u00a0dienst\u2028")), (std::vector<int32_t>{1}));
 }
 
-} // namespace
+} // namespace process_search_test
 } // namespace qelvane

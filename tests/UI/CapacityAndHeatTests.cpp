@@ -22,7 +22,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace capacity_and_heat_test {
 
 using namespace std::chrono_literals;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -316,5 +316,5 @@ TEST(HeatStripTest, OnlyTheStripIsHiddenFromAccessibility)
     }
 }
 
-} // namespace
+} // namespace capacity_and_heat_test
 } // namespace qelvane

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace card_scenes_test {
 
 using uitest::PanelHarness;
 
@@ -74,5 +74,5 @@ TEST(CardScenesTest, SheetsOfTheMetricCardsAndTheirSpecialData)
     EXPECT_EQ(got, expected);
 }
 
-} // namespace
+} // namespace card_scenes_test
 } // namespace qelvane

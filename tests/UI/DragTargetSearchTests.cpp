@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace drag_target_search_test {
 
 using Order = LayoutOps::Order;
 
@@ -124,5 +124,5 @@ TEST(DragTargetSearch, ReflowDelaysByDistance)
         EXPECT_EQ(reflow.layer, 1) << id;
 }
 
-} // namespace
+} // namespace drag_target_search_test
 } // namespace qelvane

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace form_button_test {
 
 using uitest::FormHarness;
 using views::Env;
@@ -208,5 +208,5 @@ TEST_F(PressTest, UnderReduceMotionNothingShrinks)
     h.up({50, 15});
 }
 
-} // namespace
+} // namespace form_button_test
 } // namespace qelvane

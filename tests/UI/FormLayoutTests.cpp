@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace form_layout_test {
 
 using uitest::AnimationSpy;
 using uitest::FormHarness;
@@ -253,5 +253,5 @@ TEST_F(DisclosureTest, TheHeaderReadsAsAHeadingCollapsedOrExpanded)
     EXPECT_EQ(elements[0].value, "Expanded");
 }
 
-} // namespace
+} // namespace form_layout_test
 } // namespace qelvane

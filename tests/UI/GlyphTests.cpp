@@ -19,7 +19,7 @@
 #include <numbers>
 
 namespace qelvane {
-namespace {
+namespace glyph_test {
 
 using namespace std::chrono_literals;
 using uitest::ViewHarness;
@@ -272,5 +272,5 @@ TEST(FanGlyphTest, FramedInSizePlusTwoAndStillWithoutSpeed)
     EXPECT_EQ(still.loop.pendingTimerCount(), 0u) << "a still fan asks for no frames";
 }
 
-} // namespace
+} // namespace glyph_test
 } // namespace qelvane

@@ -10,7 +10,7 @@
 #include <limits>
 
 namespace qelvane {
-namespace {
+namespace history_chart_model_test {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -312,5 +312,5 @@ TEST(MonotoneCubic, NeverOvershootsBetweenNeighbours)
     EXPECT_TRUE(monotoneCubic(std::vector<CurvePoint>{{0, 1}}).empty());
 }
 
-} // namespace
+} // namespace history_chart_model_test
 } // namespace qelvane

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace layout_ops_test {
 
 using Card = OverviewLayout::Card;
 using Order = LayoutOps::Order;
@@ -218,5 +218,5 @@ TEST(LayoutOps, SnappedSize)
     EXPECT_EQ(LayoutOps::snappedSize("a", 142, 132, M, 8, registry), M);
 }
 
-} // namespace
+} // namespace layout_ops_test
 } // namespace qelvane

@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace level_cells_test {
 
 using Config = LevelCellsNSView::Config;
 using layers::BasicAnimation;
@@ -248,5 +248,5 @@ TEST(LevelCellsLayerViewTest, ClicksPassThroughToTheViewBeneath)
     EXPECT_EQ(taps, 1);
 }
 
-} // namespace
+} // namespace level_cells_test
 } // namespace qelvane

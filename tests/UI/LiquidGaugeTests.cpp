@@ -17,7 +17,7 @@
 #include <numbers>
 
 namespace qelvane {
-namespace {
+namespace liquid_gauge_test {
 
 using layers::BasicAnimation;
 using Verb = gfx::Path::Verb;
@@ -411,5 +411,5 @@ TEST(LiquidGaugeTest, ANaNLevelDrawsAnEmptyJarInBothForms)
     }
 }
 
-} // namespace
+} // namespace liquid_gauge_test
 } // namespace qelvane

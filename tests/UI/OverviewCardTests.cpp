@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace overview_card_test {
 
 using namespace views;
 using uitest::PanelHarness;
@@ -186,5 +186,5 @@ TEST(CardAvailabilityTest, TheProbeReportsOnceWhenShownAndNotAgainWhileNothingCh
     EXPECT_EQ(reports.size(), 1u);
 }
 
-} // namespace
+} // namespace overview_card_test
 } // namespace qelvane

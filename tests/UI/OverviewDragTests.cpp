@@ -25,7 +25,7 @@
 #include <cmath>
 
 namespace qelvane {
-namespace {
+namespace overview_drag_test {
 
 using namespace views;
 using uitest::CapturedShellLog;
@@ -782,5 +782,5 @@ TEST(OverviewLiveDragTest, TheContentOfAScrollViewFindsItsControllerAndViewport)
     EXPECT_EQ(outside, nullptr);
 }
 
-} // namespace
+} // namespace overview_drag_test
 } // namespace qelvane

@@ -14,7 +14,7 @@
 #include <numbers>
 
 namespace qelvane {
-namespace {
+namespace overview_edit_test {
 
 using namespace views;
 using uitest::CapturedShellLog;
@@ -368,5 +368,5 @@ TEST(WobbleTest, OnlyAnActiveUnfrozenLiveWobbleAsksForFrames)
     EXPECT_FALSE(runs(true, std::nullopt, true));
 }
 
-} // namespace
+} // namespace overview_edit_test
 } // namespace qelvane

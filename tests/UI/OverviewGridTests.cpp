@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace overview_grid_test {
 
 using namespace views;
 using uitest::CapturedShellLog;
@@ -393,5 +393,5 @@ TEST(OverviewScreenTest, EditModeSelectsFromTheMenuAndHidesWithTheBadge)
     EXPECT_EQ(h.session.selectedID.peek(), "memory") << "the selection moves on to the next card";
 }
 
-} // namespace
+} // namespace overview_grid_test
 } // namespace qelvane

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace overview_layout_resolver_test {
 
 using Card = OverviewLayout::Card;
 constexpr auto S = CardSize::small;
@@ -102,5 +102,5 @@ TEST(OverviewLayoutResolver, IsShown)
     EXPECT_FALSE(OverviewLayoutResolver::isShown("toaster", OverviewLayout{1, {{"toaster", W, false}}}, {}, registry));
 }
 
-} // namespace
+} // namespace overview_layout_resolver_test
 } // namespace qelvane

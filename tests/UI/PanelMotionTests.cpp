@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+namespace panel_motion_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 using namespace qelvane::views::test;
@@ -508,3 +510,5 @@ TEST(OverviewTabTest, CapturesHoldTheGridsExitAtTheFrozenTime)
     EXPECT_LT(early[0], 1);
     EXPECT_EQ(departingPages(f.page()), 1u);
 }
+
+} // namespace panel_motion_test

@@ -21,7 +21,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace ring_gauge_test {
 
 using layers::BasicAnimation;
 using Config = RingNSView::Config;
@@ -579,5 +579,5 @@ TEST(RingGaugeTest, LiveAndStillFormsDrawNaNAsZero)
     EXPECT_EQ(r.loop.pendingTimerCount(), 0u) << "under Reduce Motion nothing moves";
 }
 
-} // namespace
+} // namespace ring_gauge_test
 } // namespace qelvane

@@ -11,7 +11,7 @@
 #include <string>
 
 namespace qelvane {
-namespace {
+namespace settings_menu_bar_preview_test {
 
 using namespace uitest;
 using Composition = SettingsMenuBarPreview::Composition;
@@ -160,5 +160,5 @@ TEST_F(SettingsMenuBarPreviewViewTest, ACaptureShowsAStillFrame)
     EXPECT_GT(silhouette->frame().width, 0);
 }
 
-} // namespace
+} // namespace settings_menu_bar_preview_test
 } // namespace qelvane

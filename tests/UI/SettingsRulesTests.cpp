@@ -14,9 +14,10 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace settings_rules_test {
 
 using namespace SettingsRules;
+using SettingsRules::CurvePoint;
 
 struct Fixture : ::testing::Test {
     std::shared_ptr<DefaultsStore> store = DefaultsStore::ephemeral({});
@@ -259,5 +260,5 @@ TEST_F(Fixture, BindingsOverOneSourceCompareEqualOnlyForTheSameMapping)
     EXPECT_EQ(Binding<double>{&plain}, Binding<double>{&plain});
 }
 
-} // namespace
+} // namespace settings_rules_test
 } // namespace qelvane

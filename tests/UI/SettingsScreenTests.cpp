@@ -24,7 +24,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace settings_screen_test {
 
 using namespace uitest;
 using views::Node;
@@ -391,5 +391,5 @@ TEST_F(SettingsScreenTest, TheScreenReportsItsHeightAsTheSettingsPage)
     EXPECT_GT(reports.back().second, 400);
 }
 
-} // namespace
+} // namespace settings_screen_test
 } // namespace qelvane

@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace settings_weather_search_test {
 
 using namespace std::chrono_literals;
 using Mode = WeatherSectionState::Mode;
@@ -471,5 +471,5 @@ TEST_F(WeatherSectionKeysTest, ThePointerHighlightsBesideTheKeyboardAndClearsOnl
     EXPECT_EQ(state().hovered.peek(), std::nullopt);
 }
 
-} // namespace
+} // namespace settings_weather_search_test
 } // namespace qelvane

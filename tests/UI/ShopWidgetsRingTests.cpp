@@ -10,7 +10,7 @@
 #include <cmath>
 
 namespace qelvane {
-namespace {
+namespace shop_widgets_ring_test {
 
 using uitest::ViewHarness;
 using views::View;
@@ -119,5 +119,5 @@ TEST(ShopWidgetsRing, DrawsTrackArcAndSolidSingleColour)
     EXPECT_GT(dot.at(30, 10).r, 0.8);
 }
 
-} // namespace
+} // namespace shop_widgets_ring_test
 } // namespace qelvane

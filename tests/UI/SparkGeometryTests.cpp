@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace spark_geometry_test {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -184,5 +184,5 @@ TEST(SparkGeometryTest, AreaIsClosedToTheBaseline)
     EXPECT_TRUE(SparkGeometry::paths(std::vector<SparkPoint>{}, 20, 1, false).area.isEmpty());
 }
 
-} // namespace
+} // namespace spark_geometry_test
 } // namespace qelvane

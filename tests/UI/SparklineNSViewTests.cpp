@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace sparkline_ns_view_test {
 
 using layers::BasicAnimation;
 using Config = SparklineNSView::Config;
@@ -396,5 +396,5 @@ TEST(SparklineTest, LiveAndStillFormsAgree)
     EXPECT_LE(differing, inked / 200) << "a few antialiased edge pixels at most";
 }
 
-} // namespace
+} // namespace sparkline_ns_view_test
 } // namespace qelvane

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace thresholds_test {
 
 using views::ColorScheme;
 
@@ -130,5 +130,5 @@ TEST(StatusLevelTest, OrderRawValuesAndColours)
     EXPECT_DOUBLE_EQ(soft.light.g, Theme::Status::warnPair().light.g);
 }
 
-} // namespace
+} // namespace thresholds_test
 } // namespace qelvane

@@ -14,7 +14,7 @@
 #include <string>
 
 namespace qelvane {
-namespace {
+namespace weather_style_test {
 
 using Mode = WeatherGlyph::Mode;
 
@@ -178,5 +178,5 @@ TEST(WeatherDetailGlyphTest, PaletteGlyphPaintsEachLayerInItsColour)
     EXPECT_GT(cloudy, 200);
 }
 
-} // namespace
+} // namespace weather_style_test
 } // namespace qelvane

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace place_search_loopback_test {
+
 using namespace qelvane;
 using namespace qelvane::weathertest;
 using namespace std::chrono_literals;
@@ -128,3 +130,5 @@ TEST(PlaceSearchLoopback, PlaceFields)
     ASSERT_TRUE(hits);
     EXPECT_EQ(hits->at(0).population, 0);
 }
+
+} // namespace place_search_loopback_test

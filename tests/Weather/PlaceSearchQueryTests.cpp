@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace place_search_query_test {
+
 using namespace qelvane;
 using namespace qelvane::weathertest;
 using Script = OpenMeteoClient::Script;
@@ -138,3 +140,5 @@ TEST(PlaceSearchQuery, LiveReadingsAndGuess)
     ASSERT_FALSE(languages.empty());
     EXPECT_EQ(languages[0], "ru");
 }
+
+} // namespace place_search_query_test

@@ -10,6 +10,8 @@
 
 #include <map>
 
+namespace place_search_test {
+
 using namespace qelvane;
 using namespace qelvane::weathertest;
 using namespace std::chrono_literals;
@@ -338,3 +340,5 @@ TEST(PlaceSearch, FitsByScript)
         EXPECT_EQ(OpenMeteoClient::fits(hit, script), expected) << code.value_or("-");
     }
 }
+
+} // namespace place_search_test

@@ -10,6 +10,8 @@
 #include <map>
 #include <sys/stat.h>
 
+namespace weather_cache_test {
+
 using namespace qelvane;
 using namespace qelvane::weathertest;
 using nlohmann::json;
@@ -199,3 +201,5 @@ TEST(WeatherCacheFile, DeeplyNestedFilesLoadNothing)
     writeText(folder / "weather.json", text);
     EXPECT_FALSE(cache.load());
 }
+
+} // namespace weather_cache_test

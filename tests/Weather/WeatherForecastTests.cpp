@@ -14,6 +14,8 @@
 #include <functional>
 #include <locale>
 
+namespace weather_forecast_test {
+
 using namespace qelvane;
 using namespace qelvane::weathertest;
 using nlohmann::json;
@@ -360,3 +362,5 @@ TEST(WeatherForecastAnswer, DeeplyNestedAnswersAreRefused)
     f.transport.enqueue(ScriptedHttpTransport::ok(body));
     EXPECT_EQ(std::get<WeatherError>(f.fetch()), WeatherError::badResponse());
 }
+
+} // namespace weather_forecast_test

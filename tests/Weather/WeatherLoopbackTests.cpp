@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace weather_loopback_test {
+
 using namespace qelvane;
 using namespace qelvane::weathertest;
 using namespace std::chrono_literals;
@@ -168,3 +170,5 @@ TEST(WeatherLoopback, OversizedBodyIsABadResponse)
     Live limited(chunked.url("/v1/forecast"), small);
     EXPECT_EQ(errorOf(limited.fetch()), WeatherError::badResponse());
 }
+
+} // namespace weather_loopback_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace weather_report_json_test {
+
 using namespace qelvane;
 using namespace qelvane::weathertest;
 using nlohmann::json;
@@ -123,3 +125,5 @@ TEST(WeatherReportJSON, ListsOutOfOrderAreSortedStably)
     EXPECT_EQ(decoded->hourly[1].code, 69);
     EXPECT_EQ(decoded->hourly[2].code, 99);
 }
+
+} // namespace weather_report_json_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace weather_report_test {
+
 using namespace qelvane;
 using namespace qelvane::weathertest;
 
@@ -141,3 +143,5 @@ TEST(WeatherReportTimeZone, NamedZoneThenFixedOffsetThenGMT)
         EXPECT_EQ(zone.secondsFromUtc(utc(2026, 1, 15)), c.secondsFromUtc);
     }
 }
+
+} // namespace weather_report_test

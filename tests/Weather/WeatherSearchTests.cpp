@@ -7,6 +7,8 @@
 
 #include <map>
 
+namespace weather_search_test {
+
 using namespace qelvane;
 using namespace qelvane::weathertest;
 using namespace std::chrono_literals;
@@ -296,3 +298,5 @@ TEST(WeatherSearch, PreferredLanguage)
         EXPECT_EQ(language, expected);
     }
 }
+
+} // namespace weather_search_test

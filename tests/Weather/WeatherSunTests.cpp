@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace weather_sun_test {
+
 using namespace qelvane;
 using namespace qelvane::weathertest;
 using Phase = WeatherSun::Phase;
@@ -129,3 +131,5 @@ TEST(WeatherSun, PhaseRawValues)
     EXPECT_FALSE(fromRawValue<Phase>("noon"));
     EXPECT_EQ(rawValue(Phase::night), "night");
 }
+
+} // namespace weather_sun_test

@@ -26,7 +26,7 @@ struct BarStyle {
     RGBAColor ink;
 };
 
-constexpr double kColourHeight = 96;
+constexpr double kPenguinSnapshotsColourHeight = 96;
 constexpr int kZoomPositions = 5;
 
 // Placement of tray frames on the sheet: their whole pixel size, and the pitch of a row's columns.
@@ -44,7 +44,7 @@ std::optional<gfx::Image> slideFrame(const MascotCharacter& character, MascotRen
                                      double phase)
 {
     return Sheet::frame(character,
-                        Sheet::request(target, mood, {}, phase, Sheet::frameSize(character, target, kColourHeight)));
+                        Sheet::request(target, mood, {}, phase, Sheet::frameSize(character, target, kPenguinSnapshotsColourHeight)));
 }
 
 std::vector<gfx::Image> cycle(const MascotCharacter& character, MascotRenderTarget target, MascotMood mood)
@@ -122,7 +122,7 @@ std::optional<gfx::Image> PenguinSnapshots::slideSheet(const MascotCharacter& ch
     SlideLayout layout;
     layout.trayWidth = int(std::trunc(2 * character.menuBarSize().width));
     layout.trayHeight = int(std::trunc(2 * character.menuBarSize().height));
-    layout.cell = int(std::trunc(2 * MascotRenderer::colorWidth(character, kColourHeight))) + 6;
+    layout.cell = int(std::trunc(2 * MascotRenderer::colorWidth(character, kPenguinSnapshotsColourHeight))) + 6;
     layout.bar = layout.trayHeight + 12;
     layout.zoomWidth = 4 * layout.trayWidth;
     layout.zoomHeight = 4 * layout.trayHeight;

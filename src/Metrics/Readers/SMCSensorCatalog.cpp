@@ -8,14 +8,14 @@ namespace qelvane {
 
 namespace {
 
-using Keys = std::vector<std::string_view>;
+using SensorKeys = std::vector<std::string_view>;
 
 // Order inside each list numbers the sensors.
 struct Table {
-    Keys performance;
-    Keys efficiency;
-    Keys gpu;
-    Keys proximity;
+    SensorKeys performance;
+    SensorKeys efficiency;
+    SensorKeys gpu;
+    SensorKeys proximity;
 };
 
 const std::map<ChipFamily, Table>& tables()
@@ -55,14 +55,14 @@ constexpr std::string_view kBatteryKeys[] = {"TB0T", "TB1T", "TB2T"};
 size_t hits(const Table& table, const std::set<std::string>& available)
 {
     size_t count = 0;
-    for (const Keys* list : {&table.performance, &table.efficiency, &table.proximity}) {
+    for (const SensorKeys* list : {&table.performance, &table.efficiency, &table.proximity}) {
         for (std::string_view key : *list)
             count += available.contains(std::string(key)) ? 1 : 0;
     }
     return count;
 }
 
-std::vector<std::string> present(const Keys& keys, const std::set<std::string>& available)
+std::vector<std::string> present(const SensorKeys& keys, const std::set<std::string>& available)
 {
     std::vector<std::string> found;
     for (std::string_view key : keys) {
@@ -152,7 +152,7 @@ SMCSensorCatalog SMCSensorCatalog::build(const std::set<std::string>& available,
             soc.push_back(key);
     }
     addGroup(entries, std::move(soc), "SoC", SensorGroup::soc);
-    addGroup(entries, present(Keys(std::begin(kBatteryKeys), std::end(kBatteryKeys)), available), "Battery",
+    addGroup(entries, present(SensorKeys(std::begin(kBatteryKeys), std::end(kBatteryKeys)), available), "Battery",
              SensorGroup::battery);
     addGroup(entries, withPrefix(available, "TH0"), "SSD", SensorGroup::storage);
     return catalog;

@@ -10,7 +10,7 @@ namespace qelvane {
 
 namespace {
 
-constexpr int64_t kMaxFans = 8;
+constexpr int64_t kSmcThermalSensorsMaxFans = 8;
 
 std::string fanKey(int64_t fan, std::string_view suffix)
 {
@@ -47,7 +47,7 @@ void SmcThermalSensors::readFans()
     }
     const double reported = m_smc->number(SMCReader::fourCC("FNum")).value_or(0);
     // The reader only hands out finite numbers; clamping before the conversion keeps a huge one defined.
-    const int64_t count = static_cast<int64_t>(std::clamp(reported, 0.0, double(kMaxFans)));
+    const int64_t count = static_cast<int64_t>(std::clamp(reported, 0.0, double(kSmcThermalSensorsMaxFans)));
     m_fanCount = count;
     for (int64_t fan = 0; fan < count; ++fan) {
         m_fanLimits.push_back({ThermalTally::fanLimit(m_smc->number(SMCReader::fourCC(fanKey(fan, "Mn"))), true),

@@ -13,7 +13,7 @@ namespace qelvane {
 
 namespace {
 
-constexpr double kMillidegreesPerDegree = 1000;
+constexpr double kThermalZoneReaderMillidegreesPerDegree = 1000;
 
 std::string lowered(std::string_view text)
 {
@@ -62,7 +62,7 @@ std::vector<ThermalZoneReader::Reading> ThermalZoneReader::read() const
         const auto millidegrees = m_sys.readInt64(folder + "/temp");
         if (!type || !millidegrees)
             continue;
-        const double celsius = static_cast<double>(*millidegrees) / kMillidegreesPerDegree;
+        const double celsius = static_cast<double>(*millidegrees) / kThermalZoneReaderMillidegreesPerDegree;
         if (ThermalTally::isPlausibleCelsius(celsius))
             readings.push_back({*type, celsius});
     }

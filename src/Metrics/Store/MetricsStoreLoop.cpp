@@ -8,7 +8,7 @@ namespace qelvane {
 
 namespace {
 
-constexpr std::string_view kLogCategory = "metrics";
+constexpr std::string_view kMetricsStoreLoopLogCategory = "metrics";
 // A kind counts as due this much before its interval has fully passed, so tick jitter never skips a round.
 constexpr double kDueSlackS = 0.05;
 // Disk I/O not sampled for longer than this is primed in the background, never on a tick.
@@ -25,7 +25,7 @@ void MetricsStore::setDemand(MetricsDemand demand)
     if (!changed)
         return;
     m_lastRun.clear();
-    Log::debug(kLogCategory, "demand " + demand.text());
+    Log::debug(kMetricsStoreLoopLogCategory, "demand " + demand.text());
     wake();
 }
 
@@ -218,7 +218,7 @@ void MetricsStore::volumesChanged()
         wake();
         return;
     }
-    Log::debug(kLogCategory, "volumes changed (panel closed): deferred to next panel open");
+    Log::debug(kMetricsStoreLoopLogCategory, "volumes changed (panel closed): deferred to next panel open");
 }
 
 } // namespace qelvane

@@ -9,7 +9,7 @@ using namespace symbolshapes;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 Path arrowUp(double w) {
     return merged({line({0.5, 0.12}, {0.5, 0.86}, w), polyline({{0.22, 0.58}, {0.5, 0.88}, {0.78, 0.58}}, w)});

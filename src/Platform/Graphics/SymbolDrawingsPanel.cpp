@@ -10,7 +10,7 @@ using namespace symbolshapes;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 // An open arc with an arrowhead at its end, turning the given way (angles counter-clockwise, y up).
 Path circularArrow(double from, double to, double w)

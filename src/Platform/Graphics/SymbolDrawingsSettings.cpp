@@ -12,7 +12,7 @@ using namespace symbolshapes;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 Path stroked(const Path& p, double w) { return p.strokedCopy(StrokeStyle::rounded(w)); }
 

@@ -11,9 +11,9 @@ using namespace symbolshapes;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
-Path stroked(const Path& p, double w) { return p.strokedCopy(StrokeStyle::rounded(w)); }
+Path weatherStroked(const Path& p, double w) { return p.strokedCopy(StrokeStyle::rounded(w)); }
 
 // A globe outline: rim, equator, two parallels and a meridian ellipse.
 Path globe(double w)
@@ -24,8 +24,8 @@ Path globe(double w)
     parallels.lineTo({0.86, 0.68});
     parallels.moveTo({0.14, 0.32});
     parallels.lineTo({0.86, 0.32});
-    return merged({ring({0.5, 0.5}, 0.42, w), line({0.08, 0.5}, {0.92, 0.5}, w), stroked(meridian, w),
-                   stroked(parallels, w * 0.9)});
+    return merged({ring({0.5, 0.5}, 0.42, w), line({0.08, 0.5}, {0.92, 0.5}, w), weatherStroked(meridian, w),
+                   weatherStroked(parallels, w * 0.9)});
 }
 
 // A filled globe with land masses cut out of the sea: Europe and Africa facing.
@@ -60,7 +60,7 @@ Path hourglass(double w)
     glass.cubicTo({0.44, 0.58}, {0.26, 0.68}, {0.26, 0.9});
     glass.close();
     const Path sand = polygon({{0.34, 0.14}, {0.66, 0.14}, {0.5, 0.32}});
-    return merged({stroked(glass, w), line({0.18, 0.94}, {0.82, 0.94}, w), line({0.18, 0.06}, {0.82, 0.06}, w), sand});
+    return merged({weatherStroked(glass, w), line({0.18, 0.94}, {0.82, 0.94}, w), line({0.18, 0.06}, {0.82, 0.06}, w), sand});
 }
 
 // The return key: down from the top right, then left with an arrowhead.
@@ -69,7 +69,7 @@ Path returnArrow(double w)
     return merged({polyline({{0.8, 0.82}, {0.8, 0.4}, {0.22, 0.4}}, w), polyline({{0.4, 0.6}, {0.2, 0.4}, {0.4, 0.2}}, w)});
 }
 
-Path cloudOutline(const Rect& box, double w) { return stroked(cloud(box), w); }
+Path cloudOutline(const Rect& box, double w) { return weatherStroked(cloud(box), w); }
 
 }  // namespace
 
@@ -80,7 +80,7 @@ void addSettingsWeatherSymbols(SymbolRegistry& r)
     r.add("hourglass", [](double w) { return hourglass(w); });
     r.add("return", [](double w) { return returnArrow(w); });
     r.add("menubar.rectangle", [](double w) {
-        return merged({stroked(Path::roundedRect({0.08, 0.16, 0.84, 0.68}, 0.1), w),
+        return merged({weatherStroked(Path::roundedRect({0.08, 0.16, 0.84, 0.68}, 0.1), w),
                        Path::rect({0.08 + w / 2, 0.66, 0.84 - w, 0.18 - w / 2}),
                        disc({0.24, 0.74}, w * 0.45)});
     });
@@ -97,7 +97,7 @@ void addSettingsWeatherSymbols(SymbolRegistry& r)
                                     {0.64 + 0.28 * std::cos(a), 0.64 + 0.28 * std::sin(a)}, w * 0.9));
             }
             const Path sun = Path::unionOf(rays).subtracted(front.strokedCopy(StrokeStyle::rounded(0.1)));
-            return merged({sun, stroked(front, w)});
+            return merged({sun, weatherStroked(front, w)});
         });
 }
 

@@ -14,7 +14,7 @@ using namespace symbolshapes;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 // The paw's pad and four toes, as the filled paw print draws them.
 std::vector<Path> pawParts()

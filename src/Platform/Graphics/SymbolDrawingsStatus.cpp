@@ -9,7 +9,7 @@ using namespace symbolshapes;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 Path bolt() {
     return roundedPolygon({{0.56, 0.94}, {0.2, 0.44}, {0.46, 0.44}, {0.4, 0.06}, {0.8, 0.58}, {0.53, 0.58}}, 0.04);
@@ -21,12 +21,12 @@ Path wifi(double w) {
 }
 
 // The diagonal slash of the "slash" variants, with a clear margin cut round it.
-Path slashed(const Path& symbol, double w) {
+Path statusSlashed(const Path& symbol, double w) {
     const Path slash = line({0.14, 0.9}, {0.86, 0.1}, w * 1.1);
     return merged({cut(symbol, {line({0.14, 0.9}, {0.86, 0.1}, w * 3.2)}), slash});
 }
 
-Path battery(double level, double w) {
+Path statusBattery(double level, double w) {
     const Path body = Path::roundedRect({0.08, 0.28, 0.78, 0.44}, 0.1);
     const Path outline = body.strokedCopy(StrokeStyle::rounded(w * 0.9));
     const Path nub = Path::roundedRect({0.88, 0.42, 0.07, 0.16}, 0.03);
@@ -60,16 +60,16 @@ void addStatusSymbols(SymbolRegistry& r) {
         return f.subtracted(inner);
     });
     r.add("wifi", [](double w) { return wifi(w); });
-    r.add("wifi.slash", [](double w) { return slashed(wifi(w), w); });
+    r.add("wifi.slash", [](double w) { return statusSlashed(wifi(w), w); });
     r.add("icloud.slash", [](double w) {
-        return slashed(cloud({0.06, 0.2, 0.88, 0.56}).strokedCopy(StrokeStyle::rounded(w)), w);
+        return statusSlashed(cloud({0.06, 0.2, 0.88, 0.56}).strokedCopy(StrokeStyle::rounded(w)), w);
     });
-    r.add("battery.100percent", [](double w) { return battery(1, w); });
-    r.add("battery.75percent", [](double w) { return battery(0.75, w); });
-    r.add("battery.0percent", [](double w) { return battery(0, w); });
+    r.add("battery.100percent", [](double w) { return statusBattery(1, w); });
+    r.add("battery.75percent", [](double w) { return statusBattery(0.75, w); });
+    r.add("battery.0percent", [](double w) { return statusBattery(0, w); });
     r.add("battery.100percent.bolt", [](double w) {
         const Path b = bolt().transformed(AffineTransform::scaling(0.6, 0.6).then(AffineTransform::translation(0.15, 0.2)));
-        return merged({cut(battery(1, w), {b.strokedCopy(StrokeStyle::rounded(w * 1.5))}), b});
+        return merged({cut(statusBattery(1, w), {b.strokedCopy(StrokeStyle::rounded(w * 1.5))}), b});
     });
     r.add("thermometer.medium", [](double w) {
         const Path tube = Path::roundedRect({0.4, 0.3, 0.2, 0.62}, 0.1).strokedCopy(StrokeStyle::rounded(w * 0.8));

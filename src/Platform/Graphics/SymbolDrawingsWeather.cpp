@@ -12,7 +12,7 @@ using namespace symbolshapes;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 Path sun(Point c, double core, double rayFrom, double rayTo, double w) {
     std::vector<Path> parts{disc(c, core)};
@@ -28,7 +28,7 @@ Path crescent(Point c, double r) {
     return disc(c, r).subtracted(disc({c.x + 0.55 * r, c.y + 0.4 * r}, 0.85 * r));
 }
 
-Path sparkle(Point c, double r) {
+Path weatherSparkle(Point c, double r) {
     Path p;
     p.moveTo({c.x + r, c.y});
     for (int k = 0; k < 4; ++k) {
@@ -77,7 +77,7 @@ void addWeatherSymbols(SymbolRegistry& r) {
     r.add("moon.fill", [](double) { return crescent({0.46, 0.5}, 0.4); });
     addLayered(r, "moon.stars.fill", [](double) {
         return std::vector<Path>{crescent({0.4, 0.42}, 0.36),
-                                 merged({sparkle({0.76, 0.78}, 0.13), sparkle({0.86, 0.46}, 0.08)})};
+                                 merged({weatherSparkle({0.76, 0.78}, 0.13), weatherSparkle({0.86, 0.46}, 0.08)})};
     });
     r.add("cloud.fill", [](double) { return cloud({0.04, 0.2, 0.92, 0.6}); });
     addLayered(r, "cloud.sun.fill", [](double w) {

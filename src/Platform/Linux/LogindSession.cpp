@@ -17,7 +17,7 @@ namespace qelvane {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.login1");
+const QString kLogindService = QStringLiteral("org.freedesktop.login1");
 const QString kManagerPath = QStringLiteral("/org/freedesktop/login1");
 const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
@@ -44,7 +44,7 @@ void LogindSession::askForSession(bool byId)
     // XDG_SESSION_ID, else the session this process runs in.
     const char* id = std::getenv("XDG_SESSION_ID");
     byId = byId && id && *id;
-    QDBusMessage question = QDBusMessage::createMethodCall(kService, kManagerPath, kManager,
+    QDBusMessage question = QDBusMessage::createMethodCall(kLogindService, kManagerPath, kManager,
                                                            byId ? QStringLiteral("GetSession") : QStringLiteral("GetSessionByPID"));
     if (byId)
         question << QString::fromLocal8Bit(id);
@@ -73,19 +73,19 @@ std::optional<bool> LogindSession::locked()
 {
     if (m_sessionPath.isEmpty())
         return std::nullopt;
-    return boolean(DBusProperty::get(m_bus, kService, m_sessionPath, kSession, QStringLiteral("LockedHint")));
+    return boolean(DBusProperty::get(m_bus, kLogindService, m_sessionPath, kSession, QStringLiteral("LockedHint")));
 }
 
 std::optional<double> LogindSession::idleSeconds()
 {
     if (m_sessionPath.isEmpty())
         return std::nullopt;
-    const auto idle = boolean(DBusProperty::get(m_bus, kService, m_sessionPath, kSession, QStringLiteral("IdleHint")));
+    const auto idle = boolean(DBusProperty::get(m_bus, kLogindService, m_sessionPath, kSession, QStringLiteral("IdleHint")));
     if (!idle)
         return std::nullopt;
     if (!*idle)
         return 0.0;
-    const auto since = DBusProperty::get(m_bus, kService, m_sessionPath, kSession, QStringLiteral("IdleSinceHint"));
+    const auto since = DBusProperty::get(m_bus, kLogindService, m_sessionPath, kSession, QStringLiteral("IdleSinceHint"));
     if (!since || !since->canConvert<qulonglong>() || since->toULongLong() == 0)
         return std::nullopt;
     // IdleSinceHint is wall-clock microseconds.
@@ -96,7 +96,7 @@ std::optional<double> LogindSession::idleSeconds()
 
 std::optional<bool> LogindSession::preparingForSleep()
 {
-    return boolean(DBusProperty::get(m_bus, kService, kManagerPath, kManager, QStringLiteral("PreparingForSleep")));
+    return boolean(DBusProperty::get(m_bus, kLogindService, kManagerPath, kManager, QStringLiteral("PreparingForSleep")));
 }
 
 void LogindSession::watch(Handler handler)
@@ -112,7 +112,7 @@ void LogindSession::watch(Handler handler)
     QObject::connect(m_recheck.get(), &QTimer::timeout, [this] { recheck(); });
     if (!m_bus.isConnected())
         return;
-    m_bus.connect(kService, kManagerPath, kManager, QStringLiteral("PrepareForSleep"), m_recheck.get(), SLOT(start()));
+    m_bus.connect(kLogindService, kManagerPath, kManager, QStringLiteral("PrepareForSleep"), m_recheck.get(), SLOT(start()));
     watchSession();
 }
 
@@ -121,10 +121,10 @@ void LogindSession::watchSession()
     if (m_sessionPath.isEmpty() || !m_bus.isConnected())
         return;
     QTimer* receiver = m_recheck.get();
-    m_bus.connect(kService, m_sessionPath, kSession, QStringLiteral("Lock"), receiver, SLOT(start()));
-    m_bus.connect(kService, m_sessionPath, kSession, QStringLiteral("Unlock"), receiver, SLOT(start()));
+    m_bus.connect(kLogindService, m_sessionPath, kSession, QStringLiteral("Lock"), receiver, SLOT(start()));
+    m_bus.connect(kLogindService, m_sessionPath, kSession, QStringLiteral("Unlock"), receiver, SLOT(start()));
     // Desktops that lock on their own only update LockedHint.
-    m_bus.connect(kService, m_sessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+    m_bus.connect(kLogindService, m_sessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                   QStringLiteral("PropertiesChanged"), receiver, SLOT(start()));
 }
 

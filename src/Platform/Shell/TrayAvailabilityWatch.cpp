@@ -13,15 +13,15 @@ namespace qelvane {
 
 namespace {
 
-const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
-const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString kTrayWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kTrayWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 
 QDBusMessage hostRegisteredQuery()
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath,
+    QDBusMessage get = QDBusMessage::createMethodCall(kTrayWatcherService, kTrayWatcherPath,
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Get"));
-    get << kWatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
+    get << kTrayWatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
     return get;
 }
 
@@ -79,7 +79,7 @@ TrayAvailabilityWatch::TrayAvailabilityWatch(std::function<void(Kind)> appeared,
         return;
     p.watcherName.setConnection(p.bus);
     p.watcherName.setWatchMode(QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
-    p.watcherName.addWatchedService(kWatcherService);
+    p.watcherName.addWatchedService(kTrayWatcherService);
     QObject::connect(&p.watcherName, &QDBusServiceWatcher::serviceRegistered, &p.context, [&p] { p.askWatcher(); });
     QObject::connect(&p.watcherName, &QDBusServiceWatcher::serviceUnregistered, &p.context,
                      [&p] { p.statusNotifierHost = false; });
@@ -87,12 +87,12 @@ TrayAvailabilityWatch::TrayAvailabilityWatch(std::function<void(Kind)> appeared,
     p.hostRegisteredSignal.setSingleShot(true);
     p.hostRegisteredSignal.setInterval(0);
     QObject::connect(&p.hostRegisteredSignal, &QTimer::timeout, &p.context, [&p] { p.askWatcher(); });
-    p.bus.connect(kWatcherService, kWatcherPath, kWatcherService, QStringLiteral("StatusNotifierHostRegistered"),
+    p.bus.connect(kTrayWatcherService, kTrayWatcherPath, kTrayWatcherService, QStringLiteral("StatusNotifierHostRegistered"),
                   &p.hostRegisteredSignal, SLOT(start()));
 
     // What is there now, asked once, as the tray icon itself asks when it is made.
     QDBusConnectionInterface* names = p.bus.interface();
-    if (names && names->isServiceRegistered(kWatcherService).value())
+    if (names && names->isServiceRegistered(kTrayWatcherService).value())
         p.statusNotifierHost = saysHostRegistered(p.bus.call(hostRegisteredQuery(), QDBus::Block, 1000));
 }
 
@@ -100,7 +100,7 @@ TrayAvailabilityWatch::~TrayAvailabilityWatch()
 {
     Parts& p = *m_parts;
     if (p.bus.isConnected())
-        p.bus.disconnect(kWatcherService, kWatcherPath, kWatcherService, QStringLiteral("StatusNotifierHostRegistered"),
+        p.bus.disconnect(kTrayWatcherService, kTrayWatcherPath, kTrayWatcherService, QStringLiteral("StatusNotifierHostRegistered"),
                          &p.hostRegisteredSignal, SLOT(start()));
 }
 

@@ -46,7 +46,7 @@ struct SelectionNotifyEvent {
     xcb_atom_t selection;
 };
 
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+xcb_atom_t internSelectionAtom(xcb_connection_t* connection, const char* name)
 {
     const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
@@ -94,8 +94,8 @@ X11ManagerSelection::X11ManagerSelection(const std::string& prefix, std::functio
     m_connection = x11 ? x11->connection() : nullptr;
     if (!m_connection)
         return;
-    m_atom = internAtom(m_connection, m_name.c_str());
-    m_managerAtom = internAtom(m_connection, "MANAGER");
+    m_atom = internSelectionAtom(m_connection, m_name.c_str());
+    m_managerAtom = internSelectionAtom(m_connection, "MANAGER");
     const xcb_window_t root = rootOf(m_connection, defaultScreen());
 
     // MANAGER messages reach the clients that listen to the root window's structure; add that to what

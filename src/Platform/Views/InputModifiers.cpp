@@ -6,29 +6,29 @@ namespace qelvane::views {
 
 namespace {
 template <class D, class... A>
-View wrap(const View& v, A&&... args) {
+View wrapModifier(const View& v, A&&... args) {
     return View(std::make_shared<const D>(v, std::forward<A>(args)...));
 }
 } // namespace
 
 View View::onTapGesture(int count, std::function<void()> action) const {
-    return wrap<TapGestureDesc>(*this, std::max(1, count), std::move(action));
+    return wrapModifier<TapGestureDesc>(*this, std::max(1, count), std::move(action));
 }
 View View::onTapLocation(std::function<void(Point)> action) const {
     return wrap<TapGestureDesc>(*this, std::move(action));
 }
 View View::onPressingChanged(std::function<void(bool)> pressing, double maximumDistance) const {
-    return wrap<PressDesc>(*this, std::move(pressing), maximumDistance);
+    return wrapModifier<PressDesc>(*this, std::move(pressing), maximumDistance);
 }
-View View::gesture(DragGesture drag) const { return wrap<DragGestureDesc>(*this, std::move(drag)); }
-View View::onHover(std::function<void(bool)> action) const { return wrap<HoverDesc>(*this, std::move(action)); }
-View View::contentShape(const Shape& shape) const { return wrap<ContentShapeDesc>(*this, shape); }
-View View::allowsHitTesting(bool enabled) const { return wrap<HitTestingDesc>(*this, enabled); }
+View View::gesture(DragGesture drag) const { return wrapModifier<DragGestureDesc>(*this, std::move(drag)); }
+View View::onHover(std::function<void(bool)> action) const { return wrapModifier<HoverDesc>(*this, std::move(action)); }
+View View::contentShape(const Shape& shape) const { return wrapModifier<ContentShapeDesc>(*this, shape); }
+View View::allowsHitTesting(bool enabled) const { return wrapModifier<HitTestingDesc>(*this, enabled); }
 View View::focusable(bool isFocusable, std::function<void(bool)> onFocusChange) const {
-    return wrap<FocusableDesc>(*this, isFocusable, std::move(onFocusChange));
+    return wrapModifier<FocusableDesc>(*this, isFocusable, std::move(onFocusChange));
 }
 View View::focused(Observable<bool>& isFocused) const {
-    return wrap<FocusableDesc>(*this, true, std::function<void(bool)>{}, &isFocused);
+    return wrapModifier<FocusableDesc>(*this, true, std::function<void(bool)>{}, &isFocused);
 }
 
 namespace {
@@ -52,10 +52,10 @@ void FocusableDesc::afterLayout(Node& node) const {
 }
 
 View View::onKeyPress(std::function<bool(const InputEvent&)> handler) const {
-    return wrap<KeyPressDesc>(*this, std::move(handler));
+    return wrapModifier<KeyPressDesc>(*this, std::move(handler));
 }
-View View::keyboardShortcut(KeyboardShortcut shortcut) const { return wrap<ShortcutDesc>(*this, shortcut); }
-View View::contextMenu(std::vector<MenuItem> items) const { return wrap<ContextMenuDesc>(*this, std::move(items)); }
-View View::help(std::string text) const { return wrap<HelpDesc>(*this, std::move(text)); }
+View View::keyboardShortcut(KeyboardShortcut shortcut) const { return wrapModifier<ShortcutDesc>(*this, shortcut); }
+View View::contextMenu(std::vector<MenuItem> items) const { return wrapModifier<ContextMenuDesc>(*this, std::move(items)); }
+View View::help(std::string text) const { return wrapModifier<HelpDesc>(*this, std::move(text)); }
 
 } // namespace qelvane::views

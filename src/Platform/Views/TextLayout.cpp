@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kEllipsis = "\xE2\x80\xA6";
 
-double widthOf(const std::string& s, const gfx::Font& f) { return gfx::Text::measure(s, f).width; }
+double lineWidthOf(const std::string& s, const gfx::Font& f) { return gfx::Text::measure(s, f).width; }
 
 // Byte offsets of every code point start, plus the end.
 std::vector<std::size_t> codePointStarts(const std::string& s) {
@@ -48,17 +48,17 @@ void wrapParagraph(const std::string& para, const gfx::Font& font, double maxWid
     std::string line;
     for (const auto& word : split(para, ' ')) {
         const std::string candidate = line.empty() ? word : line + " " + word;
-        if (widthOf(candidate, font) <= maxWidth || line.empty()) {
+        if (lineWidthOf(candidate, font) <= maxWidth || line.empty()) {
             line = candidate;
         } else {
             out.push_back(line);
             line = word;
         }
         // A word wider than the line breaks between characters.
-        while (widthOf(line, font) > maxWidth) {
+        while (lineWidthOf(line, font) > maxWidth) {
             const auto cps = codePointStarts(line);
             std::size_t n = largestFitting(cps.size() - 1, [&](std::size_t k) {
-                return widthOf(line.substr(0, cps[k]), font) <= maxWidth;
+                return lineWidthOf(line.substr(0, cps[k]), font) <= maxWidth;
             });
             n = std::max<std::size_t>(n, 1);
             if (n >= cps.size() - 1) break;
@@ -81,8 +81,8 @@ gfx::TextMetrics lineMetrics(const gfx::Font& font) {
 } // namespace
 
 std::string truncateText(const std::string& text, const gfx::Font& font, double maxWidth, Truncation mode) {
-    if (widthOf(kEllipsis, font) > maxWidth) return {};
-    if (widthOf(text, font) <= maxWidth) return text;
+    if (lineWidthOf(kEllipsis, font) > maxWidth) return {};
+    if (lineWidthOf(text, font) <= maxWidth) return text;
     if (mode == Truncation::tail) return gfx::Text::truncated(text, font, maxWidth);
     const auto cps = codePointStarts(text);
     const std::size_t count = cps.size() - 1;
@@ -91,7 +91,7 @@ std::string truncateText(const std::string& text, const gfx::Font& font, double 
         const std::size_t front = (keep + 1) / 2, back = keep / 2;
         return text.substr(0, cps[front]) + kEllipsis + text.substr(cps[count - back]);
     };
-    return build(largestFitting(count, [&](std::size_t k) { return widthOf(build(k), font) <= maxWidth; }));
+    return build(largestFitting(count, [&](std::size_t k) { return lineWidthOf(build(k), font) <= maxWidth; }));
 }
 
 TextLayout TextLayout::make(const std::string& text, const TextParams& params, std::optional<double> maxWidth,
@@ -114,12 +114,12 @@ TextLayout TextLayout::make(const std::string& text, const TextParams& params, s
     const auto paragraphs = split(text, '\n');
     // One line that does not fit may shrink first.
     if (maxWidth && limit == 1 && paragraphs.size() == 1 && params.minimumScaleFactor < 1) {
-        const double full = widthOf(text, out.font);
+        const double full = lineWidthOf(text, out.font);
         if (full > *maxWidth && full > 0) {
             const double base = params.font.size;
             double scale = std::max(params.minimumScaleFactor, *maxWidth / full);
             out.font.size = base * scale;
-            while (widthOf(text, out.font) > *maxWidth && scale > params.minimumScaleFactor) {
+            while (lineWidthOf(text, out.font) > *maxWidth && scale > params.minimumScaleFactor) {
                 scale = std::max(params.minimumScaleFactor, scale - 0.02);
                 out.font.size = base * scale;
             }
@@ -144,7 +144,7 @@ TextLayout TextLayout::make(const std::string& text, const TextParams& params, s
         for (auto& l : lines) l = truncateText(l, out.font, *maxWidth, params.truncation);
     }
     for (auto& l : lines) {
-        const double w = widthOf(l, out.font);
+        const double w = lineWidthOf(l, out.font);
         out.size.width = std::max(out.size.width, w);
         out.lines.push_back({std::move(l), w});
     }

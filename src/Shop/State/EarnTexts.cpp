@@ -11,7 +11,7 @@ namespace qelvane {
 
 namespace {
 
-constexpr std::string_view kFish = "\xF0\x9F\x90\x9F"; // U+1F41F
+constexpr std::string_view kEarnFish = "\xF0\x9F\x90\x9F"; // U+1F41F
 
 bool isWhole(double value) { return std::isfinite(value) && std::trunc(value) == value; }
 
@@ -33,9 +33,9 @@ std::string EarnTexts::rateText(const NextFishProgress& progress)
 {
     if (progress.multiplier > 1) {
         const std::int64_t percent = ReadModelNumbers::rounded((progress.multiplier - 1) * 100);
-        return std::string(kFish) + " 1 every 10 min, +" + std::to_string(percent) + "% from Ruvadi";
+        return std::string(kEarnFish) + " 1 every 10 min, +" + std::to_string(percent) + "% from Ruvadi";
     }
-    return std::string(kFish) + " 1 every 10 min while you're at your computer";
+    return std::string(kEarnFish) + " 1 every 10 min while you're at your computer";
 }
 
 std::string EarnTexts::streakText(const StreakWeek& week)

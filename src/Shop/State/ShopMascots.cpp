@@ -9,7 +9,7 @@ namespace qelvane {
 
 namespace {
 
-std::int64_t fishPrice(const CatalogItem& item)
+std::int64_t mascotFishPrice(const CatalogItem& item)
 {
     const auto* fish = std::get_if<Price::Fish>(&item.price.value);
     return fish ? fish->amount : 0;
@@ -52,7 +52,7 @@ ShopResult<PurchaseReceipt, PurchaseError> Shop::purchase(const MascotID& id)
         return *error;
     const CatalogItem& item = *std::get<const CatalogItem*>(checked);
     const std::set<AchievementID> unlockedBefore = unlockedIds(m_achievements);
-    const std::int64_t price = fishPrice(item);
+    const std::int64_t price = mascotFishPrice(item);
 
     // The debit, the adoption and every reward they set off reach the disk in one write.
     m_batchingSaves = true;

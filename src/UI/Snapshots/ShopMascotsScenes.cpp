@@ -20,7 +20,7 @@ namespace qelvane {
 
 namespace {
 
-const std::vector<SnapshotAppearance> kBoth{SnapshotAppearance::light, SnapshotAppearance::dark};
+const std::vector<SnapshotAppearance> kShopMascotsScenesBoth{SnapshotAppearance::light, SnapshotAppearance::dark};
 
 // A model of its own over a loop that nothing drives, made on the first render only.
 struct LazyModel {
@@ -103,13 +103,13 @@ std::vector<SnapshotScene> ShopMascotsScenes::scenes(const SnapshotContext& cont
     const MetricsFixture fixture = context.fixture;
     std::vector<SnapshotScene> scenes;
     auto complete = lazy(fixture, ShopDemo::complete);
-    scenes.push_back(SnapshotScene::view("shop-mascots-complete", std::nullopt, kBoth,
+    scenes.push_back(SnapshotScene::view("shop-mascots-complete", std::nullopt, kShopMascotsScenesBoth,
                                          [complete](SnapshotAppearance) { return grid(complete->get(), std::nullopt); }));
-    scenes.push_back(SnapshotScene::view("shop-mascots-selected", std::nullopt, kBoth,
+    scenes.push_back(SnapshotScene::view("shop-mascots-selected", std::nullopt, kShopMascotsScenesBoth,
                                          [&model](SnapshotAppearance) { return grid(model, MascotID("fox")); }));
-    scenes.push_back(SnapshotScene::view("shop-mascots-cards", std::nullopt, kBoth,
+    scenes.push_back(SnapshotScene::view("shop-mascots-cards", std::nullopt, kShopMascotsScenesBoth,
                                          [&model](SnapshotAppearance) { return secretCards(model); }));
-    scenes.push_back(SnapshotScene::view("shop-mascots-stages", std::nullopt, kBoth,
+    scenes.push_back(SnapshotScene::view("shop-mascots-stages", std::nullopt, kShopMascotsScenesBoth,
                                          [&model](SnapshotAppearance) { return stages(model); }));
     return scenes;
 }

@@ -18,29 +18,29 @@ namespace qelvane {
 
 namespace {
 
-const std::vector<SnapshotAppearance> kBoth{SnapshotAppearance::light, SnapshotAppearance::dark};
+const std::vector<SnapshotAppearance> kShopScenesBoth{SnapshotAppearance::light, SnapshotAppearance::dark};
 
 // A model of its own over a loop that nothing drives, kept as long as the scene.
-struct OwnModel {
+struct shopScenesOwnModel {
     VirtualMainLoop loop;
     std::unique_ptr<AppModel> model;
 
-    OwnModel(MetricsFixture fixture, std::optional<ShopState> shop)
+    shopScenesOwnModel(MetricsFixture fixture, std::optional<ShopState> shop)
     {
         model = AppModel::snapshot(fixture, loop, {}, std::move(shop));
     }
 };
 
 // Made on the first render only, so listing or filtering scenes builds no model.
-struct LazyModel {
+struct shopScenesLazyModel {
     MetricsFixture fixture;
     std::function<ShopState()> shop;
-    std::unique_ptr<OwnModel> own;
+    std::unique_ptr<shopScenesOwnModel> own;
 
     AppModel& get()
     {
         if (!own)
-            own = std::make_unique<OwnModel>(fixture, shop());
+            own = std::make_unique<shopScenesOwnModel>(fixture, shop());
         return *own->model;
     }
 };
@@ -60,9 +60,9 @@ views::View page(AppModel& model, const ShopSnapshotState& state)
         .environment<ShopSnapshotStateKey>(state);
 }
 
-std::shared_ptr<LazyModel> lazy(MetricsFixture fixture, std::function<ShopState()> shop)
+std::shared_ptr<shopScenesLazyModel> lazy(MetricsFixture fixture, std::function<ShopState()> shop)
 {
-    return std::make_shared<LazyModel>(LazyModel{fixture, std::move(shop), nullptr});
+    return std::make_shared<shopScenesLazyModel>(shopScenesLazyModel{fixture, std::move(shop), nullptr});
 }
 
 } // namespace
@@ -78,7 +78,7 @@ std::vector<SnapshotScene> ShopScenes::scenes(const SnapshotContext& context)
     const Date reference = MetricsFixtures::referenceDate();
     const CalendarFields tomorrow = calendar.fields(calendar.addingDays(reference, 1));
     const std::optional<Date> tomorrowMorning = calendar.date(tomorrow.year, tomorrow.month, tomorrow.day, 8, 5);
-    scenes.push_back(SnapshotScene::view("shop-earn-clock-behind", std::nullopt, kBoth,
+    scenes.push_back(SnapshotScene::view("shop-earn-clock-behind", std::nullopt, kShopScenesBoth,
                                          [behind, until = tomorrowMorning](SnapshotAppearance) {
                                              return page(behind->get(), ShopSnapshotState{.segment = ShopSegment::earn, .clockBehindUntil = until});
                                          }));
@@ -87,7 +87,7 @@ std::vector<SnapshotScene> ShopScenes::scenes(const SnapshotContext& context)
         state.today.passiveFish = PassiveIncome::dailyCap(PassiveIncome::multiplier(state.equipped));
         return state;
     });
-    scenes.push_back(SnapshotScene::view("shop-earn-capped", std::nullopt, kBoth, [capped](SnapshotAppearance) {
+    scenes.push_back(SnapshotScene::view("shop-earn-capped", std::nullopt, kShopScenesBoth, [capped](SnapshotAppearance) {
         return page(capped->get(), ShopSnapshotState{.segment = ShopSegment::earn});
     }));
     return scenes;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace alert_rules_test {
 
 using Kind = AlertKind;
 using D = AlertDecision;
@@ -496,5 +496,5 @@ TEST(AlertRulesTest, EnabledCountCountsTheSevenSwitches)
     EXPECT_EQ(preferences.enabledCount(), 0);
 }
 
-} // namespace
+} // namespace alert_rules_test
 } // namespace qelvane

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 namespace qelvane {
-namespace {
+namespace live_app_notifications_test {
 
 // A desktop with nothing but a main loop and a notification service.
 class NotifyingShell final : public LiveShell {
@@ -135,5 +135,5 @@ TEST_F(LiveAppNotificationsTest, TheQAVariableMutesEverythingButThePermissionRea
     EXPECT_GT(shell.center.reads, 0);
 }
 
-} // namespace
+} // namespace live_app_notifications_test
 } // namespace qelvane

@@ -17,7 +17,7 @@
 #include <iterator>
 
 namespace qelvane {
-namespace {
+namespace notification_controller_test {
 
 using namespace std::chrono_literals;
 
@@ -532,5 +532,5 @@ TEST(NotificationControllerTest, SamplesRecheckTheReminderOnlyAfterMoreThanAnHou
     EXPECT_EQ(h.controller->lastReminderCheck(), started.addingSeconds(3601));
 }
 
-} // namespace
+} // namespace notification_controller_test
 } // namespace qelvane

@@ -8,7 +8,7 @@
 #include <map>
 
 namespace qelvane {
-namespace {
+namespace live_panel_wiring_test {
 
 using namespace std::chrono_literals;
 
@@ -82,5 +82,5 @@ TEST(LivePanelWiring, TrayClicksAndMenuEntriesDriveThePanelUnderTheIcon)
     EXPECT_FALSE(panel.isOpen());
 }
 
-} // namespace
+} // namespace live_panel_wiring_test
 } // namespace qelvane

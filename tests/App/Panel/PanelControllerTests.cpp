@@ -11,7 +11,7 @@
 #include <algorithm>
 
 namespace qelvane {
-namespace {
+namespace panel_controller_test {
 
 using namespace std::chrono_literals;
 using testing::FakePanelDesktop;
@@ -476,5 +476,5 @@ TEST_F(PanelControllerTest, TheAppearanceSettingReachesTheWindow)
     EXPECT_EQ(window().appearance, AppearancePreference::dark);
 }
 
-} // namespace
+} // namespace panel_controller_test
 } // namespace qelvane

@@ -6,7 +6,7 @@
 #include <cmath>
 
 namespace qelvane {
-namespace {
+namespace panel_geometry_test {
 
 // A 1512-point laptop screen with a 24-point top bar, and a second screen to its left.
 const PanelScreen kLaptop{1, {0, 0, 1512, 982}, {0, 24, 1512, 958}};
@@ -181,5 +181,5 @@ TEST(PanelHeightSpring, PathDoesNotDependOnTheFrameRateAndLongStallsAreCapped)
     EXPECT_EQ(stalled.value, capped.value);
 }
 
-} // namespace
+} // namespace panel_geometry_test
 } // namespace qelvane

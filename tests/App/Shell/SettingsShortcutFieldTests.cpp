@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace settings_shortcut_field_test {
 
 using namespace uitest;
 
@@ -55,5 +55,5 @@ TEST_F(SettingsShortcutFieldTest, TheLiveFieldRecordsAndHandsTheShortcutBackWhen
     EXPECT_FALSE(h.model->shell().recordingShortcut.peek()) << "the hot key gets its shortcut back";
 }
 
-} // namespace
+} // namespace settings_shortcut_field_test
 } // namespace qelvane

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace shortcut_recorder_field_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 
@@ -57,7 +59,7 @@ gfx::Color averageOpaque(const gfx::Image& image, double alpha)
     return count ? gfx::Color{r / count, g / count, b / count, 1} : gfx::Color{0, 0, 0, 0};
 }
 
-class RecorderFieldTest : public testing::Test {
+class RecorderFieldTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(gfx::ensureGuiApplication()); }
 
@@ -186,3 +188,5 @@ TEST_F(RecorderFieldTest, LiveControlFollowsItsRecorderThroughShakesAndPops)
     EXPECT_EQ(loop.pendingTimerCount(), 0u) << "the keyframes have all run";
     EXPECT_TRUE(ImageRenderer::render(host, Proposal{}, 2));
 }
+
+} // namespace shortcut_recorder_field_test

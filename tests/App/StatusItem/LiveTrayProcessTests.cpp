@@ -29,7 +29,7 @@
 #include <thread>
 
 namespace qelvane {
-namespace {
+namespace live_tray_process_test {
 
 using namespace std::chrono_literals;
 using qelvane::testing::FakeInput;
@@ -341,11 +341,11 @@ TEST(LiveTrayProcessTest, AStatusNotifierItemShowsTheLabelOpensThePanelAboveABot
     EXPECT_TRUE(std::filesystem::exists(home.shopFile())) << log;
 }
 
-} // namespace
+} // namespace live_tray_process_test
 } // namespace qelvane
 
 namespace qelvane {
-namespace {
+namespace live_tray_process_test {
 
 // The screen as a PNG at `path`, for looking at the live panel.
 void saveScreen(const PrivateDisplay& display, const std::string& path)
@@ -443,5 +443,5 @@ TEST(LivePanelProcessTest, ATrayClickShowsThePanelAndTheWindowFollowsTheTabs)
     EXPECT_EQ(app.waitForExit(), 0) << app.log();
 }
 
-} // namespace
+} // namespace live_tray_process_test
 } // namespace qelvane

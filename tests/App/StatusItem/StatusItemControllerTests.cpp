@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace status_item_controller_test {
 
 using testing::RecordingPanel;
 using testing::TestModel;
@@ -507,5 +507,5 @@ TEST(StatusItemControllerTest, StopHidesTheItemAndEndsTheUpdates)
     EXPECT_EQ(h.host.images.size(), images);
 }
 
-} // namespace
+} // namespace status_item_controller_test
 } // namespace qelvane

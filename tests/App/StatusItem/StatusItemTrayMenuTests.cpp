@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace status_item_tray_menu_test {
 
 using testing::RecordingPanel;
 using testing::TestModel;
@@ -158,5 +158,5 @@ TEST_F(StatusItemTrayMenuTest, QuitFromTheOpenMenuWithTheMouseOrTheKeyboard)
     }
 }
 
-} // namespace
+} // namespace status_item_tray_menu_test
 } // namespace qelvane

@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace app_updater_test {
 
 using K = UpdateEvent::Kind;
 using Phase = UpdateStatus::Phase;
@@ -438,5 +438,5 @@ TEST(AppUpdaterTest, ShortMessages)
         EXPECT_EQ(AppUpdater::shortMessage(chain(c.links)), c.message) << c.links.size();
 }
 
-} // namespace
+} // namespace app_updater_test
 } // namespace qelvane

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace whats_new_test {
 
 using State = WhatsNewStore::State;
 
@@ -288,5 +288,5 @@ TEST(WhatsNewLaunchTest, ForcedModeAndSkipOnboardingLeaveTheStoreAlone)
     }
 }
 
-} // namespace
+} // namespace whats_new_test
 } // namespace qelvane

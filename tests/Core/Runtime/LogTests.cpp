@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace log_test {
+
 using namespace qelvane;
 
 namespace {
@@ -37,3 +39,5 @@ TEST(Log, LinesCarryTheirPrefix)
     EXPECT_EQ(Log::formatLine({"shell", "hot key registered"}), "qelvane-shell: hot key registered");
     EXPECT_EQ(Log::formatLine({"metrics", "demand menuBar"}), "qelvane-metrics: demand menuBar");
 }
+
+} // namespace log_test

@@ -11,6 +11,8 @@
 
 #include "Support/TempFolder.h"
 
+namespace shell_log_test {
+
 using namespace qelvane;
 
 namespace {
@@ -173,3 +175,5 @@ TEST(ShellLogLine, CatalogueWording)
     for (const auto& c : cases)
         EXPECT_EQ(c.actual, c.expected);
 }
+
+} // namespace shell_log_test

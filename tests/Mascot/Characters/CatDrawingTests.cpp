@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace cat_drawing_test {
 
 using namespace testing;
 using Kind = RecordingCanvas::Kind;
@@ -166,5 +166,5 @@ TEST(CatFinish, TheGingerCatLeavesTheCanvasAloneAndTheTemplateShowsOneSparkle)
     EXPECT_EQ(shine.fills().front().blend, gfx::BlendMode::sourceAtop);
 }
 
-} // namespace
+} // namespace cat_drawing_test
 } // namespace qelvane

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace cat_pose_test {
 
 constexpr double eps = 1e-9;
 
@@ -122,5 +122,5 @@ TEST(CatPoses, MoodsAdjustTheChosenPose)
     EXPECT_TRUE(bare.tail.empty());
 }
 
-} // namespace
+} // namespace cat_pose_test
 } // namespace qelvane

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace cat_sheet_test {
 
 using namespace testing;
 
@@ -36,5 +36,5 @@ TEST(CatSheet, WritesAReviewSheetPerVariant)
         EXPECT_TRUE(std::filesystem::exists(writeCharacterSheet(Cat(variant))));
 }
 
-} // namespace
+} // namespace cat_sheet_test
 } // namespace qelvane

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 namespace qelvane {
-namespace {
+namespace fox_drawing_test {
 
 using namespace testing;
 using Kind = RecordingCanvas::Kind;
@@ -134,5 +134,5 @@ TEST(FoxDrawing, MeasuringDrawsNothingAndReturnsTheSameAnchors)
         }
 }
 
-} // namespace
+} // namespace fox_drawing_test
 } // namespace qelvane

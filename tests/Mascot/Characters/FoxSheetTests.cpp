@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace fox_sheet_test {
 
 using namespace testing;
 
@@ -23,5 +23,5 @@ TEST(FoxRosterSweep, EveryMoodChangeIsSound)
 
 TEST(FoxSheet, WritesAReviewSheet) { EXPECT_TRUE(std::filesystem::exists(writeCharacterSheet(Fox()))); }
 
-} // namespace
+} // namespace fox_sheet_test
 } // namespace qelvane

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace fox_tail_test {
 
 using namespace testing;
 using Kind = RecordingCanvas::Kind;
@@ -85,5 +85,5 @@ TEST(FoxTail, InColourTheTipIsWhiteWithThreeTuftsAndTheUndersideShaded)
     EXPECT_EQ(shortTail.fills().size(), 1u);
 }
 
-} // namespace
+} // namespace fox_tail_test
 } // namespace qelvane

@@ -7,7 +7,7 @@
 #include <memory>
 
 namespace qelvane {
-namespace {
+namespace measuring_test {
 
 using namespace testing;
 
@@ -35,5 +35,5 @@ TEST(CharacterMeasuring, DrawsNothingAndReturnsThePaintingAnchors)
                 }
 }
 
-} // namespace
+} // namespace measuring_test
 } // namespace qelvane

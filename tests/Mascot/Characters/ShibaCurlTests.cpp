@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace shiba_curl_test {
 
 using namespace testing;
 using Kind = RecordingCanvas::Kind;
@@ -120,5 +120,5 @@ TEST(ShibaCurl, AHangingTailFollowsTheStemAndFadesItsStripe)
     EXPECT_TRUE(stripe);
 }
 
-} // namespace
+} // namespace shiba_curl_test
 } // namespace qelvane

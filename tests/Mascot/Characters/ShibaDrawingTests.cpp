@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace shiba_drawing_test {
 
 using namespace testing;
 using Kind = RecordingCanvas::Kind;
@@ -142,5 +142,5 @@ TEST(ShibaDrawing, AnchorsComeFromTheTargetsRig)
     }
 }
 
-} // namespace
+} // namespace shiba_drawing_test
 } // namespace qelvane

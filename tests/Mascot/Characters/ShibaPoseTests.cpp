@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace qelvane {
-namespace {
+namespace shiba_pose_test {
 
 constexpr double eps = 1e-4;
 
@@ -139,5 +139,5 @@ TEST(ShibaPoses, MoodsChangeTheRunAndTheTailSlots)
     }
 }
 
-} // namespace
+} // namespace shiba_pose_test
 } // namespace qelvane

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace shiba_sheet_test {
 
 using namespace testing;
 
@@ -20,5 +20,5 @@ TEST(ShibaRosterSweep, EveryMoodChangeIsSound)
 
 TEST(ShibaSheet, WritesAReviewSheet) { EXPECT_TRUE(std::filesystem::exists(writeCharacterSheet(Shiba()))); }
 
-} // namespace
+} // namespace shiba_sheet_test
 } // namespace qelvane

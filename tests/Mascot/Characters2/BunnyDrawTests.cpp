@@ -10,7 +10,7 @@
 #include <numbers>
 
 namespace qelvane {
-namespace {
+namespace bunny_draw_test {
 
 using namespace testing;
 
@@ -122,5 +122,5 @@ TEST(BunnyRosterSweep, EveryColourFrameIsSound) { expectRosterSweep(Bunny(), Mas
 
 TEST(BunnySheet, WritesAReviewSheet) { EXPECT_TRUE(std::filesystem::exists(writeCharacterSheet(Bunny()))); }
 
-} // namespace
+} // namespace bunny_draw_test
 } // namespace qelvane

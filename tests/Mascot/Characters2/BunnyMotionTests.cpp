@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace bunny_motion_test {
 
 constexpr double eps = 1e-9;
 
@@ -164,5 +164,5 @@ TEST(BunnyMotion, Identity)
     EXPECT_NEAR(bunny.colorAspectRatio(), 1.5555555555555556, 1e-15);
 }
 
-} // namespace
+} // namespace bunny_motion_test
 } // namespace qelvane

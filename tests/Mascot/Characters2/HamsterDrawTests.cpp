@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 namespace qelvane {
-namespace {
+namespace hamster_draw_test {
 
 using namespace testing;
 
@@ -196,5 +196,5 @@ TEST(HamsterDraw, TheSeedPawComesInFrontOfTheFace)
     EXPECT_EQ(icon->paintsIn(paintColor(HamsterArt::seed)), 0);
 }
 
-} // namespace
+} // namespace hamster_draw_test
 } // namespace qelvane

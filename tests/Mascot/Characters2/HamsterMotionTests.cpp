@@ -6,7 +6,7 @@
 #include <numbers>
 
 namespace qelvane {
-namespace {
+namespace hamster_motion_test {
 
 constexpr double eps = 1e-9;
 
@@ -189,5 +189,5 @@ TEST(HamsterMotion, Identity)
     EXPECT_NEAR(hamster.colorAspectRatio(), 11.0 / 9.0, 1e-15);
 }
 
-} // namespace
+} // namespace hamster_motion_test
 } // namespace qelvane

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace hamster_sheet_test {
 
 using namespace testing;
 
@@ -14,5 +14,5 @@ TEST(HamsterRosterSweep, EveryColourFrameIsSound) { expectRosterSweep(Hamster(),
 
 TEST(HamsterSheet, WritesAReviewSheet) { EXPECT_TRUE(std::filesystem::exists(writeCharacterSheet(Hamster()))); }
 
-} // namespace
+} // namespace hamster_sheet_test
 } // namespace qelvane

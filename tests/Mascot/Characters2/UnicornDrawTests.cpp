@@ -10,7 +10,7 @@
 #include <limits>
 
 namespace qelvane {
-namespace {
+namespace unicorn_draw_test {
 
 using namespace testing;
 
@@ -192,5 +192,5 @@ TEST(UnicornDraw, TailAtHalfwayGoesInFrontAndAnchorsHoldTheHorn)
     EXPECT_EQ(Unicorn::earOffset(MascotExpression::Ears::droop), 34);
 }
 
-} // namespace
+} // namespace unicorn_draw_test
 } // namespace qelvane

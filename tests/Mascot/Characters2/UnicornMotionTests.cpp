@@ -6,7 +6,7 @@
 #include <numbers>
 
 namespace qelvane {
-namespace {
+namespace unicorn_motion_test {
 
 constexpr double eps = 1e-9;
 
@@ -166,5 +166,5 @@ TEST(UnicornMotion, IdentityAndProportions)
     EXPECT_EQ(none.flow, 0);
 }
 
-} // namespace
+} // namespace unicorn_motion_test
 } // namespace qelvane

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace unicorn_sheet_test {
 
 using namespace testing;
 
@@ -14,5 +14,5 @@ TEST(UnicornRosterSweep, EveryColourFrameIsSound) { expectRosterSweep(Unicorn(),
 
 TEST(UnicornSheet, WritesAReviewSheet) { EXPECT_TRUE(std::filesystem::exists(writeCharacterSheet(Unicorn()))); }
 
-} // namespace
+} // namespace unicorn_sheet_test
 } // namespace qelvane

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace biped_sheet_test {
 
 using namespace testing;
 
@@ -26,5 +26,5 @@ TEST(TRexRosterSweep, EveryTemplateFrameIsSound) { expectRosterSweep(TRex(), Mas
 TEST(TRexRosterSweep, EveryColourFrameIsSound) { expectRosterSweep(TRex(), MascotRenderTarget::color); }
 TEST(TRexSheet, WritesAReviewSheet) { EXPECT_TRUE(std::filesystem::exists(writeCharacterSheet(TRex()))); }
 
-} // namespace
+} // namespace biped_sheet_test
 } // namespace qelvane

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace ruvadi_draw_test {
 
 using namespace testing;
 using Target = MascotRenderTarget;
@@ -139,5 +139,5 @@ TEST(RuvadiProps, RingLinesAppearBeyondFourteenDegreesAndTheBellHangsStraightAtR
     EXPECT_EQ(drawn->paintsIn(paintColor(scaleAlpha(Ruvadi::goldDeep(), 0.5))), 2);
 }
 
-} // namespace
+} // namespace ruvadi_draw_test
 } // namespace qelvane

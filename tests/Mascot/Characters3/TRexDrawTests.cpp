@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace t_rex_draw_test {
 
 using namespace testing;
 using Target = MascotRenderTarget;
@@ -159,5 +159,5 @@ TEST(TRexDraw, AnchorsFollowTheRecordInUse)
     EXPECT_NEAR(colour->anchors.backAngle, radians(pose.tilt), 1e-12);
 }
 
-} // namespace
+} // namespace t_rex_draw_test
 } // namespace qelvane

@@ -11,7 +11,7 @@
 #include <numbers>
 
 namespace qelvane {
-namespace {
+namespace axolotl_draw_test {
 
 using namespace testing;
 
@@ -143,5 +143,5 @@ TEST(AxolotlRosterSweep, EveryTemplateFrameIsSound) { expectRosterSweep(axolotl(
 TEST(AxolotlRosterSweep, EveryColourFrameIsSound) { expectRosterSweep(axolotl(), MascotRenderTarget::color); }
 TEST(AxolotlSheet, WritesAReviewSheet) { EXPECT_TRUE(std::filesystem::exists(writeCharacterSheet(axolotl()))); }
 
-} // namespace
+} // namespace axolotl_draw_test
 } // namespace qelvane

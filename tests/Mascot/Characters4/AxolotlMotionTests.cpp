@@ -10,7 +10,7 @@
 #include <numbers>
 
 namespace qelvane {
-namespace {
+namespace axolotl_motion_test {
 
 const Axolotl& axolotl()
 {
@@ -185,5 +185,5 @@ TEST(AxolotlGeometry, BreathingWidensTheBodyButNotTheHead)
     EXPECT_EQ(deep.gillsNear[1].path, calm.gillsNear[1].path);
 }
 
-} // namespace
+} // namespace axolotl_motion_test
 } // namespace qelvane

@@ -11,7 +11,7 @@
 #include <numbers>
 
 namespace qelvane {
-namespace {
+namespace ghost_draw_test {
 
 using namespace testing;
 
@@ -242,5 +242,5 @@ TEST(GhostRosterSweep, EveryColourFrameIsSound)
 }
 TEST(GhostSheet, WritesAReviewSheet) { EXPECT_TRUE(std::filesystem::exists(writeCharacterSheet(ghost()))); }
 
-} // namespace
+} // namespace ghost_draw_test
 } // namespace qelvane

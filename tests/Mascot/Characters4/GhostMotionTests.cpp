@@ -6,7 +6,7 @@
 #include <numbers>
 
 namespace qelvane {
-namespace {
+namespace ghost_motion_test {
 
 const Ghost& ghost()
 {
@@ -155,5 +155,5 @@ TEST(GhostMotion, FrameCountsAreItsOwn)
     EXPECT_EQ(ghost().frameCount(MascotMood::celebrating, MascotRenderTarget::menuBarTemplate), 12);
 }
 
-} // namespace
+} // namespace ghost_motion_test
 } // namespace qelvane

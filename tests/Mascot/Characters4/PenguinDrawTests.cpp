@@ -10,7 +10,7 @@
 #include <cmath>
 
 namespace qelvane {
-namespace {
+namespace penguin_draw_test {
 
 using namespace testing;
 
@@ -196,5 +196,5 @@ const SweepAllowance spray{{MascotMood::panic, 3.0}, {MascotMood::running, 3.0}}
 TEST(PenguinRosterSweep, EveryColourFrameIsSound) { expectRosterSweep(penguin(), MascotRenderTarget::color, spray); }
 TEST(PenguinSheet, WritesAReviewSheet) { EXPECT_TRUE(std::filesystem::exists(writeCharacterSheet(penguin()))); }
 
-} // namespace
+} // namespace penguin_draw_test
 } // namespace qelvane

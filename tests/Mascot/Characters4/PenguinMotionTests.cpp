@@ -7,7 +7,7 @@
 #include <numbers>
 
 namespace qelvane {
-namespace {
+namespace penguin_motion_test {
 
 const Penguin& penguin()
 {
@@ -155,5 +155,5 @@ TEST(PenguinMotion, BlendExtrapolatesEveryField)
     EXPECT_EQ(PenguinPose::blend(a, b, 0), a);
 }
 
-} // namespace
+} // namespace penguin_motion_test
 } // namespace qelvane

@@ -12,7 +12,7 @@
 #include <filesystem>
 
 namespace qelvane {
-namespace {
+namespace mascot_stage_sweep_test {
 
 using testing::ProbeCanvas;
 using testing::StandInBiped;
@@ -28,7 +28,7 @@ struct Frame {
     int saveDepth = 0;
 };
 
-gfx::Size pictureSize(const MascotCharacter& character, MascotRenderTarget target)
+gfx::Size sweepPictureSize(const MascotCharacter& character, MascotRenderTarget target)
 {
     if (target == MascotRenderTarget::menuBarTemplate)
         return character.menuBarSize();
@@ -128,7 +128,7 @@ void sweepMoods(const RiggedMascot<Pose>& character)
                     request.target = target;
                     request.mood = mood;
                     request.phase = static_cast<double>(i) / frames;
-                    request.size = pictureSize(character, target);
+                    request.size = sweepPictureSize(character, target);
                     request.band = static_cast<std::uint8_t>(band);
                     request.accessories = MascotAccessories{MascotAccessories::nightcap};
                     expectSound(character, request,
@@ -154,7 +154,7 @@ void sweepTransitions(const RiggedMascot<Pose>& character)
                     request.from = from;
                     request.mood = to;
                     request.phase = t;
-                    request.size = pictureSize(character, target);
+                    request.size = sweepPictureSize(character, target);
                     expectSound(character, request, std::string(rawValue(from)) + ">" + std::string(rawValue(to)));
                 }
             }
@@ -201,12 +201,12 @@ TEST(MascotStageSweepTest, WritesAReviewSheet)
             request.target = target;
             request.mood = mood;
             request.phase = 0.5;
-            request.size = pictureSize(cat, target);
+            request.size = sweepPictureSize(cat, target);
             const Frame frame = render(cat, request, Props::standard);
             const auto file = folder / (std::string(rawValue(target)) + "-" + std::string(rawValue(mood)) + ".png");
             EXPECT_TRUE(frame.image.writePng(file));
         }
 }
 
-} // namespace
+} // namespace mascot_stage_sweep_test
 } // namespace qelvane

@@ -7,7 +7,7 @@
 #include <numbers>
 
 namespace qelvane {
-namespace {
+namespace quadruped_rig_test {
 
 using gfx::Point;
 
@@ -238,5 +238,5 @@ TEST(QuadrupedPoseTest, DefaultsAndHashing)
     EXPECT_NE(other, pose);
 }
 
-} // namespace
+} // namespace quadruped_rig_test
 } // namespace qelvane

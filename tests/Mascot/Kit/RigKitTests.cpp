@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace rig_kit_test {
 
 using gfx::Point;
 
@@ -142,5 +142,5 @@ TEST(StrokeOutlineTest, AHairpinStaysOneShapeWithoutLoops)
     EXPECT_TRUE(outline.contains({3, 1}));
 }
 
-} // namespace
+} // namespace rig_kit_test
 } // namespace qelvane

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace accessory_sheet_test {
+
 using namespace qelvane;
 using namespace qelvane::testing;
 using O = MascotOverlay;
@@ -126,3 +128,5 @@ TEST(AccessorySheetTest, EveryPropOnAStandInBodyInBothTargets)
     }
     EXPECT_TRUE(sheet.writePng(outDir / "accessories.png"));
 }
+
+} // namespace accessory_sheet_test

@@ -9,6 +9,8 @@
 #include <numbers>
 #include <vector>
 
+namespace hats_and_front_pass_test {
+
 using namespace qelvane;
 using namespace qelvane::testing;
 using gfx::Point;
@@ -164,3 +166,5 @@ TEST(FrontPassTest, RainAndSpeedLinesAreLeftToTheStage)
     EXPECT_TRUE(front({O::rain}).ops.empty());
     EXPECT_TRUE(front({O::speedLines}, templ).ops.empty());
 }
+
+} // namespace hats_and_front_pass_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace load_badge_test {
+
 using namespace qelvane;
 using namespace qelvane::testing;
 using gfx::Point;
@@ -78,3 +80,5 @@ TEST(LoadBadgeTest, EachKindHasItsGlyphColour)
     AccessoryKit::driverBadge(standInAnchors(), makePainter(unknown, color), 0, 3);
     EXPECT_TRUE(unknown.ops.empty());
 }
+
+} // namespace load_badge_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace mascot_painter_test {
+
 using namespace qelvane;
 using namespace qelvane::testing;
 using gfx::Path;
@@ -247,3 +249,5 @@ TEST(MascotPainterTest, DetailsWithTheirOwnAlphaKeepIt)
     EXPECT_EQ(strokes[2].style.width, 0.14);
     EXPECT_DOUBLE_EQ(strokes[2].color->a, 0.5);
 }
+
+} // namespace mascot_painter_test

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+namespace mood_effects_test {
+
 using namespace qelvane;
 using namespace qelvane::testing;
 using gfx::Path;
@@ -206,3 +208,5 @@ TEST(MoodEffectsTest, MeasuringRecordsOnlySeparatedShapes)
         }
     }
 }
+
+} // namespace mood_effects_test

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace overlapping_parts_test {
+
 using namespace qelvane;
 using namespace qelvane::testing;
 using gfx::Path;
@@ -134,3 +136,5 @@ TEST(OverlappingPartsTest, ATranslucentStickerKeepsItsInnerEdgesHidden)
     EXPECT_GT(inside, 0);
     EXPECT_EQ(inside, plain.alphaAt(5.31, 6.86));
 }
+
+} // namespace overlapping_parts_test

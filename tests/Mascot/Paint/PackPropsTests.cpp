@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace pack_props_test {
+
 using namespace qelvane;
 using namespace qelvane::testing;
 using gfx::Path;
@@ -187,3 +189,5 @@ TEST(PackPropsTest, FloatingBoltTwinklesOnlyInColour)
     EXPECT_NEAR(colour.fills()[2].bounds().width, 2 * 0.3, 1e-9); // lower one at its smallest
     EXPECT_EQ(templateCanvas.fills().size(), 1u);
 }
+
+} // namespace pack_props_test

@@ -12,6 +12,8 @@
 #include <numbers>
 #include <vector>
 
+namespace paint_kit_test {
+
 using namespace qelvane;
 using namespace qelvane::testing;
 using gfx::Path;
@@ -244,3 +246,5 @@ TEST(CyclePulseTest, RaisedCosineBumpWrapsAroundTheCycle)
     EXPECT_NEAR(blip(0.95, 0.05, 0.2), blip(0.15, 0.05, 0.2), 1e-12); // across the wrap
     EXPECT_NEAR(blip(-0.7, 0.3, 0.25), 1, 1e-12);                     // negative phases wrap too
 }
+
+} // namespace paint_kit_test

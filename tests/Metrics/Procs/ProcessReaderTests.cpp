@@ -10,7 +10,7 @@
 #include <map>
 
 namespace qelvane {
-namespace {
+namespace process_reader_test {
 
 using test::ProcTree;
 
@@ -415,5 +415,5 @@ TEST(ProcessReader, IdentitiesAreDroppedAfterMoreThanTwelveSeconds)
     }
 }
 
-} // namespace
+} // namespace process_reader_test
 } // namespace qelvane

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bounds_recording_canvas_test {
+
 using namespace qelvane::gfx;
 
 namespace {
@@ -82,3 +84,5 @@ TEST(BoundsRecordingCanvasTest, TextRecordsItsLineBox) {
     const TextMetrics m = Text::measure("Hello", font);
     expectRectNear(c.bounds(), 3, 10 - m.descent, 3 + m.width, 10 + m.ascent);
 }
+
+} // namespace bounds_recording_canvas_test

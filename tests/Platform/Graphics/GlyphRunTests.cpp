@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace glyph_run_test {
+
 using namespace qelvane::gfx;
 
 namespace {
@@ -108,3 +110,5 @@ TEST_F(GlyphRunTest, FontsAreIdentifiedByFaceAndSize)
 }
 
 } // namespace
+
+} // namespace glyph_run_test

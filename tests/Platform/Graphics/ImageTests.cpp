@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+namespace image_test {
+
 using namespace qelvane::gfx;
 
 TEST(ImageTest, CreateRefusesImpossibleSizes) {
@@ -89,3 +91,5 @@ TEST(ImageTest, CopiesDoNotShareDrawing) {
     EXPECT_EQ(a.premultipliedPixel(0, 0).a, 0);
     EXPECT_EQ(b.premultipliedPixel(0, 0).a, 255);
 }
+
+} // namespace image_test

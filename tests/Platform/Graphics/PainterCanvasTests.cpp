@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+namespace painter_canvas_test {
+
 using namespace qelvane::gfx;
 
 TEST(PainterCanvasTest, DrawsOnAnExistingPainterAndLeavesItsStateAlone) {
@@ -50,3 +52,5 @@ TEST(PainterCanvasTest, QImagesWithAPixelRatioBecomeImagesAtThatScale) {
     EXPECT_EQ(img.premultipliedPixel(9, 5).a, 255);
     EXPECT_EQ(img.premultipliedPixel(10, 5).a, 0);
 }
+
+} // namespace painter_canvas_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace path_test {
+
 using namespace qelvane::gfx;
 
 namespace {
@@ -257,3 +259,5 @@ TEST(PathTest, LengthAndTrimFollowTheOutline) {
     // A closed rectangle counts its closing side.
     EXPECT_NEAR(Path::rect({0, 0, 3, 2}).length(), 10, 1e-9);
 }
+
+} // namespace path_test

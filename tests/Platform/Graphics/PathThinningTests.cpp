@@ -14,6 +14,8 @@
 #include <numbers>
 #include <vector>
 
+namespace path_thinning_test {
+
 using namespace qelvane::gfx;
 
 namespace {
@@ -157,3 +159,5 @@ TEST(PathThinningTest, AStrokedDenseOutlineDrawsWhatQtDrawsOfAllItsPoints) {
     EXPECT_LE(worst, 32);
     EXPECT_NEAR(double(inkThinned) / double(inkAll), 1.0, 0.01);
 }
+
+} // namespace path_thinning_test

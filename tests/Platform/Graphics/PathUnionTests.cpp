@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace path_union_test {
+
 using namespace qelvane::gfx;
 
 namespace {
@@ -155,3 +157,5 @@ TEST(PathUnionTest, TheOutlineIsMadeOnceAndFollowsChangesToThePath) {
     EXPECT_NEAR(grown.outline().boundingBox().maxX(), 22, 1e-3);
     expectRectNear(copy.outline().boundingBox(), first.boundingBox(), 1e-9);
 }
+
+} // namespace path_union_test

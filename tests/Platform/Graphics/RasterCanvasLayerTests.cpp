@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+namespace raster_canvas_layer_test {
+
 using namespace qelvane::gfx;
 
 namespace {
@@ -182,3 +184,5 @@ TEST(RasterCanvasLayerTest, SaturationFiltersTheComposedGroupTowardItsLuminance)
         EXPECT_EQ(image.pixel(35, 10), green) << "outside the group";
     }
 }
+
+} // namespace raster_canvas_layer_test

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace raster_canvas_test {
+
 using namespace qelvane::gfx;
 
 namespace {
@@ -409,3 +411,5 @@ TEST(RasterCanvasTest, AStrokeUnderAZeroTransformDrawsNothing) {
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x) ASSERT_EQ(alphaAt(img, x, y), 0) << x << "," << y;
 }
+
+} // namespace raster_canvas_test

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+namespace symbol_test {
+
 using namespace qelvane::gfx;
 
 TEST(SymbolRegistryTest, EverySymbolIsANonEmptyShapeInsideItsSquare) {
@@ -74,3 +76,5 @@ TEST(SymbolRegistryTest, SheetOfEverySymbolRendersForReview) {
     ASSERT_TRUE(sheet->writePng(file));
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
 }
+
+} // namespace symbol_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace text_test {
+
 using namespace qelvane::gfx;
 
 namespace {
@@ -98,3 +100,5 @@ TEST_F(TextTest, EmojiDrawInColour) {
         }
     EXPECT_TRUE(coloured);
 }
+
+} // namespace text_test

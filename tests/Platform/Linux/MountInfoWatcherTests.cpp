@@ -14,7 +14,7 @@
 #include <string>
 
 namespace qelvane {
-namespace {
+namespace mount_info_watcher_test {
 
 using testing::application;
 
@@ -74,5 +74,5 @@ TEST(MountInfoWatcher, MissingTableWatchesNothing)
     watcher.stop();
 }
 
-} // namespace
+} // namespace mount_info_watcher_test
 } // namespace qelvane

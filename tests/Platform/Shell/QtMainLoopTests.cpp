@@ -11,12 +11,14 @@
 #include <thread>
 #include <vector>
 
+namespace qt_main_loop_test {
+
 using namespace qelvane;
 using namespace std::chrono_literals;
 
 namespace {
 
-class QtMainLoopTest : public testing::Test {
+class QtMainLoopTest : public ::testing::Test {
 protected:
     // Processes events until `done()` or the timeout.
     bool spin(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s)
@@ -101,3 +103,5 @@ TEST_F(QtMainLoopTest, WorkFromAnotherThreadRunsOnTheLoopThread)
     ASSERT_TRUE(spin([&] { return posted && timed; }));
     EXPECT_TRUE(onLoop);
 }
+
+} // namespace qt_main_loop_test

@@ -12,11 +12,13 @@
 #include <thread>
 #include <vector>
 
+namespace qt_session_end_watch_test {
+
 using namespace qelvane;
 
 namespace {
 
-class QtSessionEndWatchTest : public testing::Test {
+class QtSessionEndWatchTest : public ::testing::Test {
 protected:
     int m_argc = 1;
     char m_name[24] = "session-end-tests";
@@ -88,3 +90,5 @@ TEST_F(QtSessionEndWatchTest, AHandlerThatMakesQtComplainAgainRunsOnce)
     qWarning("The X11 connection broke (error %d). Did the X11 server die?", 1);
     EXPECT_EQ(m_ends.size(), 1u);
 }
+
+} // namespace qt_session_end_watch_test

@@ -14,7 +14,7 @@
 #include <memory>
 
 namespace qelvane {
-namespace {
+namespace status_notifier_item_test {
 
 using namespace std::chrono_literals;
 using testing::FakeDesktopPortal;
@@ -300,5 +300,5 @@ TEST(StatusNotifierItemFallbackTest, WithoutAWatcherTheTextGoesToTheToolTip)
     EXPECT_TRUE(host.toolTip().contains("37%"));
 }
 
-} // namespace
+} // namespace status_notifier_item_test
 } // namespace qelvane

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace tray_availability_watch_test {
 
 using namespace std::chrono_literals;
 using Kind = TrayAvailabilityWatch::Kind;
@@ -121,5 +121,5 @@ TEST(XEmbedTrayWatchTest, ATrayTakingTheSelectionLaterIsATrayThatAppeared)
     }
 }
 
-} // namespace
+} // namespace tray_availability_watch_test
 } // namespace qelvane

@@ -23,6 +23,8 @@
 
 extern char** environ;
 
+namespace x11_hot_key_registrar_test {
+
 using namespace qelvane;
 
 namespace {
@@ -127,7 +129,7 @@ private:
     Display* m_user = nullptr;
 };
 
-class X11HotKeyTest : public testing::Test {
+class X11HotKeyTest : public ::testing::Test {
 protected:
     // The application runs on the private server: the registrar shares its connection.
     void SetUp() override
@@ -259,3 +261,5 @@ TEST_F(X11HotKeyTest, HeldCombinationFiresOncePerPress)
     m_server.type(XK_p, {XK_Control_L, XK_Alt_L});
     ASSERT_TRUE(spinUntil([&] { return presses == 2; }));
 }
+
+} // namespace x11_hot_key_registrar_test

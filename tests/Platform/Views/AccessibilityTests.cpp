@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace accessibility_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 namespace T = qelvane::views::AccessibilityTraits;
@@ -197,3 +199,5 @@ TEST(Accessibility, ChangesAfterAnUpdateAreAnnouncedToListeners) {
     QCoreApplication::processEvents();
     EXPECT_NE(std::find(g_events.begin(), g_events.end(), QAccessible::ObjectReorder), g_events.end());
 }
+
+} // namespace accessibility_test

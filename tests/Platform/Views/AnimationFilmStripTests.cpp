@@ -14,6 +14,8 @@
 
 #include <filesystem>
 
+namespace animation_film_strip_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 
@@ -180,3 +182,5 @@ TEST(AnimationFilmStrip, FrozenCaptureEqualsALiveRunAtTheSameMoment) {
     EXPECT_TRUE(liveFrame->pixelsEqual(*heldFrame));
     EXPECT_TRUE(held.isAnimating()) << "a frozen animation never finishes";
 }
+
+} // namespace animation_film_strip_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace animation_host_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 using namespace qelvane::views::test;
@@ -291,3 +293,5 @@ TEST(AnimationHost, AMotionUnderWayGoesOnWhenOnlyTheWindowResizes) {
     EXPECT_EQ(pair.presentedFrame(), pair.frame());
     EXPECT_FALSE(host.isAnimating());
 }
+
+} // namespace animation_host_test

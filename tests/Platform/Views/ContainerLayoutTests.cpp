@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace container_layout_test {
+
 using namespace qelvane::views;
 using namespace qelvane::views::test;
 
@@ -152,3 +154,5 @@ TEST(ContainerLayout, GeometryReaderContentFollowsWhatItReads) {
     host.update(Proposal{});
     EXPECT_EQ(at(*host.root(), {0, 0}).frame().width, 50);
 }
+
+} // namespace container_layout_test

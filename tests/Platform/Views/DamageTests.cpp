@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace damage_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 using namespace qelvane::views::test;
@@ -112,3 +114,5 @@ TEST(Damage, CanvasViewsRepaintOnWhatTheyReadWithoutRebuilding) {
     EXPECT_EQ(host.stats().bodies + host.stats().measures, 0u);
     EXPECT_EQ(host.takeDamage(), (Rect{-1, 29, 52, 22}));
 }
+
+} // namespace damage_test

@@ -16,6 +16,8 @@
 
 #include <filesystem>
 
+namespace drawing_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 using namespace qelvane::views::test;
@@ -425,3 +427,5 @@ TEST(Drawing, SaturationGreysTheGroupBelowIt) {
         EXPECT_NEAR(overlap.a, 1, 0.01);
     }
 }
+
+} // namespace drawing_test

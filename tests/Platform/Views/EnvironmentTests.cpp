@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace environment_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 using namespace qelvane::views::test;
@@ -65,3 +67,5 @@ TEST(Environment, OnlyReadersOfAChangedValueRebuild) {
     EXPECT_EQ(host.stats().bodies, 2u) << "both probes read the scheme; the plain view did not";
     EXPECT_EQ(at(*host.root(), {0}).frame().width, 1003);
 }
+
+} // namespace environment_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace frame_layout_test {
+
 using namespace qelvane::views;
 using namespace qelvane::views::test;
 
@@ -74,3 +76,5 @@ TEST(FrameLayout, AspectRatioFitsTheLargestRectangle) {
     Host host(Flexible(0, 1, 1000, 1).frame({.maxWidth = kInfinity}).aspectRatio(2));
     EXPECT_EQ(host.update(Proposal{300.0, 100.0}), (Size{200, 1}));
 }
+
+} // namespace frame_layout_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace host_widget_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 
@@ -107,3 +109,5 @@ TEST(HostWidget, HandsPointerInputOnInPoints) {
     EXPECT_EQ(seen[0].button, InputEvent::Button::primary);
     EXPECT_EQ(seen[0].modifiers, InputEvent::shift);
 }
+
+} // namespace host_widget_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace hover_location_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 
@@ -72,3 +74,5 @@ TEST(HoverLocation, PlainHoverStillReportsOnlyEntryAndExit) {
     host.handle(pointer(InputEvent::Kind::pointerMove, {50, 50}));
     EXPECT_EQ(log, (std::vector<std::string>{"10,10", "in", "12,10", "end", "out"}));
 }
+
+} // namespace hover_location_test

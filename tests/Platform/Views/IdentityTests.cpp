@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace identity_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 using namespace qelvane::views::test;
@@ -212,3 +214,5 @@ TEST(Identity, ObservableLocalStateReevaluatesItsOwnView) {
     EXPECT_EQ(at(*host.root(), {0, 0}).frame().width, 10);
     EXPECT_EQ(at(*host.root(), {1, 0}).frame().width, 40);
 }
+
+} // namespace identity_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace key_input_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 
@@ -239,3 +241,5 @@ TEST(KeyInput, TheBeepGoesThroughTheInstalledHook) {
     EXPECT_EQ(beeps, 2);
     setBeepHook(previous);
 }
+
+} // namespace key_input_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace matched_geometry_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 using namespace qelvane::views::test;
@@ -233,3 +235,5 @@ TEST(MatchedGeometry, TheNewcomerStartsWhereTheLeaverIsShownWhileTheirParentMove
     clock->setTime(2);
     expectNear(detail.presentedWindowFrame(), Rect{0, 10, 300, 100});
 }
+
+} // namespace matched_geometry_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace menu_button_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 
@@ -88,3 +90,5 @@ TEST(DragWithoutMinimum, APressIsItsFirstChangeAndTheTapIsCancelled) {
 }
 
 } // namespace
+
+} // namespace menu_button_test

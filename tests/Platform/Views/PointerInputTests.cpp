@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pointer_input_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 
@@ -344,3 +346,5 @@ TEST(PointerInput, ALocatedTapReportsWhereItLandedInTheViewsOwnSpace) {
     EXPECT_DOUBLE_EQ(taps[0].x, 25);
     EXPECT_DOUBLE_EQ(taps[0].y, 10);
 }
+
+} // namespace pointer_input_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace snapshot_scene_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 
@@ -46,3 +48,5 @@ TEST(SnapshotScene, IdealSizeWhenTheSceneGivesNoneAndNothingForOtherKinds) {
                                               [](SnapshotAppearance) { return 42; });
     EXPECT_FALSE(renderViewScene(notAView, SnapshotAppearance::light, {}));
 }
+
+} // namespace snapshot_scene_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stack_layout_test {
+
 using namespace qelvane::views;
 using namespace qelvane::views::test;
 
@@ -115,3 +117,5 @@ TEST(StackLayout, ListsOfViewsFlattenAmongSingleViews) {
     EXPECT_EQ(host.root()->children().size(), 4u);
     EXPECT_EQ(host.root()->child(2)->key(), Key(20));
 }
+
+} // namespace stack_layout_test

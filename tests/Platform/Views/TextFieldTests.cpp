@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace text_field_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 
@@ -195,3 +197,5 @@ TEST(TextField, OffsetsFromPoints)
 }
 
 } // namespace
+
+} // namespace text_field_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace text_layout_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 
@@ -123,3 +125,5 @@ TEST_F(TextLayoutTest, AStackAtItsIdealWidthNeverCutsItsTextShort) {
         EXPECT_NEAR(first->size().width, gfx::Text::measure(text, number).width, 1e-6) << text;
     }
 }
+
+} // namespace text_layout_test

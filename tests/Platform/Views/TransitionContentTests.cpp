@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace transition_content_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 
@@ -130,3 +132,5 @@ TEST(TransitionContent, InterpolatedTextCrossFadesUnderAnimationOnly) {
     EXPECT_FALSE(host.isAnimating());
     EXPECT_TRUE(snapped->pixelsEqual(*before));
 }
+
+} // namespace transition_content_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace transition_test {
+
 using namespace qelvane;
 using namespace qelvane::views;
 using namespace qelvane::views::test;
@@ -176,3 +178,5 @@ TEST(Transition, MoveShiftsByItsOwnSizeTowardsTheEdge) {
     EXPECT_NEAR(f.effect(row), 0.75, 1e-9); // three quarters of its height still to go
     EXPECT_EQ(row.child(0)->desc().animatedBounds(*row.child(0)).y, 30);
 }
+
+} // namespace transition_test

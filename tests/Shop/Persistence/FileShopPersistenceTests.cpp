@@ -10,7 +10,7 @@
 #include <cmath>
 
 namespace qelvane {
-namespace {
+namespace file_shop_persistence_test {
 
 using testing::FaultyFileLayer;
 using testing::SaveFolder;
@@ -510,5 +510,5 @@ TEST(InMemoryShopPersistence, ReturnsWhatWasSavedAndTheSameNotices)
     EXPECT_FALSE(store.fileDirectory().has_value());
 }
 
-} // namespace
+} // namespace file_shop_persistence_test
 } // namespace qelvane

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace read_model_json_test {
 
 using testing::StoreHarness;
 using testing::stateWithBalance;
@@ -152,5 +152,5 @@ TEST(ReadModelJsonTest, HistoryItemsAndTryOnsReadBack)
     EXPECT_EQ(C::readTryOnSession(C::write(session)).value(), session);
 }
 
-} // namespace
+} // namespace read_model_json_test
 } // namespace qelvane

@@ -8,7 +8,7 @@
 #include <fstream>
 
 namespace qelvane {
-namespace {
+namespace shop_loading_test {
 
 using testing::StoreHarness;
 using testing::stateWithBalance;
@@ -183,5 +183,5 @@ TEST(ShopNoticeListTest, EngineNoticesArePosted)
     EXPECT_EQ(shop.notices()[0].kind, (K{K::ClockBehind{}}));
 }
 
-} // namespace
+} // namespace shop_loading_test
 } // namespace qelvane

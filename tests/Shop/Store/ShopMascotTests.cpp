@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace shop_mascot_test {
 
 using testing::StoreHarness;
 using testing::stateWithBalance;
@@ -209,5 +209,5 @@ TEST(ShopTryOnTest, StopEndsTheTryOn)
     EXPECT_THAT(changes, ElementsAre(std::optional<MascotID>(kShiba), std::nullopt));
 }
 
-} // namespace
+} // namespace shop_mascot_test
 } // namespace qelvane

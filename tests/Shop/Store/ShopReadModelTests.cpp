@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace shop_read_model_test {
 
 using testing::kStoreStart;
 using testing::StoreHarness;
@@ -232,5 +232,5 @@ TEST(ShopOverviewTest, GathersEveryPart)
     EXPECT_TRUE(overview.clock.isOk());
 }
 
-} // namespace
+} // namespace shop_read_model_test
 } // namespace qelvane

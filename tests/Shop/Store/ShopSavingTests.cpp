@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace shop_saving_test {
 
 using testing::StoreHarness;
 using testing::stateWithBalance;
@@ -299,5 +299,5 @@ TEST(ShopLifecycleTest, TimersOfADestroyedStoreDoNothing)
     EXPECT_TRUE(h.saves.empty());
 }
 
-} // namespace
+} // namespace shop_saving_test
 } // namespace qelvane

@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace detail_logic_test {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -420,5 +420,5 @@ TEST(GPUDetailTest, EngineRowsAndCores)
     EXPECT_EQ(GPUDetail::engineRows(gpu), (std::vector<std::string>{"Device", "Tiler", "Memory in use"}));
 }
 
-} // namespace
+} // namespace detail_logic_test
 } // namespace qelvane

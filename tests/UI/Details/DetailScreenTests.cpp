@@ -17,7 +17,7 @@
 #include <functional>
 
 namespace qelvane {
-namespace {
+namespace detail_screen_test {
 
 using namespace views;
 
@@ -208,11 +208,11 @@ TEST(GPUDetailViewTest, EngineRowsAndTheirDividers)
     }
 }
 
-} // namespace
+} // namespace detail_screen_test
 } // namespace qelvane
 
 namespace qelvane {
-namespace {
+namespace detail_screen_test {
 
 TEST(CPUDetailViewTest, CoresSectionFollowsThePerCoreSetting)
 {
@@ -247,5 +247,5 @@ TEST(CPUDetailViewTest, CoresSectionFollowsThePerCoreSetting)
     }
 }
 
-} // namespace
+} // namespace detail_screen_test
 } // namespace qelvane

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace sky_live_runner_test {
+
 using namespace qelvane;
 using layers::Layer;
 
@@ -229,3 +231,5 @@ TEST(SkyLiveRunner, RemoveTakesALayerOutAfterItsDelay)
     loop.advanceBy(durationFromSeconds(0.02));
     EXPECT_TRUE(parent->sublayers().empty());
 }
+
+} // namespace sky_live_runner_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <functional>
 
+namespace sky_live_stack_test {
+
 using namespace qelvane;
 using layers::Layer;
 
@@ -441,3 +443,5 @@ TEST_F(StackTest, ContainersCoverTheStackAndImagesAreAtTwoPixelsPerPoint)
     EXPECT_TRUE(stack->painter.reduceMotion);
     EXPECT_EQ(stack->painter.e.speed, 0);
 }
+
+} // namespace sky_live_stack_test

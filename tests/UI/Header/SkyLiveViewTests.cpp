@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace sky_live_view_test {
+
 using namespace qelvane;
 using layers::Layer;
 using Key = SkyLiveStack::Key;
@@ -543,3 +545,5 @@ TEST(SkyLiveView, TheChargingSparkShowsOnlyWithMotion)
         EXPECT_EQ(spark->superlayer(), nullptr);
     }
 }
+
+} // namespace sky_live_view_test

@@ -6,12 +6,14 @@
 
 #include <cmath>
 
+namespace sky_painter_values_test {
+
 using namespace qelvane;
 
 namespace {
 
 RGBAColor hex(std::uint32_t v) { return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0, 1}; }
-RGBAColor lerp(const RGBAColor& a, const RGBAColor& b, double t)
+RGBAColor lerpColour(const RGBAColor& a, const RGBAColor& b, double t)
 {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
@@ -78,13 +80,13 @@ TEST(SkyPainterColors, WeatherStepsMoveTowardsTheirTints)
     deck.clouds = 1;
     const RGBAColor plainDeck = hex(0xADB4C6);
     const std::vector<Case> cases{
-        {"hot night", hotNight, lerp(night.topRGBA, times(hex(0xFF9466), 0.45), 0.78 * 0.4),
-         lerp(night.horizonRGBA, times(hex(0xFFD27A), 0.45), 0.85 * 0.4)},
-        {"rain by day", rain, lerp(day.topRGBA, hex(0x5D6390), 0.85), lerp(day.horizonRGBA, hex(0xA9ACC9), 0.8)},
-        {"storm by day", storm, lerp(day.topRGBA, times(hex(0x5D6390), 0.82), 0.85),
-         lerp(day.horizonRGBA, times(hex(0xA9ACC9), 0.82), 0.8)},
-        {"cloud deck", deck, lerp(day.topRGBA, times(plainDeck, 1.04), 0.42),
-         lerp(day.horizonRGBA, lerp(plainDeck, {1, 1, 1, 1}, 0.35), 0.35)},
+        {"hot night", hotNight, lerpColour(night.topRGBA, times(hex(0xFF9466), 0.45), 0.78 * 0.4),
+         lerpColour(night.horizonRGBA, times(hex(0xFFD27A), 0.45), 0.85 * 0.4)},
+        {"rain by day", rain, lerpColour(day.topRGBA, hex(0x5D6390), 0.85), lerpColour(day.horizonRGBA, hex(0xA9ACC9), 0.8)},
+        {"storm by day", storm, lerpColour(day.topRGBA, times(hex(0x5D6390), 0.82), 0.85),
+         lerpColour(day.horizonRGBA, times(hex(0xA9ACC9), 0.82), 0.8)},
+        {"cloud deck", deck, lerpColour(day.topRGBA, times(plainDeck, 1.04), 0.42),
+         lerpColour(day.horizonRGBA, lerpColour(plainDeck, {1, 1, 1, 1}, 0.35), 0.35)},
     };
     for (const Case& c : cases) {
         const SkyPainter::Colors colors = SkyPainter::colors(c.e);
@@ -107,9 +109,9 @@ TEST(SkyPainterColors, SnowFromFiveEighthsCoversTheGround)
     SkyEngine::Eased e = eased(SkyPhase::day, 0);
     e.snow = 0.625;
     const RGBAColor land = hex(0xF3F6FB);
-    expectColor(SkyPainter::colors(e).ground, lerp(Theme::Sky::day().groundRGBA, land, 0.95), "snow 0.625");
+    expectColor(SkyPainter::colors(e).ground, lerpColour(Theme::Sky::day().groundRGBA, land, 0.95), "snow 0.625");
     e.snow = 1;
-    expectColor(SkyPainter::colors(e).ground, lerp(Theme::Sky::day().groundRGBA, land, 0.95), "snow 1");
+    expectColor(SkyPainter::colors(e).ground, lerpColour(Theme::Sky::day().groundRGBA, land, 0.95), "snow 1");
 }
 
 TEST(SkyPainterColors, DeckColourRunsFromDayToNightAndDarkensInRain)
@@ -120,10 +122,10 @@ TEST(SkyPainterColors, DeckColourRunsFromDayToNightAndDarkensInRain)
     expectColor(SkyPainter::deckColor(e), hex(0x41477A), "night");
     e.nightness = 0;
     e.storm = 1;
-    expectColor(SkyPainter::deckColor(e), lerp(hex(0xADB4C6), hex(0x737A9F), 0.85), "storm");
+    expectColor(SkyPainter::deckColor(e), lerpColour(hex(0xADB4C6), hex(0x737A9F), 0.85), "storm");
     e.storm = 0;
     e.snow = 1;
-    expectColor(SkyPainter::deckColor(e), lerp(hex(0xADB4C6), hex(0xD2D8E4), 0.6), "snow");
+    expectColor(SkyPainter::deckColor(e), lerpColour(hex(0xADB4C6), hex(0xD2D8E4), 0.6), "snow");
 }
 
 TEST(SkyPainterColors, WindStreaksAreDarkOnACalmBrightSkyElseWhite)
@@ -395,3 +397,5 @@ TEST(GoldenFishPainterGeometry, PathBendTiltTapRectAndLabel)
     EXPECT_EQ(GoldenFishPainter::label(5), "+5");
     EXPECT_EQ(GoldenFishPainter::label(0), "+0");
 }
+
+} // namespace sky_painter_values_test

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace metric_card_texts_test {
 
 template <class T, class F>
 T with(F set)
@@ -312,5 +312,5 @@ TEST(CompactLegendTest, RowsOfTwo)
     EXPECT_DOUBLE_EQ(CompactLegend::swatchOpacity(false), 1);
 }
 
-} // namespace
+} // namespace metric_card_texts_test
 } // namespace qelvane

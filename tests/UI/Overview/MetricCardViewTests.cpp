@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace metric_card_view_test {
 
 using namespace views;
 using uitest::PanelHarness;
@@ -165,5 +165,5 @@ TEST(MetricCardViewTest, TheRegistryMakesTheMetricCardsInEverySize)
     }
 }
 
-} // namespace
+} // namespace metric_card_view_test
 } // namespace qelvane

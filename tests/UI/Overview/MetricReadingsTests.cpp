@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace qelvane {
-namespace {
+namespace metric_readings_test {
 
 // A value with some fields set (designated initialisers would leave the rest unnamed).
 template <class T, class F>
@@ -232,5 +232,5 @@ TEST(MetricReadingsTest, TotalText)
         EXPECT_EQ(totalText(c.bytes), c.text) << c.bytes;
 }
 
-} // namespace
+} // namespace metric_readings_test
 } // namespace qelvane

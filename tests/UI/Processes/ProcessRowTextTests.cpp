@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace process_row_text_test {
 
 using namespace processestest;
 using ProcessRowText::MatchHint;
@@ -95,5 +95,5 @@ TEST(ProcessRowText, IconTilesAndPaths)
     EXPECT_EQ(ProcessRowText::iconPath(system), std::nullopt);
 }
 
-} // namespace
+} // namespace process_row_text_test
 } // namespace qelvane

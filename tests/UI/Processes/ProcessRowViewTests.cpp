@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace process_row_view_test {
 
 using namespace processestest;
 using namespace views;
@@ -84,5 +84,5 @@ TEST(ProcessRowView, TheQuitControlAsksAndTheWholeRowReportsHover)
     EXPECT_EQ(h.asks, 1);
 }
 
-} // namespace
+} // namespace process_row_view_test
 } // namespace qelvane

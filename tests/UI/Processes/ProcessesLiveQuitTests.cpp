@@ -10,7 +10,7 @@
 #include <csignal>
 
 namespace qelvane {
-namespace {
+namespace processes_live_quit_test {
 
 using namespace processestest;
 
@@ -102,5 +102,5 @@ TEST(ProcessesLiveQuit, CannedListsAreNeverSignalled)
     EXPECT_EQ(::kill(child.pid(), 0), 0);
 }
 
-} // namespace
+} // namespace processes_live_quit_test
 } // namespace qelvane

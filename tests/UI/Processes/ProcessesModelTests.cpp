@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace qelvane {
-namespace {
+namespace processes_model_test {
 
 using namespace processestest;
 using Motion = ProcessesModel::Motion;
@@ -469,5 +469,5 @@ TEST(ProcessesQuitTarget, ARowWhoseProcessIsGoneAnswersGoneWithoutASignal)
     EXPECT_EQ(h.model->live().toast->text, "Safari didn't quit. Try Force quit.");
 }
 
-} // namespace
+} // namespace processes_model_test
 } // namespace qelvane

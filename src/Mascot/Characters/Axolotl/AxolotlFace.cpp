@@ -18,7 +18,7 @@ using gfx::Point;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 Path openPolyline(std::span<const Point> points)
 {

@@ -16,7 +16,7 @@ using gfx::Point;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 // A limb bone at limb angle `degrees`: 0 straight down, positive forward.
 Point bone(double degrees) { return {std::sin(radians(degrees)), -std::cos(radians(degrees))}; }

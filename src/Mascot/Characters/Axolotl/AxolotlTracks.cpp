@@ -10,7 +10,7 @@ namespace qelvane {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 LegPose legAt(const AxolotlTracks& t, double phase) { return {t.legUpper.value(phase), t.legLower.value(phase)}; }
 

@@ -15,7 +15,7 @@ using gfx::StrokeStyle;
 
 namespace {
 
-constexpr MascotPainter::Crease legCrease{0.45, 0.55};
+constexpr MascotPainter::Crease catDrawingLegCrease{0.45, 0.55};
 
 // The tongue shape shared by the template's separated tongue and the colour target's tongue out; it
 // keeps a fixed slant whatever the head does.
@@ -86,8 +86,8 @@ void Cat::drawBodyParts(const QuadrupedGeometry& g, const QuadrupedPose& pose, c
     const Point sheen = g.frame.map({-0.6, 2.5});
     painter.highlight(Path::ellipse({sheen.x - 3.6, sheen.y - 0.75, 7.2, 1.5}), g.body);
 
-    painter.limb(g.hindNear, Tone::fill, g.body, legCrease);
-    painter.limb(g.frontNear, Tone::fill, g.body, legCrease);
+    painter.limb(g.hindNear, Tone::fill, g.body, catDrawingLegCrease);
+    painter.limb(g.frontNear, Tone::fill, g.body, catDrawingLegCrease);
     if (tailInFront)
         drawTail(g, painter, true);
 }

@@ -11,7 +11,7 @@ namespace qelvane {
 
 namespace {
 
-constexpr double twoPi = 2 * std::numbers::pi;
+constexpr double catPosesTwoPi = 2 * std::numbers::pi;
 
 // The leap's weight: 0 until phase 0.22, 1 at the top (0.54), back to 0 at 0.86 and after.
 double leapWeight(double phase)
@@ -26,7 +26,7 @@ QuadrupedPose Cat::run(double phase) { return GallopTracks::cat().pose(phase); }
 
 QuadrupedPose Cat::sit(double p)
 {
-    const double s = std::sin(twoPi * p);
+    const double s = std::sin(catPosesTwoPi * p);
     const double ear = 2 + 12 * blip(p, 0.8, 0.06);   // one ear flick per cycle
     const double flick = 34 * blip(p, 0.3, 0.08);     // and one tail flick
     QuadrupedPose pose;
@@ -55,7 +55,7 @@ QuadrupedPose Cat::sit(double p)
 
 QuadrupedPose Cat::sleep(double p)
 {
-    const double breath = (std::sin(twoPi * p) + 1) / 2;
+    const double breath = (std::sin(catPosesTwoPi * p) + 1) / 2;
     QuadrupedPose pose;
     pose.bodyY = -2.4;
     pose.stretch = 1.13;

@@ -27,7 +27,7 @@ QuadrupedFrame colourFrame()
 
 // The icon: a smaller head set closer to the body, a slightly flatter body, longer and thicker legs and
 // bigger paws.
-QuadrupedFrame iconFrame()
+QuadrupedFrame foxIconFrame()
 {
     QuadrupedFrame f = colourFrame().icon({{7.9, 2.7}, {4.8, 4.2}}, {{3.0, 2.9}, {3.2, 3.0}, 2.5, 1.85});
     f.body.rumpRadius = {3.9, 2.8};
@@ -41,7 +41,7 @@ QuadrupedFrame iconFrame()
 
 } // namespace
 
-Fox::Fox() : QuadrupedCharacter(colourFrame().rig(), iconFrame().rig()) {}
+Fox::Fox() : QuadrupedCharacter(colourFrame().rig(), foxIconFrame().rig()) {}
 
 RGBAColor Fox::signatureColor() const { return hexColor(0xFF7A30); }
 

@@ -16,7 +16,7 @@ using gfx::Point;
 
 namespace {
 
-constexpr MascotPainter::Crease legCrease{0.45, 0.55};
+constexpr MascotPainter::Crease foxDrawingLegCrease{0.45, 0.55};
 
 } // namespace
 
@@ -45,9 +45,9 @@ MascotAnchors Fox::drawBody(const QuadrupedPose& pose, const MascotExpression& e
     drawBodyPatches(g, painter);
     const Point sheen = g.frame.map({-0.8, 2.2});
     painter.highlight(PaintIdioms::turnedEllipse(sheen, 3.6, 0.7, 0), g.body);
-    painter.limb(g.hindNear, Tone::fill, g.body, legCrease);
+    painter.limb(g.hindNear, Tone::fill, g.body, foxDrawingLegCrease);
     sock(g.hindNear, g.hindNearLimb, colors.accent, painter);
-    painter.limb(g.frontNear, Tone::fill, g.body, legCrease);
+    painter.limb(g.frontNear, Tone::fill, g.body, foxDrawingLegCrease);
     sock(g.frontNear, g.frontNearLimb, colors.accent, painter);
     if (tailInFront && !overFace)
         drawTail(tail, g.tailLine, painter, true);

@@ -13,7 +13,7 @@ namespace qelvane {
 
 namespace {
 
-constexpr double twoPi = 2 * std::numbers::pi;
+constexpr double foxPosesTwoPi = 2 * std::numbers::pi;
 
 constexpr std::array<double, 8> tailRootTrack{160, 158, 155, 154, 156, 160, 163, 162};
 constexpr std::array<double, 8> tailBendTrack{6, 12, 13, 8, 0, -3, -2, 2};
@@ -80,7 +80,7 @@ QuadrupedPose Fox::sit(double phase)
     pose.bodyX = -2;
     pose.stretch = 0.9;
     pose.tilt = 50;
-    pose.breathe = 0.022 * std::sin(twoPi * phase);
+    pose.breathe = 0.022 * std::sin(foxPosesTwoPi * phase);
     pose.headX = 2.4;
     pose.headY = -5.6;
     pose.headTilt = -48;
@@ -102,7 +102,7 @@ QuadrupedPose Fox::sit(double phase)
 
 QuadrupedPose Fox::sleep(double phase)
 {
-    const double breath = 0.5 + 0.5 * std::sin(twoPi * phase);
+    const double breath = 0.5 + 0.5 * std::sin(foxPosesTwoPi * phase);
     QuadrupedPose pose;
     pose.bodyY = -2.6;
     pose.stretch = 1.0;

@@ -18,7 +18,7 @@ using gfx::Point;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 // The arms swing with the ears' mood: down when they droop, up when they perk.
 double armShift(MascotExpression::Ears ears)

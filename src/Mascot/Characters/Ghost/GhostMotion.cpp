@@ -11,7 +11,7 @@ namespace qelvane {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 const Track& bobTrack()
 {

@@ -17,9 +17,9 @@ using gfx::StrokeStyle;
 
 namespace {
 
-constexpr MascotPainter::Crease legCrease{0.2, 0.5};
+constexpr MascotPainter::Crease hamsterDrawingLegCrease{0.2, 0.5};
 
-Path curve(Point from, Point control, Point to)
+Path hamsterDrawingCurve(Point from, Point control, Point to)
 {
     Path path;
     path.moveTo(from);
@@ -115,10 +115,10 @@ void Hamster::drawBodyParts(const HamsterGeometry& g, const HamsterChannel& ch, 
     PaintIdioms::shadeBand(painter, g.body, 0.9, withAlpha(painter.palette().shade, 0.32));
     painter.highlight(PaintIdioms::turnedEllipse(g.bodyPoint(-1.2, 1.7), 2.1, 0.6, ba + radians(12)), g.body);
 
-    painter.limb(g.hindNear, Tone::fill, g.body, legCrease);
+    painter.limb(g.hindNear, Tone::fill, g.body, hamsterDrawingLegCrease);
     drawPads(g.hindNearPaw, g.hindNear, painter);
     if (ch.seed <= 0.5) {
-        painter.limb(g.frontNear, Tone::fill, g.body, legCrease);
+        painter.limb(g.frontNear, Tone::fill, g.body, hamsterDrawingLegCrease);
         drawPads(g.frontNearPaw, g.frontNear, painter);
     }
 }
@@ -184,8 +184,8 @@ void Hamster::drawHead(const HamsterGeometry& g, const HamsterRig& rig, const Ha
         painter.ctx().fillPath(PaintIdioms::turnedEllipse(h(rig.headRadius.width - 0.12, 0.2), 0.36, 0.28, ha),
                                paintColor(painter.palette().nose));
     drawMouth(expression.mouth, g, painter);
-    const std::array<Path, 2> whiskers{curve(h(2.4, -0.15), h(3.4, 0.05), h(4.3, 0.35)),
-                                       curve(h(2.4, -0.55), h(3.4, -0.55), h(4.3, -0.75))};
+    const std::array<Path, 2> whiskers{hamsterDrawingCurve(h(2.4, -0.15), h(3.4, 0.05), h(4.3, 0.35)),
+                                       hamsterDrawingCurve(h(2.4, -0.55), h(3.4, -0.55), h(4.3, -0.75))};
     painter.whiskers(whiskers, 0.14);
 }
 
@@ -210,8 +210,8 @@ void Hamster::drawMouth(MascotExpression::Mouth mouth, const HamsterGeometry& g,
         return;
     }
     const StrokeStyle style = StrokeStyle::rounded(std::max(painter.unit() / 4, 0.17));
-    ctx.strokePath(curve(h(2.82, -0.2), h(2.82, -0.55), h(2.55, -0.62)), outline, style);
-    ctx.strokePath(curve(h(2.82, -0.2), h(2.85, -0.55), h(3.05, -0.6)), outline, style);
+    ctx.strokePath(hamsterDrawingCurve(h(2.82, -0.2), h(2.82, -0.55), h(2.55, -0.62)), outline, style);
+    ctx.strokePath(hamsterDrawingCurve(h(2.82, -0.2), h(2.85, -0.55), h(3.05, -0.6)), outline, style);
     if (mouth == MascotExpression::Mouth::tongue)
         painter.sticker(PaintIdioms::turnedEllipse(h(2.6, -1.15), 0.45, 0.58, 0.2), StyleKit::tongue);
 }

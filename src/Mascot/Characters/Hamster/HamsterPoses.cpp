@@ -11,7 +11,7 @@ namespace qelvane {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 // The run cycle: two strides per cycle, the far legs half a stride less `farLag` ahead.
 struct HamsterTracks {

@@ -4,7 +4,7 @@ namespace qelvane {
 
 namespace {
 
-HamsterRig makeIllustration()
+HamsterRig hamsterRigMakeIllustration()
 {
     HamsterRig r;
     r.bodyCenter = {0, 3.15};
@@ -38,14 +38,14 @@ HamsterRig makeIllustration()
 
 const HamsterRig& HamsterRig::illustration()
 {
-    static const HamsterRig rig = makeIllustration();
+    static const HamsterRig rig = hamsterRigMakeIllustration();
     return rig;
 }
 
 const HamsterRig& HamsterRig::icon()
 {
     static const HamsterRig rig = [] {
-        HamsterRig r = makeIllustration();
+        HamsterRig r = hamsterRigMakeIllustration();
         r.bodyCenter = {0, 4.4};
         r.upper = 1.3;
         r.lower = 1.15;

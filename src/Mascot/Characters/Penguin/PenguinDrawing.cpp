@@ -21,7 +21,7 @@ using gfx::Point;
 
 namespace {
 
-constexpr MascotPainter::Crease crease{0.45, 0.55};
+constexpr MascotPainter::Crease penguinDrawingCrease{0.45, 0.55};
 
 // A point in the head's own frame.
 struct HeadPoint {
@@ -79,7 +79,7 @@ MascotAnchors Penguin::drawBody(const PenguinPose& posed, const MascotExpression
     painter.highlight(PaintIdioms::turnedEllipse(g.bodyXform.map({-1.7, 2.0}), 1.5, 0.7, g.bodyAngle + 0.9), g.body);
 
     // 8-9. Near foot, toes and tuft; the tuft goes under the head so only its top shows.
-    painter.limb(g.footNear, Tone::accent, g.body, crease);
+    painter.limb(g.footNear, Tone::accent, g.body, penguinDrawingCrease);
     drawToes(g, painter);
     drawTuft(g, expression.ears, painter);
 
@@ -95,7 +95,7 @@ MascotAnchors Penguin::drawBody(const PenguinPose& posed, const MascotExpression
 
     // 13-15. Beak, near flipper and its rim.
     drawBeak(g, expression.mouth, painter);
-    painter.limb(g.flipperNear, Tone::fill, g.body, crease);
+    painter.limb(g.flipperNear, Tone::fill, g.body, penguinDrawingCrease);
     PaintIdioms::shadeBand(painter, g.flipperNear, 0.5, withAlpha(colors.shade, 0.35));
 
     // 16-17. Cheek and eye.

@@ -21,7 +21,7 @@ using gfx::StrokeStyle;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 // One lobe of the pulse between q0 and q1, the sine's argument capped at π.
 double lobe(double q, double q0, double q1) { return std::sin(pi * std::min((q - q0) / (q1 - q0), 1.0)); }

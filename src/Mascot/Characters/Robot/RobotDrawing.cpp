@@ -16,7 +16,7 @@ using gfx::StrokeStyle;
 
 namespace {
 
-constexpr MascotPainter::Crease crease{0.45, 0.55};
+constexpr MascotPainter::Crease robotDrawingCrease{0.45, 0.55};
 
 void strokeLine(gfx::Canvas& ctx, Point from, Point to, const RGBAColor& color, double width)
 {
@@ -75,7 +75,7 @@ MascotAnchors Robot::drawBody(const BipedPose& pose, const MascotExpression& exp
                       g.head);
     drawScreen(g, face, dimLevel, expression, painter);
     drawAntenna(g, glowLevel, dimLevel, attitude.bulbScale, painter);
-    painter.limb(g.armNear.path, Tone::custom(BoltInk::silver), g.torso, crease);
+    painter.limb(g.armNear.path, Tone::custom(BoltInk::silver), g.torso, robotDrawingCrease);
     if (painter.paintsDetails()) {
         const gfx::CanvasStateSaver saved(painter.ctx());
         painter.ctx().clip(g.armNear.path);
@@ -109,7 +109,7 @@ void Robot::drawLeg(const BoltLeg& leg, bool far, const MascotPainter& painter)
         if (far)
             painter.fill(leg.silhouette, Tone::fill);
         else
-            painter.limb(leg.silhouette, Tone::fill, leg.torso, crease);
+            painter.limb(leg.silhouette, Tone::fill, leg.torso, robotDrawingCrease);
         return;
     }
     if (far) {
@@ -117,8 +117,8 @@ void Robot::drawLeg(const BoltLeg& leg, bool far, const MascotPainter& painter)
         painter.fill(leg.sleeve, Tone::custom(BoltInk::silverFar));
         painter.fill(leg.boot, Tone::shade);
     } else {
-        painter.limb(leg.rod, Tone::custom(BoltInk::rod), leg.torso, crease);
-        painter.limb(leg.sleeve, Tone::custom(BoltInk::silver), leg.torso, crease);
+        painter.limb(leg.rod, Tone::custom(BoltInk::rod), leg.torso, robotDrawingCrease);
+        painter.limb(leg.sleeve, Tone::custom(BoltInk::silver), leg.torso, robotDrawingCrease);
         painter.fill(leg.boot, Tone::fill);
         painter.highlight(PaintIdioms::turnedEllipse(leg.bootTop, 0.7, 0.2, leg.bootAngle), leg.boot);
     }

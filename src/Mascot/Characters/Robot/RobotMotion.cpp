@@ -12,7 +12,7 @@ namespace qelvane {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 // Linear leg tracks give the stiff gait: constant speed between keys, an abrupt change at each key.
 constexpr std::array<double, 8> legSwingKeys{38, 18, -6, -32, -24, 4, 30, 42};

@@ -16,10 +16,10 @@ using gfx::StrokeStyle;
 
 namespace {
 
-constexpr MascotPainter::Crease crease{0.45, 0.55};
+constexpr MascotPainter::Crease ruvadiDrawingCrease{0.45, 0.55};
 
 // The unit direction of a bone at limb angle `degrees` (0 straight down, positive forward).
-Point bone(double degrees) { return {std::sin(radians(degrees)), -std::cos(radians(degrees))}; }
+Point ruvadiDrawingBone(double degrees) { return {std::sin(radians(degrees)), -std::cos(radians(degrees))}; }
 
 double slot(const BipedPose& pose, int index) { return channel(pose.extra, index, 0); }
 
@@ -41,11 +41,11 @@ Ruvadi::RaisedArm Ruvadi::raisedArm(const Proportions& p, const BodyFrame& frame
     RaisedArm arm;
     arm.shoulder = frame.map(p.biped.shoulderFar);
     arm.upperAngle = pose.armFar.upper + pose.tilt - off;
-    arm.elbow = arm.shoulder + bone(arm.upperAngle) * (p.raiseUpper * pose.armReach);
+    arm.elbow = arm.shoulder + ruvadiDrawingBone(arm.upperAngle) * (p.raiseUpper * pose.armReach);
     arm.lowerAngle = arm.upperAngle + pose.armFar.lower + off;
-    arm.wrist = arm.elbow + bone(arm.lowerAngle) * (p.raiseLower * pose.armReach);
+    arm.wrist = arm.elbow + ruvadiDrawingBone(arm.lowerAngle) * (p.raiseLower * pose.armReach);
     const double pawAngle = arm.lowerAngle - slot(pose, beckon);
-    arm.paw = arm.wrist + bone(pawAngle) * (0.55 * p.hand.height);
+    arm.paw = arm.wrist + ruvadiDrawingBone(pawAngle) * (0.55 * p.hand.height);
     arm.pawAxis = radians(pawAngle - 90);
     return arm;
 }
@@ -67,7 +67,7 @@ MascotAnchors Ruvadi::drawBody(const BipedPose& pose, const MascotExpression& ex
 
     // 1. The beckoning arm, behind the body.
     const RaisedArm arm = raisedArm(p, g.frame, pose, icon);
-    const std::array<Point, 4> armLine{arm.shoulder - bone(arm.upperAngle) * 0.9, arm.shoulder, arm.elbow, arm.wrist};
+    const std::array<Point, 4> armLine{arm.shoulder - ruvadiDrawingBone(arm.upperAngle) * 0.9, arm.shoulder, arm.elbow, arm.wrist};
     const Path raised = Shapes::unionOf(
         {Shapes::tapered(armLine, p.raiseW0, p.raiseW1, 8),
          PaintIdioms::turnedEllipse(arm.paw, p.hand.height, p.hand.width, arm.pawAxis)});
@@ -103,7 +103,7 @@ MascotAnchors Ruvadi::drawBody(const BipedPose& pose, const MascotExpression& ex
     }
     PaintIdioms::shadeBand(painter, g.body, 1.0, withAlpha(colors.shade, 0.35));
     painter.highlight(PaintIdioms::turnedEllipse(T(-1, 2.6), 2.2, 0.8, 0.4), g.body);
-    painter.limb(g.legNear, Tone::fill, g.body, crease);
+    painter.limb(g.legNear, Tone::fill, g.body, ruvadiDrawingCrease);
 
     // 7-8. The held koban under the near paw, then the near arm.
     const Point held = g.armNearLimb.paw + Point{0.95, -0.3};
@@ -112,7 +112,7 @@ MascotAnchors Ruvadi::drawBody(const BipedPose& pose, const MascotExpression& ex
     if (tossed < 0.02)
         drawKoban(held, heldAngle, 1, p, painter, false);
     if (icon) {
-        painter.limb(g.armNear, Tone::fill, g.body, crease);
+        painter.limb(g.armNear, Tone::fill, g.body, ruvadiDrawingCrease);
     } else {
         painter.fill(g.armNear, Tone::fill);
         if (detail) {

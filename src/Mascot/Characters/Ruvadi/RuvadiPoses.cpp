@@ -13,7 +13,7 @@ namespace qelvane {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 // The run's tracks, eight keys each; body, stretch and head repeat four keys, so they bounce twice per
 // stride while the legs and the beckon go round once.

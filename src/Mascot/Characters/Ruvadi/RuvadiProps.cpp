@@ -19,7 +19,7 @@ using gfx::StrokeStyle;
 
 namespace {
 
-void strokeLine(gfx::Canvas& ctx, Point from, Point to, const RGBAColor& color, double width)
+void ruvadiPropsStrokeLine(gfx::Canvas& ctx, Point from, Point to, const RGBAColor& color, double width)
 {
     const std::array<Point, 2> line{from, to};
     ctx.strokePath(Path::polyline(line), paintColor(color), StrokeStyle::rounded(width));
@@ -69,7 +69,7 @@ void Ruvadi::drawKoban(Point at, double angle, double flip, const Proportions& p
     ctx.strokePath(PaintIdioms::turnedEllipse(at, 0.72 * w, 0.8 * p.coin.height, angle), paintColor(goldDeep()),
                    StrokeStyle::rounded(0.16));
     for (const double y : {-0.55, 0.0, 0.55})
-        strokeLine(ctx, K(-0.42 * w, y), K(0.42 * w, y), goldDeep(), 0.2);
+        ruvadiPropsStrokeLine(ctx, K(-0.42 * w, y), K(0.42 * w, y), goldDeep(), 0.2);
     ctx.fillPath(PaintIdioms::turnedEllipse(K(-0.55 * flip, 0.85), 0.3 * flip, 0.55, angle + 0.5),
                  paintColor(goldLight()));
 }
@@ -98,9 +98,9 @@ void Ruvadi::drawBell(const HeadFrame& h, const Proportions& p, double swing, co
     {
         const gfx::CanvasStateSaver saved(ctx);
         ctx.clip(bell);
-        strokeLine(ctx, L(-r, 0.05), L(r, 0.05), goldDeep(), 0.2);
+        ruvadiPropsStrokeLine(ctx, L(-r, 0.05), L(r, 0.05), goldDeep(), 0.2);
         ctx.fillPath(Path::circle(L(0, -0.45), 0.24), paintColor(calicoInk()));
-        strokeLine(ctx, L(0, -0.45), L(0, -r), calicoInk(), 0.16);
+        ruvadiPropsStrokeLine(ctx, L(0, -0.45), L(0, -r), calicoInk(), 0.16);
         ctx.fillPath(PaintIdioms::turnedEllipse(L(-0.35, 0.45), 0.32, 0.22, 0.5),
                      paintColor(withAlpha(StyleKit::white, 0.8)));
     }
@@ -113,7 +113,7 @@ void Ruvadi::drawBell(const HeadFrame& h, const Proportions& p, double swing, co
         const double d = radians(base + offsets[std::size_t(i)]);
         const Point direction{std::cos(d), std::sin(d)};
         const Point start = centre + direction * (r + 0.45 + 0.1 * i);
-        strokeLine(ctx, start, start + direction * 0.7, scaleAlpha(goldDeep(), strength), 0.22);
+        ruvadiPropsStrokeLine(ctx, start, start + direction * 0.7, scaleAlpha(goldDeep(), strength), 0.22);
     }
 }
 

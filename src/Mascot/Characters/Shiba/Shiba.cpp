@@ -11,7 +11,7 @@ namespace {
 
 // The cat's frame with a slimmer rump, a deeper chest, the shiba's own head and ears, and the tail's root
 // further forward.
-QuadrupedFrame colourFrame()
+QuadrupedFrame shibaColourFrame()
 {
     QuadrupedFrame f;
     f.body.rumpRadius = {4.0, 3.4};
@@ -25,9 +25,9 @@ QuadrupedFrame colourFrame()
 }
 
 // The icon: a smaller head set lower and further back, longer and wider ears, longer and thinner legs.
-QuadrupedFrame iconFrame()
+QuadrupedFrame shibaIconFrame()
 {
-    QuadrupedFrame f = colourFrame().icon({{7.4, 3.1}, {4.8, 4.3}}, QuadrupedFrame::catIconLegs);
+    QuadrupedFrame f = shibaColourFrame().icon({{7.4, 3.1}, {4.8, 4.3}}, QuadrupedFrame::catIconLegs);
     f.ears.halfBase = 24;
     f.ears.length = 3.2;
     return f;
@@ -35,7 +35,7 @@ QuadrupedFrame iconFrame()
 
 } // namespace
 
-Shiba::Shiba() : QuadrupedCharacter(colourFrame().rig(), iconFrame().rig()) {}
+Shiba::Shiba() : QuadrupedCharacter(shibaColourFrame().rig(), shibaIconFrame().rig()) {}
 
 RGBAColor Shiba::signatureColor() const { return hexColor(0xEE8A4A); }
 

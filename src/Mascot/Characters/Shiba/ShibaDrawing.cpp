@@ -19,7 +19,7 @@ using PaintIdioms::turnedEllipse;
 
 namespace {
 
-constexpr MascotPainter::Crease legCrease{0.45, 0.55};
+constexpr MascotPainter::Crease shibaDrawingLegCrease{0.45, 0.55};
 constexpr RGBAColor farSock = hexColor(0xF4E2CC);
 
 bool isTemplate(const MascotPainter& painter) { return painter.isTemplate(); }
@@ -65,9 +65,9 @@ MascotAnchors Shiba::drawBody(const QuadrupedPose& pose, const MascotExpression&
     if (!curl.behind)
         drawCurl(curl, painter);
 
-    painter.limb(g.hindNear, Tone::fill, g.body, legCrease);
+    painter.limb(g.hindNear, Tone::fill, g.body, shibaDrawingLegCrease);
     sock(g.hindNear, g.hindNearLimb, painter);
-    painter.limb(g.frontNear, Tone::fill, g.body, legCrease);
+    painter.limb(g.frontNear, Tone::fill, g.body, shibaDrawingLegCrease);
     sock(g.frontNear, g.frontNearLimb, painter);
     if (painter.paintsDetails()) {
         fillDiscIn(painter, g.frontFar, g.frontFarLimb.paw, 1.45, farSock);

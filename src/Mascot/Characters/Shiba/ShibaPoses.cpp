@@ -12,7 +12,7 @@ namespace qelvane {
 
 namespace {
 
-constexpr double twoPi = 2 * std::numbers::pi;
+constexpr double shibaPosesTwoPi = 2 * std::numbers::pi;
 
 // Tail slots of a shiba pose.
 enum TailSlot { sway = 0, lift = 1, size = 2, uncurl = 3, rootShift = 4, behind = 5, slotCount = 6 };
@@ -34,11 +34,11 @@ const GallopTracks& Shiba::tracks()
 QuadrupedPose Shiba::run(double t)
 {
     QuadrupedPose pose = tracks().pose(t);
-    pose.earBack = 3 + 4 * std::sin(twoPi * (t - 0.2));
+    pose.earBack = 3 + 4 * std::sin(shibaPosesTwoPi * (t - 0.2));
     // The curl sways, lifts with the body's bounce a little late, and breathes in size.
     const Track& bounce = tracks().bodyY;
-    pose.tail = {4 * std::sin(twoPi * (t - 0.3)), 0.8 * (bounce.value(t - 0.14) - bounce.value(t)),
-                 1 + 0.04 * std::sin(twoPi * (t - 0.35)), 0, 0, 0};
+    pose.tail = {4 * std::sin(shibaPosesTwoPi * (t - 0.3)), 0.8 * (bounce.value(t - 0.14) - bounce.value(t)),
+                 1 + 0.04 * std::sin(shibaPosesTwoPi * (t - 0.35)), 0, 0, 0};
     return pose;
 }
 
@@ -66,7 +66,7 @@ QuadrupedPose Shiba::sit(double t)
     pose.bodyX = -2.0;
     pose.stretch = 0.92;
     pose.tilt = 50; // the head counter-tilts so that it stays level
-    pose.breathe = 0.022 * std::sin(twoPi * t);
+    pose.breathe = 0.022 * std::sin(shibaPosesTwoPi * t);
     pose.headX = 2.4;
     pose.headY = -4.4 + 0.3 * bob;
     pose.headTilt = -50 + 13 * bob;
@@ -78,7 +78,7 @@ QuadrupedPose Shiba::sit(double t)
     pose.frontReach = 1.5;
     pose.hindReach = 0.95;
     // Four wags per cycle, only while the pulse lasts; the tail sits behind the body.
-    pose.tail = {-40 + 12 * wag * std::sin(4 * twoPi * t), 0.4 * wag * std::cos(4 * twoPi * t), 1.0, 0, 1.6, 1.0};
+    pose.tail = {-40 + 12 * wag * std::sin(4 * shibaPosesTwoPi * t), 0.4 * wag * std::cos(4 * shibaPosesTwoPi * t), 1.0, 0, 1.6, 1.0};
     pose.eyeOpen = 1;
     pose.grounded = 1;
     return pose;
@@ -86,7 +86,7 @@ QuadrupedPose Shiba::sit(double t)
 
 QuadrupedPose Shiba::sleep(double t)
 {
-    const double breath = (1 + std::sin(twoPi * t)) / 2;
+    const double breath = (1 + std::sin(shibaPosesTwoPi * t)) / 2;
     QuadrupedPose pose;
     pose.bodyY = -2.4;
     pose.stretch = 1.1;

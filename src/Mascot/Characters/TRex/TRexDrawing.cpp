@@ -16,9 +16,9 @@ using gfx::StrokeStyle;
 
 namespace {
 
-constexpr MascotPainter::Crease crease{0.45, 0.55};
+constexpr MascotPainter::Crease tRexDrawingCrease{0.45, 0.55};
 
-Point dir(double degrees) { return {std::cos(radians(degrees)), std::sin(radians(degrees))}; }
+Point tRexDrawingDir(double degrees) { return {std::cos(radians(degrees)), std::sin(radians(degrees))}; }
 
 } // namespace
 
@@ -44,7 +44,7 @@ MascotAnchors TRex::drawBody(const BipedPose& pose, const MascotExpression& expr
     painter.fill(g.body, Tone::fill);
     drawBodyDetails(g, painter);
     painter.highlight(PaintIdioms::turnedEllipse(F(-1.0, 2.4), 2.6, 0.7, radians(8)), g.body);
-    painter.limb(g.legNear, Tone::fill, g.body, crease);
+    painter.limb(g.legNear, Tone::fill, g.body, tRexDrawingCrease);
     if (painter.paintsDetails()) {
         const gfx::CanvasStateSaver saved(painter.ctx());
         painter.ctx().clip(g.legNear);
@@ -59,7 +59,7 @@ MascotAnchors TRex::drawBody(const BipedPose& pose, const MascotExpression& expr
         drawMouthInterior(g, painter);
     drawJaw(g, opening, painter);
     drawHead(g, painter);
-    painter.limb(g.armNear, Tone::fill, g.body, crease);
+    painter.limb(g.armNear, Tone::fill, g.body, tRexDrawingCrease);
     if (colour)
         drawFingers(g.armNearHand, g.armNearAngle, painter);
     drawFace(g, expression, opening, painter);
@@ -157,11 +157,11 @@ void TRex::drawDust(const TRexGeometry::Joints& joints, double age, double stren
 void TRex::drawClaws(const TRexGeometry::Joints& joints, const MascotPainter& painter, double size)
 {
     const double f = joints.footAngle, h = joints.footHalf;
-    const Point c = joints.toe + dir(f) * (0.55 * h);
-    const Point u = dir(f + 90), v = dir(f - 90);
+    const Point c = joints.toe + tRexDrawingDir(f) * (0.55 * h);
+    const Point u = tRexDrawingDir(f + 90), v = tRexDrawingDir(f - 90);
     for (const auto& [a, b] : std::array<std::pair<double, double>, 2>{{{0.25, 0.75}, {-0.35, 0.65}}}) {
         const Point base = c + u * (1.4 * a * h);
-        drawToothShape({base + u * 0.22, base + dir(f) * (size * b), base + v * 0.22}, 0.28, painter);
+        drawToothShape({base + u * 0.22, base + tRexDrawingDir(f) * (size * b), base + v * 0.22}, 0.28, painter);
     }
 }
 
@@ -169,8 +169,8 @@ void TRex::drawFingers(Point hand, double angle, const MascotPainter& painter)
 {
     for (const double turn : {-28.0, 26.0}) {
         const double a = angle + turn;
-        const Point base = hand + dir(a) * 0.35;
-        drawToothShape({base + dir(a + 90) * 0.16, base + dir(a) * 0.5, base + dir(a - 90) * 0.16}, 0.24, painter);
+        const Point base = hand + tRexDrawingDir(a) * 0.35;
+        drawToothShape({base + tRexDrawingDir(a + 90) * 0.16, base + tRexDrawingDir(a) * 0.5, base + tRexDrawingDir(a - 90) * 0.16}, 0.24, painter);
     }
 }
 

@@ -16,8 +16,8 @@ using gfx::Point;
 
 namespace {
 
-Point down(double degrees) { return {std::sin(radians(degrees)), -std::cos(radians(degrees))}; }
-Point dir(double degrees) { return {std::cos(radians(degrees)), std::sin(radians(degrees))}; }
+Point tRexGeometryDown(double degrees) { return {std::sin(radians(degrees)), -std::cos(radians(degrees))}; }
+Point tRexGeometryDir(double degrees) { return {std::cos(radians(degrees)), std::sin(radians(degrees))}; }
 
 Point mid(Point a, Point b) { return (a + b) * 0.5; }
 
@@ -40,25 +40,25 @@ std::pair<Point, Point> ellipseNormal(double a, gfx::Size radius)
     return {n, Point{-n.y, n.x}};
 }
 
-struct LegSpec {
+struct tRexGeometryLegSpec {
     Point hip;
     LegPose angles;
     double footAngle;
     double k;
 };
 
-Path solveLeg(const TRexRig& rig, const LegSpec& spec, TRexGeometry::Joints& joints)
+Path solveLeg(const TRexRig& rig, const tRexGeometryLegSpec& spec, TRexGeometry::Joints& joints)
 {
     const double k = spec.k, u = spec.angles.upper, l = spec.angles.lower;
-    const Point knee = spec.hip + down(u) * (k * rig.legUpper);
-    const Point ankle = knee + down(u + l) * (k * rig.legLower);
-    const Point top = spec.hip - down(u) * (0.9 * k);
+    const Point knee = spec.hip + tRexGeometryDown(u) * (k * rig.legUpper);
+    const Point ankle = knee + tRexGeometryDown(u + l) * (k * rig.legLower);
+    const Point top = spec.hip - tRexGeometryDown(u) * (0.9 * k);
     const std::array<Point, 4> line{top, spec.hip, knee, ankle};
     const double thigh = k * rig.thighW, kneeW = k * rig.kneeW, ankleW = k * rig.ankleW;
     const Path leg = Shapes::variableStroke(
         line, 8, [=](double t) { return TRexGeometry::legWidth(t, thigh, kneeW, ankleW); });
-    const Point toe = ankle + dir(spec.footAngle) * (k * rig.footLength);
-    const Point heel = ankle - dir(spec.footAngle) * (0.35 * k);
+    const Point toe = ankle + tRexGeometryDir(spec.footAngle) * (k * rig.footLength);
+    const Point heel = ankle - tRexGeometryDir(spec.footAngle) * (0.35 * k);
     const std::array<Point, 3> foot{heel, ankle, toe};
     joints = {spec.hip, knee, ankle, toe, spec.footAngle, 0.5 * k * rig.footW};
     return Shapes::unionOf({leg, Shapes::tapered(foot, 1.05 * k * rig.footW, 0.86 * k * rig.footW, 8)});
@@ -68,10 +68,10 @@ Path solveArm(const TRexRig& rig, Point shoulder, double tilt, const LegPose& an
               double& handAngle)
 {
     const double a1 = tilt + angles.upper, a2 = a1 + angles.lower;
-    const Point elbow = shoulder + down(a1) * (k * rig.armUpper);
-    hand = elbow + down(a2) * (k * rig.armLower);
+    const Point elbow = shoulder + tRexGeometryDown(a1) * (k * rig.armUpper);
+    hand = elbow + tRexGeometryDown(a2) * (k * rig.armLower);
     handAngle = a2 - 90;
-    const Point top = shoulder - down(a1) * (0.45 * k);
+    const Point top = shoulder - tRexGeometryDown(a1) * (0.45 * k);
     const std::array<Point, 4> line{top, shoulder, elbow, hand};
     const double w = k * rig.armW;
     return Shapes::variableStroke(line, 8, [=](double t) { return TRexGeometry::armWidth(t, w); });
@@ -144,7 +144,7 @@ TRexGeometry::TRexGeometry(const TRexRig& rig, const TRexParts& parts, const Bip
     for (std::size_t k = 0; k < rig.tailSegments.size(); ++k) {
         if (k >= 1 && k < pose.tail.size())
             running += pose.tail[k];
-        tailLine.push_back(tailLine.back() + dir(running) * rig.tailSegments[k]);
+        tailLine.push_back(tailLine.back() + tRexGeometryDir(running) * rig.tailSegments[k]);
     }
     const auto width = [this](double t) { return tailWidth(t); };
     tail = Shapes::variableStroke(tailLine, 8, width);
@@ -177,7 +177,7 @@ TRexGeometry::TRexGeometry(const TRexRig& rig, const TRexParts& parts, const Bip
     for (const auto& [t, size] : std::array<std::pair<double, double>, 4>{{{0.2, 1.15}, {0.38, 0.95}, {0.56, 0.8}, {0.73, 0.62}}}) {
         const Shapes::Along at = Shapes::along(tailLine, t);
         const double angle = at.angle * 180 / std::numbers::pi;
-        const Point g = dir(angle - 90), d = dir(angle);
+        const Point g = tRexGeometryDir(angle - 90), d = tRexGeometryDir(angle);
         const Point c = at.point + g * (0.5 * tailWidth(t) - 0.35);
         const double half = s * (0.3 * size + 0.45);
         addSpike(spikes, c - d * half, c + d * half, c + g * (s * size + 0.35) - d * 0.3);

@@ -16,7 +16,7 @@ using gfx::Point;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 constexpr double degrees = 180 / pi;
 
 double ease(double x) { return x * x * (3 - 2 * x); }

@@ -18,7 +18,7 @@ constexpr std::size_t extraCount = 5;
 
 // The cat's frame with a higher body and a head held high, narrow upright ears, longer legs with small
 // hooves and a higher tail.
-QuadrupedFrame colourFrame()
+QuadrupedFrame unicornColourFrame()
 {
     QuadrupedFrame f;
     f.body = {.center = {0, 8.6}, .rump = {-3.0, -0.1}, .rumpRadius = {4.0, 3.3}, .chest = {2.5, 0.2},
@@ -34,9 +34,9 @@ QuadrupedFrame colourFrame()
 }
 
 // The icon: a smaller head set lower, shorter ears, longer legs, a longer tail.
-QuadrupedFrame iconFrame()
+QuadrupedFrame unicornIconFrame()
 {
-    QuadrupedFrame f = colourFrame().icon({{7.2, 5.6}, {4.4, 3.9}}, {{3.0, 2.9}, {3.1, 3.0}, 2.1, 1.5});
+    QuadrupedFrame f = unicornColourFrame().icon({{7.2, 5.6}, {4.4, 3.9}}, {{3.0, 2.9}, {3.1, 3.0}, 2.1, 1.5});
     f.ears.length = 2.4;
     f.tail.segments = {2.6, 2.6, 2.4};
     return f;
@@ -52,7 +52,7 @@ UnicornExtras UnicornExtras::read(const QuadrupedPose& pose)
 }
 
 Unicorn::Unicorn()
-    : QuadrupedCharacter(colourFrame().rig(), iconFrame().rig()),
+    : QuadrupedCharacter(unicornColourFrame().rig(), unicornIconFrame().rig()),
       m_skull(skullPath(rig(), UnicornLook::colour())),
       m_iconSkull(skullPath(iconRig(), UnicornLook::iconLook()))
 {

@@ -19,9 +19,9 @@ using gfx::StrokeStyle;
 
 namespace {
 
-constexpr MascotPainter::Crease legCrease{0.45, 0.55};
+constexpr MascotPainter::Crease unicornDrawingLegCrease{0.45, 0.55};
 
-Path curve(Point from, Point control, Point to)
+Path unicornDrawingCurve(Point from, Point control, Point to)
 {
     Path path;
     path.moveTo(from);
@@ -30,7 +30,7 @@ Path curve(Point from, Point control, Point to)
 }
 
 // The tongue that sticks out, on either target; it keeps its own slant whatever the head does.
-Path tongueBlob(const HeadFrame& h) { return PaintIdioms::turnedEllipse(h(4.0, -3.2), 0.6, 0.8, 0.25); }
+Path unicornDrawingTongueBlob(const HeadFrame& h) { return PaintIdioms::turnedEllipse(h(4.0, -3.2), 0.6, 0.8, 0.25); }
 
 } // namespace
 
@@ -80,9 +80,9 @@ MascotAnchors Unicorn::drawBody(const QuadrupedPose& pose, const MascotExpressio
     if (!icon)
         drawStrands(mane, painter, false);
 
-    painter.limb(g.hindNear, Tone::fill, g.body, legCrease);
+    painter.limb(g.hindNear, Tone::fill, g.body, unicornDrawingLegCrease);
     drawHooves(g.hindNear, g.hindNearLimb, painter, false);
-    painter.limb(g.frontNear, Tone::fill, g.body, legCrease);
+    painter.limb(g.frontNear, Tone::fill, g.body, unicornDrawingLegCrease);
     drawHooves(g.frontNear, g.frontNearLimb, painter, false);
     drawHaunchMark(g, painter);
     if (tailInFront)
@@ -174,7 +174,7 @@ void Unicorn::drawFace(const QuadrupedGeometry& g, const MascotExpression& expre
     if (painter.isTemplate()) {
         painter.eye(eye, {1.05, 1.4}, {0.72, 1.02}, g.headAngle, expression.eyes);
         if (expression.mouth == MascotExpression::Mouth::tongue)
-            painter.separate(tongueBlob(h), Tone::fill);
+            painter.separate(unicornDrawingTongueBlob(h), Tone::fill);
         return;
     }
     PaintIdioms::blush(painter, h(1.2, -1.3), {1.15, 0.65}, g.headAngle, expression.flush);
@@ -217,7 +217,7 @@ void Unicorn::drawMouth(MascotExpression::Mouth mouth, const QuadrupedGeometry& 
     const gfx::Color outline = paintColor(painter.palette().outline);
     const auto mouthLine = [&] {
         if (painter.paintsDetails())
-            painter.ctx().strokePath(curve(h(4.7, -2.4), h(4.3, -3.05), h(3.6, -2.6)), outline,
+            painter.ctx().strokePath(unicornDrawingCurve(h(4.7, -2.4), h(4.3, -3.05), h(3.6, -2.6)), outline,
                                      StrokeStyle::rounded(0.25));
     };
     switch (mouth) {
@@ -241,7 +241,7 @@ void Unicorn::drawMouth(MascotExpression::Mouth mouth, const QuadrupedGeometry& 
     }
     case MascotExpression::Mouth::tongue:
         mouthLine();
-        painter.tongueOut(tongueBlob(h), h(4.0, -2.7), h(4.05, -3.5));
+        painter.tongueOut(unicornDrawingTongueBlob(h), h(4.0, -2.7), h(4.05, -3.5));
         break;
     }
 }

@@ -20,7 +20,7 @@ using gfx::StrokeStyle;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 Point heading(double degrees)
 {

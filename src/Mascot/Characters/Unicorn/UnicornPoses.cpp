@@ -9,7 +9,7 @@ namespace qelvane {
 
 namespace {
 
-constexpr double twoPi = 2 * std::numbers::pi;
+constexpr double unicornPosesTwoPi = 2 * std::numbers::pi;
 
 } // namespace
 
@@ -37,13 +37,13 @@ QuadrupedPose Unicorn::canter(double phase)
 {
     QuadrupedPose pose = canterTracks().pose(phase);
     pose.headTilt -= 4;
-    pose.extra = {1, 1, std::sin(twoPi * phase), std::cos(twoPi * phase), 1};
+    pose.extra = {1, 1, std::sin(unicornPosesTwoPi * phase), std::cos(unicornPosesTwoPi * phase), 1};
     return pose;
 }
 
 QuadrupedPose Unicorn::sit(double phase)
 {
-    const double s = std::sin(twoPi * phase), c = std::cos(twoPi * phase);
+    const double s = std::sin(unicornPosesTwoPi * phase), c = std::cos(unicornPosesTwoPi * phase);
     const double flick = blip(phase, 0.8, 0.06);
     const double swish = blip(phase, 0.3, 0.1);
     QuadrupedPose pose;
@@ -69,7 +69,7 @@ QuadrupedPose Unicorn::sit(double phase)
 
 QuadrupedPose Unicorn::sleep(double phase)
 {
-    const double s = std::sin(twoPi * phase), c = std::cos(twoPi * phase);
+    const double s = std::sin(unicornPosesTwoPi * phase), c = std::cos(unicornPosesTwoPi * phase);
     const double b = (s + 1) / 2;
     QuadrupedPose pose;
     pose.bodyY = -2.6;
@@ -134,7 +134,7 @@ QuadrupedPose Unicorn::leap(double phase)
     pose.headTilt = -(2 + 10 * k) / 2;
     pose.tail = {170 - 10 * k, 10 - 16 * k, -12 + 32 * k};
     pose.grounded = 1;
-    pose.extra = {k, 1, std::sin(twoPi * phase), std::cos(twoPi * phase), 0.8};
+    pose.extra = {k, 1, std::sin(unicornPosesTwoPi * phase), std::cos(unicornPosesTwoPi * phase), 0.8};
     return pose;
 }
 

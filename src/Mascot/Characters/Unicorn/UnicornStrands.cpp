@@ -17,9 +17,9 @@ using gfx::Point;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
-Point heading(double degrees)
+Point unicornStrandsHeading(double degrees)
 {
     const double a = radians(degrees);
     return {std::cos(a), std::sin(a)};
@@ -71,7 +71,7 @@ std::vector<Unicorn::Strand> Unicorn::tailStrands(const QuadrupedGeometry& g, co
         for (std::size_t i = 0; i < r.tailSegments.size(); ++i) {
             if (i < 3)
                 direction += i == 0 ? a0 : (i == 1 ? a1 : a2);
-            line.push_back(line.back() + heading(direction) * (spec.length * r.tailSegments[i] * pose.tailReach));
+            line.push_back(line.back() + unicornStrandsHeading(direction) * (spec.length * r.tailSegments[i] * pose.tailReach));
         }
         const Path outline = Shapes::variableStroke(line, 6, [width](double t) {
             return width * (0.75 + 0.5 * std::sin(pi * std::min(1.3 * t, 1.0))) * (1 - 0.66 * t * t);
@@ -105,11 +105,11 @@ std::vector<Unicorn::Strand> Unicorn::maneStrands(const QuadrupedGeometry& g, co
         // At rest the strands hang further round; at a gallop they stream back.
         double theta = 0.3 * headDeg + spec.angle + 42 * (1 - x.gallop) + 7 * x.flow * x.wave(spec.phase);
         const double s = spec.length / 3;
-        const Point q1 = q0 + heading(theta) * s;
+        const Point q1 = q0 + unicornStrandsHeading(theta) * s;
         theta += (0.6 * x.gallop + 0.4) * (16 * x.flow * x.wave(spec.phase + 1.1) + 6);
-        const Point q2 = q1 + heading(theta) * s;
+        const Point q2 = q1 + unicornStrandsHeading(theta) * s;
         theta += (0.7 * x.gallop + 0.3) * (24 * x.flow * x.wave(spec.phase + 2.2) - 12);
-        const Point q3 = q2 + heading(theta) * (0.9 * s);
+        const Point q3 = q2 + unicornStrandsHeading(theta) * (0.9 * s);
         const double width = look.strandWidth * spec.width;
         const std::array<Point, 4> line{q0, q1, q2, q3};
         const Path outline = Shapes::variableStroke(line, 5, [width](double t) {

@@ -21,14 +21,14 @@ using PaintIdioms::turned;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
-double radians(double degrees) { return degrees * pi / 180; }
+double moodEffectsRadians(double degrees) { return degrees * pi / 180; }
 
 // A point on the head ellipse at `degrees`, scaled by k, in design space.
 Point onHead(const MascotAnchors& a, double degrees, double k = 1)
 {
-    const Point local{a.headRadius.width * std::cos(radians(degrees)) * k, a.headRadius.height * std::sin(radians(degrees)) * k};
+    const Point local{a.headRadius.width * std::cos(moodEffectsRadians(degrees)) * k, a.headRadius.height * std::sin(moodEffectsRadians(degrees)) * k};
     return a.headCenter + turned(local, a.headAngle);
 }
 

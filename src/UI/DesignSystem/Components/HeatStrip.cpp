@@ -19,12 +19,12 @@ namespace qelvane {
 
 namespace {
 
-gfx::Color toColor(const RGBAColor& c) { return {c.r, c.g, c.b, c.a}; }
+gfx::Color heatStripToColor(const RGBAColor& c) { return {c.r, c.g, c.b, c.a}; }
 
 // A vertical gradient over `rect` from `c` at the top to `c` with its alpha times `fade` at the bottom.
 gfx::LinearGradient fadeDown(const RGBAColor& c, double fade, const gfx::Rect& rect)
 {
-    const gfx::Color top = toColor(c);
+    const gfx::Color top = heatStripToColor(c);
     return {gfx::Gradient::twoColors(top, top.scaledAlpha(fade)), {rect.x, rect.y}, {rect.x, rect.y + rect.height}};
 }
 
@@ -63,7 +63,7 @@ void HeatStrip::draw(gfx::Canvas& canvas, gfx::Size size) const
     for (std::size_t i = 0; i < n; ++i) {
         const RGBAColor c = color(i);
         const gfx::Rect cell{step * double(i), 0, cw, H};
-        canvas.fillPath(gfx::Path::continuousRoundedRect(cell, std::max(r, 0.0)), toColor(c).scaledAlpha(0.18));
+        canvas.fillPath(gfx::Path::continuousRoundedRect(cell, std::max(r, 0.0)), heatStripToColor(c).scaledAlpha(0.18));
         const double h = std::max(clampedLoad(loads[i]) * H, 1.5);
         const gfx::Rect fill{cell.x, H - h, cw, h};
         const double fr = std::max(std::min({3.0, cw / 2, h / 2}), 0.0);

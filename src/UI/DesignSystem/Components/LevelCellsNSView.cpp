@@ -12,7 +12,7 @@ namespace {
 using layers::Layer;
 using layers::LayerKind;
 
-gfx::Color toColor(const RGBAColor& c) { return {c.r, c.g, c.b, c.a}; }
+gfx::Color levelCellsNSViewToColor(const RGBAColor& c) { return {c.r, c.g, c.b, c.a}; }
 
 // The structure an animated rebuild keeps: the same count, spacing, fixed width and radius.
 bool sameStructure(const LevelCellsNSView::Config& a, const LevelCellsNSView::Config& b)
@@ -128,7 +128,7 @@ void LevelCellsNSView::rebuild(const Config& config, bool animated)
 
         Layer& fill = *m_fills[i];
         fill.model().contentsScale = scale;
-        const gfx::Color top = toColor(cell.fill);
+        const gfx::Color top = levelCellsNSViewToColor(cell.fill);
         fill.model().colors = {top, top.scaledAlpha(config.bottomAlpha)};
         const double h = std::max(L * H, config.minLength);
         const gfx::Rect frame{x, H - h, cw, h};

@@ -17,7 +17,7 @@ namespace qelvane {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 double frac(double v) { return v - std::trunc(v); }
 

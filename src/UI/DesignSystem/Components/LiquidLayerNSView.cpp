@@ -19,11 +19,11 @@ namespace {
 using layers::Layer;
 using layers::LayerKind;
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 // The waves are slow: 30 frames a second draw them smoothly.
 constexpr layers::FrameRateRange slowFrames{0, 30, 30};
 
-gfx::Color toColor(const RGBAColor& c) { return {c.r, c.g, c.b, c.a}; }
+gfx::Color liquidLayerNSViewToColor(const RGBAColor& c) { return {c.r, c.g, c.b, c.a}; }
 
 double speedFactor(StatusLevel pressure)
 {
@@ -100,7 +100,7 @@ void LiquidLayerNSView::update(double incoming, const MetricColor& color, Status
     if (key != m_colorsKey) {
         m_colorsKey = std::move(key);
         m_layers.backWave->model().fillColor = {top.r, top.g, top.b, 0.45};
-        m_layers.frontGradient->model().colors = {gfx::Color::grey(1, 0.3), toColor(top), toColor(bottom)};
+        m_layers.frontGradient->model().colors = {gfx::Color::grey(1, 0.3), liquidLayerNSViewToColor(top), liquidLayerNSViewToColor(bottom)};
         m_frontDirty = true;
         if (m_geometryKey)
             drawFrontBody();

@@ -16,9 +16,9 @@ namespace qelvane {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
-gfx::Color toColor(const RGBAColor& c) { return {c.r, c.g, c.b, c.a}; }
+gfx::Color ringGaugeToColor(const RGBAColor& c) { return {c.r, c.g, c.b, c.a}; }
 
 } // namespace
 
@@ -38,11 +38,11 @@ std::vector<gfx::GradientStop> RingArc::stops(gfx::Size size) const
     const double v = RingNSView::clampedValue(value);
     const RingColors rc = RingColors::of(v, *color, thresholds, dark);
     const RingArcGeometry g = RingArcGeometry::of(size.width, size.height, lineWidth, v);
-    std::vector<gfx::GradientStop> stops{{0, toColor(rc.start)}, {g.cap, toColor(rc.start)}};
+    std::vector<gfx::GradientStop> stops{{0, ringGaugeToColor(rc.start)}, {g.cap, ringGaugeToColor(rc.start)}};
     if (rc.end != rc.tint)
-        stops.push_back({g.cap + 0.6 * (g.tintStop - g.cap), toColor(rc.end)});
-    stops.push_back({g.tintStop, toColor(rc.tint)});
-    stops.push_back({1, toColor(rc.tint)});
+        stops.push_back({g.cap + 0.6 * (g.tintStop - g.cap), ringGaugeToColor(rc.end)});
+    stops.push_back({g.tintStop, ringGaugeToColor(rc.tint)});
+    stops.push_back({1, ringGaugeToColor(rc.tint)});
     return stops;
 }
 
@@ -74,7 +74,7 @@ void RingArc::draw(gfx::Canvas& canvas, gfx::Size size) const
     }
     if (v >= 0.02) {
         const RGBAColor tint = RingColors::of(v, *color, thresholds, dark).tint;
-        CometHead{toColor(tint), lineWidth, dark}.draw(canvas, {centre.x + g.head.x, centre.y + g.head.y});
+        CometHead{ringGaugeToColor(tint), lineWidth, dark}.draw(canvas, {centre.x + g.head.x, centre.y + g.head.y});
     }
 }
 

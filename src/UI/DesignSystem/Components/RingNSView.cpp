@@ -14,12 +14,12 @@ namespace {
 using layers::Layer;
 using layers::LayerKind;
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 constexpr double sweepDuration = 0.8;
 constexpr double moveDuration = 0.25;
 constexpr double breathDuration = 1.2;
 
-gfx::Color toColor(const RGBAColor& c) { return {c.r, c.g, c.b, c.a}; }
+gfx::Color ringNSViewToColor(const RGBAColor& c) { return {c.r, c.g, c.b, c.a}; }
 
 std::vector<gfx::Color> colorList(const RingNSView::Look& look) { return {look.colors.begin(), look.colors.end()}; }
 std::vector<double> locationList(const RingNSView::Look& look) { return {look.locations.begin(), look.locations.end()}; }
@@ -154,11 +154,11 @@ RingNSView::Look RingNSView::look(double v, const Config& config) const
     const RGBAColor middle = mix(mix(rc.start, rc.tint, 0.6), rc.end, rc.heat);
 
     Look look;
-    look.colors = {toColor(rc.start), toColor(rc.start), toColor(middle), toColor(rc.tint), toColor(rc.tint)};
+    look.colors = {ringNSViewToColor(rc.start), ringNSViewToColor(rc.start), ringNSViewToColor(middle), ringNSViewToColor(rc.tint), ringNSViewToColor(rc.tint)};
     look.locations = {0, c, c + (h - c) * 0.6, h, 1};
     look.strokeEnd = v;
     look.angle = 2 * pi * v;
-    look.head = toColor(rc.tint);
+    look.head = ringNSViewToColor(rc.tint);
     look.arcVisible = v > 0.001;
     look.headVisible = v >= 0.02;
     look.critical = config.thresholds && config.thresholds->level(v) == StatusLevel::critical;

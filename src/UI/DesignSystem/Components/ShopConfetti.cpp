@@ -18,7 +18,7 @@ using namespace views;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 // The next output as a fraction in [0, 1): its top 53 bits.
 double unit(SeededRandom& random) { return double(random.next() >> 11) * 0x1.0p-53; }

@@ -15,7 +15,7 @@ using layers::LayerKind;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 bool usable(gfx::Size size, gfx::Size built) { return size.width > 1 && !(size == built); }
 

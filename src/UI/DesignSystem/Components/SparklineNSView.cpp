@@ -16,9 +16,9 @@ using layers::Layer;
 using layers::LayerKind;
 
 // Slides and rescales are slow: 30 frames a second draw them smoothly.
-constexpr layers::FrameRateRange slowFrames{0, 30, 30};
+constexpr layers::FrameRateRange sparklineNSViewSlowFrames{0, 30, 30};
 
-gfx::Color withAlpha(const RGBAColor& c, double a) { return {c.r, c.g, c.b, a}; }
+gfx::Color sparklineNSViewWithAlpha(const RGBAColor& c, double a) { return {c.r, c.g, c.b, a}; }
 
 bool sameSample(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
@@ -217,13 +217,13 @@ void SparklineNSView::redraw(const Config& c, std::optional<double> scroll, std:
     const RGBAColor& k = c.color;
 
     l.line->model().path = paths.line;
-    l.line->model().strokeColor = withAlpha(k, k.a);
+    l.line->model().strokeColor = sparklineNSViewWithAlpha(k, k.a);
     l.line->model().lineWidth = c.lineWidth;
     l.glow->model().path = paths.line;
-    l.glow->model().strokeColor = withAlpha(k, 0.16);
+    l.glow->model().strokeColor = sparklineNSViewWithAlpha(k, 0.16);
     l.glow->model().lineWidth = 2.6 * c.lineWidth;
     l.area->model().path = paths.area;
-    l.fill->model().colors = {withAlpha(k, c.fillOpacity), withAlpha(k, 0)};
+    l.fill->model().colors = {sparklineNSViewWithAlpha(k, c.fillOpacity), sparklineNSViewWithAlpha(k, 0)};
     l.fill->model().startPoint = c.mirrored ? gfx::Point{0.5, 1} : gfx::Point{0.5, 0};
     l.fill->model().endPoint = c.mirrored ? gfx::Point{0.5, 0} : gfx::Point{0.5, 1};
 
@@ -231,7 +231,7 @@ void SparklineNSView::redraw(const Config& c, std::optional<double> scroll, std:
         l.ghost->model().hidden = true;
     } else {
         l.ghost->model().hidden = false;
-        l.ghost->model().fillColor = withAlpha(k, 0.14);
+        l.ghost->model().fillColor = sparklineNSViewWithAlpha(k, 0.14);
         gfx::Path ghost;
         if (*c.scale.ghostTop > 0 && c.samples.size() >= 3) {
             const SparkScale full{0, *c.scale.ghostTop, std::nullopt};
@@ -244,8 +244,8 @@ void SparklineNSView::redraw(const Config& c, std::optional<double> scroll, std:
 
     const std::optional<gfx::Point> newest = points.empty() ? std::nullopt : points.back();
     l.dot->model().hidden = !newest || !c.showsDot;
-    l.halo->model().backgroundColor = withAlpha(k, 0.25);
-    l.core->model().backgroundColor = withAlpha(k, k.a);
+    l.halo->model().backgroundColor = sparklineNSViewWithAlpha(k, 0.25);
+    l.core->model().backgroundColor = sparklineNSViewWithAlpha(k, k.a);
     if (newest)
         l.dot->model().position = *newest;
 
@@ -262,7 +262,7 @@ void SparklineNSView::redraw(const Config& c, std::optional<double> scroll, std:
             a.toValue = std::move(to);
             a.timing.duration = rescaleDuration;
             a.timingFunction = ease;
-            a.preferredFrameRateRange = slowFrames;
+            a.preferredFrameRateRange = sparklineNSViewSlowFrames;
             a.completion = std::move(completion);
             layer.addAnimation("rescale", a);
         };
@@ -295,7 +295,7 @@ void SparklineNSView::redraw(const Config& c, std::optional<double> scroll, std:
         a.fromValue = step + current;
         a.toValue = 0.0;
         a.timing.duration = *scroll;
-        a.preferredFrameRateRange = slowFrames;
+        a.preferredFrameRateRange = sparklineNSViewSlowFrames;
         l.plot->addAnimation("scroll", a);
     }
     m_host.setNeedsDisplay();

@@ -134,7 +134,7 @@ views::View StackedBarLegend::body(views::Ctx&) const
                        })
                            .padding(EdgeInsets::horizontal(6))
                            .frame(std::nullopt, rowHeight)
-                           .background(Shape::roundedRect(6).fill(on ? Theme::Surface::cardFillHover() : ColorPair(gfx::Color::clear())))
+                           .background(Shape::roundedRect(6).fill(on ? Theme::Surface::cardFillHover() : views::ColorPair(gfx::Color::clear())))
                            .id(Key(s.id)));
     }
     return VStack(HAlign::leading, 0, Children(std::move(rows)));

@@ -20,7 +20,7 @@ using layers::Layer;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 double groundLine(gfx::Size size, double* kOut = nullptr)
 {

@@ -13,7 +13,7 @@
 // Small shared steps of the sky painters: colour arithmetic, seeded values and canvas shorthands.
 namespace qelvane::skypaint {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 inline double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 

@@ -49,7 +49,7 @@ using S = Inventory::ItemStatus;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 const views::ColorPair kGrey{gfx::Color::rgb8(142, 142, 147), gfx::Color::rgb8(152, 152, 157)};
 constexpr const char* kSpace = "shop.detail";
 

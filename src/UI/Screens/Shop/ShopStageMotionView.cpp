@@ -25,7 +25,7 @@ using layers::LayerKind;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 std::string colorText(gfx::Color c)
 {
@@ -34,7 +34,7 @@ std::string colorText(gfx::Color c)
     return out.str();
 }
 
-std::string number(double v)
+std::string shopStageMotionViewNumber(double v)
 {
     std::ostringstream out;
     out.precision(17);
@@ -115,7 +115,7 @@ void ShopStageMotionNSView::rebuild(bool force)
         m_spritePointSize = m_frames.empty() ? gfx::Size{} : m_frames.front().sizePoints();
         m_framesKey = c.framesKey;
     }
-    const std::string key = c.id.rawValue() + "|" + number(c.mascotHeight) + "|" + (c.sparkles ? "1" : "0") + "|" +
+    const std::string key = c.id.rawValue() + "|" + shopStageMotionViewNumber(c.mascotHeight) + "|" + (c.sparkles ? "1" : "0") + "|" +
                             (c.holo ? "1" : "0") + "|" + colorText(c.stripeColor) + "|" + colorText(c.rollerColor) + "|" +
                             colorText(c.sparkleColor);
     if (!force && key == m_builtKey && m_size == m_builtSize)
@@ -193,8 +193,8 @@ void ShopStageMotionNSView::sync()
         m_sprite->addAnimation("lift", spring);
     }
 
-    const std::string signature = std::string(c.animating ? "true" : "false") + "|" + number(c.cyclesPerSecond) + "|" +
-                                  m_framesKey + "|" + number(W) + "x" + number(H);
+    const std::string signature = std::string(c.animating ? "true" : "false") + "|" + shopStageMotionViewNumber(c.cyclesPerSecond) + "|" +
+                                  m_framesKey + "|" + shopStageMotionViewNumber(W) + "x" + shopStageMotionViewNumber(H);
     if (signature == m_runningSignature)
         return;
     m_runningSignature = signature;
@@ -292,7 +292,7 @@ views::View ShopStageMotionView::body(views::Ctx& cx) const
         .springLift = springLift,
         .cornerRadius = cornerRadius,
         .frames = {},
-        .framesKey = id.rawValue() + "|" + std::string(rawValue(mood)) + "|" + number(mascotHeight),
+        .framesKey = id.rawValue() + "|" + std::string(rawValue(mood)) + "|" + shopStageMotionViewNumber(mascotHeight),
     };
     if (model)
         props.frames = model->renderer().colorFrames(id, mood, MascotAccessories{}, mascotHeight, 0);

@@ -24,7 +24,7 @@ using namespace views;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 const views::ColorPair kGoldTop{gfx::Color{1.0, 0xD6 / 255.0, 0x66 / 255.0, 1}};
 
 View symbol(const std::string& name, double size, gfx::FontWeight weight, Style style)
