@@ -29,7 +29,7 @@ std::size_t PNGWriter::defaultSlotCount()
 
 bool PNGWriter::writePng(const gfx::Image& image, const std::filesystem::path& file)
 {
-    const std::vector<std::uint8_t> png = image.encodePng();
+    const std::vector<std::uint8_t> png = image.encodePng(zlibLevel);
     return !png.empty() && writeFileAtomically(file, std::as_bytes(std::span(png)));
 }
 

@@ -38,7 +38,11 @@ public:
     static std::size_t defaultSlotCount();
     static std::size_t slotCountFor(std::size_t processors);
 
-    // The PNG encoding of `image`, replacing `file` in one step.
+    // The zlib level of the snapshots. At zlib's default, encoding cost two thirds of the CPU that drawing the
+    // mascot catalogue did; this level takes about half as long for files an eighth larger, same pixels.
+    static constexpr int zlibLevel = 2;
+
+    // The PNG encoding of `image` at zlibLevel, replacing `file` in one step.
     static bool writePng(const gfx::Image& image, const std::filesystem::path& file);
 
     explicit PNGWriter(std::size_t slots = defaultSlotCount(), FileWriter writeFile = writePng);

@@ -12,6 +12,9 @@
 // The whole mascot snapshot catalogue, drawn once in a fresh process and in scene order with nothing
 // encoded, is the drawing part of `--snapshot <dir> --only mascot`:
 //   mascot_benchmarks --benchmark_filter=^Catalogue
+// Catalogue/encodeEveryScene/<level> encodes those images (drawn once, before timing) as the snapshot writer
+// does, at zlib's default level (-1) and at the writer's level (2), side by side:
+//   mascot_benchmarks --benchmark_filter=^Catalogue/encode
 
 #include "Core/Util/RasterLock.h"
 #include "Mascot/Characters/Axolotl/Axolotl.h"
@@ -33,6 +36,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +130,25 @@ void drawCatalogue(benchmark::State& state)
     state.counters["scenes"] = double(scenes.size());
 }
 BENCHMARK(drawCatalogue)->Name("Catalogue/drawEveryScene")->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+void encodeCatalogue(benchmark::State& state)
+{
+    gfx::ensureGuiApplication();
+    std::vector<gfx::Image> images;
+    for (const SnapshotScene& scene : MascotSnapshots::scenes())
+        if (std::optional<gfx::Image> image = scene.drawImage<gfx::Image>(std::nullopt))
+            images.push_back(std::move(*image));
+    const int level = int(state.range(0));
+    double bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const gfx::Image& image : images)
+            bytes += double(image.encodePng(level).size());
+    }
+    state.counters["megabytes"] = bytes / 1e6;
+    state.counters["images"] = double(images.size());
+}
+BENCHMARK(encodeCatalogue)->Name("Catalogue/encodeEveryScene")->Arg(-1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 [[maybe_unused]] const bool registered = [] {
     for (const std::string& id : ids) {

@@ -127,12 +127,17 @@ Image Image::cropped(int x, int yFromBottom, int widthPx, int heightPx) const {
     return out;
 }
 
-std::vector<std::uint8_t> Image::encodePng() const {
+std::vector<std::uint8_t> Image::encodePng() const { return encodePng(-1); }
+
+std::vector<std::uint8_t> Image::encodePng(int zlibLevel) const {
     if (isNull()) return {};
+    // Qt takes a PNG's level as a quality: level = (100 - quality) * 9 / 91, rounded down.
+    const int level = std::clamp(zlibLevel, -1, 9);
+    const int quality = level < 0 ? -1 : 100 - (level * 91 + 8) / 9;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!m_impl->image.save(&buffer, "PNG")) return {};
+    if (!m_impl->image.save(&buffer, "PNG", quality)) return {};
     return {bytes.begin(), bytes.end()};
 }
 

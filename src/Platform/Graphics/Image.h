@@ -58,6 +58,9 @@ public:
     Image cropped(int x, int yFromBottom, int widthPx, int heightPx) const;
 
     std::vector<std::uint8_t> encodePng() const;  // empty on failure
+    // The same pixels deflated at `zlibLevel` (0 stores, 1 is fastest, 9 smallest; -1 is zlib's default):
+    // a low level encodes several times faster for a slightly larger file.
+    std::vector<std::uint8_t> encodePng(int zlibLevel) const;
     bool writePng(const std::filesystem::path& file) const;
     static std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, double scale = 1.0);
     static std::optional<Image> readPng(const std::filesystem::path& file, double scale = 1.0);

@@ -6,6 +6,7 @@
 #include "Platform/Graphics/PathGeometry.h"
 #include "Platform/Graphics/Qt/QtInterop.h"
 #include "Platform/Graphics/RasterCanvasImpl.h"
+#include "Platform/Graphics/StrokeCache.h"
 #include "Platform/Graphics/TextEngine.h"
 
 #include <QConicalGradient>
@@ -142,9 +143,15 @@ void RasterCanvas::strokePath(const Path& path, const Paint& paint, const Stroke
         pen.setDashPattern(pattern);
         pen.setDashOffset(style.dashPhase / style.width);
     }
+    // A stroke in device pixels is filled from its kept outline, made once for equal paths and pens.
+    const bool kept = conformal && StrokeCache::fits(q, pen);
     m_impl->paint([&](QPainter& p) {
         if (conformal) p.setWorldTransform(QTransform());
-        p.strokePath(q, pen);
+        if (kept && p.combinedTransform().type() <= QTransform::TxTranslate &&
+            p.deviceTransform().type() <= QTransform::TxTranslate)
+            p.fillPath(*StrokeCache::shared().outline(q, pen), pen.brush());
+        else
+            p.strokePath(q, pen);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/RasterCanvas.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,31 @@ TEST(ImageTest, PngRoundTripKeepsPixelsAndTakesTheGivenScale) {
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->pixelsEqual(img));
     EXPECT_FALSE(Image::readPng(file.parent_path() / "no-such-file.png"));
+}
+
+TEST(ImageTest, EveryPngLevelKeepsThePixels) {
+    Image img = *Image::create(64, 48, 2);
+    {
+        RasterCanvas c(img);
+        c.fillPath(Path::ellipse({3, 2, 20, 19}), Color{0.9, 0.4, 0.1, 1});
+        c.setAlpha(0.35);
+        c.fillRect({10, 5, 15, 12}, Color{0.1, 0.3, 0.8, 1});
+    }
+    std::size_t stored = 0, smallest = 0;
+    for (const int level : {-1, 0, 1, 2, 6, 9, 12, -7}) {
+        SCOPED_TRACE(level);
+        const std::vector<std::uint8_t> png = img.encodePng(level);
+        ASSERT_FALSE(png.empty());
+        const auto back = Image::decodePng(png, 2);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->pixelsEqual(img));
+        if (level == 0) stored = png.size();
+        if (level == 9) smallest = png.size();
+    }
+    // The level reaches the encoder: stored deflate blocks are far larger than the tightest ones.
+    EXPECT_GT(stored, 2 * smallest);
+    EXPECT_EQ(img.encodePng(), img.encodePng(-1));
+    EXPECT_TRUE(Image().encodePng(1).empty());
 }
 
 TEST(ImageTest, PixelRowsCountFromTheBottom) {
