@@ -4,6 +4,7 @@
 #include "Debug/ReleaseSnapshots.h"
 #include "Debug/ShellSnapshots.h"
 #include "Mascot/Snapshots/MascotSnapshots.h"
+#include "UI/Snapshots/UISheetSnapshots.h"
 #include "UI/Snapshots/UISnapshots.h"
 
 namespace qelvane {
@@ -29,6 +30,7 @@ const SnapshotRegistry& SnapshotRegistry::standard()
         SnapshotCatalogue::of<PerfSnapshots>("PerfSnapshots"),
         pending("WeatherSnapshots"), // Weather/Snapshots
         SnapshotCatalogue::of<ReleaseSnapshots>("ReleaseSnapshots"),
+        SnapshotCatalogue::of<UISheetSnapshots>("UISheetSnapshots"), // review sheets beside the catalogues
     });
     return registry;
 }

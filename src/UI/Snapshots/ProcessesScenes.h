@@ -10,16 +10,10 @@ namespace qelvane {
 class AppModel;
 
 // The Processes tab for review: hovered, confirming (with and without Alt), sorted by memory with a
-// toast, a search with no match, the stress list expanded, a search that only the full list answers, the
-// browser helpers named without paths, and a scrolled window onto the page.
+// toast, a search with no match, the stress list expanded and a scrolled window onto the page (the
+// twenty-process search and the helper culprits are panel scenes).
 struct ProcessesScenes {
     static std::vector<SnapshotScene> scenes(AppModel& model);
-
-    // The two busiest processes renamed as a browser's web-content and renderer processes, without paths,
-    // in both top lists.
-    static void withHelperCulprits(AppModel& model);
-    // Twenty processes whose only matches for "Finder" are outside both top lists (412 in all).
-    static ProcessMetrics searchAllProcesses();
 };
 
 } // namespace qelvane

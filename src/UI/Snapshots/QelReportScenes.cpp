@@ -15,13 +15,6 @@ std::vector<SnapshotScene> QelReportScenes::scenes(AppModel& model)
 {
     const std::vector<SnapshotAppearance> both{SnapshotAppearance::light, SnapshotAppearance::dark};
     std::vector<SnapshotScene> scenes;
-    scenes.push_back(SnapshotScene::view("panel-detail-qelreport", std::nullopt, both, [&model](SnapshotAppearance) {
-        PanelNavigation& nav = model.navigation();
-        nav.show(PanelTab::overview);
-        nav.detail.set(MetricDetail::qelReport);
-        nav.editingLayout.set(false);
-        return View(PanelRootView{}).environment<AppModelKey>(&model).environment<SnapshotViewportKey>(std::nullopt);
-    }));
     scenes.push_back(SnapshotScene::view("qelreport-share", std::nullopt, both, [&model](SnapshotAppearance appearance) {
         const QelReport report = QelReport::make(model.shop(), model.clock().now());
         // The reference afternoon in light, the same day's 23:00 in dark.

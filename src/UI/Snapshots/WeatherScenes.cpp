@@ -74,12 +74,9 @@ void withForecast(AppModel& model, Date date, double fetchedAgo)
 
 } // namespace
 
-std::vector<SnapshotScene> WeatherScenes::scenes(AppModel& model)
+std::vector<SnapshotScene> WeatherScenes::scenes(AppModel&)
 {
     std::vector<SnapshotScene> scenes;
-    scenes.push_back(SnapshotScene::view("panel-detail-weather", std::nullopt, kWeatherBoth, [&model](SnapshotAppearance) {
-        return weatherDetailPage(model, MetricsFixtures::referenceDate(), std::nullopt);
-    }));
     scenes.push_back(weatherDetailScene("weather-detail-noplace", [](AppModel&, Date) {}));
     scenes.push_back(weatherDetailScene("weather-detail-checking", [](AppModel& m, Date) {
         placeOnly(m);
@@ -105,8 +102,6 @@ std::vector<SnapshotScene> WeatherScenes::scenes(AppModel& model)
         m.weather().nextRefresh().set(d.addingSeconds(150));
     }));
     scenes.push_back(weatherDetailScene("weather-detail-reveal", [](AppModel& m, Date d) { withForecast(m, d, 300); }, 0.5));
-    if (const OverviewCardKind* weather = OverviewCardRegistry::kind("weather"))
-        scenes.push_back(CardScenes::cardMatrix(model.loop(), *weather, MetricsFixture::normal, "-empty", nullptr));
     return scenes;
 }
 
