@@ -45,19 +45,31 @@ struct CaptureFlags {
 };
 
 // Advances the animation clock and the model's loop together for `seconds`, laying out after every
-// frame, so that timers, appear animations and posted work run as they would on screen.
+// frame, so that timers, appear animations and posted work run as they would on screen. While nothing
+// animates, the clock jumps to the loop's next timer (or the end of the wait): those frames would all
+// look the same.
 double run(Host& host, ManualAnimationClock& clock, VirtualMainLoop* loop, double seconds)
 {
     const Proposal proposal{HeroFrameSnapshots::width, std::nullopt};
     double height = host.update(proposal).height;
-    const int frames = static_cast<int>(std::lround(seconds / kFrame));
-    for (int i = 0; i < frames; ++i) {
-        clock.advanceBy(kFrame);
+    double left = seconds;
+    while (left > 1e-9) {
+        double step = kFrame;
+        if (!host.isAnimating()) {
+            step = left;
+            if (loop) {
+                if (const std::optional<Duration> next = loop->nextFireTime())
+                    step = std::max(kFrame, std::chrono::duration<double>(*next - loop->now()).count());
+            }
+        }
+        step = std::min(step, left);
+        clock.advanceBy(step);
         if (loop) {
-            loop->advanceBy(std::chrono::duration_cast<Duration>(std::chrono::duration<double>(kFrame)));
+            loop->advanceBy(std::chrono::duration_cast<Duration>(std::chrono::duration<double>(step)));
             loop->runUntilIdle();
         }
         height = host.update(proposal).height;
+        left -= step;
     }
     return height;
 }
@@ -136,7 +148,9 @@ std::optional<gfx::Image> HeroFrameSnapshots::capture(const Capture& c)
     const double second = run(host, *clock, loop, kAfterChange);
 
     const double height = std::min(std::ceil(std::max(first, second)), maxHeight);
-    std::optional<gfx::Image> image = ImageRenderer::render(host, Proposal{width, height}, 2);
+    // The page as laid out by the waits when that is the height (no second layout), else the height asked.
+    const Proposal proposal = height == second ? Proposal{width, std::nullopt} : Proposal{width, height};
+    std::optional<gfx::Image> image = ImageRenderer::render(host, proposal, 2);
     if (!image)
         return std::nullopt;
     return trimmingTransparentBottom(*image);
