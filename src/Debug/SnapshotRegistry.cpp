@@ -5,6 +5,7 @@
 #include "Debug/ShellSnapshots.h"
 #include "Mascot/Snapshots/MascotSnapshots.h"
 #include "UI/Snapshots/Shop/ShopSnapshots.h"
+#include "UI/Snapshots/UISheetSnapshots.h"
 #include "UI/Snapshots/UISnapshots.h"
 #include "UI/Snapshots/Weather/WeatherSnapshots.h"
 
@@ -20,6 +21,7 @@ const SnapshotRegistry& SnapshotRegistry::standard()
         SnapshotCatalogue::of<PerfSnapshots>("PerfSnapshots"),
         SnapshotCatalogue::of<WeatherSnapshots>("WeatherSnapshots"),
         SnapshotCatalogue::of<ReleaseSnapshots>("ReleaseSnapshots"),
+        SnapshotCatalogue::of<UISheetSnapshots>("UISheetSnapshots"), // review sheets beside the catalogues
     });
     return registry;
 }

@@ -29,8 +29,8 @@ class SnapshotRegistry {
 public:
     explicit SnapshotRegistry(std::vector<SnapshotCatalogue> catalogues) : m_catalogues(std::move(catalogues)) {}
 
-    // The seven catalogues of the app, built once: UISnapshots, MascotSnapshots, ShopSnapshots,
-    // ShellSnapshots, PerfSnapshots, WeatherSnapshots, ReleaseSnapshots.
+    // The catalogues of the app, built once: UISnapshots, MascotSnapshots, ShopSnapshots, ShellSnapshots,
+    // PerfSnapshots, WeatherSnapshots, ReleaseSnapshots, then the review sheets (UISheetSnapshots).
     static const SnapshotRegistry& standard();
 
     const std::vector<SnapshotCatalogue>& catalogues() const { return m_catalogues; }

@@ -107,7 +107,8 @@ TEST(SnapshotRegistryTest, TheAppsCataloguesComeInTheirFixedOrder)
     for (const auto& catalogue : SnapshotRegistry::standard().catalogues())
         names.push_back(catalogue.name);
     EXPECT_EQ(names, (std::vector<std::string>{"UISnapshots", "MascotSnapshots", "ShopSnapshots", "ShellSnapshots",
-                                               "PerfSnapshots", "WeatherSnapshots", "ReleaseSnapshots"}));
+                                               "PerfSnapshots", "WeatherSnapshots", "ReleaseSnapshots",
+                                               "UISheetSnapshots"}));
 }
 
 } // namespace snapshot_job_test

@@ -57,22 +57,5 @@ TEST(HelperCulpritsTest, TheTwoBusiestTakeHelperNamesInBothLists)
     EXPECT_EQ(names(h.model->metrics().processes().topCPU), std::vector<std::string>{"com.apple.WebKit.WebContent"});
 }
 
-TEST(CardScenesTest, SheetsOfTheMetricCardsAndTheirSpecialData)
-{
-    PanelHarness h;
-    std::vector<std::string> got;
-    for (const SnapshotScene& scene : CardScenes::scenes(*h.model))
-        got.push_back(scene.name);
-    const std::vector<std::string> expected{"layout-cards-cpu",     "layout-cards-memory",
-                                            "layout-cards-network", "layout-cards-gpu",
-                                            "layout-cards-heat",    "layout-cards-battery",
-                                            "layout-cards-disk",    "layout-cards-qelreport",
-                                            "layout-cards-cpu-helper-culprit",
-                                            "layout-cards-battery-desktop", "layout-cards-cpu-stress",
-                                            "layout-cards-network-vpn", "panel-overview-plugged",
-                                            "panel-overview-vpn",   "panel-overview-helper-culprit"};
-    EXPECT_EQ(got, expected);
-}
-
 } // namespace card_scenes_test
 } // namespace qelvane

@@ -6,6 +6,7 @@
 #include "Platform/Views/SnapshotSceneRenderer.h"
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
 #include "UI/Snapshots/CardScenes.h"
+#include "UI/Snapshots/LayoutSnapshots.h"
 #include "UI/Screens/Weather/WeatherChip.h"
 #include "UI/Screens/Weather/WeatherDetail.h"
 #include "UI/Snapshots/WeatherScenes.h"
@@ -56,15 +57,15 @@ TEST(WeatherCardScenesTest, WritesEveryStateInBothAppearances)
     }
 }
 
-// The registered sheet of the empty card is the no-place state.
+// The empty card's sheet is registered with the layout scenes, in both appearances.
 TEST(WeatherCardScenesTest, EmptySheetIsRegistered)
 {
-    gfx::ensureGuiApplication();
-    uitest::PanelHarness h;
-    const std::vector<SnapshotScene> scenes = WeatherScenes::scenes(*h.model);
-    ASSERT_FALSE(scenes.empty());
-    EXPECT_EQ(scenes.back().name, "layout-cards-weather-empty");
-    EXPECT_EQ(scenes.back().appearances.size(), 2u);
+    const std::vector<SnapshotScene> scenes = LayoutSnapshots::scenes();
+    const auto empty = std::ranges::find(scenes, std::string("layout-cards-weather-empty"), &SnapshotScene::name);
+    ASSERT_NE(empty, scenes.end());
+    EXPECT_EQ(empty->appearances.size(), 2u);
+    for (const SnapshotScene& s : WeatherScenes::scenes(*uitest::PanelHarness().model))
+        EXPECT_FALSE(s.name.starts_with("layout-cards-")) << s.name;
 }
 
 } // namespace qelvane

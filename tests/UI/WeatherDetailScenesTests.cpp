@@ -6,6 +6,7 @@
 #include "UI/Screens/Weather/WeatherBanner.h"
 #include "UI/Screens/Weather/WeatherDailyCard.h"
 #include "UI/Screens/Weather/WeatherStyle.h"
+#include "UI/Snapshots/PanelScenes.h"
 #include "UI/Snapshots/WeatherScenes.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,11 @@ TEST(WeatherDetailScenesTest, WritesEveryStateInBothAppearances)
     uitest::PanelHarness h;
     std::vector<SnapshotScene> scenes = WeatherScenes::scenes(*h.model);
     std::erase_if(scenes, [](const SnapshotScene& s) { return s.name.starts_with("layout-cards-"); });
+    // The page on the run's own model is a panel scene of the master catalogue.
+    std::vector<SnapshotScene> panels = PanelScenes::scenes({*h.model, MetricsFixture::normal});
+    const auto page = std::ranges::find(panels, std::string("panel-detail-weather"), &SnapshotScene::name);
+    ASSERT_NE(page, panels.end());
+    scenes.insert(scenes.begin(), std::move(*page));
     ASSERT_EQ(scenes.size(), 10u);
     EXPECT_EQ(scenes[0].name, "panel-detail-weather");
     const auto folder = std::filesystem::path(QELVANE_BUILD_DIR) / "ui";

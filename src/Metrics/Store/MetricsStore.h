@@ -86,6 +86,8 @@ public:
     std::optional<double> age(MetricKinds kind, Date now) const;
     // A copy of one chart series; the read registers interest in that series.
     MetricHistory history(HistoryKey key) const;
+    // Replaces one chart series whole (snapshot scenes draw made-up histories); its observers are told.
+    void setHistory(HistoryKey key, MetricHistory history) { box(key).setValue(std::move(history)); }
     // Observers are called in the order added, after each notifying apply; there is no removal.
     void addObserver(Observer observer);
     // QA hook called with the kinds of every apply.

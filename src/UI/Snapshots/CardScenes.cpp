@@ -56,8 +56,7 @@ const char* sizeTitle(CardSize size)
 View cell(const OverviewCardKind& kind, CardSize size)
 {
     const GridSpan span = kind.span(size);
-    const double w = static_cast<double>(span.cols) * 52 + static_cast<double>(span.cols - 1) * 8;
-    const double h = static_cast<double>(span.rows) * 20 + static_cast<double>(span.rows - 1) * 8;
+    const auto [w, h] = CardScenes::naturalSize(span.cols, span.rows);
     const std::string caption = std::string(sizeTitle(size)) + " \u00B7 " + Format::fixed(w, 0) + " \u00D7 " + Format::fixed(h, 0);
     return VStack(HAlign::leading, 3, {
         Text(caption).font(Theme::Typography::micro()).foregroundStyle(Hierarchy::tertiary),
@@ -97,43 +96,6 @@ SnapshotScene cardMatrix(MainLoop& loop, const OverviewCardKind& kind, MetricsFi
                                });
 }
 
-SnapshotScene panel(MainLoop& loop, const std::string& name, MetricsFixture fixture, Configure configure)
-{
-    auto shelf = std::make_shared<ModelShelf>();
-    return SnapshotScene::view(name, std::nullopt, {SnapshotAppearance::light},
-                               [&loop, fixture, configure, shelf](SnapshotAppearance) {
-                                   AppModel& model = shelf->make(loop, fixture, configure);
-                                   model.navigation().show(PanelTab::overview);
-                                   return View(PanelRootView{}).environment<AppModelKey>(&model);
-                               });
-}
-
-// The normal sample with a tunnel in front of its network.
-void withVPN(AppModel& model)
-{
-    MetricsSnapshot sample = MetricsFixtures::snapshot(MetricsFixture::normal);
-    sample.network.vpnInterface = "utun4";
-    model.metrics().apply(std::move(sample), MetricKinds::network, true);
-}
-
-// The normal sample on a full battery held on its adapter.
-void withPluggedIn(AppModel& model)
-{
-    MetricsSnapshot sample = MetricsFixtures::snapshot(MetricsFixture::normal);
-    if (sample.battery) {
-        BatteryMetrics& b = *sample.battery;
-        b.percent = 100;
-        b.charging = false;
-        b.pluggedIn = true;
-        b.fullyCharged = true;
-        b.watts = 0;
-        b.systemWatts = 24.3;
-        b.adapterWatts = 96;
-        b.timeRemainingMin.reset();
-    }
-    model.metrics().apply(std::move(sample), MetricKinds::battery, true);
-}
-
 } // namespace
 
 SnapshotScene CardScenes::cardMatrix(MainLoop& loop, const OverviewCardKind& kind, MetricsFixture fixture,
@@ -142,27 +104,17 @@ SnapshotScene CardScenes::cardMatrix(MainLoop& loop, const OverviewCardKind& kin
     return qelvane::cardMatrix(loop, kind, fixture, suffix, std::move(configure));
 }
 
-std::vector<SnapshotScene> CardScenes::scenes(AppModel& model)
+std::pair<double, double> CardScenes::naturalSize(std::int64_t cols, std::int64_t rows)
 {
-    MainLoop& loop = model.loop();
-    std::vector<SnapshotScene> scenes;
-    const std::map<std::string, OverviewCardViews::Factory>& factories = OverviewCardViews::factories();
-    for (const OverviewCardKind& kind : OverviewCardRegistry::all()) {
-        if (kind.id != "weather" && factories.contains(kind.id))
-            scenes.push_back(cardMatrix(loop, kind, MetricsFixture::normal, "", nullptr));
-    }
-    if (const OverviewCardKind* cpu = OverviewCardRegistry::kind("cpu"))
-        scenes.push_back(cardMatrix(loop, *cpu, MetricsFixture::stress, "-helper-culprit", withHelperCulprits));
-    if (const OverviewCardKind* battery = OverviewCardRegistry::kind("battery"))
-        scenes.push_back(cardMatrix(loop, *battery, MetricsFixture::desktop, "-desktop", nullptr));
-    if (const OverviewCardKind* cpu = OverviewCardRegistry::kind("cpu"))
-        scenes.push_back(cardMatrix(loop, *cpu, MetricsFixture::stress, "-stress", nullptr));
-    if (const OverviewCardKind* network = OverviewCardRegistry::kind("network"))
-        scenes.push_back(cardMatrix(loop, *network, MetricsFixture::normal, "-vpn", withVPN));
-    scenes.push_back(panel(loop, "panel-overview-plugged", MetricsFixture::normal, withPluggedIn));
-    scenes.push_back(panel(loop, "panel-overview-vpn", MetricsFixture::normal, withVPN));
-    scenes.push_back(panel(loop, "panel-overview-helper-culprit", MetricsFixture::stress, withHelperCulprits));
-    return scenes;
+    return {static_cast<double>(cols) * 52 + static_cast<double>(cols - 1) * 8,
+            static_cast<double>(rows) * 20 + static_cast<double>(rows - 1) * 8};
+}
+
+void CardScenes::withVPN(AppModel& model)
+{
+    MetricsSnapshot sample = MetricsFixtures::snapshot(MetricsFixture::normal);
+    sample.network.vpnInterface = "utun4";
+    model.metrics().apply(std::move(sample), MetricKinds::network, true);
 }
 
 } // namespace qelvane

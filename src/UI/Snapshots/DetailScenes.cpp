@@ -25,34 +25,6 @@ namespace {
 
 const std::vector<SnapshotAppearance> kBoth{SnapshotAppearance::light, SnapshotAppearance::dark};
 
-// A model of its own for a scene, made on the scene's first render and kept with it.
-struct OwnModel {
-    VirtualMainLoop loop;
-    std::unique_ptr<AppModel> model;
-    explicit OwnModel(MetricsFixture fixture) : model(AppModel::snapshot(fixture, loop, {})) {}
-};
-
-struct ModelSlot {
-    MetricsFixture fixture;
-    std::shared_ptr<std::unique_ptr<OwnModel>> made = std::make_shared<std::unique_ptr<OwnModel>>();
-
-    AppModel& get() const
-    {
-        if (!*made)
-            *made = std::make_unique<OwnModel>(fixture);
-        return *(*made)->model;
-    }
-};
-
-View detailPage(AppModel& model, MetricDetail detail)
-{
-    PanelNavigation& nav = model.navigation();
-    nav.show(PanelTab::overview);
-    nav.detail.set(detail);
-    nav.editingLayout.set(false);
-    return View(PanelRootView{}).environment<AppModelKey>(&model).environment<SnapshotViewportKey>(std::nullopt);
-}
-
 std::vector<CoreLoad> cores(int performance, int efficiency, CoreKind firstKind = CoreKind::performance)
 {
     std::vector<CoreLoad> out;
@@ -97,26 +69,9 @@ SnapshotScene DetailScenes::dieMapSheet()
     return SnapshotScene::view("diemap", std::nullopt, kBoth, [](SnapshotAppearance) { return View(DieMapSheet{}); });
 }
 
-std::vector<SnapshotScene> DetailScenes::scenes(AppModel& model)
+std::vector<SnapshotScene> DetailScenes::scenes()
 {
-    std::vector<SnapshotScene> scenes;
-    struct Page {
-        const char* name;
-        MetricDetail detail;
-    };
-    for (const Page& page : {Page{"panel-detail", MetricDetail::cpu}, Page{"panel-detail-cpu", MetricDetail::cpu},
-                             Page{"panel-detail-memory", MetricDetail::memory}, Page{"panel-detail-gpu", MetricDetail::gpu}}) {
-        scenes.push_back(SnapshotScene::view(page.name, std::nullopt, kBoth,
-                                             [&model, detail = page.detail](SnapshotAppearance) { return detailPage(model, detail); }));
-    }
-    for (const Page& page : {Page{"panel-detail-cpu-stress", MetricDetail::cpu}, Page{"panel-detail-memory-stress", MetricDetail::memory}}) {
-        scenes.push_back(SnapshotScene::view(page.name, std::nullopt, kBoth,
-                                             [slot = ModelSlot{MetricsFixture::stress}, detail = page.detail](SnapshotAppearance) {
-                                                 return detailPage(slot.get(), detail);
-                                             }));
-    }
-    scenes.push_back(dieMapSheet());
-    return scenes;
+    return {dieMapSheet()};
 }
 
 } // namespace qelvane

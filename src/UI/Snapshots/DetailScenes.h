@@ -9,10 +9,9 @@ namespace qelvane {
 
 class AppModel;
 
-// The detail pages for review: the CPU, memory and GPU details with the run's fixture, the CPU and
-// memory details under stress (warn and critical colours), and the die map sheet.
+// Detail parts for review (the detail pages themselves are panel scenes): the die map sheet.
 struct DetailScenes {
-    static std::vector<SnapshotScene> scenes(AppModel& model);
+    static std::vector<SnapshotScene> scenes();
     // The die map's sheet alone: ten performance and four efficiency cores with a GPU, unknown cores
     // only, and no GPU.
     static SnapshotScene dieMapSheet();

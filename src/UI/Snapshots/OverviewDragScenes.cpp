@@ -24,6 +24,7 @@
 #include "UI/Screens/Overview/LayoutEditKeys.h"
 #include "UI/Screens/Overview/OverviewScreen.h"
 #include "UI/Screens/Root/PanelRootView.h"
+#include "UI/Snapshots/HeroFrameSnapshots.h"
 
 #include <cmath>
 #include <cstdio>
@@ -33,7 +34,7 @@ namespace qelvane {
 
 using namespace views;
 
-namespace {
+namespace overview_drag_scenes {
 
 const std::vector<SnapshotAppearance> LD{SnapshotAppearance::light, SnapshotAppearance::dark};
 const std::vector<SnapshotAppearance> L{SnapshotAppearance::light};
@@ -87,83 +88,12 @@ View panelRoot(AppModel& model, LayoutEditSession* session)
     return View(PanelRootView{}).environment<AppModelKey>(&model).environment<LayoutSessionOverrideKey>(session);
 }
 
-// One moment of the reflow a drag starts: the battery card lifted with its centre on the drag point,
-// the live order changed inside the reflow animation, the animation clock held `t` seconds later.
-struct DragFrame {
-    double t = 0;
-    double tilt = 0;
-    bool pulse = false;
-    bool operator==(const DragFrame&) const = default;
-
-    struct Local {
-        std::unique_ptr<AppModel> model;
-        std::unique_ptr<LayoutEditSession> session;
-        std::shared_ptr<ManualAnimationClock> clock = std::make_shared<ManualAnimationClock>(0);
-        std::unique_ptr<Host> host;
-        std::optional<gfx::Image> image;
-        Size size;
-    };
-
-    View body(Ctx& cx, Local& local) const
-    {
-        if (!local.host) {
-            local.model = makeModel();
-            local.session = frozenSession(0.27, "battery");
-            AppModel& model = *local.model;
-            LayoutEditSession& s = *local.session;
-            const GridFrame frame = startFrame("battery", model);
-            View root = panelRoot(model, &s);
-            s.dragID.set("battery");
-            s.dragStartFrame.set(frame);
-            s.dragGrab.set(frame.centre());
-            s.dragTranslation.set({dragPoint.x - frame.midX(), dragPoint.y - frame.midY()});
-            s.dragTilt.set(tilt);
-            s.dragPulse.set(pulse);
-            const Env env = Env()
-                                .with<ColorSchemeKey>(cx.env<ColorSchemeKey>())
-                                .with<DisplayScaleKey>(cx.env<DisplayScaleKey>())
-                                .with<DisplayDateKey>(cx.env<DisplayDateKey>())
-                                .with<IsSnapshotKey>(true)
-                                .with<AnimatesLiveKey>(false)
-                                .with<UIRuntimeKey>(cx.env<UIRuntimeKey>());
-            local.host = std::make_unique<Host>(std::move(root), env);
-            local.host->setClock(local.clock);
-            local.size = local.host->update(Proposal{});
-            // The drop order for the drag point, as the drag target search finds it.
-            const OverviewLayout layout = LayoutStore(model.settings()).layout();
-            const LayoutOps::Order best = DragTargetSearch::search(
-                {.layout = layout, .dragged = "battery", .liveOrder = std::nullopt, .liftedCentre = dragPoint, .pointer = dragPoint,
-                 .available = availabilityOf(model)});
-            withAnimation(Theme::Motion::reflow(), [&] { s.dragOrder.set(best); });
-            local.host->update(Proposal::of(local.size));
-            local.clock->setTime(t);
-            local.image = ImageRenderer::render(*local.host, Proposal::of(local.size), cx.env<DisplayScaleKey>());
-        }
-        const std::optional<gfx::Image>* image = &local.image;
-        return CanvasView([image](gfx::Canvas& canvas, Size size) {
-                   if (*image)
-                       canvas.drawImage(**image, gfx::Rect{0, 0, size.width, size.height});
-               })
-            .frame(local.size.width, local.size.height);
-    }
-};
-
-std::string frameName(double t, const std::string& suffix)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "panel-overview-edit-drag-t%03d", static_cast<int>(std::lround(t * 1000)));
-    return text + suffix;
-}
-
-SnapshotScene dragScene(double t, double tilt, bool pulse, const std::string& suffix, std::vector<SnapshotAppearance> appearances)
-{
-    return SnapshotScene::view(frameName(t, suffix), std::nullopt, std::move(appearances),
-                               [t, tilt, pulse](SnapshotAppearance) { return View(DragFrame{t, tilt, pulse}); });
-}
+} // namespace overview_drag_scenes
 
 // The gpu card's corner held 48 pt right and 52 pt down: the ghost, the size pill and the snapped card.
-SnapshotScene resizeScene()
+SnapshotScene OverviewDragScenes::resizeScene()
 {
+    using namespace overview_drag_scenes;
     auto model = std::make_shared<std::unique_ptr<AppModel>>();
     auto session = std::make_shared<std::unique_ptr<LayoutEditSession>>();
     return SnapshotScene::view("panel-overview-edit-resize", std::nullopt, LD, [model, session](SnapshotAppearance) {
@@ -180,15 +110,64 @@ SnapshotScene resizeScene()
     });
 }
 
-} // namespace
+GridFrame OverviewDragScenes::startFrame(const std::string& id, AppModel& model)
+{
+    return overview_drag_scenes::startFrame(id, model);
+}
+
+LayoutOps::Order OverviewDragScenes::dropOrder(AppModel& model, GridPoint point)
+{
+    using namespace overview_drag_scenes;
+    const OverviewLayout layout = LayoutStore(model.settings()).layout();
+    return DragTargetSearch::search({.layout = layout, .dragged = "battery", .liveOrder = std::nullopt,
+                                     .liftedCentre = point, .pointer = point, .available = availabilityOf(model)});
+}
+
+SnapshotScene OverviewDragScenes::dragScene(double t, double tilt, bool pulse, const std::string& suffix)
+{
+    using namespace overview_drag_scenes;
+    // Light and dark at 0.12 s and for the tilted frame, light alone otherwise.
+    const bool both = std::lround(t * 1000) == 120 || !suffix.empty();
+    return SnapshotScene::image(
+        HeroFrameSnapshots::frameName("panel-overview-edit-drag", t, suffix), both ? LD : L, 2,
+        [t, tilt, pulse](std::optional<SnapshotAppearance> appearance) {
+            std::unique_ptr<AppModel> model = makeModel();
+            const std::unique_ptr<LayoutEditSession> session = frozenSession(0.27, "battery");
+            const GridFrame frame = startFrame("battery", *model);
+            LayoutEditSession* s = session.get();
+            return HeroFrameSnapshots::capture(
+                {.setup =
+                     [s, frame, tilt, pulse](AppModel& m) {
+                         m.navigation().show(PanelTab::overview);
+                         m.navigation().editingLayout.set(true);
+                         s->dragID.set("battery");
+                         s->dragStartFrame.set(frame);
+                         s->dragGrab.set(frame.centre());
+                         s->dragTranslation.set({dragPoint.x - frame.midX(), dragPoint.y - frame.midY()});
+                         s->dragTilt.set(tilt);
+                         s->dragPulse.set(pulse);
+                     },
+                 .change =
+                     [s](AppModel& m) {
+                         LayoutOps::Order best = dropOrder(m, dragPoint);
+                         if (s->dragOrder.peek() != std::optional(best))
+                             s->dragOrder.set(std::move(best));
+                     },
+                 .t = t,
+                 .appearance = appearance.value_or(SnapshotAppearance::light),
+                 .animation = Theme::Motion::reflow(),
+                 .session = s,
+                 .model = model.get()});
+        });
+}
 
 std::vector<SnapshotScene> OverviewDragScenes::scenes()
 {
     std::vector<SnapshotScene> scenes;
     scenes.push_back(resizeScene());
     for (const double t : {0.0, 0.04, 0.12, 0.6})
-        scenes.push_back(dragScene(t, 0, false, "", t == 0.12 ? LD : L));
-    scenes.push_back(dragScene(0.6, 3, true, "-tilt", LD));
+        scenes.push_back(dragScene(t, 0, false, ""));
+    scenes.push_back(dragScene(0.6, 3, true, "-tilt"));
     return scenes;
 }
 

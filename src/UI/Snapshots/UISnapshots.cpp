@@ -10,24 +10,19 @@
 #include "UI/Snapshots/BarsSheet.h"
 #include "UI/Snapshots/CardsButtonsSheet.h"
 #include "UI/Snapshots/SparkLiquidSheet.h"
-#include "UI/Snapshots/OverviewDragScenes.h"
-#include "UI/Snapshots/OverviewScenes.h"
-#include "UI/Snapshots/PanelSheets.h"
-#include "UI/Snapshots/CardScenes.h"
+#include "UI/Snapshots/HeroFrameSnapshots.h"
+#include "UI/Snapshots/LayoutSnapshots.h"
+#include "UI/Snapshots/ComponentsSheet.h"
+#include "UI/Snapshots/PanelScenes.h"
 #include "UI/Snapshots/ProcessesScenes.h"
-#include "UI/Snapshots/QelReportScenes.h"
-#include "UI/Snapshots/DetailScenes.h"
-#include "UI/Snapshots/MoreDetailScenes.h"
 #include "UI/Snapshots/ShopWidgetsSheet.h"
 #include "UI/Snapshots/SettingsScenes.h"
 #include "UI/Snapshots/ShopScenes.h"
 #include "UI/Snapshots/ShopMascotsScenes.h"
 #include "UI/Snapshots/SkyPerfProbe.h"
 #include "UI/Snapshots/Probes/LiveProbes.h"
-#include "UI/Snapshots/SkyScenes.h"
 #include "UI/Snapshots/ReportOnboardingScenes.h"
 #include "UI/Snapshots/SecondaryScreenSnapshots.h"
-#include "UI/Snapshots/WeatherScenes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -38,23 +33,38 @@ std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
 {
     SkyPerfProbe::runIfRequested(context.model);
     LiveProbes::runIfRequested();
-    std::vector<SnapshotScene> all = scenes();
-    std::ranges::move(HeaderScenes::scenes(), std::back_inserter(all));
-    std::ranges::move(OverviewScenes::scenes(context.model), std::back_inserter(all));
-    std::ranges::move(OverviewDragScenes::scenes(), std::back_inserter(all));
-    std::ranges::move(PanelSheets::scenes(context.model), std::back_inserter(all));
-    std::ranges::move(CardScenes::scenes(context.model), std::back_inserter(all));
-    std::ranges::move(SecondaryScreenSnapshots::scenes(context), std::back_inserter(all));
-    std::ranges::move(SettingsScenes::scenes(context), std::back_inserter(all));
-    std::ranges::move(ShopScenes::scenes(context), std::back_inserter(all));
-    std::ranges::move(ShopMascotsScenes::scenes(context), std::back_inserter(all));
-    std::ranges::move(ProcessesScenes::scenes(context.model), std::back_inserter(all));
-    std::ranges::move(ReportOnboardingScenes::scenes(context), std::back_inserter(all));
-    std::ranges::move(SkyScenes::scenes(context.model), std::back_inserter(all));
-    std::ranges::move(DetailScenes::scenes(context.model), std::back_inserter(all));
-    std::ranges::move(QelReportScenes::scenes(context.model), std::back_inserter(all));
-    std::ranges::move(MoreDetailScenes::scenes(context.model), std::back_inserter(all));
-    std::ranges::move(WeatherScenes::scenes(context.model), std::back_inserter(all));
+    const auto append = [](std::vector<SnapshotScene>& to, std::vector<SnapshotScene> more) {
+        std::ranges::move(more, std::back_inserter(to));
+    };
+    // The header stage and the whole panel, each from its own deterministic model.
+    std::vector<SnapshotScene> all = HeaderScenes::scenes();
+    append(all, PanelScenes::scenes(context));
+
+    // Hero and tab transition frames.
+    append(all, HeroFrameSnapshots::scenes());
+
+    all.push_back(SnapshotScene::view("components", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
+                                      [](SnapshotAppearance) { return views::View(ComponentsSheet{}); }));
+
+    // Secondary screens over the three personas: Shop, Processes, Settings and first run; then the sheets of
+    // those screens that no persona shows.
+    append(all, SecondaryScreenSnapshots::scenes(context));
+    append(all, ShopScenes::scenes(context));
+    append(all, ShopMascotsScenes::scenes(context));
+    append(all, ProcessesScenes::scenes(context.model));
+    append(all, SettingsScenes::scenes(context));
+
+    // Chart histories with gaps, the twenty-process search.
+    append(all, PanelScenes::metricsScenes());
+    append(all, PanelScenes::perfPanelScenes());
+
+    // Qel Report and first-run moments.
+    append(all, ReportOnboardingScenes::scenes(context));
+
+    append(all, PanelScenes::mascotScenes());
+
+    // The Overview layouts: every card size, stored layouts, edit mode, drag and resize frames.
+    append(all, LayoutSnapshots::scenes());
     return all;
 }
 

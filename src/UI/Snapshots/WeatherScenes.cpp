@@ -74,12 +74,9 @@ void weatherSceneWithForecast(AppModel& model, Date date, double fetchedAgo)
 
 } // namespace
 
-std::vector<SnapshotScene> WeatherScenes::scenes(AppModel& model)
+std::vector<SnapshotScene> WeatherScenes::scenes(AppModel&)
 {
     std::vector<SnapshotScene> scenes;
-    scenes.push_back(SnapshotScene::view("panel-detail-weather", std::nullopt, kWeatherBoth, [&model](SnapshotAppearance) {
-        return weatherDetailPage(model, MetricsFixtures::referenceDate(), std::nullopt);
-    }));
     scenes.push_back(weatherDetailScene("panel-detail-weather-noplace", [](AppModel&, Date) {}));
     scenes.push_back(weatherDetailScene("panel-detail-weather-checking", [](AppModel& m, Date) {
         weatherScenePlaceOnly(m);
@@ -105,8 +102,6 @@ std::vector<SnapshotScene> WeatherScenes::scenes(AppModel& model)
         m.weather().nextRefresh().set(d.addingSeconds(150));
     }));
     scenes.push_back(weatherDetailScene("panel-detail-weather-reveal", [](AppModel& m, Date d) { weatherSceneWithForecast(m, d, 300); }, 0.5));
-    if (const OverviewCardKind* weather = OverviewCardRegistry::kind("weather"))
-        scenes.push_back(CardScenes::cardMatrix(model.loop(), *weather, MetricsFixture::normal, "-empty", nullptr));
     return scenes;
 }
 

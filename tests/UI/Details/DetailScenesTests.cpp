@@ -11,18 +11,13 @@
 namespace qelvane {
 namespace {
 
-TEST(DetailScenesTest, TheDetailPagesAndTheDieMapSheet)
+TEST(DetailScenesTest, TheDieMapSheetInBothAppearances)
 {
-    uitest::PanelHarness h;
-    std::vector<std::string> got;
-    for (const SnapshotScene& scene : DetailScenes::scenes(*h.model)) {
-        got.push_back(scene.name);
-        EXPECT_EQ(scene.appearances, (std::vector<SnapshotAppearance>{SnapshotAppearance::light, SnapshotAppearance::dark}));
-    }
-    const std::vector<std::string> expected{"panel-detail",          "panel-detail-cpu",         "panel-detail-memory",
-                                            "panel-detail-gpu",      "panel-detail-cpu-stress", "panel-detail-memory-stress",
-                                            "diemap"};
-    EXPECT_EQ(got, expected);
+    // The detail pages themselves are panel scenes of the master catalogue (PanelScenesTests).
+    const std::vector<SnapshotScene> scenes = DetailScenes::scenes();
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0].name, "diemap");
+    EXPECT_EQ(scenes[0].appearances, (std::vector<SnapshotAppearance>{SnapshotAppearance::light, SnapshotAppearance::dark}));
 }
 
 TEST(DetailScenesTest, WritesTheDieMapSheetInBothAppearances)
