@@ -3,6 +3,7 @@
 #include "Platform/Views/ModifierDesc.h"
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/ShadowCache.h"
+#include "Platform/Graphics/BoundsRecordingCanvas.h"
 #include "Platform/Graphics/RasterCanvas.h"
 
 #include <cmath>
@@ -233,18 +234,30 @@ public:
     }
 };
 
+// Bitmaps of drawing caches hold at most this many pixels (16 MB).
+constexpr double kDrawingCacheMaxPixels = 4.0 * 1024 * 1024;
+
+// Whether the node or a view around it is animating at `now` (so whatever it shows is in motion).
+bool drawingCacheInMotion(const Node& node, double now) {
+    for (const Node* n = &node; n; n = n->parent())
+        if (n->hasAnimations() && n->animations().running(now)) return true;
+    return false;
+}
+
 class DrawingCacheDesc final : public EffectDesc {
 public:
     DrawingCacheDesc(View content, std::uint64_t key) : EffectDesc(std::move(content)), m_key(key) {}
     bool samePaint(const ViewDesc& o) const override { return sameAs(*this, o, [](auto& d) { return d.m_key; }); }
+    bool cachesDrawing() const override { return true; }
     void draw(DrawCx& cx, const Node& node) const override {
         gfx::Canvas& c = cx.canvas();
         const gfx::AffineTransform t = c.userToDeviceTransform();
         const Size size = node.size();
-        // Stamped only on whole device pixels under a plain scale; anything else is drawn as it is.
-        const bool plain = t.b == 0 && t.c == 0 && t.a > 0 && t.a == t.d && std::abs(t.tx - std::round(t.tx)) < 1e-6 &&
-                           std::abs(t.ty - std::round(t.ty)) < 1e-6 && size.width > 0 && size.height > 0;
-        if (!plain) {
+        // A bitmap serves any uniform scale with a turn (a jiggling card); a skew or a stretch is drawn as it is.
+        const double scale = std::hypot(t.a, t.b);
+        const bool similar = scale > 0 && std::abs(t.a - t.d) < 1e-9 && std::abs(t.b + t.c) < 1e-9 &&
+                             size.width > 0 && size.height > 0;
+        if (!similar || cx.measuring()) {
             cx.drawChildren(node);
             return;
         }
@@ -252,26 +265,69 @@ public:
             std::uint64_t key = 0;
             Size size;
             double scale = 0;
+            std::uint64_t generation = 0;
+            Rect ink = Rect::null(); // what the children draw, in whole device pixels; null until measured
             std::optional<gfx::Image> image;
         };
         auto& cached = node.local<Cached>();
-        if (cached.key != m_key || cached.size != size || cached.scale != t.a) {
+        const std::uint64_t generation = node.drawingGeneration();
+        if (cached.key != m_key || cached.size != size || cached.scale != scale || cached.generation != generation) {
             // Drawn as it is until it holds still for a second frame (a panel resizing draws no bitmaps).
-            cached = {m_key, size, t.a, std::nullopt};
+            cached = {m_key, size, scale, generation, Rect::null(), std::nullopt};
             cx.drawChildren(node);
             return;
         }
+        if (cached.ink.isNull()) {
+            gfx::BoundsRecordingCanvas bounds(Rect::infinite(), gfx::CanvasOrientation::yDown);
+            bounds.concat(gfx::AffineTransform::scaling(scale, scale));
+            DrawCx measure(bounds, cx.shadows(), cx.time());
+            measure.setMeasuring(true);
+            measure.drawChildren(node);
+            const Rect px = bounds.bounds();
+            if (px.isEmpty()) return; // nothing to draw
+            const double x0 = std::floor(px.minX()), y0 = std::floor(px.minY());
+            cached.ink = Rect{x0 / scale, y0 / scale, (std::ceil(px.maxX()) - x0) / scale,
+                              (std::ceil(px.maxY()) - y0) / scale};
+        }
+        Rect at = cached.ink;
+        if (t.b == 0 && t.c == 0) {
+            // Upright it is stamped on whole device pixels, a copy rather than a resampling. Off the pixel
+            // grid that is up to half a pixel from where it belongs: only while it is on its way somewhere.
+            const Point p = t.map({at.x, at.y});
+            const double dx = std::round(p.x) - p.x, dy = std::round(p.y) - p.y;
+            if ((std::abs(dx) > 1e-6 || std::abs(dy) > 1e-6) && !drawingCacheInMotion(node, cx.time())) {
+                cx.drawChildren(node);
+                return;
+            }
+            at = at.offsetBy(dx / t.a, dy / t.d);
+        }
         if (!cached.image) {
-            cached.image = gfx::Image::createForPoints(size, t.a);
+            // Made only when this pass repaints all of it that is on the canvas anyway: a repaint of a
+            // corner costs no whole bitmap. Very large ones are always drawn as they are.
+            const Rect clip = cx.repaintedArea();
+            const Rect seen = cached.ink.intersected(c.deviceBounds());
+            if (cached.ink.width * cached.ink.height * scale * scale > kDrawingCacheMaxPixels) {
+                cx.drawChildren(node);
+                return;
+            }
+            constexpr double eps = 1e-3;
+            if (!seen.isEmpty() && (clip.minX() > seen.minX() + eps || clip.minY() > seen.minY() + eps ||
+                                    clip.maxX() < seen.maxX() - eps || clip.maxY() < seen.maxY() - eps)) {
+                cx.drawChildren(node);
+                return;
+            }
+            cached.image = gfx::Image::create(static_cast<int>(std::lround(cached.ink.width * scale)),
+                                              static_cast<int>(std::lround(cached.ink.height * scale)), scale);
             if (!cached.image) {
                 cx.drawChildren(node);
                 return;
             }
             gfx::RasterCanvas rc(*cached.image, gfx::CanvasOrientation::yDown);
+            rc.translate(-cached.ink.x, -cached.ink.y);
             DrawCx sub(rc, cx.shadows(), cx.time());
             sub.drawChildren(node);
         }
-        c.drawImage(*cached.image, rectOf({}, {cached.image->widthPx() / t.a, cached.image->heightPx() / t.a}));
+        c.drawImage(*cached.image, at);
     }
 
 private:

@@ -70,6 +70,15 @@ void Host::draw(gfx::Canvas& canvas) {
     cx.drawNode(*m_root);
 }
 
+void Host::draw(gfx::Canvas& canvas, std::span<const Rect> region) {
+    for (const Rect& r : region) {
+        if (r.isEmpty()) continue;
+        gfx::CanvasStateSaver saver(canvas);
+        canvas.clipToRect(r);
+        draw(canvas);
+    }
+}
+
 void Host::build() {
     m_inUpdate = true;
     // Parents first: a parent's rebuild may rebuild or remove a dirty descendant.
@@ -138,6 +147,10 @@ void Host::nodeMounted(Node& node) {
     m_changed.emplace_back(node.id(), false); // its children are mounted (and listed) too
     if (dynamic_cast<const PostLayoutHook*>(&node.desc())) m_hooked.insert(&node);
     if (dynamic_cast<const TransactionModifier*>(&node.desc())) ++m_transactionModifiers;
+    if (node.desc().cachesDrawing()) {
+        node.m_cachesDrawing = true;
+        ++m_drawingCaches;
+    }
     if (const auto* m = dynamic_cast<const MatchedGeometryMember*>(&node.desc()))
         m_matched.memberMounted(node, m->matchedGeometry(), m_updateSerial);
 }
@@ -161,13 +174,69 @@ void Host::nodeMoved(Node& node, const Rect& oldFrame) { m_moved.emplace(node.id
 void Host::nodeUnmounting(const Node& node) { damageSubtree(node, node.windowFrame()); }
 
 void Host::damage(const Node& node, const Rect& windowRect) {
+    invalidateDrawingCaches(node);
+    damageNode(node, windowRect);
+}
+
+void Host::damageNode(const Node& node, const Rect& windowRect) {
     const double out = node.desc().inkOverflow() + kEdgeSlack;
-    m_damage = m_damage.united(windowRect.insetBy(-out, -out));
+    addDamage(windowRect.insetBy(-out, -out));
+}
+
+void Host::invalidateDrawingCaches(const Node& node) {
+    // Only caches strictly above: a cache that moves or turns as a whole keeps its bitmap.
+    if (m_drawingCaches == 0) return;
+    for (Node* p = node.parent(); p; p = p->parent())
+        if (p->m_cachesDrawing) ++p->m_drawingGeneration;
+}
+
+namespace {
+constexpr std::size_t kHostDamageRects = 6;
+// Rectangles closer than this are repainted as one: each rectangle costs a walk of the tree.
+constexpr double kHostDamageMergeGap = 8;
+
+double hostDamageArea(const Rect& r) { return r.isEmpty() ? 0 : r.width * r.height; }
+} // namespace
+
+void Host::addDamage(Rect r) {
+    if (r.isEmpty()) return;
+    // Swallow every rectangle it touches (the union may touch more), then keep the count bounded by
+    // joining the pair that grows least.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (auto it = m_damage.begin(); it != m_damage.end(); ++it)
+            if (intersects(it->insetBy(-kHostDamageMergeGap, -kHostDamageMergeGap), r)) {
+                r = r.united(*it);
+                m_damage.erase(it);
+                merged = true;
+                break;
+            }
+    }
+    m_damage.push_back(r);
+    while (m_damage.size() > kHostDamageRects) {
+        std::size_t bi = 0, bj = 1;
+        double best = kInfinity;
+        for (std::size_t i = 0; i < m_damage.size(); ++i)
+            for (std::size_t j = i + 1; j < m_damage.size(); ++j) {
+                const double growth =
+                    hostDamageArea(m_damage[i].united(m_damage[j])) - hostDamageArea(m_damage[i]) - hostDamageArea(m_damage[j]);
+                if (growth < best) best = growth, bi = i, bj = j;
+            }
+        const Rect joined = m_damage[bi].united(m_damage[bj]);
+        m_damage.erase(m_damage.begin() + static_cast<std::ptrdiff_t>(bj));
+        m_damage.erase(m_damage.begin() + static_cast<std::ptrdiff_t>(bi));
+        addDamage(joined);
+    }
 }
 
 void Host::damageSubtree(const Node& node, const Rect& windowRect) {
-    damage(node, windowRect);
-    for (const auto& c : node.children()) damageSubtree(*c, c->frame().offsetBy(windowRect.x, windowRect.y));
+    invalidateDrawingCaches(node);
+    damageTree(node, windowRect);
+}
+
+void Host::damageTree(const Node& node, const Rect& windowRect) {
+    damageNode(node, windowRect);
+    for (const auto& c : node.children()) damageTree(*c, c->frame().offsetBy(windowRect.x, windowRect.y));
 }
 
 void Host::collectDamage() {
@@ -192,11 +261,15 @@ void Host::collectDamage() {
 }
 
 Rect Host::takeDamage() {
-    Rect r = m_damage;
-    if (m_damageAll && m_root) damageSubtree(*m_root, m_root->frame()), r = m_damage;
-    m_damageAll = false;
-    m_damage = Rect::null();
+    Rect r = Rect::null();
+    for (const Rect& d : takeDamageRegion()) r = r.united(d);
     return r;
+}
+
+std::vector<Rect> Host::takeDamageRegion() {
+    if (m_damageAll && m_root) damageSubtree(*m_root, m_root->frame());
+    m_damageAll = false;
+    return std::exchange(m_damage, {});
 }
 
 void Host::nodeDestroyed(Node& node) {
@@ -207,6 +280,7 @@ void Host::nodeDestroyed(Node& node) {
         if (dynamic_cast<const MatchedGeometryMember*>(&node.desc())) m_matched.memberDestroyed(node);
     }
     if (dynamic_cast<const TransactionModifier*>(&node.desc())) --m_transactionModifiers;
+    if (node.m_cachesDrawing) --m_drawingCaches;
     m_dirty.erase(&node);
     m_hooked.erase(&node);
 }

@@ -7,6 +7,7 @@
 #include "Platform/Views/ViewDesc.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <typeindex>
 #include <vector>
@@ -82,6 +83,10 @@ public:
     // A component's body read this environment key (it re-runs when the value changes).
     void noteEnvRead(std::type_index key);
 
+    // For a view that caches its children's drawing: changes whenever something below it changes
+    // how it looks (not when the view itself only moves).
+    std::uint64_t drawingGeneration() const { return m_drawingGeneration; }
+
 private:
     friend class Reconciler;
     friend class Host;
@@ -118,6 +123,8 @@ private:
     bool m_needsBuild = false;
     ObservationTracking m_tracking;
     mutable ObservationTracking m_paintTracking; // reads made while drawing
+    bool m_cachesDrawing = false;
+    std::uint64_t m_drawingGeneration = 0;
 };
 
 } // namespace qelvane::views

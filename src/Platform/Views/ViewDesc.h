@@ -59,6 +59,9 @@ public:
     // How far this view itself draws beyond its frame (a shadow, half a stroke); children
     // answer for themselves. Culling and damage allow for it.
     virtual double inkOverflow() const { return 0; }
+    // Whether the view keeps its children's drawing as a bitmap: the host then tells it (through
+    // the node's drawing generation) whenever something below changes how it looks.
+    virtual bool cachesDrawing() const { return false; }
 
     // Lifecycle: the node got this description in place of `older` / is about to go.
     virtual void didUpdate(const ViewDesc& /*older*/, Host& /*host*/) const {}
