@@ -237,13 +237,6 @@ public:
 // Bitmaps of drawing caches hold at most this many pixels (16 MB).
 constexpr double kDrawingCacheMaxPixels = 4.0 * 1024 * 1024;
 
-// Whether the node or a view around it is animating at `now` (so whatever it shows is in motion).
-bool drawingCacheInMotion(const Node& node, double now) {
-    for (const Node* n = &node; n; n = n->parent())
-        if (n->hasAnimations() && n->animations().running(now)) return true;
-    return false;
-}
-
 class DrawingCacheDesc final : public EffectDesc {
 public:
     DrawingCacheDesc(View content, std::uint64_t key) : EffectDesc(std::move(content)), m_key(key) {}
@@ -268,12 +261,13 @@ public:
             std::uint64_t generation = 0;
             Rect ink = Rect::null(); // what the children draw, in whole device pixels; null until measured
             std::optional<gfx::Image> image;
+            int partialDraws = 0;
         };
         auto& cached = node.local<Cached>();
         const std::uint64_t generation = node.drawingGeneration();
         if (cached.key != m_key || cached.size != size || cached.scale != scale || cached.generation != generation) {
             // Drawn as it is until it holds still for a second frame (a panel resizing draws no bitmaps).
-            cached = {m_key, size, scale, generation, Rect::null(), std::nullopt};
+            cached = {m_key, size, scale, generation, Rect::null(), std::nullopt, 0};
             cx.drawChildren(node);
             return;
         }
@@ -295,24 +289,27 @@ public:
             // grid that is up to half a pixel from where it belongs: only while it is on its way somewhere.
             const Point p = t.map({at.x, at.y});
             const double dx = std::round(p.x) - p.x, dy = std::round(p.y) - p.y;
-            if ((std::abs(dx) > 1e-6 || std::abs(dy) > 1e-6) && !drawingCacheInMotion(node, cx.time())) {
+            if ((std::abs(dx) > 1e-6 || std::abs(dy) > 1e-6) && !node.inMotion(cx.time())) {
                 cx.drawChildren(node);
                 return;
             }
             at = at.offsetBy(dx / t.a, dy / t.d);
         }
         if (!cached.image) {
-            // Made only when this pass repaints all of it that is on the canvas anyway: a repaint of a
-            // corner costs no whole bitmap. Very large ones are always drawn as they are.
+            // Made when this pass repaints all of its frame that is on the canvas anyway, or once it has
+            // been repainted in parts a few times unchanged (a background under moving content): a
+            // single repaint of a corner costs no whole bitmap. Very large ones are always drawn as they are.
             const Rect clip = cx.repaintedArea();
-            const Rect seen = cached.ink.intersected(c.deviceBounds());
+            const Rect seen = rectOf({}, size).intersected(c.deviceBounds());
             if (cached.ink.width * cached.ink.height * scale * scale > kDrawingCacheMaxPixels) {
                 cx.drawChildren(node);
                 return;
             }
             constexpr double eps = 1e-3;
+            constexpr int kPartialDrawsBeforeBitmap = 3;
             if (!seen.isEmpty() && (clip.minX() > seen.minX() + eps || clip.minY() > seen.minY() + eps ||
-                                    clip.maxX() < seen.maxX() - eps || clip.maxY() < seen.maxY() - eps)) {
+                                    clip.maxX() < seen.maxX() - eps || clip.maxY() < seen.maxY() - eps) &&
+                ++cached.partialDraws < kPartialDrawsBeforeBitmap) {
                 cx.drawChildren(node);
                 return;
             }

@@ -162,8 +162,12 @@ void Host::nodeUpdated(Node& node, const ViewDesc& older, bool envChanged) {
     if (!subtree && !envChanged) return;
     // Where it was drawn before, and (after layout) where it is drawn now.
     if (node.m_placedOnce) {
-        if (subtree) damageSubtree(node, node.windowFrame());
-        else damage(node, node.windowFrame());
+        const Rect w = node.windowFrame();
+        if (subtree) damageSubtree(node, w);
+        else damage(node, w);
+        // Where the old description moved, scaled or turned it to.
+        if (const Rect drawn = older.animatedBounds(node); drawn != rectOf({}, node.size()))
+            addDamage(drawn.offsetBy(w.x, w.y).insetBy(-kEdgeSlack, -kEdgeSlack));
     }
     m_changed.emplace_back(node.id(), subtree);
 }
@@ -180,7 +184,11 @@ void Host::damage(const Node& node, const Rect& windowRect) {
 
 void Host::damageNode(const Node& node, const Rect& windowRect) {
     const double out = node.desc().inkOverflow() + kEdgeSlack;
-    addDamage(windowRect.insetBy(-out, -out));
+    Rect r = windowRect;
+    // A view that moves, scales or turns what it draws (an offset, a jiggle) reaches beyond its frame.
+    if (const Rect drawn = node.desc().animatedBounds(node); drawn != rectOf({}, node.size()))
+        r = r.united(drawn.offsetBy(windowRect.x, windowRect.y));
+    addDamage(r.insetBy(-out, -out));
 }
 
 void Host::invalidateDrawingCaches(const Node& node) {

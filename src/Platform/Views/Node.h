@@ -65,6 +65,8 @@ public:
         return *m_animations;
     }
     bool hasAnimations() const { return m_animations && !m_animations->empty(); }
+    // Whether this node or one around it animates at `now`: whatever it shows is on its way somewhere.
+    bool inMotion(double now) const;
     struct Departing {
         std::unique_ptr<Node> node;
         std::size_t index; // its place among the children when it left, for drawing order

@@ -187,19 +187,27 @@ TEST(DrawingCache, MovingOrTurningTheWholeKeepsItsBitmap) {
     EXPECT_TRUE(off->pixelsEqual(*s.fresh()));
 }
 
-TEST(DrawingCache, ARepaintOfACornerMakesNoBitmap) {
+TEST(DrawingCache, ARepaintOfACornerMakesNoBitmapUntilItHasHeldStill) {
     Scene s;
     s.frame();
-    // Repaint only a small area over and over: drawn as it is (clipped), never filled into a bitmap.
+    // Repaint only a small area: drawn as it is (clipped), not filled into a whole bitmap; a subtree
+    // repainted in parts again and again unchanged (a background under moving content) is stamped.
     auto img = gfx::Image::createForPoints({120, 70}, 2);
-    for (int i = 0; i < 3; ++i) {
+    const auto corner = [&] {
         s.host.update(Size{120, 70});
         gfx::RasterCanvas canvas(*img, gfx::CanvasOrientation::yDown);
         canvas.clipToRect({30, 32, 6, 4}); // inside the level's canvas
         const int before = s.draws;
         s.host.draw(canvas);
-        EXPECT_EQ(s.draws, before + 1) << "pass " << i;
-    }
+        return s.draws - before;
+    };
+    EXPECT_EQ(corner(), 1);
+    EXPECT_EQ(corner(), 1);
+    EXPECT_EQ(corner(), 1) << "the third fills the bitmap";
+    EXPECT_EQ(corner(), 0);
+    s.level.set(0.25);
+    EXPECT_EQ(corner(), 1) << "a change starts the count again";
+    EXPECT_EQ(corner(), 1);
 }
 
 TEST(Damage, FarApartChangesAreRepaintedApart) {
@@ -253,4 +261,55 @@ TEST(Damage, FarApartChangesAreRepaintedApart) {
         for (const Rect& r : joined) covered |= r.intersected(cell) == cell;
         EXPECT_TRUE(covered) << "cell " << i;
     }
+}
+
+namespace drawing_cache_test {
+
+// A card's plate with a cached shadow, scaled by `scale` with the given animation.
+struct ScaledPlate {
+    const Observable<double>* scale;
+    bool operator==(const ScaledPlate&) const = default;
+    View body(Ctx&) const {
+        return Shape::roundedRect(8)
+            .fill(gfx::Color::white())
+            .shadow(gfx::Color{0, 0, 0, 0.4}, 6, 0, 3)
+            .frame(60, 40)
+            .scaleEffect(scale->get())
+            .animation(Animation::linear(1), scale->get())
+            .padding(20);
+    }
+};
+
+} // namespace drawing_cache_test
+
+TEST(DrawingCache, AScalingShadowIsBlurredOnceWhileItMovesAndAnewAtRest) {
+    Observable<double> scale{1};
+    auto clock = std::make_shared<ManualAnimationClock>(5);
+    Host host(View(ScaledPlate{&scale}));
+    host.setClock(clock);
+    const auto frame = [&] { return ImageRenderer::render(host, Proposal::of(Size{100, 80}), 2); };
+    frame();
+    const std::size_t atRest = host.shadowCache().misses();
+    EXPECT_EQ(atRest, 1u);
+
+    scale.set(0.95);
+    frame(); // the motion starts at 5 s
+    EXPECT_EQ(host.shadowCache().misses(), atRest);
+    for (int i = 1; i <= 3; ++i) {
+        clock->setTime(5 + 0.25 * i);
+        const auto moving = frame();
+        EXPECT_EQ(host.shadowCache().misses(), atRest) << "frame " << i << " resamples the shadow it has";
+        // Against the plate standing still at the scale shown, with a shadow blurred for it.
+        Observable<double> shown{1 - 0.05 * 0.25 * i};
+        Host fresh(View(ScaledPlate{&shown}));
+        const auto exact = ImageRenderer::render(fresh, Proposal::of(Size{100, 80}), 2);
+        ASSERT_TRUE(moving && exact);
+        EXPECT_LT(worstChannel(*moving, *exact), 0.06) << "frame " << i;
+    }
+    clock->setTime(7); // settled at 0.95
+    const auto still = frame();
+    EXPECT_EQ(host.shadowCache().misses(), atRest + 1) << "at rest it is blurred for its own scale";
+    Host fresh(View(ScaledPlate{&scale}));
+    const auto exact = ImageRenderer::render(fresh, Proposal::of(Size{100, 80}), 2);
+    EXPECT_TRUE(still->pixelsEqual(*exact));
 }
