@@ -29,12 +29,9 @@ View PanelBackground::body(Ctx& cx) const
     // whole panel three times costs more than the rest of such a frame.
     std::uint64_t key = (dark ? 1u : 0u) | (snapshot ? 2u : 0u);
     if (tint) {
-        const gfx::Color exact = views::ColorPair::toColor(tint->rgba()).scaledAlpha(dark ? 0.16 : 0.13);
-        const auto q = [](double v) { return static_cast<std::uint64_t>(std::lround(std::clamp(v, 0.0, 1.0) * 1023)); };
-        // Drawn in the steps the key counts, so a tint drifting by less than a step changes nothing at all
-        // (no repaint of the whole panel) and the cached wash is exactly what would be drawn.
-        const gfx::Color start{q(exact.r) / 1023.0, q(exact.g) / 1023.0, q(exact.b) / 1023.0, q(exact.a) / 1023.0};
+        const gfx::Color start = views::ColorPair::toColor(tint->rgba()).scaledAlpha(dark ? 0.16 : 0.13);
         wash = shape.fill(LinearGradient{{{start, 0}, {start.scaledAlpha(0), 1}}, UnitPoint::top(), UnitPoint{0.5, 0.7}});
+        const auto q = [](double v) { return static_cast<std::uint64_t>(std::lround(std::clamp(v, 0.0, 1.0) * 1023)); };
         key |= 4u | q(start.r) << 8 | q(start.g) << 18 | q(start.b) << 28 | q(start.a) << 38;
     }
     return ZStack({
