@@ -179,15 +179,28 @@ public:
         c.translate(-a.x, -a.y);
         cx.drawChildren(node);
     }
+    std::optional<gfx::AffineTransform> childTransform(const Node& node) const override {
+        const AnimatableVector p = presentedOr(node, AnimationSlot::effect, vec(m_sx, m_sy, m_radians));
+        const Point a = m_anchor.in(rectOf({}, node.size()));
+        // The drawing's translate, rotate, scale about the anchor, as a map of child points.
+        return gfx::AffineTransform::translation(-a.x, -a.y)
+            .then(gfx::AffineTransform::scaling(p.v[0], p.v[1]))
+            .then(gfx::AffineTransform::rotation(p.v[2]))
+            .then(gfx::AffineTransform::translation(a.x, a.y));
+    }
     Rect animatedBounds(const Node& node) const override {
-        // Scaled about the anchor; a turn may reach as far as the half diagonal.
+        // Scaled about the anchor (never less than the frame); turned, anything within the farthest
+        // corner's reach around the anchor.
         const AnimatableVector p = presentedOr(node, AnimationSlot::effect, vec(m_sx, m_sy, m_radians));
         const Rect b = rectOf({}, node.size());
         const Point a = m_anchor.in(b);
         const double kx = std::max(1.0, std::abs(p.v[0])), ky = std::max(1.0, std::abs(p.v[1]));
-        const double turn = p.v[2] != 0 ? std::hypot(b.width, b.height) : 0;
-        const double w = std::max(b.width * kx, turn * kx), h = std::max(b.height * ky, turn * ky);
-        return {a.x - w * m_anchor.x - (w - b.width * kx) / 2, a.y - h * m_anchor.y - (h - b.height * ky) / 2, w, h};
+        if (p.v[2] != 0) {
+            const double dx = std::max(a.x, b.width - a.x) * kx, dy = std::max(a.y, b.height - a.y) * ky;
+            const double r = std::hypot(dx, dy);
+            return {a.x - r, a.y - r, 2 * r, 2 * r};
+        }
+        return {a.x - m_anchor.x * b.width * kx, a.y - m_anchor.y * b.height * ky, b.width * kx, b.height * ky};
     }
 
 private:
@@ -218,6 +231,10 @@ public:
     Rect animatedBounds(const Node& node) const override {
         const AnimatableVector p = presentedOr(node, AnimationSlot::effect, vec(m_x, m_y));
         return rectOf({p.v[0], p.v[1]}, node.size());
+    }
+    std::optional<gfx::AffineTransform> childTransform(const Node& node) const override {
+        const AnimatableVector p = presentedOr(node, AnimationSlot::effect, vec(m_x, m_y));
+        return gfx::AffineTransform::translation(p.v[0], p.v[1]);
     }
 
 private:

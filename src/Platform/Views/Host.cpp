@@ -182,13 +182,42 @@ void Host::damage(const Node& node, const Rect& windowRect) {
     damageNode(node, windowRect);
 }
 
+Host::ToWindow Host::toWindow(const Node& node) const {
+    ToWindow w;
+    double px = 0, py = 0;
+    for (const Node* n = &node; n->parent(); n = n->parent()) {
+        w.map = w.map.then(gfx::AffineTransform::translation(n->frame().x, n->frame().y));
+        px += n->frame().x, py += n->frame().y;
+        if (auto c = n->parent()->desc().childTransform(*n->parent())) {
+            w.map = w.map.then(*c);
+            w.transformed = true;
+        }
+    }
+    w.plain = {px, py};
+    return w;
+}
+
 void Host::damageNode(const Node& node, const Rect& windowRect) {
+    const ToWindow w = toWindow(node);
+    const Rect root = m_root ? m_root->frame() : Rect{};
+    damageMapped(node, windowRect, w, {windowRect.x - w.plain.x - root.x, windowRect.y - w.plain.y - root.y});
+}
+
+void Host::damageMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift) {
     const double out = node.desc().inkOverflow() + kEdgeSlack;
-    Rect r = windowRect;
-    // A view that moves, scales or turns what it draws (an offset, a jiggle) reaches beyond its frame.
-    if (const Rect drawn = node.desc().animatedBounds(node); drawn != rectOf({}, node.size()))
-        r = r.united(drawn.offsetBy(windowRect.x, windowRect.y));
-    addDamage(r.insetBy(-out, -out));
+    // In the node's own space: its rectangle, and what it draws beyond it when it moves, scales or turns
+    // its content (an offset, a jiggle).
+    Rect r = rectOf({}, windowRect.size());
+    if (const Rect drawn = node.desc().animatedBounds(node); drawn != rectOf({}, node.size())) r = r.united(drawn);
+    r = r.insetBy(-out, -out);
+    if (!w.transformed) {
+        addDamage(r.offsetBy(windowRect.x, windowRect.y));
+        return;
+    }
+    // Into the window through the offsets, scales and turns of the views around it; `windowRect` may
+    // stand elsewhere than the frames put the node now (where it was), which shifts it.
+    const Rect root = m_root ? m_root->frame() : Rect{};
+    addDamage(w.map.then(gfx::AffineTransform::translation(root.x, root.y)).mapRect(r.offsetBy(shift.x, shift.y)));
 }
 
 void Host::invalidateDrawingCaches(const Node& node) {
@@ -243,8 +272,22 @@ void Host::damageSubtree(const Node& node, const Rect& windowRect) {
 }
 
 void Host::damageTree(const Node& node, const Rect& windowRect) {
-    damageNode(node, windowRect);
-    for (const auto& c : node.children()) damageTree(*c, c->frame().offsetBy(windowRect.x, windowRect.y));
+    const ToWindow w = toWindow(node);
+    const Rect root = m_root ? m_root->frame() : Rect{};
+    damageTreeMapped(node, windowRect, w, {windowRect.x - w.plain.x - root.x, windowRect.y - w.plain.y - root.y});
+}
+
+void Host::damageTreeMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift) {
+    damageMapped(node, windowRect, w, shift);
+    const auto own = node.desc().childTransform(node);
+    for (const auto& c : node.children()) {
+        ToWindow cw;
+        cw.map = gfx::AffineTransform::translation(c->frame().x, c->frame().y);
+        if (own) cw.map = cw.map.then(*own);
+        cw.map = cw.map.then(w.map);
+        cw.transformed = w.transformed || own.has_value();
+        damageTreeMapped(*c, c->frame().offsetBy(windowRect.x, windowRect.y), cw, shift);
+    }
 }
 
 void Host::collectDamage() {

@@ -145,6 +145,16 @@ private:
     // The same without telling caches above (the parts of a subtree whose top is damaged).
     void damageNode(const Node& node, const Rect& windowRect);
     void damageTree(const Node& node, const Rect& windowRect);
+    // How a node's space reaches the window (the root's frame aside): through its ancestors' frames and
+    // the offsets, scales and turns they draw their children with.
+    struct ToWindow {
+        gfx::AffineTransform map;
+        bool transformed = false; // some view above moves, scales or turns what it draws
+        Point plain;              // the frames' sum alone
+    };
+    ToWindow toWindow(const Node& node) const;
+    void damageMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
+    void damageTreeMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
     void addDamage(Rect windowRect);
     // Something at `node` changed how it looks: every drawing cache above it is stale.
     void invalidateDrawingCaches(const Node& node);

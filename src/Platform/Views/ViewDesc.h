@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Graphics/AffineTransform.h"
 #include "Platform/Views/Env.h"
 #include "Platform/Views/Proposal.h"
 
@@ -70,6 +71,8 @@ public:
     // What the node draws now in its own space (effects that move or scale reach beyond
     // the frame); an animation frame repaints it.
     virtual Rect animatedBounds(const Node& node) const;
+    // How drawing moves, scales or turns the children (from their space into this view's), when it does.
+    virtual std::optional<gfx::AffineTransform> childTransform(const Node& /*node*/) const { return std::nullopt; }
     virtual void willUnmount(Host& /*host*/) const {}
 
     // Hit testing, in the node's own space (origin at its top-left corner). Whether what the

@@ -313,3 +313,39 @@ TEST(DrawingCache, AScalingShadowIsBlurredOnceWhileItMovesAndAnewAtRest) {
     const auto exact = ImageRenderer::render(fresh, Proposal::of(Size{100, 80}), 2);
     EXPECT_TRUE(still->pixelsEqual(*exact));
 }
+
+TEST(Damage, AnOffsetOrTurnRepaintsWhereItDrewAndWhereItDrawsNow) {
+    // A 20 x 10 bar at the origin moved 100 pt right by an offset, then turned a little.
+    Observable<double> dx{100}, degrees{0};
+    struct Moved {
+        const Observable<double>* dx;
+        const Observable<double>* degrees;
+        bool operator==(const Moved&) const = default;
+        View body(Ctx&) const {
+            return Shape::rect()
+                .fill(kInk)
+                .frame(20, 10)
+                .rotationEffect(degrees->get() * 3.14159265358979 / 180)
+                .offset(dx->get(), 0)
+                .frame(200, 40, Alignment::topLeading());
+        }
+    };
+    Host host(View(Moved{&dx, &degrees}));
+    host.update(Size{200, 40});
+    host.takeDamage();
+    dx.set(150);
+    host.update(Size{200, 40});
+    const std::vector<Rect> moved = host.takeDamageRegion();
+    const auto covers = [](const std::vector<Rect>& region, const Rect& r) {
+        for (const Rect& d : region)
+            if (d.intersected(r) == r) return true;
+        return false;
+    };
+    EXPECT_TRUE(covers(moved, {100, 0, 20, 10})) << "where it was drawn";
+    EXPECT_TRUE(covers(moved, {150, 0, 20, 10})) << "where it is drawn now";
+
+    degrees.set(20); // corners reach past the frame: about 3.7 pt up and down
+    host.update(Size{200, 40});
+    const std::vector<Rect> turned = host.takeDamageRegion();
+    EXPECT_TRUE(covers(turned, {150, -3.5, 20, 17}));
+}
