@@ -26,6 +26,16 @@ using namespace qelvane::views;
 
 namespace {
 
+// The points a damage region covers.
+double detailPageArea(const std::vector<Rect>& region)
+{
+    double a = 0;
+    for (const Rect& r : region)
+        a += r.width * r.height;
+    return a;
+}
+
+
 Node* findScreen(Node& node)
 {
     if (dynamic_cast<const ComponentDesc<DetailScreen>*>(&node.desc()))
@@ -84,6 +94,12 @@ struct DetailPage {
         canvas.clipToRect(damage);
         host->draw(canvas);
     }
+
+    void paint(const std::vector<Rect>& damage)
+    {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        host->draw(canvas, damage); // each rectangle on its own, as the panel does
+    }
 };
 
 void BM_DetailPageSample(benchmark::State& state)
@@ -99,9 +115,9 @@ void BM_DetailPageSample(benchmark::State& state)
         const auto t0 = std::chrono::steady_clock::now();
         page.host->update(page.size);
         const auto t1 = std::chrono::steady_clock::now();
-        const Rect damage = page.host->takeDamage();
+        const std::vector<Rect> damage = page.host->takeDamageRegion();
         page.paint(damage);
-        damageArea += damage.width * damage.height;
+        damageArea += detailPageArea(damage);
         const auto t2 = std::chrono::steady_clock::now();
         updateSeconds += std::chrono::duration<double>(t1 - t0).count();
         paintSeconds += std::chrono::duration<double>(t2 - t1).count();

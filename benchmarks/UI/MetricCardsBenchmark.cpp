@@ -28,6 +28,16 @@ using namespace qelvane::views;
 
 namespace {
 
+// The points a damage region covers.
+double metricCardsArea(const std::vector<Rect>& region)
+{
+    double a = 0;
+    for (const Rect& r : region)
+        a += r.width * r.height;
+    return a;
+}
+
+
 // The visible cards of the default layout at their default sizes, each at its packed frame.
 View grid(Size& size)
 {
@@ -105,6 +115,12 @@ struct Overview {
         canvas.clipToRect(damage);
         host->draw(canvas);
     }
+
+    void paint(const std::vector<Rect>& damage)
+    {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        host->draw(canvas, damage); // each rectangle on its own, as the panel does
+    }
 };
 
 // Argument: Reduce Motion (1) or not (0).
@@ -121,12 +137,12 @@ void BM_OverviewCardsSample(benchmark::State& state)
         const auto t0 = std::chrono::steady_clock::now();
         overview.host->update(overview.size);
         const auto t1 = std::chrono::steady_clock::now();
-        const Rect damage = overview.host->takeDamage();
+        const std::vector<Rect> damage = overview.host->takeDamageRegion();
         overview.paint(damage);
         const auto t2 = std::chrono::steady_clock::now();
         updateSeconds += std::chrono::duration<double>(t1 - t0).count();
         paintSeconds += std::chrono::duration<double>(t2 - t1).count();
-        damageArea += damage.width * damage.height;
+        damageArea += metricCardsArea(damage);
     }
     state.counters["update_us"] = updateSeconds * 1e6 / static_cast<double>(state.iterations());
     state.counters["paint_us"] = paintSeconds * 1e6 / static_cast<double>(state.iterations());

@@ -29,6 +29,16 @@ using namespace qelvane::views;
 
 namespace {
 
+// The points a damage region covers.
+double overviewDragArea(const std::vector<Rect>& region)
+{
+    double a = 0;
+    for (const Rect& r : region)
+        a += r.width * r.height;
+    return a;
+}
+
+
 constexpr Size kGrid{352, 700};
 
 // A monitor the benchmark feeds by hand.
@@ -87,6 +97,12 @@ struct Grid {
         canvas.clipToRect(damage);
         host->draw(canvas);
     }
+
+    void paint(const std::vector<Rect>& damage)
+    {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        host->draw(canvas, damage); // each rectangle on its own, as the panel does
+    }
     GridFrame frameOf(const std::string& id)
     {
         const OverviewLayout layout = LayoutStore(model->settings()).layout();
@@ -117,7 +133,7 @@ void BM_OverviewDragMove(benchmark::State& state)
     const BentoActions actions = BentoActions::make({.session = &grid.session, .model = grid.model.get(), .result = result});
     actions.drag("cpu", {cpu.centre(), cpu.centre()}, cpu);
     grid.settle();
-    grid.paint(grid.host->takeDamage());
+    grid.paint(grid.host->takeDamageRegion());
     bool there = false;
     const bool reorder = state.range(0) != 0;
     const bool paint = state.range(1) != 0;
@@ -127,8 +143,8 @@ void BM_OverviewDragMove(benchmark::State& state)
         const GridPoint near{cpu.midX() + (there ? 6 : 0), cpu.midY()};
         grid.move(reorder ? (there ? memory : cpu.centre()) : near);
         grid.settle();
-        const Rect d = grid.host->takeDamage();
-        damaged += d.width * d.height;
+        const std::vector<Rect> d = grid.host->takeDamageRegion();
+        damaged += overviewDragArea(d);
         if (paint)
             grid.paint(d);
     }

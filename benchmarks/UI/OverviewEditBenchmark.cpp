@@ -72,6 +72,12 @@ struct Grid {
         canvas.clipToRect(damage);
         host->draw(canvas);
     }
+
+    void paint(const std::vector<Rect>& damage)
+    {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        host->draw(canvas, damage); // each rectangle on its own, as the panel does
+    }
     // A new sample two seconds after the last, with the CPU and GPU moving.
     void sample()
     {
@@ -101,7 +107,7 @@ void BM_OverviewWobbleFrame(benchmark::State& state)
     for (auto _ : state) {
         grid.loop.advanceBy(durationFromSeconds(1.0 / 30));
         grid.settle();
-        grid.paint(grid.host->takeDamage());
+        grid.paint(grid.host->takeDamageRegion());
     }
     state.counters["subscribers"] = static_cast<double>(grid.frames.subscribers());
     state.counters["shadowMisses"] = static_cast<double>(grid.host->shadowCache().misses() - misses);
@@ -113,11 +119,11 @@ void BM_OverviewSampleEditing(benchmark::State& state)
     Grid grid(true, true, true);
     grid.sample();
     grid.settle();
-    grid.paint(grid.host->takeDamage());
+    grid.paint(grid.host->takeDamageRegion());
     for (auto _ : state) {
         grid.sample();
         grid.settle();
-        grid.paint(grid.host->takeDamage());
+        grid.paint(grid.host->takeDamageRegion());
     }
 }
 BENCHMARK(BM_OverviewSampleEditing)->Unit(benchmark::kMillisecond);

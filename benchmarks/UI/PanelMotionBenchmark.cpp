@@ -41,15 +41,14 @@ void BM_PanelTabSlideFrame(benchmark::State& state)
         for (int i = 0; i < 8 && host->needsUpdate(); ++i)
             host->update(kPanel);
     };
-    const auto paint = [&](const Rect& damage) {
+    const auto paint = [&](const std::vector<Rect>& damage) {
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-        canvas.clipToRect(damage);
-        host->draw(canvas);
+        host->draw(canvas, damage); // each rectangle on its own, as the panel does
     };
     settle();
     loop.advanceBy(durationFromSeconds(2)); // past the entrance
     settle();
-    paint({0, 0, kPanel.width, kPanel.height});
+    paint({Rect{0, 0, kPanel.width, kPanel.height}});
     host->takeDamage();
 
     double now = 0;
@@ -70,7 +69,7 @@ void BM_PanelTabSlideFrame(benchmark::State& state)
         now += kFrame;
         clock->setTime(now);
         host->update(kPanel);
-        paint(host->takeDamage());
+        paint(host->takeDamageRegion());
     }
     state.counters["slides"] = static_cast<double>(slides);
     state.counters["dueAfterSettling"] = static_cast<double>(dueAfterSettling);

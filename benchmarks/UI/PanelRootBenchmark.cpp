@@ -50,6 +50,12 @@ struct Panel {
         canvas.clipToRect(damage);
         host->draw(canvas);
     }
+
+    void paint(const std::vector<Rect>& damage)
+    {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        host->draw(canvas, damage); // each rectangle on its own, as the panel does
+    }
 };
 
 void BM_PanelFirstLayoutAndPaint(benchmark::State& state)
@@ -85,7 +91,7 @@ void BM_PanelSampleUpdate(benchmark::State& state)
         // A sample with a new uptime and load, as the metrics loop applies them.
         panel.model->metrics().load(busy ? MetricsFixture::busy : MetricsFixture::normal);
         panel.host->update(kPanel);
-        panel.paint(panel.host->takeDamage());
+        panel.paint(panel.host->takeDamageRegion());
     }
     if (!panel.host->stats().bodies)
         state.SkipWithError("nothing was built");

@@ -103,6 +103,12 @@ struct Panel {
         canvas.clipToRect(damage);
         host->draw(canvas);
     }
+
+    void paint(const std::vector<Rect>& damage)
+    {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        host->draw(canvas, damage); // each rectangle on its own, as the panel does
+    }
 };
 
 void run(benchmark::State& state, const char* query)
@@ -111,7 +117,7 @@ void run(benchmark::State& state, const char* query)
     for (auto _ : state) {
         panel.sample();
         panel.host->update(kPanel);
-        panel.paint(panel.host->takeDamage());
+        panel.paint(panel.host->takeDamageRegion());
     }
     if (!panel.host->stats().bodies)
         state.SkipWithError("nothing was built");

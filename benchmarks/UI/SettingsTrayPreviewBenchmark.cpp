@@ -24,6 +24,16 @@ using namespace qelvane::views;
 
 namespace {
 
+// The points a damage region covers.
+double trayPreviewArea(const std::vector<Rect>& region)
+{
+    double a = 0;
+    for (const Rect& r : region)
+        a += r.width * r.height;
+    return a;
+}
+
+
 constexpr Size kPanel{376, 640};
 
 struct OpenPanel {
@@ -66,6 +76,14 @@ struct OpenPanel {
         canvas.clipToRect(damage);
         host->draw(canvas);
     }
+
+    void paint(const std::vector<Rect>& damage)
+    {
+        if (damage.empty())
+            return;
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        host->draw(canvas, damage); // each rectangle on its own, as the panel does
+    }
 };
 
 void publishFrames(benchmark::State& state, PanelTab tab)
@@ -79,8 +97,8 @@ void publishFrames(benchmark::State& state, PanelTab tab)
     for (auto _ : state) {
         mascot.publishFrame(true);
         panel.settle();
-        const Rect damage = panel.host->takeDamage();
-        area += damage.width * damage.height;
+        const std::vector<Rect> damage = panel.host->takeDamageRegion();
+        area += trayPreviewArea(damage);
         panel.paint(damage);
         ++frames;
     }

@@ -73,6 +73,12 @@ struct DetailPage {
         canvas.clearRect(damage);
         host->draw(canvas);
     }
+
+    void paint(const std::vector<Rect>& damage)
+    {
+        for (const Rect& r : damage)
+            paint(r); // each rectangle on its own, as the panel does
+    }
     // Adopts Pebble again: the purchase is undone by a fresh model state each time it runs out of Fish.
     void buy()
     {
@@ -85,7 +91,7 @@ struct DetailPage {
             ShopScreen::buy(*model, local(), pebble, &loop);
         }
         settle();
-        paint(host->takeDamage());
+        paint(host->takeDamageRegion());
     }
     void tick()
     {
@@ -112,7 +118,7 @@ void BM_ShopPurchaseFrame(benchmark::State& state)
         page.tick();
         state.ResumeTiming();
         page.host->update(kPage);
-        page.paint(page.host->takeDamage());
+        page.paint(page.host->takeDamageRegion());
         t += kFrame;
     }
 }

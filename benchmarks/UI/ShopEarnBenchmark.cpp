@@ -60,6 +60,12 @@ struct EarnPage {
         canvas.clearRect(damage);
         host->draw(canvas);
     }
+
+    void paint(const std::vector<Rect>& damage)
+    {
+        for (const Rect& r : damage)
+            paint(r); // each rectangle on its own, as the panel does
+    }
     ShopEarnView::Local& local()
     {
         std::function<Node*(Node&)> find = [&](Node& node) -> Node* {
@@ -79,7 +85,7 @@ struct EarnPage {
             wallClock().advanceBySeconds(86400);
         ShopEarnView::collect(*model, local(), &loop);
         settle();
-        paint(host->takeDamage());
+        paint(host->takeDamageRegion());
     }
     // The wall clock and the loop move together by a frame: the moment clock publishes its frame. (The
     // loop also runs the tray mascot's celebration work, which is not the page's.)
@@ -92,7 +98,7 @@ struct EarnPage {
     void frame(bool paints = true)
     {
         host->update(kPage);
-        const Rect damage = host->takeDamage();
+        const std::vector<Rect> damage = host->takeDamageRegion();
         if (paints)
             paint(damage);
     }

@@ -135,8 +135,8 @@ void BM_ShopMascotsGridFirstPaint(benchmark::State& state)
 }
 BENCHMARK(BM_ShopMascotsGridFirstPaint)->Unit(benchmark::kMillisecond);
 
-// A still grid: every stage is frozen, so no stage asks for a frame; only the legendary cards' holo
-// outlines turn (live only).
+// A still grid: every stage is frozen and the legendary cards' holo outlines turn only when hovered or
+// selected, so nothing asks for a frame.
 void BM_ShopMascotsGridIdle(benchmark::State& state)
 {
     GridPage page(state.range(0) != 0);

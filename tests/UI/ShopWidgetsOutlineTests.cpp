@@ -2,6 +2,7 @@
 #include "Platform/Layers/LayerHost.h"
 #include "Platform/Layers/MediaClock.h"
 #include "UI/DesignSystem/Components/ShopOutlineLayers.h"
+#include "UI/Screens/Shop/ShopCardPress.h"
 
 #include "ViewHarness.h"
 
@@ -170,6 +171,17 @@ TEST(ShopWidgetsOutlineView, FramesOnlyWhileOnScreen)
     h.update();
     h.advance(durationFromSeconds(0.1));
     EXPECT_EQ(h.loop.pendingTimerCount(), 0u);
+}
+
+TEST(ShopWidgetsOutlineView, AStillHoloOutlineAsksForNoFrames)
+{
+    // A grid card at rest shows the still outline; a hovered or selected one, or a detail page, spins.
+    for (const bool spins : {false, true}) {
+        uitest::ViewHarness h;
+        h.mount(views::View(ShopHoloStroke{14, 1.2, spins}).frame(100, 30));
+        h.advance(durationFromSeconds(0.1));
+        EXPECT_EQ(h.loop.pendingTimerCount() > 0, spins) << "spins " << spins;
+    }
 }
 
 } // namespace

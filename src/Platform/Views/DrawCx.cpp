@@ -65,10 +65,19 @@ void DrawCx::drawPresent(const Node& node, bool departing) {
     if (fade < 1) m_canvas.setAlpha(alpha * fade);
     if (f.size() != node.m_frame.size()) node.m_drawSize = f.size();
     m_canvas.translate(f.x, f.y);
-    node.desc().draw(*this, node);
+    if (m_measuring && node.children().empty() && node.departing().empty())
+        m_canvas.fillRect(rectOf({}, node.size()).insetBy(-out, -out), gfx::Color::black());
+    else
+        node.desc().draw(*this, node);
     m_canvas.translate(-f.x, -f.y);
     node.m_drawSize.reset();
     if (fade < 1) m_canvas.setAlpha(alpha);
+}
+
+Rect DrawCx::repaintedArea() const {
+    const auto back = m_canvas.transform().inverted();
+    if (!back || m_repainted.isNull()) return m_repainted;
+    return m_start.then(*back).mapRect(m_repainted);
 }
 
 void DrawCx::drawChildren(const Node& node) {

@@ -16,11 +16,18 @@ class ShadowCache;
 class DrawCx {
 public:
     DrawCx(gfx::Canvas& canvas, ShadowCache& shadows, double timeSeconds = 0)
-        : m_canvas(canvas), m_shadows(shadows), m_time(timeSeconds) {}
+        : m_canvas(canvas), m_shadows(shadows), m_time(timeSeconds), m_start(canvas.transform()),
+          m_repainted(canvas.clipBoundingBox()) {}
 
     gfx::Canvas& canvas() { return m_canvas; }
     ShadowCache& shadows() { return m_shadows; }
     double time() const { return m_time; }
+    // A measuring pass finds where a subtree draws: effects and containers draw as usual (on a
+    // bounds-recording canvas) while each leaf only marks its frame and ink overflow.
+    bool measuring() const { return m_measuring; }
+    // The area this pass repaints (the canvas's clip when it began), in the current user space.
+    Rect repaintedArea() const;
+    void setMeasuring(bool on) { m_measuring = on; }
 
     void drawNode(const Node& node);
     void drawChildren(const Node& node);
@@ -31,6 +38,9 @@ private:
     gfx::Canvas& m_canvas;
     ShadowCache& m_shadows;
     double m_time; // the moment animations are drawn at
+    bool m_measuring = false;
+    gfx::AffineTransform m_start;
+    Rect m_repainted;
 };
 
 } // namespace qelvane::views

@@ -3,6 +3,7 @@
 #include "Platform/Views/ModifierDesc.h"
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/ShadowCache.h"
+#include "Platform/Graphics/BoundsRecordingCanvas.h"
 #include "Platform/Graphics/RasterCanvas.h"
 
 #include <cmath>
@@ -178,15 +179,28 @@ public:
         c.translate(-a.x, -a.y);
         cx.drawChildren(node);
     }
+    std::optional<gfx::AffineTransform> childTransform(const Node& node) const override {
+        const AnimatableVector p = presentedOr(node, AnimationSlot::effect, vec(m_sx, m_sy, m_radians));
+        const Point a = m_anchor.in(rectOf({}, node.size()));
+        // The drawing's translate, rotate, scale about the anchor, as a map of child points.
+        return gfx::AffineTransform::translation(-a.x, -a.y)
+            .then(gfx::AffineTransform::scaling(p.v[0], p.v[1]))
+            .then(gfx::AffineTransform::rotation(p.v[2]))
+            .then(gfx::AffineTransform::translation(a.x, a.y));
+    }
     Rect animatedBounds(const Node& node) const override {
-        // Scaled about the anchor; a turn may reach as far as the half diagonal.
+        // Scaled about the anchor (never less than the frame); turned, anything within the farthest
+        // corner's reach around the anchor.
         const AnimatableVector p = presentedOr(node, AnimationSlot::effect, vec(m_sx, m_sy, m_radians));
         const Rect b = rectOf({}, node.size());
         const Point a = m_anchor.in(b);
         const double kx = std::max(1.0, std::abs(p.v[0])), ky = std::max(1.0, std::abs(p.v[1]));
-        const double turn = p.v[2] != 0 ? std::hypot(b.width, b.height) : 0;
-        const double w = std::max(b.width * kx, turn * kx), h = std::max(b.height * ky, turn * ky);
-        return {a.x - w * m_anchor.x - (w - b.width * kx) / 2, a.y - h * m_anchor.y - (h - b.height * ky) / 2, w, h};
+        if (p.v[2] != 0) {
+            const double dx = std::max(a.x, b.width - a.x) * kx, dy = std::max(a.y, b.height - a.y) * ky;
+            const double r = std::hypot(dx, dy);
+            return {a.x - r, a.y - r, 2 * r, 2 * r};
+        }
+        return {a.x - m_anchor.x * b.width * kx, a.y - m_anchor.y * b.height * ky, b.width * kx, b.height * ky};
     }
 
 private:
@@ -218,6 +232,10 @@ public:
         const AnimatableVector p = presentedOr(node, AnimationSlot::effect, vec(m_x, m_y));
         return rectOf({p.v[0], p.v[1]}, node.size());
     }
+    std::optional<gfx::AffineTransform> childTransform(const Node& node) const override {
+        const AnimatableVector p = presentedOr(node, AnimationSlot::effect, vec(m_x, m_y));
+        return gfx::AffineTransform::translation(p.v[0], p.v[1]);
+    }
 
 private:
     double m_x, m_y;
@@ -233,18 +251,23 @@ public:
     }
 };
 
+// Bitmaps of drawing caches hold at most this many pixels (16 MB).
+constexpr double kDrawingCacheMaxPixels = 4.0 * 1024 * 1024;
+
 class DrawingCacheDesc final : public EffectDesc {
 public:
     DrawingCacheDesc(View content, std::uint64_t key) : EffectDesc(std::move(content)), m_key(key) {}
     bool samePaint(const ViewDesc& o) const override { return sameAs(*this, o, [](auto& d) { return d.m_key; }); }
+    bool cachesDrawing() const override { return true; }
     void draw(DrawCx& cx, const Node& node) const override {
         gfx::Canvas& c = cx.canvas();
         const gfx::AffineTransform t = c.userToDeviceTransform();
         const Size size = node.size();
-        // Stamped only on whole device pixels under a plain scale; anything else is drawn as it is.
-        const bool plain = t.b == 0 && t.c == 0 && t.a > 0 && t.a == t.d && std::abs(t.tx - std::round(t.tx)) < 1e-6 &&
-                           std::abs(t.ty - std::round(t.ty)) < 1e-6 && size.width > 0 && size.height > 0;
-        if (!plain) {
+        // A bitmap serves any uniform scale with a turn (a jiggling card); a skew or a stretch is drawn as it is.
+        const double scale = std::hypot(t.a, t.b);
+        const bool similar = scale > 0 && std::abs(t.a - t.d) < 1e-9 && std::abs(t.b + t.c) < 1e-9 &&
+                             size.width > 0 && size.height > 0;
+        if (!similar || cx.measuring()) {
             cx.drawChildren(node);
             return;
         }
@@ -252,26 +275,73 @@ public:
             std::uint64_t key = 0;
             Size size;
             double scale = 0;
+            std::uint64_t generation = 0;
+            Rect ink = Rect::null(); // what the children draw, in whole device pixels; null until measured
             std::optional<gfx::Image> image;
+            int partialDraws = 0;
         };
         auto& cached = node.local<Cached>();
-        if (cached.key != m_key || cached.size != size || cached.scale != t.a) {
+        const std::uint64_t generation = node.drawingGeneration();
+        if (cached.key != m_key || cached.size != size || cached.scale != scale || cached.generation != generation) {
             // Drawn as it is until it holds still for a second frame (a panel resizing draws no bitmaps).
-            cached = {m_key, size, t.a, std::nullopt};
+            cached = {m_key, size, scale, generation, Rect::null(), std::nullopt, 0};
             cx.drawChildren(node);
             return;
         }
+        if (cached.ink.isNull()) {
+            gfx::BoundsRecordingCanvas bounds(Rect::infinite(), gfx::CanvasOrientation::yDown);
+            bounds.concat(gfx::AffineTransform::scaling(scale, scale));
+            DrawCx measure(bounds, cx.shadows(), cx.time());
+            measure.setMeasuring(true);
+            measure.drawChildren(node);
+            const Rect px = bounds.bounds();
+            if (px.isEmpty()) return; // nothing to draw
+            const double x0 = std::floor(px.minX()), y0 = std::floor(px.minY());
+            cached.ink = Rect{x0 / scale, y0 / scale, (std::ceil(px.maxX()) - x0) / scale,
+                              (std::ceil(px.maxY()) - y0) / scale};
+        }
+        Rect at = cached.ink;
+        if (t.b == 0 && t.c == 0) {
+            // Upright it is stamped on whole device pixels, a copy rather than a resampling. Off the pixel
+            // grid that is up to half a pixel from where it belongs: only while it is on its way somewhere.
+            const Point p = t.map({at.x, at.y});
+            const double dx = std::round(p.x) - p.x, dy = std::round(p.y) - p.y;
+            if ((std::abs(dx) > 1e-6 || std::abs(dy) > 1e-6) && !node.inMotion(cx.time())) {
+                cx.drawChildren(node);
+                return;
+            }
+            at = at.offsetBy(dx / t.a, dy / t.d);
+        }
         if (!cached.image) {
-            cached.image = gfx::Image::createForPoints(size, t.a);
+            // Made when this pass repaints all of its frame that is on the canvas anyway, or once it has
+            // been repainted in parts a few times unchanged (a background under moving content): a
+            // single repaint of a corner costs no whole bitmap. Very large ones are always drawn as they are.
+            const Rect clip = cx.repaintedArea();
+            const Rect seen = rectOf({}, size).intersected(c.deviceBounds());
+            if (cached.ink.width * cached.ink.height * scale * scale > kDrawingCacheMaxPixels) {
+                cx.drawChildren(node);
+                return;
+            }
+            constexpr double eps = 1e-3;
+            constexpr int kPartialDrawsBeforeBitmap = 3;
+            if (!seen.isEmpty() && (clip.minX() > seen.minX() + eps || clip.minY() > seen.minY() + eps ||
+                                    clip.maxX() < seen.maxX() - eps || clip.maxY() < seen.maxY() - eps) &&
+                ++cached.partialDraws < kPartialDrawsBeforeBitmap) {
+                cx.drawChildren(node);
+                return;
+            }
+            cached.image = gfx::Image::create(static_cast<int>(std::lround(cached.ink.width * scale)),
+                                              static_cast<int>(std::lround(cached.ink.height * scale)), scale);
             if (!cached.image) {
                 cx.drawChildren(node);
                 return;
             }
             gfx::RasterCanvas rc(*cached.image, gfx::CanvasOrientation::yDown);
+            rc.translate(-cached.ink.x, -cached.ink.y);
             DrawCx sub(rc, cx.shadows(), cx.time());
             sub.drawChildren(node);
         }
-        c.drawImage(*cached.image, rectOf({}, {cached.image->widthPx() / t.a, cached.image->heightPx() / t.a}));
+        c.drawImage(*cached.image, at);
     }
 
 private:

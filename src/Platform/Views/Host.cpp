@@ -70,6 +70,15 @@ void Host::draw(gfx::Canvas& canvas) {
     cx.drawNode(*m_root);
 }
 
+void Host::draw(gfx::Canvas& canvas, std::span<const Rect> region) {
+    for (const Rect& r : region) {
+        if (r.isEmpty()) continue;
+        gfx::CanvasStateSaver saver(canvas);
+        canvas.clipToRect(r);
+        draw(canvas);
+    }
+}
+
 void Host::build() {
     m_inUpdate = true;
     // Parents first: a parent's rebuild may rebuild or remove a dirty descendant.
@@ -138,6 +147,10 @@ void Host::nodeMounted(Node& node) {
     m_changed.emplace_back(node.id(), false); // its children are mounted (and listed) too
     if (dynamic_cast<const PostLayoutHook*>(&node.desc())) m_hooked.insert(&node);
     if (dynamic_cast<const TransactionModifier*>(&node.desc())) ++m_transactionModifiers;
+    if (node.desc().cachesDrawing()) {
+        node.m_cachesDrawing = true;
+        ++m_drawingCaches;
+    }
     if (const auto* m = dynamic_cast<const MatchedGeometryMember*>(&node.desc()))
         m_matched.memberMounted(node, m->matchedGeometry(), m_updateSerial);
 }
@@ -149,8 +162,12 @@ void Host::nodeUpdated(Node& node, const ViewDesc& older, bool envChanged) {
     if (!subtree && !envChanged) return;
     // Where it was drawn before, and (after layout) where it is drawn now.
     if (node.m_placedOnce) {
-        if (subtree) damageSubtree(node, node.windowFrame());
-        else damage(node, node.windowFrame());
+        const Rect w = node.windowFrame();
+        if (subtree) damageSubtree(node, w);
+        else damage(node, w);
+        // Where the old description moved, scaled or turned it to.
+        if (const Rect drawn = older.animatedBounds(node); drawn != rectOf({}, node.size()))
+            addDamage(drawn.offsetBy(w.x, w.y).insetBy(-kEdgeSlack, -kEdgeSlack));
     }
     m_changed.emplace_back(node.id(), subtree);
 }
@@ -161,13 +178,116 @@ void Host::nodeMoved(Node& node, const Rect& oldFrame) { m_moved.emplace(node.id
 void Host::nodeUnmounting(const Node& node) { damageSubtree(node, node.windowFrame()); }
 
 void Host::damage(const Node& node, const Rect& windowRect) {
+    invalidateDrawingCaches(node);
+    damageNode(node, windowRect);
+}
+
+Host::ToWindow Host::toWindow(const Node& node) const {
+    ToWindow w;
+    double px = 0, py = 0;
+    for (const Node* n = &node; n->parent(); n = n->parent()) {
+        w.map = w.map.then(gfx::AffineTransform::translation(n->frame().x, n->frame().y));
+        px += n->frame().x, py += n->frame().y;
+        if (auto c = n->parent()->desc().childTransform(*n->parent())) {
+            w.map = w.map.then(*c);
+            w.transformed = true;
+        }
+    }
+    w.plain = {px, py};
+    return w;
+}
+
+void Host::damageNode(const Node& node, const Rect& windowRect) {
+    const ToWindow w = toWindow(node);
+    const Rect root = m_root ? m_root->frame() : Rect{};
+    damageMapped(node, windowRect, w, {windowRect.x - w.plain.x - root.x, windowRect.y - w.plain.y - root.y});
+}
+
+void Host::damageMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift) {
     const double out = node.desc().inkOverflow() + kEdgeSlack;
-    m_damage = m_damage.united(windowRect.insetBy(-out, -out));
+    // In the node's own space: its rectangle, and what it draws beyond it when it moves, scales or turns
+    // its content (an offset, a jiggle).
+    Rect r = rectOf({}, windowRect.size());
+    if (const Rect drawn = node.desc().animatedBounds(node); drawn != rectOf({}, node.size())) r = r.united(drawn);
+    r = r.insetBy(-out, -out);
+    if (!w.transformed) {
+        addDamage(r.offsetBy(windowRect.x, windowRect.y));
+        return;
+    }
+    // Into the window through the offsets, scales and turns of the views around it; `windowRect` may
+    // stand elsewhere than the frames put the node now (where it was), which shifts it.
+    const Rect root = m_root ? m_root->frame() : Rect{};
+    addDamage(w.map.then(gfx::AffineTransform::translation(root.x, root.y)).mapRect(r.offsetBy(shift.x, shift.y)));
+}
+
+void Host::invalidateDrawingCaches(const Node& node) {
+    // Only caches strictly above: a cache that moves or turns as a whole keeps its bitmap.
+    if (m_drawingCaches == 0) return;
+    for (Node* p = node.parent(); p; p = p->parent())
+        if (p->m_cachesDrawing) ++p->m_drawingGeneration;
+}
+
+namespace {
+constexpr std::size_t kHostDamageRects = 6;
+// Rectangles closer than this are repainted as one: each rectangle costs a walk of the tree.
+constexpr double kHostDamageMergeGap = 8;
+
+double hostDamageArea(const Rect& r) { return r.isEmpty() ? 0 : r.width * r.height; }
+} // namespace
+
+void Host::addDamage(Rect r) {
+    if (r.isEmpty()) return;
+    // Swallow every rectangle it touches (the union may touch more), then keep the count bounded by
+    // joining the pair that grows least.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (auto it = m_damage.begin(); it != m_damage.end(); ++it)
+            if (intersects(it->insetBy(-kHostDamageMergeGap, -kHostDamageMergeGap), r)) {
+                r = r.united(*it);
+                m_damage.erase(it);
+                merged = true;
+                break;
+            }
+    }
+    m_damage.push_back(r);
+    while (m_damage.size() > kHostDamageRects) {
+        std::size_t bi = 0, bj = 1;
+        double best = kInfinity;
+        for (std::size_t i = 0; i < m_damage.size(); ++i)
+            for (std::size_t j = i + 1; j < m_damage.size(); ++j) {
+                const double growth =
+                    hostDamageArea(m_damage[i].united(m_damage[j])) - hostDamageArea(m_damage[i]) - hostDamageArea(m_damage[j]);
+                if (growth < best) best = growth, bi = i, bj = j;
+            }
+        const Rect joined = m_damage[bi].united(m_damage[bj]);
+        m_damage.erase(m_damage.begin() + static_cast<std::ptrdiff_t>(bj));
+        m_damage.erase(m_damage.begin() + static_cast<std::ptrdiff_t>(bi));
+        addDamage(joined);
+    }
 }
 
 void Host::damageSubtree(const Node& node, const Rect& windowRect) {
-    damage(node, windowRect);
-    for (const auto& c : node.children()) damageSubtree(*c, c->frame().offsetBy(windowRect.x, windowRect.y));
+    invalidateDrawingCaches(node);
+    damageTree(node, windowRect);
+}
+
+void Host::damageTree(const Node& node, const Rect& windowRect) {
+    const ToWindow w = toWindow(node);
+    const Rect root = m_root ? m_root->frame() : Rect{};
+    damageTreeMapped(node, windowRect, w, {windowRect.x - w.plain.x - root.x, windowRect.y - w.plain.y - root.y});
+}
+
+void Host::damageTreeMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift) {
+    damageMapped(node, windowRect, w, shift);
+    const auto own = node.desc().childTransform(node);
+    for (const auto& c : node.children()) {
+        ToWindow cw;
+        cw.map = gfx::AffineTransform::translation(c->frame().x, c->frame().y);
+        if (own) cw.map = cw.map.then(*own);
+        cw.map = cw.map.then(w.map);
+        cw.transformed = w.transformed || own.has_value();
+        damageTreeMapped(*c, c->frame().offsetBy(windowRect.x, windowRect.y), cw, shift);
+    }
 }
 
 void Host::collectDamage() {
@@ -192,11 +312,15 @@ void Host::collectDamage() {
 }
 
 Rect Host::takeDamage() {
-    Rect r = m_damage;
-    if (m_damageAll && m_root) damageSubtree(*m_root, m_root->frame()), r = m_damage;
-    m_damageAll = false;
-    m_damage = Rect::null();
+    Rect r = Rect::null();
+    for (const Rect& d : takeDamageRegion()) r = r.united(d);
     return r;
+}
+
+std::vector<Rect> Host::takeDamageRegion() {
+    if (m_damageAll && m_root) damageSubtree(*m_root, m_root->frame());
+    m_damageAll = false;
+    return std::exchange(m_damage, {});
 }
 
 void Host::nodeDestroyed(Node& node) {
@@ -207,6 +331,7 @@ void Host::nodeDestroyed(Node& node) {
         if (dynamic_cast<const MatchedGeometryMember*>(&node.desc())) m_matched.memberDestroyed(node);
     }
     if (dynamic_cast<const TransactionModifier*>(&node.desc())) --m_transactionModifiers;
+    if (node.m_cachesDrawing) --m_drawingCaches;
     m_dirty.erase(&node);
     m_hooked.erase(&node);
 }

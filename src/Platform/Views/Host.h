@@ -12,7 +12,9 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <span>
 #include <unordered_set>
+#include <vector>
 
 namespace qelvane::views {
 
@@ -39,9 +41,14 @@ public:
     // Draws the laid-out tree with its top-left corner at the canvas origin (y down). Views
     // outside the canvas's clip are skipped, so a clip to the damage repaints just that.
     void draw(gfx::Canvas& canvas);
+    // Draws once per rectangle, clipped to it: what a damage region needs repainted.
+    void draw(gfx::Canvas& canvas, std::span<const Rect> region);
     // The window area that changed since the last call (null when nothing did), including room
     // for shadows. A new environment damages everything.
     Rect takeDamage();
+    // The same area as a few rectangles apart from each other (empty when nothing changed): two
+    // small changes at opposite corners repaint two small areas, not all that lies between.
+    std::vector<Rect> takeDamageRegion();
 
     Node* root() const { return m_root.get(); }
     Node* find(NodeId id) const;
@@ -135,6 +142,22 @@ private:
     void collectDamage();
     void damage(const Node& node, const Rect& windowRect);
     void damageSubtree(const Node& node, const Rect& windowRect);
+    // The same without telling caches above (the parts of a subtree whose top is damaged).
+    void damageNode(const Node& node, const Rect& windowRect);
+    void damageTree(const Node& node, const Rect& windowRect);
+    // How a node's space reaches the window (the root's frame aside): through its ancestors' frames and
+    // the offsets, scales and turns they draw their children with.
+    struct ToWindow {
+        gfx::AffineTransform map;
+        bool transformed = false; // some view above moves, scales or turns what it draws
+        Point plain;              // the frames' sum alone
+    };
+    ToWindow toWindow(const Node& node) const;
+    void damageMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
+    void damageTreeMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
+    void addDamage(Rect windowRect);
+    // Something at `node` changed how it looks: every drawing cache above it is stale.
+    void invalidateDrawingCaches(const Node& node);
     void requestUpdate();
     void noteTransaction();
     void tick();
@@ -155,7 +178,7 @@ private:
     const Node* m_layoutBoundary = nullptr;
     std::function<void()> m_onNeedsUpdate;
     ShadowCache m_shadows;
-    Rect m_damage = Rect::null();
+    std::vector<Rect> m_damage; // apart from each other, at most kHostDamageRects
     bool m_damageAll = true;
     std::vector<std::pair<NodeId, bool>> m_changed;   // damaged (with or without their subtree) after layout
     std::unordered_map<NodeId, Rect> m_moved;         // where they were before this layout
@@ -171,6 +194,7 @@ private:
     std::optional<Transaction> m_pendingTransaction;
     std::uint64_t m_updateSerial = 1;
     std::size_t m_transactionModifiers = 0;
+    std::size_t m_drawingCaches = 0;
     MatchedGeometryRegistry m_matched;
     InputRouter m_input{*this};
 };

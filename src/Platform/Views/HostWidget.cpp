@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -24,6 +25,18 @@
 namespace qelvane::views {
 
 namespace {
+
+QRegion hostWidgetRegion(const std::vector<Rect>& rects) {
+    QRegion region;
+    for (const Rect& r : rects)
+        if (!r.isEmpty()) region += QRectF(r.x, r.y, r.width, r.height).toAlignedRect();
+    return region;
+}
+
+Rect hostWidgetRect(const QRect& r) {
+    return {static_cast<double>(r.x()), static_cast<double>(r.y()), static_cast<double>(r.width()),
+            static_cast<double>(r.height())};
+}
 
 ColorScheme schemeOf(const QPalette& palette) {
     return palette.color(QPalette::Window).lightness() < 128 ? ColorScheme::dark : ColorScheme::light;
@@ -64,9 +77,8 @@ void HostWidget::refresh() {
         m_lastFocused = f;
         if (f && isVisible() && !hasFocus()) setFocus(Qt::OtherFocusReason);
     }
-    const Rect d = m_host.takeDamage();
-    if (d.isEmpty()) return;
-    update(QRectF(d.x, d.y, d.width, d.height).toAlignedRect());
+    const QRegion damaged = hostWidgetRegion(m_host.takeDamageRegion());
+    if (!damaged.isEmpty()) update(damaged);
 }
 
 void HostWidget::setEnvironment(Env env) {
@@ -95,17 +107,20 @@ void HostWidget::paintEvent(QPaintEvent* event) {
     if (devicePixelRatioF() != m_appliedScale) applyEnvironment();
     m_host.update(Size{static_cast<double>(width()), static_cast<double>(height())});
     // Changes this paint picked up may reach beyond the area Qt asked for.
-    const Rect d = m_host.takeDamage();
-    const QRect damaged = QRectF(d.x, d.y, d.width, d.height).toAlignedRect();
-    if (!d.isEmpty() && !event->rect().contains(damaged)) update(damaged);
+    const QRegion damaged = hostWidgetRegion(m_host.takeDamageRegion());
+    if (!damaged.isEmpty() && !event->region().contains(damaged.boundingRect())) update(damaged);
     QPainter painter(this);
     const double dpr = devicePixelRatioF();
     auto canvas = gfx::qt::makePainterCanvas(painter, static_cast<int>(std::ceil(width() * dpr)),
                                              static_cast<int>(std::ceil(height() * dpr)), dpr);
-    const QRect r = event->rect();
-    canvas->clipToRect({static_cast<double>(r.x()), static_cast<double>(r.y()), static_cast<double>(r.width()),
-                        static_cast<double>(r.height())});
-    m_host.draw(*canvas);
+    // Each rectangle is painted on its own; a region cut into many bands is painted whole.
+    const QRegion& asked = event->region();
+    std::vector<Rect> rects;
+    if (asked.rectCount() <= 8)
+        for (const QRect& r : asked) rects.push_back(hostWidgetRect(r));
+    else
+        rects.push_back(hostWidgetRect(asked.boundingRect()));
+    m_host.draw(*canvas, rects);
 }
 
 void HostWidget::changeEvent(QEvent* event) {

@@ -80,6 +80,12 @@ Rect Node::presentedWindowFrame() const {
     return r;
 }
 
+bool Node::inMotion(double now) const {
+    for (const Node* n = this; n; n = n->m_parent)
+        if (n->hasAnimations() && n->animations().running(now)) return true;
+    return false;
+}
+
 Rect Node::windowFrame() const {
     Rect r = m_frame;
     for (const Node* n = m_parent; n; n = n->m_parent) r = r.offsetBy(n->m_frame.x, n->m_frame.y);

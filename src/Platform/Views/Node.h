@@ -7,6 +7,7 @@
 #include "Platform/Views/ViewDesc.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <typeindex>
 #include <vector>
@@ -64,6 +65,8 @@ public:
         return *m_animations;
     }
     bool hasAnimations() const { return m_animations && !m_animations->empty(); }
+    // Whether this node or one around it animates at `now`: whatever it shows is on its way somewhere.
+    bool inMotion(double now) const;
     struct Departing {
         std::unique_ptr<Node> node;
         std::size_t index; // its place among the children when it left, for drawing order
@@ -81,6 +84,10 @@ public:
 
     // A component's body read this environment key (it re-runs when the value changes).
     void noteEnvRead(std::type_index key);
+
+    // For a view that caches its children's drawing: changes whenever something below it changes
+    // how it looks (not when the view itself only moves).
+    std::uint64_t drawingGeneration() const { return m_drawingGeneration; }
 
 private:
     friend class Reconciler;
@@ -118,6 +125,8 @@ private:
     bool m_needsBuild = false;
     ObservationTracking m_tracking;
     mutable ObservationTracking m_paintTracking; // reads made while drawing
+    bool m_cachesDrawing = false;
+    std::uint64_t m_drawingGeneration = 0;
 };
 
 } // namespace qelvane::views

@@ -1,6 +1,7 @@
 #include "Platform/Views/ShadowCache.h"
 
 #include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Views/Host.h"
 #include "Platform/Views/Node.h"
 
 #include <cmath>
@@ -26,6 +27,15 @@ bool ShadowCache::drawShapeShadow(gfx::Canvas& canvas, const Node& node, const g
             stroke ? stroke->path : gfx::Path{}, stroke ? std::optional(stroke->stroke) : std::nullopt};
 
     auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.key == key; });
+    if (it == m_entries.end() && node.inMotion(node.host().time())) {
+        // Scaling on its way (an entrance, a lift): a shadow blurred for a nearby scale, resampled, looks
+        // the same while it moves; at rest it is blurred for its own scale.
+        it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+            Key k = e.key;
+            k.scale = key.scale;
+            return k == key && std::abs(e.key.scale / key.scale - 1) <= kNearScale;
+        });
+    }
     if (it == m_entries.end()) {
         ++m_misses;
         // A centred stroke reaches half its width (and a mitre more) beyond the shape.

@@ -43,6 +43,8 @@ private:
     // Shadows turned by less than this (radians, 2 degrees; a jiggling card turns up to 1.6) are drawn
     // upright about their centre.
     static constexpr double kUprightTurn = 0.035;
+    // While a shadow's view moves, one blurred for a scale this close (relative) serves.
+    static constexpr double kNearScale = 0.12;
     std::list<Entry> m_entries; // most recently used first
     std::size_t m_misses = 0;
 };

@@ -116,10 +116,13 @@ public:
     View rotationEffect(double radians, UnitPoint anchor = UnitPoint::center()) const;
     // Draws the subtree on its own layer first, so opacity and blending apply to the group.
     View compositingGroup() const;
-    // Draws the subtree once into a bitmap at the device scale and stamps that afterwards, until `key`,
-    // the size or the scale changes: for large still backgrounds repainted under moving content. `key`
-    // must stand for everything the subtree draws, and the subtree must not animate.
-    View drawingCache(std::uint64_t key) const;
+    // Draws the subtree into a bitmap at the device scale (all it draws, overflow included) once it has
+    // held still for a frame, and stamps that afterwards, upright on whole device pixels or turned:
+    // for pages that slide, cards that jiggle or are carried, content repainted around moving parts.
+    // The bitmap is dropped when `key`, the size or the scale changes, or when anything below changes
+    // how it looks (a new value, a move, an animation frame, a read drawn anew); a change that
+    // repaints only a corner draws without a bitmap until the whole of it is painted again.
+    View drawingCache(std::uint64_t key = 0) const;
     View hidden(bool isHidden = true) const;
 
     // Lifecycle: after the first layout that shows it; when it is removed; when `value`

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Graphics/AffineTransform.h"
 #include "Platform/Views/Env.h"
 #include "Platform/Views/Proposal.h"
 
@@ -59,6 +60,9 @@ public:
     // How far this view itself draws beyond its frame (a shadow, half a stroke); children
     // answer for themselves. Culling and damage allow for it.
     virtual double inkOverflow() const { return 0; }
+    // Whether the view keeps its children's drawing as a bitmap: the host then tells it (through
+    // the node's drawing generation) whenever something below changes how it looks.
+    virtual bool cachesDrawing() const { return false; }
 
     // Lifecycle: the node got this description in place of `older` / is about to go.
     virtual void didUpdate(const ViewDesc& /*older*/, Host& /*host*/) const {}
@@ -67,6 +71,8 @@ public:
     // What the node draws now in its own space (effects that move or scale reach beyond
     // the frame); an animation frame repaints it.
     virtual Rect animatedBounds(const Node& node) const;
+    // How drawing moves, scales or turns the children (from their space into this view's), when it does.
+    virtual std::optional<gfx::AffineTransform> childTransform(const Node& /*node*/) const { return std::nullopt; }
     virtual void willUnmount(Host& /*host*/) const {}
 
     // Hit testing, in the node's own space (origin at its top-left corner). Whether what the

@@ -42,8 +42,9 @@ View Wobble::body(Ctx&) const
                              Pose p;
                              if (on)
                                  p = pose(frozen.value_or(now.secondsSinceReferenceDate()), s, w);
-                             // The turn comes first, so the bob stays vertical on screen.
-                             return c.rotationEffect(p.degrees * std::numbers::pi / 180).offset(0, p.offsetY);
+                             // The turn comes first, so the bob stays vertical on screen. A still card is
+                             // stamped from its bitmap, turned, instead of drawn anew each frame.
+                             return c.drawingCache().rotationEffect(p.degrees * std::numbers::pi / 180).offset(0, p.offsetY);
                          }};
 }
 

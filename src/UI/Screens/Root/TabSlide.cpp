@@ -12,8 +12,9 @@ View TabSlide::body(View content, TransitionPhase phase) const
         x = shift * d;
     else if (phase == TransitionPhase::didDisappear)
         x = -shift * d;
-    // The same structure in every phase, so the shift and fade animate in place.
-    return content.offset(x, 0).opacity(phase == TransitionPhase::identity ? 1 : 0);
+    // The same structure in every phase, so the shift and fade animate in place. A still page slides as
+    // a stamped bitmap.
+    return content.drawingCache().offset(x, 0).opacity(phase == TransitionPhase::identity ? 1 : 0);
 }
 
 Transition TabSlide::transition() const

@@ -24,7 +24,7 @@ View ShopCardPressStyle::body(Ctx&, Local& local) const
 
 View ShopHoloStroke::body(Ctx& cx) const
 {
-    if (animatesLive(cx))
+    if (spins && animatesLive(cx))
         return View(ShopHoloStrokeLayerView{cornerRadius, lineWidth}).allowsHitTesting(false);
     return Shape::roundedRect(cornerRadius)
         .strokeBorder(AngularGradient{evenStops(Theme::ShopTokens::holo()), UnitPoint::center(), ShopHoloStrokeNSView::spinStart},

@@ -22,11 +22,13 @@ struct ShopCardPressStyle {
     views::View body(views::Ctx& cx, Local& local) const;
 };
 
-// The holographic outline: the layer-drawn spinning rainbow while the view animates live, else a still
-// angular gradient over the holo colours starting at 36°, stroked inside the rounded rectangle.
+// The holographic outline: the layer-drawn spinning rainbow while the view animates live and `spins`,
+// else a still angular gradient over the holo colours starting at 36° (where a spin starts), stroked
+// inside the rounded rectangle.
 struct ShopHoloStroke {
     double cornerRadius = 14;
     double lineWidth = 1.2;
+    bool spins = true;
 
     bool operator==(const ShopHoloStroke&) const = default;
     views::View body(views::Ctx& cx) const;

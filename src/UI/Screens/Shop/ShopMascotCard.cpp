@@ -103,7 +103,8 @@ View ShopMascotCard::cardBackground(const RarityStyle& style, const ColorPair& t
     Children layers;
     layers.add(shape.fill(hot ? Theme::Surface::cardFillHover() : Theme::Surface::cardFill()).shadow(shadow.color, shadow.radius, 0, shadow.y));
     if (style.isHolo)
-        layers.add(View(ShopHoloStroke{radius, 1.2}));
+        // A grid at rest asks for no frames: the outline turns only on a card hovered or selected.
+        layers.add(View(ShopHoloStroke{radius, 1.2, hot || selected}));
     else if (item.rarity == Rarity::rare || item.rarity == Rarity::epic)
         layers.add(shape.strokeBorder(LinearGradient{{{style.tint.opacity(0.75), 0}, {style.tint.opacity(0.30), 1}}}, 1));
     else

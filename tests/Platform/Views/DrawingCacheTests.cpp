@@ -1,0 +1,351 @@
+#include "TestViews.h"
+
+#include "Core/Runtime/Observable.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Views/Graphic.h"
+#include "Platform/Views/Host.h"
+#include "Platform/Views/ImageRenderer.h"
+#include "Platform/Views/ManualAnimationClock.h"
+#include "Platform/Views/Shape.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Transaction.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace qelvane;
+using namespace qelvane::views;
+
+namespace drawing_cache_test {
+
+const gfx::Color kInk = gfx::Color::rgb8(20, 90, 200);
+const gfx::Color kOther = gfx::Color::rgb8(230, 120, 10);
+
+gfx::Color colourAt(const gfx::Image& img, double xPt, double yPt) {
+    const int x = static_cast<int>(xPt * img.scale());
+    const int yFromTop = static_cast<int>(yPt * img.scale());
+    return img.pixel(x, img.heightPx() - 1 - yFromTop);
+}
+
+// The largest difference of any channel between two images of one size (1 when the sizes differ).
+double worstChannel(const gfx::Image& a, const gfx::Image& b) {
+    if (a.widthPx() != b.widthPx() || a.heightPx() != b.heightPx()) return 1;
+    double worst = 0;
+    for (int y = 0; y < a.heightPx(); ++y)
+        for (int x = 0; x < a.widthPx(); ++x) {
+            const gfx::Color p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(p.r * p.a - q.r * q.a), std::abs(p.g * p.a - q.g * q.a),
+                              std::abs(p.b * p.a - q.b * q.a), std::abs(p.a - q.a)});
+        }
+    return worst;
+}
+
+// A card: a background, a value bar that reads `value` in its body, a level drawn by a canvas that reads
+// `level` while drawing, and a badge offset beyond the card's top-left corner. `draws` counts the
+// canvas's real drawings.
+struct CardContent {
+    const Observable<int>* value;
+    const Observable<double>* level;
+    int* draws;
+    bool operator==(const CardContent&) const = default;
+    View body(Ctx&) const {
+        int* counter = draws;
+        const Observable<double>* lv = level;
+        View bar = Shape::rect().fill(value->get() == 1 ? kInk : kOther).frame(10.0 * value->get(), 8);
+        View canvas = CanvasView([counter, lv](gfx::Canvas& c, Size s) {
+                          ++*counter;
+                          c.fillRect({0, 0, s.width * lv->get(), s.height}, kInk);
+                      }).frame(40, 8);
+        View badge = Shape::circle().fill(kOther).frame(10, 10).offset(-6, -6);
+        return VStack(HAlign::leading, 4, {std::move(bar), std::move(canvas)})
+            .padding(6)
+            .frame(60, 40, Alignment::topLeading())
+            .background(Shape::roundedRect(6).fill(gfx::Color::white()))
+            .overlay(std::move(badge), Alignment::topLeading());
+    }
+};
+
+// The card under a drawing cache, moved by `shift` and turned by `degrees` outside it.
+struct CachedCard {
+    const Observable<int>* value;
+    const Observable<double>* level;
+    const Observable<double>* shift;
+    const Observable<double>* degrees;
+    int* draws;
+    bool operator==(const CachedCard&) const = default;
+    View body(Ctx&) const {
+        return View(CardContent{value, level, draws})
+            .drawingCache(7)
+            .rotationEffect(degrees->get() * 3.14159265358979 / 180)
+            .offset(shift->get(), 0)
+            .padding(12)
+            .frame(120, 70, Alignment::topLeading());
+    }
+};
+
+struct Scene {
+    Observable<int> value{1};
+    Observable<double> level{0.5};
+    Observable<double> shift{0};
+    Observable<double> degrees{0};
+    int draws = 0;
+    std::shared_ptr<ManualAnimationClock> clock = std::make_shared<ManualAnimationClock>(10);
+    Host host{View(CachedCard{&value, &level, &shift, &degrees, &draws})};
+    Scene() { host.setClock(clock); }
+    std::optional<gfx::Image> frame() {
+        host.update(Size{120, 70});
+        return ImageRenderer::render(host, Proposal::of(Size{120, 70}), 2);
+    }
+    // The same scene drawn fresh, with no cache in play.
+    std::optional<gfx::Image> fresh() {
+        Scene other;
+        other.value.set(value.get());
+        other.level.set(level.get());
+        other.shift.set(shift.get());
+        other.degrees.set(degrees.get());
+        return other.frame();
+    }
+};
+
+} // namespace drawing_cache_test
+
+using namespace drawing_cache_test;
+
+TEST(DrawingCache, StampsAStillSubtreeWithWhatItDrawsBeyondItsFrame) {
+    Scene s;
+    const auto first = s.frame();
+    ASSERT_TRUE(first);
+    s.frame(); // fills the bitmap
+    const int before = s.draws;
+    const auto stamped = s.frame();
+    EXPECT_EQ(s.draws, before) << "a still subtree is stamped, not drawn";
+    EXPECT_TRUE(stamped->pixelsEqual(*first));
+    EXPECT_EQ(colourAt(*stamped, 10, 10), kOther) << "the badge beyond the corner is in the bitmap";
+}
+
+TEST(DrawingCache, AChangeBelowIsShownAtOnce) {
+    // Each way something below can change: a body read, a read made while drawing, an animation.
+    Scene s;
+    s.frame();
+    s.frame();
+    s.frame();
+
+    s.value.set(2); // the bar rebuilds: wider and another colour
+    const auto rebuilt = s.frame();
+    EXPECT_EQ(colourAt(*rebuilt, 12 + 6 + 15, 12 + 6 + 4), kOther);
+    EXPECT_TRUE(rebuilt->pixelsEqual(*s.fresh()));
+    s.frame();
+    EXPECT_TRUE(s.frame()->pixelsEqual(*rebuilt)) << "stamped again once still";
+
+    const int before = s.draws;
+    s.level.set(1.0); // only the canvas repaints
+    const auto redrawn = s.frame();
+    EXPECT_GT(s.draws, before);
+    EXPECT_EQ(colourAt(*redrawn, 12 + 6 + 38, 12 + 6 + 8 + 4 + 4), kInk);
+    EXPECT_TRUE(redrawn->pixelsEqual(*s.fresh()));
+    s.frame();
+    EXPECT_TRUE(s.frame()->pixelsEqual(*redrawn));
+
+    // The bar animates back to one segment: every frame in between shows where it is.
+    withAnimation(Animation::linear(1), [&] { s.value.set(1); });
+    s.frame();
+    for (int i = 0; i < 3; ++i) {
+        s.clock->advanceBy(0.25);
+        const auto moving = s.frame();
+        const auto again = s.frame();
+        EXPECT_TRUE(again->pixelsEqual(*moving));
+        // 20 pt wide going to 10: at 0.25 s it reaches x ≈ 12 + 6 + 17.5.
+        const double reach = 20 - 10 * 0.25 * (i + 1);
+        EXPECT_EQ(colourAt(*moving, 12 + 6 + reach - 1.5, 12 + 6 + 4).a, 1) << "frame " << i;
+        EXPECT_EQ(colourAt(*moving, 12 + 6 + reach + 1.5, 12 + 6 + 4), gfx::Color::white()) << "frame " << i;
+    }
+}
+
+TEST(DrawingCache, MovingOrTurningTheWholeKeepsItsBitmap) {
+    Scene s;
+    s.frame();
+    s.frame();
+    const int before = s.draws;
+
+    s.shift.set(3); // whole device pixels
+    const auto moved = s.frame();
+    EXPECT_EQ(s.draws, before);
+    EXPECT_TRUE(moved->pixelsEqual(*s.fresh()));
+
+    s.degrees.set(1.5); // a jiggle: the bitmap is drawn turned
+    const auto turned = s.frame();
+    EXPECT_EQ(s.draws, before);
+    EXPECT_LT(worstChannel(*turned, *s.fresh()), 0.35) << "turned bitmap against the turned drawing";
+
+    // At rest off the pixel grid it is drawn as it is, never half a pixel off.
+    s.degrees.set(0);
+    s.shift.set(3.25);
+    const auto off = s.frame();
+    EXPECT_GT(s.draws, before);
+    EXPECT_TRUE(off->pixelsEqual(*s.fresh()));
+}
+
+TEST(DrawingCache, ARepaintOfACornerMakesNoBitmapUntilItHasHeldStill) {
+    Scene s;
+    s.frame();
+    // Repaint only a small area: drawn as it is (clipped), not filled into a whole bitmap; a subtree
+    // repainted in parts again and again unchanged (a background under moving content) is stamped.
+    auto img = gfx::Image::createForPoints({120, 70}, 2);
+    const auto corner = [&] {
+        s.host.update(Size{120, 70});
+        gfx::RasterCanvas canvas(*img, gfx::CanvasOrientation::yDown);
+        canvas.clipToRect({30, 32, 6, 4}); // inside the level's canvas
+        const int before = s.draws;
+        s.host.draw(canvas);
+        return s.draws - before;
+    };
+    EXPECT_EQ(corner(), 1);
+    EXPECT_EQ(corner(), 1);
+    EXPECT_EQ(corner(), 1) << "the third fills the bitmap";
+    EXPECT_EQ(corner(), 0);
+    s.level.set(0.25);
+    EXPECT_EQ(corner(), 1) << "a change starts the count again";
+    EXPECT_EQ(corner(), 1);
+}
+
+TEST(Damage, FarApartChangesAreRepaintedApart) {
+    Observable<double> a{10}, b{10};
+    Host host(ZStack(Alignment::topLeading(),
+                     {CanvasView([&](gfx::Canvas& c, Size) { c.fillRect({0, 0, a.get(), 10}, kInk); }).frame(20, 10),
+                      CanvasView([&](gfx::Canvas& c, Size) { c.fillRect({0, 0, b.get(), 10}, kInk); })
+                          .frame(20, 10)
+                          .padding(EdgeInsets{180, 280, 0, 0})}));
+    host.update(Size{300, 200});
+    auto img = gfx::Image::createForPoints({300, 200}, 1);
+    {
+        gfx::RasterCanvas canvas(*img, gfx::CanvasOrientation::yDown);
+        host.draw(canvas);
+    }
+    host.takeDamage();
+    a.set(15);
+    b.set(15);
+    host.update(Size{300, 200});
+    const std::vector<Rect> region = host.takeDamageRegion();
+    ASSERT_EQ(region.size(), 2u);
+    double area = 0;
+    for (const Rect& r : region) area += r.width * r.height;
+    EXPECT_LT(area, 2 * 22 * 12 + 1) << "two small areas, not the 300 x 200 between them";
+    EXPECT_TRUE(host.takeDamageRegion().empty());
+
+    // Many changes stay a handful of rectangles, and what is painted covers all of them.
+    std::vector<std::unique_ptr<Observable<double>>> cells;
+    Children children;
+    for (int i = 0; i < 12; ++i) {
+        cells.push_back(std::make_unique<Observable<double>>(5));
+        Observable<double>* cell = cells.back().get();
+        children.add(CanvasView([cell](gfx::Canvas& c, Size) { c.fillRect({0, 0, cell->get(), 5}, kInk); })
+                         .frame(10, 5)
+                         .padding(EdgeInsets{16.0 * i, 25.0 * i, 0, 0}));
+    }
+    Host many(ZStack(Alignment::topLeading(), std::move(children)));
+    many.update(Size{300, 200});
+    {
+        gfx::RasterCanvas canvas(*img, gfx::CanvasOrientation::yDown);
+        many.draw(canvas);
+    }
+    many.takeDamage();
+    for (auto& c : cells) c->set(8);
+    many.update(Size{300, 200});
+    const std::vector<Rect> joined = many.takeDamageRegion();
+    EXPECT_LE(joined.size(), 6u);
+    for (int i = 0; i < 12; ++i) {
+        const Rect cell{25.0 * i, 16.0 * i, 10, 5};
+        bool covered = false;
+        for (const Rect& r : joined) covered |= r.intersected(cell) == cell;
+        EXPECT_TRUE(covered) << "cell " << i;
+    }
+}
+
+namespace drawing_cache_test {
+
+// A card's plate with a cached shadow, scaled by `scale` with the given animation.
+struct ScaledPlate {
+    const Observable<double>* scale;
+    bool operator==(const ScaledPlate&) const = default;
+    View body(Ctx&) const {
+        return Shape::roundedRect(8)
+            .fill(gfx::Color::white())
+            .shadow(gfx::Color{0, 0, 0, 0.4}, 6, 0, 3)
+            .frame(60, 40)
+            .scaleEffect(scale->get())
+            .animation(Animation::linear(1), scale->get())
+            .padding(20);
+    }
+};
+
+} // namespace drawing_cache_test
+
+TEST(DrawingCache, AScalingShadowIsBlurredOnceWhileItMovesAndAnewAtRest) {
+    Observable<double> scale{1};
+    auto clock = std::make_shared<ManualAnimationClock>(5);
+    Host host(View(ScaledPlate{&scale}));
+    host.setClock(clock);
+    const auto frame = [&] { return ImageRenderer::render(host, Proposal::of(Size{100, 80}), 2); };
+    frame();
+    const std::size_t atRest = host.shadowCache().misses();
+    EXPECT_EQ(atRest, 1u);
+
+    scale.set(0.95);
+    frame(); // the motion starts at 5 s
+    EXPECT_EQ(host.shadowCache().misses(), atRest);
+    for (int i = 1; i <= 3; ++i) {
+        clock->setTime(5 + 0.25 * i);
+        const auto moving = frame();
+        EXPECT_EQ(host.shadowCache().misses(), atRest) << "frame " << i << " resamples the shadow it has";
+        // Against the plate standing still at the scale shown, with a shadow blurred for it.
+        Observable<double> shown{1 - 0.05 * 0.25 * i};
+        Host fresh(View(ScaledPlate{&shown}));
+        const auto exact = ImageRenderer::render(fresh, Proposal::of(Size{100, 80}), 2);
+        ASSERT_TRUE(moving && exact);
+        EXPECT_LT(worstChannel(*moving, *exact), 0.06) << "frame " << i;
+    }
+    clock->setTime(7); // settled at 0.95
+    const auto still = frame();
+    EXPECT_EQ(host.shadowCache().misses(), atRest + 1) << "at rest it is blurred for its own scale";
+    Host fresh(View(ScaledPlate{&scale}));
+    const auto exact = ImageRenderer::render(fresh, Proposal::of(Size{100, 80}), 2);
+    EXPECT_TRUE(still->pixelsEqual(*exact));
+}
+
+TEST(Damage, AnOffsetOrTurnRepaintsWhereItDrewAndWhereItDrawsNow) {
+    // A 20 x 10 bar at the origin moved 100 pt right by an offset, then turned a little.
+    Observable<double> dx{100}, degrees{0};
+    struct Moved {
+        const Observable<double>* dx;
+        const Observable<double>* degrees;
+        bool operator==(const Moved&) const = default;
+        View body(Ctx&) const {
+            return Shape::rect()
+                .fill(kInk)
+                .frame(20, 10)
+                .rotationEffect(degrees->get() * 3.14159265358979 / 180)
+                .offset(dx->get(), 0)
+                .frame(200, 40, Alignment::topLeading());
+        }
+    };
+    Host host(View(Moved{&dx, &degrees}));
+    host.update(Size{200, 40});
+    host.takeDamage();
+    dx.set(150);
+    host.update(Size{200, 40});
+    const std::vector<Rect> moved = host.takeDamageRegion();
+    const auto covers = [](const std::vector<Rect>& region, const Rect& r) {
+        for (const Rect& d : region)
+            if (d.intersected(r) == r) return true;
+        return false;
+    };
+    EXPECT_TRUE(covers(moved, {100, 0, 20, 10})) << "where it was drawn";
+    EXPECT_TRUE(covers(moved, {150, 0, 20, 10})) << "where it is drawn now";
+
+    degrees.set(20); // corners reach past the frame: about 3.7 pt up and down
+    host.update(Size{200, 40});
+    const std::vector<Rect> turned = host.takeDamageRegion();
+    EXPECT_TRUE(covers(turned, {150, -3.5, 20, 17}));
+}
