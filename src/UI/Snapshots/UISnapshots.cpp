@@ -14,11 +14,7 @@
 #include "UI/Snapshots/LayoutSnapshots.h"
 #include "UI/Snapshots/ComponentsSheet.h"
 #include "UI/Snapshots/PanelScenes.h"
-#include "UI/Snapshots/ProcessesScenes.h"
 #include "UI/Snapshots/ShopWidgetsSheet.h"
-#include "UI/Snapshots/SettingsScenes.h"
-#include "UI/Snapshots/ShopScenes.h"
-#include "UI/Snapshots/ShopMascotsScenes.h"
 #include "UI/Snapshots/SkyPerfProbe.h"
 #include "UI/Snapshots/Probes/LiveProbes.h"
 #include "UI/Snapshots/ReportOnboardingScenes.h"
@@ -46,13 +42,8 @@ std::vector<SnapshotScene> UISnapshots::scenes(const SnapshotContext& context)
     all.push_back(SnapshotScene::view("components", std::nullopt, {SnapshotAppearance::light, SnapshotAppearance::dark},
                                       [](SnapshotAppearance) { return views::View(ComponentsSheet{}); }));
 
-    // Secondary screens over the three personas: Shop, Processes, Settings and first run; then the sheets of
-    // those screens that no persona shows.
+    // Secondary screens over the three personas: Shop, Processes, Settings and first run.
     append(all, SecondaryScreenSnapshots::scenes(context));
-    append(all, ShopScenes::scenes(context));
-    append(all, ShopMascotsScenes::scenes(context));
-    append(all, ProcessesScenes::scenes(context.model));
-    append(all, SettingsScenes::scenes(context));
 
     // Chart histories with gaps, the twenty-process search.
     append(all, PanelScenes::metricsScenes());
