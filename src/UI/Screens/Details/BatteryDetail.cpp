@@ -18,6 +18,7 @@
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Details/DetailBlocks.h"
 #include "UI/Screens/Details/TopProcessesSection.h"
+#include "UI/Screens/Overview/BatteryCard.h"
 #include "UI/Screens/Overview/MetricReadings.h"
 #include "UI/Screens/Root/HeroModifier.h"
 
@@ -29,17 +30,8 @@ namespace qelvane {
 
 using namespace views;
 
-StatusLevel BatteryDetail::level(const BatteryMetrics& battery)
-{
-    if (battery.charging || battery.pluggedIn)
-        return StatusLevel::ok;
-    const double fraction = static_cast<double>(battery.percent) / 100;
-    if (fraction <= 0.1)
-        return StatusLevel::critical;
-    if (fraction <= 0.2)
-        return StatusLevel::warn;
-    return StatusLevel::ok;
-}
+// The page reads its level as the Overview's card does.
+StatusLevel BatteryDetail::level(const BatteryMetrics& battery) { return BatteryCard::level(battery); }
 
 std::string BatteryDetail::stateText(const BatteryMetrics& battery)
 {
