@@ -128,7 +128,7 @@ std::string LaunchOptions::usage(const AppInfo& info, const std::function<bool(s
         variable("  QELVANE_FRAMECLOCK_STATS", "print \"frameclock ticks/s N subscribers M\" to stderr each second"),
         variable("  QELVANE_NOTIFY_FAKE_DATA=1", "allow metric notifications with --fixture / --mock (off by default)"),
         variable("  QELVANE_WEATHER_CACHE=<path>",
-                 "weather cache file (in-memory sessions keep none by default; not available yet)"),
+                 "weather cache file (in-memory sessions keep none by default)"),
         variable("  QELVANE_UPDATES=0", "make no updater at all (this build's never starts anyway)"),
         variable("  QELVANE_WHATS_NEW=1", "offer What's New for the running version at every launch, record untouched"),
         variable("  QELVANE_MOCK_OVERRIDES", "a JSON file whose cpu, gpu, cpuC, thermalState pin the --mock values;"),
