@@ -66,6 +66,41 @@ nlohmann::json MetricsTimeline::timeline(Setup& setup, const std::function<void(
         return it == marks.end() ? std::nullopt : std::optional<double>(it->second);
     };
 
+    // The steps both timelines take at the same second: the panel opens, shows Processes, closes, and the
+    // tray's needs are switched off.
+    const auto sharedStep = [&](int at) {
+        switch (at) {
+        case 14:
+            setup.panelOpen = true;
+            openedAt = setup.wallNow();
+            store.setDemand(MetricsDemand::panel(false));
+            events.push_back("panel open (overview)");
+            return true;
+        case 27:
+            store.setDemand(MetricsDemand::panel(true));
+            store.setWantsAllProcesses(true);
+            events.push_back("Processes tab, search on");
+            return true;
+        case 34:
+            setup.panelOpen = false;
+            marks["close"] = setup.t();
+            store.setDemand(MetricsDemand::menuBar());
+            store.setWantsAllProcesses(false);
+            events.push_back("panel closed");
+            return true;
+        case 49:
+            settings.menuBar.textMetric.set(MenuBarTextMetric::none);
+            settings.menuBar.speedSource.set(LoadSource::cpu);
+            settings.notifications.highTemperature.set(false);
+            settings.mascot.stateReactions.set(false);
+            marks["needsOff"] = setup.t();
+            events.push_back("settings: menu bar needs nothing extra");
+            return true;
+        default:
+            return false;
+        }
+    };
+
     if (!real)
         setup.pin(gpuLoad, temperature);
     store.start();
@@ -181,14 +216,10 @@ nlohmann::json MetricsTimeline::timeline(Setup& setup, const std::function<void(
 
         if (tick == lastTick)
             break;
+        if (sharedStep(tick))
+            continue;
         if (real) {
             switch (tick) {
-            case 14:
-                setup.panelOpen = true;
-                openedAt = setup.wallNow();
-                store.setDemand(MetricsDemand::panel(false));
-                events.push_back("panel open (overview)");
-                break;
             case 17:
                 loadPid = load ? load->spawn() : std::nullopt;
                 spawnedAt = setup.t();
@@ -199,26 +230,6 @@ nlohmann::json MetricsTimeline::timeline(Setup& setup, const std::function<void(
                     load->terminate(*loadPid);
                 killedAt = setup.t();
                 events.push_back("killed yes");
-                break;
-            case 27:
-                store.setDemand(MetricsDemand::panel(true));
-                store.setWantsAllProcesses(true);
-                events.push_back("Processes tab, search on");
-                break;
-            case 34:
-                setup.panelOpen = false;
-                marks["close"] = setup.t();
-                store.setDemand(MetricsDemand::menuBar());
-                store.setWantsAllProcesses(false);
-                events.push_back("panel closed");
-                break;
-            case 49:
-                settings.menuBar.textMetric.set(MenuBarTextMetric::none);
-                settings.menuBar.speedSource.set(LoadSource::cpu);
-                settings.notifications.highTemperature.set(false);
-                settings.mascot.stateReactions.set(false);
-                marks["needsOff"] = setup.t();
-                events.push_back("settings: menu bar needs nothing extra");
                 break;
             default:
                 break;
@@ -248,37 +259,11 @@ nlohmann::json MetricsTimeline::timeline(Setup& setup, const std::function<void(
             setup.pin(gpuLoad, temperature);
             events.push_back("temp 109 C (closed): alert expected");
             break;
-        case 14:
-            setup.panelOpen = true;
-            openedAt = setup.wallNow();
-            store.setDemand(MetricsDemand::panel(false));
-            events.push_back("panel open (overview)");
-            break;
-        case 27:
-            store.setDemand(MetricsDemand::panel(true));
-            store.setWantsAllProcesses(true);
-            events.push_back("Processes tab, search on");
-            break;
-        case 34:
-            setup.panelOpen = false;
-            marks["close"] = setup.t();
-            store.setDemand(MetricsDemand::menuBar());
-            store.setWantsAllProcesses(false);
-            events.push_back("panel closed");
-            break;
         case 35:
             marks["cool"] = setup.t();
             temperature = 50;
             setup.pin(gpuLoad, temperature);
             events.push_back("temp drops to 50 C (closed)");
-            break;
-        case 49:
-            settings.menuBar.textMetric.set(MenuBarTextMetric::none);
-            settings.menuBar.speedSource.set(LoadSource::cpu);
-            settings.notifications.highTemperature.set(false);
-            settings.mascot.stateReactions.set(false);
-            marks["needsOff"] = setup.t();
-            events.push_back("settings: menu bar needs nothing extra");
             break;
         case 51:
             temperature = 115;
