@@ -70,12 +70,7 @@ std::string AlertRules::achievementBody(const Achievement& achievement)
     return body + " You earned " + Format::grouped(achievement.reward) + " Fish.";
 }
 
-std::string AlertRules::mascotDisplayName(const MascotID& id)
-{
-    if (const CatalogItem* item = Catalog::item(id))
-        return item->name;
-    return capitalizedWords(id.rawValue());
-}
+std::string AlertRules::mascotDisplayName(const MascotID& id) { return Catalog::displayName(id); }
 
 std::string AlertRules::purchaseTitle(const MascotID& id) { return "Welcome home, " + mascotDisplayName(id) + "!"; }
 

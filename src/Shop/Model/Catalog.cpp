@@ -1,5 +1,7 @@
 #include "Shop/Model/Catalog.h"
 
+#include "Core/Util/CapitalizedWords.h"
+
 namespace qelvane::Catalog {
 
 namespace {
@@ -48,6 +50,13 @@ const CatalogItem* item(const MascotID& id)
             return &candidate;
     }
     return nullptr;
+}
+
+std::string displayName(const MascotID& id)
+{
+    if (const CatalogItem* found = item(id))
+        return found->name;
+    return capitalizedWords(id.rawValue());
 }
 
 } // namespace qelvane::Catalog

@@ -3,6 +3,7 @@
 #include "Shop/Model/CatalogItem.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace qelvane {
@@ -14,6 +15,9 @@ const std::vector<CatalogItem>& all();
 
 // The row whose id text equals `id` exactly (case-sensitive, no trimming), or nullptr.
 const CatalogItem* item(const MascotID& id);
+
+// What the user reads for a mascot: its catalogue name, else its id with each word capitalised.
+std::string displayName(const MascotID& id);
 
 } // namespace Catalog
 

@@ -135,16 +135,6 @@ Transition leftBlockTransition()
         Transition::opacity().animation(FrozenAnimation::whileCapturing(Animation::easeOut(0.2))));
 }
 
-std::string mascotTitle(const MascotID& id)
-{
-    if (const CatalogItem* item = Catalog::item(id))
-        return item->name;
-    std::string name = id.rawValue();
-    if (!name.empty())
-        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    return name;
-}
-
 } // namespace
 
 const gfx::Color HeaderView::darkInk{27 / 255.0, 26 / 255.0, 33 / 255.0, 1};
@@ -365,7 +355,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
                 std::string mood;
                 if (weather && state.mood == MascotMood::offline)
                     mood = HeaderText::offlineLine(HeaderText::offlineLineIndex(sample.timestamp.secondsSinceReferenceDate()),
-                                                   mascotTitle(displayed));
+                                                   Catalog::displayName(displayed));
                 else
                     mood = mascot.moodLine(sample, std::nullopt);
                 block.add(withTextShadows(Text(mood)
@@ -386,7 +376,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
                 UpdateStatus* updates = &model->updates();
                 const Animation open = FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::snappy());
                 const MascotID runner = mascot.tryOn().value_or(mascot.equipped());
-                layers.add(headerWhatsNewPill(*news, mascotTitle(runner),
+                layers.add(headerWhatsNewPill(*news, Catalog::displayName(runner),
                                               [updates, open] { withAnimation(open, [&] { updates->openWhatsNew(); }); })
                                .padding(EdgeInsets{39, 12, 0, 0})
                                .transition(Transition::scale(0.8, UnitPoint::leading()).combined(Transition::opacity())));

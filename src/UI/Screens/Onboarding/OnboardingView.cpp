@@ -65,13 +65,7 @@ std::unique_ptr<OnboardingFlow> OnboardingView::makeFlow(AppModel& model, MainLo
 
 std::string OnboardingView::mascotName(AppModel& model)
 {
-    const MascotID& id = model.shop().inventory().equipped();
-    if (const CatalogItem* item = Catalog::item(id))
-        return item->name;
-    std::string text = id.rawValue();
-    if (!text.empty())
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    return text;
+    return Catalog::displayName(model.shop().inventory().equipped());
 }
 
 namespace {

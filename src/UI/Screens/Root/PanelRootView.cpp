@@ -38,30 +38,6 @@ namespace {
 
 constexpr const char* kScrollSpace = "panelScroll";
 
-// "cat" → "Cat", "sea otter" → "Sea Otter".
-std::string capitalisedWords(const std::string& text)
-{
-    std::string out = text;
-    bool start = true;
-    for (char& c : out) {
-        const auto u = static_cast<unsigned char>(c);
-        if (std::isspace(u)) {
-            start = true;
-            continue;
-        }
-        c = static_cast<char>(start ? std::toupper(u) : std::tolower(u));
-        start = false;
-    }
-    return out;
-}
-
-std::string mascotName(const MascotID& id)
-{
-    if (const CatalogItem* item = Catalog::item(id))
-        return item->name;
-    return capitalisedWords(id.rawValue());
-}
-
 // The page area: the tab's page, 12 pt in from the sides and above the bottom, at the top of the width.
 View tabContent(const PanelNavigation& nav, bool playEntrance, bool reduceMotion)
 {
@@ -194,7 +170,7 @@ View PanelRootView::body(Ctx& cx, Local& local) const
         sheet = View(WhatsNewSheet{
                          .whatsNew = *updates.whatsNew(),
                          .mascot = shown,
-                         .mascotName = mascotName(shown),
+                         .mascotName = Catalog::displayName(shown),
                          .close = [model, closing] {
                              withAnimation(closing, [&] { model->updates().finishWhatsNew(); });
                          },

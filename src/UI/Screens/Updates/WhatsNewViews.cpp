@@ -142,23 +142,7 @@ View SparklingFish::body(Ctx& cx, Local& local) const
     return ZStack({coin, sparkles}).padding(1).accessibilityHidden();
 }
 
-std::string WhatsNewPill::displayName(const MascotID& id)
-{
-    if (const CatalogItem* item = Catalog::item(id))
-        return item->name;
-    std::string text = id.rawValue();
-    bool start = true;
-    for (char& c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (std::isspace(u)) {
-            start = true;
-            continue;
-        }
-        c = static_cast<char>(start ? std::toupper(u) : std::tolower(u));
-        start = false;
-    }
-    return text;
-}
+std::string WhatsNewPill::displayName(const MascotID& id) { return Catalog::displayName(id); }
 
 std::optional<View> WhatsNewPill::forHeader(AppModel& model, bool reduceMotion)
 {

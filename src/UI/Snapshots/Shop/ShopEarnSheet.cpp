@@ -7,6 +7,7 @@
 #include "Platform/Views/Graphic.h"
 #include "Platform/Views/Stack.h"
 #include "Platform/Views/Text.h"
+#include "Core/Util/CapitalizedWords.h"
 #include "Shop/Model/Catalog.h"
 #include "Shop/State/DistanceStats.h"
 #include "Shop/State/Shop.h"
@@ -73,25 +74,12 @@ std::string EarnSheet::subtitle()
 
 std::string EarnSheet::capitalizedWords(const std::string& text)
 {
-    std::string out = text;
-    bool start = true;
-    for (char& c : out) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (std::isspace(u)) {
-            start = true;
-            continue;
-        }
-        c = static_cast<char>(start ? std::toupper(u) : std::tolower(u));
-        start = false;
-    }
-    return out;
+    return qelvane::capitalizedWords(text);
 }
 
 std::string EarnSheet::mascotName(const MascotID& id)
 {
-    if (const CatalogItem* item = Catalog::item(id))
-        return item->name;
-    return capitalizedWords(id.rawValue());
+    return Catalog::displayName(id);
 }
 
 std::vector<EarnHistoryItem> EarnSheet::shownHistory(const ShopOverview& overview)
