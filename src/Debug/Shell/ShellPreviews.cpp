@@ -1,5 +1,7 @@
 #include "Debug/Shell/ShellPreviews.h"
 
+#include "App/Notifications/NotificationController.h"
+
 #include "App/Shell/ShortcutRecorderField.h"
 #include "Core/Settings/DefaultsStore.h"
 #include "Core/Settings/GeneralSettings.h"
@@ -63,20 +65,8 @@ View aboutRow(const std::string& label, const std::string& value)
 
 } // namespace shell_previews
 
-MascotMood NotificationBannersPreview::mood(AlertKind kind)
-{
-    switch (kind) {
-    case AlertKind::highTemperature: return MascotMood::overheated;
-    case AlertKind::batteryLow: return MascotMood::lowBattery;
-    case AlertKind::batteryFull: return MascotMood::celebrating;
-    case AlertKind::memoryCritical: return MascotMood::panic;
-    case AlertKind::diskAlmostFull: return MascotMood::sitting;
-    case AlertKind::highCPU: return MascotMood::panic;
-    case AlertKind::achievement: return MascotMood::celebrating;
-    case AlertKind::purchase: return MascotMood::celebrating;
-    }
-    return MascotMood::running;
-}
+// The banner shows the mascot in the mood the notification itself would picture.
+MascotMood NotificationBannersPreview::mood(AlertKind kind) { return NotificationController::mood(kind); }
 
 View NotificationBannersPreview::body(Ctx&) const
 {
