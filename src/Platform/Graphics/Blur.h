@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+
 class QImage;
 
 // Gaussian blur of a premultiplied ARGB32 image in place, approximated by three box blurs per axis.
@@ -12,5 +14,9 @@ void gaussian(QImage& image, double sigma);
 // How many pixels past what is blurred a blur of `sigma` reaches: beyond that it leaves transparent
 // pixels transparent.
 int reach(double sigma);
+
+// A shadow of `layer`: its alpha in `color` (what Qt's source-in fill of the colour leaves), blurred by
+// `sigma`. The bitmap comes from the shared pixel pool and keeps the layer's pixel ratio.
+QImage shadow(const QImage& layer, const QColor& color, double sigma);
 
 }  // namespace qelvane::gfx::blur
