@@ -136,14 +136,20 @@ void RasterCanvas::beginBoundedTransparencyLayer(const Rect& bounds) {
     if (d.usesLock) RasterLock::run([&] { d.pushLayer(device); }); else d.pushLayer(device);
 }
 
-void RasterCanvas::endTransparencyLayer() {
-    Impl& d = *m_impl;
-    if (d.usesLock) RasterLock::run([&] { d.popLayerAndComposite(); }); else d.popLayerAndComposite();
-}
+void RasterCanvas::endTransparencyLayer() { endTransparencyLayer(1); }
 
 void RasterCanvas::endTransparencyLayer(double saturation) {
     Impl& d = *m_impl;
-    if (d.usesLock) RasterLock::run([&] { d.popLayerAndComposite(saturation); }); else d.popLayerAndComposite(saturation);
+    const auto pop = [&] { d.popLayerAndComposite(saturation); };
+    // Qt copies a layer onto the canvas in place unless a clip shapes it: a tall clipped one is composed
+    // where Qt blends without splitting.
+    const auto place = [&] {
+        if (!d.layers.empty() && !d.layers.back().stateAtBegin.clips.empty() && FillHandOff::pays(QRectF(d.layers.back().area)))
+            FillHandOff::run(pop);
+        else
+            pop();
+    };
+    if (d.usesLock) RasterLock::run(place); else place();
 }
 
 }  // namespace qelvane::gfx

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -111,6 +112,42 @@ TEST(BlurTest, AShadowKeepsTheLayersPixelRatio) {
     layer.setDevicePixelRatio(2);
     EXPECT_EQ(blur::shadow(layer, Qt::black, 2).devicePixelRatio(), 2);
     EXPECT_TRUE(blur::shadow(QImage(), Qt::black, 2).isNull());
+}
+
+TEST(BlurTest, AShadowMadeAgainFromTheSameAlphaIsHandedOutAgainAndAChangeShows) {
+    QImage layer = noise(60, 40, 11);
+    const QColor colour(20, 40, 200, 150);
+    const auto expected = [&] {
+        QImage tinted = layer.copy();
+        QPainter p(&tinted);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(tinted.rect(), colour);
+        p.end();
+        return referenceBlur(tinted, 3);
+    };
+    const QImage first = blur::shadow(layer, colour, 3);
+    const std::size_t reusedBefore = blur::shadowsReused();
+    QImage recoloured = layer.copy();  // the same alpha in other colours: the same shadow
+    for (int y = 0; y < recoloured.height(); ++y)
+        for (int x = 0; x < recoloured.width(); ++x) {
+            const QRgb p = recoloured.pixel(x, y);
+            recoloured.setPixel(x, y, qRgba(qAlpha(p) / 2, 0, qAlpha(p), qAlpha(p)));
+        }
+    const QImage again = blur::shadow(recoloured, colour, 3);
+    EXPECT_EQ(blur::shadowsReused(), reusedBefore + 1);
+    EXPECT_TRUE(again == first);
+
+    struct Change { const char* what; std::function<void()> apply; };
+    for (const Change& change : {Change{"one pixel's alpha", [&] { layer.setPixel(30, 20, qRgba(0, 0, 0, 77)); }},
+                                 Change{"the last pixel's alpha", [&] { layer.setPixel(59, 39, qRgba(9, 9, 9, 9)); }}}) {
+        change.apply();
+        EXPECT_TRUE(blur::shadow(layer, colour, 3) == expected()) << change.what;
+    }
+    EXPECT_TRUE(blur::shadow(layer, QColor(200, 40, 20, 150), 3) != blur::shadow(layer, colour, 3));
+    EXPECT_TRUE(blur::shadow(layer, colour, 5) != blur::shadow(layer, colour, 3));
+    QImage sharper = layer.copy();
+    sharper.setDevicePixelRatio(2);
+    EXPECT_EQ(blur::shadow(sharper, colour, 3).devicePixelRatio(), 2);
 }
 
 }  // namespace blur_test
