@@ -13,7 +13,7 @@ namespace qelvane::gfx {
 namespace {
 // Antialiased edges give a shape several spans per row; below this many rows Qt fills in place anyway,
 // or so little that a wake costs more than it saves.
-constexpr double fillHandOffRows = 40;
+constexpr double fillHandOffRows = 24;
 }  // namespace
 
 bool FillHandOff::pays(const QRectF& device) {

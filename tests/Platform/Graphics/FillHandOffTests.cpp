@@ -31,8 +31,8 @@ void onFillHandOffPool(F&& body) {
 
 TEST(FillHandOffTest, OnlyOperationsTallEnoughForQtToSplitAreHandedOff) {
     struct Case { QRectF device; bool pays; };
-    for (const Case& c : {Case{{}, false}, Case{{0, 0, 500, 20}, false}, Case{{0, 0, 500, 39}, false},
-                          Case{{3, 7, 80, 40}, true}, Case{{0, 0, 300, 600}, true}, Case{{0, 0, 2, 600}, false},
+    for (const Case& c : {Case{{}, false}, Case{{0, 0, 500, 12}, false}, Case{{0, 0, 500, 23.5}, false},
+                          Case{{3, 7, 80, 24}, true}, Case{{0, 0, 300, 600}, true}, Case{{0, 0, 2, 600}, false},
                           Case{{0, 0, 300, -600}, false}})
         EXPECT_EQ(FillHandOff::pays(c.device), c.pays) << c.device.width() << "x" << c.device.height();
 }
