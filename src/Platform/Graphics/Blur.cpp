@@ -122,13 +122,13 @@ void blurPixels(Pixel* pixels, int w, int h, std::ptrdiff_t stride, double sigma
 }
 
 // `x` times `a` / 255 for one channel, rounded as Qt's byte multiply rounds.
-std::uint32_t channelMul(std::uint32_t x, std::uint32_t a) {
+std::uint32_t shadowChannelMul(std::uint32_t x, std::uint32_t a) {
     const std::uint32_t t = x * a;
     return (t + (t >> 8) + 0x80) >> 8;
 }
 
 // Qt's byte multiply: each channel of `x` times `a` / 255, rounded as its source-in fill rounds.
-std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
+std::uint32_t shadowByteMul(std::uint32_t x, std::uint32_t a) {
     std::uint32_t t = (x & 0xFF00FF) * a;
     t = (t + ((t >> 8) & 0xFF00FF) + 0x800080) >> 8;
     t &= 0xFF00FF;
@@ -235,7 +235,7 @@ QImage shadow(const QImage& layer, const QColor& color, double sigma) {
         for (int y = 0; y < h; ++y) {
             const auto* in = reinterpret_cast<const std::uint32_t*>(source.constScanLine(y));
             auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-            for (int x = 0; x < w; ++x) out[x] = byteMul(fill, in[x] >> 24);
+            for (int x = 0; x < w; ++x) out[x] = shadowByteMul(fill, in[x] >> 24);
         }
         return image;
     }
@@ -259,7 +259,7 @@ QImage shadow(const QImage& layer, const QColor& color, double sigma) {
         if (planeOf[std::size_t(c)] >= 0) continue;
         std::vector<std::uint8_t>& plane = planes[std::size_t(c)];
         plane.resize(std::size_t(w) * std::size_t(h));
-        for (std::size_t i = 0; i < plane.size(); ++i) plane[i] = std::uint8_t(channelMul(value, alpha[i]));
+        for (std::size_t i = 0; i < plane.size(); ++i) plane[i] = std::uint8_t(shadowChannelMul(value, alpha[i]));
         blurPixels(plane.data(), w, h, w, sigma);
         planeOf[std::size_t(c)] = c;
     }

@@ -24,7 +24,7 @@ static_assert(pixelBufferHeader >= sizeof(void*) * 3);
 constexpr std::size_t pixelBufferGranule = 16u << 10;
 constexpr std::size_t smallestPooledBytes = 64u << 10;
 
-unsigned char* pixelsOf(void* block) { return static_cast<unsigned char*>(block) + pixelBufferHeader; }
+unsigned char* pooledPixelsOf(void* block) { return static_cast<unsigned char*>(block) + pixelBufferHeader; }
 
 }  // namespace
 
@@ -66,7 +66,7 @@ QImage PixelBufferPool::image(int widthPx, int heightPx) {
         if (!memory) return {};
         block = new (memory) Block{this, capacity};
     }
-    QImage image(pixelsOf(block), widthPx, heightPx, qsizetype(bytesPerLine), QImage::Format_ARGB32_Premultiplied,
+    QImage image(pooledPixelsOf(block), widthPx, heightPx, qsizetype(bytesPerLine), QImage::Format_ARGB32_Premultiplied,
                  &PixelBufferPool::release, block);
     if (image.isNull()) giveBack(block);
     return image;
