@@ -111,6 +111,25 @@ void shadowedLayer(benchmark::State& state) {
 }
 BENCHMARK(shadowedLayer);
 
+// The same glow on a group that moves every frame (a pose of an animation): its shadow is blurred anew each
+// time, where an unchanged group gets the shadow it had.
+void shadowedLayerMoving(benchmark::State& state) {
+    int frame = 0;
+    for (auto _ : state) {
+        const double dx = (frame++ % 64) * 0.25;
+        Image image = *Image::create(120, 72, 2);
+        RasterCanvas c(image);
+        c.setShadow({{0, 0}, 6, Color{0.5, 0.8, 1, 0.8}});
+        c.setAlpha(0.95);
+        c.beginTransparencyLayer();
+        c.fillPath(Path::ellipse({10 + dx, 6, 30, 20}), Color::white());
+        c.fillPath(Path::ellipse({20 + dx, 10, 20, 16}), Color{0.9, 0.9, 1, 1});
+        c.endTransparencyLayer();
+        benchmark::DoNotOptimize(image.premultipliedPixel(0, 0));
+    }
+}
+BENCHMARK(shadowedLayerMoving);
+
 // A large colour frame's edges drawn outside overlapping parts: twenty small transparency layers (an
 // outline stroke, the parts cleared) on a 440 × 264 pixel image, each layer begun plain (0: a bitmap of
 // the whole canvas) or bounded to its edge (1).

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QColor>
+
+#include <cstddef>
+
 class QImage;
 
 // Gaussian blur of a premultiplied ARGB32 image in place, approximated by three box blurs per axis.
@@ -12,5 +16,13 @@ void gaussian(QImage& image, double sigma);
 // How many pixels past what is blurred a blur of `sigma` reaches: beyond that it leaves transparent
 // pixels transparent.
 int reach(double sigma);
+
+// A shadow of `layer`: its alpha in `color` (what Qt's source-in fill of the colour leaves), blurred by
+// `sigma`. The bitmap comes from the shared pixel pool and keeps the layer's pixel ratio.
+// The last few shadows made are kept by the layer's alpha, the colour and the blur, and handed out again.
+QImage shadow(const QImage& layer, const QColor& color, double sigma);
+
+// How many shadows were handed out again since the process started.
+std::size_t shadowsReused();
 
 }  // namespace qelvane::gfx::blur

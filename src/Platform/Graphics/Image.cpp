@@ -2,6 +2,7 @@
 
 #include "Core/Util/RasterLock.h"
 #include "Platform/Graphics/ImageImpl.h"
+#include "Platform/Graphics/PixelBufferPool.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -36,7 +37,8 @@ Image& Image::operator=(Image&& o) noexcept {
 std::optional<Image> Image::create(int widthPx, int heightPx, double scale) {
     if (widthPx <= 0 || heightPx <= 0 || !(scale > 0)) return std::nullopt;
     if (static_cast<long long>(widthPx) * heightPx > maxPixels) return std::nullopt;
-    QImage q(widthPx, heightPx, QImage::Format_ARGB32_Premultiplied);
+    // Frames are made and dropped often: their pixels come from the pool, not fresh pages.
+    QImage q = PixelBufferPool::shared().image(widthPx, heightPx);
     if (q.isNull()) return std::nullopt;
     q.fill(Qt::transparent);
     Image img;

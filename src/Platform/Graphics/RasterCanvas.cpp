@@ -1,5 +1,6 @@
 #include "Platform/Graphics/RasterCanvas.h"
 
+#include "Platform/Graphics/Blur.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/ImageImpl.h"
 #include "Platform/Graphics/Qt/QtInterop.h"
@@ -82,6 +83,16 @@ void RasterCanvas::Impl::prepare(QPainter& p, const State& s) const {
 void RasterCanvas::Impl::applyClips(QPainter& p) const {
     p.setWorldTransform(QTransform());
     for (const QPainterPath& c : state.clips) p.setClipPath(c, Qt::IntersectClip);
+}
+
+QRectF RasterCanvas::Impl::visibleReach(const QRectF& reach) const {
+    if (reach.isEmpty() || !reach.isValid()) return {};
+    QRectF r = reach;
+    if (state.shadow.isVisible()) {
+        const double grow = blur::reach(state.shadow.blur / 2) + std::abs(state.shadow.offset.x) + std::abs(state.shadow.offset.y);
+        r = r.adjusted(-grow, -grow, grow, grow);
+    }
+    return r.intersected(state.clipDevice).intersected(QRectF(0, 0, widthPx, heightPx));
 }
 
 Rect RasterCanvas::Impl::userRectFromDevice(const QRectF& d) const {

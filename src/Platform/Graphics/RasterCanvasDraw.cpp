@@ -113,7 +113,7 @@ void RasterCanvas::fillPath(const Path& path, const Paint& paint, FillRule rule)
     m_impl->paint([&](QPainter& p) {
         p.setWorldTransform(QTransform());
         p.fillPath(q, m_impl->deviceBrushFor(paint));
-    });
+    }, q.controlPointRect());
 }
 
 void RasterCanvas::strokePath(const Path& path, const Paint& paint, const StrokeStyle& style) {
@@ -152,25 +152,27 @@ void RasterCanvas::strokePath(const Path& path, const Paint& paint, const Stroke
             p.fillPath(*StrokeCache::shared().outline(q, pen), pen.brush());
         else
             p.strokePath(q, pen);
-    });
+    }, conformal ? q.controlPointRect().adjusted(-width, -width, width, width) : QRectF());
 }
 
 void RasterCanvas::drawGradient(const LinearGradient& g) {
     const QPainterPath region = linearRegion(g, clipBoundingBox());
     if (region.isEmpty()) return;
-    m_impl->paint([&](QPainter& p) { p.fillPath(region, m_impl->brushFor(g)); });
+    m_impl->paint([&](QPainter& p) { p.fillPath(region, m_impl->brushFor(g)); }, m_impl->state.clipDevice);
 }
 
 void RasterCanvas::drawGradient(const RadialGradient& g) {
     const QPainterPath region = radialRegion(g, clipBoundingBox());
     if (region.isEmpty()) return;
-    m_impl->paint([&](QPainter& p) { p.fillPath(region, m_impl->brushFor(g)); });
+    m_impl->paint([&](QPainter& p) { p.fillPath(region, m_impl->brushFor(g)); },
+                  m_impl->qtTransform().mapRect(region.controlPointRect()));
 }
 
 void RasterCanvas::drawGradient(const ConicGradient& g) {
     const Rect r = clipBoundingBox();
     if (r.isNull()) return;
-    m_impl->paint([&](QPainter& p) { p.fillRect(QRectF(r.x, r.y, r.width, r.height), m_impl->brushFor(g)); });
+    m_impl->paint([&](QPainter& p) { p.fillRect(QRectF(r.x, r.y, r.width, r.height), m_impl->brushFor(g)); },
+                  m_impl->state.clipDevice);
 }
 
 void RasterCanvas::drawImage(const Image& image, const Rect& rect0) {
@@ -186,6 +188,10 @@ void RasterCanvas::drawImage(const Image& image, const Rect& rect0) {
                                Qt::SmoothTransformation);
     }
     const bool yUp = m_impl->orientation == CanvasOrientation::yUp;
+    // An image placed pixel for pixel, unclipped, is copied by Qt in place; only other draws are split.
+    const QRectF device = m_impl->qtTransform().mapRect(QRectF(rect.x, rect.y, rect.width, rect.height));
+    const bool copied = !yUp && m_impl->state.clips.empty() && m_impl->qtTransform().type() <= QTransform::TxScale &&
+                        std::abs(device.width() - source.width()) < 1e-6 && std::abs(device.height() - source.height()) < 1e-6;
     m_impl->paint([&](QPainter& p) {
         if (yUp) {
             // Upright in a y-up space: the image's top row goes to the rect's top edge.
@@ -195,7 +201,7 @@ void RasterCanvas::drawImage(const Image& image, const Rect& rect0) {
         } else {
             p.drawImage(QRectF(rect.x, rect.y, rect.width, rect.height), source);
         }
-    });
+    }, copied ? QRectF() : device);
 }
 
 void RasterCanvas::drawText(std::string_view utf8, const Font& font, const Paint& paint, Point origin) {

@@ -38,9 +38,12 @@ struct RasterCanvas::Impl {
     ~Impl();
 
     // Runs `draw` with the painter prepared for one operation: under the raster lock when drawing into
-    // an image, through a shadow layer when a shadow is set.
+    // an image, through a shadow layer when a shadow is set. `reach` bounds what the operation touches in
+    // Qt device pixels, when known: a tall one runs where Qt fills without splitting (FillHandOff).
     template<class F>
-    void paint(F&& draw);
+    void paint(F&& draw, const QRectF& reach = QRectF());
+    // What an operation reaching `reach` can change on the canvas: within the clip, grown by the shadow.
+    QRectF visibleReach(const QRectF& reach) const;
 
     QPainter& painter() { return layers.empty() ? *basePainter : *layers.back().painter; }
     AffineTransform baseTransform() const;  // initial space to Qt device pixels
@@ -74,11 +77,12 @@ QPainter::CompositionMode toCompositionMode(BlendMode mode);
 }  // namespace qelvane::gfx
 
 #include "Core/Util/RasterLock.h"
+#include "Platform/Graphics/FillHandOff.h"
 
 namespace qelvane::gfx {
 
 template<class F>
-void RasterCanvas::Impl::paint(F&& draw) {
+void RasterCanvas::Impl::paint(F&& draw, const QRectF& reach) {
     if (!basePainter->isActive()) return;  // a null image: nothing to draw on
     const auto run = [&] {
         const bool shadowed = state.shadow.isVisible();
@@ -88,7 +92,10 @@ void RasterCanvas::Impl::paint(F&& draw) {
         draw(p);
         if (shadowed) popLayerAndComposite();
     };
-    if (usesLock) RasterLock::run(run); else run();
+    const auto place = [&] {
+        if (FillHandOff::pays(visibleReach(reach))) FillHandOff::run(run); else run();
+    };
+    if (usesLock) RasterLock::run(place); else place();
 }
 
 }  // namespace qelvane::gfx

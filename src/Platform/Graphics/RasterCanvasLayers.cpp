@@ -1,6 +1,7 @@
 #include "Platform/Graphics/RasterCanvas.h"
 
 #include "Platform/Graphics/Blur.h"
+#include "Platform/Graphics/PixelBufferPool.h"
 #include "Platform/Graphics/Qt/QtInterop.h"
 #include "Platform/Graphics/RasterCanvasImpl.h"
 
@@ -15,14 +16,7 @@ namespace {
 // The shadow of a layer: its alpha in the shadow colour, blurred. Core Graphics does not document how
 // its blur value maps to a Gaussian; sigma = blur / 2 matches it by eye.
 QImage shadowOf(const QImage& layer, const Shadow& shadow) {
-    QImage image = layer.copy();
-    {
-        QPainter p(&image);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(image.rect(), qt::toQColor(shadow.color));
-    }
-    blur::gaussian(image, shadow.blur / 2);
-    return image;
+    return blur::shadow(layer, qt::toQColor(shadow.color), shadow.blur / 2);
 }
 
 // Whether composing a fully transparent pixel under the mode leaves what lies below as it was: only then
@@ -78,8 +72,9 @@ void RasterCanvas::Impl::pushLayer(const std::optional<QRectF>& bounds) {
     }
     Layer layer;
     layer.area = area;
-    layer.image = std::make_unique<QImage>(int(std::ceil(area.width() * ratio)), int(std::ceil(area.height() * ratio)),
-                                           QImage::Format_ARGB32_Premultiplied);
+    // Layers come and go every frame: their pixels come from the pool, not fresh pages.
+    layer.image = std::make_unique<QImage>(
+        PixelBufferPool::shared().image(int(std::ceil(area.width() * ratio)), int(std::ceil(area.height() * ratio))));
     layer.image->setDevicePixelRatio(ratio);
     layer.image->fill(Qt::transparent);
     layer.stateAtBegin = state;
@@ -141,14 +136,20 @@ void RasterCanvas::beginBoundedTransparencyLayer(const Rect& bounds) {
     if (d.usesLock) RasterLock::run([&] { d.pushLayer(device); }); else d.pushLayer(device);
 }
 
-void RasterCanvas::endTransparencyLayer() {
-    Impl& d = *m_impl;
-    if (d.usesLock) RasterLock::run([&] { d.popLayerAndComposite(); }); else d.popLayerAndComposite();
-}
+void RasterCanvas::endTransparencyLayer() { endTransparencyLayer(1); }
 
 void RasterCanvas::endTransparencyLayer(double saturation) {
     Impl& d = *m_impl;
-    if (d.usesLock) RasterLock::run([&] { d.popLayerAndComposite(saturation); }); else d.popLayerAndComposite(saturation);
+    const auto pop = [&] { d.popLayerAndComposite(saturation); };
+    // Qt copies a layer onto the canvas in place unless a clip shapes it: a tall clipped one is composed
+    // where Qt blends without splitting.
+    const auto place = [&] {
+        if (!d.layers.empty() && !d.layers.back().stateAtBegin.clips.empty() && FillHandOff::pays(QRectF(d.layers.back().area)))
+            FillHandOff::run(pop);
+        else
+            pop();
+    };
+    if (d.usesLock) RasterLock::run(place); else place();
 }
 
 }  // namespace qelvane::gfx
