@@ -281,6 +281,9 @@ double hostDamageArea(const Rect& r) { return r.isEmpty() ? 0 : r.width * r.heig
 
 void Host::addDamage(Rect r) {
     if (r.isEmpty()) return;
+    // Most of a damaged subtree lies within its top's rectangle: nothing to add.
+    for (const Rect& d : m_damage)
+        if (d.minX() <= r.minX() && d.minY() <= r.minY() && d.maxX() >= r.maxX() && d.maxY() >= r.maxY()) return;
     // Swallow every rectangle it touches (the union may touch more), then keep the count bounded by
     // joining the pair that grows least.
     for (bool merged = true; merged;) {
