@@ -46,12 +46,14 @@ void BM_PanelTabSlideFrame(benchmark::State& state)
         host->draw(canvas, damage); // each rectangle on its own, as the panel does
     };
     settle();
-    loop.advanceBy(durationFromSeconds(2)); // past the entrance
+    // Past the entrance, on the loop and on the clock the motions run on.
+    double now = 2;
+    loop.advanceBy(durationFromSeconds(now));
+    clock->setTime(now);
     settle();
     paint({Rect{0, 0, kPanel.width, kPanel.height}});
     host->takeDamage();
 
-    double now = 0;
     std::size_t slides = 0;
     std::size_t dueAfterSettling = 0;
     bool toShop = true;

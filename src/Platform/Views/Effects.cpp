@@ -1,5 +1,6 @@
 #include "Platform/Views/Animated.h"
 #include "Platform/Views/DrawCx.h"
+#include "Platform/Views/DrawingCacheState.h"
 #include "Platform/Views/ModifierDesc.h"
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/ShadowCache.h"
@@ -105,10 +106,24 @@ public:
         }
         gfx::Canvas& c = cx.canvas();
         const double scale = c.userToDeviceTransform().averageScale();
+        // The group's layer need hold no more than what the children draw (the canvas adds the blur's
+        // room): a layer of the whole repainted area would be blurred whole, every frame.
+        Rect ink = Rect::null();
+        if (!cx.measuring()) {
+            gfx::BoundsRecordingCanvas bounds(Rect::infinite(), gfx::CanvasOrientation::yDown);
+            DrawCx measure(bounds, cx.shadows(), cx.time());
+            measure.setMeasuring(true);
+            measure.drawChildren(node);
+            ink = bounds.bounds();
+            if (ink.isNull()) return; // nothing drawn, so no shadow either
+        }
         gfx::CanvasStateSaver saver(c);
         // The canvas takes shadow offsets and blur in device pixels.
         c.setShadow({{m_x * scale, m_y * scale}, m_radius * scale, color});
-        c.beginTransparencyLayer();
+        if (ink.isNull())
+            c.beginTransparencyLayer();
+        else
+            c.beginBoundedTransparencyLayer(ink.insetBy(-kEdgeSlack, -kEdgeSlack));
         cx.drawChildren(node);
         c.endTransparencyLayer();
     }
@@ -271,20 +286,15 @@ public:
             cx.drawChildren(node);
             return;
         }
-        struct Cached {
-            std::uint64_t key = 0;
-            Size size;
-            double scale = 0;
-            std::uint64_t generation = 0;
-            Rect ink = Rect::null(); // what the children draw, in whole device pixels; null until measured
-            std::optional<gfx::Image> image;
-            int partialDraws = 0;
-        };
-        auto& cached = node.local<Cached>();
+        auto& cached = node.local<DrawingCacheState>();
         const std::uint64_t generation = node.drawingGeneration();
-        if (cached.key != m_key || cached.size != size || cached.scale != scale || cached.generation != generation) {
+        const bool same = cached.key == m_key && cached.size == size && cached.scale == scale;
+        // Changes within what the bitmap holds are drawn into it where they lie; others start it anew.
+        const bool patch = same && cached.generation != generation && cached.image && !cached.changedUnknown &&
+                           cached.ink.intersected(cached.changed) == cached.changed;
+        if (!patch && (!same || cached.generation != generation)) {
             // Drawn as it is until it holds still for a second frame (a panel resizing draws no bitmaps).
-            cached = {m_key, size, scale, generation, Rect::null(), std::nullopt, 0};
+            cached = {m_key, size, scale, generation, Rect::null(), std::nullopt, 0, Rect::null(), false};
             cx.drawChildren(node);
             return;
         }
@@ -307,11 +317,12 @@ public:
             const Point p = t.map({at.x, at.y});
             const double dx = std::round(p.x) - p.x, dy = std::round(p.y) - p.y;
             if ((std::abs(dx) > 1e-6 || std::abs(dy) > 1e-6) && !node.inMotion(cx.time())) {
-                cx.drawChildren(node);
+                cx.drawChildren(node); // the bitmap keeps its changes for when it is stamped again
                 return;
             }
             at = at.offsetBy(dx / t.a, dy / t.d);
         }
+        if (patch) redrawChanged(cx, node, cached);
         if (!cached.image) {
             // Made when this pass repaints all of its frame that is on the canvas anyway, or once it has
             // been repainted in parts a few times unchanged (a background under moving content): a
@@ -345,6 +356,26 @@ public:
     }
 
 private:
+    // Clears the changed area, widened to whole pixels of the bitmap, and draws the children there alone.
+    static void redrawChanged(DrawCx& cx, const Node& node, DrawingCacheState& cached) {
+        const double s = cached.scale;
+        const gfx::Image& image = *cached.image;
+        const Rect r = cached.changed.offsetBy(-cached.ink.x, -cached.ink.y);
+        const double x0 = std::max(0.0, std::floor(r.minX() * s)), y0 = std::max(0.0, std::floor(r.minY() * s));
+        const double x1 = std::min<double>(image.widthPx(), std::ceil(r.maxX() * s));
+        const double y1 = std::min<double>(image.heightPx(), std::ceil(r.maxY() * s));
+        cached.generation = node.drawingGeneration();
+        cached.changed = Rect::null();
+        if (x1 <= x0 || y1 <= y0) return;
+        const Rect area{x0 / s, y0 / s, (x1 - x0) / s, (y1 - y0) / s};
+        gfx::RasterCanvas rc(*cached.image, gfx::CanvasOrientation::yDown);
+        rc.clipToRect(area);
+        rc.clearRect(area);
+        rc.translate(-cached.ink.x, -cached.ink.y);
+        DrawCx sub(rc, cx.shadows(), cx.time());
+        sub.drawChildren(node);
+    }
+
     std::uint64_t m_key;
 };
 

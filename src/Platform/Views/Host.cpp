@@ -1,6 +1,7 @@
 #include "Platform/Views/Host.h"
 
 #include "Platform/Views/DrawCx.h"
+#include "Platform/Views/DrawingCacheState.h"
 #include "Platform/Views/PostLayoutHook.h"
 #include "Platform/Views/TransactionModifier.h"
 
@@ -166,8 +167,10 @@ void Host::nodeUpdated(Node& node, const ViewDesc& older, bool envChanged) {
         if (subtree) damageSubtree(node, w);
         else damage(node, w);
         // Where the old description moved, scaled or turned it to.
-        if (const Rect drawn = older.animatedBounds(node); drawn != rectOf({}, node.size()))
+        if (const Rect drawn = older.animatedBounds(node); drawn != rectOf({}, node.size())) {
             addDamage(drawn.offsetBy(w.x, w.y).insetBy(-kEdgeSlack, -kEdgeSlack));
+            invalidateDrawingCaches(node, [&] { return drawn.insetBy(-kEdgeSlack, -kEdgeSlack); });
+        }
     }
     m_changed.emplace_back(node.id(), subtree);
 }
@@ -178,7 +181,7 @@ void Host::nodeMoved(Node& node, const Rect& oldFrame) { m_moved.emplace(node.id
 void Host::nodeUnmounting(const Node& node) { damageSubtree(node, node.windowFrame()); }
 
 void Host::damage(const Node& node, const Rect& windowRect) {
-    invalidateDrawingCaches(node);
+    invalidateDrawingCaches(node, [&] { return changeOf(node, windowRect); });
     damageNode(node, windowRect);
 }
 
@@ -220,11 +223,52 @@ void Host::damageMapped(const Node& node, const Rect& windowRect, const ToWindow
     addDamage(w.map.then(gfx::AffineTransform::translation(root.x, root.y)).mapRect(r.offsetBy(shift.x, shift.y)));
 }
 
-void Host::invalidateDrawingCaches(const Node& node) {
+void Host::invalidateDrawingCaches(const Node& node, const std::function<Rect()>& change) {
     // Only caches strictly above: a cache that moves or turns as a whole keeps its bitmap.
     if (m_drawingCaches == 0) return;
-    for (Node* p = node.parent(); p; p = p->parent())
-        if (p->m_cachesDrawing) ++p->m_drawingGeneration;
+    std::optional<Rect> own;
+    gfx::AffineTransform map; // the node's space into that of the ancestor reached
+    for (const Node* n = &node; n->parent(); n = n->parent()) {
+        Node* p = n->parent();
+        map = map.then(gfx::AffineTransform::translation(n->frame().x, n->frame().y));
+        if (auto c = p->desc().childTransform(*p)) map = map.then(*c);
+        if (!p->m_cachesDrawing) continue;
+        ++p->m_drawingGeneration;
+        if (!own) own = change();
+        p->local<DrawingCacheState>().noteChange(own->isNull() ? Rect::null() : map.mapRect(*own));
+    }
+}
+
+namespace {
+// A node's rectangle with what it draws beyond it when it moves, scales or turns its content, as the
+// window's damage counts it (in its own space).
+Rect hostDrawnRect(const Node& node, Size size) {
+    Rect r = rectOf({}, size);
+    if (const Rect drawn = node.desc().animatedBounds(node); drawn != rectOf({}, node.size())) r = r.united(drawn);
+    const double out = node.desc().inkOverflow() + kEdgeSlack;
+    return r.insetBy(-out, -out);
+}
+
+Rect hostSubtreeRect(const Node& node, Size size, const gfx::AffineTransform& map, Point shift) {
+    Rect r = map.mapRect(hostDrawnRect(node, size).offsetBy(shift.x, shift.y));
+    const auto own = node.desc().childTransform(node);
+    for (const auto& c : node.children()) {
+        gfx::AffineTransform cm = gfx::AffineTransform::translation(c->frame().x, c->frame().y);
+        if (own) cm = cm.then(*own);
+        r = r.united(hostSubtreeRect(*c, c->frame().size(), cm.then(map), shift));
+    }
+    return r;
+}
+} // namespace
+
+Rect Host::changeOf(const Node& node, const Rect& windowRect) const {
+    const Rect now = node.windowFrame();
+    return hostDrawnRect(node, windowRect.size()).offsetBy(windowRect.x - now.x, windowRect.y - now.y);
+}
+
+Rect Host::subtreeChangeOf(const Node& node, const Rect& windowRect) const {
+    const Rect now = node.windowFrame();
+    return hostSubtreeRect(node, windowRect.size(), {}, {windowRect.x - now.x, windowRect.y - now.y});
 }
 
 namespace {
@@ -237,6 +281,9 @@ double hostDamageArea(const Rect& r) { return r.isEmpty() ? 0 : r.width * r.heig
 
 void Host::addDamage(Rect r) {
     if (r.isEmpty()) return;
+    // Most of a damaged subtree lies within its top's rectangle: nothing to add.
+    for (const Rect& d : m_damage)
+        if (d.minX() <= r.minX() && d.minY() <= r.minY() && d.maxX() >= r.maxX() && d.maxY() >= r.maxY()) return;
     // Swallow every rectangle it touches (the union may touch more), then keep the count bounded by
     // joining the pair that grows least.
     for (bool merged = true; merged;) {
@@ -267,7 +314,7 @@ void Host::addDamage(Rect r) {
 }
 
 void Host::damageSubtree(const Node& node, const Rect& windowRect) {
-    invalidateDrawingCaches(node);
+    invalidateDrawingCaches(node, [&] { return subtreeChangeOf(node, windowRect); });
     damageTree(node, windowRect);
 }
 

@@ -156,8 +156,13 @@ private:
     void damageMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
     void damageTreeMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
     void addDamage(Rect windowRect);
-    // Something at `node` changed how it looks: every drawing cache above it is stale.
-    void invalidateDrawingCaches(const Node& node);
+    // Something at `node` changed how it looks over `change` (in its own space, asked only when a cache
+    // is above): every drawing cache above it is stale there.
+    void invalidateDrawingCaches(const Node& node, const std::function<Rect()>& change);
+    // What a node standing at `windowRect` (maybe where it stood) covers in its own space, and with its
+    // subtree, as the window's damage counts it.
+    Rect changeOf(const Node& node, const Rect& windowRect) const;
+    Rect subtreeChangeOf(const Node& node, const Rect& windowRect) const;
     void requestUpdate();
     void noteTransaction();
     void tick();

@@ -70,7 +70,9 @@ std::optional<AnimatableVector> Host::presented(const Node& node, AnimationSlot 
 
 Rect Host::animatedBounds(const Node& node) const {
     const Rect w = node.presentedWindowFrame();
-    const Rect local = node.desc().animatedBounds(node);
+    Rect local = node.desc().animatedBounds(node);
+    // A frame whose size is on its way is drawn at the size shown, not at the one it is heading for.
+    if (w.size() != node.size()) local = local.united(rectOf({}, w.size()));
     return local.offsetBy(w.x, w.y);
 }
 

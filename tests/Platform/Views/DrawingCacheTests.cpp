@@ -206,8 +206,8 @@ TEST(DrawingCache, ARepaintOfACornerMakesNoBitmapUntilItHasHeldStill) {
     EXPECT_EQ(corner(), 1) << "the third fills the bitmap";
     EXPECT_EQ(corner(), 0);
     s.level.set(0.25);
-    EXPECT_EQ(corner(), 1) << "a change starts the count again";
-    EXPECT_EQ(corner(), 1);
+    EXPECT_EQ(corner(), 1) << "a change is drawn into the bitmap where it lies";
+    EXPECT_EQ(corner(), 0) << "and stamped from then on";
 }
 
 TEST(Damage, FarApartChangesAreRepaintedApart) {
@@ -348,4 +348,159 @@ TEST(Damage, AnOffsetOrTurnRepaintsWhereItDrewAndWhereItDrawsNow) {
     host.update(Size{200, 40});
     const std::vector<Rect> turned = host.takeDamageRegion();
     EXPECT_TRUE(covers(turned, {150, -3.5, 20, 17}));
+}
+
+namespace drawing_cache_test {
+
+// Paints only a host's damage, frame after frame, onto one image, as the panel's window does.
+struct DamageWindow {
+    Host& host;
+    Size size;
+    std::optional<gfx::Image> image = gfx::Image::createForPoints(size, 2);
+    const gfx::Image& frame() {
+        host.update(size);
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        for (Rect r : host.takeDamageRegion()) {
+            // Widened to whole points, so the clear and the clip fall on whole pixels.
+            const double x0 = std::floor(r.minX()), y0 = std::floor(r.minY());
+            r = Rect{x0, y0, std::ceil(r.maxX()) - x0, std::ceil(r.maxY()) - y0};
+            gfx::CanvasStateSaver saver(canvas);
+            canvas.clipToRect(r);
+            canvas.clearRect(r);
+            host.draw(canvas);
+        }
+        return *image;
+    }
+    // A repaint of everything (the window shown again).
+    void expose() {
+        host.takeDamage();
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        canvas.clearRect(rectOf({}, size));
+        host.draw(canvas);
+    }
+};
+
+// The same view on a second host, drawn whole each time.
+struct FreshWindow {
+    Host host;
+    Size size;
+    gfx::Image frame() {
+        host.update(size);
+        auto image = gfx::Image::createForPoints(size, 2);
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        host.draw(canvas);
+        return std::move(*image);
+    }
+};
+
+// A bar whose width animates, under a drawing cache or not.
+struct AnimatedBar {
+    const Observable<double>* width;
+    bool cached;
+    bool operator==(const AnimatedBar&) const = default;
+    View body(Ctx&) const {
+        View bar = Shape::rect().fill(kInk).frame(width->get(), 10).animation(Animation::linear(1), width->get());
+        if (cached) bar = bar.frame(60, 20, Alignment::topLeading()).background(Shape::rect().fill(gfx::Color::white())).drawingCache(3);
+        return bar.padding(10).frame(100, 40, Alignment::topLeading());
+    }
+};
+
+// A dot moved by `reach`, rebuilt alone when it changes.
+struct ReachingDot {
+    const Observable<double>* reach;
+    bool operator==(const ReachingDot&) const = default;
+    View body(Ctx&) const { return Shape::circle().fill(kOther).frame(8, 8).offset(reach->get(), 0); }
+};
+
+// A card under a drawing cache: a gauge that reads `level` while drawing, a tally that counts its
+// drawings, and a dot whose offset reads `reach` (far enough, it leaves what the bitmap held); the card's
+// right part is clear.
+struct GaugeCard {
+    const Observable<double>* level;
+    const Observable<double>* reach;
+    int* tallies;
+    bool operator==(const GaugeCard&) const = default;
+    View body(Ctx&) const {
+        const Observable<double>* lv = level;
+        int* counter = tallies;
+        View gauge = CanvasView([lv](gfx::Canvas& c, Size s) { c.fillRect({0, 0, s.width * lv->get(), s.height}, kInk); })
+                         .frame(40, 8);
+        View tally = CanvasView([counter](gfx::Canvas& c, Size s) {
+                         ++*counter;
+                         c.fillPath(gfx::Path::ellipse({0, 0, s.width, s.height}), kOther);
+                     }).frame(30, 20);
+        View dot = View(ReachingDot{reach});
+        return VStack(HAlign::leading, 4, {std::move(gauge), std::move(tally), std::move(dot)})
+            .padding(6)
+            .frame(70, 60, Alignment::topLeading())
+            .background(Shape::roundedRect(6).fill(gfx::Color::white()).padding(EdgeInsets{0, 0, 0, 30}))
+            .drawingCache(5)
+            .padding(10)
+            .frame(140, 80, Alignment::topLeading());
+    }
+};
+
+} // namespace drawing_cache_test
+
+TEST(Damage, AFrameThatShrinksOnItsWayRepaintsWhereItWasDrawnLastFrame) {
+    // A window that repaints only its damage shows what a whole repaint shows, every frame of the motion,
+    // with and without a drawing cache around the bar.
+    for (const bool cached : {false, true}) {
+        Observable<double> width{40};
+        auto clock = std::make_shared<ManualAnimationClock>(5);
+        Host host{View(AnimatedBar{&width, cached})};
+        host.setClock(clock);
+        DamageWindow window{host, {100, 40}};
+        FreshWindow fresh{Host{View(AnimatedBar{&width, cached})}, {100, 40}};
+        fresh.host.setClock(clock);
+        window.frame();
+        window.frame();
+        fresh.frame();
+        width.set(10);
+        for (int i = 0; i <= 4; ++i) {
+            clock->setTime(5 + 0.25 * i);
+            const gfx::Image& shown = window.frame();
+            EXPECT_TRUE(shown.pixelsEqual(fresh.frame())) << "cached " << cached << ", frame " << i;
+        }
+    }
+}
+
+TEST(DrawingCache, AChangeInsideIsDrawnIntoTheBitmapWhereItLiesAndOneBeyondItAnew) {
+    Observable<double> level{0.5}, reach{0};
+    int tallies = 0, freshTallies = 0;
+    Host host{View(GaugeCard{&level, &reach, &tallies})};
+    DamageWindow window{host, {140, 80}};
+    FreshWindow fresh{Host{View(GaugeCard{&level, &reach, &freshTallies})}, {140, 80}};
+    window.frame();
+    window.expose(); // a second whole pass fills the bitmap
+    const int filled = tallies;
+
+    struct Step {
+        const char* what;
+        double level, reach;
+        bool drawsTally; // whether the bitmap is filled anew
+    };
+    const Step steps[] = {
+        {"the gauge grows", 0.9, 0, false},
+        {"the gauge shrinks", 0.2, 0, false},
+        {"the dot moves inside the card", 0.2, 30, false},
+        {"the dot comes back off the card's clear part", 0.2, 0, false},
+        {"the dot leaves what the bitmap held", 0.2, 90, true},
+        {"the gauge changes again", 0.6, 90, false},
+    };
+    for (const Step& s : steps) {
+        const int before = tallies;
+        level.set(s.level);
+        reach.set(s.reach);
+        const gfx::Image& shown = window.frame();
+        EXPECT_TRUE(shown.pixelsEqual(fresh.frame())) << s.what;
+        EXPECT_EQ(tallies, before) << s.what << ": the tally lies outside the change";
+        window.expose(); // stamped, or a new bitmap filled
+        EXPECT_EQ(tallies > before, s.drawsTally) << s.what;
+        const int stamped = tallies;
+        window.expose();
+        EXPECT_EQ(tallies, stamped) << s.what << ": stamped once still";
+        EXPECT_TRUE(window.image->pixelsEqual(fresh.frame())) << s.what << ", stamped";
+    }
+    EXPECT_EQ(filled, 2) << "drawn as it is, then into the bitmap";
 }

@@ -138,6 +138,30 @@ TEST(Drawing, ShadowsFallOffBelowAndAreCachedForShapes) {
     EXPECT_NEAR(cached.near, group.near, 0.05) << "both ways draw the same shadow";
 }
 
+TEST(Drawing, AGroupsShadowFallsUnderWhatItDrawsBeyondItsFrame) {
+    // A group's shadow is blurred from a layer as large as what the group draws: a dot offset far beyond
+    // the group's frame keeps its shadow, in a whole repaint and in one that leaves most of the group out.
+    const View group = ZStack({Shape::rect().fill(gfx::Color::white()).frame(20, 10),
+                               Shape::circle().fill(kRed).frame(10, 10).offset(60, 0)})
+                           .frame(20, 10, Alignment::topLeading())
+                           .shadow(gfx::Color::black(), 2, 0, 6)
+                           .padding(10)
+                           .frame(100, 40, Alignment::topLeading());
+    Host host(group);
+    host.update(Size{100, 40});
+    for (const Rect clip : {Rect{0, 0, 100, 40}, Rect{25, 0, 75, 40}}) {
+        auto img = gfx::Image::createForPoints({100, 40}, 2);
+        {
+            gfx::RasterCanvas canvas(*img, gfx::CanvasOrientation::yDown);
+            canvas.clipToRect(clip);
+            host.draw(canvas);
+        }
+        EXPECT_EQ(probe(*img, 80, 15), kRed) << clip.x;
+        EXPECT_GT(probe(*img, 80, 23).a, 0.3) << clip.x << ": the dot's shadow, 6 pt below it";
+        EXPECT_EQ(probe(*img, 80, 36).a, 0) << clip.x;
+    }
+}
+
 TEST(Drawing, ACachedShadowTurnedByAFewDegreesMatchesTheTurnedGroupsShadow) {
     // Drawn upright about its centre on whole pixels (cheap), the cached blur of a jiggling card stays within
     // a few percent of the exactly turned one.

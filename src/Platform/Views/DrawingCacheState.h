@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Platform/Graphics/Image.h"
+#include "Platform/Views/Geometry.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace qelvane::views {
+
+// What a drawing cache keeps in its view's local state: the bitmap of its subtree and what has changed
+// below it since the bitmap was drawn. The host notes each change in the cache's own space, so a small
+// change (a live gauge in a card) is drawn into the bitmap where it lies instead of the whole subtree anew.
+struct DrawingCacheState {
+    std::uint64_t key = 0;
+    Size size;
+    double scale = 0;
+    std::uint64_t generation = 0;
+    Rect ink = Rect::null(); // what the children draw, in whole device pixels; null until measured
+    std::optional<gfx::Image> image;
+    int partialDraws = 0;
+    Rect changed = Rect::null(); // the union of the changes noted since `generation`, in the cache's space
+    bool changedUnknown = false; // a change whose place is not known (not finite): draw it all anew
+
+    void noteChange(const Rect& r) {
+        if (r.isNull()) return;
+        if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height))
+            changedUnknown = true;
+        else
+            changed = changed.united(r);
+    }
+};
+
+} // namespace qelvane::views
