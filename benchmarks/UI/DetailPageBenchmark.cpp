@@ -9,6 +9,7 @@
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Views/EnvironmentKeys.h"
 #include "Platform/Views/Host.h"
+#include "Platform/Views/LoopAnimationClock.h"
 #include "Platform/Views/Node.h"
 #include "Platform/Views/ViewDesc.h"
 #include "UI/DesignSystem/FrameClock.h"
@@ -64,6 +65,8 @@ struct DetailPage {
         host = std::make_unique<Host>(View(DetailScreen{metric}), Env()
                                                                      .with<AppModelKey>(model.get())
                                                                      .with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
+        // View animations (the sections' entrances) on the loop's time, as the panel's follow its own.
+        host->setClock(std::make_shared<LoopAnimationClock>(loop));
         settle();
         if (Node* screen = findScreen(*host->root()))
             screen->local<DetailScreen::Local>().range.set(HistoryRange::fifteenMinutes);
@@ -75,8 +78,13 @@ struct DetailPage {
     }
     ~DetailPage() { host.reset(); }
 
+    // The next sample, two seconds after the last, alternating between a calm and a busy machine. What the
+    // last one started (a ticker's roll, a chart's ease) has played out and been painted in between.
     void sample()
     {
+        loop.advanceBy(durationFromSeconds(2));
+        settle();
+        paint(host->takeDamageRegion());
         busy = !busy;
         MetricsSnapshot next = MetricsFixtures::snapshot(busy ? MetricsFixture::busy : MetricsFixture::normal);
         stamp = stamp.addingSeconds(2);

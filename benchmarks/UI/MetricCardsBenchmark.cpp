@@ -10,6 +10,7 @@
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Views/EnvironmentKeys.h"
 #include "Platform/Views/Host.h"
+#include "Platform/Views/LoopAnimationClock.h"
 #include "Platform/Views/Stack.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/DesignSystem/LoopDateClock.h"
@@ -84,6 +85,8 @@ struct Overview {
                                                  .with<AppModelKey>(model.get())
                                                  .with<ReduceMotionKey>(reduceMotion)
                                                  .with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
+        // View animations on the loop's time, as the panel's follow its own.
+        host->setClock(std::make_shared<LoopAnimationClock>(loop));
         settle();
         loop.advanceBy(durationFromSeconds(3)); // past every first sweep
         settle();
@@ -92,9 +95,13 @@ struct Overview {
     }
     ~Overview() { host.reset(); }
 
-    // The next sample, two seconds after the last, alternating between a calm and a busy machine.
+    // The next sample, two seconds after the last, alternating between a calm and a busy machine. What the
+    // last one started (a ticker's roll, a ring's ease) has played out and been painted in between.
     void sample()
     {
+        loop.advanceBy(durationFromSeconds(2));
+        settle();
+        paint(host->takeDamageRegion());
         busy = !busy;
         MetricsSnapshot next = MetricsFixtures::snapshot(busy ? MetricsFixture::busy : MetricsFixture::normal);
         stamp = stamp.addingSeconds(2);

@@ -168,6 +168,7 @@ public:
     }
     void didUpdateNode(const ViewDesc& older, Node& node) const override {
         const auto& o = static_cast<const TransformDesc&>(older);
+        if (o.m_sx != m_sx || o.m_sy != m_sy || o.m_radians != m_radians) node.noteTransformChanged();
         animateChange(node, AnimationSlot::effect, vec(o.m_sx, o.m_sy, o.m_radians), vec(m_sx, m_sy, m_radians),
                       0.001);
     }

@@ -81,9 +81,22 @@ Rect Node::presentedWindowFrame() const {
 }
 
 bool Node::inMotion(double now) const {
-    for (const Node* n = this; n; n = n->m_parent)
+    // Drawn after an update the host's serial is one past it; during one, it is that update's.
+    const std::uint64_t serial = m_host.updateSerial();
+    for (const Node* n = this; n; n = n->m_parent) {
         if (n->hasAnimations() && n->animations().running(now)) return true;
+        if (n->m_transformChangedBefore != 0 && n->m_transformChangedIn + 1 >= serial &&
+            n->m_transformChangedBefore + 1 == n->m_transformChangedIn)
+            return true;
+    }
     return false;
+}
+
+void Node::noteTransformChanged() {
+    const std::uint64_t serial = m_host.updateSerial();
+    if (m_transformChangedIn == serial) return;
+    m_transformChangedBefore = m_transformChangedIn;
+    m_transformChangedIn = serial;
 }
 
 Rect Node::windowFrame() const {

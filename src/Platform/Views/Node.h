@@ -65,8 +65,11 @@ public:
         return *m_animations;
     }
     bool hasAnimations() const { return m_animations && !m_animations->empty(); }
-    // Whether this node or one around it animates at `now`: whatever it shows is on its way somewhere.
+    // Whether this node or one around it animates at `now`: whatever it shows is on its way somewhere. A
+    // scale or turn that a clock drives update after update (changed in the last two) counts too.
     bool inMotion(double now) const;
+    // Its scale or turn changed in the update under way.
+    void noteTransformChanged();
     struct Departing {
         std::unique_ptr<Node> node;
         std::size_t index; // its place among the children when it left, for drawing order
@@ -127,6 +130,9 @@ private:
     mutable ObservationTracking m_paintTracking; // reads made while drawing
     bool m_cachesDrawing = false;
     std::uint64_t m_drawingGeneration = 0;
+    // The host's updates in which its transform changed last and the time before.
+    std::uint64_t m_transformChangedIn = 0;
+    std::uint64_t m_transformChangedBefore = 0;
 };
 
 } // namespace qelvane::views

@@ -277,6 +277,36 @@ TEST(Drawing, AStrokedShapesShadowIsBlurredAgainWhenTheStrokeChanges) {
     EXPECT_EQ(host.shadowCache().misses(), 2u) << "the first width is still kept";
 }
 
+// A scale that a clock drives update after update (a chip popping in) reuses a blur made for a scale
+// nearby; a single change, and the scale once it stops changing, are blurred for their exact scale.
+TEST(Drawing, AShadowUnderAScaleChangingEveryUpdateReusesANearbyBlur) {
+    const auto chip = [](double scale) {
+        return Shape::capsule().fill(kRed).frame(60, 24).shadow(gfx::Color::black(), 8).scaleEffect(scale).padding(30);
+    };
+    const struct {
+        const char* name;
+        std::vector<double> scales; // one update and repaint each
+        std::size_t misses;
+    } cases[] = {
+        {"at rest", {1, 1, 1}, 1},
+        {"one change", {1, 1.05, 1.05}, 2},
+        {"driven: the first change is exact, the rest reuse it", {1, 1.02, 1.04, 1.06, 1.08}, 2},
+        {"driven, then still: exact again", {1, 1.02, 1.04, 1.06, 1.06}, 3},
+        {"driven far: a blur more than 12 % away is not reused", {1, 1.02, 1.2, 1.4}, 4},
+    };
+    for (const auto& c : cases) {
+        Host host(chip(c.scales.front()));
+        auto img = gfx::Image::createForPoints({140, 100}, 2);
+        for (std::size_t i = 0; i < c.scales.size(); ++i) {
+            if (i > 0) host.setRoot(chip(c.scales[i]));
+            host.update(Proposal{});
+            gfx::RasterCanvas canvas(*img, gfx::CanvasOrientation::yDown);
+            host.draw(canvas);
+        }
+        EXPECT_EQ(host.shadowCache().misses(), c.misses) << c.name;
+    }
+}
+
 TEST(Drawing, RendererUsesTheIdealSizeAndRefusesEmptyViews) {
     const auto img = render(Shape::rect().fill(kRed).frame(10.2, 5), ColorScheme::light, 2);
     ASSERT_TRUE(img);

@@ -126,4 +126,33 @@ TEST_F(TextLayoutTest, AStackAtItsIdealWidthNeverCutsItsTextShort) {
     }
 }
 
+// Widths are remembered between layouts: each text and font must still get its own, in any order.
+TEST_F(TextLayoutTest, RememberedWidthsBelongToTheirTextAndFont) {
+    const gfx::Font bold = gfx::Font::system(13, gfx::FontWeight::bold);
+    const struct {
+        std::string text;
+        gfx::Font font;
+    } cases[] = {
+        {"31%", font},
+        {"31%", bold},
+        {"31%", font.withTabularDigits()},
+        {"31%", font.withTracking(1)},
+        {"31%", gfx::Font::system(26)},
+        {"100%", font},
+        {"", font},
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& c : cases) {
+            const auto l = TextLayout::make(c.text, {c.font}, std::nullopt, std::nullopt);
+            ASSERT_EQ(l.lines.size(), 1u);
+            EXPECT_DOUBLE_EQ(l.size.width, gfx::Text::measure(c.text, c.font).width)
+                << c.text << " at " << c.font.size << " pass " << pass;
+        }
+    // A narrower offer re-wraps even though every word was measured before.
+    const auto wide = TextLayout::make("31% 100%", {font}, std::nullopt, std::nullopt);
+    const auto narrow = TextLayout::make("31% 100%", {font}, widthOf("100%") + 1, std::nullopt);
+    EXPECT_EQ(wide.lines.size(), 1u);
+    EXPECT_EQ(narrow.lines.size(), 2u);
+}
+
 } // namespace text_layout_test
