@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace qelvane::layers {
 namespace {
@@ -126,6 +127,78 @@ TEST(LayerRendererTest, MasksAndBoundsClip)
     expectColor(*image, 15, 5, Color::clear(), "clipped away");
     expectColor(*image, 12, 15, {1, 0, 0, 1}, "under the mask");
     expectColor(*image, 18, 15, Color::clear(), "outside the mask");
+}
+
+// A masked layer over an opaque backdrop: an opaque body, translucent sublayers that overlap and reach past
+// the mask, all under a gradient mask of the case's stops, direction and frame.
+struct EdgeFadeCase {
+    const char* name;
+    std::vector<Color> stops;
+    std::vector<double> locations;
+    gfx::Point start, end;
+    gfx::Rect maskFrame;
+    double scale;
+};
+
+std::shared_ptr<Layer> edgeFadeTree(const EdgeFadeCase& c, bool animatedMask)
+{
+    auto root = rootOfSize(24, 20, {0.5, 0.5, 0.5, 1});
+    auto masked = Layer::make();
+    masked->setFrame({2, 1, 20, 16});
+    masked->model().backgroundColor = {0.1, 0.3, 0.9, 1};
+    for (const gfx::Rect& r : {gfx::Rect{-3, 2, 14, 9}, gfx::Rect{6, 5, 20, 14}}) {
+        auto part = Layer::make();
+        part->setFrame(r);
+        part->model().backgroundColor = {1, 0.4, 0, 0.6};
+        masked->addSublayer(part);
+    }
+    auto mask = Layer::make(LayerKind::gradient);
+    mask->setFrame(c.maskFrame);
+    mask->model().colors = c.stops;
+    mask->model().locations = c.locations;
+    mask->model().startPoint = c.start;
+    mask->model().endPoint = c.end;
+    if (animatedMask) {
+        // An animated mask is always drawn through the whole group: the reference.
+        BasicAnimation still = testing::fromTo("opacity", 1, 1, 0, 10);
+        still.timing.repeatCount = MediaTiming::forever;
+        mask->addAnimation("still", still);
+    }
+    masked->setMask(mask);
+    root->addSublayer(masked);
+    return root;
+}
+
+TEST(LayerRendererTest, AnEdgeFadeMaskLeavesTheSamePixelsAsTheWholeGroup)
+{
+    const Color o{0, 0, 0, 1}, clear{0, 0, 0, 0}, half{0, 0, 0, 0.5};
+    const EdgeFadeCase cases[] = {
+        {"fade at the bottom", {o, o, clear}, {0, 0.8, 1}, {0.5, 0}, {0.5, 1}, {0, 0, 20, 16}, 2},
+        {"fade at the top", {clear, o, o}, {0, 0.25, 1}, {0.5, 0}, {0.5, 1}, {0, 0, 20, 16}, 2},
+        {"fade running upwards", {o, clear}, {0.5, 1}, {0.5, 1}, {0.5, 0}, {0, 0, 20, 16}, 2},
+        {"fade at the right", {o, o, clear}, {0, 0.6, 1}, {0, 0.5}, {1, 0.5}, {0, 0, 20, 16}, 2},
+        {"fades at both ends", {clear, o, o, clear}, {0, 0.2, 0.7, 1}, {0.5, 0}, {0.5, 1}, {0, 0, 20, 16}, 2},
+        {"opaque all along", {o, o}, {}, {0.5, 0}, {0.5, 1}, {0, 0, 20, 16}, 2},
+        {"nothing opaque", {half, clear}, {}, {0.5, 0}, {0.5, 1}, {0, 0, 20, 16}, 2},
+        {"smaller, offset mask", {o, o, clear}, {0, 0.7, 1}, {0.5, 0}, {0.5, 1}, {3, 2, 12, 11}, 2},
+        {"mask off the pixel grid", {o, o, clear}, {0, 0.7, 1}, {0.5, 0}, {0.5, 1}, {0.25, 0.3, 12, 11}, 2},
+        {"scale 1.5", {o, o, clear}, {0, 0.8, 1}, {0.5, 0}, {0.5, 1}, {0, 0, 20, 16}, 1.5},
+        {"diagonal", {o, o, clear}, {0, 0.5, 1}, {0, 0}, {1, 1}, {0, 0, 20, 16}, 2},
+    };
+    for (const auto& c : cases) {
+        const auto drawn = LayerRenderer::renderImage(*edgeFadeTree(c, false), {24, 20}, c.scale, 0);
+        const auto whole = LayerRenderer::renderImage(*edgeFadeTree(c, true), {24, 20}, c.scale, 0);
+        ASSERT_TRUE(drawn && whole) << c.name;
+        int worst = 0;
+        for (int y = 0; y < drawn->heightPx(); ++y)
+            for (int x = 0; x < drawn->widthPx(); ++x) {
+                const Color a = drawn->pixel(x, y), b = whole->pixel(x, y);
+                for (const double d : {a.r * a.a - b.r * b.a, a.g * a.a - b.g * b.a, a.b * a.a - b.b * b.a, a.a - b.a})
+                    worst = std::max(worst, int(std::lround(std::abs(d) * 255)));
+            }
+        // The same up to the rounding of composing translucent parts in another order.
+        EXPECT_LE(worst, 1) << c.name;
+    }
 }
 
 TEST(LayerRendererTest, CornerRadiusRoundsOnlyTheMaskedCorners)
