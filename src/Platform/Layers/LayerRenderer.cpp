@@ -166,13 +166,23 @@ void drawGrouped(const Layer& layer, Pass& pass, const LayerProperties& p, doubl
     }
     // A plain layer without sublayers draws only inside its bounds (or is cut to them): its group, and the
     // shadow blurred from it, need no more of the canvas than that.
-    if ((layer.kind() == LayerKind::plain && layer.sublayers().empty()) || p.masksToBounds)
+    const bool bounded = (layer.kind() == LayerKind::plain && layer.sublayers().empty()) || p.masksToBounds;
+    if (bounded)
         canvas.beginBoundedTransparencyLayer(p.bounds);
     else
         canvas.beginTransparencyLayer();
     drawBody(layer, pass, p, local);
     if (const auto& mask = layer.mask()) {
         gfx::CanvasStateSaver maskState(canvas);
+        // The mask cuts only what the group holds: a bounded group's whole device pixels. Its own layer need be
+        // no larger (cut out from the canvas, it would be cleared and composed whole on every frame).
+        const gfx::AffineTransform device = canvas.userToDeviceTransform();
+        if (bounded && std::abs(device.b) < 1e-9 && std::abs(device.c) < 1e-9)
+            if (const auto toUser = device.inverted()) {
+                const gfx::Rect box = device.mapRect(p.bounds);
+                canvas.clipToRect(toUser->mapRect(gfx::Rect::fromEdges(std::floor(box.minX()), std::floor(box.minY()),
+                                                                       std::ceil(box.maxX()), std::ceil(box.maxY()))));
+            }
         canvas.setBlendMode(gfx::BlendMode::destinationIn);
         canvas.beginTransparencyLayer();
         drawLayer(*mask, pass, local);

@@ -1,3 +1,4 @@
+#include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/EmitterParticles.h"
 #include "Platform/Layers/Layer.h"
@@ -198,6 +199,63 @@ TEST(LayerRendererTest, AnEdgeFadeMaskLeavesTheSamePixelsAsTheWholeGroup)
             }
         // The same up to the rounding of composing translucent parts in another order.
         EXPECT_LE(worst, 1) << c.name;
+    }
+}
+
+// A tint: a translucent plain layer masked by a picture with a clear margin, off the pixel grid or on it.
+std::shared_ptr<Layer> maskedTintTree(gfx::Rect frame, bool withHiddenSublayer)
+{
+    auto root = rootOfSize(24, 20, {0.2, 0.6, 0.3, 1});
+    auto tint = Layer::make();
+    tint->setFrame(frame);
+    tint->model().backgroundColor = {0.9, 0.1, 0.5, 1};
+    tint->model().opacity = 0.45;
+    if (withHiddenSublayer) {
+        // A sublayer, even a hidden one, makes the group and its mask span the whole canvas: the reference.
+        auto hidden = Layer::make();
+        hidden->model().hidden = true;
+        tint->addSublayer(hidden);
+    }
+    auto picture = gfx::Image::create(20, 16, 2);
+    picture->fill(Color::clear());
+    {
+        gfx::RasterCanvas canvas(*picture, gfx::CanvasOrientation::yDown);
+        canvas.scale(2, 2);
+        canvas.fillPath(gfx::Path::ellipse({1.5, 1.25, 6.5, 5}), Color{0, 0, 0, 0.8});
+    }
+    auto mask = Layer::make();
+    mask->setFrame({0, 0, frame.width, frame.height});
+    mask->model().contents = *picture;
+    mask->model().contentsScale = 2;
+    tint->setMask(mask);
+    root->addSublayer(tint);
+    return root;
+}
+
+TEST(LayerRendererTest, AMaskedPlainLayerIsCutTheSameWithinItsOwnPixels)
+{
+    const struct {
+        const char* name;
+        gfx::Rect frame;
+        double scale;
+    } cases[] = {
+        {"on the pixel grid", {4, 3, 10, 8}, 2},
+        {"off the pixel grid", {4.3, 2.85, 10, 8}, 2},
+        {"scale 1.5, off the grid", {3.7, 5.1, 9.5, 7.25}, 1.5},
+        {"reaching past the canvas", {18.6, 15.2, 10, 8}, 2},
+    };
+    for (const auto& c : cases) {
+        const auto drawn = LayerRenderer::renderImage(*maskedTintTree(c.frame, false), {24, 20}, c.scale, 0);
+        const auto whole = LayerRenderer::renderImage(*maskedTintTree(c.frame, true), {24, 20}, c.scale, 0);
+        ASSERT_TRUE(drawn && whole) << c.name;
+        int worst = 0;
+        for (int y = 0; y < drawn->heightPx(); ++y)
+            for (int x = 0; x < drawn->widthPx(); ++x) {
+                const Color a = drawn->pixel(x, y), b = whole->pixel(x, y);
+                for (const double d : {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a})
+                    worst = std::max(worst, int(std::lround(std::abs(d) * 255)));
+            }
+        EXPECT_EQ(worst, 0) << c.name;
     }
 }
 
