@@ -102,6 +102,22 @@ void drawScrim(gfx::Canvas& canvas, HeaderText::Scrim scrim, double W, bool ligh
     }
 }
 
+// The scrim as a value: the header re-evaluates with every sample, and an unchanged scrim must not repaint the
+// whole header (a closure alone cannot be compared).
+struct HeaderScrimCanvas {
+    HeaderText::Scrim scrim;
+    double width = 0;
+    bool light = false;
+
+    bool operator==(const HeaderScrimCanvas&) const = default;
+    View body(views::Ctx&) const
+    {
+        return CanvasView([scrim = scrim, W = width, light = light](gfx::Canvas& canvas, Size) {
+            drawScrim(canvas, scrim, W, light);
+        });
+    }
+};
+
 View withTextShadows(View text, bool light, bool halo)
 {
     for (const auto& s : HeaderText::textShadows(light, halo))
@@ -339,7 +355,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
     if (!compact) {
         const double W = 350 - local.pillWidth.get() - 8;
         const HeaderText::Scrim scrim = HeaderText::scrim(conditions, light);
-        layers.add(CanvasView([scrim, W, light](gfx::Canvas& canvas, Size) { drawScrim(canvas, scrim, W, light); })
+        layers.add(View(HeaderScrimCanvas{scrim, W, light})
                        .drawingCache()
                        .frame(View::Flex{.minWidth = 0, .maxWidth = kInfinity, .minHeight = height, .maxHeight = height})
                        .allowsHitTesting(false));
