@@ -14,6 +14,7 @@
 #include "UI/Screens/Header/SkyLiveKit.h"
 
 #include <algorithm>
+#include <utility>
 #include <chrono>
 #include <cmath>
 
@@ -337,7 +338,8 @@ void SkyLiveNSView::setInWindow(bool inWindow)
 void SkyLiveNSView::updateDim(const SkyConditions& conditions)
 {
     const double target = conditions.lowPower ? static_cast<double>(0.15f) : 0.0;
-    if (m_dim->model().opacity == target)
+    // Read through the const model: reaching it for writing counts as a change to draw.
+    if (std::as_const(*m_dim).model().opacity == target)
         return;
     const double from = opacityOf(m_dim->presentationValue("opacity", now()), m_dim->model().opacity);
     m_dim->model().opacity = target;
