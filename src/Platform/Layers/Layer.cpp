@@ -304,7 +304,8 @@ bool Layer::emits(bool frozen) const
 
 double Layer::wantedFramesPerSecond(double mediaTime) const
 {
-    if (m_model.hidden && m_animations.empty())
+    // Nothing below a layer that shows nothing (and does not fade in itself) needs frames of its own.
+    if ((m_model.hidden || m_model.opacity <= 0) && m_animations.empty())
         return 0;
     const double local = localTime(mediaTime);
     const bool frozen = !mediaTimeForLocal(local).has_value();

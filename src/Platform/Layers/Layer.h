@@ -115,7 +115,7 @@ public:
     // will ever change without the model being touched.
     std::optional<double> nextChangeTime(double mediaTime) const;
     // The highest frame rate the animations running at `mediaTime` want (infinite when one leaves it
-    // to the host, or an emitter runs); 0 when nothing runs.
+    // to the host, or an emitter runs); 0 when nothing runs, or only below a layer hidden or at opacity 0.
     double wantedFramesPerSecond(double mediaTime) const;
 
     // The renderer's bitmap of this layer's own drawing, made on first use.

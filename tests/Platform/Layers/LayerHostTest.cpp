@@ -109,6 +109,34 @@ TEST_F(HostFixture, AHostThatSkipsDrawsTheLastFrameOfAnAnimationAndByDefaultDraw
     EXPECT_EQ(frames, moving + 1);
 }
 
+// Fast motion under a layer that shows nothing does not set the rate; once it shows, it does.
+TEST_F(HostFixture, AnimationsUnderAnInvisibleLayerDoNotRaiseTheFrameRate)
+{
+    const auto running = [](double fps) {
+        BasicAnimation a = fadeIn(0, 1);
+        a.timing.repeatCount = MediaTiming::forever;
+        a.preferredFrameRateRange = {0, fps, fps};
+        return a;
+    };
+    addLayer()->addAnimation("slow", running(30));
+    auto cover = addLayer();
+    cover->model().opacity = 0;
+    auto fast = Layer::make();
+    cover->addSublayer(fast);
+    fast->addAnimation("fast", running(120));
+    loop.advanceBy(1s);
+    int before = frames;
+    loop.advanceBy(1s);
+    EXPECT_NEAR(frames - before, 30, 2);
+
+    cover->model().opacity = 1;
+    host.setNeedsDisplay();
+    loop.advanceBy(1s);
+    before = frames;
+    loop.advanceBy(1s);
+    EXPECT_NEAR(frames - before, 60, 2);
+}
+
 TEST_F(HostFixture, FramesRunWhileAnAnimationRunsThenStop)
 {
     auto layer = addLayer();
