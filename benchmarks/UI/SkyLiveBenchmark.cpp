@@ -1,9 +1,10 @@
 // The live header sky on screen: one frame of an installed sky, 376 × 128 pt at 2x, drawn from its layers as
 // the panel draws it (targets: day-calm ≤ 2.5 ms, night-storm ≤ 4 ms, a two-stack crossfade ≤ 6 ms).
+// The panel paints on the main thread into its window's backing store, which it keeps from frame to frame; Qt
+// may hand parts of large fills to its own threads, so the CPU column is the whole process's.
 
 #include "App/Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
-#include "Core/Util/RasterLock.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Platform/Graphics/DrawingThread.h"
 #include "Platform/Graphics/HeadlessGui.h"
@@ -19,6 +20,14 @@ using namespace qelvane;
 namespace {
 
 enum class Sky { dayCalm, nightStorm, crossfade };
+
+// One frame as the panel paints it: the kept backing store cleared, the sky drawn on the calling thread.
+void skyLiveBenchmarkPaint(layers::LayerHost& host, gfx::Image& store)
+{
+    store.fill(gfx::Color::clear());
+    gfx::RasterCanvas canvas(store, gfx::CanvasOrientation::yDown);
+    host.render(canvas);
+}
 
 void BM_SkyLiveFrame(benchmark::State& state)
 {
@@ -49,20 +58,17 @@ void BM_SkyLiveFrame(benchmark::State& state)
             loop.advanceBy(std::chrono::milliseconds(1));
         }
     }
+    auto store = gfx::Image::createForPoints({376, 128}, 2);
     int i = 0;
     for (auto _ : state) {
         clock->advance(1.0 / 60);
-        RasterLock::draw([&] {
-            auto image = gfx::Image::createForPoints({376, 128}, 2);
-            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-            host.render(canvas);
-        });
+        skyLiveBenchmarkPaint(host, *store);
         if (sky == Sky::crossfade && ++i % 60 == 0)
             clock->advance(-1); // stay inside the 2.5 s fade
     }
     state.counters["stacks"] = static_cast<double>(view.stacks().size());
 }
-BENCHMARK(BM_SkyLiveFrame)->ArgName("sky")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkyLiveFrame)->ArgName("sky")->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The sky while its moments play, one frame of a 376 × 128 pt sky at 2x: "parts" adds the culprit's icon (1),
 // a golden fish swimming (2), a Fish coin in the air (4) and a pet (8), started anew every second; 0 is the
@@ -86,6 +92,7 @@ void BM_SkyLiveMomentsFrame(benchmark::State& state)
         input.culprit = SkyCulprit{"gcc", std::nullopt};
     view.apply(input);
     view.layout({376, 128});
+    auto store = gfx::Image::createForPoints({376, 128}, 2);
     int i = 0;
     for (auto _ : state) {
         if (i++ % 60 == 0) {
@@ -100,13 +107,19 @@ void BM_SkyLiveMomentsFrame(benchmark::State& state)
         }
         clock->advance(1.0 / 60);
         loop.advanceBy(durationFromSeconds(1.0 / 60)); // hearts and coins leave on their timers
-        RasterLock::draw([&] {
-            auto image = gfx::Image::createForPoints({376, 128}, 2);
-            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-            host.render(canvas);
-        });
+        skyLiveBenchmarkPaint(host, *store);
     }
 }
-BENCHMARK(BM_SkyLiveMomentsFrame)->ArgName("parts")->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkyLiveMomentsFrame)
+    ->ArgName("parts")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(15)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

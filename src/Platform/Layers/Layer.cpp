@@ -109,12 +109,14 @@ void Layer::insertSublayer(std::shared_ptr<Layer> layer, std::size_t index)
     layer->removeFromSuperlayer();
     layer->m_superlayer = this;
     m_sublayers.insert(m_sublayers.begin() + std::ptrdiff_t(std::min(index, m_sublayers.size())), layer);
+    noteChange();
     if (layer->hasAnimations())
         notifyAnimationsChanged();
 }
 
 void Layer::detach(Layer& child)
 {
+    noteChange();
     if (m_mask.get() == &child) {
         m_mask->m_superlayer = nullptr;
         m_mask.reset();
@@ -149,12 +151,19 @@ void Layer::setMask(std::shared_ptr<Layer> mask)
     m_mask = std::move(mask);
     if (m_mask)
         m_mask->m_superlayer = this;
+    noteChange();
 }
 
 void Layer::notifyAnimationsChanged()
 {
     if (const auto& hook = rootLayer().m_onAnimationsChanged)
         hook();
+}
+
+void Layer::noteChange()
+{
+    for (Layer* layer = this; layer; layer = layer->m_superlayer)
+        ++layer->m_revision;
 }
 
 void Layer::addAnimation(const std::string& key, const Animation& animation)
@@ -172,6 +181,7 @@ void Layer::addAnimation(const std::string& key, const Animation& animation)
         m_animations.erase(it);
     }
     m_animations.push_back(Entry{key, std::move(copy)});
+    noteChange();
     notifyAnimationsChanged();
     if (replacedCompletion)
         replacedCompletion(false);
@@ -186,6 +196,7 @@ void Layer::removeAnimation(std::string_view key)
     if (!it->completed)
         completion = std::move(it->animation->completion);
     m_animations.erase(it);
+    noteChange();
     if (completion)
         completion(false);
 }
@@ -194,6 +205,8 @@ void Layer::removeAllAnimations()
 {
     std::vector<Entry> removed = std::move(m_animations);
     m_animations.clear();
+    if (!removed.empty())
+        noteChange();
     for (auto& entry : removed)
         if (!entry.completed && entry.animation->completion)
             entry.animation->completion(false);
@@ -247,7 +260,8 @@ void Layer::finishCompletedAnimations(double mediaTime)
         if (entry.animation->completion)
             completions.push_back(entry.animation->completion);
     }
-    std::erase_if(m_animations, [](const Entry& e) { return e.completed && e.animation->removedOnCompletion; });
+    if (std::erase_if(m_animations, [](const Entry& e) { return e.completed && e.animation->removedOnCompletion; }) > 0)
+        noteChange();
 
     // Copies: a completion may change the tree.
     std::vector<std::shared_ptr<Layer>> children = m_sublayers;
@@ -290,7 +304,8 @@ bool Layer::emits(bool frozen) const
 
 double Layer::wantedFramesPerSecond(double mediaTime) const
 {
-    if (m_model.hidden && m_animations.empty())
+    // Nothing below a layer that shows nothing (and does not fade in itself) needs frames of its own.
+    if ((m_model.hidden || m_model.opacity <= 0) && m_animations.empty())
         return 0;
     const double local = localTime(mediaTime);
     const bool frozen = !mediaTimeForLocal(local).has_value();

@@ -45,8 +45,17 @@ public:
     LayerKind kind() const { return m_kind; }
     std::string name{};
 
-    LayerProperties& model() { return m_model; }
+    // Reaching the model for writing counts as a change (see revision()).
+    LayerProperties& model()
+    {
+        noteChange();
+        return m_model;
+    }
     const LayerProperties& model() const { return m_model; }
+    // Counts the changes that can alter how this layer or anything below it draws: the model reached for
+    // writing, sublayers or the mask added or removed, animations added or removed. Time bases and emitter
+    // cells are plain fields and are not counted.
+    std::uint64_t revision() const { return m_revision; }
     // Sets bounds size and position so that the untransformed layer covers `frame` in its superlayer.
     void setFrame(const gfx::Rect& frame);
     gfx::Rect frame() const;
@@ -106,7 +115,7 @@ public:
     // will ever change without the model being touched.
     std::optional<double> nextChangeTime(double mediaTime) const;
     // The highest frame rate the animations running at `mediaTime` want (infinite when one leaves it
-    // to the host, or an emitter runs); 0 when nothing runs.
+    // to the host, or an emitter runs); 0 when nothing runs, or only below a layer hidden or at opacity 0.
     double wantedFramesPerSecond(double mediaTime) const;
 
     // The renderer's bitmap of this layer's own drawing, made on first use.
@@ -122,6 +131,7 @@ private:
         bool completed = false;
     };
     void notifyAnimationsChanged();
+    void noteChange();
     void detach(Layer& child);
     bool isAncestorOrSelf(const Layer& layer) const;
     std::optional<double> ownNextChange(double mediaTime, double local) const;
@@ -137,6 +147,7 @@ private:
     std::function<void()> m_onAnimationsChanged;
     mutable std::unique_ptr<LayerContentCache> m_contentCache;
     mutable std::unique_ptr<LayerContentCache> m_backgroundCache;
+    std::uint64_t m_revision = 0;
 };
 
 } // namespace qelvane::layers

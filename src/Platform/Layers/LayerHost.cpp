@@ -92,10 +92,19 @@ void LayerHost::scheduleNext()
 
 void LayerHost::frame()
 {
-    m_root->finishCompletedAnimations(mediaTime());
-    m_frames.set(m_frames.peek() + 1);
-    if (m_onFrame)
-        m_onFrame();
+    const double now = mediaTime();
+    m_root->finishCompletedAnimations(now);
+    const std::optional<double> next = m_root->nextChangeTime(now);
+    const bool moving = next && *next <= now;
+    // Still now and when last drawn, with nothing changed in between: the last frame still shows it.
+    const bool unchanged = m_skipsUnchangedFrames && !moving && !m_movingWhenDrawn && m_drawnRevision == m_root->revision();
+    if (!unchanged) {
+        m_drawnRevision = m_root->revision();
+        m_movingWhenDrawn = moving;
+        m_frames.set(m_frames.peek() + 1);
+        if (m_onFrame)
+            m_onFrame();
+    }
     scheduleNext();
 }
 

@@ -38,6 +38,10 @@ public:
 
     // The model changed: one frame soon, then frames for as long as something moves.
     void setNeedsDisplay();
+    // With this on, a frame asked for while the tree holds still and nothing in it changed since the last one
+    // drawn (no move since, the same revision) is not drawn: the view is not told. For owners that ask for
+    // display on every input, changed or not, and move their layers only through the model and animations.
+    void setSkipsUnchangedFrames(bool skips) { m_skipsUnchangedFrames = skips; }
     void setSize(gfx::Size size);
     gfx::Size size() const { return m_size; }
     // The scale the layers' contents are kept at: set on every layer of the tree, however deep, when
@@ -68,6 +72,9 @@ private:
     gfx::Size m_size{};
     double m_backingScale = 0;
     Observable<std::uint64_t> m_frames{0};
+    bool m_skipsUnchangedFrames = false;
+    std::optional<std::uint64_t> m_drawnRevision;
+    bool m_movingWhenDrawn = false;
     ScopedTimer m_timer;
 };
 

@@ -16,7 +16,14 @@ namespace qelvane::layers {
 // own, so clicks reach what lies beneath. The tree's contents scale follows the surface's display scale.
 struct LayerHostView {
     std::shared_ptr<LayerHost> host;
+    // Repaints only on the host's frames: a new value for the same host, as its owner re-evaluates, is the same
+    // view and paints nothing. For hosts whose owners ask for display after every change of their layers.
+    bool drawsOnHostFramesOnly = false;
 
+    bool operator==(const LayerHostView& other) const
+    {
+        return drawsOnHostFramesOnly && other.drawsOnHostFramesOnly && host == other.host;
+    }
     views::View body(views::Ctx& cx) const;
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 namespace qelvane::layers {
 namespace {
@@ -42,6 +43,98 @@ TEST_F(HostFixture, StillTreeRequestsNoFrames)
     EXPECT_EQ(frames, 1);
     EXPECT_FALSE(host.isRequestingFrames());
     EXPECT_EQ(loop.pendingTimerCount(), 0u);
+}
+
+// With unchanged frames skipped, a frame asked for is drawn only when the tree changed or moved since the last one.
+TEST_F(HostFixture, UnchangedFramesAreNotDrawnWhenTheHostSkipsThem)
+{
+    using Change = std::function<void(Layer&)>;
+    BasicAnimation held = fadeIn(0, 0.2);
+    held.removedOnCompletion = false;
+    held.timing.fillMode = FillMode::forwards;
+    const struct {
+        const char* name;
+        Change change;
+        int drawn;
+    } cases[] = {
+        {"nothing changed", [](Layer&) {}, 0},
+        {"a model property", [](Layer& l) { l.model().backgroundColor = gfx::Color::black(); }, 1},
+        {"a sublayer added", [](Layer& l) { l.addSublayer(Layer::make()); }, 1},
+        {"a sublayer removed", [](Layer& l) { l.sublayers().front()->removeFromSuperlayer(); }, 1},
+        {"a mask set", [](Layer& l) { l.setMask(Layer::make()); }, 1},
+        {"a finished animation removed", [](Layer& l) { l.removeAnimation("held"); }, 1},
+        {"all animations removed", [](Layer& l) { l.removeAllAnimations(); }, 1},
+        {"a change deep below", [](Layer& l) { l.sublayers().front()->model().opacity = 0.5; }, 1},
+    };
+    for (const auto& c : cases) {
+        VirtualMainLoop caseLoop{10s};
+        LayerHost skipping{caseLoop, std::make_shared<LoopMediaClock>(caseLoop)};
+        skipping.setSkipsUnchangedFrames(true);
+        int drawn = 0;
+        skipping.setOnFrame([&] { ++drawn; });
+        auto layer = Layer::make();
+        layer->addSublayer(Layer::make());
+        layer->addAnimation("held", held);
+        skipping.root()->addSublayer(layer);
+        caseLoop.advanceBy(1s); // the fade runs, its last frame is drawn, then all holds still
+        ASSERT_FALSE(skipping.isRequestingFrames()) << c.name;
+        skipping.setNeedsDisplay(); // the same again
+        caseLoop.advanceBy(1s);
+        const int before = drawn;
+        c.change(*layer);
+        skipping.setNeedsDisplay();
+        caseLoop.advanceBy(1s);
+        EXPECT_EQ(drawn - before, c.drawn) << c.name;
+        EXPECT_FALSE(skipping.isRequestingFrames()) << c.name;
+    }
+}
+
+TEST_F(HostFixture, AHostThatSkipsDrawsTheLastFrameOfAnAnimationAndByDefaultDrawsEveryFrameAskedFor)
+{
+    host.setSkipsUnchangedFrames(true);
+    auto layer = addLayer();
+    layer->addAnimation("fade", fadeIn(0, 0.5));
+    loop.advanceBy(2s);
+    const int moving = frames;
+    EXPECT_GE(moving, 29);
+    // The frame after the end shows the model again.
+    EXPECT_DOUBLE_EQ(layer->presentation(host.mediaTime()).opacity, 1);
+    host.setNeedsDisplay();
+    loop.advanceBy(1s);
+    EXPECT_EQ(frames, moving);
+
+    host.setSkipsUnchangedFrames(false);
+    host.setNeedsDisplay();
+    loop.advanceBy(1s);
+    EXPECT_EQ(frames, moving + 1);
+}
+
+// Fast motion under a layer that shows nothing does not set the rate; once it shows, it does.
+TEST_F(HostFixture, AnimationsUnderAnInvisibleLayerDoNotRaiseTheFrameRate)
+{
+    const auto running = [](double fps) {
+        BasicAnimation a = fadeIn(0, 1);
+        a.timing.repeatCount = MediaTiming::forever;
+        a.preferredFrameRateRange = {0, fps, fps};
+        return a;
+    };
+    addLayer()->addAnimation("slow", running(30));
+    auto cover = addLayer();
+    cover->model().opacity = 0;
+    auto fast = Layer::make();
+    cover->addSublayer(fast);
+    fast->addAnimation("fast", running(120));
+    loop.advanceBy(1s);
+    int before = frames;
+    loop.advanceBy(1s);
+    EXPECT_NEAR(frames - before, 30, 2);
+
+    cover->model().opacity = 1;
+    host.setNeedsDisplay();
+    loop.advanceBy(1s);
+    before = frames;
+    loop.advanceBy(1s);
+    EXPECT_NEAR(frames - before, 60, 2);
 }
 
 TEST_F(HostFixture, FramesRunWhileAnAnimationRunsThenStop)

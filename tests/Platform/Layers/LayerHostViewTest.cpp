@@ -2,6 +2,7 @@
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/LayerHostView.h"
+#include "Core/Runtime/Observable.h"
 #include "Platform/Views/Host.h"
 #include "TestAnimations.h"
 
@@ -65,6 +66,49 @@ TEST(LayerHostViewTest, ViewShowsTheTreeAndRepaintsOnlyWhileItMoves)
     loop.advanceBy(2s);
     EXPECT_EQ(updates, settled);
     EXPECT_FALSE(layers->isRequestingFrames());
+}
+
+// Its owner re-evaluating: a new value for the same host.
+struct LayerHostViewTestOwner {
+    std::shared_ptr<LayerHost> layers;
+    Observable<int>* input;
+    bool framesOnly;
+
+    views::View body(views::Ctx&) const
+    {
+        (void)input->get();
+        return views::View(LayerHostView{.host = layers, .drawsOnHostFramesOnly = framesOnly});
+    }
+};
+
+TEST(LayerHostViewTest, AViewThatDrawsOnHostFramesOnlyIsNotRepaintedByItsOwnersEvaluations)
+{
+    for (const bool framesOnly : {false, true}) {
+        VirtualMainLoop loop{5s};
+        auto layers = std::make_shared<LayerHost>(loop, std::make_shared<LoopMediaClock>(loop));
+        auto fill = Layer::make();
+        layers->setOnLayout([&](gfx::Size size) { fill->setFrame({0, 0, size.width, size.height}); });
+        fill->model().backgroundColor = {1, 0, 0, 1};
+        layers->root()->addSublayer(fill);
+        Observable<int> input{0};
+        views::Host host(views::View(LayerHostViewTestOwner{layers, &input, framesOnly}));
+        host.update(gfx::Size{40, 20});
+        (void)centreColor(host, {40, 20});
+        loop.advanceBy(1s);
+        host.update(gfx::Size{40, 20});
+        (void)host.takeDamage();
+
+        input.set(1); // the owner re-evaluates, the layers stay as they were
+        host.update(gfx::Size{40, 20});
+        EXPECT_EQ(host.takeDamage().isEmpty(), framesOnly) << framesOnly;
+
+        fill->model().backgroundColor = {0, 0, 1, 1}; // a change, and the host's frame that shows it
+        layers->setNeedsDisplay();
+        loop.advanceBy(1s);
+        host.update(gfx::Size{40, 20});
+        EXPECT_FALSE(host.takeDamage().isEmpty()) << framesOnly;
+        EXPECT_EQ(centreColor(host, {40, 20}).b, 1) << framesOnly;
+    }
 }
 
 } // namespace

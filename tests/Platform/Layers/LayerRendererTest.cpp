@@ -1,3 +1,4 @@
+#include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/EmitterParticles.h"
 #include "Platform/Layers/Layer.h"
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace qelvane::layers {
 namespace {
@@ -126,6 +128,135 @@ TEST(LayerRendererTest, MasksAndBoundsClip)
     expectColor(*image, 15, 5, Color::clear(), "clipped away");
     expectColor(*image, 12, 15, {1, 0, 0, 1}, "under the mask");
     expectColor(*image, 18, 15, Color::clear(), "outside the mask");
+}
+
+// A masked layer over an opaque backdrop: an opaque body, translucent sublayers that overlap and reach past
+// the mask, all under a gradient mask of the case's stops, direction and frame.
+struct EdgeFadeCase {
+    const char* name;
+    std::vector<Color> stops;
+    std::vector<double> locations;
+    gfx::Point start, end;
+    gfx::Rect maskFrame;
+    double scale;
+};
+
+std::shared_ptr<Layer> edgeFadeTree(const EdgeFadeCase& c, bool animatedMask)
+{
+    auto root = rootOfSize(24, 20, {0.5, 0.5, 0.5, 1});
+    auto masked = Layer::make();
+    masked->setFrame({2, 1, 20, 16});
+    masked->model().backgroundColor = {0.1, 0.3, 0.9, 1};
+    for (const gfx::Rect& r : {gfx::Rect{-3, 2, 14, 9}, gfx::Rect{6, 5, 20, 14}}) {
+        auto part = Layer::make();
+        part->setFrame(r);
+        part->model().backgroundColor = {1, 0.4, 0, 0.6};
+        masked->addSublayer(part);
+    }
+    auto mask = Layer::make(LayerKind::gradient);
+    mask->setFrame(c.maskFrame);
+    mask->model().colors = c.stops;
+    mask->model().locations = c.locations;
+    mask->model().startPoint = c.start;
+    mask->model().endPoint = c.end;
+    if (animatedMask) {
+        // An animated mask is always drawn through the whole group: the reference.
+        BasicAnimation still = testing::fromTo("opacity", 1, 1, 0, 10);
+        still.timing.repeatCount = MediaTiming::forever;
+        mask->addAnimation("still", still);
+    }
+    masked->setMask(mask);
+    root->addSublayer(masked);
+    return root;
+}
+
+TEST(LayerRendererTest, AnEdgeFadeMaskLeavesTheSamePixelsAsTheWholeGroup)
+{
+    const Color o{0, 0, 0, 1}, clear{0, 0, 0, 0}, half{0, 0, 0, 0.5};
+    const EdgeFadeCase cases[] = {
+        {"fade at the bottom", {o, o, clear}, {0, 0.8, 1}, {0.5, 0}, {0.5, 1}, {0, 0, 20, 16}, 2},
+        {"fade at the top", {clear, o, o}, {0, 0.25, 1}, {0.5, 0}, {0.5, 1}, {0, 0, 20, 16}, 2},
+        {"fade running upwards", {o, clear}, {0.5, 1}, {0.5, 1}, {0.5, 0}, {0, 0, 20, 16}, 2},
+        {"fade at the right", {o, o, clear}, {0, 0.6, 1}, {0, 0.5}, {1, 0.5}, {0, 0, 20, 16}, 2},
+        {"fades at both ends", {clear, o, o, clear}, {0, 0.2, 0.7, 1}, {0.5, 0}, {0.5, 1}, {0, 0, 20, 16}, 2},
+        {"opaque all along", {o, o}, {}, {0.5, 0}, {0.5, 1}, {0, 0, 20, 16}, 2},
+        {"nothing opaque", {half, clear}, {}, {0.5, 0}, {0.5, 1}, {0, 0, 20, 16}, 2},
+        {"smaller, offset mask", {o, o, clear}, {0, 0.7, 1}, {0.5, 0}, {0.5, 1}, {3, 2, 12, 11}, 2},
+        {"mask off the pixel grid", {o, o, clear}, {0, 0.7, 1}, {0.5, 0}, {0.5, 1}, {0.25, 0.3, 12, 11}, 2},
+        {"scale 1.5", {o, o, clear}, {0, 0.8, 1}, {0.5, 0}, {0.5, 1}, {0, 0, 20, 16}, 1.5},
+        {"diagonal", {o, o, clear}, {0, 0.5, 1}, {0, 0}, {1, 1}, {0, 0, 20, 16}, 2},
+    };
+    for (const auto& c : cases) {
+        const auto drawn = LayerRenderer::renderImage(*edgeFadeTree(c, false), {24, 20}, c.scale, 0);
+        const auto whole = LayerRenderer::renderImage(*edgeFadeTree(c, true), {24, 20}, c.scale, 0);
+        ASSERT_TRUE(drawn && whole) << c.name;
+        int worst = 0;
+        for (int y = 0; y < drawn->heightPx(); ++y)
+            for (int x = 0; x < drawn->widthPx(); ++x) {
+                const Color a = drawn->pixel(x, y), b = whole->pixel(x, y);
+                for (const double d : {a.r * a.a - b.r * b.a, a.g * a.a - b.g * b.a, a.b * a.a - b.b * b.a, a.a - b.a})
+                    worst = std::max(worst, int(std::lround(std::abs(d) * 255)));
+            }
+        // The same up to the rounding of composing translucent parts in another order.
+        EXPECT_LE(worst, 1) << c.name;
+    }
+}
+
+// A tint: a translucent plain layer masked by a picture with a clear margin, off the pixel grid or on it.
+std::shared_ptr<Layer> maskedTintTree(gfx::Rect frame, bool withHiddenSublayer)
+{
+    auto root = rootOfSize(24, 20, {0.2, 0.6, 0.3, 1});
+    auto tint = Layer::make();
+    tint->setFrame(frame);
+    tint->model().backgroundColor = {0.9, 0.1, 0.5, 1};
+    tint->model().opacity = 0.45;
+    if (withHiddenSublayer) {
+        // A sublayer, even a hidden one, makes the group and its mask span the whole canvas: the reference.
+        auto hidden = Layer::make();
+        hidden->model().hidden = true;
+        tint->addSublayer(hidden);
+    }
+    auto picture = gfx::Image::create(20, 16, 2);
+    picture->fill(Color::clear());
+    {
+        gfx::RasterCanvas canvas(*picture, gfx::CanvasOrientation::yDown);
+        canvas.scale(2, 2);
+        canvas.fillPath(gfx::Path::ellipse({1.5, 1.25, 6.5, 5}), Color{0, 0, 0, 0.8});
+    }
+    auto mask = Layer::make();
+    mask->setFrame({0, 0, frame.width, frame.height});
+    mask->model().contents = *picture;
+    mask->model().contentsScale = 2;
+    tint->setMask(mask);
+    root->addSublayer(tint);
+    return root;
+}
+
+TEST(LayerRendererTest, AMaskedPlainLayerIsCutTheSameWithinItsOwnPixels)
+{
+    const struct {
+        const char* name;
+        gfx::Rect frame;
+        double scale;
+    } cases[] = {
+        {"on the pixel grid", {4, 3, 10, 8}, 2},
+        {"off the pixel grid", {4.3, 2.85, 10, 8}, 2},
+        {"scale 1.5, off the grid", {3.7, 5.1, 9.5, 7.25}, 1.5},
+        {"reaching past the canvas", {18.6, 15.2, 10, 8}, 2},
+    };
+    for (const auto& c : cases) {
+        const auto drawn = LayerRenderer::renderImage(*maskedTintTree(c.frame, false), {24, 20}, c.scale, 0);
+        const auto whole = LayerRenderer::renderImage(*maskedTintTree(c.frame, true), {24, 20}, c.scale, 0);
+        ASSERT_TRUE(drawn && whole) << c.name;
+        int worst = 0;
+        for (int y = 0; y < drawn->heightPx(); ++y)
+            for (int x = 0; x < drawn->widthPx(); ++x) {
+                const Color a = drawn->pixel(x, y), b = whole->pixel(x, y);
+                for (const double d : {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a})
+                    worst = std::max(worst, int(std::lround(std::abs(d) * 255)));
+            }
+        EXPECT_EQ(worst, 0) << c.name;
+    }
 }
 
 TEST(LayerRendererTest, CornerRadiusRoundsOnlyTheMaskedCorners)

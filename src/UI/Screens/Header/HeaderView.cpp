@@ -102,6 +102,22 @@ void drawScrim(gfx::Canvas& canvas, HeaderText::Scrim scrim, double W, bool ligh
     }
 }
 
+// The scrim as a value: the header re-evaluates with every sample, and an unchanged scrim must not repaint the
+// whole header (a closure alone cannot be compared).
+struct HeaderScrimCanvas {
+    HeaderText::Scrim scrim;
+    double width = 0;
+    bool light = false;
+
+    bool operator==(const HeaderScrimCanvas&) const = default;
+    View body(views::Ctx&) const
+    {
+        return CanvasView([scrim = scrim, W = width, light = light](gfx::Canvas& canvas, Size) {
+            drawScrim(canvas, scrim, W, light);
+        });
+    }
+};
+
 View withTextShadows(View text, bool light, bool halo)
 {
     for (const auto& s : HeaderText::textShadows(light, halo))
@@ -332,12 +348,15 @@ View HeaderView::body(Ctx& cx, Local& local) const
             });
     }
 
+    // The live sky repaints the header on every frame: what lies over it is stamped from bitmaps (drawingCache),
+    // not laid out with its shadows again.
     Children layers;
     layers.add(View(scene).frame(std::nullopt, height));
     if (!compact) {
         const double W = 350 - local.pillWidth.get() - 8;
         const HeaderText::Scrim scrim = HeaderText::scrim(conditions, light);
-        layers.add(CanvasView([scrim, W, light](gfx::Canvas& canvas, Size) { drawScrim(canvas, scrim, W, light); })
+        layers.add(View(HeaderScrimCanvas{scrim, W, light})
+                       .drawingCache()
                        .frame(View::Flex{.minWidth = 0, .maxWidth = kInfinity, .minHeight = height, .maxHeight = height})
                        .allowsHitTesting(false));
         if (!shopTab) {
@@ -367,6 +386,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
             }
             layers.add(VStack(HAlign::leading, 3, std::move(block))
                            .foregroundStyle(light ? gfx::Color{1, 1, 1, 1} : darkInk)
+                           .drawingCache()
                            .frame(View::Flex{.maxWidth = W, .alignment = Alignment::topLeading()})
                            .padding(EdgeInsets{12, 14, 0, 0})
                            .allowsHitTesting(false)
@@ -387,6 +407,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
             const std::string caption = HeaderShopPlate::captionFor(displayed, inventory.equipped(), inventory.owned());
             layers.add(withTextShadows(View(HeaderShopPlate{displayed, caption}), light, halo)
                            .foregroundStyle(light ? gfx::Color{1, 1, 1, 1} : darkInk)
+                           .drawingCache()
                            .frame(View::Flex{.maxWidth = W, .alignment = Alignment::topLeading()})
                            .padding(EdgeInsets{12, 14, 0, 0})
                            .allowsHitTesting(false)
@@ -418,6 +439,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
     if (!compact)
         if (auto chip = headerWeatherChip(cx, *model, false, openWeatherDetail))
             layers.add(std::move(*chip)
+                           .drawingCache()
                            .environment<ColorSchemeKey>(light ? cx.env<ColorSchemeKey>() : ColorScheme::light)
                            .opacity(hidden ? 0 : 1)
                            .offset(0, hidden ? -4 : 0)
@@ -429,6 +451,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
     if (!light)
         row = row.environment<ColorSchemeKey>(ColorScheme::light);
     layers.add(std::move(row)
+                   .drawingCache()
                    .scaleEffect(hidden ? 0.6 : 1.0, UnitPoint::trailing())
                    .opacity(hidden ? 0 : 1)
                    .padding(EdgeInsets{12, 0, 0, 12})

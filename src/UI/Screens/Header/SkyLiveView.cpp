@@ -14,6 +14,7 @@
 #include "UI/Screens/Header/SkyLiveKit.h"
 
 #include <algorithm>
+#include <utility>
 #include <chrono>
 #include <cmath>
 
@@ -337,7 +338,8 @@ void SkyLiveNSView::setInWindow(bool inWindow)
 void SkyLiveNSView::updateDim(const SkyConditions& conditions)
 {
     const double target = conditions.lowPower ? static_cast<double>(0.15f) : 0.0;
-    if (m_dim->model().opacity == target)
+    // Read through the const model: reaching it for writing counts as a change to draw.
+    if (std::as_const(*m_dim).model().opacity == target)
         return;
     const double from = opacityOf(m_dim->presentationValue("opacity", now()), m_dim->model().opacity);
     m_dim->model().opacity = target;
@@ -784,6 +786,8 @@ views::View SkyLiveView::body(views::Ctx& cx, Local& local) const
         if (!loop)
             return views::View();
         local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedMediaClock());
+        // Every evaluation asks for display below (each sample brings a new input); only a change is drawn.
+        local.host->setSkipsUnchangedFrames(true);
         if (AppModel* model = cx.env<AppModelKey>())
             local.frames = std::make_unique<RendererRunnerFrames>(model->renderer());
         local.view = std::make_shared<SkyLiveNSView>(*local.host, *loop, local.frames.get());
@@ -802,7 +806,7 @@ views::View SkyLiveView::body(views::Ctx& cx, Local& local) const
     const std::weak_ptr<SkyLiveNSView> weak = local.view;
     // The size comes from the drawing only: it follows the header's height while the panel animates it,
     // where the laid-out frame would already report the end height and the two would take turns.
-    return views::View(layers::LayerHostView{local.host})
+    return views::View(layers::LayerHostView{.host = local.host, .drawsOnHostFramesOnly = true})
         .onAppear([weak] {
             if (auto v = weak.lock())
                 v->setInWindow(true);

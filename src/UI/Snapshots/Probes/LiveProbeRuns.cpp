@@ -211,10 +211,13 @@ struct TickerDemoCard {
     finish(*window, nullptr);
 }
 
-[[noreturn]] void panelPerf()
+[[noreturn]] void panelPerf(bool onboardingDone)
 {
     const double seconds = panelSeconds(std::getenv("QELVANE_PANEL_PERF"));
     ProbeModel probe;
+    // The probe model's settings are its own: the flag the run was given decides between the first run and the
+    // panel with its live sky, tickers and cards.
+    probe.app->settings().general.hasCompletedOnboarding.set(onboardingDone);
     probe.app->start();
     probe.app->navigation().detail.set(panelDetail(std::getenv("QELVANE_PANEL_PERF_DETAIL")));
     auto window = ProbeWindow::make(views::View(PanelRootView{}).environment<AppModelKey>(probe.app.get()), panelWindow());
@@ -291,7 +294,7 @@ struct TickerDemoCard {
 
 } // namespace live_probe_runs
 
-void runIfRequested()
+void runIfRequested(bool onboardingDone)
 {
     const std::optional<Probe> probe = first(PerfHarness::present);
     if (!probe)
@@ -299,7 +302,7 @@ void runIfRequested()
     views::ensureWidgetApplication();
     switch (*probe) {
     case Probe::tickerDemo: live_probe_runs::tickerDemo();
-    case Probe::panelPerf: live_probe_runs::panelPerf();
+    case Probe::panelPerf: live_probe_runs::panelPerf(onboardingDone);
     case Probe::navigationSmoke: live_probe_runs::navigationSmoke();
     case Probe::shopPerf: live_probe_runs::shopPerf();
     }

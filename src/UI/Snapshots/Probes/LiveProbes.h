@@ -70,7 +70,9 @@ std::string shopResultLine(const std::string& name, double mean, const std::vect
 namespace qelvane::LiveProbes {
 
 // Runs the first probe the environment asks for (see `first`) in a live window and ends the process with
-// status 0; returns at once when none is asked for. Needs the widget application.
-void runIfRequested();
+// status 0; returns at once when none is asked for. Needs the widget application. `onboardingDone`: what the
+// run's settings say (the launch arguments, e.g. "-general.hasCompletedOnboarding true"); the panel probe shows
+// the first run without it and the panel the user sees with it.
+void runIfRequested(bool onboardingDone = false);
 
 } // namespace qelvane::LiveProbes
