@@ -117,7 +117,7 @@ std::string LaunchOptions::usage(const AppInfo& info, const std::function<bool(s
         option("  --check-updates", "check for updates right after launch (this build never updates itself: its"),
         option("", "updater logs why it does not start)"),
         option("  --update-now", "background check, download, then install and relaunch at once (same as above)"),
-        "  Debug builds only: --grant-fish <n>, --shop-demo <state>, --shop-file <path>" + std::string(kNotBuilt),
+        "  Debug builds only: --grant-fish <n>, --shop-demo <state>, --shop-file <path>",
         "",
         "Settings:",
         option("  -pane.property <value>", "set a setting for an in-memory run (--skip-onboarding and the headless"),

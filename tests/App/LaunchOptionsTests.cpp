@@ -272,6 +272,9 @@ TEST(LaunchOptionsTest, UsageMarksWhatThisBuildCannotRunYet)
         // The help says what the program answers when the flag is used.
         EXPECT_EQ(usageEntry(standard, flag).ends_with(marked), !dispatch.runs(flag)) << usageEntry(standard, flag);
     }
+    // The economy's debug options never carry a value in any build, so nothing is "yet" about them.
+    EXPECT_NE(standard.find("\n  Debug builds only: --grant-fish <n>, --shop-demo <state>, --shop-file <path>\n"),
+              std::string::npos);
     // What this build runs and what it does not, as the dispatch installs them today.
     EXPECT_EQ(usageEntry(standard, "--dump-metrics").find("not available"), std::string::npos);
     EXPECT_FALSE(usageEntry(standard, "--updates-check").ends_with(marked));

@@ -1,6 +1,7 @@
 #include "App/Model/WeatherGreetingFont.h"
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/Text.h"
+#include "UI/DesignSystem/ThemeTypography.h"
 #include "Weather/Model/WeatherGreeting.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,19 @@ TEST_F(WeatherGreetingFont, MeasuresTheRoundedBoldFaceWithTightTracking)
 {
     const double width = weatherGreetingWidth("Stormy evening");
     ASSERT_GT(width, 0);
-    const gfx::Font untracked = gfx::Font::rounded(17, gfx::FontWeight::bold);
+    const gfx::Font untracked = gfx::Font::rounded(17, gfx::FontWeight::bold).withStretch(WeatherGreeting::kStretch);
     EXPECT_NEAR(gfx::Text::measure("Stormy evening", untracked).width - width, 0.2 * 14, 0.05);
+}
+
+// The header draws the greeting in the design system's token: measuring must set the very same face, or
+// a line that "fits" is clipped (or a name is dropped that had room).
+TEST_F(WeatherGreetingFont, MeasuresWhatTheHeaderDraws)
+{
+    for (const char* line : {"Good evening in Tokyo, Orwen", "Stormy evening in Melbourne", "Quiet night"})
+        EXPECT_DOUBLE_EQ(weatherGreetingWidth(line),
+                         gfx::Text::measure(line, Theme::Typography::greeting().withTracking(WeatherGreeting::kTracking)).width)
+            << line;
+    EXPECT_LE(weatherGreetingWidth("Good evening in Tokyo, Orwen"), 258);
 }
 
 TEST_F(WeatherGreetingFont, TheRealFontDropsTheNameThenTheCity)

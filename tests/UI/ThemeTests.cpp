@@ -196,7 +196,7 @@ TEST(ThemeTypographyTest, Fonts)
         {"heroNumber", Theme::Typography::heroNumber(), {40, FontWeight::semibold, FontDesign::rounded, DigitSpacing::tabular}},
         {"cardNumber", Theme::Typography::cardNumber(), {24, FontWeight::semibold, FontDesign::rounded, DigitSpacing::tabular}},
         {"cardNumberSmall", Theme::Typography::cardNumberSmall(), {18, FontWeight::semibold, FontDesign::rounded, DigitSpacing::tabular}},
-        {"greeting", Theme::Typography::greeting(), {17, FontWeight::bold, FontDesign::rounded, DigitSpacing::proportional}},
+        {"greeting", Theme::Typography::greeting(), gfx::Font{17, FontWeight::bold, FontDesign::rounded, DigitSpacing::proportional}.withStretch(97)},
         {"title", Theme::Typography::title(), {15, FontWeight::semibold, FontDesign::rounded, DigitSpacing::proportional}},
         {"body", Theme::Typography::body(), {13, FontWeight::regular, FontDesign::system, DigitSpacing::proportional}},
         {"bodyEmphasis", Theme::Typography::bodyEmphasis(), {13, FontWeight::semibold, FontDesign::system, DigitSpacing::proportional}},

@@ -8,7 +8,9 @@ namespace qelvane {
 double weatherGreetingWidth(std::string_view utf8)
 {
     static const gfx::Font font =
-        gfx::Font::rounded(WeatherGreeting::kFontSize, gfx::FontWeight::bold).withTracking(WeatherGreeting::kTracking);
+        gfx::Font::rounded(WeatherGreeting::kFontSize, gfx::FontWeight::bold)
+            .withStretch(WeatherGreeting::kStretch)
+            .withTracking(WeatherGreeting::kTracking);
     return gfx::Text::measure(utf8, font).width;
 }
 

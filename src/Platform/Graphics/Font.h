@@ -17,6 +17,7 @@ struct Font {
     FontDesign design = FontDesign::system;
     DigitSpacing digits = DigitSpacing::proportional;
     double tracking = 0;  // points added after every character, the last one included
+    int stretch = 100;    // glyph width in percent of the face's own; below 100 condenses the face
 
     static Font system(double size, FontWeight weight = FontWeight::regular) {
         return {size, weight, FontDesign::system, DigitSpacing::proportional};
@@ -29,6 +30,7 @@ struct Font {
     }
     Font withTabularDigits() const { Font f = *this; f.digits = DigitSpacing::tabular; return f; }
     Font withTracking(double points) const { Font f = *this; f.tracking = points; return f; }
+    Font withStretch(int percent) const { Font f = *this; f.stretch = percent; return f; }
 
     friend bool operator==(const Font&, const Font&) = default;
 };

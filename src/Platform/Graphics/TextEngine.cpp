@@ -125,6 +125,7 @@ QFont qfontFor(const Font& font, int logicalDpi) {
     f.setStyleStrategy(QFont::PreferAntialias);
     f.setHintingPreference(QFont::PreferNoHinting);  // keep advances proportional under any scale
     f.setKerning(true);
+    if (font.stretch != 100) f.setStretch(std::clamp(font.stretch, 1, 4000));
     return f;
 }
 
@@ -132,9 +133,9 @@ QFontMetricsF metricsFor(const Font& font) {
     ensureGuiApplication();
     // Interfaces measure the same few fonts over and over while laying out; building the font and its
     // metrics costs more than the measuring itself.
-    using Key = std::tuple<double, int, int, int>;
+    using Key = std::tuple<double, int, int, int, int>;
     thread_local std::map<Key, QFontMetricsF> cache;
-    const Key key{font.size, int(font.weight), int(font.design), int(font.digits)};
+    const Key key{font.size, int(font.weight), int(font.design), int(font.digits), font.stretch};
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
     if (cache.size() >= 64) cache.clear();
     return cache.emplace(key, QFontMetricsF(qfontFor(font, 72), &device72())).first->second;

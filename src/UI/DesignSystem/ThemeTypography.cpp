@@ -1,5 +1,7 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 
+#include "Weather/Model/WeatherGreeting.h"
+
 namespace qelvane::Theme::Typography {
 
 using gfx::Font;
@@ -25,7 +27,8 @@ const Font& cardNumberSmall()
 
 const Font& greeting()
 {
-    static const Font f = Font::rounded(17, FontWeight::bold);
+    // The greeting's measuring (WeatherGreeting) and its drawing must set the same face.
+    static const Font f = Font::rounded(WeatherGreeting::kFontSize, FontWeight::bold).withStretch(WeatherGreeting::kStretch);
     return f;
 }
 

@@ -17,6 +17,9 @@ using Measurer = std::function<double(std::string_view utf8)>;
 
 inline constexpr double kFontSize = 17;
 inline constexpr double kTracking = -0.2;
+// Our rounded face sets about 3 % wider than the rounded system face the header's 258-pt greeting column
+// was drawn for; condensed by that much, the same phrases keep the name and the place.
+inline constexpr int kStretch = 97;
 
 // Morning from 5 to 12, afternoon to 17, evening to 22, night otherwise.
 PartOfDay partOfDay(double hour);

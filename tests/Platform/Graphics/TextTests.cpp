@@ -130,4 +130,24 @@ TEST_F(TextTest, EmojiDrawInColour) {
     EXPECT_TRUE(coloured);
 }
 
+// A condensed face measures and draws narrower, and the measuring cache never hands one width's metrics
+// to the other, whichever is asked first.
+TEST_F(TextTest, StretchCondensesMeasureAndInk) {
+    const std::string line = "Good evening in Tokyo, Orwen";
+    const Font wide = Font::rounded(17, FontWeight::bold);
+    const Font narrow = wide.withStretch(97);
+    const double narrowFirst = Text::measure(line, narrow).width;
+    const double full = Text::measure(line, wide).width;
+    EXPECT_DOUBLE_EQ(Text::measure(line, narrow).width, narrowFirst);
+    EXPECT_NEAR(narrowFirst / full, 0.97, 0.01);
+
+    auto inkWidth = [&](const Font& font) {
+        Image img = *Image::create(300, 30);
+        RasterCanvas(img).drawText(line, font, Color::black(), {2, 8});
+        const auto [first, last] = inkColumns(img);
+        return last - first;
+    };
+    EXPECT_LT(inkWidth(narrow), inkWidth(wide) - 4);
+}
+
 } // namespace text_test
