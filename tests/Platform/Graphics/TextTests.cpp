@@ -64,6 +64,7 @@ TEST_F(TextTest, RemeasuringKeepsEveryInputOfTheMeasure) {
         {"design", "Rare 500", Font::monospaced(13, FontWeight::regular)},
         {"digits", "Rare 500", base.withTabularDigits()},
         {"tracking", "Rare 500", base.withTracking(1)},
+        {"stretch", "Rare 500", base.withStretch(90)},
     };
     for (const Case& c : changed)
         EXPECT_NE(Text::measure(c.text, c.font).width, width) << c.name;
