@@ -1,6 +1,7 @@
 // The first run's diorama: one live frame, 376 × 196 pt at 2x, with the runner, speed lines and the sky's
 // particles (target: under 4 ms, as it redraws on every frame-clock tick while the first run shows); the
-// engine and the frame date move on per iteration as the frame clock moves them.
+// engine and the frame date move on per iteration as the frame clock moves them. Qt may hand parts of large
+// fills to its own threads, so the CPU column is the whole process's.
 
 #include "App/Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
@@ -9,6 +10,7 @@
 #include "Platform/Graphics/DrawingThread.h"
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/RasterCanvas.h"
+#include "UI/Screens/Onboarding/OnboardingBackdrop.h"
 #include "UI/Screens/Onboarding/OnboardingDiorama.h"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +27,7 @@ void BM_OnboardingDioramaLiveFrame(benchmark::State& state)
     auto model = AppModel::snapshot(MetricsFixture::normal, loop, {});
     SkyEngine engine;
     OnboardingDiorama::NapSpot nap;
+    OnboardingBackdrop backdrop; // the view's state keeps these three from frame to frame
     const double load = state.range(0) / 100.0;
     OnboardingDiorama::FrameInputs in{model->mascot().equipped(), MascotMood::running, load, 1 + 3 * load, std::nullopt,
                                       MetricsFixtures::referenceDate(), false, true, false, &model->renderer()};
@@ -33,18 +36,19 @@ void BM_OnboardingDioramaLiveFrame(benchmark::State& state)
     auto image = gfx::Image::createForPoints({376, 196}, 2);
     RasterLock::run([&] {
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-        OnboardingDiorama::drawFrame(canvas, {376, 196}, in, engine, nap);
+        OnboardingDiorama::drawFrame(canvas, {376, 196}, in, engine, nap, &backdrop);
     });
     int i = 0;
     for (auto _ : state) {
         in.date = MetricsFixtures::referenceDate().addingSeconds(i / 30.0);
         RasterLock::run([&] {
             gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-            OnboardingDiorama::drawFrame(canvas, {376, 196}, in, engine, nap);
+            OnboardingDiorama::drawFrame(canvas, {376, 196}, in, engine, nap, &backdrop);
         });
         ++i;
     }
+    state.counters["backdropsDrawn"] = static_cast<double>(backdrop.builds());
 }
-BENCHMARK(BM_OnboardingDioramaLiveFrame)->ArgName("loadPercent")->Arg(35)->Arg(95)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OnboardingDioramaLiveFrame)->ArgName("loadPercent")->Arg(35)->Arg(95)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,8 @@
 // The Mascots page at 2x. One frame of a live stage's layer tree (a 112 x 80 pt card stage of a holo
 // mascot, its animations running; target under 0.5 ms); the first layout and paint of the whole grid with
 // the renderer's frames already cached (target under 15 ms); and a second of the grid with no card
-// hovered or selected, counting the frames it asks for (Arg 0 live, Arg 1 under Reduce Motion).
+// hovered or selected, counting the frames it asks for (Arg 0 live, Arg 1 under Reduce Motion). Qt may hand
+// parts of large fills to its own threads, so the timed benchmarks' CPU column is the whole process's.
 
 #include "App/Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
@@ -64,7 +65,7 @@ void BM_ShopLiveStageFrame(benchmark::State& state)
         });
     }
 }
-BENCHMARK(BM_ShopLiveStageFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShopLiveStageFrame)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The page slot as the panel has it: the grid comes and goes in one long-lived host (whose shadow
 // cache stays warm, as the panel's does).
@@ -133,7 +134,7 @@ void BM_ShopMascotsGridFirstPaint(benchmark::State& state)
     state.counters["shadowsBlurred"] = static_cast<double>(page.host->shadowCache().misses());
     state.counters["listsRendered"] = static_cast<double>(page.model->renderer().cachedListCount() - lists);
 }
-BENCHMARK(BM_ShopMascotsGridFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShopMascotsGridFirstPaint)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A still grid: every stage is frozen and the legendary cards' holo outlines turn only when hovered or
 // selected, so nothing asks for a frame.

@@ -174,6 +174,71 @@ TEST(ShopMascotsMotionTest, LayerStageInstallsOnlyOnChangesAndLockedNeverMoves)
     EXPECT_TRUE(s.view.sprite().animation("lift"));
 }
 
+// Only the foil is cut to the rounded corners while nothing else reaches them: whatever a stage draws, with
+// stars, sprites and lifts that reach the corners or not, nothing shows outside its rounded rectangle.
+TEST(ShopMascotsMotionTest, NothingShowsOutsideTheRoundedCorners)
+{
+    struct Case {
+        const char* name;
+        gfx::Size size;
+        double cornerRadius;
+        gfx::Size sprite;
+        double lift;
+        bool holo;
+    };
+    const Case cases[] = {
+        {"card", {112, 80}, 8, {20, 20}, 4, true},
+        {"round corners", {112, 80}, 30, {20, 20}, 0, false},
+        {"sprite filling the stage", {112, 80}, 12, {112, 80}, 0, true},
+        {"lifted past the top", {112, 80}, 14, {30, 30}, 60, false},
+    };
+    for (const Case& c : cases) {
+        LayerStage s;
+        s.host.setBackingScale(2);
+        s.view.layout(c.size);
+        auto props = LayerStage::props(true);
+        props.cornerRadius = c.cornerRadius;
+        props.holo = c.holo;
+        props.lift = c.lift;
+        std::vector<gfx::Image> frames;
+        for (int i = 0; i < 4; ++i) {
+            gfx::Image image = *gfx::Image::createForPoints(c.sprite, 2);
+            image.fill(gfx::Color{0.2 * i, 0.4, 0.2, 1});
+            frames.push_back(image);
+        }
+        props.frames = MascotFrameList(frames, c.sprite);
+        props.framesKey = std::string("fox|running|") + c.name;
+        s.view.update(props);
+        // A margin around the stage shows what would spill past its edges too.
+        const double margin = 10;
+        const gfx::Size around{c.size.width + 2 * margin, c.size.height + 2 * margin};
+        gfx::Image inside = *gfx::Image::createForPoints(around, 2);
+        {
+            gfx::RasterCanvas canvas(inside, gfx::CanvasOrientation::yDown);
+            canvas.translate(margin, margin);
+            canvas.fillPath(gfx::Path::continuousRoundedRect({0, 0, c.size.width, c.size.height}, c.cornerRadius), gfx::Color::black());
+        }
+        int outside = 0, drawn = 0;
+        for (const double step : {0.0, 0.3, 0.45, 0.8, 1.1}) {
+            s.clock->advance(step);
+            gfx::Image live = *gfx::Image::createForPoints(around, 2);
+            {
+                gfx::RasterCanvas canvas(live, gfx::CanvasOrientation::yDown);
+                canvas.translate(margin, margin);
+                s.host.render(canvas);
+            }
+            for (int y = 0; y < live.heightPx(); ++y)
+                for (int x = 0; x < live.widthPx(); ++x) {
+                    const bool shows = live.pixel(x, y).a > 0;
+                    drawn += shows ? 1 : 0;
+                    outside += shows && inside.pixel(x, y).a == 0 ? 1 : 0;
+                }
+        }
+        EXPECT_GT(drawn, 0) << c.name;
+        EXPECT_EQ(outside, 0) << c.name;
+    }
+}
+
 // Grid and card
 
 struct DemoModel {

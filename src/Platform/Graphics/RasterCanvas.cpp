@@ -48,6 +48,9 @@ RasterCanvas::Impl::Impl(QPainter* external, QImage* target, int w, int h, doubl
         basePainter = ownPainter.get();
     }
     state.clipDevice = QRectF(0, 0, w, h);
+    // Start with the hint the state has: Qt re-rasterises every clip whenever antialiasing flips, and a
+    // painter saved before its first fill would flip it back on at every fill after a restore.
+    if (basePainter->isActive()) basePainter->setRenderHint(QPainter::Antialiasing, state.antialias);
 }
 
 RasterCanvas::Impl::~Impl() {
@@ -81,6 +84,7 @@ void RasterCanvas::Impl::prepare(QPainter& p, const State& s) const {
 }
 
 void RasterCanvas::Impl::applyClips(QPainter& p) const {
+    p.setRenderHint(QPainter::Antialiasing, state.antialias);  // clips rasterised once, as fills will want them
     p.setWorldTransform(QTransform());
     for (const QPainterPath& c : state.clips) p.setClipPath(c, Qt::IntersectClip);
 }

@@ -6,6 +6,10 @@
 #include <QFontInfo>
 #include <QTextBoundaryFinder>
 
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace qelvane::gfx::Text {
@@ -20,8 +24,22 @@ QString toQString(std::string_view utf8) {
 
 TextMetrics measure(std::string_view utf8, const Font& font) {
     if (!ensureGuiApplication()) return {};
+    // Layout measures the same labels again on every pass and every time a page comes back; shaping
+    // them costs far more than looking them up. Per thread, as the metrics are.
+    using Key = std::tuple<std::string, double, int, int, int, double, int>;
+    thread_local std::map<Key, TextMetrics> cache;
+    const bool keyed = std::isfinite(font.size) && std::isfinite(font.tracking);  // NaN keys would match anything
+    Key key{keyed ? std::string(utf8) : std::string(), font.size, int(font.weight), int(font.design), int(font.digits), font.tracking,
+            font.stretch};
+    if (keyed)
+        if (const auto it = cache.find(key); it != cache.end()) return it->second;
     const QFontMetricsF m = text::metricsFor(font);
-    return {text::advance(toQString(utf8), font), m.ascent(), m.descent(), m.leading()};
+    const TextMetrics metrics{text::advance(toQString(utf8), font), m.ascent(), m.descent(), m.leading()};
+    if (keyed) {
+        if (cache.size() >= 4096) cache.clear();
+        cache.emplace(std::move(key), metrics);
+    }
+    return metrics;
 }
 
 std::string truncated(std::string_view utf8, const Font& font, double maxWidth) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace text_test {
 
 using namespace qelvane::gfx;
@@ -45,6 +48,33 @@ TEST_F(TextTest, TabularDigitsHaveEqualWidths) {
     EXPECT_DOUBLE_EQ(Text::measure("1", tabular).width, Text::measure("8", tabular).width);
     EXPECT_DOUBLE_EQ(Text::measure("CPU 11 %", tabular).width, Text::measure("CPU 88 %", tabular).width);
     EXPECT_DOUBLE_EQ(Text::measure("42", tabular).width, 2 * Text::digitCellWidth(tabular));
+}
+
+TEST_F(TextTest, RemeasuringKeepsEveryInputOfTheMeasure) {
+    // Measures are kept between calls: each input must still count once the first line has been measured.
+    const Font base = Font::system(13, FontWeight::regular);
+    const double width = Text::measure("Rare 500", base).width;
+    ASSERT_GT(width, 0);
+    EXPECT_DOUBLE_EQ(Text::measure("Rare 500", base).width, width);
+    struct Case { const char* name; std::string text; Font font; };
+    const Case changed[] = {
+        {"text", "Rare 5000", base},
+        {"size", "Rare 500", Font::system(14, FontWeight::regular)},
+        {"weight", "Rare 500", Font::system(13, FontWeight::heavy)},
+        {"design", "Rare 500", Font::monospaced(13, FontWeight::regular)},
+        {"digits", "Rare 500", base.withTabularDigits()},
+        {"tracking", "Rare 500", base.withTracking(1)},
+        {"stretch", "Rare 500", base.withStretch(90)},
+    };
+    for (const Case& c : changed)
+        EXPECT_NE(Text::measure(c.text, c.font).width, width) << c.name;
+    // Tracking adds its points after every character, kept apart from the untracked line.
+    EXPECT_NEAR(Text::measure("Rare 500", base.withTracking(0.5)).width, width + 8 * 0.5, 1e-9);
+    EXPECT_DOUBLE_EQ(Text::measure("Rare 500", base).width, width);
+    // A size that is not a number measures without poisoning the lines measured after it.
+    Text::measure("Rare 500", Font::system(std::nan(""), FontWeight::regular));
+    EXPECT_DOUBLE_EQ(Text::measure("Rare 500", base).width, width);
+    EXPECT_GT(Text::measure("Legendary", base).width, 0);
 }
 
 TEST_F(TextTest, RendersCpuLineWithTabularDigits) {

@@ -237,6 +237,30 @@ TEST(OnboardingGiftTest, OpeningValuesAndGeometry)
 }
 
 // The drawn pieces for review: build/ui/onboarding-*.png, light and dark; a frozen picture holds still.
+// Loop tasks a second of `drawn` runs on the live view layer, the model's own included.
+std::size_t onboardingTasksInASecond(uitest::PanelHarness& h, views::View drawn, bool reduceMotion = false, bool snapshot = false)
+{
+    h.mountAt(drawn.frame(376, 196), {376, 196}, h.env(snapshot).with<views::ReduceMotionKey>(reduceMotion));
+    h.loop.advanceBy(std::chrono::seconds(1));
+    h.settle();
+    return h.loop.advanceBy(std::chrono::seconds(1));
+}
+
+// Only a live diorama asks for frames here; a frozen diorama (reduced motion, a capture), a closed gift and a
+// frozen gift are drawn once and leave the frame clock alone.
+TEST(OnboardingDrawnTest, FrozenPiecesAndAClosedGiftAskForNoFrames)
+{
+    uitest::PanelHarness h(false);
+    const MascotID mascot = h.model->mascot().equipped();
+    const views::View diorama(OnboardingDiorama{.mascot = mascot, .mood = MascotMood::running, .load = 0.95, .cyclesPerSecond = 3.85});
+    const std::size_t baseline = onboardingTasksInASecond(h, views::View());
+    EXPECT_GT(onboardingTasksInASecond(h, diorama), baseline + 20);
+    EXPECT_EQ(onboardingTasksInASecond(h, diorama, true), baseline);
+    EXPECT_EQ(onboardingTasksInASecond(h, diorama, false, true), baseline);
+    EXPECT_EQ(onboardingTasksInASecond(h, views::View(OnboardingGift{})), baseline);
+    EXPECT_EQ(onboardingTasksInASecond(h, views::View(OnboardingGift{.frozenT = 0.55})), baseline);
+}
+
 TEST(OnboardingDrawnTest, WritesTheSheets)
 {
     gfx::ensureGuiApplication();

@@ -15,9 +15,8 @@ SkyPainter::Painted SkyPainter::paint(gfx::Canvas& canvas) const
     const double drift = reduceMotion ? 0 : t * (14 * e.wind + 3);
     const auto ground = [&](double share, double still) { return reduceMotion ? still : distance * share; };
 
-    paintSky(canvas, c);
-    paintStars(canvas);
-    paintCelestial(canvas, c);
+    if (paintsBackdrop)
+        paintBackdrop(canvas, c);
     paintLightning(canvas, c, true);
     paintClouds(canvas, c);
     paintCloudDeck(canvas, drift);
@@ -47,6 +46,19 @@ SkyPainter::Painted SkyPainter::paint(gfx::Canvas& canvas) const
     if (e.dim > 0.001)
         canvas.fillRect({0, 0, size.width, size.height}, gfx::Color{0, 0, 0, e.dim});
     return painted;
+}
+
+void SkyPainter::paintBackdrop(gfx::Canvas& canvas, const Colors& colors) const
+{
+    paintSky(canvas, colors);
+    paintStars(canvas);
+    paintCelestial(canvas, colors);
+}
+
+bool SkyPainter::backdropHoldsStill() const
+{
+    // Stars twinkle and streak with t; the sun's halo pulses with t in a heatwave; the rest stands.
+    return starAlpha() <= 0.01 && (reduceMotion || e.heatwave == 0 || conditions.phase == SkyPhase::night);
 }
 
 } // namespace qelvane

@@ -112,6 +112,8 @@ struct SkyPainter {
     std::optional<GoldenFishFrame> fish;
     bool reduceMotion = false;
     bool particles = true;
+    // False when the caller has put the backdrop down itself (from a bitmap): paint() starts above it.
+    bool paintsBackdrop = true;
 
     // The whole scene, back to front.
     Painted paint(gfx::Canvas& canvas) const;
@@ -130,6 +132,10 @@ struct SkyPainter {
 
     // Sky, sun, moon and stars (SkyPainterCelestial.cpp).
     std::pair<gfx::Point, double> celestialPoint() const;
+    // The layers below everything else: the sky, the stars and the sun or moon.
+    void paintBackdrop(gfx::Canvas& canvas, const Colors& colors) const;
+    // Whether the backdrop shows the same at every scene time (no stars twinkling, no sun pulsing).
+    bool backdropHoldsStill() const;
     void paintSky(gfx::Canvas& canvas, const Colors& colors) const;
     void paintCelestial(gfx::Canvas& canvas, const Colors& colors) const;
     static void paintMoon(gfx::Canvas& canvas, gfx::Point center, double radius, double phase, bool mirrored,

@@ -11,6 +11,7 @@
 #include "UI/DesignSystem/FrameTimeline.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Header/SkyPainter.h"
+#include "UI/Screens/Onboarding/OnboardingBackdrop.h"
 #include "UI/Screens/Onboarding/OnboardingMenuBar.h"
 
 #include <algorithm>
@@ -139,7 +140,8 @@ void drawMascot(gfx::Canvas& canvas, const gfx::Image& image, const gfx::Rect& r
 
 } // namespace
 
-void OnboardingDiorama::drawFrame(gfx::Canvas& canvas, gfx::Size size, const FrameInputs& in, SkyEngine& engine, NapSpot& nap)
+void OnboardingDiorama::drawFrame(gfx::Canvas& canvas, gfx::Size size, const FrameInputs& in, SkyEngine& engine, NapSpot& nap,
+                                  OnboardingBackdrop* backdrop)
 {
     const double now = in.date.secondsSinceReferenceDate();
     const bool sleeping = in.mood == MascotMood::sleeping;
@@ -172,6 +174,8 @@ void OnboardingDiorama::drawFrame(gfx::Canvas& canvas, gfx::Size size, const Fra
     painter.conditions = c;
     painter.reduceMotion = in.reduceMotion;
     painter.particles = !in.reduceMotion;
+    // Live, everything but the backdrop moves from frame to frame; a frozen frame is drawn once.
+    painter.paintsBackdrop = !(backdrop && in.live && backdrop->draw(canvas, painter));
     painter.paint(canvas);
 
     const MascotMood runnerMood = seeking ? MascotMood::running : in.mood;
@@ -238,6 +242,7 @@ View OnboardingDiorama::body(Ctx& cx, Local& local) const
                            model ? &model->renderer() : nullptr};
     std::shared_ptr<SkyEngine> engine = local.engine;
     std::shared_ptr<NapSpot> nap = local.nap;
+    std::shared_ptr<OnboardingBackdrop> backdrop = local.backdrop;
     const std::optional<Date> started = outroStart;
     const std::optional<double> given = outro;
     const Shape topRounded = Shape::path(
@@ -255,13 +260,13 @@ View OnboardingDiorama::body(Ctx& cx, Local& local) const
         },
         "dioramaTop");
     return View(FrameTimeline{.paused = !live,
-                              .content = [base, engine, nap, started, given, live, shownDate](Date frameDate) {
+                              .content = [base, engine, nap, backdrop, started, given, live, shownDate](Date frameDate) {
                                   FrameInputs in = base;
                                   in.date = live ? frameDate : shownDate.value_or(frameDate);
                                   if (!given && started)
                                       in.outro = std::max(0.0, frameDate.secondsSince(*started));
-                                  return CanvasView([in, engine, nap](gfx::Canvas& canvas, Size size) {
-                                      drawFrame(canvas, {size.width, size.height}, in, *engine, *nap);
+                                  return CanvasView([in, engine, nap, backdrop](gfx::Canvas& canvas, Size size) {
+                                      drawFrame(canvas, {size.width, size.height}, in, *engine, *nap, backdrop.get());
                                   });
                               }})
         .clipShape(topRounded)

@@ -7,6 +7,7 @@
 #include "Platform/Views/View.h"
 #include "UI/Screens/Header/SkyConditions.h"
 #include "UI/Screens/Header/SkyEngine.h"
+#include "UI/Screens/Onboarding/OnboardingBackdrop.h"
 
 #include <array>
 #include <memory>
@@ -100,11 +101,14 @@ struct OnboardingDiorama {
         bool reduceMotion;
         MascotRenderer* renderer;
     };
-    static void drawFrame(gfx::Canvas& canvas, gfx::Size size, const FrameInputs& in, SkyEngine& engine, NapSpot& nap);
+    // A live frame stamps the backdrop from `backdrop` when one is given and can.
+    static void drawFrame(gfx::Canvas& canvas, gfx::Size size, const FrameInputs& in, SkyEngine& engine, NapSpot& nap,
+                          OnboardingBackdrop* backdrop = nullptr);
 
     struct Local {
         std::shared_ptr<SkyEngine> engine = std::make_shared<SkyEngine>();
         std::shared_ptr<NapSpot> nap = std::make_shared<NapSpot>();
+        std::shared_ptr<OnboardingBackdrop> backdrop = std::make_shared<OnboardingBackdrop>();
     };
     views::View body(views::Ctx& cx, Local& local) const;
 };

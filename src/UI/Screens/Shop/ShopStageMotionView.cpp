@@ -59,9 +59,9 @@ bool ShopStageMotionNSView::Props::operator==(const Props& o) const
 }
 
 ShopStageMotionNSView::ShopStageMotionNSView(layers::LayerHost& host)
-    : m_host(host), m_sparkleLayer(Layer::make()), m_beltClip(Layer::make()), m_beltMask(Layer::make(LayerKind::shape)),
-      m_stripes(Layer::make(LayerKind::shape)), m_lip(Layer::make(LayerKind::shape)), m_rollers(Layer::make(LayerKind::shape)),
-      m_rollerHubs(Layer::make(LayerKind::shape)), m_sprite(Layer::make()), m_foil(Layer::make(LayerKind::gradient))
+    : m_host(host), m_sparkleLayer(Layer::make()), m_beltClip(Layer::make()), m_stripes(Layer::make(LayerKind::shape)),
+      m_lip(Layer::make(LayerKind::shape)), m_rollers(Layer::make(LayerKind::shape)), m_rollerHubs(Layer::make(LayerKind::shape)),
+      m_sprite(Layer::make()), m_foilClip(Layer::make()), m_foil(Layer::make(LayerKind::gradient))
 {
     m_stripes->model().fillColor = gfx::Color::clear();
     m_stripes->model().lineCap = gfx::LineCap::butt;
@@ -73,12 +73,18 @@ ShopStageMotionNSView::ShopStageMotionNSView(layers::LayerHost& host)
     m_foil->model().colors.assign(foil.begin(), foil.end());
     m_foil->model().startPoint = {0, 0.5};
     m_foil->model().endPoint = {1, 0.5};
-    m_beltClip->setMask(m_beltMask);
+    // The belt's pill cuts the stripes as a clip: a mask would cost two stage-sized bitmaps a frame.
+    m_beltClip->model().masksToBounds = true;
+    m_beltClip->model().continuousCorners = true;
     m_beltClip->addSublayer(m_stripes);
+    // Only the foil sweeps past the stage's rounded corners, so only the foil is cut to them; the whole
+    // stage is cut only while something else may reach a corner (see placeClip).
+    m_foilClip->model().masksToBounds = true;
+    m_foilClip->model().continuousCorners = true;
+    m_foilClip->addSublayer(m_foil);
     const std::shared_ptr<Layer>& root = host.root();
-    root->model().masksToBounds = true;
     root->model().continuousCorners = true;
-    for (const auto& layer : {m_sparkleLayer, m_beltClip, m_lip, m_rollers, m_rollerHubs, m_sprite, m_foil})
+    for (const auto& layer : {m_sparkleLayer, m_beltClip, m_lip, m_rollers, m_rollerHubs, m_sprite, m_foilClip})
         root->addSublayer(layer);
 }
 
@@ -90,16 +96,57 @@ void ShopStageMotionNSView::update(const Props& props)
         m_clock = ShopStageMotionModel::seeded(props.restTime, props.cyclesPerSecond, props.mascotHeight);
     m_config = props;
     m_host.root()->model().cornerRadius = props.cornerRadius;
+    m_foilClip->model().cornerRadius = props.cornerRadius;
     rebuild(false);
     sync();
+    placeClip();
 }
 
 void ShopStageMotionNSView::layout(gfx::Size size)
 {
     m_size = size;
     m_host.root()->setFrame({0, 0, size.width, size.height});
+    m_foilClip->setFrame({0, 0, size.width, size.height});
     rebuild(false);
     sync();
+    placeClip();
+}
+
+void ShopStageMotionNSView::placeClip()
+{
+    if (!m_config)
+        return;
+    const Props& c = *m_config;
+    const double W = m_size.width, H = m_size.height, r = std::max(c.cornerRadius, 0.0);
+    // Inside the stage and clear of the corners' squares, the rounded cut lets every pixel through whole.
+    auto clearOfCorners = [&](const gfx::Rect& b) {
+        if (!(b.minX() >= 0 && b.maxX() <= W && b.minY() >= 0 && b.maxY() <= H))
+            return false;
+        return (b.minX() >= r && b.maxX() <= W - r) || (b.minY() >= r && b.maxY() <= H - r);
+    };
+    bool clear = true;
+    // A star at full size reaches half its size from its centre.
+    for (const ShopStageGeometry::Sparkle& s : m_sparkles)
+        clear = clear && clearOfCorners({s.center.x - s.size / 2, s.center.y - s.size / 2, s.size, s.size});
+    if (m_spritePointSize.width > 0) {
+        // Anywhere between resting and lifted, with room for the lift spring's overshoot either way.
+        const double M = c.mascotHeight, reach = 1.5 * std::abs(c.lift) + 2;
+        const gfx::Point rest = ShopStageMotionModel::spriteCenter(m_size, M, 0);
+        const gfx::Point lifted = ShopStageMotionModel::spriteCenter(m_size, M, c.lift);
+        const double top = std::min(rest.y, lifted.y) - m_spritePointSize.height / 2 - reach;
+        const double bottom = std::max(rest.y, lifted.y) + m_spritePointSize.height / 2 + reach;
+        clear = clear && clearOfCorners({rest.x - m_spritePointSize.width / 2, top, m_spritePointSize.width, bottom - top});
+    }
+    if (m_size.width > 1 && m_size.height > 1) {
+        const ShopStageGeometry geometry(m_size, c.mascotHeight);
+        const gfx::Rect belt = geometry.belt();
+        clear = clear && clearOfCorners(belt);
+        for (const gfx::Rect& roller : geometry.rollers())
+            clear = clear && clearOfCorners(roller);
+    }
+    m_host.root()->model().masksToBounds = !clear;
+    m_foilClip->model().masksToBounds = clear;
+    m_foilClip->model().hidden = !c.holo;
 }
 
 void ShopStageMotionNSView::rebuild(bool force)
@@ -128,9 +175,10 @@ void ShopStageMotionNSView::rebuild(bool force)
     const ShopStageGeometry geometry(m_size, c.mascotHeight);
     const gfx::Rect bounds{0, 0, W, H};
     const gfx::Rect belt = geometry.belt();
-    m_beltClip->setFrame(bounds);
-    m_beltMask->setFrame(bounds);
-    m_beltMask->model().path = gfx::Path::continuousRoundedRect(belt, belt.height / 2);
+    // The clip's own space is the stage's: its bounds start where the belt does.
+    m_beltClip->model().bounds = belt;
+    m_beltClip->model().position = {belt.x + 0.5 * belt.width, belt.y + 0.5 * belt.height};
+    m_beltClip->model().cornerRadius = belt.height / 2;
     m_stripes->setFrame(bounds);
     m_stripes->model().path = geometry.stripesPath(0);
     m_stripes->model().lineWidth = geometry.stripeWidth();

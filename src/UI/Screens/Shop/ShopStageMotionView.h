@@ -61,10 +61,11 @@ public:
 private:
     void rebuild(bool force);
     void sync();
+    void placeClip();
 
     layers::LayerHost& m_host;
-    std::shared_ptr<layers::Layer> m_sparkleLayer, m_beltClip, m_beltMask, m_stripes, m_lip, m_rollers, m_rollerHubs,
-        m_sprite, m_foil;
+    std::shared_ptr<layers::Layer> m_sparkleLayer, m_beltClip, m_stripes, m_lip, m_rollers, m_rollerHubs, m_sprite,
+        m_foilClip, m_foil;
     std::optional<Props> m_config;
     gfx::Size m_size{}, m_builtSize{};
     std::string m_builtKey, m_framesKey, m_runningSignature;
