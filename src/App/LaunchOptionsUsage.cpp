@@ -141,6 +141,8 @@ std::string LaunchOptions::usage(const AppInfo& info, const std::function<bool(s
                  "also write the mascot engine scenario lines (snapshot sheet) to <file>"),
         variable("  QELVANE_LOG_PANEL_FRAME",
                  "print \"panel-frame <left> <top-gap> <width> <height>\" per panel placement"),
+        variable("  QELVANE_SNAPSHOT_PROCESSES", "=<n>: --snapshot draws in n copies of this program (1 to 256;"),
+        variable("", "one per processor by default; 1, a probe or a check draws all in one)"),
         variable("  QELVANE_SKY_RASTER_CHECK", "=<file>: with --snapshot or --list-scenes, check the sky's layer stacks"),
         variable("  QELVANE_TICKER_CHECK", "=<file>: with --snapshot or --list-scenes, check the rolling numbers"),
         variable("", "(rest pictures, update cost, glyph cache budget, burst settle); ticker-check line"),
