@@ -10,6 +10,7 @@
 #include "Debug/LiveSceneRenderer.h"
 #include "Debug/SnapshotRunner.h"
 #include "Debug/SnapshotWorkerProcesses.h"
+#include "Mascot/Render/MascotSharedFrames.h"
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Views/ProbeWindow.h"
 #include "UI/Snapshots/Probes/LiveProbes.h"
@@ -68,6 +69,8 @@ int SnapshotModes::run(const LaunchOptions& options, const Io& io)
         .beforeWorkers = [] { gfx::ensureGuiApplication(); },
     });
     const MetricsFixture fixture = options.fixture.value_or(MetricsFixture::normal);
+    // Scenes build a model each: their renderers share the mascot frames one of them drew.
+    MascotSharedFrames::setEnabled(true);
     if (const auto* snapshot = std::get_if<LaunchOptions::Snapshot>(&options.mode)) {
         // What the graphics application prints once when it starts (Qt's warnings) the parent prints, so a
         // render process starts it with its output dropped, and the parent starts its own.
