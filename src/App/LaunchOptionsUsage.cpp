@@ -143,6 +143,7 @@ std::string LaunchOptions::usage(const AppInfo& info, const std::function<bool(s
                  "print \"panel-frame <left> <top-gap> <width> <height>\" per panel placement"),
         variable("  QELVANE_SNAPSHOT_PROCESSES", "=<n>: --snapshot draws in n copies of this program (1 to 256;"),
         variable("", "one per processor by default; 1, a probe or a check draws all in one)"),
+        variable("  QELVANE_SNAPSHOT_WORKER", "marks a --snapshot render process and names its socket (internal)"),
         variable("  QELVANE_SKY_RASTER_CHECK", "=<file>: with --snapshot or --list-scenes, check the sky's layer stacks"),
         variable("  QELVANE_TICKER_CHECK", "=<file>: with --snapshot or --list-scenes, check the rolling numbers"),
         variable("", "(rest pictures, update cost, glyph cache budget, burst settle); ticker-check line"),
