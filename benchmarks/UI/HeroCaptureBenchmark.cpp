@@ -1,7 +1,9 @@
 // One transition frame capture of the snapshot catalogue: the whole panel settled for a second of frames,
 // the change made inside a frozen animation, 0.6 s more of frames, then the panel drawn at 2x. A card
-// morph and a drag reflow frame; the target is under 0.5 s each.
+// morph and a drag reflow frame; the target is under 0.5 s each. Mascot frame lists are shared between the
+// captures' models, as in a snapshot run.
 
+#include "Mascot/Render/MascotSharedFrames.h"
 #include "Platform/Graphics/HeadlessGui.h"
 #include "UI/Snapshots/HeroFrameSnapshots.h"
 #include "UI/Snapshots/OverviewDragScenes.h"
@@ -17,6 +19,7 @@ namespace {
 void drawImageScene(benchmark::State& state, const SnapshotScene& scene)
 {
     gfx::ensureGuiApplication();
+    MascotSharedFrames::setEnabled(true);
     const auto& draw = std::get<SnapshotScene::ImageContent>(scene.content).draw;
     for (auto _ : state) {
         std::any image = draw(SnapshotAppearance::light);

@@ -9,11 +9,15 @@
 #include "Core/Runtime/RealTimeMainLoop.h"
 #include "Debug/LiveSceneRenderer.h"
 #include "Debug/SnapshotRunner.h"
+#include "Debug/SnapshotWorkerProcesses.h"
+#include "Mascot/Render/MascotSharedFrames.h"
+#include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Views/ProbeWindow.h"
 #include "UI/Snapshots/Probes/LiveProbes.h"
 #include "UI/Snapshots/Probes/PerfHarness.h"
 #include "UI/Screens/Settings/SettingsMenuBarPreview.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace qelvane {
@@ -28,8 +32,19 @@ int SnapshotModes::fromCommandLine(const LaunchOptions& options)
 int SnapshotModes::run(const LaunchOptions& options, const Io& io)
 {
     // The live probes host widgets: their application comes before anything makes a plainer one.
-    if (LiveProbes::first(PerfHarness::present))
+    const bool liveProbe = LiveProbes::first(PerfHarness::present).has_value();
+    if (liveProbe)
         views::ensureWidgetApplication();
+    // A run that probes or checks measures this process: it draws everything itself.
+    const bool probing = liveProbe || PerfHarness::present("QELVANE_SKY_RASTER_CHECK")
+        || PerfHarness::present("QELVANE_TICKER_CHECK") || PerfHarness::present("QELVANE_SKY_PERF");
+    const std::optional<int> workerChannel =
+        SnapshotWorkerProcesses::workerChannel(std::getenv(SnapshotWorkerProcesses::workerVariable));
+    SnapshotWorkerProcesses workers(io.launchArguments);
+    const std::size_t processes = probing || workerChannel || io.launchArguments.empty()
+        ? 1
+        : SnapshotWorkerProcesses::processCount(std::getenv(SnapshotWorkerProcesses::processesVariable),
+                                                SnapshotWorkerProcesses::processors());
     // The models' loop: nothing is started, but their stores are bound to a loop on this thread.
     RealTimeMainLoop loop;
     SettingsShortcutField::installStill();
@@ -48,10 +63,24 @@ int SnapshotModes::run(const LaunchOptions& options, const Io& io)
         .app = info.name + " " + info.version + " (" + info.build + ")",
         .out = io.out,
         .err = io.err,
+        .processes = processes,
+        .workers = &workers,
+        .captureOutput = SnapshotWorkerProcesses::captureOutput,
+        .beforeWorkers = [] { gfx::ensureGuiApplication(); },
     });
     const MetricsFixture fixture = options.fixture.value_or(MetricsFixture::normal);
-    if (const auto* snapshot = std::get_if<LaunchOptions::Snapshot>(&options.mode))
+    // Scenes build a model each: their renderers share the mascot frames one of them drew.
+    MascotSharedFrames::setEnabled(true);
+    if (const auto* snapshot = std::get_if<LaunchOptions::Snapshot>(&options.mode)) {
+        // What the graphics application prints once when it starts (Qt's warnings) the parent prints, so a
+        // render process starts it with its output dropped, and the parent starts its own.
+        if (workerChannel) {
+            std::string dropped, droppedErrors;
+            SnapshotWorkerProcesses::captureOutput([] { gfx::ensureGuiApplication(); }, dropped, droppedErrors);
+            return runner.serve(snapshot->directory, fixture, options.sceneFilter, SnapshotChannel(*workerChannel));
+        }
         return runner.run(snapshot->directory, fixture, options.sceneFilter);
+    }
     if (std::holds_alternative<LaunchOptions::ListScenes>(options.mode))
         return runner.list(fixture, options.sceneFilter);
     return 1;

@@ -95,16 +95,22 @@ void PNGWriter::work()
 
 PNGWriter::Outcome PNGWriter::process(const Item& item) const
 {
-    const std::string name = item.file.filename().string();
+    return store(item.image, item.file, item.provider, item.started, m_writeFile);
+}
+
+PNGWriter::Outcome PNGWriter::store(const gfx::Image& image, const std::filesystem::path& file,
+                                    const std::string& provider, Clock::time_point started,
+                                    const FileWriter& writeFile)
+{
+    const std::string name = file.filename().string();
     // The blank scan reads every pixel of a nearly empty render, so it runs here rather than on the
     // render thread.
-    if (isBlank(item.image))
-        return {std::nullopt, SnapshotFailure{name, SnapshotFailureReason::blank, item.provider}};
-    if (!m_writeFile(item.image, item.file))
-        return {std::nullopt, SnapshotFailure{name, SnapshotFailureReason::writeFailed, item.provider}};
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - item.started);
-    return {SnapshotFileRecord{name, item.image.widthPx(), item.image.heightPx(), item.provider, elapsed.count()},
-            std::nullopt};
+    if (isBlank(image))
+        return {std::nullopt, SnapshotFailure{name, SnapshotFailureReason::blank, provider}};
+    if (!writeFile(image, file))
+        return {std::nullopt, SnapshotFailure{name, SnapshotFailureReason::writeFailed, provider}};
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+    return {SnapshotFileRecord{name, image.widthPx(), image.heightPx(), provider, elapsed.count()}, std::nullopt};
 }
 
 void PNGWriter::stopWorkers()

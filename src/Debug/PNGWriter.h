@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <semaphore>
 #include <string>
 #include <thread>
@@ -57,11 +58,15 @@ public:
     // Waits for every write and gives their records in write order. Call once, after the last write.
     Results finish();
 
-private:
     struct Outcome {
         std::optional<SnapshotFileRecord> written;
         std::optional<SnapshotFailure> failure;
     };
+    // One write as a worker does it, on the calling thread: a blank image is a failure, not a file.
+    static Outcome store(const gfx::Image& image, const std::filesystem::path& file, const std::string& provider,
+                         Clock::time_point started, const FileWriter& writeFile);
+
+private:
     struct Item {
         std::uint64_t sequence;
         gfx::Image image;

@@ -32,6 +32,10 @@ inline constexpr const char* duplicateName = "duplicate scene name";
 inline constexpr const char* noImage = "render returned no image";
 inline constexpr const char* blank = "blank (fully transparent) render";
 inline constexpr const char* writeFailed = "PNG write failed";
+// A parallel run's render process ended while drawing the render: how it ended follows in brackets.
+inline constexpr const char* workerEnded = "render process ended";
+inline constexpr const char* workerNotStarted = "no render process could be started";
+inline constexpr const char* workerMismatch = "render process saw another scene list";
 } // namespace SnapshotFailureReason
 
 nlohmann::json jsonValue(const SnapshotFileRecord& record);

@@ -1,4 +1,5 @@
 #include "Debug/PNGWriter.h"
+#include "Platform/Graphics/HeadlessGui.h"
 #include "SnapshotTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,32 @@ TEST(PNGWriterTest, AMissingFolderFailsTheWrite)
     const auto results = writer.finish();
     EXPECT_TRUE(results.written.empty());
     EXPECT_EQ(results.failures, (std::vector<SnapshotFailure>{{"a.png", "PNG write failed", "UISnapshots"}}));
+}
+
+// The pHYs chunk's two densities (pixels per metre), which follow the IHDR chunk when present.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> pngDensity(const std::vector<std::uint8_t>& png)
+{
+    const std::string bytes(png.begin(), png.end());
+    const std::size_t at = bytes.find("pHYs");
+    if (at == std::string::npos || at + 12 > bytes.size())
+        return std::nullopt;
+    const auto word = [&png](std::size_t i) {
+        return std::uint32_t(png[i]) << 24 | std::uint32_t(png[i + 1]) << 16 | std::uint32_t(png[i + 2]) << 8 | png[i + 3];
+    };
+    return std::pair{word(at + 4), word(at + 8)};
+}
+
+TEST(PNGWriterTest, TheSamePixelsGiveTheSameBytesBeforeAndAfterTheApplicationStarts)
+{
+    // Images made once an application exists take the screen's density; whichever process or order drew a
+    // snapshot, its file must not change.
+    const gfx::Image early = test::imageWithDot(40, 30, std::pair{5, 6});
+    ASSERT_TRUE(gfx::ensureGuiApplication());
+    const gfx::Image late = test::imageWithDot(40, 30, std::pair{5, 6});
+    for (const int level : {-1, PNGWriter::zlibLevel}) {
+        EXPECT_EQ(early.encodePng(level), late.encodePng(level)) << level;
+        EXPECT_EQ(pngDensity(late.encodePng(level)), (std::pair<std::uint32_t, std::uint32_t>{3780, 3780})) << level;
+    }
 }
 
 } // namespace

@@ -16,12 +16,13 @@ struct Run {
     std::string err;
 };
 
-// Runs the built program; the streams go to files in a scratch folder.
-Run runProgram(const std::string& arguments)
+// Runs the built program, with `environment` ("NAME=value ...") added; the streams go to files in a scratch
+// folder.
+Run runProgram(const std::string& arguments, const std::string& environment = "")
 {
     test::ScratchFolder streams("snapshot-program");
     const auto program = std::filesystem::path(QELVANE_BUILD_DIR) / "qelvane";
-    const std::string command = "QT_QPA_PLATFORM=offscreen '" + program.string() + "' " + arguments + " >'"
+    const std::string command = "QT_QPA_PLATFORM=offscreen " + environment + " '" + program.string() + "' " + arguments + " >'"
         + (streams.path() / "out").string() + "' 2>'" + (streams.path() / "err").string() + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::fileText(streams.path() / "out"),
@@ -60,6 +61,41 @@ TEST(SnapshotProgramTest, BothModesRunOnTheAppsRegistry)
     const auto listShell = runProgram("--list-scenes --only shell-s");
     EXPECT_EQ(listShell.code, 0);
     EXPECT_EQ(listShell.out, "shell-statusitem\tShellSnapshots\t-\nshell-shortcut-recorder\tShellSnapshots\tlight,dark\n");
+}
+
+// Everything but the times and the folder's name.
+nlohmann::json comparableIndex(const std::filesystem::path& folder)
+{
+    nlohmann::json index = nlohmann::json::parse(test::fileText(folder / "index.json"));
+    index.erase("generatedAt");
+    for (auto& file : index["files"])
+        file.erase("ms");
+    return index;
+}
+
+TEST(SnapshotProgramTest, RenderProcessesWriteWhatOneProcessWrites)
+{
+    test::ScratchFolder folder("snapshot-program-processes");
+    const std::string only = " --only mascot-cat-hero,shell-s,release-update-cues,mascot-fox-states";
+    const auto one = runProgram("--snapshot '" + (folder.path() / "one").string() + "'" + only,
+                                "QELVANE_SNAPSHOT_PROCESSES=1");
+    const auto three = runProgram("--snapshot '" + (folder.path() / "three").string() + "'" + only,
+                                  "QELVANE_SNAPSHOT_PROCESSES=3");
+    const auto plain = [&folder](const std::string& text, const std::string& name) {
+        const std::string timed = std::regex_replace(text, std::regex(" in [0-9]+ ms "), " in <ms> ms ");
+        return std::regex_replace(timed, std::regex((folder.path() / name).string()), "<dir>");
+    };
+    EXPECT_EQ(one.code, 0) << one.err;
+    EXPECT_EQ(three.code, one.code);
+    EXPECT_EQ(plain(three.out, "three"), plain(one.out, "one"));
+    EXPECT_EQ(three.err, one.err);
+    const nlohmann::json index = comparableIndex(folder.path() / "one");
+    EXPECT_EQ(comparableIndex(folder.path() / "three"), index);
+    EXPECT_GE(index["files"].size(), 5u);
+    for (const auto& file : index["files"]) {
+        const std::string name = file["file"];
+        EXPECT_EQ(test::fileText(folder.path() / "three" / name), test::fileText(folder.path() / "one" / name)) << name;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Mascot/Kit/MascotStage.h"
 #include "Mascot/Model/MascotLibrary.h"
 #include "Mascot/Render/MascotRasterizer.h"
+#include "Mascot/Render/MascotSharedFrames.h"
 
 #include <array>
 #include <cassert>
@@ -84,9 +85,14 @@ void MascotRenderer::startSingleKeyTask(const Key& key)
 {
     if (m_cache.contains(key) || m_pending.contains(key))
         return;
+    MascotLibrary::CharacterPointer character = m_library.sharedCharacter(key.id);
+    if (std::optional<MascotFrameList> shared = MascotSharedFrames::find(character, key)) {
+        store(key, std::move(*shared));
+        return;
+    }
     m_pending.insert(key);
     auto task = std::make_shared<PrewarmTask>();
-    task->character = m_library.sharedCharacter(key.id);
+    task->character = std::move(character);
     task->singleKey = true;
     task->epoch = m_purgeEpoch;
     PrewarmTask::Job job{key, listSize(*task->character, key), phases(*task->character, key), {}};
@@ -109,6 +115,10 @@ void MascotRenderer::prewarm(const MascotID& id, double colorHeight, Done done)
                       entry.from, 0, false, false};
         if (m_cache.contains(key))
             continue;
+        if (std::optional<MascotFrameList> shared = MascotSharedFrames::find(task->character, key)) {
+            store(key, std::move(*shared));
+            continue;
+        }
         task->jobs.push_back({key, listSize(character, key), phases(character, key), {}});
     }
     if (task->jobs.empty()) {
@@ -160,6 +170,7 @@ void MascotRenderer::finishKey(PrewarmTask& task)
 {
     PrewarmTask::Job& job = task.jobs[task.job];
     MascotFrameList frames(std::move(job.frames), job.size);
+    MascotSharedFrames::keep(task.character, job.key, frames);
     // Started before the latest purge: its frames would refill what the purge just released.
     if (task.epoch != m_purgeEpoch)
         return;

@@ -1,4 +1,5 @@
 #include "Mascot/Render/MascotRenderer.h"
+#include "Mascot/Render/MascotSharedFrames.h"
 
 #include "Mascot/Kit/MascotStage.h"
 #include "Mascot/Model/MascotLibrary.h"
@@ -141,8 +142,18 @@ MascotFrameList MascotRenderer::cachedOrRendered(const Key& key)
 {
     if (const MascotFrameList* cached = lookup(key))
         return *cached;
-    MascotFrameList frames = render(m_library.character(key.id), key);
+    MascotFrameList frames = sharedOrRendered(key);
     store(key, frames);
+    return frames;
+}
+
+MascotFrameList MascotRenderer::sharedOrRendered(const Key& key) const
+{
+    const MascotLibrary::CharacterPointer character = m_library.sharedCharacter(key.id);
+    if (std::optional<MascotFrameList> shared = MascotSharedFrames::find(character, key))
+        return std::move(*shared);
+    MascotFrameList frames = render(*character, key);
+    MascotSharedFrames::keep(character, key, frames);
     return frames;
 }
 
@@ -181,7 +192,7 @@ MascotFrameList MascotRenderer::colorFrames(const MascotID& id, MascotMood mood,
     if (m_pending.contains(key))
         if (auto near = nearestCached(key))
             return *near;
-    MascotFrameList frames = render(m_library.character(id), key);
+    MascotFrameList frames = sharedOrRendered(key);
     store(key, frames);
     m_pending.erase(key);
     return frames;

@@ -121,6 +121,8 @@ private:
     };
 
     MascotFrameList cachedOrRendered(const Key& key);
+    // Another renderer's list from MascotSharedFrames, else drawn (and offered there).
+    MascotFrameList sharedOrRendered(const Key& key) const;
     const MascotFrameList* lookup(const Key& key);
     void store(const Key& key, MascotFrameList frames);
     void evictColorListsOverCap();

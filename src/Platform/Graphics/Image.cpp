@@ -139,7 +139,18 @@ std::vector<std::uint8_t> Image::encodePng(int zlibLevel) const {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!m_impl->image.save(&buffer, "PNG", quality)) return {};
+    // A new QImage takes the screen's density once an application exists (96 dpi before): the file says
+    // 96 dpi whatever was made first, so the same pixels always give the same bytes.
+    constexpr int dotsPerMeter = 3780;
+    const QImage* image = &m_impl->image;
+    QImage fixedDensity;
+    if (image->dotsPerMeterX() != dotsPerMeter || image->dotsPerMeterY() != dotsPerMeter) {
+        fixedDensity = *image; // shares the pixels; only the density is changed
+        fixedDensity.setDotsPerMeterX(dotsPerMeter);
+        fixedDensity.setDotsPerMeterY(dotsPerMeter);
+        image = &fixedDensity;
+    }
+    if (!image->save(&buffer, "PNG", quality)) return {};
     return {bytes.begin(), bytes.end()};
 }
 

@@ -201,6 +201,7 @@ Host::ToWindow Host::toWindow(const Node& node) const {
 }
 
 void Host::damageNode(const Node& node, const Rect& windowRect) {
+    if (m_damageAll) return; // the whole tree is taken as damage anyway: nothing to measure
     const ToWindow w = toWindow(node);
     const Rect root = m_root ? m_root->frame() : Rect{};
     damageMapped(node, windowRect, w, {windowRect.x - w.plain.x - root.x, windowRect.y - w.plain.y - root.y});
@@ -280,7 +281,7 @@ double hostDamageArea(const Rect& r) { return r.isEmpty() ? 0 : r.width * r.heig
 } // namespace
 
 void Host::addDamage(Rect r) {
-    if (r.isEmpty()) return;
+    if (r.isEmpty() || m_damageAll) return;
     // Most of a damaged subtree lies within its top's rectangle: nothing to add.
     for (const Rect& d : m_damage)
         if (d.minX() <= r.minX() && d.minY() <= r.minY() && d.maxX() >= r.maxX() && d.maxY() >= r.maxY()) return;
@@ -319,6 +320,7 @@ void Host::damageSubtree(const Node& node, const Rect& windowRect) {
 }
 
 void Host::damageTree(const Node& node, const Rect& windowRect) {
+    if (m_damageAll) return;
     const ToWindow w = toWindow(node);
     const Rect root = m_root ? m_root->frame() : Rect{};
     damageTreeMapped(node, windowRect, w, {windowRect.x - w.plain.x - root.x, windowRect.y - w.plain.y - root.y});
@@ -365,8 +367,7 @@ Rect Host::takeDamage() {
 }
 
 std::vector<Rect> Host::takeDamageRegion() {
-    if (m_damageAll && m_root) damageSubtree(*m_root, m_root->frame());
-    m_damageAll = false;
+    if (std::exchange(m_damageAll, false) && m_root) damageSubtree(*m_root, m_root->frame());
     return std::exchange(m_damage, {});
 }
 

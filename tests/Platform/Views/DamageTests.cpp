@@ -56,6 +56,31 @@ TEST(Damage, ANewEnvironmentDamagesEverything) {
     EXPECT_EQ(host.takeDamage(), (Rect{-1, -1, 102, 42}));
 }
 
+TEST(Damage, ChangesBeforeTheFirstPaintAreCoveredByItAndMeasuredAfterIt) {
+    Observable<double> a{50}, b{60};
+    Host host(VStack(HAlign::leading, 20, {Bar{&a}, Bar{&b}}));
+    host.update(Size{200, 100});
+    const Rect whole = host.takeDamage();
+    ASSERT_FALSE(whole.isNull());
+
+    // A capture lays out frame after frame before anything is painted: what changed meanwhile is inside
+    // the whole tree, which is what the first paint takes.
+    Host fresh(VStack(HAlign::leading, 20, {Bar{&a}, Bar{&b}}));
+    for (const double width : {70.0, 90.0, 60.0}) {
+        b.set(width);
+        fresh.update(Size{200, 100});
+    }
+    EXPECT_EQ(fresh.takeDamage(), whole);
+
+    // Afterwards only what changes is damaged again.
+    b.set(80);
+    fresh.update(Size{200, 100});
+    const Rect d = fresh.takeDamage();
+    EXPECT_GT(d.minY(), 10);
+    EXPECT_GE(d.maxX(), 80 + 4);
+    EXPECT_TRUE(fresh.takeDamage().isNull());
+}
+
 TEST(Damage, ARebuiltCardRepaintsWhatItDrawsDifferentlyNotItsUnchangedShadow) {
     Observable<int> value{1};
     struct Card {
