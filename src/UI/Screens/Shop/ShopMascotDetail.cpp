@@ -596,6 +596,7 @@ View ShopMascotDetail::body(Ctx& cx, Local& local) const
     View stageBlock = View(ShopMomentReader{clock, [page, reduceMotion](Date d) {
                                return page.stage(reduceMotion, page.purchase.elapsed(d), page.equipMoment.elapsed(d));
                            }})
+                          .pictureWhileMoving() // stamped while the page grows out of its card
                           .onGeometryChange([stagePoint](const Rect& r) { stagePoint->set(Point{r.x + r.width / 2, r.y + r.height / 2}); }, kSpace);
     View panel = View(ShopMomentReader{clock, [page, reduceMotion, state](Date d) { return page.actionPanel(reduceMotion, *state, page.purchase.elapsed(d)); }});
 
