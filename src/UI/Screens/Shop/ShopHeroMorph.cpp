@@ -182,8 +182,10 @@ View shopMorphed(View page, double p, const std::optional<ShopHeroSource>& from,
     const ShopDetailMorph::Placement place = ShopDetailMorph::placement(from, p, pageWidth, pageTop);
     AnimatableMask cut{vec(p),
                        [from](Size size, const AnimatableVector& shown) {
-                           if (!from)
-                               return MaskCut{}; // nothing cut
+                           // Nothing is cut without a card, nor once the page has arrived: at rest it draws as it
+                           // lays out, its shadows included.
+                           if (!from || shown.v[0] >= 1)
+                               return MaskCut{};
                            const ShopDetailMorph::Geometry g = ShopDetailMorph::geometry(*from, shown.v[0], size);
                            return MaskCut{g.rect, g.radius};
                        },
