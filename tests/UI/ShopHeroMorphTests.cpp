@@ -316,6 +316,13 @@ TEST(ShopDetailMorphTest, ALiveFrameCutsAndPlacesThePageAsItsStill)
             EXPECT_LT(morphAlphaAt(*frame, {cut.midX(), cut.minY() - 2}), 0.05) << p;
         }
     }
+    // Arrived, the page draws as it lays out: its corners are not cut.
+    clock->setTime(12);
+    live.update(kPage);
+    const auto rest = views::ImageRenderer::render(live, views::Proposal::of(kPage), 2);
+    ASSERT_TRUE(rest);
+    EXPECT_GT(morphAlphaAt(*rest, {1, 1}), 0.95);
+    EXPECT_GT(morphAlphaAt(*rest, {kPage.width - 1, 399}), 0.95);
 }
 
 } // namespace shop_hero_morph_test
