@@ -43,6 +43,11 @@ struct DetailPage {
         settle();
         ShopScreen::open(*model, local(), "penguin");
         settle();
+        // The page has grown out of its card before Buy is pressed: its morph is not part of a celebration frame.
+        for (int i = 0; i < 120; ++i) {
+            loop.advanceBy(durationFromSeconds(kFrame));
+            settle();
+        }
         paint({0, 0, kPage.width, kPage.height});
         host->takeDamage();
     }
@@ -124,7 +129,8 @@ void BM_ShopPurchaseFrame(benchmark::State& state)
 }
 BENCHMARK(BM_ShopPurchaseFrame)->Unit(benchmark::kMicrosecond);
 
-// After the moment the clock stops: a second with no update at all (the stage is still until hovered).
+// After the moment the clock stops: a second in which only the stage's layer animation asks for frames
+// (`momentClockRunning` must read 0).
 void BM_ShopDetailAfterMoment(benchmark::State& state)
 {
     DetailPage page;
@@ -144,6 +150,7 @@ void BM_ShopDetailAfterMoment(benchmark::State& state)
         ++seconds;
     }
     state.counters["updatesPerSecond"] = static_cast<double>(updates) / static_cast<double>(seconds);
+    state.counters["momentClockRunning"] = page.local().clock && page.local().clock->isRunning() ? 1 : 0;
 }
 BENCHMARK(BM_ShopDetailAfterMoment)->Unit(benchmark::kMicrosecond);
 

@@ -1,4 +1,4 @@
-// The mascot page growing out of its card at 2x: one frame of the hero morph (the transition's scale,
+// The mascot page growing out of its card at 2x: one frame of the hero morph (the transition's scale, cut-out,
 // offset and fade brought up to date and the damage repainted; target under 3 ms), across the open.
 
 #include "App/Model/AppModel.h"

@@ -7,6 +7,12 @@
 #include "UI/Screens/Shop/ShopMascotCard.h"
 #include "UI/Screens/Shop/ShopMascotsGrid.h"
 #include "Platform/Views/Host.h"
+#include "Platform/Views/ImageRenderer.h"
+#include "Platform/Views/ManualAnimationClock.h"
+#include "Platform/Views/Shape.h"
+#include "Platform/Views/Stack.h"
+#include "Platform/Views/Transaction.h"
+#include "Core/Runtime/Observable.h"
 #include "UI/Screens/Shop/ShopScreen.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +225,104 @@ TEST(ShopDetailMorphTest, StagePicturesAreCachedAtWholeScales)
     for (const Case& c : {Case{0.49, 1}, Case{0.98, 1}, Case{1, 1}, Case{1.3, 2}, Case{2, 2}, Case{2.0000000001, 2}, Case{2.5, 3},
                           Case{0, 1}, Case{std::nan(""), 1}})
         EXPECT_EQ(ShopMascotStage::cacheScale(c.device), c.cached) << c.device;
+}
+
+// A page of solid parts: a 38 pt top row and the rest fading in as followers, the 164 pt stage between them
+// (its centre 120 pt below the top), over an opaque ground.
+struct MorphTestPage {
+    bool operator==(const MorphTestPage&) const = default;
+    views::View body(views::Ctx& cx) const
+    {
+        const double hero = cx.env<ShopHeroProgressKey>();
+        const auto part = [](gfx::Color c, double h) { return views::Shape::rect().fill(c).frame(kPage.width, h); };
+        return views::VStack(views::HAlign::leading, 0,
+                             {shopHeroFollower(part(gfx::Color::rgb8(200, 40, 40), 38), hero), part(gfx::Color::rgb8(40, 160, 60), 164),
+                              shopHeroFollower(part(gfx::Color::rgb8(40, 60, 200), 198), hero)})
+            .background(views::Shape::rect().fill(gfx::Color::rgb8(240, 240, 240)));
+    }
+};
+
+// The page inserted live under the hero transition, or a still of the morph at a fixed progress.
+struct MorphTestSlot {
+    const Observable<bool>* open = nullptr;
+    ShopHeroBox* box = nullptr;
+    std::optional<double> still;
+    bool operator==(const MorphTestSlot&) const = default;
+    views::View body(views::Ctx&) const
+    {
+        views::Children items;
+        // A ground of the slot's size, so only the page moves.
+        items.add(views::Shape::rect().fill(gfx::Color::clear()).frame(kPage.width, kPage.height));
+        if (still)
+            items.add(ShopDetailMorph::apply(views::View(MorphTestPage{}), *still, box->source, kPage.width));
+        else if (open->get())
+            items.add(views::View(MorphTestPage{}).transition(ShopHeroTransition::make(box, kPage.width)).id(views::Key("page")));
+        return views::ZStack(views::Alignment::top(), std::move(items)).frame(kPage.width, kPage.height, views::Alignment::top());
+    }
+};
+
+// The share of pixels whose colours differ by more than a resampled edge would.
+double differingShare(const gfx::Image& a, const gfx::Image& b)
+{
+    if (a.widthPx() != b.widthPx() || a.heightPx() != b.heightPx())
+        return 1;
+    int differing = 0;
+    for (int y = 0; y < a.heightPx(); ++y)
+        for (int x = 0; x < a.widthPx(); ++x) {
+            const gfx::Color p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::max({std::abs(p.r * p.a - q.r * q.a), std::abs(p.g * p.a - q.g * q.a), std::abs(p.b * p.a - q.b * q.a), std::abs(p.a - q.a)}) > 0.1)
+                ++differing;
+        }
+    return double(differing) / (double(a.widthPx()) * a.heightPx());
+}
+
+double morphAlphaAt(const gfx::Image& img, views::Point p)
+{
+    return img.pixel(static_cast<int>(p.x * img.scale()), img.heightPx() - 1 - static_cast<int>(p.y * img.scale())).a;
+}
+
+TEST(ShopDetailMorphTest, ALiveFrameCutsAndPlacesThePageAsItsStill)
+{
+    uitest::PanelHarness h;
+    ShopHeroBox box;
+    box.source = ShopHeroSource{kStage, kCard, std::nullopt};
+    Observable<bool> open{false};
+    auto clock = std::make_shared<views::ManualAnimationClock>(10);
+    views::Host live(views::View(MorphTestSlot{&open, &box, std::nullopt}), h.env(true));
+    live.setClock(clock);
+    live.update(kPage);
+    views::withAnimation(views::Animation::linear(1), [&] { open.set(true); });
+    live.update(kPage);
+    const Size page{kPage.width, 400};
+    for (double p : {0.15, 0.5, 0.85}) {
+        clock->setTime(10 + p);
+        live.update(kPage);
+        const auto frame = views::ImageRenderer::render(live, views::Proposal::of(kPage), 2);
+        views::Host stillHost(views::View(MorphTestSlot{nullptr, &box, p}), h.env(true));
+        stillHost.update(kPage);
+        const auto still = views::ImageRenderer::render(stillHost, views::Proposal::of(kPage), 2);
+        ASSERT_TRUE(frame && still);
+        EXPECT_LT(differingShare(*frame, *still), 0.01) << p;
+        // The cut-out's edges on screen: the page's ground inside, nothing outside.
+        const ShopDetailMorph::Geometry g = ShopDetailMorph::geometry(*box.source, p, page);
+        const Rect cut = onScreen(g.rect, ShopDetailMorph::placement(box.source, p, kPage.width));
+        const double midY = cut.y + cut.height / 2;
+        EXPECT_GT(morphAlphaAt(*frame, {std::max(cut.minX(), 0.0) + 2, midY}), 0.95) << p;
+        if (cut.minX() > 3) {
+            EXPECT_LT(morphAlphaAt(*frame, {cut.minX() - 2, midY}), 0.05) << p;
+        }
+        EXPECT_GT(morphAlphaAt(*frame, {cut.midX(), cut.minY() + 2}), 0.95) << p;
+        if (cut.minY() > 3) {
+            EXPECT_LT(morphAlphaAt(*frame, {cut.midX(), cut.minY() - 2}), 0.05) << p;
+        }
+    }
+    // Arrived, the page draws as it lays out: its corners are not cut.
+    clock->setTime(12);
+    live.update(kPage);
+    const auto rest = views::ImageRenderer::render(live, views::Proposal::of(kPage), 2);
+    ASSERT_TRUE(rest);
+    EXPECT_GT(morphAlphaAt(*rest, {1, 1}), 0.95);
+    EXPECT_GT(morphAlphaAt(*rest, {kPage.width - 1, 399}), 0.95);
 }
 
 } // namespace shop_hero_morph_test

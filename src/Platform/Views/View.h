@@ -25,6 +25,7 @@ struct InputEvent;
 enum class AccessibilityChildren;
 enum class AdjustDirection;
 class Shape;
+struct AnimatableMask;
 class Transition;
 struct ContentTransition;
 struct Namespace;
@@ -105,6 +106,9 @@ public:
     View blendMode(gfx::BlendMode mode) const;
     View clipShape(const Shape& shape) const;
     View clipped() const;
+    // Keeps only a rounded rectangle computed from the mask's own animatable data, which moves under
+    // animations and transactions like the other effects (AnimatableMask.h).
+    View animatableMask(AnimatableMask mask) const;
     View shadow(const Style& color, double radius, double x = 0, double y = 0) const;
     // Everything drawn below, composed on its own, then its colours moved toward grey: 1 keeps them,
     // 0 leaves greys (a saturation filter over a transparency layer).
@@ -123,6 +127,10 @@ public:
     // how it looks (a new value, a move, an animation frame, a read drawn anew); a change that
     // repaints only a corner draws without a bitmap until the whole of it is painted again.
     View drawingCache(std::uint64_t key = 0) const;
+    // While it or a view around it moves, draws the subtree once into a bitmap at the scale it has at rest
+    // and stamps that, scaled and moved, on every frame of the move (a page growing out of a card); what
+    // changes below during the move shows when it ends. At rest it draws as it is.
+    View pictureWhileMoving() const;
     View hidden(bool isHidden = true) const;
 
     // Lifecycle: after the first layout that shows it; when it is removed; when `value`

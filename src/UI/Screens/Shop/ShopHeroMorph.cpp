@@ -1,6 +1,10 @@
 #include "UI/Screens/Shop/ShopHeroMorph.h"
 
 #include "Platform/Graphics/Path.h"
+#include "Platform/Views/AnimatableCanvas.h"
+#include "Platform/Views/AnimatableMask.h"
+#include "Platform/Views/Animated.h"
+#include "Platform/Views/EnvironmentKeys.h"
 #include "Platform/Views/GeometryReader.h"
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/Stack.h"
@@ -128,39 +132,77 @@ double ShopDetailMorph::pageOpacity(const std::optional<ShopHeroSource>& source,
 
 namespace {
 
-// The cut-out fitted to whatever page rectangle the shape is given, at the morph's progress.
-Shape cutOut(const ShopHeroSource& source, double p)
+// The rounded outline of the cut-out for a page of `size` at progress `p`, in page space.
+gfx::Path shopMorphOutline(const ShopDetailMorph::Geometry& g)
 {
+    return gfx::Path::continuousRoundedRect(g.rect, std::min({g.radius, g.rect.width / 2, g.rect.height / 2}));
+}
+
+std::string shopMorphIdentity(const std::optional<ShopHeroSource>& source)
+{
+    if (!source)
+        return "shop.morph|none";
     std::ostringstream identity;
-    identity << "shop.morph|" << source.stage.x << ',' << source.stage.y << ',' << source.stage.width << ',' << source.stage.height << '|'
-             << source.card.x << ',' << source.card.y << ',' << source.card.width << ',' << source.card.height << '|' << p;
-    return Shape::path(
-        [source, p](const Rect& r) {
-            const ShopDetailMorph::Geometry g = ShopDetailMorph::geometry(source, p, r.size());
-            const Rect cut = g.rect.offsetBy(r.x, r.y);
-            return gfx::Path::continuousRoundedRect(cut, std::min({g.radius, cut.width / 2, cut.height / 2}));
-        },
-        identity.str());
+    identity << "shop.morph|" << source->stage.x << ',' << source->stage.y << ',' << source->stage.width << ',' << source->stage.height << '|'
+             << source->card.x << ',' << source->card.y << ',' << source->card.width << ',' << source->card.height;
+    return identity.str();
+}
+
+// The sheet-coloured card behind the page: two fills and a hairline border in the cut-out's shape, fading
+// out from 0.55. Drawn from the morph's progress as it animates, so a live frame is its still.
+struct ShopMorphBackdrop {
+    std::optional<ShopHeroSource> from;
+    double progress = 1;
+
+    bool operator==(const ShopMorphBackdrop&) const = default;
+    View body(Ctx& cx) const
+    {
+        const ColorScheme scheme = cx.env<ColorSchemeKey>();
+        const gfx::Color fill = Theme::ShopTokens::sheetFill().resolve(scheme);
+        const gfx::Color border = Theme::Surface::cardStrokeTop().resolve(scheme);
+        return AnimatableCanvas(vec(progress), [from = from, fill, border](gfx::Canvas& canvas, Size size, const AnimatableVector& shown) {
+            const double p = shown.v[0];
+            const double alpha = ShopDetailMorph::backdropOpacity(p);
+            if (!from || alpha <= 0)
+                return;
+            const ShopDetailMorph::Geometry g = ShopDetailMorph::geometry(*from, p, size);
+            const gfx::Path outline = shopMorphOutline(g);
+            canvas.setAlpha(canvas.alpha() * std::min(1.0, alpha));
+            canvas.fillPath(outline, fill);
+            canvas.fillPath(outline, fill);
+            canvas.strokePath(outline, border, gfx::StrokeStyle{.width = 0.5 / g.scale});
+        });
+    }
+};
+
+// The morph's effects in one structure for every progress and source, so a transition's phases animate in
+// place and a still is a live frame held at its progress.
+View shopMorphed(View page, double p, const std::optional<ShopHeroSource>& from, double pageWidth, double pageTop)
+{
+    const ShopDetailMorph::Placement place = ShopDetailMorph::placement(from, p, pageWidth, pageTop);
+    AnimatableMask cut{vec(p),
+                       [from](Size size, const AnimatableVector& shown) {
+                           // Nothing is cut without a card, nor once the page has arrived: at rest it draws as it
+                           // lays out, its shadows included.
+                           if (!from || shown.v[0] >= 1)
+                               return MaskCut{};
+                           const ShopDetailMorph::Geometry g = ShopDetailMorph::geometry(*from, shown.v[0], size);
+                           return MaskCut{g.rect, g.radius};
+                       },
+                       shopMorphIdentity(from)};
+    return page.environment<ShopHeroProgressKey>(from ? p : 1)
+        .background(View(ShopMorphBackdrop{from, p}))
+        .animatableMask(std::move(cut))
+        .opacity(ShopDetailMorph::pageOpacity(from, p))
+        .scaleEffect(place.scale, UnitPoint::topLeading())
+        .offset(place.offset.x, place.offset.y);
 }
 
 } // namespace
 
 View ShopDetailMorph::apply(View page, double p, const std::optional<ShopHeroSource>& from, double pageWidth)
 {
-    const Placement place = placement(from, p, pageWidth);
-    if (!from) {
-        return page.environment<ShopHeroProgressKey>(1).opacity(pageOpacity(from, p)).offset(place.offset.x, place.offset.y);
-    }
-    const Shape shape = cutOut(*from, p);
-    const double border = 0.5 / place.scale;
-    View backdrop = ZStack({shape.fill(Theme::ShopTokens::sheetFill()), shape.fill(Theme::ShopTokens::sheetFill()),
-                            shape.stroke(Theme::Surface::cardStrokeTop(), border)})
-                        .opacity(backdropOpacity(p));
-    return page.environment<ShopHeroProgressKey>(p)
-        .background(backdrop)
-        .clipShape(shape)
-        .scaleEffect(place.scale, UnitPoint::topLeading())
-        .offset(place.offset.x, place.offset.y);
+    return shopMorphed(std::move(page), p, from, pageWidth, 0);
 }
 
 Transition ShopHeroTransition::make(ShopHeroBox* box, double pageWidth)
@@ -168,20 +210,19 @@ Transition ShopHeroTransition::make(ShopHeroBox* box, double pageWidth)
     return Transition::custom([box, pageWidth](View content, TransitionPhase phase) {
         const double p = phase == TransitionPhase::identity ? 1 : 0;
         const std::optional<ShopHeroSource> from = box ? box->source : std::nullopt;
-        // The same structure in every phase, so scale, offset and opacity animate in place.
         // The page opens with the scroll view at its top, while the card was seen where the user had scrolled.
         const double pageTop = box && box->slotInContent ? *box->slotInContent : 0;
-        const ShopDetailMorph::Placement place = ShopDetailMorph::placement(from, p, pageWidth, pageTop);
-        return content.environment<ShopHeroProgressKey>(from ? p : 1)
-            .opacity(ShopDetailMorph::pageOpacity(from, p))
-            .scaleEffect(place.scale, UnitPoint::topLeading())
-            .offset(place.offset.x, place.offset.y);
+        return shopMorphed(std::move(content), p, from, pageWidth, pageTop);
     });
 }
 
 View shopHeroFollower(View content, double progress)
 {
-    return content.opacity(ShopDetailMorph::followerOpacity(progress));
+    // Each part is stamped from its picture while the page moves; only its fade is drawn anew.
+    return content.pictureWhileMoving().animatableMask(
+        {vec(progress),
+         [](Size, const AnimatableVector& shown) { return MaskCut{Rect::infinite(), 0, ShopDetailMorph::followerOpacity(shown.v[0])}; },
+         "shop.follower"});
 }
 
 } // namespace qelvane

@@ -596,14 +596,16 @@ View ShopMascotDetail::body(Ctx& cx, Local& local) const
     View stageBlock = View(ShopMomentReader{clock, [page, reduceMotion](Date d) {
                                return page.stage(reduceMotion, page.purchase.elapsed(d), page.equipMoment.elapsed(d));
                            }})
+                          .pictureWhileMoving() // stamped while the page grows out of its card
                           .onGeometryChange([stagePoint](const Rect& r) { stagePoint->set(Point{r.x + r.width / 2, r.y + r.height / 2}); }, kSpace);
     View panel = View(ShopMomentReader{clock, [page, reduceMotion, state](Date d) { return page.actionPanel(reduceMotion, *state, page.purchase.elapsed(d)); }});
 
-    // Only the stage is there from the start of a morph; the rest fades in over its last part.
+    // Only the stage is there from the start of a morph; the rest fades in over its last part. The still parts
+    // are stamped from bitmaps while a celebration's confetti repaints over them.
     const double hero = cx.env<ShopHeroProgressKey>();
     View content = VStack(HAlign::leading, 10,
-                          {shopHeroFollower(topRow(), hero), stageBlock, shopHeroFollower(titleBlock(), hero), shopHeroFollower(moods(), hero),
-                           shopHeroFollower(panel, hero)});
+                          {shopHeroFollower(topRow().drawingCache(), hero), stageBlock, shopHeroFollower(titleBlock().drawingCache(), hero),
+                           shopHeroFollower(moods().drawingCache(), hero), shopHeroFollower(panel, hero)});
     if (purchase.isActive()) {
         content = content.overlay(View(ShopMomentReader{clock, [page, state, reduceMotion](Date d) {
             return page.celebration(page.purchase.elapsed(d), *state, reduceMotion);

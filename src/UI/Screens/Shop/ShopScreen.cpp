@@ -315,7 +315,9 @@ View ShopScreen::body(Ctx& cx, Local& local) const
     local.scroller = cx.env<EnclosingScrollKey>();
     const double pageWidth = hero->slotWidth > 0 ? hero->slotWidth : PanelPages::kWidth - 24;
     const auto grid = [&](std::optional<MascotID> selected, std::optional<MascotID> hovered, Action<void(const CatalogItem&)> openItem) {
+        // Stamped while it fades and shrinks away under an opening page.
         return View(ShopMascotsGrid{.selected = selected, .hovered = hovered, .open = std::move(openItem)})
+            .pictureWhileMoving()
             .background(GeometryReader([hero](const GeometryProxy& proxy) {
                 hero->slotWidth = proxy.size.width;
                 return View();
