@@ -7,9 +7,9 @@
 #include <QTextBoundaryFinder>
 
 #include <cmath>
-#include <map>
+#include <functional>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace qelvane::gfx::Text {
@@ -22,22 +22,53 @@ QString toQString(std::string_view utf8) {
 
 }  // namespace
 
+namespace {
+
+// Measures are kept by text and every font input; a lookup builds no string.
+struct MeasureKey {
+    std::string text;
+    Font font;
+};
+struct MeasureProbe {
+    std::string_view text;
+    const Font& font;
+};
+struct MeasureHash {
+    using is_transparent = void;
+    static std::size_t of(std::string_view text, const Font& f) {
+        std::size_t h = std::hash<std::string_view>{}(text);
+        const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        mix(std::hash<double>{}(f.size));
+        mix(static_cast<std::size_t>(f.weight) | static_cast<std::size_t>(f.design) << 8 |
+            static_cast<std::size_t>(f.digits) << 16 | static_cast<std::size_t>(f.stretch) << 24);
+        mix(std::hash<double>{}(f.tracking));
+        return h;
+    }
+    std::size_t operator()(const MeasureKey& k) const { return of(k.text, k.font); }
+    std::size_t operator()(const MeasureProbe& k) const { return of(k.text, k.font); }
+};
+struct MeasureEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const { return a.font == b.font && std::string_view(a.text) == std::string_view(b.text); }
+};
+
+}  // namespace
+
 TextMetrics measure(std::string_view utf8, const Font& font) {
     if (!ensureGuiApplication()) return {};
     // Layout measures the same labels again on every pass and every time a page comes back; shaping
     // them costs far more than looking them up. Per thread, as the metrics are.
-    using Key = std::tuple<std::string, double, int, int, int, double, int>;
-    thread_local std::map<Key, TextMetrics> cache;
+    thread_local std::unordered_map<MeasureKey, TextMetrics, MeasureHash, MeasureEqual> cache;
     const bool keyed = std::isfinite(font.size) && std::isfinite(font.tracking);  // NaN keys would match anything
-    Key key{keyed ? std::string(utf8) : std::string(), font.size, int(font.weight), int(font.design), int(font.digits), font.tracking,
-            font.stretch};
     if (keyed)
-        if (const auto it = cache.find(key); it != cache.end()) return it->second;
+        if (const auto it = cache.find(MeasureProbe{utf8, font}); it != cache.end()) return it->second;
     const QFontMetricsF m = text::metricsFor(font);
     const TextMetrics metrics{text::advance(toQString(utf8), font), m.ascent(), m.descent(), m.leading()};
     if (keyed) {
+        // Bounded: a long session of changing numbers starts over rather than growing.
         if (cache.size() >= 4096) cache.clear();
-        cache.emplace(std::move(key), metrics);
+        cache.emplace(MeasureKey{std::string(utf8), font}, metrics);
     }
     return metrics;
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <functional>
 #include <string_view>
-#include <unordered_map>
 
 namespace qelvane::views {
 
@@ -13,46 +12,8 @@ namespace {
 
 constexpr const char* kEllipsis = "\xE2\x80\xA6";
 
-// A line's width in a font, remembered: shaping is the dearest part of laying out text, and every
-// update lays out the same labels again (a sample changes a few numbers on a page of them).
-struct TextWidthKey {
-    std::string text;
-    gfx::Font font;
-};
-struct TextWidthProbe {
-    std::string_view text;
-    const gfx::Font& font;
-};
-struct TextWidthHash {
-    using is_transparent = void;
-    static std::size_t of(std::string_view text, const gfx::Font& f) {
-        std::size_t h = std::hash<std::string_view>{}(text);
-        const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-        mix(std::hash<double>{}(f.size));
-        mix(static_cast<std::size_t>(f.weight) | static_cast<std::size_t>(f.design) << 8 |
-            static_cast<std::size_t>(f.digits) << 16);
-        mix(std::hash<double>{}(f.tracking));
-        return h;
-    }
-    std::size_t operator()(const TextWidthKey& k) const { return of(k.text, k.font); }
-    std::size_t operator()(const TextWidthProbe& k) const { return of(k.text, k.font); }
-};
-struct TextWidthEqual {
-    using is_transparent = void;
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const { return a.font == b.font && std::string_view(a.text) == std::string_view(b.text); }
-};
-constexpr std::size_t kTextWidthCapacity = 4096;
-
-double lineWidthOf(const std::string& s, const gfx::Font& f) {
-    thread_local std::unordered_map<TextWidthKey, double, TextWidthHash, TextWidthEqual> known;
-    if (auto it = known.find(TextWidthProbe{s, f}); it != known.end()) return it->second;
-    // Bounded: a long session of changing numbers starts over rather than growing.
-    if (known.size() >= kTextWidthCapacity) known.clear();
-    const double width = gfx::Text::measure(s, f).width;
-    known.emplace(TextWidthKey{s, f}, width);
-    return width;
-}
+// gfx::Text::measure remembers what it shaped, so laying out the same labels again is a lookup.
+double lineWidthOf(const std::string& s, const gfx::Font& f) { return gfx::Text::measure(s, f).width; }
 
 // Byte offsets of every code point start, plus the end.
 std::vector<std::size_t> codePointStarts(const std::string& s) {
