@@ -2,6 +2,8 @@
 
 #include "Platform/Views/Node.h"
 
+#include "Platform/Graphics/BoundsRecordingCanvas.h"
+
 #include <cmath>
 
 namespace qelvane::views {
@@ -78,6 +80,20 @@ Rect DrawCx::repaintedArea() const {
     const auto back = m_canvas.transform().inverted();
     if (!back || m_repainted.isNull()) return m_repainted;
     return m_start.then(*back).mapRect(m_repainted);
+}
+
+Rect DrawCx::measureChildren(const Node& node, double pixelScale) const {
+    gfx::BoundsRecordingCanvas bounds(Rect::infinite(), gfx::CanvasOrientation::yDown);
+    if (pixelScale > 0) bounds.concat(gfx::AffineTransform::scaling(pixelScale, pixelScale));
+    DrawCx measure(bounds, m_shadows, m_time);
+    measure.setMeasuring(true);
+    measure.drawChildren(node);
+    const Rect px = bounds.bounds();
+    if (pixelScale <= 0) return px;
+    if (px.isEmpty()) return Rect::null();
+    const double x0 = std::floor(px.minX()), y0 = std::floor(px.minY());
+    return Rect{x0 / pixelScale, y0 / pixelScale, (std::ceil(px.maxX()) - x0) / pixelScale,
+                (std::ceil(px.maxY()) - y0) / pixelScale};
 }
 
 void DrawCx::drawChildren(const Node& node) {

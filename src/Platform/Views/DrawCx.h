@@ -31,6 +31,9 @@ public:
 
     void drawNode(const Node& node);
     void drawChildren(const Node& node);
+    // Where the node's children draw, in its own space, by a measuring pass. With a pixel scale the area
+    // is grown to whole device pixels at that scale, and is null when nothing is drawn.
+    Rect measureChildren(const Node& node, double pixelScale = 0) const;
 
 private:
     void drawPresent(const Node& node, bool departing);

@@ -4,7 +4,6 @@
 #include "Platform/Views/ModifierDesc.h"
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/ShadowCache.h"
-#include "Platform/Graphics/BoundsRecordingCanvas.h"
 #include "Platform/Graphics/RasterCanvas.h"
 
 #include <cmath>
@@ -110,11 +109,7 @@ public:
         // room): a layer of the whole repainted area would be blurred whole, every frame.
         Rect ink = Rect::null();
         if (!cx.measuring()) {
-            gfx::BoundsRecordingCanvas bounds(Rect::infinite(), gfx::CanvasOrientation::yDown);
-            DrawCx measure(bounds, cx.shadows(), cx.time());
-            measure.setMeasuring(true);
-            measure.drawChildren(node);
-            ink = bounds.bounds();
+            ink = cx.measureChildren(node);
             if (ink.isNull()) return; // nothing drawn, so no shadow either
         }
         gfx::CanvasStateSaver saver(c);
@@ -300,16 +295,8 @@ public:
             return;
         }
         if (cached.ink.isNull()) {
-            gfx::BoundsRecordingCanvas bounds(Rect::infinite(), gfx::CanvasOrientation::yDown);
-            bounds.concat(gfx::AffineTransform::scaling(scale, scale));
-            DrawCx measure(bounds, cx.shadows(), cx.time());
-            measure.setMeasuring(true);
-            measure.drawChildren(node);
-            const Rect px = bounds.bounds();
-            if (px.isEmpty()) return; // nothing to draw
-            const double x0 = std::floor(px.minX()), y0 = std::floor(px.minY());
-            cached.ink = Rect{x0 / scale, y0 / scale, (std::ceil(px.maxX()) - x0) / scale,
-                              (std::ceil(px.maxY()) - y0) / scale};
+            cached.ink = cx.measureChildren(node, scale);
+            if (cached.ink.isNull()) return; // nothing to draw
         }
         Rect at = cached.ink;
         if (t.b == 0 && t.c == 0) {

@@ -1,4 +1,3 @@
-#include "Platform/Graphics/BoundsRecordingCanvas.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Views/DrawCx.h"
 #include "Platform/Views/ModifierDesc.h"
@@ -50,15 +49,8 @@ public:
         const double scale = std::max(0.25, std::round(t.a / around * 4) / 4);
         if (!picture.image || picture.size != size || picture.scale != scale) {
             picture = {size, scale, Rect::null(), std::nullopt};
-            gfx::BoundsRecordingCanvas bounds(Rect::infinite(), gfx::CanvasOrientation::yDown);
-            bounds.concat(gfx::AffineTransform::scaling(scale, scale));
-            DrawCx measure(bounds, cx.shadows(), cx.time());
-            measure.setMeasuring(true);
-            measure.drawChildren(node);
-            const Rect px = bounds.bounds();
-            if (px.isEmpty()) return; // nothing to draw
-            const double x0 = std::floor(px.minX()), y0 = std::floor(px.minY());
-            picture.ink = Rect{x0 / scale, y0 / scale, (std::ceil(px.maxX()) - x0) / scale, (std::ceil(px.maxY()) - y0) / scale};
+            picture.ink = cx.measureChildren(node, scale);
+            if (picture.ink.isNull()) return; // nothing to draw
             if (picture.ink.width * picture.ink.height * scale * scale > kMotionPictureMaxPixels) {
                 picture = {};
                 cx.drawChildren(node);
