@@ -28,6 +28,10 @@ struct DrawingCacheState {
             changedUnknown = true;
         else
             changed = changed.united(r);
+        // Once the changes reach beyond what the bitmap holds, or cover most of it, it is drawn anew.
+        if (!changedUnknown && !ink.isNull() &&
+            (ink.intersected(changed) != changed || changed.width * changed.height > 0.5 * ink.width * ink.height))
+            changedUnknown = true;
     }
 };
 

@@ -235,8 +235,12 @@ void Host::invalidateDrawingCaches(const Node& node, const std::function<Rect()>
         if (auto c = p->desc().childTransform(*p)) map = map.then(*c);
         if (!p->m_cachesDrawing) continue;
         ++p->m_drawingGeneration;
+        auto& state = p->local<DrawingCacheState>();
+        // A cache that will draw its bitmap anew anyway needs no place: measuring a subtree's change
+        // costs a walk of it, and a frame damages many subtrees.
+        if (!state.image || state.changedUnknown) continue;
         if (!own) own = change();
-        p->local<DrawingCacheState>().noteChange(own->isNull() ? Rect::null() : map.mapRect(*own));
+        state.noteChange(own->isNull() ? Rect::null() : map.mapRect(*own));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/Runtime/Observable.h"
 #include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Views/DrawingCacheState.h"
 #include "Platform/Views/Graphic.h"
 #include "Platform/Views/Host.h"
 #include "Platform/Views/ImageRenderer.h"
@@ -439,6 +440,31 @@ struct GaugeCard {
             .frame(140, 80, Alignment::topLeading());
     }
 };
+
+// Changes that a bitmap can take in place stay placed; once they reach beyond it or cover most of it, the
+// bitmap is drawn anew, and the host stops measuring changes for it.
+TEST(DrawingCacheStateTest, ChangesBeyondOrOverMostOfTheBitmapDrawItAnew) {
+    struct Case {
+        const char* name;
+        std::vector<Rect> changes;
+        bool anew;
+    };
+    const Rect ink{0, 0, 100, 50};
+    const std::vector<Case> cases{
+        {"one small change", {{10, 10, 20, 10}}, false},
+        {"two apart, their union under half", {{0, 0, 10, 10}, {40, 20, 10, 10}}, false},
+        {"a change beyond the bitmap", {{90, 40, 20, 20}}, true},
+        {"small ones whose union covers most", {{0, 0, 10, 10}, {90, 40, 10, 10}}, true},
+        {"a change of unknown place", {{0, 0, INFINITY, 10}}, true},
+        {"no change", {Rect::null()}, false},
+    };
+    for (const Case& c : cases) {
+        DrawingCacheState state;
+        state.ink = ink;
+        for (const Rect& r : c.changes) state.noteChange(r);
+        EXPECT_EQ(state.changedUnknown, c.anew) << c.name;
+    }
+}
 
 } // namespace drawing_cache_test
 
