@@ -39,7 +39,7 @@ StrokeCache& StrokeCache::shared() {
 
 bool StrokeCache::fits(const QPainterPath& path, const QPen& pen) {
     return pen.style() == Qt::SolidLine && !pen.isCosmetic() && pen.widthF() > 1.0 &&
-           pen.brush().style() == Qt::SolidPattern && (pen.capStyle() == Qt::RoundCap || path.elementCount() > 2);
+           pen.brush().style() != Qt::NoBrush && (pen.capStyle() == Qt::RoundCap || path.elementCount() > 2);
 }
 
 std::shared_ptr<const QPainterPath> StrokeCache::outline(const QPainterPath& path, const QPen& pen) {

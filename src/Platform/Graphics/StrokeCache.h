@@ -28,9 +28,10 @@ public:
     // The one every raster canvas uses.
     static StrokeCache& shared();
 
-    // Solid, undashed pens wider than a pixel in a solid colour, and for a lone segment only round caps:
-    // Qt draws thinner pens as hairlines of its own, and a single flat or square-capped segment as a
-    // rasterised line, which no outline reproduces.
+    // Solid, undashed pens wider than a pixel, whatever their brush (the outline depends on the geometry
+    // alone; it is filled with the pen's brush), and for a lone segment only round caps: Qt draws thinner
+    // pens as hairlines of its own, and a single flat or square-capped segment as a rasterised line, which
+    // no outline reproduces.
     static bool fits(const QPainterPath& path, const QPen& pen);
 
     // The stroke of `path` with `pen` as a path to fill under the non-zero rule.

@@ -412,4 +412,71 @@ TEST(RasterCanvasTest, AStrokeUnderAZeroTransformDrawsNothing) {
         for (int x = 0; x < 40; ++x) ASSERT_EQ(alphaAt(img, x, y), 0) << x << "," << y;
 }
 
+TEST(RasterCanvasTest, AGradientStrokeDrawnAgainShowsEveryChangedInput) {
+    // Kept outlines must never stand in for a stroke whose geometry or brush changed.
+    const auto zigzag = [](double dx) {
+        Path p;
+        p.moveTo({6 + dx, 8});
+        p.lineTo({20 + dx, 32});
+        p.lineTo({30 + dx, 10});
+        p.lineTo({34 + dx, 30});
+        return p;
+    };
+    const LinearGradient redToBlue{Gradient::twoColors({1, 0, 0, 1}, {0, 0, 1, 1}), {6, 0}, {34, 0}, {}};
+    const LinearGradient blueToRed{Gradient::twoColors({0, 0, 1, 1}, {1, 0, 0, 1}), {6, 0}, {34, 0}, {}};
+    const LinearGradient upward{Gradient::twoColors({1, 0, 0, 1}, {0, 0, 1, 1}), {0, 8}, {0, 32}, {}};
+    StrokeStyle base;
+    base.width = 3;
+    const auto with = [&](auto change) {
+        StrokeStyle s = base;
+        change(s);
+        return s;
+    };
+    const auto drawn = [](const Path& path, const Paint& paint, const StrokeStyle& style) {
+        Image img = blank();
+        {
+            RasterCanvas c(img);
+            c.translate(0.25, 0.5);
+            c.strokePath(path, paint, style);
+        }
+        return img;
+    };
+    const auto same = [](const Image& a, const Image& b) {
+        for (int y = 0; y < a.heightPx(); ++y)
+            for (int x = 0; x < a.widthPx(); ++x)
+                if (a.premultipliedPixel(x, y) != b.premultipliedPixel(x, y)) return false;
+        return true;
+    };
+    const Image first = drawn(zigzag(0), redToBlue, base);
+    ASSERT_TRUE(same(drawn(zigzag(0), redToBlue, base), first));  // drawn again from what was kept
+    struct Case {
+        const char* name;
+        Path path;
+        Paint paint;
+        StrokeStyle style;
+    };
+    const Case cases[] = {
+        {"moved path", zigzag(0.5), redToBlue, base},
+        {"wider", zigzag(0), redToBlue, with([](StrokeStyle& s) { s.width = 3.5; })},
+        {"round caps", zigzag(0), redToBlue, with([](StrokeStyle& s) { s.cap = LineCap::round; })},
+        {"square caps", zigzag(0), redToBlue, with([](StrokeStyle& s) { s.cap = LineCap::square; })},
+        {"bevel joins", zigzag(0), redToBlue, with([](StrokeStyle& s) { s.join = LineJoin::bevel; })},
+        {"round joins", zigzag(0), redToBlue, with([](StrokeStyle& s) { s.join = LineJoin::round; })},
+        {"short miters", zigzag(0), redToBlue, with([](StrokeStyle& s) { s.miterLimit = 1.5; })},
+        {"reversed gradient", zigzag(0), blueToRed, base},
+        {"turned gradient", zigzag(0), upward, base},
+        {"solid colour", zigzag(0), Color{0, 0.5, 0, 1}, base},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image changed = drawn(c.path, c.paint, c.style);
+        EXPECT_FALSE(same(changed, first));
+        EXPECT_TRUE(same(drawn(c.path, c.paint, c.style), changed));
+    }
+    // The brush is the stroke's, not the one it was first kept with.
+    const Image reversed = drawn(zigzag(0), blueToRed, base);
+    EXPECT_GT(first.premultipliedPixel(7, 9).r, 150);
+    EXPECT_GT(reversed.premultipliedPixel(7, 9).b, 150);
+}
+
 } // namespace raster_canvas_test

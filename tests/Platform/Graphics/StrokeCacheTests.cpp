@@ -20,6 +20,44 @@ QPen pen(double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join, QColor color 
     return p;
 }
 
+QPen brushed(double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join, const QBrush& brush) {
+    QPen p(brush, width, Qt::SolidLine, cap, join);
+    return p;
+}
+
+QBrush linear() {
+    QLinearGradient g(15, 20, 130, 90);
+    g.setColorAt(0, QColor(250, 20, 20));
+    g.setColorAt(0.4, QColor(20, 230, 40, 140));
+    g.setColorAt(1, QColor(10, 10, 240));
+    return g;
+}
+
+QBrush radial() {
+    QRadialGradient g(QPointF(70.3, 60.1), 55, QPointF(50, 45));
+    g.setColorAt(0, Qt::white);
+    g.setColorAt(1, QColor(120, 0, 90, 200));
+    g.setSpread(QGradient::ReflectSpread);
+    return g;
+}
+
+QBrush conical() {
+    QConicalGradient g(QPointF(66, 70), 30);
+    g.setColorAt(0, Qt::yellow);
+    g.setColorAt(0.5, Qt::darkCyan);
+    g.setColorAt(1, Qt::yellow);
+    return g;
+}
+
+QBrush transformedTexture() {
+    QImage tile(7, 5, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < tile.height(); ++y)
+        for (int x = 0; x < tile.width(); ++x) tile.setPixel(x, y, qRgba(30 * x, 200 - 40 * y, 90, 255));
+    QBrush b(tile);
+    b.setTransform(QTransform().rotate(17).scale(1.5, 1.2));
+    return b;
+}
+
 QPainterPath wave(bool closed) {
     QPainterPath p;
     p.moveTo(10.3, 10.7);
@@ -68,6 +106,14 @@ TEST(StrokeCacheTest, FillingTheKeptOutlineLeavesTheStrokesPixels) {
         {"miter curves", curve(), pen(3.2, Qt::SquareCap, Qt::SvgMiterJoin, QColor(200, 10, 10, 120))},
         {"clearing band", curve(), pen(2.0, Qt::FlatCap, Qt::RoundJoin), QPainter::CompositionMode_Clear},
         {"round segment", QPainterPath(QPointF(12.4, 30.2)), pen(4.5, Qt::RoundCap, Qt::RoundJoin)},
+        {"linear gradient border", curve(), brushed(2.0, Qt::FlatCap, Qt::SvgMiterJoin, linear())},
+        {"radial gradient wave", wave(false), brushed(5.3, Qt::RoundCap, Qt::RoundJoin, radial())},
+        {"conical gradient closed", wave(true), brushed(3.5, Qt::SquareCap, Qt::BevelJoin, conical())},
+        {"textured curves", curve(), brushed(6.1, Qt::RoundCap, Qt::RoundJoin, transformedTexture())},
+        {"hatched wave", wave(false), brushed(4.0, Qt::FlatCap, Qt::RoundJoin, QBrush(Qt::red, Qt::DiagCrossPattern))},
+        {"gradient round segment", QPainterPath(QPointF(20.5, 100.2)), brushed(7, Qt::RoundCap, Qt::RoundJoin, linear())},
+        {"gradient clearing band", curve(), brushed(2.5, Qt::RoundCap, Qt::RoundJoin, linear()),
+         QPainter::CompositionMode_DestinationOut},
     };
     StrokeCache cache(1 << 20);
     for (Case c : cases) {
@@ -110,12 +156,16 @@ TEST(StrokeCacheTest, PensQtDrawsOtherwiseAreNotKept) {
     cosmetic.setCosmetic(true);
     QPen gradient = pen(2, Qt::RoundCap, Qt::RoundJoin);
     gradient.setBrush(QLinearGradient(0, 0, 10, 10));
+    QPen invisible = pen(2, Qt::RoundCap, Qt::RoundJoin);
+    invisible.setBrush(Qt::NoBrush);
     QPainterPath segment(QPointF(1, 1));
     segment.lineTo(40, 30);
     EXPECT_FALSE(StrokeCache::fits(wave(false), pen(1.0, Qt::RoundCap, Qt::RoundJoin)));  // a hairline
     EXPECT_FALSE(StrokeCache::fits(wave(false), dashed));
     EXPECT_FALSE(StrokeCache::fits(wave(false), cosmetic));
-    EXPECT_FALSE(StrokeCache::fits(wave(false), gradient));
+    EXPECT_FALSE(StrokeCache::fits(wave(false), invisible));  // draws nothing
+    EXPECT_TRUE(StrokeCache::fits(wave(false), gradient));    // the outline is the same whatever fills it
+    EXPECT_FALSE(StrokeCache::fits(segment, brushed(3, Qt::FlatCap, Qt::RoundJoin, linear())));
     EXPECT_FALSE(StrokeCache::fits(segment, pen(3, Qt::FlatCap, Qt::RoundJoin)));
     EXPECT_FALSE(StrokeCache::fits(segment, pen(3, Qt::SquareCap, Qt::RoundJoin)));
     EXPECT_TRUE(StrokeCache::fits(segment, pen(3, Qt::RoundCap, Qt::RoundJoin)));
