@@ -42,17 +42,6 @@ std::optional<LayoutOps::MoveDirection> directionOf(int key)
     }
 }
 
-const char* nameOf(LayoutOps::MoveDirection d)
-{
-    switch (d) {
-    case LayoutOps::MoveDirection::left: return "left";
-    case LayoutOps::MoveDirection::right: return "right";
-    case LayoutOps::MoveDirection::up: return "up";
-    case LayoutOps::MoveDirection::down: return "down";
-    }
-    return "";
-}
-
 } // namespace
 
 bool LayoutKeyHandler::handle(const InputEvent& press) const
@@ -119,7 +108,7 @@ bool LayoutKeyHandler::handle(const InputEvent& press) const
             LayoutOps::keyboardMove(*selection, *direction, layout, available, OverviewCardRegistry::all());
         if (!order) {
             views::beep();
-            ShellLog::log([&] { return "layout key move " + *selection + " " + nameOf(*direction) + " blocked"; });
+            ShellLog::log([&] { return "layout key move " + *selection + " " + LayoutOps::directionName(*direction) + " blocked"; });
             return true;
         }
         const views::Animation animation =
@@ -128,7 +117,7 @@ bool LayoutKeyHandler::handle(const InputEvent& press) const
             session.selectedID.set(*selection);
             LayoutStore(model.settings()).commit(LayoutOps::applying(*order, layout));
         });
-        ShellLog::log([&] { return "layout key move " + *selection + " " + nameOf(*direction); });
+        ShellLog::log([&] { return "layout key move " + *selection + " " + LayoutOps::directionName(*direction); });
         return true;
     }
     const std::string target = LayoutOps::neighbour(*selection, *direction, frames).value_or(*selection);

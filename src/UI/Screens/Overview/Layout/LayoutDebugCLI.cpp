@@ -33,17 +33,6 @@ std::string quotedList(const std::vector<std::string>& ids)
     return out + "]";
 }
 
-const char* directionName(LayoutOps::MoveDirection d)
-{
-    switch (d) {
-    case LayoutOps::MoveDirection::left: return "left";
-    case LayoutOps::MoveDirection::right: return "right";
-    case LayoutOps::MoveDirection::up: return "up";
-    case LayoutOps::MoveDirection::down: return "down";
-    }
-    return "?";
-}
-
 LayoutOps::MoveDirection opposite(LayoutOps::MoveDirection d)
 {
     using D = LayoutOps::MoveDirection;
@@ -198,7 +187,7 @@ LayoutDebugCLI::KeyStats LayoutDebugCLI::audit(const OverviewLayout& layout, con
     for (const std::string& id : base.reading) {
         const GridFrame f = frames[id];
         for (D direction : {D::up, D::down, D::left, D::right}) {
-            const std::string name = layout_debug_cli::directionName(direction);
+            const std::string name = LayoutOps::directionName(direction);
             const auto nb = LayoutOps::neighbour(id, direction, frames);
             const auto order = LayoutOps::keyboardMove(id, direction, layout, available, registry);
             if (!order) {

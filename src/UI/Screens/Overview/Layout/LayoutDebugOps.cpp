@@ -42,17 +42,6 @@ std::int64_t indexOf(const std::vector<std::string>& list, const std::string& id
     return it == list.end() ? -1 : static_cast<std::int64_t>(it - list.begin());
 }
 
-const char* direction(LayoutOps::MoveDirection d)
-{
-    switch (d) {
-    case LayoutOps::MoveDirection::left: return "left";
-    case LayoutOps::MoveDirection::right: return "right";
-    case LayoutOps::MoveDirection::up: return "up";
-    case LayoutOps::MoveDirection::down: return "down";
-    }
-    return "?";
-}
-
 } // namespace layout_debug_ops
 
 nlohmann::json LayoutDebugCLI::opsJSON(std::vector<std::string>& failures)
@@ -106,7 +95,7 @@ nlohmann::json LayoutDebugCLI::opsJSON(std::vector<std::string>& failures)
         for (D dir : {D::left, D::right, D::up, D::down}) {
             const auto order = LayoutOps::keyboardMove("heat", dir, d, all, registry);
             nudges.push_back({{"card", "heat"},
-                              {"direction", ops::direction(dir)},
+                              {"direction", LayoutOps::directionName(dir)},
                               {"order", order ? nlohmann::json(ops::joined(*order)) : nlohmann::json(nullptr)}});
         }
         const auto up = LayoutOps::keyboardMove("heat", D::up, d, all, registry);
@@ -182,7 +171,7 @@ nlohmann::json LayoutDebugCLI::opsJSON(std::vector<std::string>& failures)
             const auto order = LayoutOps::keyboardMove(id, dir, m, all, registry).value_or(LayoutOps::Order{});
             const auto reading = pack(LayoutOps::applying(order, m), all).reading;
             if (reading.size() < 2 || reading[0] != "gpu" || reading[1] != "cpu")
-                failures.push_back(std::string("memory hidden: option-") + ops::direction(dir) + " on " + id +
+                failures.push_back(std::string("memory hidden: option-") + LayoutOps::directionName(dir) + " on " + id +
                                    " did not swap cpu and gpu: " + ops::listed(reading));
         }
     }

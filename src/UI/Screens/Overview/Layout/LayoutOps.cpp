@@ -290,4 +290,15 @@ CardSize snappedSize(const std::string& id, double width, double height, CardSiz
     return *best;
 }
 
+const char* directionName(MoveDirection direction)
+{
+    switch (direction) {
+    case MoveDirection::left: return "left";
+    case MoveDirection::right: return "right";
+    case MoveDirection::up: return "up";
+    case MoveDirection::down: return "down";
+    }
+    return "?";
+}
+
 } // namespace qelvane::LayoutOps

@@ -17,6 +17,8 @@ namespace qelvane {
 namespace LayoutOps {
 
 enum class MoveDirection { left, right, up, down };
+// "left", "right", "up" or "down", as logs and reports write a move.
+const char* directionName(MoveDirection direction);
 
 using Availability = OverviewLayoutResolver::Availability;
 using Order = std::vector<std::string>;
