@@ -6,18 +6,30 @@
 
 namespace qelvane::gfx {
 
-bool ensureGuiApplication() {
-    installDrawingThread();
-    if (QCoreApplication* app = QCoreApplication::instance()) return qobject_cast<QGuiApplication*>(app) != nullptr;
+void preferOffscreenWithoutDisplay() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt keeps pointers to argc and argv for the application's life, so they are static. The application
-    // itself is never destroyed: tearing it down during static destruction is unsafe.
+}
+
+// Qt keeps pointers to argc and argv for the application's life, so they are static.
+int& applicationArgc() {
     static int argc = 1;
+    return argc;
+}
+
+char** applicationArgv() {
     static char name[] = "qelvane";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    return argv;
+}
+
+bool ensureGuiApplication() {
+    installDrawingThread();
+    if (QCoreApplication* app = QCoreApplication::instance()) return qobject_cast<QGuiApplication*>(app) != nullptr;
+    preferOffscreenWithoutDisplay();
+    // Never destroyed: tearing an application down during static destruction is unsafe.
+    static QGuiApplication* app = new QGuiApplication(applicationArgc(), applicationArgv());
     return app != nullptr;
 }
 

@@ -8,4 +8,11 @@ namespace qelvane::gfx {
 // Returns false when an application of another kind (a plain core application) already exists.
 bool ensureGuiApplication();
 
+// What a process-long application is made with: the offscreen platform when no display is configured,
+// and the argc and argv Qt keeps pointers to for the application's life. For a kind of application
+// `ensureGuiApplication` does not make (a widget application).
+void preferOffscreenWithoutDisplay();
+int& applicationArgc();
+char** applicationArgv();
+
 }  // namespace qelvane::gfx

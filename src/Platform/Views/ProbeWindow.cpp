@@ -2,6 +2,7 @@
 
 #include "Core/Runtime/Clocks.h"
 #include "Platform/Graphics/DrawingThread.h"
+#include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Views/AnimationClock.h"
 #include "Platform/Views/HostWidget.h"
 
@@ -121,14 +122,9 @@ bool ensureWidgetApplication()
     gfx::installDrawingThread();
     if (QCoreApplication* app = QCoreApplication::instance())
         return qobject_cast<QApplication*>(app) != nullptr;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt keeps pointers to argc and argv for the application's life; the application is never destroyed.
-    static int argc = 1;
-    static char name[] = "qelvane";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    gfx::preferOffscreenWithoutDisplay();
+    // Never destroyed, like the headless GUI application.
+    static QApplication* app = new QApplication(gfx::applicationArgc(), gfx::applicationArgv());
     return app != nullptr;
 }
 
