@@ -239,23 +239,13 @@ View HourColumns::body(Ctx&) const
 
 View LargeHourlyCurve::body(Ctx& cx) const
 {
-    const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
-    const gfx::Color accent = WeatherStyle::color().base.resolve(dark ? ColorScheme::dark : ColorScheme::light);
     const WeatherCurve curve{.temps = weatherPieceTemps(hours), .colWidth = col, .top = curveTop, .height = curveH, .reveal = reveal,
                              .rain = showRain ? std::optional<std::vector<double>>(weatherPieceRain(hours)) : std::nullopt,
                              .rainTop = rainTop};
-    WeatherCurve::Labels labels{{}, 10, 10, dark ? gfx::Color::grey(1, 0.85) : gfx::Color::grey(0, 0.85),
-                                dark ? gfx::Color::grey(1, 0.55) : gfx::Color::grey(0, 0.5)};
+    std::vector<std::string> labels;
     for (const WeatherReport::Hour& h : hours)
-        labels.texts.push_back(WeatherCardText::degrees(h.temperatureC, unit));
-    return AnimatableCanvas(AnimatableVector{{reveal, 0, 0, 0}, 1},
-                            [curve, labels, accent, cache = std::make_shared<std::optional<WeatherCurve::Prepared>>()](
-                                gfx::Canvas& canvas, Size size, const AnimatableVector& v) {
-                                const double shown = std::clamp(v.v[0], 0.0, 1.0);
-                                curve.draw(canvas, curve.prepared(*cache, {size.width, size.height}), shown, accent);
-                                curve.drawLabels(canvas, labels, shown);
-                            })
-        .accessibilityHidden(true);
+        labels.push_back(WeatherCardText::degrees(h.temperatureC, unit));
+    return curve.labelled(cx, std::move(labels), 10);
 }
 
 LargeHourly::Geometry LargeHourly::geometry(const std::vector<WeatherReport::Hour>& hours, double width, double height)

@@ -172,15 +172,27 @@ void WeatherCurve::drawLabels(gfx::Canvas& canvas, const Labels& labels, double 
     }
 }
 
-View WeatherCurve::body(Ctx& cx) const
+View WeatherCurve::body(Ctx& cx) const { return canvasView(cx, std::nullopt); }
+
+View WeatherCurve::labelled(Ctx& cx, std::vector<std::string> texts, double size) const
+{
+    const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
+    return canvasView(cx, Labels{std::move(texts), size, size, dark ? gfx::Color::grey(1, 0.85) : gfx::Color::grey(0, 0.85),
+                                 dark ? gfx::Color::grey(1, 0.55) : gfx::Color::grey(0, 0.5)});
+}
+
+View WeatherCurve::canvasView(Ctx& cx, std::optional<Labels> labels) const
 {
     const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
     const gfx::Color accent = WeatherStyle::color().base.resolve(dark ? ColorScheme::dark : ColorScheme::light);
     auto prepared = std::make_shared<std::optional<Prepared>>();
     return AnimatableCanvas(AnimatableVector{{reveal, 0, 0, 0}, 1},
-                            [curve = *this, accent, prepared](gfx::Canvas& canvas, Size size, const AnimatableVector& v) {
-                                curve.draw(canvas, curve.prepared(*prepared, {size.width, size.height}), std::clamp(v.v[0], 0.0, 1.0),
-                                           accent);
+                            [curve = *this, labels = std::move(labels), accent, prepared](gfx::Canvas& canvas, Size size,
+                                                                                          const AnimatableVector& v) {
+                                const double shown = std::clamp(v.v[0], 0.0, 1.0);
+                                curve.draw(canvas, curve.prepared(*prepared, {size.width, size.height}), shown, accent);
+                                if (labels)
+                                    curve.drawLabels(canvas, *labels, shown);
                             })
         .accessibilityHidden(true);
 }

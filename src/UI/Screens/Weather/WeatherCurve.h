@@ -25,6 +25,9 @@ struct WeatherCurve {
 
     bool operator==(const WeatherCurve&) const = default;
     views::View body(views::Ctx& cx) const;
+    // The curve with a label over each point (`texts`, in the rounded face at `size`, lifted as much), in
+    // the scheme's label colours, both coming in as `reveal` animates.
+    views::View labelled(views::Ctx& cx, std::vector<std::string> texts, double size) const;
 
     // The lowest and highest temperature, their middle and the span the band stands for (at least 4 °C).
     struct Scale {
@@ -69,6 +72,9 @@ struct WeatherCurve {
     // The centre of label i at `reveal`.
     gfx::Point labelCenter(std::size_t i, double lift, double reveal) const;
     void drawLabels(gfx::Canvas& canvas, const Labels& labels, double reveal) const;
+
+private:
+    views::View canvasView(views::Ctx& cx, std::optional<Labels> labels) const;
 };
 
 } // namespace qelvane

@@ -51,12 +51,6 @@ gfx::Point WeatherHourlyChart::labelCenter(const std::vector<double>& temps, std
 
 View WeatherHourlyChart::body(Ctx& cx) const
 {
-    const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
-    const ColorScheme scheme = dark ? ColorScheme::dark : ColorScheme::light;
-    const gfx::Color accent = WeatherStyle::color().base.resolve(scheme);
-    const gfx::Color primary = dark ? gfx::Color::grey(1, 0.85) : gfx::Color::grey(0, 0.85);
-    const gfx::Color secondary = dark ? gfx::Color::grey(1, 0.55) : gfx::Color::grey(0, 0.5);
-
     WeatherCurve curve{.temps = hourlyTemps(hours), .colWidth = colWidth, .top = WeatherHourlyCard::bandTop,
                        .height = WeatherHourlyCard::bandHeight, .reveal = reveal, .rain = std::nullopt,
                        .rainTop = WeatherHourlyCard::rainTop};
@@ -70,15 +64,7 @@ View WeatherHourlyChart::body(Ctx& cx) const
     for (const WeatherReport::Hour& h : hours)
         labels.push_back(hourlyDegrees(h.temperatureC, unit));
 
-    const WeatherCurve::Labels texts{std::move(labels), 11, 11, primary, secondary};
-    return AnimatableCanvas(AnimatableVector{{reveal, 0, 0, 0}, 1},
-                            [curve, texts, accent, cache = std::make_shared<std::optional<WeatherCurve::Prepared>>()](
-                                gfx::Canvas& canvas, Size size, const AnimatableVector& v) {
-                                const double shown = std::clamp(v.v[0], 0.0, 1.0);
-                                curve.draw(canvas, curve.prepared(*cache, {size.width, size.height}), shown, accent);
-                                curve.drawLabels(canvas, texts, shown);
-                            })
-        .accessibilityHidden(true);
+    return curve.labelled(cx, std::move(labels), 11);
 }
 
 std::vector<WeatherReport::Hour> WeatherHourlyCard::shownHours(const WeatherReport& report, Date now)
