@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 using namespace qelvane;
 
 namespace {
@@ -29,17 +31,32 @@ void skyLiveBenchmarkPaint(layers::LayerHost& host, gfx::Image& store)
     host.render(canvas);
 }
 
+// An installed sky at 2x on a virtual loop and a manual media clock, with the fixture's runner frames.
+struct SkyLiveBenchGui {
+    SkyLiveBenchGui()
+    {
+        gfx::ensureGuiApplication();
+        gfx::installDrawingThread();
+    }
+};
+struct SkyLiveBenchRig : SkyLiveBenchGui {
+    VirtualMainLoop loop;
+    std::unique_ptr<AppModel> model = AppModel::snapshot(MetricsFixture::normal, loop, {});
+    std::shared_ptr<layers::ManualMediaClock> clock = std::make_shared<layers::ManualMediaClock>(100);
+    layers::LayerHost host{loop, clock};
+    RendererRunnerFrames frames{model->renderer()};
+    SkyLiveNSView view{host, loop, &frames};
+
+    SkyLiveBenchRig() { host.setBackingScale(2); }
+};
+
 void BM_SkyLiveFrame(benchmark::State& state)
 {
-    gfx::ensureGuiApplication();
-    gfx::installDrawingThread();
-    VirtualMainLoop loop;
-    auto model = AppModel::snapshot(MetricsFixture::normal, loop, {});
-    auto clock = std::make_shared<layers::ManualMediaClock>(100);
-    layers::LayerHost host(loop, clock);
-    host.setBackingScale(2);
-    RendererRunnerFrames frames(model->renderer());
-    SkyLiveNSView view(host, loop, &frames);
+    SkyLiveBenchRig rig;
+    VirtualMainLoop& loop = rig.loop;
+    const auto& clock = rig.clock;
+    layers::LayerHost& host = rig.host;
+    SkyLiveNSView& view = rig.view;
     const auto sky = static_cast<Sky>(state.range(0));
     SkyLiveInput input;
     input.conditions = SkyConditions::preset(sky == Sky::dayCalm ? SkyPhase::day : SkyPhase::night,
@@ -75,15 +92,11 @@ BENCHMARK(BM_SkyLiveFrame)->ArgName("sky")->Arg(0)->Arg(1)->Arg(2)->MeasureProce
 // calm day with its drop-in, 15 all of them.
 void BM_SkyLiveMomentsFrame(benchmark::State& state)
 {
-    gfx::ensureGuiApplication();
-    gfx::installDrawingThread();
-    VirtualMainLoop loop;
-    auto model = AppModel::snapshot(MetricsFixture::normal, loop, {});
-    auto clock = std::make_shared<layers::ManualMediaClock>(100);
-    layers::LayerHost host(loop, clock);
-    host.setBackingScale(2);
-    RendererRunnerFrames frames(model->renderer());
-    SkyLiveNSView view(host, loop, &frames);
+    SkyLiveBenchRig rig;
+    VirtualMainLoop& loop = rig.loop;
+    const auto& clock = rig.clock;
+    layers::LayerHost& host = rig.host;
+    SkyLiveNSView& view = rig.view;
     view.setWallClock([clock] { return 700'000'000.0 + clock->now(); });
     SkyLiveInput input;
     input.conditions = SkyConditions::preset(SkyPhase::day, SkyConditions::Preset::calm).forLiveSky();
