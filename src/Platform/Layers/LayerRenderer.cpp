@@ -6,7 +6,9 @@
 #include "Platform/Layers/LayerContentCache.h"
 #include "Platform/Layers/LayerContentDrawing.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,7 +32,14 @@ gfx::AffineTransform layerToParent(const LayerProperties& p)
 struct Pass {
     gfx::Canvas& canvas;
     LayerRenderer::Options options;
+    std::uint64_t number = 0; // tells the content caches one pass from the next
 };
+
+std::uint64_t nextPassNumber()
+{
+    static std::atomic<std::uint64_t> passes{0};
+    return ++passes;
+}
 
 void drawLayer(const Layer& layer, Pass& pass, double parentTime);
 
@@ -40,7 +49,7 @@ void drawOwnContent(const Layer& layer, Pass& pass, const LayerProperties& p, do
     draw::drawContents(canvas, p);
     const LayerKind kind = layer.kind();
     if ((kind == LayerKind::shape || kind == LayerKind::text || kind == LayerKind::gradient) && pass.options.cacheContents &&
-        layer.contentCache().draw(canvas, kind, p))
+        layer.contentCache().draw(canvas, kind, p, pass.number))
         return;
     switch (kind) {
     case LayerKind::plain: break;
@@ -55,7 +64,7 @@ void drawBody(const Layer& layer, Pass& pass, const LayerProperties& p, double l
 {
     gfx::Canvas& canvas = pass.canvas;
     // A background that holds still is copied from its bitmap, not filled again each frame.
-    if (p.backgroundColor.a > 0 && !(pass.options.cacheContents && layer.backgroundCache().drawBackground(canvas, p)))
+    if (p.backgroundColor.a > 0 && !(pass.options.cacheContents && layer.backgroundCache().drawBackground(canvas, p, pass.number)))
         draw::drawBackground(canvas, p);
     {
         gfx::CanvasStateSaver clip(canvas);
@@ -244,7 +253,7 @@ void drawLayer(const Layer& layer, Pass& pass, double parentTime)
 void LayerRenderer::render(const Layer& root, gfx::Canvas& canvas, double mediaTime, Options options)
 {
     RasterLock::run([&] {
-        Pass pass{canvas, options};
+        Pass pass{canvas, options, nextPassNumber()};
         const Layer* parent = root.superlayer();
         drawLayer(root, pass, parent ? parent->localTime(mediaTime) : mediaTime);
     });
