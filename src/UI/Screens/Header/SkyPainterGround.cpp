@@ -128,22 +128,45 @@ void SkyPainter::paintGrass(gfx::Canvas& canvas, const Colors& colors, double of
     static const std::array<std::uint32_t, 4> flowerHex{0xFF8FB0, 0xFFD24D, 0xFFFFFF, 0xB7A6FF};
     const double yb = gT + 0.5;
     const auto [first, last] = propTiles(offset);
-    gfx::Path blades;
     gfx::StrokeStyle stemStyle;
     stemStyle.width = 0.8;
+    // Qt's rasteriser slows down sharply when one fill has many edges in the same rows, as all the blades
+    // of the road in one path do. Clumps of tufts that share no pixel column are filled one by one: the
+    // same pixels at a fraction of the cost.
+    struct Clump {
+        double left = 0, right = 0; // device pixel columns
+        gfx::Path blades;
+    };
+    std::vector<Clump> clumps;
+    const gfx::AffineTransform device = canvas.userToDeviceTransform();
     for (std::int64_t i = first; i <= last; ++i) {
         const double X = 240.0 * static_cast<double>(i) - offset;
         for (const Tuft& tuft : tufts(i)) {
             const double x = X + tuft.x, b = G * tuft.length;
+            Clump clump;
             for (int j = -1; j <= 1; ++j) {
                 const double xc = x + 1.6 * j, a = lean + 0.35 * j;
-                blades.moveTo({xc - 0.9, yb});
-                blades.quadTo({xc - 0.5, yb - 0.5 * b}, {xc + b * std::sin(a), yb - b * std::cos(a)});
-                blades.quadTo({xc + 0.5, yb - 0.45 * b}, {xc + 0.9, yb});
+                clump.blades.moveTo({xc - 0.9, yb});
+                clump.blades.quadTo({xc - 0.5, yb - 0.5 * b}, {xc + b * std::sin(a), yb - b * std::cos(a)});
+                clump.blades.quadTo({xc + 0.5, yb - 0.45 * b}, {xc + 0.9, yb});
             }
+            const gfx::Rect reach = device.mapRect(clump.blades.controlPointBounds());
+            clump.left = std::floor(reach.x);
+            clump.right = std::ceil(reach.x + reach.width);
+            clumps.push_back(std::move(clump));
         }
     }
-    canvas.fillPath(blades, toColor(grass));
+    std::sort(clumps.begin(), clumps.end(), [](const Clump& l, const Clump& r) { return l.left < r.left; });
+    const gfx::Color grassPaint = toColor(grass);
+    for (std::size_t c = 0; c < clumps.size();) {
+        gfx::Path blades = std::move(clumps[c].blades);
+        double right = clumps[c].right;
+        for (++c; c < clumps.size() && clumps[c].left <= right; ++c) {
+            blades.addPath(clumps[c].blades);
+            right = std::max(right, clumps[c].right);
+        }
+        canvas.fillPath(blades, grassPaint);
+    }
     for (std::int64_t i = first; i <= last; ++i) {
         const double X = 240.0 * static_cast<double>(i) - offset;
         for (const Flower& flower : flowers(i)) {
