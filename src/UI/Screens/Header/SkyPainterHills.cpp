@@ -38,9 +38,11 @@ gfx::Path ridgeLine(const SkyPainter& p, double offset, double tile, std::span<c
 
 // The ridge's light rim: a 1-pt line along the ridge, filled as a band of that thickness measured across the
 // line (what a butt-capped, mitre-joined stroke covers, to well under a hundredth of a point on slopes this
-// gentle) at a fraction of a stroke's cost.
-gfx::Path rimBand(const SkyPainter& p, double offset, double tile, std::span<const SkyPainter::Harmonic> harmonics,
-                  double rise, double width)
+// gentle) at a fraction of a stroke's cost. Qt's rasteriser slows down sharply when one fill has many edges
+// in the same rows, as a band across the whole scene has, so the band is filled in short pieces cut at
+// ridge points that fall on whole device pixels: the same pixels, each column drawn by one piece.
+void fillRimBand(const SkyPainter& p, gfx::Canvas& canvas, double offset, double tile,
+                 std::span<const SkyPainter::Harmonic> harmonics, double rise, double width, const gfx::Color& color)
 {
     std::vector<gfx::Point> points;
     ridge(p, offset, tile, harmonics, rise, [&](gfx::Point pt) { points.push_back(pt); });
@@ -51,18 +53,29 @@ gfx::Path rimBand(const SkyPainter& p, double offset, double tile, std::span<con
         const double slope = b.x > a.x ? (b.y - a.y) / (b.x - a.x) : 0;
         half[i] = width / 2 * std::sqrt(1 + slope * slope);
     }
-    gfx::Path band;
-    for (std::size_t i = 0; i < n; ++i) {
-        const gfx::Point pt{points[i].x, points[i].y - half[i]};
-        if (i == 0)
-            band.moveTo(pt);
-        else
-            band.lineTo(pt);
+    const gfx::AffineTransform device = canvas.userToDeviceTransform();
+    const bool upright = device.b == 0 && device.c == 0;
+    constexpr std::size_t piece = 4; // ridge steps: 16 pt, well under a hand-off's height on these slopes
+    std::size_t start = 0;
+    for (std::size_t end = 1; end < n; ++end) {
+        const double column = device.a * points[end].x + device.tx;
+        const bool cut = end + 1 == n || (upright && end - start >= piece && column == std::round(column));
+        if (!cut)
+            continue;
+        gfx::Path band;
+        for (std::size_t i = start; i <= end; ++i) {
+            const gfx::Point pt{points[i].x, points[i].y - half[i]};
+            if (i == start)
+                band.moveTo(pt);
+            else
+                band.lineTo(pt);
+        }
+        for (std::size_t i = end + 1; i-- > start;)
+            band.lineTo({points[i].x, points[i].y + half[i]});
+        band.close();
+        canvas.fillPath(band, color);
+        start = end;
     }
-    for (std::size_t i = n; i-- > 0;)
-        band.lineTo({points[i].x, points[i].y + half[i]});
-    band.close();
-    return band;
 }
 
 // The snow of a hill band: a cap clipped to the outline, then a bright ridge.
@@ -144,7 +157,7 @@ void SkyPainter::paintFarHills(gfx::Canvas& canvas, const Colors& colors, double
     const gfx::Path outline = hillPath(offset, farHillTile, farHarmonics(), rise);
     canvas.fillPath(outline, linear({0, gT - rise}, toColor(mixRaw(colors.far, colors.horizon, 0.22)), {0, gT},
                                     toColor(colors.far)));
-    canvas.fillPath(rimBand(*this, offset, farHillTile, farHarmonics(), rise, 1), gfx::Color{1, 1, 1, rimOpacity(e) * 0.7});
+    fillRimBand(*this, canvas, offset, farHillTile, farHarmonics(), rise, 1, gfx::Color{1, 1, 1, rimOpacity(e) * 0.7});
     const double a = 0.8 * std::min(e.snow * 1.6, 1.0);
     if (a > 0.01)
         hillSnow(*this, canvas, outline, ridgeLine(*this, offset, farHillTile, farHarmonics(), rise), rise, a, 0.5, 1.6);
@@ -156,7 +169,7 @@ void SkyPainter::paintNearHills(gfx::Canvas& canvas, const Colors& colors, doubl
     const gfx::Path outline = hillPath(offset, nearHillTile, nearHarmonics(), rise);
     canvas.fillPath(outline, linear({0, gT - rise}, toColor(mixRaw(colors.near, colors.far, 0.12)), {0, gT},
                                     toColor(colors.near)));
-    canvas.fillPath(rimBand(*this, offset, nearHillTile, nearHarmonics(), rise, 1), gfx::Color{1, 1, 1, rimOpacity(e)});
+    fillRimBand(*this, canvas, offset, nearHillTile, nearHarmonics(), rise, 1, gfx::Color{1, 1, 1, rimOpacity(e)});
     const double a = std::min(e.snow * 1.6, 1.0);
     if (a > 0.01)
         hillSnow(*this, canvas, outline, ridgeLine(*this, offset, nearHillTile, nearHarmonics(), rise), rise, a, 0.45, 2);
