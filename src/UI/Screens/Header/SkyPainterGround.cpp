@@ -194,20 +194,35 @@ void SkyPainter::paintGroundBase(gfx::Canvas& canvas, const Colors& colors) cons
 void SkyPainter::paintGroundMarks(gfx::Canvas& canvas, const Colors& colors, double dashOffset, double tickOffset) const
 {
     const double gT = groundTop(), w = size.width, kk = k();
+    // Qt's rasteriser slows down sharply when one fill has many edges in the same rows: the marks, which
+    // never share a pixel, are filled a few at a time (the same pixels).
+    constexpr int marksPerFill = 4;
+    const gfx::Color dashPaint = toColor(mixRaw(colors.ground, {1, 1, 1, 1}, 0.3), 0.6);
     gfx::Path dashes;
-    for (double x = -std::fmod(dashOffset, 22); x < w; x += 22)
+    int count = 0;
+    for (double x = -std::fmod(dashOffset, 22); x < w; x += 22) {
         dashes.addContinuousRoundedRect({x, gT + 4 + 2 * kk, 7, 1.5}, 0.75);
+        if (++count % marksPerFill == 0) {
+            canvas.fillPath(dashes, dashPaint);
+            dashes = gfx::Path();
+        }
+    }
     if (!dashes.isEmpty())
-        canvas.fillPath(dashes, toColor(mixRaw(colors.ground, {1, 1, 1, 1}, 0.3), 0.6));
+        canvas.fillPath(dashes, dashPaint);
+    const gfx::Color tickPaint = toColor(scaled(colors.ground, 0.8), 0.6);
     gfx::Path ticks;
     for (std::int64_t p = 0;; ++p) {
         const double x = -tickOffset + 20.0 * static_cast<double>(p / 2) + 9.0 * static_cast<double>(p % 2);
         if (!(x < w))
             break;
         ticks.addRect({x, gT + 1.5, 0.9, p % 3 == 0 ? 2.2 : 1.4});
+        if ((p + 1) % (4 * marksPerFill) == 0) {
+            canvas.fillPath(ticks, tickPaint);
+            ticks = gfx::Path();
+        }
     }
     if (!ticks.isEmpty())
-        canvas.fillPath(ticks, toColor(scaled(colors.ground, 0.8), 0.6));
+        canvas.fillPath(ticks, tickPaint);
 }
 
 void SkyPainter::paintGround(gfx::Canvas& canvas, const Colors& colors) const
