@@ -139,6 +139,9 @@ void SkyPainter::paintGrass(gfx::Canvas& canvas, const Colors& colors, double of
     };
     std::vector<Clump> clumps;
     const gfx::AffineTransform device = canvas.userToDeviceTransform();
+    // The road's tiles reach well past the scene's edges: what lies wholly outside the clip is skipped.
+    const gfx::Rect visible = canvas.clipBoundingBox().insetBy(-1, -1);
+    const auto shows = [&visible](const gfx::Rect& bounds) { return !bounds.intersected(visible).isNull(); };
     for (std::int64_t i = first; i <= last; ++i) {
         const double X = 240.0 * static_cast<double>(i) - offset;
         for (const Tuft& tuft : tufts(i)) {
@@ -150,7 +153,10 @@ void SkyPainter::paintGrass(gfx::Canvas& canvas, const Colors& colors, double of
                 clump.blades.quadTo({xc - 0.5, yb - 0.5 * b}, {xc + b * std::sin(a), yb - b * std::cos(a)});
                 clump.blades.quadTo({xc + 0.5, yb - 0.45 * b}, {xc + 0.9, yb});
             }
-            const gfx::Rect reach = device.mapRect(clump.blades.controlPointBounds());
+            const gfx::Rect bounds = clump.blades.controlPointBounds();
+            if (!shows(bounds))
+                continue;
+            const gfx::Rect reach = device.mapRect(bounds);
             clump.left = std::floor(reach.x);
             clump.right = std::ceil(reach.x + reach.width);
             clumps.push_back(std::move(clump));
@@ -173,6 +179,9 @@ void SkyPainter::paintGrass(gfx::Canvas& canvas, const Colors& colors, double of
             const double x = X + flower.x, hs = G * flower.stem;
             const auto colourIndex = static_cast<std::size_t>(flower.colour);
             const gfx::Point head{x + hs * std::sin(lean), gT - hs};
+            const double reach = 1.4 * G + 1;
+            if (!shows(gfx::Rect::fromEdges(std::min(x, head.x) - reach, head.y - reach, std::max(x, head.x) + reach, yb + 1)))
+                continue;
             gfx::Path line;
             line.moveTo({x, yb});
             line.lineTo(head);
