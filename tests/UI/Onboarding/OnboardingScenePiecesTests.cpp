@@ -125,6 +125,7 @@ const std::vector<Layer>& layers()
 {
     static const std::vector<Layer> list{
         {"grass", [](const SkyPainter& p, gfx::Canvas& c) { p.paintGrass(c, SkyPainter::colors(p.e), p.distance, 0.12); }},
+        {"mountains", [](const SkyPainter& p, gfx::Canvas& c) { p.paintMountains(c, SkyPainter::colors(p.e), p.distance * 0.07); }},
         {"far hills", [](const SkyPainter& p, gfx::Canvas& c) { p.paintFarHills(c, SkyPainter::colors(p.e), p.distance * 0.15); }},
         {"near hills", [](const SkyPainter& p, gfx::Canvas& c) { p.paintNearHills(c, SkyPainter::colors(p.e), p.distance * 0.4); }},
         {"ground", [](const SkyPainter& p, gfx::Canvas& c) { p.paintGround(c, SkyPainter::colors(p.e)); }},
@@ -164,7 +165,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(gfx::ensureGuiApplication()); }
 };
 
-// The diorama's scene fills its wide layers (grass, the hills' rims, the ground's marks) in pieces, and skips
+// The diorama's scene fills its wide layers (grass, the hills and their rims, the ground's marks) in pieces, and skips
 // what lies outside the clip: every pixel must come out as the one-piece fill would have drawn it.
 TEST_F(OnboardingScenePiecesTest, PiecesDrawTheSamePixelsAsOneFill)
 {
