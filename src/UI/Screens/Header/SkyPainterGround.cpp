@@ -128,28 +128,60 @@ void SkyPainter::paintGrass(gfx::Canvas& canvas, const Colors& colors, double of
     static const std::array<std::uint32_t, 4> flowerHex{0xFF8FB0, 0xFFD24D, 0xFFFFFF, 0xB7A6FF};
     const double yb = gT + 0.5;
     const auto [first, last] = propTiles(offset);
-    gfx::Path blades;
     gfx::StrokeStyle stemStyle;
     stemStyle.width = 0.8;
+    // Qt's rasteriser slows down sharply when one fill has many edges in the same rows, as all the blades
+    // of the road in one path do. Clumps of tufts that share no pixel column are filled one by one: the
+    // same pixels at a fraction of the cost.
+    struct Clump {
+        double left = 0, right = 0; // device pixel columns
+        gfx::Path blades;
+    };
+    std::vector<Clump> clumps;
+    const gfx::AffineTransform device = canvas.userToDeviceTransform();
+    // The road's tiles reach well past the scene's edges: what lies wholly outside the clip is skipped.
+    const gfx::Rect visible = canvas.clipBoundingBox().insetBy(-1, -1);
+    const auto shows = [&visible](const gfx::Rect& bounds) { return !bounds.intersected(visible).isNull(); };
     for (std::int64_t i = first; i <= last; ++i) {
         const double X = 240.0 * static_cast<double>(i) - offset;
         for (const Tuft& tuft : tufts(i)) {
             const double x = X + tuft.x, b = G * tuft.length;
+            Clump clump;
             for (int j = -1; j <= 1; ++j) {
                 const double xc = x + 1.6 * j, a = lean + 0.35 * j;
-                blades.moveTo({xc - 0.9, yb});
-                blades.quadTo({xc - 0.5, yb - 0.5 * b}, {xc + b * std::sin(a), yb - b * std::cos(a)});
-                blades.quadTo({xc + 0.5, yb - 0.45 * b}, {xc + 0.9, yb});
+                clump.blades.moveTo({xc - 0.9, yb});
+                clump.blades.quadTo({xc - 0.5, yb - 0.5 * b}, {xc + b * std::sin(a), yb - b * std::cos(a)});
+                clump.blades.quadTo({xc + 0.5, yb - 0.45 * b}, {xc + 0.9, yb});
             }
+            const gfx::Rect bounds = clump.blades.controlPointBounds();
+            if (!shows(bounds))
+                continue;
+            const gfx::Rect reach = device.mapRect(bounds);
+            clump.left = std::floor(reach.x);
+            clump.right = std::ceil(reach.x + reach.width);
+            clumps.push_back(std::move(clump));
         }
     }
-    canvas.fillPath(blades, toColor(grass));
+    std::sort(clumps.begin(), clumps.end(), [](const Clump& l, const Clump& r) { return l.left < r.left; });
+    const gfx::Color grassPaint = toColor(grass);
+    for (std::size_t c = 0; c < clumps.size();) {
+        gfx::Path blades = std::move(clumps[c].blades);
+        double right = clumps[c].right;
+        for (++c; c < clumps.size() && clumps[c].left <= right; ++c) {
+            blades.addPath(clumps[c].blades);
+            right = std::max(right, clumps[c].right);
+        }
+        canvas.fillPath(blades, grassPaint);
+    }
     for (std::int64_t i = first; i <= last; ++i) {
         const double X = 240.0 * static_cast<double>(i) - offset;
         for (const Flower& flower : flowers(i)) {
             const double x = X + flower.x, hs = G * flower.stem;
             const auto colourIndex = static_cast<std::size_t>(flower.colour);
             const gfx::Point head{x + hs * std::sin(lean), gT - hs};
+            const double reach = 1.4 * G + 1;
+            if (!shows(gfx::Rect::fromEdges(std::min(x, head.x) - reach, head.y - reach, std::max(x, head.x) + reach, yb + 1)))
+                continue;
             gfx::Path line;
             line.moveTo({x, yb});
             line.lineTo(head);
@@ -171,20 +203,35 @@ void SkyPainter::paintGroundBase(gfx::Canvas& canvas, const Colors& colors) cons
 void SkyPainter::paintGroundMarks(gfx::Canvas& canvas, const Colors& colors, double dashOffset, double tickOffset) const
 {
     const double gT = groundTop(), w = size.width, kk = k();
+    // Qt's rasteriser slows down sharply when one fill has many edges in the same rows: the marks, which
+    // never share a pixel, are filled a few at a time (the same pixels).
+    constexpr int marksPerFill = 4;
+    const gfx::Color dashPaint = toColor(mixRaw(colors.ground, {1, 1, 1, 1}, 0.3), 0.6);
     gfx::Path dashes;
-    for (double x = -std::fmod(dashOffset, 22); x < w; x += 22)
+    int count = 0;
+    for (double x = -std::fmod(dashOffset, 22); x < w; x += 22) {
         dashes.addContinuousRoundedRect({x, gT + 4 + 2 * kk, 7, 1.5}, 0.75);
+        if (++count % marksPerFill == 0) {
+            canvas.fillPath(dashes, dashPaint);
+            dashes = gfx::Path();
+        }
+    }
     if (!dashes.isEmpty())
-        canvas.fillPath(dashes, toColor(mixRaw(colors.ground, {1, 1, 1, 1}, 0.3), 0.6));
+        canvas.fillPath(dashes, dashPaint);
+    const gfx::Color tickPaint = toColor(scaled(colors.ground, 0.8), 0.6);
     gfx::Path ticks;
     for (std::int64_t p = 0;; ++p) {
         const double x = -tickOffset + 20.0 * static_cast<double>(p / 2) + 9.0 * static_cast<double>(p % 2);
         if (!(x < w))
             break;
         ticks.addRect({x, gT + 1.5, 0.9, p % 3 == 0 ? 2.2 : 1.4});
+        if ((p + 1) % (4 * marksPerFill) == 0) {
+            canvas.fillPath(ticks, tickPaint);
+            ticks = gfx::Path();
+        }
     }
     if (!ticks.isEmpty())
-        canvas.fillPath(ticks, toColor(scaled(colors.ground, 0.8), 0.6));
+        canvas.fillPath(ticks, tickPaint);
 }
 
 void SkyPainter::paintGround(gfx::Canvas& canvas, const Colors& colors) const

@@ -38,9 +38,11 @@ gfx::Path ridgeLine(const SkyPainter& p, double offset, double tile, std::span<c
 
 // The ridge's light rim: a 1-pt line along the ridge, filled as a band of that thickness measured across the
 // line (what a butt-capped, mitre-joined stroke covers, to well under a hundredth of a point on slopes this
-// gentle) at a fraction of a stroke's cost.
-gfx::Path rimBand(const SkyPainter& p, double offset, double tile, std::span<const SkyPainter::Harmonic> harmonics,
-                  double rise, double width)
+// gentle) at a fraction of a stroke's cost. Qt's rasteriser slows down sharply when one fill has many edges
+// in the same rows, as a band across the whole scene has, so the band is filled in short pieces cut at
+// ridge points that fall on whole device pixels: the same pixels, each column drawn by one piece.
+void fillRimBand(const SkyPainter& p, gfx::Canvas& canvas, double offset, double tile,
+                 std::span<const SkyPainter::Harmonic> harmonics, double rise, double width, const gfx::Color& color)
 {
     std::vector<gfx::Point> points;
     ridge(p, offset, tile, harmonics, rise, [&](gfx::Point pt) { points.push_back(pt); });
@@ -51,18 +53,83 @@ gfx::Path rimBand(const SkyPainter& p, double offset, double tile, std::span<con
         const double slope = b.x > a.x ? (b.y - a.y) / (b.x - a.x) : 0;
         half[i] = width / 2 * std::sqrt(1 + slope * slope);
     }
-    gfx::Path band;
-    for (std::size_t i = 0; i < n; ++i) {
-        const gfx::Point pt{points[i].x, points[i].y - half[i]};
-        if (i == 0)
-            band.moveTo(pt);
-        else
-            band.lineTo(pt);
+    const gfx::AffineTransform device = canvas.userToDeviceTransform();
+    const bool upright = device.b == 0 && device.c == 0;
+    constexpr std::size_t piece = 4; // ridge steps: 16 pt, well under a hand-off's height on these slopes
+    std::size_t start = 0;
+    for (std::size_t end = 1; end < n; ++end) {
+        const double column = device.a * points[end].x + device.tx;
+        const bool cut = end + 1 == n || (upright && end - start >= piece && column == std::round(column));
+        if (!cut)
+            continue;
+        gfx::Path band;
+        for (std::size_t i = start; i <= end; ++i) {
+            const gfx::Point pt{points[i].x, points[i].y - half[i]};
+            if (i == start)
+                band.moveTo(pt);
+            else
+                band.lineTo(pt);
+        }
+        for (std::size_t i = end + 1; i-- > start;)
+            band.lineTo({points[i].x, points[i].y + half[i]});
+        band.close();
+        canvas.fillPath(band, color);
+        start = end;
     }
-    for (std::size_t i = n; i-- > 0;)
-        band.lineTo({points[i].x, points[i].y + half[i]});
-    band.close();
-    return band;
+}
+
+// A band's body under its ridge with `paint`, as `SkyPainter::hillPath` outlines it. In one piece the ridge
+// crosses many cells in the same rows, which costs Qt's rasteriser far more than the pixels; cut at ridge
+// points on whole device pixels into short pieces, each reaching down to the first whole device row under
+// its own ridge, over one fill for the rest, it draws the same pixels for less. Where the canvas offers
+// no such cuts, the body is one fill.
+void fillHillBody(const SkyPainter& p, gfx::Canvas& canvas, double offset, double tile,
+                  std::span<const SkyPainter::Harmonic> harmonics, double rise, const gfx::Paint& paint)
+{
+    std::vector<gfx::Point> points;
+    ridge(p, offset, tile, harmonics, rise, [&](gfx::Point pt) { points.push_back(pt); });
+    const double bottom = p.groundTop() + 2, right = p.size.width + 4;
+    const gfx::AffineTransform device = canvas.userToDeviceTransform();
+    const bool upright = device.b == 0 && device.c == 0 && device.d > 0;
+    if (!upright || points.size() < 2 || points.back().x != right) {
+        canvas.fillPath(p.hillPath(offset, tile, harmonics, rise), paint);
+        return;
+    }
+    // The user y of the first whole device row at or under `y`; `bottom` when that is lower or not exact.
+    const auto rowUnder = [&](double y) {
+        const double row = std::ceil(device.d * y + device.ty);
+        const double back = (row - device.ty) / device.d;
+        return device.d * back + device.ty == row && back < bottom ? back : bottom;
+    };
+    constexpr std::size_t piece = 6; // ridge steps: 24 pt, well under a hand-off's height on these slopes
+    gfx::Path rest;
+    rest.moveTo({0, bottom});
+    std::size_t start = 0;
+    for (std::size_t end = 1; end < points.size(); ++end) {
+        const double column = device.a * points[end].x + device.tx;
+        if (end + 1 != points.size() && !(end - start >= piece && column == std::round(column)))
+            continue;
+        double lowest = points[start].y;
+        gfx::Path body;
+        for (std::size_t i = start; i <= end; ++i) {
+            lowest = std::max(lowest, points[i].y);
+            if (i == start)
+                body.moveTo(points[i]);
+            else
+                body.lineTo(points[i]);
+        }
+        const double base = rowUnder(lowest);
+        body.lineTo({points[end].x, base});
+        body.lineTo({points[start].x, base});
+        body.close();
+        canvas.fillPath(body, paint);
+        rest.lineTo({points[start].x, base});
+        rest.lineTo({points[end].x, base});
+        start = end;
+    }
+    rest.lineTo({right, bottom});
+    rest.close();
+    canvas.fillPath(rest, paint);
 }
 
 // The snow of a hill band: a cap clipped to the outline, then a bright ridge.
@@ -124,13 +191,13 @@ gfx::Path SkyPainter::hillPath(double offset, double tile, std::span<const Harmo
 void SkyPainter::paintMountains(gfx::Canvas& canvas, const Colors& colors, double offset) const
 {
     const double rise = 22 + 40 * k(), gT = groundTop();
-    const gfx::Path outline = hillPath(offset, mountainTile, mountainHarmonics(), rise);
     const RGBAColor body = mixRaw(mixRaw(colors.far, colors.top, 0.38), colors.horizon, 0.28);
-    canvas.fillPath(outline,
-                    linear({0, gT - rise}, toColor(mixRaw(body, colors.horizon, 0.2)), {0, gT - 0.4 * rise}, toColor(body)));
+    fillHillBody(*this, canvas, offset, mountainTile, mountainHarmonics(), rise,
+                 linear({0, gT - rise}, toColor(mixRaw(body, colors.horizon, 0.2)), {0, gT - 0.4 * rise}, toColor(body)));
     const double sn = e.snow * 1.6;
     if (sn <= 0.01)
         return;
+    const gfx::Path outline = hillPath(offset, mountainTile, mountainHarmonics(), rise);
     const RGBAColor snow = snowColor(e.nightness);
     gfx::CanvasStateSaver saved(canvas);
     canvas.clip(outline);
@@ -141,25 +208,25 @@ void SkyPainter::paintMountains(gfx::Canvas& canvas, const Colors& colors, doubl
 void SkyPainter::paintFarHills(gfx::Canvas& canvas, const Colors& colors, double offset) const
 {
     const double rise = 16 + 28 * k(), gT = groundTop();
-    const gfx::Path outline = hillPath(offset, farHillTile, farHarmonics(), rise);
-    canvas.fillPath(outline, linear({0, gT - rise}, toColor(mixRaw(colors.far, colors.horizon, 0.22)), {0, gT},
-                                    toColor(colors.far)));
-    canvas.fillPath(rimBand(*this, offset, farHillTile, farHarmonics(), rise, 1), gfx::Color{1, 1, 1, rimOpacity(e) * 0.7});
+    fillHillBody(*this, canvas, offset, farHillTile, farHarmonics(), rise,
+                 linear({0, gT - rise}, toColor(mixRaw(colors.far, colors.horizon, 0.22)), {0, gT}, toColor(colors.far)));
+    fillRimBand(*this, canvas, offset, farHillTile, farHarmonics(), rise, 1, gfx::Color{1, 1, 1, rimOpacity(e) * 0.7});
     const double a = 0.8 * std::min(e.snow * 1.6, 1.0);
     if (a > 0.01)
-        hillSnow(*this, canvas, outline, ridgeLine(*this, offset, farHillTile, farHarmonics(), rise), rise, a, 0.5, 1.6);
+        hillSnow(*this, canvas, hillPath(offset, farHillTile, farHarmonics(), rise),
+                 ridgeLine(*this, offset, farHillTile, farHarmonics(), rise), rise, a, 0.5, 1.6);
 }
 
 void SkyPainter::paintNearHills(gfx::Canvas& canvas, const Colors& colors, double offset) const
 {
     const double rise = 9 + 17 * k(), gT = groundTop();
-    const gfx::Path outline = hillPath(offset, nearHillTile, nearHarmonics(), rise);
-    canvas.fillPath(outline, linear({0, gT - rise}, toColor(mixRaw(colors.near, colors.far, 0.12)), {0, gT},
-                                    toColor(colors.near)));
-    canvas.fillPath(rimBand(*this, offset, nearHillTile, nearHarmonics(), rise, 1), gfx::Color{1, 1, 1, rimOpacity(e)});
+    fillHillBody(*this, canvas, offset, nearHillTile, nearHarmonics(), rise,
+                 linear({0, gT - rise}, toColor(mixRaw(colors.near, colors.far, 0.12)), {0, gT}, toColor(colors.near)));
+    fillRimBand(*this, canvas, offset, nearHillTile, nearHarmonics(), rise, 1, gfx::Color{1, 1, 1, rimOpacity(e)});
     const double a = std::min(e.snow * 1.6, 1.0);
     if (a > 0.01)
-        hillSnow(*this, canvas, outline, ridgeLine(*this, offset, nearHillTile, nearHarmonics(), rise), rise, a, 0.45, 2);
+        hillSnow(*this, canvas, hillPath(offset, nearHillTile, nearHarmonics(), rise),
+                 ridgeLine(*this, offset, nearHillTile, nearHarmonics(), rise), rise, a, 0.45, 2);
 }
 
 } // namespace qelvane
