@@ -4,6 +4,8 @@
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Views/EnvironmentKeys.h"
 #include "Platform/Views/Host.h"
+#include "Platform/Views/Shape.h"
+#include "Platform/Views/Stack.h"
 #include "UI/DesignSystem/ThemeShadow.h"
 #include "UI/DesignSystem/ThemeShopTokens.h"
 #include "UI/DesignSystem/ThemeSurface.h"
@@ -119,6 +121,61 @@ TEST(ShopMascotsPlateTest, StampedChromeMatchesTheChromeDrawnInPlace)
         });
         ASSERT_TRUE(stamped);
         EXPECT_LE(largestDifference(inPlace, fromPicture), 3);
+    }
+}
+
+// Drawn in place or stamped, the chrome in a host shows what the plain views it stands for show: the
+// shape filled under its shadow (from the host's shadow cache) and stroked inside, for plates that differ
+// in their corners, fill, shadow, outline and appearance.
+TEST(ShopMascotsPlateTest, MatchesTheShapeViewsItStandsFor)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ShopCardPlate&)> change;
+        views::ColorScheme scheme = views::ColorScheme::light;
+    };
+    // A dark, tight shadow shows its shape plainly.
+    const Theme::ShadowStyle deep{views::ColorPair(gfx::Color{0, 0, 0, 0.9}), 3, 4};
+    const std::vector<Case> cases{
+        {"neutral", [](ShopCardPlate&) {}},
+        {"deep shadow", [&](ShopCardPlate& p) { p.shadow = deep; }},
+        {"rounder", [&](ShopCardPlate& p) {
+             p.shadow = deep;
+             p.cornerRadius = 24;
+         }},
+        {"hovered", [](ShopCardPlate& p) { p.fill = Theme::Surface::cardFillHover(); }},
+        {"raised", [](ShopCardPlate& p) { p.shadow = Theme::Shadow::raised(); }},
+        {"holo", [](ShopCardPlate& p) {
+             p.outline = ShopHoloStroke::stillStyle();
+             p.outlineStroke = stroke(1.2);
+         }},
+        {"dashed", [](ShopCardPlate& p) { p.outlineStroke = stroke(1, {4, 3}); }},
+        {"dark", [](ShopCardPlate&) {}, views::ColorScheme::dark},
+    };
+    const views::Size size{172.25, 206.734375};
+    const auto render = [&](views::View card, views::ColorScheme scheme, int paints) {
+        uitest::FormHarness h;
+        h.mountAt(card.frame(112, 146).padding(views::EdgeInsets{30.734375, 30.25, 30, 30}), size,
+                  views::Env().with<views::ColorSchemeKey>(scheme));
+        gfx::Image image = *gfx::Image::createForPoints(size, kScale);
+        for (int i = 0; i < paints; ++i) {
+            gfx::RasterCanvas canvas(image, gfx::CanvasOrientation::yDown);
+            canvas.clearRect({0, 0, size.width, size.height});
+            h.host->draw(canvas);
+        }
+        return image;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShopCardPlate plate = neutral();
+        c.change(plate);
+        const views::Shape shape = views::Shape::roundedRect(plate.cornerRadius);
+        const views::View views = views::ZStack({shape.fill(plate.fill).shadow(plate.shadow.color, plate.shadow.radius, 0, plate.shadow.y),
+                                                 shape.strokeBorder(*plate.outline, plate.outlineStroke)});
+        const gfx::Image expected = render(views, c.scheme, 1);
+        // Once in place, then its picture made and stamped.
+        EXPECT_LE(largestDifference(expected, render(views::View(plate), c.scheme, 1)), 3);
+        EXPECT_LE(largestDifference(expected, render(views::View(plate), c.scheme, 3)), 3);
     }
 }
 

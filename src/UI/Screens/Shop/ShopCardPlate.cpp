@@ -109,10 +109,10 @@ PictureCache& pictures()
 // The shadow of the plate filled with `fill`, made as the host's shadow cache makes a shape's: the shape
 // in the left half of a sheet throws its shadow a whole number of pixels into the right half, which is
 // all that is kept.
-const gfx::Image* shadowPicture(const gfx::Path& plate, Size size, gfx::Color fill, gfx::Color color, double radius,
-                                double scale)
+const gfx::Image* shadowPicture(const gfx::Path& plate, Size size, double cornerRadius, gfx::Color fill, gfx::Color color,
+                                double radius, double scale)
 {
-    PictureKey key{.shadowOnly = true, .size = size, .radius = 0, .fill = fill, .shadowColor = color,
+    PictureKey key{.shadowOnly = true, .size = size, .radius = cornerRadius, .fill = fill, .shadowColor = color,
                    .shadowRadius = radius, .shadowY = 0, .outline = std::nullopt, .stroke = {}, .scale = scale};
     if (const gfx::Image* kept = pictures().find(key))
         return kept;
@@ -152,7 +152,7 @@ void ShopCardPlate::draw(gfx::Canvas& canvas, Size size, gfx::Color plateFill, C
         // Cast by the plate at rest, as the shadow of a fill fading between two looks is.
         const gfx::Color restFill = fill.resolve(scheme);
         const double scale = shadowScale(canvas.userToDeviceTransform().averageScale());
-        if (const gfx::Image* image = shadowPicture(plate, size, restFill, shadowColor, shadow.radius, scale)) {
+        if (const gfx::Image* image = shadowPicture(plate, size, cornerRadius, restFill, shadowColor, shadow.radius, scale)) {
             const double pad = shadowRoom(shadow.radius);
             const Size drawn = image->sizePoints();
             canvas.drawImage(*image, {-pad, shadow.y - pad, drawn.width, drawn.height});
@@ -177,7 +177,9 @@ bool ShopCardPlate::stamp(gfx::Canvas& canvas, Size size, double pad, ColorSchem
     const double s = t.a;
     // A picture lands pixel for pixel only upright and unscaled against its own pixels, and leaves what the
     // shadow, plate and outline would only when drawn whole (a faded group of three is not three fades).
-    if (canvas.alpha() != 1 || canvas.blendMode() != gfx::BlendMode::normal || !(s > 0) || std::abs(t.b) > 1e-9 || std::abs(t.c) > 1e-9 || std::abs(t.d - s) > 1e-9 || !whole(size.width * s) ||
+    if (canvas.alpha() != 1 || canvas.blendMode() != gfx::BlendMode::normal)
+        return false;
+    if (!(s > 0) || std::abs(t.b) > 1e-9 || std::abs(t.c) > 1e-9 || std::abs(t.d - s) > 1e-9 || !whole(size.width * s) ||
         !whole(size.height * s))
         return false;
     // Cards sit wherever layout puts them, often between device pixels: a picture is drawn at the card's
