@@ -26,9 +26,12 @@ View ShopHoloStroke::body(Ctx& cx) const
 {
     if (spins && animatesLive(cx))
         return View(ShopHoloStrokeLayerView{cornerRadius, lineWidth}).allowsHitTesting(false);
-    return Shape::roundedRect(cornerRadius)
-        .strokeBorder(AngularGradient{evenStops(Theme::ShopTokens::holo()), UnitPoint::center(), ShopHoloStrokeNSView::spinStart},
-                      lineWidth);
+    return Shape::roundedRect(cornerRadius).strokeBorder(stillStyle(), lineWidth);
+}
+
+Style ShopHoloStroke::stillStyle()
+{
+    return AngularGradient{evenStops(Theme::ShopTokens::holo()), UnitPoint::center(), ShopHoloStrokeNSView::spinStart};
 }
 
 } // namespace qelvane

@@ -32,6 +32,9 @@ struct ShopHoloStroke {
 
     bool operator==(const ShopHoloStroke&) const = default;
     views::View body(views::Ctx& cx) const;
+
+    // The still outline's paint.
+    static views::Style stillStyle();
 };
 
 } // namespace qelvane

@@ -16,6 +16,7 @@
 #include "UI/DesignSystem/ThemeShadow.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/UIRuntime.h"
+#include "UI/Screens/Shop/ShopCardPlate.h"
 #include "UI/Screens/Shop/ShopCardPress.h"
 #include "UI/Screens/Shop/ShopLiveStage.h"
 #include "UI/Screens/Shop/ShopReadModel.h"
@@ -100,17 +101,36 @@ View ShopMascotCard::cardBackground(const RarityStyle& style, const ColorPair& t
 {
     const Shape shape = Shape::roundedRect(radius);
     const Theme::ShadowStyle& shadow = selected ? Theme::Shadow::raised() : Theme::Shadow::card();
+    const ColorPair& fill = hot ? Theme::Surface::cardFillHover() : Theme::Surface::cardFill();
+    // The rarity's outline: holo (turning only on a card hovered or selected, so a grid at rest asks for
+    // no frames), the rarity's tint for rare and epic, else the neutral one.
+    Style outline = ShopHoloStroke::stillStyle();
+    double lineWidth = 1.2;
+    if (!style.isHolo && (item.rarity == Rarity::rare || item.rarity == Rarity::epic)) {
+        outline = LinearGradient{{{style.tint.opacity(0.75), 0}, {style.tint.opacity(0.30), 1}}};
+        lineWidth = 1;
+    } else if (!style.isHolo) {
+        outline = LinearGradient{{{Theme::Surface::cardStrokeTop(), 0}, {Theme::Surface::cardStrokeBottom(), 1}}};
+        lineWidth = 0.5;
+    }
+    if (!selected) {
+        // The grid's cards of one look share one drawn plate, outline and shadow.
+        gfx::StrokeStyle stroke;
+        stroke.width = lineWidth;
+        return View(ShopCardPlate{.cornerRadius = radius,
+                                  .fill = fill,
+                                  .shadow = shadow,
+                                  .outline = outline,
+                                  .outlineStroke = stroke,
+                                  .outlineSpins = style.isHolo && hot});
+    }
     Children layers;
-    layers.add(shape.fill(hot ? Theme::Surface::cardFillHover() : Theme::Surface::cardFill()).shadow(shadow.color, shadow.radius, 0, shadow.y));
+    layers.add(shape.fill(fill).shadow(shadow.color, shadow.radius, 0, shadow.y));
     if (style.isHolo)
-        // A grid at rest asks for no frames: the outline turns only on a card hovered or selected.
-        layers.add(View(ShopHoloStroke{radius, 1.2, hot || selected}));
-    else if (item.rarity == Rarity::rare || item.rarity == Rarity::epic)
-        layers.add(shape.strokeBorder(LinearGradient{{{style.tint.opacity(0.75), 0}, {style.tint.opacity(0.30), 1}}}, 1));
+        layers.add(View(ShopHoloStroke{radius, lineWidth, true}));
     else
-        layers.add(shape.strokeBorder(LinearGradient{{{Theme::Surface::cardStrokeTop(), 0}, {Theme::Surface::cardStrokeBottom(), 1}}}, 0.5));
-    if (selected)
-        layers.add(Shape::roundedRect(radius + 2.5).strokeBorder(tint, 1.5).frame(width + 5, height + 5));
+        layers.add(shape.strokeBorder(outline, lineWidth));
+    layers.add(Shape::roundedRect(radius + 2.5).strokeBorder(tint, 1.5).frame(width + 5, height + 5));
     return ZStack(std::move(layers));
 }
 

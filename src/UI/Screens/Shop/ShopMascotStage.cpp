@@ -17,7 +17,8 @@
 #include <cmath>
 #include <list>
 #include <numbers>
-#include <sstream>
+#include <charconv>
+#include <cstdint>
 #include <string>
 
 namespace qelvane {
@@ -170,19 +171,66 @@ StageImageCache& stageImages()
     return cache;
 }
 
+// Numbers in their shortest exact form: the key tells apart what a 17-digit one would, for less than a
+// stream costs.
+void appendNumber(std::string& out, double v)
+{
+    char buffer[32];
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, written.ptr);
+}
+
+void appendColor(std::string& out, const gfx::Color& c)
+{
+    for (const double v : {c.r, c.g, c.b}) {
+        appendNumber(out, v);
+        out += ',';
+    }
+    appendNumber(out, c.a);
+    out += '|';
+}
+
 std::string stageKey(const ShopMascotStage& s, const gfx::Image* frame, gfx::Size size, ColorScheme scheme, double scale)
 {
-    std::ostringstream out;
-    out.precision(17);
-    const gfx::Color tint = s.tint.resolve(scheme), rarityTint = s.rarity.tint.resolve(scheme);
+    std::string out;
+    out.reserve(192);
     // The base under live layers draws nothing that moves: time, pace, mood, lift and frame do not show.
     const bool moving = !s.liveLayers;
-    out << s.id.rawValue() << '|' << tint.r << ',' << tint.g << ',' << tint.b << ',' << tint.a << '|' << rarityTint.r << ','
-        << rarityTint.g << ',' << rarityTint.b << ',' << rarityTint.a << '|' << s.rarity.sparkles << s.rarity.isHolo << '|'
-        << s.mascotHeight << '|' << (moving ? s.time : 0) << '|' << (moving ? s.cyclesPerSecond : 0) << '|'
-        << (moving ? rawValue(s.mood) : "") << '|' << s.locked << '|' << (moving ? s.lift : 0) << '|' << s.cornerRadius << '|' << s.showBelt << s.liveLayers << '|' << size.width << 'x' << size.height << '|'
-        << (scheme == ColorScheme::dark) << '|' << scale << '|' << static_cast<const void*>(frame ? &*frame : nullptr);
-    return out.str();
+    out += s.id.rawValue();
+    out += '|';
+    appendColor(out, s.tint.resolve(scheme));
+    appendColor(out, s.rarity.tint.resolve(scheme));
+    out += s.rarity.sparkles ? '1' : '0';
+    out += s.rarity.isHolo ? '1' : '0';
+    out += '|';
+    for (const double v : {s.mascotHeight, moving ? s.time : 0, moving ? s.cyclesPerSecond : 0}) {
+        appendNumber(out, v);
+        out += '|';
+    }
+    if (moving)
+        out += rawValue(s.mood);
+    out += '|';
+    out += s.locked ? '1' : '0';
+    out += '|';
+    appendNumber(out, moving ? s.lift : 0);
+    out += '|';
+    appendNumber(out, s.cornerRadius);
+    out += '|';
+    out += s.showBelt ? '1' : '0';
+    out += s.liveLayers ? '1' : '0';
+    out += '|';
+    appendNumber(out, size.width);
+    out += 'x';
+    appendNumber(out, size.height);
+    out += '|';
+    out += scheme == ColorScheme::dark ? '1' : '0';
+    out += '|';
+    appendNumber(out, scale);
+    out += '|';
+    char address[24];
+    const std::to_chars_result written = std::to_chars(address, address + sizeof address, reinterpret_cast<std::uintptr_t>(frame), 16);
+    out.append(address, written.ptr);
+    return out;
 }
 
 } // namespace

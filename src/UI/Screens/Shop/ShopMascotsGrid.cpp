@@ -24,6 +24,7 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Shop/RarityStyle.h"
+#include "UI/Screens/Shop/ShopCardPlate.h"
 #include "UI/Screens/Shop/ShopCardPress.h"
 #include "UI/Screens/Shop/ShopLiveStage.h"
 #include "UI/Screens/Shop/ShopMascotCard.h"
@@ -240,16 +241,17 @@ View secretTeaser(const CatalogItem& item, const Shop& shop, const Action<void(c
     else
         text.add(streakRow(c, d).padding(EdgeInsets{2, 0, 0, 0}));
 
-    const Shape shape = Shape::roundedRect(14);
-    const Theme::ShadowStyle& shadow = Theme::Shadow::card();
     gfx::StrokeStyle border;
     border.width = 1;
     if (!owned)
         border.dashes = {4, 3};
     View content = HStack(VAlign::center, 12, {stage, VStack(HAlign::leading, 4, std::move(text)).frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::leading()})})
                        .padding(8)
-                       .background(ZStack({shape.fill(Theme::Surface::cardFill()).shadow(shadow.color, shadow.radius, 0, shadow.y),
-                                           shape.strokeBorder(style.tint.opacity(0.55), border)}));
+                       .background(View(ShopCardPlate{.cornerRadius = 14,
+                                                      .fill = Theme::Surface::cardFill(),
+                                                      .shadow = Theme::Shadow::card(),
+                                                      .outline = Style(style.tint.opacity(0.55)),
+                                                      .outlineStroke = border}));
     return shopCardFrame(View(ShopCardPressStyle{content, [open, item] { open(item); }}), item.id, ShopCardPart::card, hero)
         .accessibilityElement()
         .accessibilityAddTraits(AccessibilityTraits::isButton)
