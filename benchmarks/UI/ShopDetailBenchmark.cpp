@@ -9,6 +9,7 @@
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Views/EnvironmentKeys.h"
 #include "Platform/Views/Host.h"
+#include "Platform/Views/LoopAnimationClock.h"
 #include "Shop/Model/Catalog.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/DesignSystem/LoopDateClock.h"
@@ -40,6 +41,8 @@ struct DetailPage {
         host = std::make_unique<Host>(View(ShopScreen{}), Env()
                                                               .with<AppModelKey>(model.get())
                                                               .with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
+        // Animations run on the loop's time, so a frame is a sixtieth of a second however long it takes.
+        host->setClock(std::make_shared<LoopAnimationClock>(loop, 60));
         settle();
         ShopScreen::open(*model, local(), "penguin");
         settle();

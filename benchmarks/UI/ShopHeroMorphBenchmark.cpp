@@ -6,6 +6,7 @@
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Views/Host.h"
+#include "Platform/Views/LoopAnimationClock.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/DesignSystem/LoopDateClock.h"
 #include "UI/DesignSystem/UIRuntime.h"
@@ -34,6 +35,9 @@ struct MorphPage {
     {
         gfx::ensureGuiApplication();
         host = std::make_unique<Host>(View(ShopScreen{}), Env().with<AppModelKey>(model.get()).with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
+        // Animations run on the loop's time, so a frame is a sixtieth of a second of the morph however
+        // long it takes to draw.
+        host->setClock(std::make_shared<LoopAnimationClock>(loop, 60));
         settle();
         paint({0, 0, kMorphPage.width, kMorphPage.height});
         host->takeDamage();

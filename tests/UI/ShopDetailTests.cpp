@@ -322,3 +322,82 @@ TEST(ShopDetailScreenTest, OverridesOpenAndCloseOnTheLoopButNotInASnapshot)
 
 } // namespace
 } // namespace qelvane
+
+#include "Core/Util/AppClock.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Views/LoopAnimationClock.h"
+
+namespace qelvane {
+namespace shop_detail_repaint_test {
+
+// The largest channel difference between two images of one size, in 1/255 steps.
+int largestDifference(const gfx::Image& a, const gfx::Image& b)
+{
+    int most = 0;
+    for (int y = 0; y < a.heightPx(); ++y)
+        for (int x = 0; x < a.widthPx(); ++x) {
+            const gfx::Color p = a.pixel(x, y), q = b.pixel(x, y);
+            for (double d : {p.r * p.a - q.r * q.a, p.g * p.a - q.g * q.a, p.b * p.a - q.b * q.a, p.a - q.a})
+                most = std::max(most, static_cast<int>(std::lround(std::abs(d) * 255)));
+        }
+    return most;
+}
+
+// An adoption on the mascot page, drawn frame by frame as the panel does (only what the host damages is
+// cleared and repainted): every frame matches the page drawn whole, so coins and confetti leave no trails,
+// and the moment repaints less than the page.
+TEST(ShopDetailRepaintTest, AnAdoptionRepaintsItsPartsAndLeavesNoTrails)
+{
+    uitest::PanelHarness h;
+    const views::Size size{352, 900};
+    h.mountAt(views::View(ShopScreen{}), size, h.env());
+    h.host->setClock(std::make_shared<views::LoopAnimationClock>(h.loop, 60));
+    ShopScreen::Local& local = h.local<ShopScreen>();
+    ShopScreen::open(*h.model, local, MascotID("penguin"));
+    auto& wall = const_cast<FixedClock&>(dynamic_cast<const FixedClock&>(h.model->clock()));
+    const auto step = [&] {
+        wall.advanceBySeconds(1.0 / 60);
+        h.loop.advanceBy(durationFromSeconds(1.0 / 60));
+        h.settle();
+    };
+    for (int i = 0; i < 90; ++i)
+        step();
+    std::optional<gfx::Image> shown = gfx::Image::createForPoints(size, 2);
+    ASSERT_TRUE(shown);
+    const auto paint = [&](gfx::Image& image, const views::Rect& area) {
+        gfx::RasterCanvas canvas(image, gfx::CanvasOrientation::yDown);
+        canvas.clipToRect(area);
+        canvas.clearRect(area);
+        h.host->draw(canvas);
+    };
+    paint(*shown, {0, 0, size.width, size.height});
+    (void)h.host->takeDamageRegion();
+    ASSERT_TRUE(ShopScreen::buy(*h.model, local, *Catalog::item("penguin"), &h.loop));
+    h.settle();
+    double shares = 0;
+    for (int frame = 1; frame <= 120; ++frame) {
+        step();
+        double area = 0;
+        for (const views::Rect& r : h.host->takeDamageRegion()) {
+            // Whole points, as the window repaints a region.
+            const double x0 = std::floor(r.minX()), y0 = std::floor(r.minY());
+            const views::Rect whole{x0, y0, std::ceil(r.maxX()) - x0, std::ceil(r.maxY()) - y0};
+            area += whole.width * whole.height;
+            paint(*shown, whole);
+        }
+        shares += area / (size.width * size.height);
+        if (frame % 10 != 0)
+            continue;
+        std::optional<gfx::Image> whole = gfx::Image::createForPoints(size, 2);
+        ASSERT_TRUE(whole);
+        paint(*whole, {0, 0, size.width, size.height});
+        // Edges cut by a repaint may round some steps apart; a trail or a lost shadow is a whole piece.
+        EXPECT_LE(largestDifference(*shown, *whole), 40) << "frame " << frame;
+    }
+    // The page covers about half of the host: on average the moment repaints well under that.
+    EXPECT_LT(shares / 120, 0.42) << "the moment repaints its stage, pieces and pill, not the page";
+}
+
+} // namespace shop_detail_repaint_test
+} // namespace qelvane

@@ -185,6 +185,36 @@ TEST(ShopDetailScreenHeroTest, OpeningTakesTheSourceAndClosingOffScreenScrollsBa
     EXPECT_FALSE(local.hero.source);
 }
 
+// Whether any view in the tree under `node` is still playing its exit.
+bool morphTestDeparting(const views::Node& node)
+{
+    if (!node.departing().empty())
+        return true;
+    for (const auto& c : node.children())
+        if (morphTestDeparting(*c))
+            return true;
+    return false;
+}
+
+TEST(ShopDetailScreenHeroTest, TheGridLeavesInItsOwnTimeWhileThePageGrows)
+{
+    uitest::PanelHarness h;
+    h.mountAt(views::View(ShopScreen{}), {352, 1600}, h.env());
+    auto clock = std::make_shared<views::ManualAnimationClock>(10);
+    h.host->setClock(clock);
+    h.settle();
+    ShopScreen::open(*h.model, h.local<ShopScreen>(), MascotID("shiba"));
+    h.settle();
+    clock->setTime(10 + 0.1);
+    h.settle();
+    EXPECT_TRUE(morphTestDeparting(*h.host->root())) << "the grid fades under the page";
+    // The grid's 0.2 s ease-out is over, not the page's spring: the grid is gone and draws no more.
+    clock->setTime(10 + ShopScreen::gridSeconds(1) + 0.02);
+    h.settle();
+    EXPECT_FALSE(morphTestDeparting(*h.host->root()));
+    EXPECT_TRUE(h.host->isAnimating()) << "the page still grows";
+}
+
 TEST(ShopDetailMorphTest, SlowedForQA)
 {
     EXPECT_EQ(ShopScreen::heroAnimation(false, 4), views::Animation::spring(2.0, 0.84, 0));

@@ -551,20 +551,48 @@ View ShopMascotDetail::celebrationAt(std::optional<double> t, Point stageCentre,
 {
     const std::optional<Point> S0 = stageCentre, W = walletCentre;
     Children layers;
+    // The coins and the confetti are canvases framed to where their pieces are at this moment and placed by
+    // layout: the host repaints a view's frame, so a canvas as large as the page would repaint the page on
+    // every frame of the moment.
     if (t && !reduceMotion && *t < 1.9) {
-        layers.add(View(ShopCoinStream{.t = *t - 0.06, .from = *W, .to = {S0->x, S0->y + 10}, .count = 10, .interval = 0.03,
-                                       .flight = 0.42, .lift = 70, .coinSize = 13}));
+        ShopCoinStream coins{.t = *t - 0.06, .from = *W, .to = {S0->x, S0->y + 10}, .count = 10, .interval = 0.03,
+                             .flight = 0.42, .lift = 70, .coinSize = 13};
+        if (const std::vector<ShopCoinStream::Coin> flying = coins.coins(); !flying.empty()) {
+            Rect box = Rect::null();
+            for (const ShopCoinStream::Coin& coin : flying) {
+                const double reach = coins.coinSize / 2 * std::max({std::abs(coin.scaleX), std::abs(coin.scaleY), 1.0}) + 1;
+                box = box.united({coin.center.x - reach, coin.center.y - reach, 2 * reach, 2 * reach});
+            }
+            coins.from = {coins.from.x - box.x, coins.from.y - box.y};
+            coins.to = {coins.to.x - box.x, coins.to.y - box.y};
+            layers.add(View(coins).frame(box.width, box.height).padding(EdgeInsets{box.y, box.x, 0, 0}).id(Key("coins")));
+        }
         if (*t > 0.52) {
-            layers.add(View(ShopConfetti{.t = *t - 0.52,
-                                         .origin = {S0->x, S0->y - 6},
-                                         .colors = {ShopMascotCard::signature(item.id), Theme::Coin::face(), Theme::Palette::memory().base,
-                                                    Theme::Palette::cpu().base, Theme::Palette::disk().base},
-                                         .count = 44,
-                                         .seed = hashValueStable(item.id.rawValue()),
-                                         .speedLow = 240,
-                                         .speedHigh = 420,
-                                         .scale = 1.15})
-                           .compositingGroup());
+            ShopConfetti confetti{.t = *t - 0.52,
+                                  .origin = {S0->x, S0->y - 6},
+                                  .colors = {ShopMascotCard::signature(item.id), Theme::Coin::face(), Theme::Palette::memory().base,
+                                             Theme::Palette::cpu().base, Theme::Palette::disk().base},
+                                  .count = 44,
+                                  .seed = hashValueStable(item.id.rawValue()),
+                                  .speedLow = 240,
+                                  .speedHigh = 420,
+                                  .scale = 1.15};
+            const Point origin = confetti.origin;
+            double left = origin.x, top = origin.y, right = origin.x, bottom = origin.y;
+            for (const ShopConfetti::Piece& piece : confetti.pieces()) {
+                // A turned piece reaches past its size; a point of antialiasing beyond that.
+                const double reach = piece.size * 1.5 + 1;
+                left = std::min(left, piece.position.x - reach);
+                right = std::max(right, piece.position.x + reach);
+                top = std::min(top, piece.position.y - reach);
+                bottom = std::max(bottom, piece.position.y + reach);
+            }
+            // Pieces fly up past the page into the 12 pt gap under the screen's Mascots/Earn control, whose
+            // shadow reaches down into it: the canvas always reaches above the gap, so a repaint of the gap
+            // also draws the control that casts that shadow.
+            top = std::min(top, -16.0);
+            confetti.origin = {origin.x - left, origin.y - top};
+            layers.add(View(confetti).compositingGroup().frame(right - left, bottom - top).padding(EdgeInsets{top, left, 0, 0}).id(Key("confetti")));
         }
     }
     if (const std::optional<Banner> banner = adoptedBanner(t, reduceMotion)) {

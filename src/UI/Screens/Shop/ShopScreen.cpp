@@ -354,8 +354,9 @@ View ShopScreen::body(Ctx& cx, Local& local) const
                        if (card && state->scroller)
                            withAnimation(heroAnimation(reduceMotion), [&] { state->scroller->scrollTo(Key(card->rawValue()), UnitPoint::center()); });
                    })
-                   .transition(Transition::asymmetric(Transition::opacity().animation(gridMotion),
-                                                      Transition::scale(0.97, UnitPoint::top()).combined(Transition::opacity()).animation(gridMotion)))
+                   // The animation goes on the whole transition: an asymmetric one plays its own, not its halves'.
+                   .transition(Transition::asymmetric(Transition::opacity(), Transition::scale(0.97, UnitPoint::top()).combined(Transition::opacity()))
+                                   .animation(gridMotion))
                    .id(Key("grid"));
     }
     View slot = ZStack(Alignment::top(), {page}).coordinateSpace("shop.slot");
