@@ -8,6 +8,7 @@
 #include "Core/Util/RasterLock.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Platform/Graphics/DrawingThread.h"
+#include "Platform/Graphics/FrameHandOff.h"
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "UI/Screens/Onboarding/OnboardingBackdrop.h"
@@ -41,9 +42,12 @@ void BM_OnboardingDioramaLiveFrame(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         in.date = MetricsFixtures::referenceDate().addingSeconds(i / 30.0);
-        RasterLock::run([&] {
-            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-            OnboardingDiorama::drawFrame(canvas, {376, 196}, in, engine, nap, &backdrop);
+        // Where the panel draws its frames: on a pool thread while the caller waits.
+        gfx::FrameHandOff::run([&] {
+            RasterLock::run([&] {
+                gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+                OnboardingDiorama::drawFrame(canvas, {376, 196}, in, engine, nap, &backdrop);
+            });
         });
         ++i;
     }
