@@ -131,7 +131,7 @@ void BM_ShopEarnBurstFrame(benchmark::State& state)
     state.counters["bodiesPerFrame"] = frames ? static_cast<double>(bodies) / static_cast<double>(frames) : 0;
 }
 // Arg 0: evaluation and repaint; Arg 1: the evaluation alone.
-BENCHMARK(BM_ShopEarnBurstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShopEarnBurstFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // With no celebration no timer of the page runs: a second passes with at most the pulsing ring's layer
 // frames, each rebuilding only its own layer view.
