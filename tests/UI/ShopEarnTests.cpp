@@ -645,7 +645,7 @@ int shopEarnDifferingPixels(const gfx::Image& a, const gfx::Image& b, int over, 
 }
 
 // What the burst flies over is stamped from bitmaps; what the check-in changed in them (the streak, the
-// subtitle, the action row) shows once the burst is over, repainted only where the host
+// subtitle, today's dot, the action row) shows once the burst is over, repainted only where the host
 // reports damage, as on a freshly made page. (Glyph edges and shadow seams may differ faintly.)
 TEST(ShopEarnCheckInTest, TheStampedPageShowsWhatTheCheckInChanged)
 {
@@ -692,7 +692,7 @@ TEST(ShopEarnCheckInTest, TheStampedPageShowsWhatTheCheckInChanged)
         const char* name;
         double top, bottom;
     };
-    for (const Band band : {Band{"header", 12, 52}, Band{"action row", 118, 154}, Band{"whole page", 0, 700}}) {
+    for (const Band band : {Band{"header", 12, 52}, Band{"dots", 64, 106}, Band{"action row", 118, 154}, Band{"whole page", 0, 700}}) {
         EXPECT_LE(shopEarnDifferingPixels(*image, *expected, 150, band.top, band.bottom), 10) << band.name;
         if (band.bottom - band.top < 100) {
             EXPECT_GT(shopEarnDifferingPixels(*before, *expected, 150, band.top, band.bottom), 300) << band.name << " before";
