@@ -78,11 +78,17 @@ struct EarnPage {
         };
         return find(*host->root())->local<ShopEarnView::Local>();
     }
-    // Today's check-in; a new day first when today's is taken.
+    // Today's check-in; a new day first when today's is taken. The new day moves the next-Fish ring,
+    // which eases there before the check-in, as on a page opened that day: the burst's frames are the
+    // burst's alone.
     void checkIn()
     {
-        if (!model->shop().economy().streakWeek().canCollect)
+        if (!model->shop().economy().streakWeek().canCollect) {
             wallClock().advanceBySeconds(86400);
+            loop.advanceBy(durationFromSeconds(1));
+            settle();
+            paint(host->takeDamageRegion());
+        }
         ShopEarnView::collect(*model, local(), &loop);
         settle();
         paint(host->takeDamageRegion());
