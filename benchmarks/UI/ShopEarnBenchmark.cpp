@@ -136,7 +136,8 @@ void BM_ShopEarnBurstFrame(benchmark::State& state)
     }
     state.counters["bodiesPerFrame"] = frames ? static_cast<double>(bodies) / static_cast<double>(frames) : 0;
 }
-// Arg 0: evaluation and repaint; Arg 1: the evaluation alone.
+// Arg 0: evaluation and repaint; Arg 1: the evaluation alone. CPU is the whole process's, so what the
+// drawing hands to pool threads counts too.
 BENCHMARK(BM_ShopEarnBurstFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // With no celebration no timer of the page runs: a second passes with at most the pulsing ring's layer
