@@ -78,11 +78,17 @@ struct EarnPage {
         };
         return find(*host->root())->local<ShopEarnView::Local>();
     }
-    // Today's check-in; a new day first when today's is taken.
+    // Today's check-in; a new day first when today's is taken. The new day moves the next-Fish ring,
+    // which eases there before the check-in, as on a page opened that day: the burst's frames are the
+    // burst's alone.
     void checkIn()
     {
-        if (!model->shop().economy().streakWeek().canCollect)
+        if (!model->shop().economy().streakWeek().canCollect) {
             wallClock().advanceBySeconds(86400);
+            loop.advanceBy(durationFromSeconds(1));
+            settle();
+            paint(host->takeDamageRegion());
+        }
         ShopEarnView::collect(*model, local(), &loop);
         settle();
         paint(host->takeDamageRegion());
@@ -130,8 +136,9 @@ void BM_ShopEarnBurstFrame(benchmark::State& state)
     }
     state.counters["bodiesPerFrame"] = frames ? static_cast<double>(bodies) / static_cast<double>(frames) : 0;
 }
-// Arg 0: evaluation and repaint; Arg 1: the evaluation alone.
-BENCHMARK(BM_ShopEarnBurstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// Arg 0: evaluation and repaint; Arg 1: the evaluation alone. CPU is the whole process's, so what the
+// drawing hands to pool threads counts too.
+BENCHMARK(BM_ShopEarnBurstFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // With no celebration no timer of the page runs: a second passes with at most the pulsing ring's layer
 // frames, each rebuilding only its own layer view.

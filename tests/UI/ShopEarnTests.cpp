@@ -629,6 +629,77 @@ TEST(ShopEarnCheckInTest, TheBurstRepaintsEverythingItDrew)
     }
 }
 
+// Pixels of `a` and `b` whose channels differ by more than `over` in sum, in rows `top` to `bottom` (points).
+int shopEarnDifferingPixels(const gfx::Image& a, const gfx::Image& b, int over, double top = 0, double bottom = 1e9)
+{
+    int differing = 0;
+    const int y0 = std::max(0, static_cast<int>(top * a.scale())), y1 = std::min(a.heightPx(), static_cast<int>(bottom * a.scale()));
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < a.widthPx(); ++x) {
+            // Rows counted from the top.
+            const gfx::Rgba8 p = a.premultipliedPixel(x, a.heightPx() - 1 - y), q = b.premultipliedPixel(x, b.heightPx() - 1 - y);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a) > over)
+                ++differing;
+        }
+    return differing;
+}
+
+// What the burst flies over is stamped from bitmaps; what the check-in changed in them (the streak, the
+// subtitle, today's dot, the action row) shows once the burst is over, repainted only where the host
+// reports damage, as on a freshly made page. (Glyph edges and shadow seams may differ faintly.)
+TEST(ShopEarnCheckInTest, TheStampedPageShowsWhatTheCheckInChanged)
+{
+    gfx::ensureGuiApplication();
+    EarnPage h;
+    constexpr views::Size size{352, 700};
+    h.mountAt(views::View(ShopEarnView{}), size, h.env());
+    auto image = gfx::Image::createForPoints(size, 2);
+    const auto paintRegion = [&](const std::vector<views::Rect>& region) {
+        for (const views::Rect& r : region) {
+            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+            canvas.clipToRect(r);
+            canvas.clearRect(r);
+            h.host->draw(canvas);
+        }
+    };
+    paintRegion({{0, 0, size.width, size.height}});
+    h.host->takeDamageRegion();
+    std::optional<gfx::Image> before;
+    // The page first sits still a few frames, so its bitmaps are made before the check-in.
+    for (int frame = 0; frame < 130; ++frame) {
+        if (frame == 10) {
+            before = *image;
+            ShopEarnView::collect(*h.model, h.local<ShopEarnView>(), &h.loop);
+        }
+        fixedClock(*h.model).advanceBySeconds(1.0 / 60);
+        h.loop.advanceBy(durationFromSeconds(1.0 / 60));
+        h.host->update(size);
+        paintRegion(h.host->takeDamageRegion());
+    }
+    ASSERT_FALSE(h.local<ShopEarnView>().checkIn.get().has_value());
+
+    views::Host fresh(views::View(ShopEarnView{}), h.env().with<UIRuntimeKey>(UIRuntime::on(h.loop, h.clock)));
+    for (int i = 0; i < 8 && fresh.needsUpdate(); ++i)
+        fresh.update(size);
+    auto expected = gfx::Image::createForPoints(size, 2);
+    {
+        gfx::RasterCanvas canvas(*expected, gfx::CanvasOrientation::yDown);
+        fresh.draw(canvas);
+    }
+    // Where the check-in changed the stamped parts the page shows it as a fresh page does; the picture
+    // before the check-in differs there, so a stale bitmap would show.
+    struct Band {
+        const char* name;
+        double top, bottom;
+    };
+    for (const Band band : {Band{"header", 12, 52}, Band{"dots", 64, 106}, Band{"action row", 118, 154}, Band{"whole page", 0, 700}}) {
+        EXPECT_LE(shopEarnDifferingPixels(*image, *expected, 150, band.top, band.bottom), 10) << band.name;
+        if (band.bottom - band.top < 100) {
+            EXPECT_GT(shopEarnDifferingPixels(*before, *expected, 150, band.top, band.bottom), 300) << band.name << " before";
+        }
+    }
+}
+
 } // namespace
 } // namespace qelvane
 

@@ -21,6 +21,7 @@ struct DrawingCacheState {
     int partialDraws = 0;
     Rect changed = Rect::null(); // the union of the changes noted since `generation`, in the cache's space
     bool changedUnknown = false; // a change whose place is not known (not finite): draw it all anew
+    Point phase{}; // the fraction of a device pixel (0 to 1) the bitmap's drawing is shifted by
 
     void noteChange(const Rect& r) {
         if (r.isNull()) return;

@@ -286,8 +286,8 @@ public:
         const std::uint64_t generation = node.drawingGeneration();
         const bool same = cached.key == m_key && cached.size == size && cached.scale == scale;
         // Changes within what the bitmap holds are drawn into it where they lie; others start it anew.
-        const bool patch = same && cached.generation != generation && cached.image && !cached.changedUnknown &&
-                           cached.ink.intersected(cached.changed) == cached.changed;
+        bool patch = same && cached.generation != generation && cached.image && !cached.changedUnknown &&
+                     cached.ink.intersected(cached.changed) == cached.changed;
         if (!patch && (!same || cached.generation != generation)) {
             // Drawn as it is until it holds still for a second frame (a panel resizing draws no bitmaps).
             cached = {m_key, size, scale, generation, Rect::null(), std::nullopt, 0, Rect::null(), false};
@@ -298,17 +298,31 @@ public:
             cached.ink = cx.measureChildren(node, scale);
             if (cached.ink.isNull()) return; // nothing to draw
         }
-        Rect at = cached.ink;
         if (t.b == 0 && t.c == 0) {
-            // Upright it is stamped on whole device pixels, a copy rather than a resampling. Off the pixel
-            // grid that is up to half a pixel from where it belongs: only while it is on its way somewhere.
-            const Point p = t.map({at.x, at.y});
-            const double dx = std::round(p.x) - p.x, dy = std::round(p.y) - p.y;
-            if ((std::abs(dx) > 1e-6 || std::abs(dy) > 1e-6) && !node.inMotion(cx.time())) {
-                cx.drawChildren(node); // the bitmap keeps its changes for when it is stamped again
-                return;
+            // Upright it is stamped on whole device pixels, a copy rather than a resampling. The bitmap holds
+            // its drawing shifted by the fraction of a pixel the view sat at when it was drawn; at rest at
+            // another fraction it is drawn anew there, so the copy matches the drawing. Only while it is on
+            // its way somewhere is it up to half a pixel from where it belongs.
+            const Point p = t.map({cached.ink.x, cached.ink.y});
+            const auto fraction = [](double v) {
+                const double f = v - std::floor(v);
+                return f > 1 - 1e-6 ? 0.0 : f;
+            };
+            const Point phase{fraction(p.x), fraction(p.y)};
+            if ((std::abs(phase.x - cached.phase.x) > 1e-6 || std::abs(phase.y - cached.phase.y) > 1e-6) &&
+                !node.inMotion(cx.time())) {
+                if (t.a < 0 || t.d < 0) {
+                    cx.drawChildren(node); // mirrored off the grid: drawn as it is
+                    return;
+                }
+                cached.phase = phase;
+                cached.image.reset();
+                cached.partialDraws = 0;
+                cached.generation = generation;
+                cached.changed = Rect::null();
+                cached.changedUnknown = false;
+                patch = false;
             }
-            at = at.offsetBy(dx / t.a, dy / t.d);
         }
         if (patch) redrawChanged(cx, node, cached);
         if (!cached.image) {
@@ -329,16 +343,24 @@ public:
                 cx.drawChildren(node);
                 return;
             }
-            cached.image = gfx::Image::create(static_cast<int>(std::lround(cached.ink.width * scale)),
-                                              static_cast<int>(std::lround(cached.ink.height * scale)), scale);
+            // A pixel more where the drawing is shifted, for what the shift carries past the ink's edge.
+            cached.image = gfx::Image::create(static_cast<int>(std::lround(cached.ink.width * scale)) + (cached.phase.x > 0 ? 1 : 0),
+                                              static_cast<int>(std::lround(cached.ink.height * scale)) + (cached.phase.y > 0 ? 1 : 0),
+                                              scale);
             if (!cached.image) {
                 cx.drawChildren(node);
                 return;
             }
             gfx::RasterCanvas rc(*cached.image, gfx::CanvasOrientation::yDown);
-            rc.translate(-cached.ink.x, -cached.ink.y);
+            rc.translate(-cached.ink.x + cached.phase.x / scale, -cached.ink.y + cached.phase.y / scale);
             DrawCx sub(rc, cx.shadows(), cx.time());
             sub.drawChildren(node);
+        }
+        Rect at{cached.ink.x - cached.phase.x / scale, cached.ink.y - cached.phase.y / scale,
+                cached.image->widthPx() / scale, cached.image->heightPx() / scale};
+        if (t.b == 0 && t.c == 0) {
+            const Point p = t.map({at.x, at.y});
+            at = at.offsetBy((std::round(p.x) - p.x) / t.a, (std::round(p.y) - p.y) / t.d);
         }
         c.drawImage(*cached.image, at);
     }
@@ -348,10 +370,11 @@ private:
     static void redrawChanged(DrawCx& cx, const Node& node, DrawingCacheState& cached) {
         const double s = cached.scale;
         const gfx::Image& image = *cached.image;
+        const Point phase = cached.phase;
         const Rect r = cached.changed.offsetBy(-cached.ink.x, -cached.ink.y);
-        const double x0 = std::max(0.0, std::floor(r.minX() * s)), y0 = std::max(0.0, std::floor(r.minY() * s));
-        const double x1 = std::min<double>(image.widthPx(), std::ceil(r.maxX() * s));
-        const double y1 = std::min<double>(image.heightPx(), std::ceil(r.maxY() * s));
+        const double x0 = std::max(0.0, std::floor(r.minX() * s + phase.x)), y0 = std::max(0.0, std::floor(r.minY() * s + phase.y));
+        const double x1 = std::min<double>(image.widthPx(), std::ceil(r.maxX() * s + phase.x));
+        const double y1 = std::min<double>(image.heightPx(), std::ceil(r.maxY() * s + phase.y));
         cached.generation = node.drawingGeneration();
         cached.changed = Rect::null();
         if (x1 <= x0 || y1 <= y0) return;
@@ -359,7 +382,7 @@ private:
         gfx::RasterCanvas rc(*cached.image, gfx::CanvasOrientation::yDown);
         rc.clipToRect(area);
         rc.clearRect(area);
-        rc.translate(-cached.ink.x, -cached.ink.y);
+        rc.translate(-cached.ink.x + phase.x / s, -cached.ink.y + phase.y / s);
         DrawCx sub(rc, cx.shadows(), cx.time());
         sub.drawChildren(node);
     }

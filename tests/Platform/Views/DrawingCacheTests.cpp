@@ -1,6 +1,7 @@
 #include "TestViews.h"
 
 #include "Core/Runtime/Observable.h"
+#include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Views/DrawingCacheState.h"
 #include "Platform/Views/Graphic.h"
@@ -9,6 +10,7 @@
 #include "Platform/Views/ManualAnimationClock.h"
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/Stack.h"
+#include "Platform/Views/Text.h"
 #include "Platform/Views/Transaction.h"
 
 #include <gtest/gtest.h>
@@ -180,12 +182,21 @@ TEST(DrawingCache, MovingOrTurningTheWholeKeepsItsBitmap) {
     EXPECT_EQ(s.draws, before);
     EXPECT_LT(worstChannel(*turned, *s.fresh()), 0.35) << "turned bitmap against the turned drawing";
 
-    // At rest off the pixel grid it is drawn as it is, never half a pixel off.
+    // At rest off the pixel grid it is drawn anew at that fraction of a pixel, never half a pixel off,
+    // and stamped from then on.
     s.degrees.set(0);
     s.shift.set(3.25);
     const auto off = s.frame();
     EXPECT_GT(s.draws, before);
     EXPECT_TRUE(off->pixelsEqual(*s.fresh()));
+    const int drawnOff = s.draws;
+    const auto stampedOff = s.frame();
+    EXPECT_EQ(s.draws, drawnOff);
+    EXPECT_TRUE(stampedOff->pixelsEqual(*s.fresh()));
+    // A change inside is drawn into the shifted bitmap where it lies.
+    s.level.set(0.75);
+    const auto changedOff = s.frame();
+    EXPECT_TRUE(changedOff->pixelsEqual(*s.fresh()));
 }
 
 TEST(DrawingCache, ARepaintOfACornerMakesNoBitmapUntilItHasHeldStill) {
@@ -529,4 +540,37 @@ TEST(DrawingCache, AChangeInsideIsDrawnIntoTheBitmapWhereItLiesAndOneBeyondItAne
         EXPECT_TRUE(window.image->pixelsEqual(fresh.frame())) << s.what << ", stamped";
     }
     EXPECT_EQ(filled, 2) << "drawn as it is, then into the bitmap";
+}
+
+namespace drawing_cache_test {
+
+// Lines of text under a cache `top` points down: a fraction of a pixel off the grid, or on it.
+struct CachedText {
+    double top = 0;
+    bool operator==(const CachedText&) const = default;
+    View body(Ctx&) const {
+        return VStack(HAlign::leading, 2, {Text("Show all 14 achievements"), Text("5/7 +50 3/5 Week Streak")})
+            .drawingCache()
+            .padding(EdgeInsets{top, 3.3, 0, 0})
+            .frame(200, 60, Alignment::topLeading());
+    }
+};
+
+} // namespace drawing_cache_test
+
+// Text keeps its place to the fraction of a pixel when its cache is stamped.
+TEST(DrawingCache, TextStampedOffThePixelGridMatchesItsDrawing) {
+    gfx::ensureGuiApplication();
+    for (const double top : {0.0, 5.11, 7.5}) {
+        Host host{View(CachedText{top})};
+        const auto frame = [&] {
+            host.update(Size{200, 60});
+            return ImageRenderer::render(host, Proposal::of(Size{200, 60}), 2);
+        };
+        const auto drawn = frame();
+        frame();
+        const auto stamped = frame();
+        ASSERT_TRUE(drawn && stamped);
+        EXPECT_TRUE(stamped->pixelsEqual(*drawn)) << "top " << top << ": worst " << worstChannel(*stamped, *drawn);
+    }
 }

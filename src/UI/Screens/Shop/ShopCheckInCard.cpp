@@ -310,8 +310,14 @@ View ShopCheckInCard::body(Ctx& cx) const
             return row;
         }};
 
-    return CardSurface{12, false}.apply(
-        VStack(HAlign::leading, 12, {HStack(VAlign::center, 8, Children(std::move(header))), dotRow.id(Key("dots")), button(week)}));
+    // What lies under and around the burst is stamped from bitmaps, so a frame of the burst draws its
+    // confetti and chip and copies the rest. This is CardSurface with its background cached.
+    return VStack(HAlign::leading, 12,
+                  {HStack(VAlign::center, 8, Children(std::move(header))).drawingCache(), dotRow.id(Key("dots")),
+                   button(week).drawingCache()})
+        .padding(12)
+        .frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::topLeading()})
+        .background(View(CardBackground{false, 14, std::nullopt}).drawingCache());
 }
 
 } // namespace qelvane

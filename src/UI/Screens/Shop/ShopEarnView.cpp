@@ -80,9 +80,10 @@ View ShopEarnView::body(Ctx& cx, Local& local) const
                    .onDisappear([state] { leave(*state); });
     }
 
+    // The check-in burst's confetti falls over the cards: they are stamped from a bitmap meanwhile.
     return VStack(HAlign::leading, 12,
                   {card.id(Key("checkIn")),
-                   HStack(VAlign::top, 8, {ShopNextFishCard{read}, ShopTodayCard{read}}).fixedSize(Axes::vertical).id(Key("cards")),
+                   HStack(VAlign::top, 8, {ShopNextFishCard{read}, ShopTodayCard{read}}).fixedSize(Axes::vertical).drawingCache().id(Key("cards")),
                    View(ShopAchievementsSection{}).id(Key("achievements")),
                    View(ShopLedgerSection{.rows = model->shop().earnHistory(6), .now = read.now}).id(Key("ledger"))});
 }

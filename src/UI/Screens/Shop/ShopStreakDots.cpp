@@ -131,8 +131,12 @@ View ShopStreakDots::body(Ctx&) const
                        .foregroundStyle(Theme::Coin::ink());
             break;
         }
-        columns.push_back(VStack(HAlign::center, 4,
-                                 {badge(dot, livePulse, diameter).scaleEffect(popScale(popping, dot.id)), text})
+        // A still badge and the labels are stamped from bitmaps while a burst flies over the row; the
+        // popping badge and today's pulsing ring are drawn as they are.
+        View face = badge(dot, livePulse, diameter);
+        if ((!popping || popping->id != dot.id) && (dot.state != Dot::State::today || !livePulse))
+            face = face.drawingCache();
+        columns.push_back(VStack(HAlign::center, 4, {face.scaleEffect(popScale(popping, dot.id)), text.drawingCache()})
                               .frame(View::Flex{.maxWidth = kInfinity})
                               .id(Key("dot." + std::to_string(dot.id))));
     }
