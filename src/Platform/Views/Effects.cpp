@@ -288,11 +288,20 @@ public:
         // Changes within what the bitmap holds are drawn into it where they lie; others start it anew.
         const bool patch = same && cached.generation != generation && cached.image && !cached.changedUnknown &&
                            cached.ink.intersected(cached.changed) == cached.changed;
+        bool moving = false;
         if (!patch && (!same || cached.generation != generation)) {
             // Drawn as it is until it holds still for a second frame (a panel resizing draws no bitmaps).
+            // One that was drawn last frame at this size and moves as a whole makes its bitmap at once, and
+            // what changes below is patched into it, unless the last bitmap made so served no second frame.
+            const bool wasted = cached.image && cached.madeMoving && cached.stamps == 0;
+            const bool waitForStill = cached.waitForStill || wasted;
             cached = {m_key, size, scale, generation, Rect::null(), std::nullopt, 0, Rect::null(), false};
-            cx.drawChildren(node);
-            return;
+            cached.waitForStill = waitForStill;
+            moving = same && !waitForStill && node.inMotion(cx.time());
+            if (!moving) {
+                cx.drawChildren(node);
+                return;
+            }
         }
         if (cached.ink.isNull()) {
             cached.ink = cx.measureChildren(node, scale);
@@ -304,7 +313,7 @@ public:
             // grid that is up to half a pixel from where it belongs: only while it is on its way somewhere.
             const Point p = t.map({at.x, at.y});
             const double dx = std::round(p.x) - p.x, dy = std::round(p.y) - p.y;
-            if ((std::abs(dx) > 1e-6 || std::abs(dy) > 1e-6) && !node.inMotion(cx.time())) {
+            if ((std::abs(dx) > 1e-6 || std::abs(dy) > 1e-6) && !moving && !node.inMotion(cx.time())) {
                 cx.drawChildren(node); // the bitmap keeps its changes for when it is stamped again
                 return;
             }
@@ -339,6 +348,10 @@ public:
             rc.translate(-cached.ink.x, -cached.ink.y);
             DrawCx sub(rc, cx.shadows(), cx.time());
             sub.drawChildren(node);
+            cached.madeMoving = moving;
+            if (!moving) cached.waitForStill = false;
+        } else {
+            ++cached.stamps;
         }
         c.drawImage(*cached.image, at);
     }
