@@ -227,6 +227,8 @@ public:
     }
     void didUpdateNode(const ViewDesc& older, Node& node) const override {
         const auto& o = static_cast<const OffsetDesc&>(older);
+        // Moved on every update (a card carried by the pointer) counts as on its way, like a clock's turn.
+        if (o.m_x != m_x || o.m_y != m_y) node.noteTransformChanged();
         animateChange(node, AnimationSlot::effect, vec(o.m_x, o.m_y), vec(m_x, m_y), 0.1);
     }
     std::optional<Point> pointForChildren(const Node& node, Point q) const override {

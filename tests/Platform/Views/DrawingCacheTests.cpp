@@ -604,3 +604,33 @@ TEST(DrawingCache, APageSlidingInWhileItsInsideChangesIsStampedAndPatchedAndRepa
         EXPECT_TRUE(window.image->pixelsEqual(still.frame())) << "cached " << cached;
     }
 }
+
+TEST(DrawingCache, ACardCarriedOffThePixelGridIsStampedWhileCarriedAndDrawnExactlyOnceLetGo) {
+    // The pointer moves it update after update, with no animation: from the second move on it counts as on
+    // its way and is stamped; once an update leaves it where it is, it is drawn where it belongs.
+    Observable<int> value{1};
+    Observable<double> level{0.5}, shift{0}, degrees{0};
+    int draws = 0, freshDraws = 0;
+    Host host{View(CachedCard{&value, &level, &shift, &degrees, &draws})};
+    DamageWindow window{host, {120, 70}};
+    window.frame();
+    window.expose(); // the bitmap, at rest on the grid
+    struct Move {
+        double to;
+        bool drawn; // whether the card is drawn rather than stamped
+    };
+    const Move moves[] = {{3.3, true}, {6.7, false}, {10.1, false}, {13.9, false}};
+    for (const Move& m : moves) {
+        const int before = draws;
+        shift.set(m.to);
+        window.frame();
+        EXPECT_EQ(draws > before, m.drawn) << "moved to " << m.to;
+    }
+    const int carried = draws;
+    window.expose(); // let go: the next update changes nothing
+    host.update(Size{120, 70});
+    window.expose();
+    EXPECT_GT(draws, carried) << "at rest off the grid it is drawn as it is";
+    FreshWindow fresh{Host{View(CachedCard{&value, &level, &shift, &degrees, &freshDraws})}, {120, 70}};
+    EXPECT_TRUE(window.image->pixelsEqual(fresh.frame()));
+}
