@@ -784,3 +784,24 @@ TEST(OverviewLiveDragTest, TheContentOfAScrollViewFindsItsControllerAndViewport)
 
 } // namespace overview_drag_test
 } // namespace qelvane
+
+namespace qelvane::overview_drag_test {
+
+TEST(OverviewLiveDragTest, APointerMoveThatReordersNothingReEvaluatesTheCarryAloneNotTheCardsViews)
+{
+    LiveGrid g;
+    const GridFrame cpu{0, 0, 172, 160};
+    g.send(InputEvent::Kind::pointerDown, g.window(cpu.centre()));
+    g.send(InputEvent::Kind::pointerMove, g.window({cpu.midX() + 5, cpu.midY()}));
+    ASSERT_EQ(g.session.dragID.peek(), "cpu");
+    g.animations->advanceBy(1);
+    g.settle();
+    for (const double dx : {9.0, 13.0, 17.0}) {
+        g.host->resetStats();
+        g.send(InputEvent::Kind::pointerMove, g.window({cpu.midX() + dx, cpu.midY()}));
+        EXPECT_EQ(g.host->stats().bodies, 1u) << "moved " << dx << " pt: the carry alone, not the card's views";
+    }
+    g.send(InputEvent::Kind::pointerUp, g.window({cpu.midX() + 17, cpu.midY()}));
+}
+
+} // namespace qelvane::overview_drag_test

@@ -22,6 +22,12 @@ struct DrawingCacheState {
     Rect changed = Rect::null(); // the union of the changes noted since `generation`, in the cache's space
     bool changedUnknown = false; // a change whose place is not known (not finite): draw it all anew
     Point phase{}; // the fraction of a device pixel (0 to 1) the bitmap's drawing is shifted by
+    // A bitmap may be made while the cache moves as a whole although what is below it changed since the last
+    // frame (a page sliding in while its gauges settle), as long as such a bitmap has not been thrown away
+    // before it was stamped again: then it waits until it holds still.
+    bool madeMoving = false;   // the bitmap was made while the cache moved, before it held still
+    int stamps = 0;            // frames the bitmap was stamped after the one it was made in
+    bool waitForStill = false; // a bitmap made on the move was wasted: make none until it holds still
 
     void noteChange(const Rect& r) {
         if (r.isNull()) return;

@@ -227,6 +227,8 @@ public:
     }
     void didUpdateNode(const ViewDesc& older, Node& node) const override {
         const auto& o = static_cast<const OffsetDesc&>(older);
+        // Moved on every update (a card carried by the pointer) counts as on its way, like a clock's turn.
+        if (o.m_x != m_x || o.m_y != m_y) node.noteTransformChanged();
         animateChange(node, AnimationSlot::effect, vec(o.m_x, o.m_y), vec(m_x, m_y), 0.1);
     }
     std::optional<Point> pointForChildren(const Node& node, Point q) const override {
@@ -288,11 +290,20 @@ public:
         // Changes within what the bitmap holds are drawn into it where they lie; others start it anew.
         bool patch = same && cached.generation != generation && cached.image && !cached.changedUnknown &&
                      cached.ink.intersected(cached.changed) == cached.changed;
+        bool moving = false;
         if (!patch && (!same || cached.generation != generation)) {
             // Drawn as it is until it holds still for a second frame (a panel resizing draws no bitmaps).
+            // One that was drawn last frame at this size and moves as a whole makes its bitmap at once, and
+            // what changes below is patched into it, unless the last bitmap made so served no second frame.
+            const bool wasted = cached.image && cached.madeMoving && cached.stamps == 0;
+            const bool waitForStill = cached.waitForStill || wasted;
             cached = {m_key, size, scale, generation, Rect::null(), std::nullopt, 0, Rect::null(), false};
-            cx.drawChildren(node);
-            return;
+            cached.waitForStill = waitForStill;
+            moving = same && !waitForStill && node.inMotion(cx.time());
+            if (!moving) {
+                cx.drawChildren(node);
+                return;
+            }
         }
         if (cached.ink.isNull()) {
             cached.ink = cx.measureChildren(node, scale);
@@ -310,7 +321,7 @@ public:
             };
             const Point phase{fraction(p.x), fraction(p.y)};
             if ((std::abs(phase.x - cached.phase.x) > 1e-6 || std::abs(phase.y - cached.phase.y) > 1e-6) &&
-                !node.inMotion(cx.time())) {
+                !moving && !node.inMotion(cx.time())) {
                 if (t.a < 0 || t.d < 0) {
                     cx.drawChildren(node); // mirrored off the grid: drawn as it is
                     return;
@@ -355,6 +366,10 @@ public:
             rc.translate(-cached.ink.x + cached.phase.x / scale, -cached.ink.y + cached.phase.y / scale);
             DrawCx sub(rc, cx.shadows(), cx.time());
             sub.drawChildren(node);
+            cached.madeMoving = moving;
+            if (!moving) cached.waitForStill = false;
+        } else {
+            ++cached.stamps;
         }
         Rect at{cached.ink.x - cached.phase.x / scale, cached.ink.y - cached.phase.y / scale,
                 cached.image->widthPx() / scale, cached.image->heightPx() / scale};

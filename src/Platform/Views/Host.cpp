@@ -356,11 +356,49 @@ void Host::damageTreeMapped(const Node& node, const Rect& windowRect, const ToWi
         if (own) cw.map = cw.map.then(*own);
         cw.map = cw.map.then(w.map);
         cw.transformed = w.transformed || own.has_value();
-        damageTreeMapped(*c, c->frame().offsetBy(windowRect.x, windowRect.y), cw, shift);
+        const Rect cr = c->frame().offsetBy(windowRect.x, windowRect.y);
+        if (m_boundsPass && damageHolds(*c, cr, cw, shift)) continue;
+        damageTreeMapped(*c, cr, cw, shift);
     }
 }
 
+Host::SubtreeBound Host::subtreeBound(const Node& node) {
+    if (const auto it = m_subtreeBounds.find(&node); it != m_subtreeBounds.end()) return it->second;
+    SubtreeBound b{hostDrawnRect(node, node.frame().size()), false};
+    const auto own = node.desc().childTransform(node);
+    if (own && (own->a != 1 || own->b != 0 || own->c != 0 || own->d != 1)) b.turns = true;
+    for (const auto& c : node.children()) {
+        const SubtreeBound cb = subtreeBound(*c);
+        gfx::AffineTransform m = gfx::AffineTransform::translation(c->frame().x, c->frame().y);
+        if (own) m = m.then(*own);
+        b.rect = b.rect.united(m.mapRect(cb.rect));
+        b.turns = b.turns || cb.turns;
+    }
+    m_subtreeBounds.emplace(&node, b);
+    return b;
+}
+
+// Whether every rectangle damageTreeMapped would add for the subtree lies inside one the damage holds
+// already (each would then add nothing).
+bool Host::damageHolds(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift) {
+    if (m_damage.empty()) return false;
+    const SubtreeBound b = subtreeBound(node);
+    // The shift is applied in each view's own space: through a scale or a turn inside, the bound misses it.
+    if (b.turns && (shift.x != 0 || shift.y != 0)) return false;
+    Rect box;
+    if (!w.transformed) {
+        box = b.rect.offsetBy(windowRect.x, windowRect.y);
+    } else {
+        const Rect root = m_root ? m_root->frame() : Rect{};
+        box = w.map.then(gfx::AffineTransform::translation(root.x, root.y)).mapRect(b.rect.offsetBy(shift.x, shift.y));
+    }
+    for (const Rect& d : m_damage)
+        if (d.minX() <= box.minX() && d.minY() <= box.minY() && d.maxX() >= box.maxX() && d.maxY() >= box.maxY()) return true;
+    return false;
+}
+
 void Host::collectDamage() {
+    const BoundsPass pass(*this);
     for (const auto& [id, subtree] : m_changed)
         if (Node* n = find(id)) {
             if (subtree) damageSubtree(*n, n->windowFrame());

@@ -156,6 +156,23 @@ private:
     void damageMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
     void damageTreeMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
     void addDamage(Rect windowRect);
+    // Within one pass over a still tree (the damage after a layout, an animation frame), what each subtree
+    // draws is measured once, so a subtree already inside the damage is not walked again: a frame of a
+    // sliding page damages the page through several animating views around it, and each would walk it.
+    struct SubtreeBound {
+        Rect rect = Rect::null(); // what the subtree's views cover, as the damage counts them, in its space
+        bool turns = false;       // some view inside scales or turns its children
+    };
+    SubtreeBound subtreeBound(const Node& node);
+    bool damageHolds(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
+    struct BoundsPass {
+        Host& host;
+        explicit BoundsPass(Host& h) : host(h) { host.m_boundsPass = true; }
+        ~BoundsPass() {
+            host.m_boundsPass = false;
+            host.m_subtreeBounds.clear();
+        }
+    };
     // Something at `node` changed how it looks over `change` (in its own space, asked only when a cache
     // is above): every drawing cache above it is stale there.
     void invalidateDrawingCaches(const Node& node, const std::function<Rect()>& change);
@@ -184,6 +201,8 @@ private:
     std::function<void()> m_onNeedsUpdate;
     ShadowCache m_shadows;
     std::vector<Rect> m_damage; // apart from each other, at most kHostDamageRects
+    bool m_boundsPass = false;
+    std::unordered_map<const Node*, SubtreeBound> m_subtreeBounds;
     bool m_damageAll = true;
     std::vector<std::pair<NodeId, bool>> m_changed;   // damaged (with or without their subtree) after layout
     std::unordered_map<NodeId, Rect> m_moved;         // where they were before this layout

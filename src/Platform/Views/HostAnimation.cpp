@@ -4,6 +4,7 @@
 #include "Platform/Views/PostLayoutHook.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace qelvane::views {
@@ -82,6 +83,7 @@ void Host::tick() {
 }
 
 void Host::refreshAnimations(double now) {
+    std::optional<BoundsPass> pass(std::in_place, *this);
     for (auto it = m_animating.begin(); it != m_animating.end();) {
         Node* n = find(it->first);
         if (!n) {
@@ -99,6 +101,7 @@ void Host::refreshAnimations(double now) {
             ++it;
         }
     }
+    pass.reset(); // departures finishing change the tree
     finishDepartures(now);
     if (isAnimating() && !m_frames.isActive()) m_frames = m_clock->subscribe([this] { tick(); });
     if (!isAnimating()) m_frames.reset();

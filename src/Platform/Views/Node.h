@@ -66,9 +66,10 @@ public:
     }
     bool hasAnimations() const { return m_animations && !m_animations->empty(); }
     // Whether this node or one around it animates at `now`: whatever it shows is on its way somewhere. A
-    // scale or turn that a clock drives update after update (changed in the last two) counts too.
+    // scale, turn or offset that a clock or the pointer drives update after update (changed in the last two)
+    // counts too.
     bool inMotion(double now) const;
-    // Its scale or turn changed in the update under way.
+    // Its scale, turn or offset changed in the update under way.
     void noteTransformChanged();
     struct Departing {
         std::unique_ptr<Node> node;

@@ -556,6 +556,39 @@ struct CachedText {
     }
 };
 
+// A page sliding in as a tab page does, its gauge changing every frame: the offset and the fade around the
+// cache animate together, a turned mark and a dot beyond the card's frame ride along. `tallies` counts the
+// drawings of the part that never changes.
+struct SlidingGaugePage {
+    const Observable<double>* level;
+    const Observable<double>* shift;
+    int* tallies;
+    bool cached;
+    bool operator==(const SlidingGaugePage&) const = default;
+    View body(Ctx&) const {
+        const Observable<double>* lv = level;
+        int* counter = tallies;
+        View gauge = CanvasView([lv](gfx::Canvas& c, Size s) { c.fillRect({0, 0, s.width * lv->get(), s.height}, kInk); })
+                         .frame(40, 8);
+        View tally = CanvasView([counter](gfx::Canvas& c, Size s) {
+                         ++*counter;
+                         c.fillPath(gfx::Path::ellipse({0, 0, s.width, s.height}), kOther);
+                     }).frame(30, 20);
+        View mark = Shape::rect().fill(kInk).frame(12, 4).rotationEffect(0.4);
+        View dot = Shape::circle().fill(kOther).frame(8, 8).offset(80, 0);
+        View page = VStack(HAlign::leading, 4, {std::move(gauge), std::move(tally), std::move(mark), std::move(dot)})
+                        .padding(6)
+                        .frame(70, 64, Alignment::topLeading())
+                        .background(Shape::roundedRect(6).fill(gfx::Color::white()));
+        if (cached) page = page.drawingCache(9);
+        return page.offset(shift->get(), 0)
+            .opacity(shift->get() == 0 ? 1 : 0.5)
+            .animation(Animation::linear(1), shift->get())
+            .padding(8)
+            .frame(220, 84, Alignment::topLeading());
+    }
+};
+
 } // namespace drawing_cache_test
 
 // Text keeps its place to the fraction of a pixel when its cache is stamped.
@@ -573,4 +606,71 @@ TEST(DrawingCache, TextStampedOffThePixelGridMatchesItsDrawing) {
         ASSERT_TRUE(drawn && stamped);
         EXPECT_TRUE(stamped->pixelsEqual(*drawn)) << "top " << top << ": worst " << worstChannel(*stamped, *drawn);
     }
+}
+
+TEST(DrawingCache, APageSlidingInWhileItsInsideChangesIsStampedAndPatchedAndRepaintedWhereItMoves) {
+    // Mounted without a bitmap and changing below on every frame of its slide, as a new tab page with
+    // settling gauges: once drawn, the bitmap is made on the way and only the change is drawn into it.
+    // A window that repaints only its damage shows what a whole repaint shows, every frame.
+    for (const bool cached : {true, false}) {
+        Observable<double> level{0.5}, shift{40};
+        int tallies = 0, freshTallies = 0, stillTallies = 0;
+        auto clock = std::make_shared<ManualAnimationClock>(5);
+        Host host{View(SlidingGaugePage{&level, &shift, &tallies, cached})};
+        host.setClock(clock);
+        DamageWindow window{host, {220, 84}};
+        FreshWindow fresh{Host{View(SlidingGaugePage{&level, &shift, &freshTallies, cached})}, {220, 84}};
+        fresh.host.setClock(clock);
+        window.frame();
+        fresh.frame();
+        shift.set(0); // 10 pt a frame, on whole pixels
+        int later = 0;
+        for (int i = 0; i <= 4; ++i) {
+            clock->setTime(5 + 0.25 * i);
+            level.set(0.1 + 0.2 * i);
+            const int before = tallies;
+            const gfx::Image& shown = window.frame();
+            EXPECT_TRUE(shown.pixelsEqual(fresh.frame())) << "cached " << cached << ", frame " << i;
+            if (i >= 2) later += tallies - before;
+        }
+        if (cached)
+            EXPECT_EQ(later, 0) << "stamped, the gauge patched in";
+        else
+            EXPECT_EQ(later, 3);
+        // At rest (in place, opaque) it shows what a page that never moved shows.
+        clock->setTime(7);
+        window.frame();
+        FreshWindow still{Host{View(SlidingGaugePage{&level, &shift, &stillTallies, cached})}, {220, 84}};
+        EXPECT_TRUE(window.image->pixelsEqual(still.frame())) << "cached " << cached;
+    }
+}
+
+TEST(DrawingCache, ACardCarriedOffThePixelGridIsStampedWhileCarriedAndDrawnExactlyOnceLetGo) {
+    // The pointer moves it update after update, with no animation: from the second move on it counts as on
+    // its way and is stamped; once an update leaves it where it is, it is drawn where it belongs.
+    Observable<int> value{1};
+    Observable<double> level{0.5}, shift{0}, degrees{0};
+    int draws = 0, freshDraws = 0;
+    Host host{View(CachedCard{&value, &level, &shift, &degrees, &draws})};
+    DamageWindow window{host, {120, 70}};
+    window.frame();
+    window.expose(); // the bitmap, at rest on the grid
+    struct Move {
+        double to;
+        bool drawn; // whether the card is drawn rather than stamped
+    };
+    const Move moves[] = {{3.3, true}, {6.7, false}, {10.1, false}, {13.9, false}};
+    for (const Move& m : moves) {
+        const int before = draws;
+        shift.set(m.to);
+        window.frame();
+        EXPECT_EQ(draws > before, m.drawn) << "moved to " << m.to;
+    }
+    const int carried = draws;
+    window.expose(); // let go: the next update changes nothing
+    host.update(Size{120, 70});
+    window.expose();
+    EXPECT_GT(draws, carried) << "at rest off the grid it is drawn as it is";
+    FreshWindow fresh{Host{View(CachedCard{&value, &level, &shift, &degrees, &freshDraws})}, {120, 70}};
+    EXPECT_TRUE(window.image->pixelsEqual(fresh.frame()));
 }

@@ -136,6 +136,22 @@ struct EditChrome {
     }
 };
 
+// The dragged card's lifted look (tilt, pulse, carry), read on its own: a pointer move re-evaluates this
+// alone, so the card below keeps its views and the bitmap it is stamped from.
+struct BentoDragCarry {
+    View content;
+    const LayoutEditSession* session = nullptr;
+    BentoCardCell::State state;
+
+    View body(Ctx&) const
+    {
+        const double tilt = state.dragged ? session->dragTilt.get() : 0;
+        const double sc = BentoCardCell::scale(state, state.dragged && session->dragPulse.get());
+        const GridSize t = state.dragged ? session->dragTranslation.get() : GridSize{};
+        return content.rotationEffect(tilt * std::numbers::pi / 180).scaleEffect(sc).offset(t.width, t.height);
+    }
+};
+
 } // namespace
 
 BentoCardCell::State BentoCardCell::state(const std::string& id, bool editing, bool reduceMotion, const LayoutEditSession& session)
@@ -243,10 +259,7 @@ View BentoCardCell::body(Ctx& cx) const
                                .opacity(l.plate));
 
     // 6 to 8. The lifted look.
-    const double tilt = st.dragged ? s.dragTilt.get() : 0;
-    const double sc = scale(st, st.dragged && s.dragPulse.get());
-    const GridSize t = st.dragged ? s.dragTranslation.get() : GridSize{};
-    cell = cell.rotationEffect(tilt * std::numbers::pi / 180).scaleEffect(sc).offset(t.width, t.height);
+    cell = View(BentoDragCarry{.content = std::move(cell), .session = &s, .state = st});
 
     // 10 and 11. The menu and the accessibility actions.
     return CardMenu{.kind = &kind, .card = card, .editing = editing, .position = position, .count = count, .actions = actions}
