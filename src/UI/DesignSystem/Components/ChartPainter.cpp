@@ -159,6 +159,12 @@ void rectangleMark(gfx::Canvas& canvas, const Scales& s, double timeFrom, double
 void ruleAtValue(gfx::Canvas& canvas, const Scales& s, double value, gfx::Color color, double width, gfx::LineCap cap)
 {
     const double y = snapped(canvas, s.y(value), width, false);
+    if (cap == gfx::LineCap::butt) {
+        // A butt-capped rule is its rectangle: filled, it leaves the stroke's pixels without Qt's thin-line
+        // stroker, which costs a hundred times more under the plot's rounded clip.
+        canvas.fillRect({s.plot.x, y - width / 2, s.plot.width, width}, color);
+        return;
+    }
     gfx::Path path;
     path.moveTo({s.plot.x, y});
     path.lineTo({s.plot.maxX(), y});
@@ -171,12 +177,8 @@ void ruleAtValue(gfx::Canvas& canvas, const Scales& s, double value, gfx::Color 
 void ruleAtTime(gfx::Canvas& canvas, const Scales& s, double time, gfx::Color color, double width)
 {
     const double x = snapped(canvas, s.x(time), width, true);
-    gfx::Path path;
-    path.moveTo({x, s.plot.y});
-    path.lineTo({x, s.plot.maxY()});
-    gfx::StrokeStyle style;
-    style.width = width;
-    canvas.strokePath(path, color, style);
+    // Butt-capped: the rule's rectangle, filled (see ruleAtValue).
+    canvas.fillRect({x - width / 2, s.plot.y, width, s.plot.height}, color);
 }
 
 gfx::Path curvePath(const Scales& s, std::span<const SeriesSample> samples, double pixelsPerPoint)
