@@ -223,16 +223,20 @@ Path roundBand(std::span<const Point> pts, double width, double pixelsPerPoint) 
         return out;
     }
     // The unit direction and left normal (in the path's own space) of each piece.
+    // (Plain square roots: the points are a few hundred units at most, and hypot costs several times more.)
     std::vector<Point> dirs, normals;
+    std::vector<double> lengths;
     dirs.reserve(n - 1);
     normals.reserve(n - 1);
+    lengths.reserve(n - 1);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const double dx = pts[i + 1].x - pts[i].x, dy = pts[i + 1].y - pts[i].y;
-        const double len = std::hypot(dx, dy);
+        const double len = std::sqrt(dx * dx + dy * dy);
         dirs.push_back({dx / len, dy / len});
         normals.push_back({-dy / len, dx / len});
+        lengths.push_back(len);
     }
-    const auto length = [&](std::size_t i) { return std::hypot(pts[i + 1].x - pts[i].x, pts[i + 1].y - pts[i].y); };
+    const auto length = [&](std::size_t i) { return lengths[i]; };
     // Points of the arc of radius h about c from direction `from` to direction `to` (unit vectors), turning
     // the shorter way, ends excluded.
     const auto arc = [&](std::vector<Point>& side, Point c, Point from, Point to) {
@@ -265,7 +269,7 @@ Path roundBand(std::span<const Point> pts, double width, double pixelsPerPoint) 
         std::vector<Point>& outer = towardLeft ? right : left;
         std::vector<Point>& inner = towardLeft ? left : right;
         const double s = towardLeft ? -1 : 1; // the outer side's normal sign
-        const double mx = a.x + b.x, my = a.y + b.y, ml = std::hypot(mx, my);
+        const double mx = a.x + b.x, my = a.y + b.y, ml = std::sqrt(mx * mx + my * my);
         const bool opposite = !(ml > 1e-9);
         const Point m = opposite ? a : Point{mx / ml, my / ml};
         const double cosHalf = std::sqrt((1 + c) / 2);
@@ -362,7 +366,10 @@ std::vector<std::vector<Point>> flattenedForBands(const Path& path, double toler
             const Point p3 = quad ? e.points[1] : e.points[2];
             const Point p1 = quad ? p0 + (e.points[0] - p0) * (2.0 / 3) : e.points[0];
             const Point p2 = quad ? p3 + (e.points[0] - p3) * (2.0 / 3) : e.points[1];
-            const auto bend = [](Point a, Point b, Point c) { return std::hypot(a.x - 2 * b.x + c.x, a.y - 2 * b.y + c.y); };
+            const auto bend = [](Point a, Point b, Point c) {
+                const double x = a.x - 2 * b.x + c.x, y = a.y - 2 * b.y + c.y;
+                return std::sqrt(x * x + y * y);
+            };
             const double m = std::max(bend(p0, p1, p2), bend(p1, p2, p3));
             const int n = std::clamp(int(std::ceil(std::sqrt(0.75 * m / std::max(tolerance, 1e-9)))), 1, 256);
             for (int i = 1; i < n; ++i) {
