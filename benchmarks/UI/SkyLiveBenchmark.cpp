@@ -1,12 +1,14 @@
 // The live header sky on screen: one frame of an installed sky, 376 × 128 pt at 2x, drawn from its layers as
 // the panel draws it (targets: day-calm ≤ 2.5 ms, night-storm ≤ 4 ms, a two-stack crossfade ≤ 6 ms).
-// The panel paints on the main thread into its window's backing store, which it keeps from frame to frame; Qt
-// may hand parts of large fills to its own threads, so the CPU column is the whole process's.
+// The panel paints into its window's backing store, which it keeps from frame to frame, on a pool thread while
+// the main thread waits (FrameHandOff); Qt may hand parts of large fills to its own threads, so the CPU column
+// is the whole process's.
 
 #include "App/Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Platform/Graphics/DrawingThread.h"
+#include "Platform/Graphics/FrameHandOff.h"
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Layers/LayerHost.h"
@@ -23,12 +25,12 @@ namespace {
 
 enum class Sky { dayCalm, nightStorm, crossfade };
 
-// One frame as the panel paints it: the kept backing store cleared, the sky drawn on the calling thread.
+// One frame as the panel paints it: the kept backing store cleared, the sky drawn where the panel draws its frames.
 void skyLiveBenchmarkPaint(layers::LayerHost& host, gfx::Image& store)
 {
     store.fill(gfx::Color::clear());
     gfx::RasterCanvas canvas(store, gfx::CanvasOrientation::yDown);
-    host.render(canvas);
+    gfx::FrameHandOff::run([&] { host.render(canvas); });
 }
 
 // An installed sky at 2x on a virtual loop and a manual media clock, with the fixture's runner frames.

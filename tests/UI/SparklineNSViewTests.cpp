@@ -440,3 +440,61 @@ TEST(SparklineTest, LiveAndStillFormsAgree)
 
 } // namespace sparkline_ns_view_test
 } // namespace qelvane
+
+namespace qelvane {
+namespace sparkline_ns_view_pacing_test {
+
+TEST(SparklineNSViewTest, ASlideAsksForFramesByHowFastItsPixelsMove)
+{
+    const struct {
+        const char* name;
+        double distance, duration, scale, rate;
+    } cases[] = {
+        {"a wide step in 2 s", 78.5, 2, 2, 30},
+        {"a narrow step in 2 s at 2x", 3.925, 2, 2, 7.85},
+        {"the same at 1x", 3.925, 2, 1, 3.925},
+        {"scale not known yet: 2x", 3.925, 2, 0, 7.85},
+        {"a short catch-up", 3.925, 0.25, 2, 30},
+        {"nearly still", 0.2, 6, 2, 2},
+        {"nothing to move", 0, 2, 2, 2},
+    };
+    for (const auto& c : cases) {
+        const layers::FrameRateRange r = SparklineNSView::slideFrameRate(c.distance, c.duration, c.scale);
+        EXPECT_NEAR(r.wanted(), c.rate, 1e-9) << c.name;
+        EXPECT_NEAR(r.maximum, c.rate, 1e-9) << c.name;
+    }
+}
+
+TEST(SparklineNSViewTest, ASlidingSparklineOfManySamplesDrawsFewFrames)
+{
+    VirtualMainLoop loop{durationFromSeconds(100)};
+    layers::LayerHost host{loop, std::make_shared<layers::LoopMediaClock>(loop), 30};
+    host.setBackingScale(2);
+    SparklineNSView view{host};
+    host.setOnLayout([&view](gfx::Size size) { view.layout(size); });
+    host.setSize({160, 40});
+    std::vector<double> samples(42);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = double(i % 7);
+    SparklineNSView::Config c;
+    c.samples = samples;
+    c.scale = {0, 10, std::nullopt};
+    c.color = {0.2, 0.4, 1, 1};
+    c.lineWidth = 1.5;
+    c.showsDot = true;
+    c.expectedInterval = 2;
+    view.update(c);
+    loop.advanceBy(durationFromSeconds(30));
+    samples.erase(samples.begin());
+    samples.push_back(3);
+    c.samples = samples;
+    view.update(c);
+    const std::uint64_t before = host.frameNumber();
+    loop.advanceBy(durationFromSeconds(2));
+    // One step of (160 − 3) / 40 points, 7.85 device pixels, over 2 s: about 16 frames, not 60.
+    EXPECT_GE(host.frameNumber() - before, 12u);
+    EXPECT_LE(host.frameNumber() - before, 20u);
+}
+
+} // namespace sparkline_ns_view_pacing_test
+} // namespace qelvane

@@ -1,6 +1,7 @@
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/LayerHost.h"
+#include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Layers/MediaClock.h"
 #include "Platform/Views/ImageRenderer.h"
 #include "UI/DesignSystem/Components/Ticker.h"
@@ -437,6 +438,63 @@ TEST(TickerViewTest, AChangeInTheTreeRollsOnTheLoopsClockAndLeavingStopsTheSweep
     h.update();
     h.advance(std::chrono::seconds(1)); // the sweep and the frames went with the view
     EXPECT_EQ(h.loop.pendingTimerCount(), 0u);
+}
+
+} // namespace
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+// The window repaints only the damaged areas: a roll must leave nothing behind where its digits passed,
+// outside the ticker's frame (leaving digits keep their places past the edge of a narrower value).
+TEST(TickerViewTest, RepaintingOnlyWhatChangedLeavesNoTraceOfARoll)
+{
+    VirtualMainLoop loop;
+    LoopDateClock wall{loop};
+    FrameClock clock{loop, wall};
+    Observable<double> reading{42};
+    Observable<bool> shown{true};
+    for (const bool cached : {false, true}) { // drawn as it is, and through a card's bitmap
+        auto content = views::View(LiveReading{&reading, &shown}).padding(30);
+        if (cached)
+            content = content.drawingCache();
+        auto host = std::make_unique<views::Host>(content, views::Env().with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
+        const views::Size size{160, 110};
+        auto screen = gfx::Image::createForPoints(size, 2);
+        ASSERT_TRUE(screen);
+        const auto paint = [&](bool whole) {
+            host->update(size);
+            std::vector<views::Rect> rects = host->takeDamageRegion();
+            if (whole)
+                rects = {views::Rect{0, 0, size.width, size.height}};
+            for (views::Rect& r : rects) { // whole device pixels, as a window repaints
+                const double x0 = std::floor(r.minX() * 2) / 2, y0 = std::floor(r.minY() * 2) / 2;
+                r = {x0, y0, std::ceil(r.maxX() * 2) / 2 - x0, std::ceil(r.maxY() * 2) / 2 - y0};
+            }
+            gfx::RasterCanvas canvas(*screen, gfx::CanvasOrientation::yDown);
+            for (const views::Rect& r : rects)
+                canvas.clearRect(r);
+            host->draw(canvas, rects);
+        };
+        paint(true);
+        for (const double v : {17.0, 93.0, 5.0}) { // falling, rising, falling again
+            reading.set(v);
+            for (int i = 0; i < 60; ++i) {
+                paint(false);
+                loop.advanceBy(std::chrono::milliseconds(10));
+            }
+            paint(false);
+            auto whole = gfx::Image::createForPoints(size, 2);
+            {
+                gfx::RasterCanvas canvas(*whole, gfx::CanvasOrientation::yDown);
+                host->draw(canvas);
+            }
+            EXPECT_TRUE(screen->pixelsEqual(*whole)) << "after rolling to " << v << (cached ? " in a bitmap" : "");
+        }
+        host.reset(); // before the clocks: views give their subscriptions back
+        reading.set(42);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Core/Runtime/Observation.h"
+#include "Core/Runtime/ObservationScope.h"
 
 #include <algorithm>
 #include <atomic>
@@ -36,6 +37,15 @@ struct Scope {
 };
 
 thread_local Scope* t_scope = nullptr;
+
+Scope* observationScope() { return t_scope; }
+
+Scope* exchangeObservationScope(Scope* scope)
+{
+    Scope* const previous = t_scope;
+    t_scope = scope;
+    return previous;
+}
 
 } // namespace qelvane::detail
 

@@ -1,5 +1,7 @@
 #include "Core/Runtime/RealTimeMainLoop.h"
 
+#include "Core/Runtime/ThreadLoan.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
@@ -43,7 +45,7 @@ RealTimeMainLoop::~RealTimeMainLoop()
 
 Duration RealTimeMainLoop::now(TimerClock clock) const { return Clocks::now(clock); }
 
-bool RealTimeMainLoop::isLoopThread() const { return std::this_thread::get_id() == m_thread; }
+bool RealTimeMainLoop::isLoopThread() const { return ThreadLoan::actsFor(m_thread); }
 
 void RealTimeMainLoop::wake()
 {

@@ -1,5 +1,7 @@
 #include "Core/Runtime/VirtualMainLoop.h"
 
+#include "Core/Runtime/ThreadLoan.h"
+
 #include <algorithm>
 
 namespace qelvane {
@@ -12,7 +14,7 @@ Duration VirtualMainLoop::now(TimerClock clock) const
     return clock == TimerClock::bootTime ? m_now + m_slept : m_now;
 }
 
-bool VirtualMainLoop::isLoopThread() const { return std::this_thread::get_id() == m_thread; }
+bool VirtualMainLoop::isLoopThread() const { return ThreadLoan::actsFor(m_thread); }
 
 void VirtualMainLoop::setToleranceMode(ToleranceMode mode)
 {

@@ -21,11 +21,12 @@ bool FillHandOff::pays(const QRectF& device) {
 }
 
 void FillHandOff::run(const std::function<void()>& job) {
+    if (!runOnFreePoolThread(job)) job();
+}
+
+bool FillHandOff::runOnFreePoolThread(const std::function<void()>& job) {
     QThreadPool* pool = QCoreApplication::instance() ? QThreadPool::globalInstance() : nullptr;
-    if (!pool || pool->contains(QThread::currentThread())) {
-        job();
-        return;
-    }
+    if (!pool || pool->contains(QThread::currentThread())) return false;
     QSemaphore done;
     std::exception_ptr error;
     // Never queued: a busy pool may be running pictures that wait for the raster lock this caller holds.
@@ -37,12 +38,10 @@ void FillHandOff::run(const std::function<void()>& job) {
         }
         done.release();
     });
-    if (!started) {
-        job();
-        return;
-    }
+    if (!started) return false;
     done.acquire();
     if (error) std::rethrow_exception(error);
+    return true;
 }
 
 }  // namespace qelvane::gfx

@@ -21,6 +21,9 @@ public:
     // a pool thread, there is no Qt application, or no pool thread is free. Exceptions reach the caller.
     // `job` must not take locks the caller holds (the raster lock included): it runs on another thread.
     static void run(const std::function<void()>& job);
+
+    // The same, but when `job` cannot be handed over it is not run and the answer is false.
+    static bool runOnFreePoolThread(const std::function<void()>& job);
 };
 
 }  // namespace qelvane::gfx

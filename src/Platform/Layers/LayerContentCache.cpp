@@ -149,23 +149,25 @@ bool LayerContentCache::rebuild(LayerKind kind, bool background, const LayerProp
             LayerContentDrawing::drawShape(canvas, p);
     }
     m_image = std::move(*image);
+    ++m_builds;
     m_contentRect = content;
     m_imageFraction = fraction;
     m_key = keyFor(kind, background, p, sx, sy);
     return true;
 }
 
-bool LayerContentCache::draw(gfx::Canvas& canvas, LayerKind kind, const LayerProperties& p)
+bool LayerContentCache::draw(gfx::Canvas& canvas, LayerKind kind, const LayerProperties& p, std::uint64_t pass)
 {
-    return draw(canvas, kind, false, p);
+    return draw(canvas, kind, false, p, pass);
 }
 
-bool LayerContentCache::drawBackground(gfx::Canvas& canvas, const LayerProperties& p)
+bool LayerContentCache::drawBackground(gfx::Canvas& canvas, const LayerProperties& p, std::uint64_t pass)
 {
-    return draw(canvas, LayerKind::plain, true, p);
+    return draw(canvas, LayerKind::plain, true, p, pass);
 }
 
-bool LayerContentCache::draw(gfx::Canvas& canvas, LayerKind kind, bool background, const LayerProperties& p)
+bool LayerContentCache::draw(gfx::Canvas& canvas, LayerKind kind, bool background, const LayerProperties& p,
+                             std::uint64_t pass)
 {
     const gfx::AffineTransform device = canvas.userToDeviceTransform();
     const bool upright = std::abs(device.b) < 1e-9 && std::abs(device.c) < 1e-9 && device.a > 0 && device.d > 0;
@@ -173,6 +175,14 @@ bool LayerContentCache::draw(gfx::Canvas& canvas, LayerKind kind, bool backgroun
         return false;
 
     const bool same = m_key && matches(*m_key, kind, background, p, device.a, device.d);
+    if (same && m_lastPass == pass) {
+        // Drawn again in the pass that just drew it: as it was drawn then, from the bitmap or directly.
+        if (m_image.isNull())
+            return false;
+        drawImage(canvas, device);
+        return true;
+    }
+    m_lastPass = pass;
     const bool changedBefore = m_changedLastFrame;
     m_changedLastFrame = !same;
     if (!same && changedBefore) {
@@ -194,14 +204,20 @@ bool LayerContentCache::draw(gfx::Canvas& canvas, LayerKind kind, bool backgroun
 
     const gfx::Point origin = device.map({m_contentRect.x, m_contentRect.y});
     m_lastFraction = {origin.x - std::floor(origin.x), origin.y - std::floor(origin.y)};
+    drawImage(canvas, device);
+    return true;
+}
+
+void LayerContentCache::drawImage(gfx::Canvas& canvas, const gfx::AffineTransform& device) const
+{
     const auto toUser = device.inverted();
     if (!toUser)
-        return false;
+        return;
+    const gfx::Point origin = device.map({m_contentRect.x, m_contentRect.y});
     gfx::CanvasStateSaver saver(canvas);
     canvas.concat(*toUser); // device pixels from here: an unscaled copy of the bitmap
     canvas.drawImage(m_image, {origin.x - kPixelMargin - m_imageFraction.x, origin.y - kPixelMargin - m_imageFraction.y,
                                double(m_image.widthPx()), double(m_image.heightPx())});
-    return true;
 }
 
 } // namespace qelvane::layers

@@ -4,6 +4,7 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/Layers/LayerProperties.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace qelvane::layers {
@@ -19,10 +20,14 @@ enum class LayerKind;
 class LayerContentCache {
 public:
     // Draws the content of `p` (a shape, text or gradient layer) on `canvas` through the cache; false when it
-    // cannot be cached here (a turning transform, an empty or huge content) and the caller draws it.
-    bool draw(gfx::Canvas& canvas, LayerKind kind, const LayerProperties& p);
+    // cannot be cached here (a turning transform, an empty or huge content) and the caller draws it. `pass`
+    // names the render pass: a layer drawn twice in one pass (once per part of a split mask) is the same
+    // frame seen twice, neither a change nor a rest.
+    bool draw(gfx::Canvas& canvas, LayerKind kind, const LayerProperties& p, std::uint64_t pass);
     // The same for a layer's background (its colour in its rounded bounds): a cache used for nothing else.
-    bool drawBackground(gfx::Canvas& canvas, const LayerProperties& p);
+    bool drawBackground(gfx::Canvas& canvas, const LayerProperties& p, std::uint64_t pass);
+    // Bitmaps made so far.
+    std::uint64_t builds() const { return m_builds; }
 
 private:
     struct Key {
@@ -54,7 +59,8 @@ private:
     static void forEachInput(K& key, P& p, LayerKind kind, bool background, F&& f);
     static bool matches(const Key& key, LayerKind kind, bool background, const LayerProperties& p, double sx, double sy);
     static Key keyFor(LayerKind kind, bool background, const LayerProperties& p, double sx, double sy);
-    bool draw(gfx::Canvas& canvas, LayerKind kind, bool background, const LayerProperties& p);
+    bool draw(gfx::Canvas& canvas, LayerKind kind, bool background, const LayerProperties& p, std::uint64_t pass);
+    void drawImage(gfx::Canvas& canvas, const gfx::AffineTransform& device) const;
     bool rebuild(LayerKind kind, bool background, const LayerProperties& p, const gfx::AffineTransform& device);
 
     std::optional<Key> m_key;
@@ -63,6 +69,8 @@ private:
     gfx::Point m_imageFraction;  // sub-pixel offset the bitmap was drawn at
     gfx::Point m_lastFraction{-1, -1};
     bool m_changedLastFrame = false;
+    std::optional<std::uint64_t> m_lastPass;
+    std::uint64_t m_builds = 0;
 };
 
 } // namespace qelvane::layers

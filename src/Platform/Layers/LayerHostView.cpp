@@ -12,10 +12,11 @@ views::View LayerHostView::body(views::Ctx& cx) const
         return views::View();
     host->setBackingScale(cx.env<views::DisplayScaleKey>());
     (void)host->frameNumber(); // read so each frame rebuilds this view
-    return views::CanvasView([h = host](gfx::Canvas& canvas, views::Size size) {
-               h->setSize(size);
-               h->render(canvas);
-           })
+    const auto draw = [h = host](gfx::Canvas& canvas, views::Size size) {
+        h->setSize(size);
+        h->render(canvas);
+    };
+    return views::CanvasView(draw, inkOverflow)
         .allowsHitTesting(false); // a canvas takes hits; this view must let clicks through
 }
 

@@ -19,10 +19,14 @@ struct LayerHostView {
     // Repaints only on the host's frames: a new value for the same host, as its owner re-evaluates, is the same
     // view and paints nothing. For hosts whose owners ask for display after every change of their layers.
     bool drawsOnHostFramesOnly = false;
+    // How far, in points, the tree's layers may be drawn outside the view's frame (a glyph rolling in from
+    // above it): each repaint covers that much around the frame, so nothing is left behind there.
+    double inkOverflow = 0;
 
     bool operator==(const LayerHostView& other) const
     {
-        return drawsOnHostFramesOnly && other.drawsOnHostFramesOnly && host == other.host;
+        return drawsOnHostFramesOnly && other.drawsOnHostFramesOnly && host == other.host &&
+               inkOverflow == other.inkOverflow;
     }
     views::View body(views::Ctx& cx) const;
 };

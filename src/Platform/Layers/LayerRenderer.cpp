@@ -6,7 +6,9 @@
 #include "Platform/Layers/LayerContentCache.h"
 #include "Platform/Layers/LayerContentDrawing.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,7 +32,14 @@ gfx::AffineTransform layerToParent(const LayerProperties& p)
 struct Pass {
     gfx::Canvas& canvas;
     LayerRenderer::Options options;
+    std::uint64_t number = 0; // tells the content caches one pass from the next
 };
+
+std::uint64_t nextPassNumber()
+{
+    static std::atomic<std::uint64_t> passes{0};
+    return ++passes;
+}
 
 void drawLayer(const Layer& layer, Pass& pass, double parentTime);
 
@@ -40,7 +49,7 @@ void drawOwnContent(const Layer& layer, Pass& pass, const LayerProperties& p, do
     draw::drawContents(canvas, p);
     const LayerKind kind = layer.kind();
     if ((kind == LayerKind::shape || kind == LayerKind::text || kind == LayerKind::gradient) && pass.options.cacheContents &&
-        layer.contentCache().draw(canvas, kind, p))
+        layer.contentCache().draw(canvas, kind, p, pass.number))
         return;
     switch (kind) {
     case LayerKind::plain: break;
@@ -55,7 +64,7 @@ void drawBody(const Layer& layer, Pass& pass, const LayerProperties& p, double l
 {
     gfx::Canvas& canvas = pass.canvas;
     // A background that holds still is copied from its bitmap, not filled again each frame.
-    if (p.backgroundColor.a > 0 && !(pass.options.cacheContents && layer.backgroundCache().drawBackground(canvas, p)))
+    if (p.backgroundColor.a > 0 && !(pass.options.cacheContents && layer.backgroundCache().drawBackground(canvas, p, pass.number)))
         draw::drawBackground(canvas, p);
     {
         gfx::CanvasStateSaver clip(canvas);
@@ -191,6 +200,40 @@ void drawGrouped(const Layer& layer, Pass& pass, const LayerProperties& p, doubl
     canvas.endTransparencyLayer();
 }
 
+// Everything a layer without sublayers can mark, in its own space; none when that is not known cheaply (text,
+// particles, a shadow, a mask). A layer cut to its bounds marks nothing outside them, whatever lies below.
+std::optional<gfx::Rect> drawnExtent(const Layer& layer, const LayerProperties& p)
+{
+    if (layer.mask() || (p.shadowOpacity > 0 && p.shadowColor.a > 0))
+        return std::nullopt;
+    // A border is stroked along the bounds.
+    const gfx::Rect bounds = p.bounds.insetBy(-p.borderWidth, -p.borderWidth);
+    if (p.masksToBounds)
+        return bounds;
+    if (!layer.sublayers().empty())
+        return std::nullopt;
+    gfx::Rect extent = bounds;
+    if (p.contents && !p.contents->isNull()) {
+        const double scale = p.contentsScale > 0 ? p.contentsScale : 1;
+        const gfx::Size natural{p.contents->widthPx() / scale, p.contents->heightPx() / scale};
+        extent = extent.united(draw::contentsRect(p.bounds, natural, p.contentsGravity));
+    }
+    switch (layer.kind()) {
+    case LayerKind::plain:
+    case LayerKind::gradient: return extent;
+    case LayerKind::shape: {
+        if (p.path.isEmpty())
+            return extent;
+        // Half the line on either side, far more at a sharp mitred corner.
+        const double reach = p.lineWidth * (p.lineJoin == gfx::LineJoin::miter ? 5 : 1) + 1;
+        return extent.united(p.path.boundingBox().insetBy(-reach, -reach));
+    }
+    case LayerKind::text:
+    case LayerKind::emitter: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 void drawLayer(const Layer& layer, Pass& pass, double parentTime)
 {
     gfx::Canvas& canvas = pass.canvas;
@@ -208,6 +251,17 @@ void drawLayer(const Layer& layer, Pass& pass, double parentTime)
 
     gfx::CanvasStateSaver saver(canvas);
     canvas.concat(layerToParent(p));
+    // A layer wholly outside the clip (off the canvas, or outside the part of a split mask being drawn) leaves no
+    // pixel: two device pixels of room cover antialiased and resampled edges.
+    if (const auto extent = drawnExtent(layer, p)) {
+        const double scale = canvas.userToDeviceTransform().averageScale();
+        const gfx::Rect shown = canvas.clipBoundingBox();
+        if (scale > 0 && !shown.isNull() && !shown.isInfinite()) {
+            const double room = 2 / scale;
+            if (extent->intersected(shown.insetBy(-room, -room)).isEmpty())
+                return;
+        }
+    }
     const double alpha = canvas.alpha() * std::min(p.opacity, 1.0);
     const bool shadowed = p.shadowOpacity > 0 && p.shadowColor.a > 0;
     // Opacity applies to the layer as a whole, so overlapping sublayers must be composed first.
@@ -244,7 +298,7 @@ void drawLayer(const Layer& layer, Pass& pass, double parentTime)
 void LayerRenderer::render(const Layer& root, gfx::Canvas& canvas, double mediaTime, Options options)
 {
     RasterLock::run([&] {
-        Pass pass{canvas, options};
+        Pass pass{canvas, options, nextPassNumber()};
         const Layer* parent = root.superlayer();
         drawLayer(root, pass, parent ? parent->localTime(mediaTime) : mediaTime);
     });

@@ -1,8 +1,9 @@
 #include "Platform/Shell/QtMainLoop.h"
 
+#include "Core/Runtime/ThreadLoan.h"
+
 #include <QMetaObject>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QTimer>
 
 #include <sys/timerfd.h>
@@ -83,13 +84,13 @@ void startMonotonicTimer(QObject* parent, Duration due, Qt::TimerType type, std:
 
 } // namespace
 
-QtMainLoop::QtMainLoop() : m_context(std::make_unique<QObject>()) {}
+QtMainLoop::QtMainLoop() : m_context(std::make_unique<QObject>()), m_thread(std::this_thread::get_id()) {}
 
 QtMainLoop::~QtMainLoop() = default;
 
 Duration QtMainLoop::now(TimerClock clock) const { return Clocks::now(clock); }
 
-bool QtMainLoop::isLoopThread() const { return QThread::currentThread() == m_context->thread(); }
+bool QtMainLoop::isLoopThread() const { return ThreadLoan::actsFor(m_thread); }
 
 void QtMainLoop::post(Task task)
 {
@@ -98,8 +99,9 @@ void QtMainLoop::post(Task task)
 
 void QtMainLoop::onLoopThread(std::function<void()> f)
 {
+    // Qt starts timers and makes objects only on the thread they belong to, never on one acting for it.
     if (isLoopThread())
-        f();
+        ThreadLoan::runOnLender(std::move(f));
     else
         QMetaObject::invokeMethod(m_context.get(), std::move(f), Qt::QueuedConnection);
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <memory>
+#include <thread>
 
 namespace qelvane {
 
@@ -13,7 +14,9 @@ namespace qelvane {
 // wake-ups), precise otherwise, and they fire during menus and drags like every Qt timer. Boot-time
 // timers wait on a timerfd of CLOCK_BOOTTIME, so time spent asleep counts for them.
 //
-// Tasks and timers pending when the loop is destroyed never run.
+// Tasks and timers pending when the loop is destroyed never run. A thread acting for the loop's thread
+// (ThreadLoan) counts as the loop's thread; the timers it starts are started on the loop's thread as soon
+// as its work is done.
 class QtMainLoop final : public MainLoop {
 public:
     QtMainLoop();
@@ -30,11 +33,13 @@ public:
     using MainLoop::postAfter;
 
 private:
-    // Runs `f` on the loop's thread: now when called there, else queued.
+    // Runs `f` on the loop's thread: now when called there, right after the work of a thread acting for
+    // it, else queued.
     void onLoopThread(std::function<void()> f);
 
     // Parent of every timer and receiver of every queued task; deleting it drops what is pending.
     std::unique_ptr<QObject> m_context;
+    std::thread::id m_thread;
 };
 
 } // namespace qelvane

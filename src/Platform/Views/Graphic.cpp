@@ -161,11 +161,13 @@ private:
 
 class CanvasDesc final : public ViewDesc {
 public:
-    explicit CanvasDesc(std::function<void(gfx::Canvas&, Size)> fn) : m_draw(std::move(fn)) {}
+    CanvasDesc(std::function<void(gfx::Canvas&, Size)> fn, double inkOverflow)
+        : m_draw(std::move(fn)), m_inkOverflow(inkOverflow) {}
     bool sameLayout(const ViewDesc& o) const override { return dynamic_cast<const CanvasDesc*>(&o) != nullptr; }
     bool samePaint(const ViewDesc&) const override { return false; } // a closure cannot be compared
     Size sizeThatFits(const Proposal& p, Node&) const override { return p.replacingUnspecified({10, 10}); }
     bool hitsSelf(const Node& node, Point p) const override { return rectOf({}, node.size()).contains(p); }
+    double inkOverflow() const override { return m_inkOverflow; }
     // What the drawing reads is watched: a change repaints this view alone.
     void draw(DrawCx& cx, const Node& node) const override {
         gfx::CanvasStateSaver saver(cx.canvas());
@@ -174,6 +176,7 @@ public:
 
 private:
     std::function<void(gfx::Canvas&, Size)> m_draw;
+    double m_inkOverflow = 0;
 };
 
 } // namespace
@@ -184,8 +187,8 @@ View ImageView(gfx::Image image, ImageSizing sizing) {
     return View(std::make_shared<const ImageDesc>(std::move(image), sizing));
 }
 
-View CanvasView(std::function<void(gfx::Canvas&, Size)> draw) {
-    return View(std::make_shared<const CanvasDesc>(std::move(draw)));
+View CanvasView(std::function<void(gfx::Canvas&, Size)> draw, double inkOverflow) {
+    return View(std::make_shared<const CanvasDesc>(std::move(draw), inkOverflow));
 }
 
 } // namespace qelvane::views

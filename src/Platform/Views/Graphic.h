@@ -21,7 +21,8 @@ View ImageView(gfx::Image image, ImageSizing sizing = ImageSizing::natural);
 
 // Free drawing for art the other views cannot express, in the view's own space; fills the
 // space offered. Observable values read while drawing repaint it when they change (no
-// re-evaluation, no layout).
-View CanvasView(std::function<void(gfx::Canvas&, Size)> draw);
+// re-evaluation, no layout). `inkOverflow`: how far, in points, the drawing may reach outside the
+// frame; repaints and damage cover that much around it.
+View CanvasView(std::function<void(gfx::Canvas&, Size)> draw, double inkOverflow = 0);
 
 } // namespace qelvane::views

@@ -1,5 +1,6 @@
 #include "Platform/Views/Host.h"
 
+#include "Platform/Graphics/FrameHandOff.h"
 #include "Platform/Views/DrawCx.h"
 #include "Platform/Views/DrawingCacheState.h"
 #include "Platform/Views/PostLayoutHook.h"
@@ -66,18 +67,34 @@ Size Host::layOut(const Proposal& proposal, std::optional<Size> placedSize) {
     return size;
 }
 
+namespace {
+
+// The walk runs on a pool thread acting for this one, which waits; the transaction it is drawn under goes
+// with it.
+void drawHostFrame(const std::function<void()>& walk) {
+    const Transaction& transaction = Transaction::current();
+    gfx::FrameHandOff::run([&] { withTransaction(transaction, walk); });
+}
+
+} // namespace
+
 void Host::draw(gfx::Canvas& canvas) {
-    DrawCx cx(canvas, m_shadows, time());
-    cx.drawNode(*m_root);
+    drawHostFrame([&] {
+        DrawCx cx(canvas, m_shadows, time());
+        cx.drawNode(*m_root);
+    });
 }
 
 void Host::draw(gfx::Canvas& canvas, std::span<const Rect> region) {
-    for (const Rect& r : region) {
-        if (r.isEmpty()) continue;
-        gfx::CanvasStateSaver saver(canvas);
-        canvas.clipToRect(r);
-        draw(canvas);
-    }
+    drawHostFrame([&] {
+        for (const Rect& r : region) {
+            if (r.isEmpty()) continue;
+            gfx::CanvasStateSaver saver(canvas);
+            canvas.clipToRect(r);
+            DrawCx cx(canvas, m_shadows, time());
+            cx.drawNode(*m_root);
+        }
+    });
 }
 
 void Host::build() {

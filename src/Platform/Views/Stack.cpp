@@ -137,8 +137,13 @@ std::vector<double> StackDesc::baselineOffsets(std::vector<Item>& items) const {
     std::vector<double> base(items.size());
     double top = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        items[i].node->place(rectOf({}, items[i].size));
-        base[i] = items[i].node->baseline(m_v).value_or(items[i].size.height);
+        // A baseline is read from the child laid out at its size. Only a child at another size is placed
+        // for it, and where it stands: measuring a row again must not move what is on screen.
+        Node& child = *items[i].node;
+        const Rect at = child.frame();
+        if (!child.layoutValid() || at.size() != items[i].size)
+            child.place({at.x, at.y, items[i].size.width, items[i].size.height});
+        base[i] = child.baseline(m_v).value_or(items[i].size.height);
         top = std::max(top, base[i]);
     }
     for (auto& b : base) b = top - b;

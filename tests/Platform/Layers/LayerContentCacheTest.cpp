@@ -1,5 +1,6 @@
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Layers/BasicAnimation.h"
+#include "Platform/Layers/LayerContentCache.h"
 #include "Platform/Layers/Layer.h"
 #include "Platform/Layers/LayerRenderer.h"
 
@@ -207,4 +208,78 @@ TEST(LayerContentCacheTest, MovingAndTurningShapesStayInPlace)
 }
 
 } // namespace
+} // namespace qelvane::layers
+
+namespace qelvane::layers {
+namespace layer_content_cache_split_test {
+
+// The scene under an edge fade: the renderer draws it twice a frame, straight where the fade is opaque and
+// through a group in the fading band.
+std::shared_ptr<Layer> fadedRoot(const Scene& scene)
+{
+    auto faded = Layer::make();
+    faded->setFrame({0, 0, kSize.width, kSize.height});
+    auto mask = Layer::make(LayerKind::gradient);
+    mask->setFrame({0, 0, kSize.width, kSize.height});
+    mask->model().colors = {gfx::Color::black(), gfx::Color::black(), gfx::Color::clear()};
+    mask->model().locations = {0, 0.6, 1};
+    faded->setMask(mask);
+    scene.root->removeFromSuperlayer();
+    faded->addSublayer(scene.root);
+    return faded;
+}
+
+TEST(LayerContentCacheTest, AShapeDrawnTwiceAFrameIsNeitherChangedNorAtRest)
+{
+    const struct {
+        const char* name;
+        const char* keyPath;
+        double from, to;
+        std::uint64_t mostBuilds;
+    } cases[] = {
+        // Sliding by fractions of a pixel: one bitmap, moved; a rest seen within the frame would rebuild it.
+        {"moving", "position.y", 2.7, 9.1, 1},
+        // A stroke end changing every frame: drawn directly, never kept.
+        {"changing", "strokeEnd", 0.2, 1, 1},
+    };
+    for (const auto& c : cases) {
+        Scene scene;
+        const auto root = fadedRoot(scene);
+        BasicAnimation change(c.keyPath);
+        change.fromValue = c.from;
+        change.toValue = c.to;
+        change.timing.beginTime = 1;
+        change.timing.duration = 1;
+        scene.shape->addAnimation("change", change);
+        for (int frame = 0; frame < 20; ++frame) {
+            const double t = 1 + frame / 60.0;
+            const gfx::Image cached = *LayerRenderer::renderImage(*root, kSize, 2, t, {true});
+            const gfx::Image direct = *LayerRenderer::renderImage(*root, kSize, 2, t, {false});
+            // A moving bitmap is resampled at its fractional offset (see MovingAndTurningShapesStayInPlace).
+            EXPECT_LE(largestDifference(cached, direct), 128) << c.name << " at " << t;
+        }
+        EXPECT_LE(scene.shape->contentCache().builds(), c.mostBuilds) << c.name;
+    }
+}
+
+TEST(LayerContentCacheTest, AShapeComingToRestUnderAnEdgeFadeIsDrawnCrispAgain)
+{
+    Scene scene;
+    const auto root = fadedRoot(scene);
+    BasicAnimation slide("position.x");
+    slide.byValue = 7.3;
+    slide.timing.beginTime = 1;
+    slide.timing.duration = 1;
+    slide.timing.fillMode = FillMode::forwards;
+    slide.removedOnCompletion = false;
+    scene.shape->addAnimation("slide", slide);
+    for (double t : {1.0, 1.13, 1.37, 5.0, 5.0}) {
+        (void)LayerRenderer::renderImage(*root, kSize, 2, t, {true});
+    }
+    EXPECT_LE(largestDifference(*LayerRenderer::renderImage(*root, kSize, 2, 5, {true}),
+                                *LayerRenderer::renderImage(*root, kSize, 2, 5, {false})),
+              2);
+}
+
+} // namespace layer_content_cache_split_test
 } // namespace qelvane::layers

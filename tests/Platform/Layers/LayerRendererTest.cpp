@@ -479,3 +479,93 @@ TEST(LayerRendererTest, AShadowedLayerWithoutSublayersCastsTheSameShadowFromItsO
 
 } // namespace
 } // namespace qelvane::layers
+
+namespace qelvane::layers {
+namespace layer_renderer_cull_test {
+
+// A parent cut to bounds off the pixel grid, holding one leaf of the case near its edge; with `reference` the
+// leaf gets an empty sublayer, which leaves its pixels alone but keeps the renderer from skipping it.
+struct CullCase {
+    const char* name;
+    std::shared_ptr<Layer> (*leaf)();
+};
+
+std::shared_ptr<Layer> cullTree(const CullCase& c, bool reference)
+{
+    auto root = Layer::make();
+    root->model().anchorPoint = {0, 0};
+    root->model().bounds = {0, 0, 24, 20};
+    root->model().backgroundColor = {0.2, 0.25, 0.3, 1};
+    auto parent = Layer::make();
+    parent->setFrame({1.3, 1.7, 12.35, 14.45});
+    parent->model().masksToBounds = true;
+    auto leaf = c.leaf();
+    if (reference)
+        leaf->addSublayer(Layer::make());
+    parent->addSublayer(leaf);
+    root->addSublayer(parent);
+    // A leaf of the root reaching in from beyond the canvas's right edge.
+    auto outside = c.leaf();
+    outside->model().position.x += 12.9;
+    if (reference)
+        outside->addSublayer(Layer::make());
+    root->addSublayer(outside);
+    return root;
+}
+
+TEST(LayerRendererTest, LayersOutsideTheClipAreSkippedWithoutChangingAPixel)
+{
+    const CullCase cases[] = {
+        {"plain, a hair past the right edge", [] {
+             auto l = Layer::make();
+             l->setFrame({12.4, 3.1, 6, 5});
+             l->model().backgroundColor = {1, 0.5, 0, 1};
+             return l;
+         }},
+        {"bordered, just below", [] {
+             auto l = Layer::make();
+             l->setFrame({2.2, 14.6, 6, 4});
+             l->model().borderWidth = 1.2;
+             l->model().borderColor = {0, 1, 0.5, 1};
+             return l;
+         }},
+        {"picture, half a pixel away", [] {
+             auto l = Layer::make();
+             l->setFrame({12.6, 6.3, 4, 4});
+             auto image = gfx::Image::create(8, 8, 2);
+             image->fill(Color{0.9, 0.1, 0.4, 1});
+             l->model().contents = *image;
+             l->model().contentsScale = 2;
+             return l;
+         }},
+        {"mitred stroke reaching in", [] {
+             auto l = Layer::make(LayerKind::shape);
+             l->setFrame({0, 0, 0, 0});
+             gfx::Path wedge;
+             wedge.moveTo({14.5, 4});
+             wedge.lineTo({13.6, 7});
+             wedge.lineTo({14.5, 10});
+             l->model().path = wedge;
+             l->model().fillColor = Color::clear();
+             l->model().strokeColor = {1, 1, 0.2, 1};
+             l->model().lineWidth = 1.5;
+             return l;
+         }},
+        {"empty plain", [] {
+             auto l = Layer::make();
+             l->setFrame({16, 4, 0, 0});
+             l->model().backgroundColor = {1, 0, 0, 1};
+             return l;
+         }},
+    };
+    for (const CullCase& c : cases)
+        for (const double scale : {1.0, 2.0, 3.0}) {
+            const auto drawn = LayerRenderer::renderImage(*cullTree(c, false), {24, 20}, scale, 0);
+            const auto reference = LayerRenderer::renderImage(*cullTree(c, true), {24, 20}, scale, 0);
+            ASSERT_TRUE(drawn && reference) << c.name;
+            EXPECT_TRUE(drawn->pixelsEqual(*reference)) << c.name << " at " << scale << "x";
+        }
+}
+
+} // namespace layer_renderer_cull_test
+} // namespace qelvane::layers

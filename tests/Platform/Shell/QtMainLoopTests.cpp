@@ -1,8 +1,11 @@
 #include "Core/Runtime/Lifetime.h"
+#include "Platform/Graphics/FrameHandOff.h"
 #include "Platform/Shell/QtMainLoop.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,53 @@ TEST_F(QtMainLoopTest, WorkFromAnotherThreadRunsOnTheLoopThread)
     worker.join();
     ASSERT_TRUE(spin([&] { return posted && timed; }));
     EXPECT_TRUE(onLoop);
+}
+
+std::vector<std::string> g_qtMainLoopWarnings;
+
+void collectQtMainLoopWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_qtMainLoopWarnings.push_back(message.toStdString());
+}
+
+TEST_F(QtMainLoopTest, TimersStartedByAThreadActingForTheLoopThreadStartOnTheLoopThreadAfterItsWork)
+{
+    g_qtMainLoopWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectQtMainLoopWarnings);
+    QThread* const loopThread = QThread::currentThread();
+    std::vector<std::string> ran;
+    bool allOnLoop = true;
+    const auto note = [&](std::string what) {
+        return [&, what] {
+            ran.push_back(what);
+            allOnLoop = allOnLoop && QThread::currentThread() == loopThread;
+        };
+    };
+    bool acting = false;
+    bool onPool = false;
+    TimerHandle repeating;
+    int ticks = 0;
+    gfx::FrameHandOff::run([&] {
+        onPool = QThreadPool::globalInstance()->contains(QThread::currentThread());
+        acting = m_loop.isLoopThread();
+        m_loop.post(note("posted"));
+        m_loop.postAfter(5ms, note("monotonic"));
+        m_loop.postAfter(5ms, 0ns, note("boot time"), TimerClock::bootTime);
+        repeating = m_loop.postRepeating(5ms, 0ns, [&, tick = note("tick")] {
+            tick();
+            if (++ticks == 2)
+                repeating.cancel();
+        });
+    });
+    ASSERT_TRUE(spin([&] { return ran.size() == 5; }));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(onPool);
+    EXPECT_TRUE(acting);
+    EXPECT_TRUE(allOnLoop);
+    EXPECT_EQ(ran.front(), "posted");
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(g_qtMainLoopWarnings, std::vector<std::string>{});
 }
 
 } // namespace qt_main_loop_test

@@ -119,3 +119,23 @@ TEST(StackLayout, ListsOfViewsFlattenAmongSingleViews) {
 }
 
 } // namespace stack_layout_test
+
+namespace stack_layout_test {
+
+// Reading baselines must not move children: measuring a row again (its parent resized, its own size the
+// same) keeps them where the last placement put them, and nothing starts to move.
+TEST(StackLayout, MeasuringABaselineRowAgainLeavesItsChildrenWhereTheyStand) {
+    for (const VAlign align : {VAlign::firstTextBaseline, VAlign::lastTextBaseline}) {
+        Host host(HStack(VAlign::center, 0,
+                         {HStack(align, 5, {Box(6, 6), Box(30, 12), Box(40, 16)}), Spacer()}));
+        host.update(Size{300, 40});
+        const Rect label = at(*host.root(), {0, 1}).frame(), value = at(*host.root(), {0, 2}).frame();
+        ASSERT_EQ(value.x, 6 + 5 + 30 + 5);
+        host.update(Size{320, 40}); // only the spacer grows
+        EXPECT_EQ(at(*host.root(), {0, 1}).frame(), label);
+        EXPECT_EQ(at(*host.root(), {0, 2}).frame(), value);
+        EXPECT_FALSE(at(*host.root(), {0, 2}).hasAnimations());
+    }
+}
+
+} // namespace stack_layout_test

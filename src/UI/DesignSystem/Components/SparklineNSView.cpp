@@ -344,10 +344,19 @@ void SparklineNSView::redraw(const Config& c, std::optional<double> scroll, std:
         a.fromValue = step + current;
         a.toValue = 0.0;
         a.timing.duration = *scroll;
-        a.preferredFrameRateRange = sparklineNSViewSlowFrames;
+        a.preferredFrameRateRange = slideFrameRate(step + current, *scroll, m_host.backingScale());
         l.plot->addAnimation("scroll", a);
     }
     m_host.setNeedsDisplay();
+}
+
+layers::FrameRateRange SparklineNSView::slideFrameRate(double distance, double duration, double scale)
+{
+    // A slide glides a few pixels a second: half a device pixel a frame draws it smoothly, and a frame that moves
+    // it by a sliver of a pixel costs a repaint of the card for nothing.
+    const double pixelsPerSecond = std::abs(distance) * (scale > 0 ? scale : 2) / std::max(duration, 1e-3);
+    const double rate = std::clamp(2 * pixelsPerSecond, 2.0, sparklineNSViewSlowFrames.preferred);
+    return {0, rate, rate};
 }
 
 } // namespace qelvane

@@ -67,6 +67,9 @@ public:
 
     // Two sample lists alike, element by element, a NaN equal to a NaN.
     static bool sameSamples(const std::vector<double>& a, const std::vector<double>& b);
+    // The frame rate of a slide of `distance` points over `duration` seconds at `scale` pixels a point (0 when not
+    // known yet: 2): about half a device pixel a frame, from 2 to 30 frames a second.
+    static layers::FrameRateRange slideFrameRate(double distance, double duration, double scale);
 
 private:
     gfx::Size bounds() const { return m_host.size(); }

@@ -9,6 +9,7 @@
 #include "Platform/Views/Text.h"
 #include "UI/DesignSystem/UIRuntime.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qelvane {
@@ -93,10 +94,17 @@ View TickerLayerView::body(views::Ctx& cx, Local& local) const
     TickerNSView& view = *local.view;
     view.setBackingScale(cx.env<views::DisplayScaleKey>());
     view.setColorScheme(cx.env<views::ColorSchemeKey>());
+    const double before = view.shown() ? view.shown()->layout.width : 0;
+    const bool stillLeaving = !view.leaving().empty();
     view.update(parts, style, duration);
+    // Glyphs beyond the frame must be repainted away: a rolling digit travels past its top or bottom, and
+    // leaving glyphs keep the last value's places, past the right edge of a narrower one.
+    const double after = view.shown() ? view.shown()->layout.width : before;
+    const double travel = style.rolls ? std::ceil(TickerNSView::kTravel * style.size) : 0;
+    local.reach = std::max({travel, std::ceil(std::max(0.0, before - after)), stillLeaving ? local.reach : 0.0});
     view.setShown(true);
     std::weak_ptr<TickerNSView> weak = local.view;
-    return View(layers::LayerHostView{local.host})
+    return View(layers::LayerHostView{.host = local.host, .inkOverflow = local.reach})
         .onGeometryChange([host = std::weak_ptr<layers::LayerHost>(local.host)](const views::Rect& frame) {
             if (auto h = host.lock())
                 h->setSize(frame.size());

@@ -57,6 +57,7 @@ struct TickerLayerView {
     struct Local {
         std::shared_ptr<layers::LayerHost> host;
         std::shared_ptr<TickerNSView> view;
+        double reach = 0; // how far glyphs may be drawn outside the frame (points)
 
         Local() = default;
         Local(const Local&) = delete;

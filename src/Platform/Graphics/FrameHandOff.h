@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+
+namespace qelvane::gfx {
+
+// A frame's whole drawing on one thread of Qt's global pool, where Qt fills without splitting and every
+// FillHandOff and RasterLock::draw inside runs in place: one wake per frame instead of one per tall fill.
+// The drawing thread acts for the caller while the caller waits (ThreadLoan): the caller's loops count it as
+// their thread, and the timers it starts are started on the caller's thread right after the drawing. Each
+// frame takes whichever pool thread is free: a thread kept for frames would hold a slot that Qt's own split
+// fills and RasterLock::draw wait for, which on a machine with one or two cores is the whole pool.
+class FrameHandOff {
+public:
+    // Runs `draw` as above and waits. In place when there is no Qt application, the caller is a pool
+    // thread, the caller holds the raster lock (the drawing would wait for it) or no pool thread is free.
+    // Exceptions reach the caller.
+    static void run(const std::function<void()>& draw);
+};
+
+}  // namespace qelvane::gfx
