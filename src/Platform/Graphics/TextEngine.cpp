@@ -7,7 +7,9 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
+#include <cmath>
 #include <map>
+#include <unordered_map>
 #include <tuple>
 #include <vector>
 
@@ -208,12 +210,46 @@ double advance(const QString& text, const Font& font) {
     return width;
 }
 
+namespace {
+
+struct PiecesKey {
+    QString text;
+    Font font;
+    bool operator==(const PiecesKey&) const = default;
+};
+struct PiecesHash {
+    std::size_t operator()(const PiecesKey& k) const {
+        std::size_t h = qHash(k.text);
+        const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        mix(std::hash<double>{}(k.font.size));
+        mix(static_cast<std::size_t>(k.font.weight) | static_cast<std::size_t>(k.font.design) << 8 |
+            static_cast<std::size_t>(k.font.digits) << 16 | static_cast<std::size_t>(k.font.stretch) << 24);
+        mix(std::hash<double>{}(k.font.tracking));
+        return h;
+    }
+};
+
+// The pieces of a line, cut once per text and font: labels are drawn again on every repaint of their
+// area, and cutting them (clusters, digit cells, measured tracking) costs a third of drawing them. Per
+// thread, as the fonts are; bounded.
+const std::vector<Piece>& keptPieces(const QString& text, const Font& font, std::vector<Piece>& scratch) {
+    if (!std::isfinite(font.size) || !std::isfinite(font.tracking)) return scratch = pieces(text, font);
+    thread_local std::unordered_map<PiecesKey, std::vector<Piece>, PiecesHash> cache;
+    PiecesKey key{text, font};
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+    if (cache.size() >= 2048) cache.clear();
+    return cache.emplace(std::move(key), pieces(text, font)).first->second;
+}
+
+}  // namespace
+
 void drawLine(QPainter& painter, const QString& text, const Font& font) {
     // The pieces' fonts are for 72 dpi; the device's are made once per line, and set only on a change.
     const QFont plain = qfontFor(font, painter.device() ? painter.device()->logicalDpiY() : 72);
     const QFont emoji = emojiFont(plain);
     int current = -1;
-    for (const Piece& piece : pieces(text, font)) {
+    std::vector<Piece> scratch;
+    for (const Piece& piece : keptPieces(text, font, scratch)) {
         if (piece.text.isEmpty()) continue;
         if (int(piece.emoji) != current) {
             current = int(piece.emoji);

@@ -102,6 +102,42 @@ TEST_F(TextTest, TextStandsUprightOnItsBaselineInAYUpCanvas) {
     EXPECT_EQ(inkBelow, 0);  // "H" has no descender
 }
 
+// Lines are cut into their drawing pieces once per text and font: drawing one again leaves the very same
+// pixels, and any change of the text or of a font input (tracking, digits, weight) shows.
+TEST_F(TextTest, RedrawnLinesKeepTheirPixelsAndChangesShow) {
+    const auto draw = [](const std::string& text, const Font& font) {
+        auto img = Image::createForPoints({120, 24}, 2);
+        RasterCanvas canvas(*img, CanvasOrientation::yDown);
+        canvas.drawText(text, font, Color::black(), {2, 18});
+        return *img;
+    };
+    const auto same = [](const Image& a, const Image& b) {
+        for (int y = 0; y < a.heightPx(); ++y)
+            for (int x = 0; x < a.widthPx(); ++x)
+                if (a.pixel(x, y).a != b.pixel(x, y).a) return false;
+        return true;
+    };
+    const Font base = Font::system(14, FontWeight::semibold);
+    const Image first = draw("CPU 12.5%", base);
+    EXPECT_TRUE(same(first, draw("CPU 12.5%", base)));
+    const struct {
+        const char* name;
+        std::string text;
+        Font font;
+    } changes[] = {
+        {"text", "CPU 13.5%", base},
+        {"tracking", "CPU 12.5%", base.withTracking(1)},
+        {"digits", "CPU 12.5%", base.withTabularDigits()},
+        {"weight", "CPU 12.5%", Font::system(14, FontWeight::regular)},
+    };
+    for (const auto& c : changes) {
+        EXPECT_FALSE(same(first, draw(c.text, c.font))) << c.name;
+        // And the changed line, drawn again, is itself again.
+        EXPECT_TRUE(same(draw(c.text, c.font), draw(c.text, c.font))) << c.name;
+    }
+    EXPECT_TRUE(same(first, draw("CPU 12.5%", base))) << "the first line is still drawn as it was";
+}
+
 TEST_F(TextTest, TruncationFitsTheWidth) {
     const Font font = Font::system(13);
     const std::string text = "A fairly long process name that will not fit";

@@ -1,5 +1,6 @@
 #include "UI/DesignSystem/Components/ChartPainter.h"
 
+#include "Platform/Graphics/PathGeometry.h"
 #include "Platform/Graphics/Text.h"
 #include "UI/DesignSystem/Components/MonotoneCubic.h"
 
@@ -61,20 +62,6 @@ void appendCurve(gfx::Path& path, const std::vector<CurvePoint>& points, bool re
         piece(i, true);
 }
 
-// Adds a closed polygon around a circle, turning the way `clockwise` says (in the path's own space).
-void addDisc(gfx::Path& path, Point c, double r, bool clockwise, int sides)
-{
-    for (int k = 0; k < sides; ++k) {
-        const double a = 2 * M_PI * k / sides * (clockwise ? 1 : -1);
-        const Point p{c.x + r * std::cos(a), c.y + r * std::sin(a)};
-        if (k == 0)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-    }
-    path.close();
-}
-
 // A coordinate of a thin axis-aligned line moved to where the line covers whole device pixels: hairlines
 // stay crisp instead of spreading over two half-lit pixels. `vertical` says which axis the coordinate is.
 double snapped(const gfx::Canvas& canvas, double v, double width, bool vertical)
@@ -131,74 +118,7 @@ gfx::Path roundStroke(const gfx::Path& polyline, double width, double pixelsPerP
         if (e.verb == gfx::Path::Verb::move || e.verb == gfx::Path::Verb::line)
             if (pts.empty() || pts.back() != e.points[0])
                 pts.push_back(e.points[0]);
-    gfx::Path out;
-    const double h = width / 2;
-    if (pts.empty() || !(h > 0))
-        return out;
-    // Enough sides that each disc lies within a tenth of a pixel of its circle.
-    const double rPx = std::max(h * pixelsPerPoint, 0.1);
-    const int sides = std::clamp(int(std::ceil(M_PI / std::acos(std::max(0.0, 1 - 0.1 / rPx)))), 8, 64);
-    const std::size_t n = pts.size();
-    // The unit normal of each piece (to the left of its direction).
-    std::vector<Point> normals;
-    normals.reserve(n);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const double dx = pts[i + 1].x - pts[i].x, dy = pts[i + 1].y - pts[i].y;
-        const double len = std::hypot(dx, dy);
-        normals.push_back({-dy / len, dx / len});
-    }
-    // Bands around runs of gentle bends: inside a run each vertex is pushed out along the bisector of its two
-    // pieces' normals (a corner at most 2.5 % beyond the half width, where a round join would lie). A sharp
-    // bend, or a piece shorter than the half width, ends the run there: the next run starts at the same
-    // vertex and a disc rounds the join.
-    constexpr double kBendCosine = 0.906; // about 25°
-    const auto length = [&](std::size_t i) { return std::hypot(pts[i + 1].x - pts[i].x, pts[i + 1].y - pts[i].y); };
-    std::vector<Point> left, right;
-    const auto flush = [&] {
-        if (left.size() < 2)
-            return;
-        out.moveTo(left.front());
-        for (std::size_t k = 1; k < left.size(); ++k)
-            out.lineTo(left[k]);
-        for (std::size_t k = right.size(); k-- > 0;)
-            out.lineTo(right[k]);
-        out.close();
-    };
-    const auto push = [&](Point p, Point m, double reach) {
-        left.push_back({p.x + m.x * reach, p.y + m.y * reach});
-        right.push_back({p.x - m.x * reach, p.y - m.y * reach});
-    };
-    std::vector<std::size_t> joins;
-    if (n > 1)
-        push(pts[0], normals[0], h);
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-        const Point a = normals[i - 1], b = normals[i];
-        const bool sharp = a.x * b.x + a.y * b.y < kBendCosine || length(i - 1) < h || length(i) < h;
-        if (sharp) {
-            push(pts[i], a, h);
-            flush();
-            left.clear();
-            right.clear();
-            push(pts[i], b, h);
-            joins.push_back(i);
-            continue;
-        }
-        const double mx = a.x + b.x, my = a.y + b.y, ml = std::hypot(mx, my);
-        const Point m{mx / ml, my / ml};
-        push(pts[i], m, h / (m.x * a.x + m.y * a.y));
-    }
-    if (n > 1) {
-        push(pts[n - 1], normals[n - 2], h);
-        flush();
-    }
-    // The bands wind counter-clockwise on screen; the discs (caps at both ends, round joins at the breaks)
-    // wind the same way, so that the non-zero fill is their union.
-    addDisc(out, pts.front(), h, false, sides);
-    if (n > 1)
-        addDisc(out, pts.back(), h, false, sides);
-    for (std::size_t i : joins)
-        addDisc(out, pts[i], h, false, sides);
-    return out;
+    return gfx::pathgeom::roundBand(pts, width, pixelsPerPoint);
 }
 
 Scales layOut(Size size, double timeFrom, double timeTo, ValueRange values, std::span<const AxisLabel> valueLabels,
@@ -239,6 +159,12 @@ void rectangleMark(gfx::Canvas& canvas, const Scales& s, double timeFrom, double
 void ruleAtValue(gfx::Canvas& canvas, const Scales& s, double value, gfx::Color color, double width, gfx::LineCap cap)
 {
     const double y = snapped(canvas, s.y(value), width, false);
+    if (cap == gfx::LineCap::butt) {
+        // A butt-capped rule is its rectangle: filled, it leaves the stroke's pixels without Qt's thin-line
+        // stroker, which costs a hundred times more under the plot's rounded clip.
+        canvas.fillRect({s.plot.x, y - width / 2, s.plot.width, width}, color);
+        return;
+    }
     gfx::Path path;
     path.moveTo({s.plot.x, y});
     path.lineTo({s.plot.maxX(), y});
@@ -251,12 +177,8 @@ void ruleAtValue(gfx::Canvas& canvas, const Scales& s, double value, gfx::Color 
 void ruleAtTime(gfx::Canvas& canvas, const Scales& s, double time, gfx::Color color, double width)
 {
     const double x = snapped(canvas, s.x(time), width, true);
-    gfx::Path path;
-    path.moveTo({x, s.plot.y});
-    path.lineTo({x, s.plot.maxY()});
-    gfx::StrokeStyle style;
-    style.width = width;
-    canvas.strokePath(path, color, style);
+    // Butt-capped: the rule's rectangle, filled (see ruleAtValue).
+    canvas.fillRect({x - width / 2, s.plot.y, width, s.plot.height}, color);
 }
 
 gfx::Path curvePath(const Scales& s, std::span<const SeriesSample> samples, double pixelsPerPoint)

@@ -1,12 +1,14 @@
 #include "UI/DesignSystem/Components/Sparkline.h"
 
 #include "Platform/Graphics/Gradient.h"
+#include "Platform/Graphics/PathGeometry.h"
 #include "Platform/Views/Ctx.h"
 #include "Platform/Views/Graphic.h"
 #include "UI/DesignSystem/AnimatesLive.h"
 #include "UI/DesignSystem/Components/RingLayerView.h"
 #include "UI/DesignSystem/LayerDrawnView.h"
 
+#include <cmath>
 #include <memory>
 
 namespace qelvane {
@@ -69,13 +71,12 @@ void StaticSparkline::draw(gfx::Canvas& canvas, gfx::Size size) const
     const double clear = mirrored ? 0 : size.height;
     canvas.fillPath(paths.area, gfx::LinearGradient{gfx::Gradient::twoColors(withAlpha(color, fillOpacity), withAlpha(color, 0)),
                                                     {size.width / 2, full}, {size.width / 2, clear}});
-    gfx::StrokeStyle stroke;
-    stroke.cap = gfx::LineCap::round;
-    stroke.join = gfx::LineJoin::round;
-    stroke.width = 2.6 * lineWidth;
-    canvas.strokePath(paths.line, withAlpha(color, 0.16), stroke);
-    stroke.width = lineWidth;
-    canvas.strokePath(paths.line, withAlpha(color, color.a), stroke);
+    // Round-capped, round-joined strokes filled as bands: several times cheaper than Qt's stroker on a
+    // curve of many cubics, for the same pixels.
+    const double scale = canvas.userToDeviceTransform().averageScale();
+    const double pixelsPerPoint = scale > 0 && std::isfinite(scale) ? scale : 1;
+    canvas.fillPath(gfx::pathgeom::roundBands(paths.line, 2.6 * lineWidth, pixelsPerPoint), withAlpha(color, 0.16));
+    canvas.fillPath(gfx::pathgeom::roundBands(paths.line, lineWidth, pixelsPerPoint), withAlpha(color, color.a));
     if (showsDot && points.back()) {
         const gfx::Point p = *points.back();
         canvas.fillPath(gfx::Path::circle(p, 4), withAlpha(color, 0.25));

@@ -1,6 +1,7 @@
 #include "UI/DesignSystem/Components/SparklineNSView.h"
 
 #include "Core/Util/RasterLock.h"
+#include "Platform/Graphics/PathGeometry.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/LayerRenderer.h"
@@ -185,16 +186,23 @@ void SparklineNSView::drawFillBody(double reach)
     m_layers.fillBody->setFrame({-left, 0, size.width + left, size.height});
     // Never below 2 pixels a point: a 1x screen gets it sharp, a denser one at its own scale.
     const double scale = std::max(m_host.backingScale(), 2.0);
-    const Layer& fill = *m_layers.fill;
-    // Drawn as it stands after any ease on the area: the bitmap replaces the masked gradient at rest.
-    const double later = m_host.mediaTime() + 2 * rescaleDuration;
+    // The gradient filled through the area's path as it stands after any ease (the model): the same
+    // pixels as the gradient layer seen through its mask, in one fill instead of a masked group.
+    const layers::LayerProperties& fill = m_layers.fill->model();
+    const gfx::Path& area = m_layers.area->model().path;
+    if (area.isEmpty() || fill.colors.size() != 2)
+        return;
+    gfx::LinearGradient paint;
+    paint.gradient = gfx::Gradient::twoColors(fill.colors[0], fill.colors[1]);
+    paint.start = {0, fill.startPoint.y * size.height};
+    paint.end = {0, fill.endPoint.y * size.height};
     m_layers.fillBody->model().contents = RasterLock::run([&]() -> std::optional<gfx::Image> {
         auto image = gfx::Image::createForPoints({size.width + left, size.height}, scale);
         if (!image)
             return std::nullopt;
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
         canvas.translate(left, 0); // plot x = 0 lies `left` into the bitmap
-        layers::LayerRenderer::render(fill, canvas, later);
+        canvas.fillPath(area, paint);
         return image;
     });
 }
@@ -203,6 +211,47 @@ void SparklineNSView::showFillBody()
 {
     m_layers.fill->removeFromSuperlayer();
     m_layers.fillBody->model().hidden = false;
+    m_host.setNeedsDisplay();
+}
+
+void SparklineNSView::setLines(const gfx::Path& line, const RGBAColor& k, double lineWidth, bool stroked)
+{
+    Layers& l = m_layers;
+    m_centreLine = line;
+    m_banded = !stroked;
+    const auto set = [&](layers::Layer& layer, double alpha, double width) {
+        layers::LayerProperties& m = layer.model();
+        if (stroked) {
+            m.path = line;
+            m.fillColor = gfx::Color::clear();
+            m.strokeColor = sparklineNSViewWithAlpha(k, alpha);
+        } else {
+            // Qt's stroker offsets every cubic and joins every step; the band is one cheap fill of the
+            // same pixels.
+            m.path = line.isEmpty() ? gfx::Path() : gfx::pathgeom::roundBands(line, width, bandScale());
+            m.fillColor = sparklineNSViewWithAlpha(k, alpha);
+            m.strokeColor = gfx::Color::clear();
+        }
+        m.lineWidth = width;
+    };
+    set(*l.line, k.a, lineWidth);
+    set(*l.glow, 0.16, 2.6 * lineWidth);
+}
+
+void SparklineNSView::settleLines()
+{
+    if (!m_config)
+        return;
+    m_layers.line->removeAnimation("rescale");
+    m_layers.glow->removeAnimation("rescale");
+    const Config& c = *m_config;
+    const gfx::Size size = bounds();
+    const double pad = SparkGeometry::pad(c.showsDot, c.lineWidth);
+    const double inset = SparkGeometry::inset(c.showsDot);
+    const SparkPaths paths =
+        SparkGeometry::paths(SparkGeometry::points(c.samples, c.scale, size, pad, inset, c.mirrored), size.height, pad,
+                             c.mirrored);
+    setLines(paths.line, c.color, c.lineWidth, false);
     m_host.setNeedsDisplay();
 }
 
@@ -216,12 +265,10 @@ void SparklineNSView::redraw(const Config& c, std::optional<double> scroll, std:
     Layers& l = m_layers;
     const RGBAColor& k = c.color;
 
-    l.line->model().path = paths.line;
-    l.line->model().strokeColor = sparklineNSViewWithAlpha(k, k.a);
-    l.line->model().lineWidth = c.lineWidth;
-    l.glow->model().path = paths.line;
-    l.glow->model().strokeColor = sparklineNSViewWithAlpha(k, 0.16);
-    l.glow->model().lineWidth = 2.6 * c.lineWidth;
+    // At rest the line and its glow are filled bands; while a rescale eases their paths they are stroked,
+    // since bands of two shapes do not blend point by point.
+    const bool stroked = rescaleFrom || l.line->animation("rescale") || l.glow->animation("rescale");
+    setLines(paths.line, k, c.lineWidth, stroked);
     l.area->model().path = paths.area;
     l.fill->model().colors = {sparklineNSViewWithAlpha(k, c.fillOpacity), sparklineNSViewWithAlpha(k, 0)};
     l.fill->model().startPoint = c.mirrored ? gfx::Point{0.5, 1} : gfx::Point{0.5, 0};
@@ -276,8 +323,10 @@ void SparklineNSView::redraw(const Config& c, std::optional<double> scroll, std:
         }
         l.fillBody->model().hidden = true;
         add(*l.area, "path", fromPaths.area, paths.area, [this, alive = std::weak_ptr<bool>(m_alive)](bool finished) {
-            if (finished && alive.lock())
-                showFillBody();
+            if (!finished || !alive.lock())
+                return;
+            showFillBody();
+            settleLines();
         });
         const std::optional<gfx::Point> fromNewest = fromPoints.empty() ? std::nullopt : fromPoints.back();
         if (fromNewest && newest)
