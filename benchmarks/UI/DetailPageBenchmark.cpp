@@ -136,7 +136,7 @@ void BM_DetailPageSample(benchmark::State& state)
     state.counters["shadowMissesPerSample"] =
         static_cast<double>(page.host->shadowCache().misses() - misses) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_DetailPageSample)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DetailPageSample)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -159,7 +159,7 @@ void BM_OverviewCardsSample(benchmark::State& state)
     state.counters["bodiesPerSample"] =
         static_cast<double>(overview.host->stats().bodies - bodies) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_OverviewCardsSample)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverviewCardsSample)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // With Reduce Motion, a second passes after a sample: nothing may need an update or a repaint.
 void BM_OverviewCardsBetweenSamples(benchmark::State& state)

@@ -112,7 +112,7 @@ void BM_OverviewWobbleFrame(benchmark::State& state)
     state.counters["subscribers"] = static_cast<double>(grid.frames.subscribers());
     state.counters["shadowMisses"] = static_cast<double>(grid.host->shadowCache().misses() - misses);
 }
-BENCHMARK(BM_OverviewWobbleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewWobbleFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_OverviewSampleEditing(benchmark::State& state)
 {

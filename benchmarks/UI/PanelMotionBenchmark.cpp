@@ -58,6 +58,17 @@ void BM_PanelTabSlideFrame(benchmark::State& state)
     std::size_t dueAfterSettling = 0;
     bool toShop = true;
     const PanelTab other = state.range(0) == 0 ? PanelTab::shop : PanelTab::processes;
+    // The other tab's page is built the first time it is shown, once in the panel's life (about a second):
+    // one visit there and back first, so the timed frames are slides alone however many of them a run takes.
+    for (const PanelTab tab : {other, PanelTab::overview}) {
+        PanelPages::select(model->navigation(), tab, false);
+        for (int i = 0; i < 600 && (i == 0 || host->isAnimating()); ++i) {
+            now += kFrame;
+            clock->setTime(now);
+            host->update(kPanel);
+            paint(host->takeDamageRegion());
+        }
+    }
     for (auto _ : state) {
         if (!host->isAnimating()) {
             state.PauseTiming();
@@ -76,7 +87,7 @@ void BM_PanelTabSlideFrame(benchmark::State& state)
     state.counters["slides"] = static_cast<double>(slides);
     state.counters["dueAfterSettling"] = static_cast<double>(dueAfterSettling);
 }
-BENCHMARK(BM_PanelTabSlideFrame)->ArgName("headerMoves")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelTabSlideFrame)->ArgName("headerMoves")->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -98,7 +98,7 @@ void BM_PanelSampleUpdate(benchmark::State& state)
     state.counters["measuresPerSample"] =
         static_cast<double>(panel.host->stats().measures - measures) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_PanelSampleUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelSampleUpdate)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // A second between samples: nothing is due, so no update runs.
 void BM_PanelIdle(benchmark::State& state)

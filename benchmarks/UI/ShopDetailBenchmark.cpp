@@ -130,7 +130,7 @@ void BM_ShopPurchaseFrame(benchmark::State& state)
         t += kFrame;
     }
 }
-BENCHMARK(BM_ShopPurchaseFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShopPurchaseFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // After the moment the clock stops: a second in which only the stage's layer animation asks for frames
 // (`momentClockRunning` must read 0).

@@ -101,6 +101,6 @@ void BM_ShopHeroMorphFrame(benchmark::State& state)
         ++frames;
     }
 }
-BENCHMARK(BM_ShopHeroMorphFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShopHeroMorphFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
