@@ -32,6 +32,20 @@ ShopConfetti::Shape ShopConfetti::shapeOf(int index)
     return k <= 3 ? Shape::fish : k <= 6 ? Shape::paw : Shape::star;
 }
 
+views::Rect ShopConfetti::reach() const
+{
+    double left = origin.x, top = origin.y, right = origin.x, bottom = origin.y;
+    for (const Piece& piece : pieces()) {
+        // A turned piece reaches past its size; a point of antialiasing beyond that.
+        const double r = piece.size * 1.5 + 1;
+        left = std::min(left, piece.position.x - r);
+        right = std::max(right, piece.position.x + r);
+        top = std::min(top, piece.position.y - r);
+        bottom = std::max(bottom, piece.position.y + r);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
 std::vector<ShopConfetti::Piece> ShopConfetti::pieces() const
 {
     std::vector<Piece> out;

@@ -43,6 +43,9 @@ struct ShopConfetti {
     static constexpr double gravity = 520;
 
     std::vector<Piece> pieces() const;
+    // What the pieces at `t` can cover, `origin` included, in the view's space: a view framed to it shows
+    // the whole burst and leaves no trail behind.
+    views::Rect reach() const;
     static Shape shapeOf(int index);
     static gfx::Path paw(double s);
     // The piece's outline centred near the origin.

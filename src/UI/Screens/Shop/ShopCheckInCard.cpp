@@ -192,15 +192,8 @@ View ShopCheckInCard::rewardBurst(double t, double width, std::int64_t dayInWeek
                               .scale = 0.9};
         // The canvas is framed to where the pieces are now: the host repaints a view's frame, so pieces
         // flying beyond a smaller frame would leave trails.
-        double left = x, top = y, right = x, bottom = y;
-        for (const ShopConfetti::Piece& piece : confetti.pieces()) {
-            // A turned piece reaches past its size; a point of antialiasing beyond that.
-            const double reach = piece.size * 1.5 + 1;
-            left = std::min(left, piece.position.x - reach);
-            right = std::max(right, piece.position.x + reach);
-            top = std::min(top, piece.position.y - reach);
-            bottom = std::max(bottom, piece.position.y + reach);
-        }
+        const Rect reach = confetti.reach();
+        const double left = reach.minX(), top = reach.minY(), right = reach.maxX(), bottom = reach.maxY();
         confetti.origin = {x - left, y - top};
         // Placed by layout (an offset would be drawn where the host does not repaint).
         layers.push_back(View(confetti).frame(right - left, bottom - top).padding(EdgeInsets{top, left, 0, 0}).id(Key("confetti")));

@@ -578,15 +578,9 @@ View ShopMascotDetail::celebrationAt(std::optional<double> t, Point stageCentre,
                                   .speedHigh = 420,
                                   .scale = 1.15};
             const Point origin = confetti.origin;
-            double left = origin.x, top = origin.y, right = origin.x, bottom = origin.y;
-            for (const ShopConfetti::Piece& piece : confetti.pieces()) {
-                // A turned piece reaches past its size; a point of antialiasing beyond that.
-                const double reach = piece.size * 1.5 + 1;
-                left = std::min(left, piece.position.x - reach);
-                right = std::max(right, piece.position.x + reach);
-                top = std::min(top, piece.position.y - reach);
-                bottom = std::max(bottom, piece.position.y + reach);
-            }
+            const Rect reach = confetti.reach();
+            const double left = reach.minX(), right = reach.maxX(), bottom = reach.maxY();
+            double top = reach.minY();
             // Pieces fly up past the page into the 12 pt gap under the screen's Mascots/Earn control, whose
             // shadow reaches down into it: the canvas always reaches above the gap, so a repaint of the gap
             // also draws the control that casts that shadow.
