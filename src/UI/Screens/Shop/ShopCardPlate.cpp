@@ -1,6 +1,7 @@
 #include "UI/Screens/Shop/ShopCardPlate.h"
 
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/KeptImages.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Views/AnimatableCanvas.h"
 #include "Platform/Views/Ctx.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <list>
 
 namespace qelvane {
@@ -44,28 +46,11 @@ struct PictureKey {
     bool operator==(const PictureKey&) const = default;
 };
 
-// Bounded by the bytes kept, the least recently used going first.
+// The pictures, bounded by the bytes kept, and the looks asked for lately without one.
 class PictureCache {
 public:
-    const gfx::Image* find(const PictureKey& key)
-    {
-        const auto it = std::ranges::find_if(m_entries, [&](const Entry& e) { return e.key == key; });
-        if (it == m_entries.end())
-            return nullptr;
-        m_entries.splice(m_entries.begin(), m_entries, it);
-        return &m_entries.front().image;
-    }
-    const gfx::Image& store(PictureKey key, gfx::Image image)
-    {
-        ++m_drawn;
-        m_bytes += bytesOf(image);
-        m_entries.push_front({std::move(key), std::move(image)});
-        while (m_bytes > kBudget && m_entries.size() > 1) {
-            m_bytes -= bytesOf(m_entries.back().image);
-            m_entries.pop_back();
-        }
-        return m_entries.front().image;
-    }
+    const gfx::Image* find(const PictureKey& key) { return m_images.find(key); }
+    const gfx::Image& store(PictureKey key, gfx::Image image) { return m_images.store(std::move(key), std::move(image)); }
     // Whether `key` was asked for lately without a picture; notes it when not.
     bool seenBefore(const PictureKey& key)
     {
@@ -79,25 +64,15 @@ public:
             m_seen.pop_back();
         return false;
     }
-    std::size_t drawn() const { return m_drawn; }
-    std::size_t kept() const { return m_entries.size(); }
+    std::size_t drawn() const { return m_images.stored(); }
+    std::size_t kept() const { return m_images.size(); }
 
 private:
-    struct Entry {
-        PictureKey key;
-        gfx::Image image;
-    };
-    static std::size_t bytesOf(const gfx::Image& image)
-    {
-        return static_cast<std::size_t>(image.widthPx()) * static_cast<std::size_t>(image.heightPx()) * 4;
-    }
     // A grid's looks in both appearances with their hovered forms, at 2x.
     static constexpr std::size_t kBudget = std::size_t{12} << 20;
     static constexpr std::size_t kSightings = 32;
-    std::list<Entry> m_entries; // most recently used first
+    gfx::KeptImages<PictureKey> m_images{SIZE_MAX, kBudget};
     std::list<PictureKey> m_seen; // most recent first
-    std::size_t m_bytes = 0;
-    std::size_t m_drawn = 0;
 };
 
 PictureCache& pictures()

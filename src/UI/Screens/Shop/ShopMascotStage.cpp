@@ -3,6 +3,7 @@
 #include "App/Model/AppModel.h"
 #include "Core/Util/RawEnum.h"
 #include "Mascot/Render/MascotRenderer.h"
+#include "Platform/Graphics/KeptImages.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Graphics/Text.h"
 #include "Platform/Views/Ctx.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
 #include <numbers>
 #include <charconv>
 #include <cstdint>
@@ -140,35 +140,10 @@ namespace {
 
 // Still stages drawn once per look, size, appearance and scale, then stamped: a grid of them repaints
 // with one image each instead of a few dozen drawing operations.
-class StageImageCache {
-public:
-    const gfx::Image* find(const std::string& key)
-    {
-        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-            if (it->first == key) {
-                m_entries.splice(m_entries.begin(), m_entries, it);
-                return &m_entries.front().second;
-            }
-        }
-        return nullptr;
-    }
-    const gfx::Image& store(std::string key, gfx::Image image)
-    {
-        m_entries.emplace_front(std::move(key), std::move(image));
-        if (m_entries.size() > kCapacity)
-            m_entries.pop_back();
-        return m_entries.front().second;
-    }
-
-private:
-    static constexpr std::size_t kCapacity = 48;
-    std::list<std::pair<std::string, gfx::Image>> m_entries;
-};
-
-StageImageCache& stageImages()
+gfx::KeptImages<std::string>& stageImages()
 {
-    static StageImageCache cache;
-    return cache;
+    static gfx::KeptImages<std::string> images{48, SIZE_MAX};
+    return images;
 }
 
 // Numbers in their shortest exact form: the key tells apart what a 17-digit one would, for less than a
