@@ -52,10 +52,11 @@ std::vector<float> RoundStrokeRaster::coverage(std::span<const std::vector<Point
     std::vector<float> out;
     if (area.isEmpty() || !(halfWidth > 0)) return out;
     const int w = area.width, h = area.height;
-    out.assign(std::size_t(w) * std::size_t(h), 0.0f);
-    // For each pixel, the vector from the nearest point of the line to its centre.
-    constexpr float far = std::numeric_limits<float>::infinity();
-    std::vector<float> d2(out.size(), far), vx(out.size()), vy(out.size());
+    const std::size_t count = std::size_t(w) * std::size_t(h);
+    out.assign(count, 0.0f);
+    // For each pixel, the squared distance to the nearest point of the line and the vector from that point
+    // to the pixel's centre.
+    std::vector<float> d2(count, std::numeric_limits<float>::infinity()), vx(count), vy(count);
     const float grow = float(halfWidth + kHalfDiagonal);
     // A long piece is walked in short steps, so that the pixels visited stay near the line.
     const double step = std::max(2.0 * grow, 4.0);
@@ -64,11 +65,11 @@ std::vector<float> RoundStrokeRaster::coverage(std::span<const std::vector<Point
         for (std::size_t i = 0; i + 1 < run.size(); ++i) {
             const double ax = run[i].x - area.x, ay = run[i].y - area.y;
             const double bx = run[i + 1].x - area.x, by = run[i + 1].y - area.y;
-            const double length = std::hypot(bx - ax, by - ay);
+            const double length = std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
             const int pieces = std::max(1, int(std::ceil(length / step)));
-            // The line's own normal, for a pixel centre lying on it.
-            const float nx = length > 0 ? float(-(by - ay) / length) : 0.0f;
-            const float ny = length > 0 ? float((bx - ax) / length) : 1.0f;
+            // A pixel centre on the line takes the line's normal, scaled down: its direction is what counts.
+            const float nx = length > 0 ? float(-(by - ay) / length) * 1e-6f : 0.0f;
+            const float ny = length > 0 ? float((bx - ax) / length) * 1e-6f : 1e-6f;
             for (int k = 0; k < pieces; ++k) {
                 const float px = float(ax + (bx - ax) * k / pieces), py = float(ay + (by - ay) * k / pieces);
                 const float qx = float(ax + (bx - ax) * (k + 1) / pieces), qy = float(ay + (by - ay) * (k + 1) / pieces);
@@ -82,39 +83,38 @@ std::vector<float> RoundStrokeRaster::coverage(std::span<const std::vector<Point
                 for (int y = y0; y <= y1; ++y) {
                     const float cy = float(y) + 0.5f - py;
                     const std::size_t row = std::size_t(y) * std::size_t(w);
+                    float* const rowD2 = d2.data() + row;
+                    float* const rowVx = vx.data() + row;
+                    float* const rowVy = vy.data() + row;
                     for (int x = x0; x <= x1; ++x) {
                         const float cx = float(x) + 0.5f - px;
-                        const float t = std::clamp((cx * dx + cy * dy) * inv, 0.0f, 1.0f);
-                        float ex = cx - t * dx, ey = cy - t * dy;
+                        float t = (cx * dx + cy * dy) * inv;
+                        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+                        const float ex = cx - t * dx, ey = cy - t * dy;
                         const float e2 = ex * ex + ey * ey;
-                        const std::size_t at = row + std::size_t(x);
-                        if (e2 < d2[at]) {
-                            d2[at] = e2;
-                            if (e2 < 1e-12f) {
-                                ex = nx * 1e-6f;
-                                ey = ny * 1e-6f;
-                            }
-                            vx[at] = ex;
-                            vy[at] = ey;
-                        }
+                        const bool nearer = e2 < rowD2[x];
+                        const bool onLine = e2 < 1e-12f;
+                        rowVx[x] = nearer ? (onLine ? nx : ex) : rowVx[x];
+                        rowVy[x] = nearer ? (onLine ? ny : ey) : rowVy[x];
+                        rowD2[x] = nearer ? e2 : rowD2[x];
                     }
                 }
             }
         }
     }
-    const double inner = halfWidth - kHalfDiagonal, outer = halfWidth + kHalfDiagonal;
+    const float inner = float(halfWidth - kHalfDiagonal), outer = float(halfWidth + kHalfDiagonal);
+    const float inner2 = inner > 0 ? inner * inner : -1.0f, outer2 = outer * outer;
     // Both edges of a line thinner than a pixel can cross one square.
     const bool thin = halfWidth < kHalfDiagonal;
-    for (std::size_t at = 0; at < out.size(); ++at) {
+    for (std::size_t at = 0; at < count; ++at) {
         const float e2 = d2[at];
-        if (!(e2 < float(outer * outer))) continue;
-        const double d = std::sqrt(double(e2));
-        if (d <= inner && !thin) {
+        if (!(e2 < outer2)) continue;
+        if (e2 <= inner2) {
             out[at] = 1;
             continue;
         }
-        // On the line itself the vector is the line's normal, scaled down: its direction is what counts.
-        const double len = std::hypot(double(vx[at]), double(vy[at]));
+        const double d = std::sqrt(double(e2));
+        const double len = std::sqrt(double(vx[at]) * vx[at] + double(vy[at]) * vy[at]);
         const double nx = len > 0 ? vx[at] / len : 0, ny = len > 0 ? vy[at] / len : 1;
         double c = edgeCoverage(halfWidth - d, nx, ny);
         if (thin) c -= edgeCoverage(-halfWidth - d, nx, ny);
