@@ -206,15 +206,41 @@ QBrush RasterCanvas::Impl::deviceBrushFor(const Paint& paint) const {
     return brush;
 }
 
+namespace {
+
+// A conic gradient's brush for drawing in device pixels over `reach`: its pixels worked out once, as the
+// gradient draws them, and laid where they belong; other paints as they are.
+QBrush deviceBrushOver(const RasterCanvas::Impl& impl, const Paint& paint, const QRectF& reach) {
+    const auto* conic = std::get_if<ConicGradient>(&paint);
+    QPainter& painter = const_cast<RasterCanvas::Impl&>(impl).painter();
+    if (!conic || !painter.device() || painter.device()->devicePixelRatio() != 1.0) return impl.deviceBrushFor(paint);
+    bool invertible = false;
+    const QTransform deviceToUser = impl.qtTransform().inverted(&invertible);
+    const QRect area = reach.toAlignedRect()
+                           .intersected(impl.state.clipDevice.toAlignedRect())
+                           .intersected(QRect(0, 0, impl.widthPx, impl.heightPx));
+    if (!invertible || area.isEmpty() || qint64(area.width()) * area.height() > (1 << 22) ||
+        !std::isfinite(conic->startAngle))
+        return impl.deviceBrushFor(paint);
+    const QImage pixels = conicPixels(*conic, toStops(conic->gradient), deviceToUser, area);
+    if (pixels.isNull()) return impl.deviceBrushFor(paint);
+    QBrush brush(pixels);
+    brush.setTransform(QTransform::fromTranslate(area.x(), area.y()));
+    return brush;
+}
+
+}  // namespace
+
 void RasterCanvas::fillPath(const Path& path, const Paint& paint, FillRule rule) {
     if (path.isEmpty()) return;
     const AffineTransform device = m_impl->deviceTransform();
     QPainterPath q = rule == FillRule::evenOdd && path.mayOverlap() ? qt::toQPainterPath(path.outline(), device)
                                                                     : qt::toQPainterPath(path, device);
     q.setFillRule(rule == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    const QBrush brush = deviceBrushOver(*m_impl, paint, q.controlPointRect());
     m_impl->paint([&](QPainter& p) {
         p.setWorldTransform(QTransform());
-        p.fillPath(q, m_impl->deviceBrushFor(paint));
+        p.fillPath(q, brush);
     }, q.controlPointRect());
 }
 
@@ -235,7 +261,9 @@ void RasterCanvas::strokePath(const Path& path, const Paint& paint, const Stroke
     const Path thin = scale > 0 ? drawn.thinned(strokeTolerancePx / scale) : drawn;
     const QPainterPath q = conformal ? qt::toQPainterPath(thin, device) : qt::toQPainterPath(thin);
     const double width = conformal ? style.width * scale : style.width;
-    QPen pen(conformal ? m_impl->deviceBrushFor(paint) : m_impl->brushFor(paint), width);
+    QPen pen(conformal ? deviceBrushOver(*m_impl, paint, q.controlPointRect().adjusted(-width, -width, width, width))
+                       : m_impl->brushFor(paint),
+             width);
     pen.setCapStyle(style.cap == LineCap::round ? Qt::RoundCap : style.cap == LineCap::square ? Qt::SquareCap : Qt::FlatCap);
     pen.setJoinStyle(style.join == LineJoin::round ? Qt::RoundJoin : style.join == LineJoin::bevel ? Qt::BevelJoin : Qt::SvgMiterJoin);
     pen.setMiterLimit(style.miterLimit);

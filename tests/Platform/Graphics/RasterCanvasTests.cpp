@@ -551,4 +551,51 @@ TEST(RasterCanvasTest, ConicGradientPixelsAreQtsOwn) {
     }
 }
 
+// A ring stroked and a disc filled with a conic gradient take the gradient's colours where Qt's brush puts them.
+TEST(RasterCanvasTest, ConicStrokesAndFillsTakeQtsColours) {
+    ensureGuiApplication();
+    const Gradient g{{{0, {0.1, 0.5, 1, 1}}, {0.6, {0.9, 0.2, 0.6, 1}}, {1, {1, 0.8, 0.1, 1}}}};
+    const ConicGradient conic{g, {20, 15}, -std::numbers::pi / 2};
+    Path ring;
+    ring.addArc({20, 15}, 10, -std::numbers::pi / 2, 2, ArcDirection::counterClockwise);
+    const Path disc = Path::circle({32, 8}, 5);
+    auto img = Image::createForPoints({40, 30}, 2);
+    ASSERT_TRUE(img);
+    {
+        RasterCanvas canvas(*img, CanvasOrientation::yDown);
+        canvas.strokePath(ring, conic, StrokeStyle::rounded(4));
+        canvas.fillPath(disc, conic);
+    }
+    QImage qts(img->impl().image.size(), QImage::Format_ARGB32_Premultiplied);
+    qts.fill(Qt::transparent);
+    {
+        QConicalGradient q(QPointF(20, 15), conic.startAngle * 180 / std::numbers::pi);
+        QGradientStops stops;
+        for (const GradientStop& s : g.stops) stops.append({s.location, qt::toQColor(s.color)});
+        q.setStops(stops);
+        QBrush brush(q);
+        brush.setTransform(QTransform::fromTranslate(20, 15).scale(1, -1).translate(-20, -15));
+        QPainter p(&qts);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(2, 2);
+        QPen pen(brush, 4);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.strokePath(qt::toQPainterPath(ring), pen);
+        p.fillPath(qt::toQPainterPath(disc), brush);
+    }
+    const QImage& ours = img->impl().image;
+    int inked = 0, far = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) {
+            const QRgb a = ours.pixel(x, y), b = qts.pixel(x, y);
+            inked += qAlpha(b) == 255;
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            far += d > 8;
+        }
+    EXPECT_GT(inked, 300);
+    EXPECT_LE(far, inked / 50);  // edge pixels, stroked in device pixels here and in user space there
+}
+
 } // namespace raster_canvas_test
