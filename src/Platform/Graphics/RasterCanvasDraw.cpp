@@ -123,6 +123,54 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
     return true;
 }
 
+// An arctangent within 1e-5 radians (a hundredth of a colour-table step of a conic gradient), several
+// times cheaper than the library's.
+double conicAngle(double y, double x) {
+    const double ax = std::abs(x), ay = std::abs(y);
+    const double big = std::max(ax, ay);
+    if (!(big > 0)) return 0;
+    const double a = std::min(ax, ay) / big, s = a * a;
+    double r = ((-0.0464964749 * s + 0.15931422) * s - 0.327622764) * s * a + a;
+    if (ay > ax) r = std::numbers::pi / 2 - r;
+    if (x < 0) r = std::numbers::pi - r;
+    return y < 0 ? -r : r;
+}
+
+// The pixels of a conic gradient over `area` (device pixels), as Qt's raster engine colours them (its own
+// colour table, 1024 steps round the turn, repeating), with a cheaper arctangent: Qt's costs about a
+// hundred nanoseconds a pixel, and a ring gauge's gradient is drawn again on every frame of its ease.
+QImage conicPixels(const ConicGradient& g, const QGradientStops& stops, const QTransform& deviceToUser, const QRect& area) {
+    constexpr int steps = 1024;
+    // Qt's own table: a linear gradient over 1024 pixels puts entry i at pixel i.
+    QImage table(steps, 1, QImage::Format_ARGB32_Premultiplied);
+    {
+        QLinearGradient line(0.5, 0, steps - 0.5, 0);
+        line.setStops(stops);
+        QPainter p(&table);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(table.rect(), line);
+    }
+    const QRgb* colours = reinterpret_cast<const QRgb*>(table.constScanLine(0));
+    QImage out(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) return out;
+    const double twoPi = 2 * std::numbers::pi;
+    for (int y = 0; y < area.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const QPointF first = deviceToUser.map(QPointF(area.x() + 0.5, area.y() + y + 0.5));
+        double ux = first.x() - g.center.x, uy = first.y() - g.center.y;
+        for (int x = 0; x < area.width(); ++x) {
+            // Turning from the start angle towards +y of user space, as the brush's mirroring makes Qt's.
+            const double pos = 1 + (conicAngle(uy, ux) - g.startAngle) / twoPi;
+            int i = int(pos * (steps - 1) + 0.5) % steps;
+            if (i < 0) i += steps;
+            row[x] = colours[i];
+            ux += deviceToUser.m11();
+            uy += deviceToUser.m12();
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 QBrush RasterCanvas::Impl::brushFor(const Paint& paint) const {
@@ -158,15 +206,41 @@ QBrush RasterCanvas::Impl::deviceBrushFor(const Paint& paint) const {
     return brush;
 }
 
+namespace {
+
+// A conic gradient's brush for drawing in device pixels over `reach`: its pixels worked out once, as the
+// gradient draws them, and laid where they belong; other paints as they are.
+QBrush deviceBrushOver(const RasterCanvas::Impl& impl, const Paint& paint, const QRectF& reach) {
+    const auto* conic = std::get_if<ConicGradient>(&paint);
+    QPainter& painter = const_cast<RasterCanvas::Impl&>(impl).painter();
+    if (!conic || !painter.device() || painter.device()->devicePixelRatio() != 1.0) return impl.deviceBrushFor(paint);
+    bool invertible = false;
+    const QTransform deviceToUser = impl.qtTransform().inverted(&invertible);
+    const QRect area = reach.toAlignedRect()
+                           .intersected(impl.state.clipDevice.toAlignedRect())
+                           .intersected(QRect(0, 0, impl.widthPx, impl.heightPx));
+    if (!invertible || area.isEmpty() || qint64(area.width()) * area.height() > (1 << 22) ||
+        !std::isfinite(conic->startAngle))
+        return impl.deviceBrushFor(paint);
+    const QImage pixels = conicPixels(*conic, toStops(conic->gradient), deviceToUser, area);
+    if (pixels.isNull()) return impl.deviceBrushFor(paint);
+    QBrush brush(pixels);
+    brush.setTransform(QTransform::fromTranslate(area.x(), area.y()));
+    return brush;
+}
+
+}  // namespace
+
 void RasterCanvas::fillPath(const Path& path, const Paint& paint, FillRule rule) {
     if (path.isEmpty()) return;
     const AffineTransform device = m_impl->deviceTransform();
     QPainterPath q = rule == FillRule::evenOdd && path.mayOverlap() ? qt::toQPainterPath(path.outline(), device)
                                                                     : qt::toQPainterPath(path, device);
     q.setFillRule(rule == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    const QBrush brush = deviceBrushOver(*m_impl, paint, q.controlPointRect());
     m_impl->paint([&](QPainter& p) {
         p.setWorldTransform(QTransform());
-        p.fillPath(q, m_impl->deviceBrushFor(paint));
+        p.fillPath(q, brush);
     }, q.controlPointRect());
 }
 
@@ -187,7 +261,9 @@ void RasterCanvas::strokePath(const Path& path, const Paint& paint, const Stroke
     const Path thin = scale > 0 ? drawn.thinned(strokeTolerancePx / scale) : drawn;
     const QPainterPath q = conformal ? qt::toQPainterPath(thin, device) : qt::toQPainterPath(thin);
     const double width = conformal ? style.width * scale : style.width;
-    QPen pen(conformal ? m_impl->deviceBrushFor(paint) : m_impl->brushFor(paint), width);
+    QPen pen(conformal ? deviceBrushOver(*m_impl, paint, q.controlPointRect().adjusted(-width, -width, width, width))
+                       : m_impl->brushFor(paint),
+             width);
     pen.setCapStyle(style.cap == LineCap::round ? Qt::RoundCap : style.cap == LineCap::square ? Qt::SquareCap : Qt::FlatCap);
     pen.setJoinStyle(style.join == LineJoin::round ? Qt::RoundJoin : style.join == LineJoin::bevel ? Qt::BevelJoin : Qt::SvgMiterJoin);
     pen.setMiterLimit(style.miterLimit);
@@ -226,6 +302,24 @@ void RasterCanvas::drawGradient(const RadialGradient& g) {
 void RasterCanvas::drawGradient(const ConicGradient& g) {
     const Rect r = clipBoundingBox();
     if (r.isNull()) return;
+    QPainter& painter = m_impl->painter();
+    bool invertible = false;
+    const QTransform deviceToUser = m_impl->qtTransform().inverted(&invertible);
+    const QRect area = m_impl->state.clipDevice.toAlignedRect().intersected(QRect(0, 0, m_impl->widthPx, m_impl->heightPx));
+    constexpr qint64 largest = 1 << 22;
+    if (invertible && painter.isActive() && painter.device() && painter.device()->devicePixelRatio() == 1.0 &&
+        !area.isEmpty() && qint64(area.width()) * area.height() <= largest && std::isfinite(g.startAngle) &&
+        std::isfinite(g.center.x) && std::isfinite(g.center.y)) {
+        const QImage pixels = conicPixels(g, toStops(g.gradient), deviceToUser, area);
+        if (!pixels.isNull()) {
+            // The clip's bounding box, as Qt fills it; the painter clips and blends the copy.
+            m_impl->paint([&](QPainter& p) {
+                p.setWorldTransform(QTransform());
+                p.drawImage(area.topLeft(), pixels);
+            });
+            return;
+        }
+    }
     m_impl->paint([&](QPainter& p) { p.fillRect(QRectF(r.x, r.y, r.width, r.height), m_impl->brushFor(g)); },
                   m_impl->state.clipDevice);
 }

@@ -1,5 +1,11 @@
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Graphics/ImageImpl.h"
+#include "Platform/Graphics/Qt/QtInterop.h"
 #include "Platform/Graphics/RasterCanvas.h"
+
+#include <QConicalGradient>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -477,6 +483,119 @@ TEST(RasterCanvasTest, AGradientStrokeDrawnAgainShowsEveryChangedInput) {
     const Image reversed = drawn(zigzag(0), blueToRed, base);
     EXPECT_GT(first.premultipliedPixel(7, 9).r, 150);
     EXPECT_GT(reversed.premultipliedPixel(7, 9).b, 150);
+}
+
+namespace conic_fast_test {
+
+// Qt's own pixels for a conic gradient: the brush the canvas made before it worked the angles out itself.
+QImage conicThroughQt(const ConicGradient& g, const QTransform& userToDevice, QSize size) {
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QConicalGradient q(QPointF(g.center.x, g.center.y), g.startAngle * 180 / std::numbers::pi);
+    QGradientStops stops;
+    for (const GradientStop& s : g.gradient.stops) stops.append({s.location, qt::toQColor(s.color)});
+    q.setStops(stops);
+    QBrush brush(q);
+    brush.setTransform(QTransform::fromTranslate(g.center.x, g.center.y).scale(1, -1).translate(-g.center.x, -g.center.y));
+    QPainter p(&out);
+    p.setWorldTransform(userToDevice);
+    p.fillRect(userToDevice.inverted().mapRect(QRectF(0, 0, size.width(), size.height())), brush);
+    return out;
+}
+
+}  // namespace conic_fast_test
+
+// A conic gradient is coloured as Qt colours it, whatever its start, the canvas's orientation, scale or turn:
+// every pixel within a step of Qt's table, but for a few along the seam where the last colour meets the first.
+TEST(RasterCanvasTest, ConicGradientPixelsAreQtsOwn) {
+    ensureGuiApplication();
+    const Gradient g{{{0, {1, 0.2, 0, 1}}, {0.3, {0.1, 0.9, 0.3, 0.7}}, {1, {0.2, 0.1, 1, 1}}}};
+    struct Case {
+        double start;
+        CanvasOrientation orientation;
+        AffineTransform transform;
+    };
+    const std::vector<Case> cases{
+        {0, CanvasOrientation::yUp, {}},
+        {std::numbers::pi / 3, CanvasOrientation::yDown, {}},
+        {-2.5, CanvasOrientation::yDown, AffineTransform::rotation(0.4)},
+        {1, CanvasOrientation::yUp, AffineTransform::scaling(1.5, 0.75)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        auto img = Image::createForPoints({40, 30}, 2);
+        ASSERT_TRUE(img);
+        QTransform userToDevice;
+        const ConicGradient conic{g, {17.3, 12.6}, c.start};
+        {
+            RasterCanvas canvas(*img, c.orientation);
+            canvas.concat(c.transform);
+            const AffineTransform t = canvas.userToDeviceTransform();
+            userToDevice = QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty);
+            // The canvas's device space runs up from the bottom row there; Qt's runs down.
+            if (c.orientation == CanvasOrientation::yUp)
+                userToDevice *= QTransform(1, 0, 0, -1, 0, img->heightPx());
+            canvas.drawGradient(conic);
+        }
+        const QImage qts = conic_fast_test::conicThroughQt(conic, userToDevice, img->impl().image.size());
+        const QImage& ours = img->impl().image;
+        int far = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                const QRgb a = ours.pixel(x, y), b = qts.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                far += d > 2;
+            }
+        EXPECT_LE(far, 6);
+    }
+}
+
+// A ring stroked and a disc filled with a conic gradient take the gradient's colours where Qt's brush puts them.
+TEST(RasterCanvasTest, ConicStrokesAndFillsTakeQtsColours) {
+    ensureGuiApplication();
+    const Gradient g{{{0, {0.1, 0.5, 1, 1}}, {0.6, {0.9, 0.2, 0.6, 1}}, {1, {1, 0.8, 0.1, 1}}}};
+    const ConicGradient conic{g, {20, 15}, -std::numbers::pi / 2};
+    Path ring;
+    ring.addArc({20, 15}, 10, -std::numbers::pi / 2, 2, ArcDirection::counterClockwise);
+    const Path disc = Path::circle({32, 8}, 5);
+    auto img = Image::createForPoints({40, 30}, 2);
+    ASSERT_TRUE(img);
+    {
+        RasterCanvas canvas(*img, CanvasOrientation::yDown);
+        canvas.strokePath(ring, conic, StrokeStyle::rounded(4));
+        canvas.fillPath(disc, conic);
+    }
+    QImage qts(img->impl().image.size(), QImage::Format_ARGB32_Premultiplied);
+    qts.fill(Qt::transparent);
+    {
+        QConicalGradient q(QPointF(20, 15), conic.startAngle * 180 / std::numbers::pi);
+        QGradientStops stops;
+        for (const GradientStop& s : g.stops) stops.append({s.location, qt::toQColor(s.color)});
+        q.setStops(stops);
+        QBrush brush(q);
+        brush.setTransform(QTransform::fromTranslate(20, 15).scale(1, -1).translate(-20, -15));
+        QPainter p(&qts);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(2, 2);
+        QPen pen(brush, 4);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.strokePath(qt::toQPainterPath(ring), pen);
+        p.fillPath(qt::toQPainterPath(disc), brush);
+    }
+    const QImage& ours = img->impl().image;
+    int inked = 0, far = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) {
+            const QRgb a = ours.pixel(x, y), b = qts.pixel(x, y);
+            inked += qAlpha(b) == 255;
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            far += d > 8;
+        }
+    EXPECT_GT(inked, 300);
+    EXPECT_LE(far, inked / 50);  // edge pixels, stroked in device pixels here and in user space there
 }
 
 } // namespace raster_canvas_test
