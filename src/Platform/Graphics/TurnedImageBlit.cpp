@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <cstdlib>
 
 namespace qelvane::gfx {
 
@@ -68,23 +69,12 @@ inline void narrow(double a, double b, double lo, double hi, double& x0, double&
 #if defined(__x86_64__) || defined(__i386__)
 #define QELVANE_TURNED_BLIT_AVX2 1
 
-// Two pixels' bilinear mixes, one per 128-bit half: `top` and `bottom` hold each pixel's left and right taps
-// as 16-bit channels, `pick` selects the pixel's weights. The result is in each half's low four lanes.
-__attribute__((target("avx2"))) inline __m256i mixPairAvx2(__m256i top, __m256i bottom, __m256i pick, __m256i dx, __m256i idx,
-                                                           __m256i dy, __m256i idy) {
-    const __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(top, _mm256_permutevar8x32_epi32(idy, pick)),
-                                       _mm256_mullo_epi16(bottom, _mm256_permutevar8x32_epi32(dy, pick)));
-    const __m256i wx = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(idx, pick), _mm256_permutevar8x32_epi32(dx, pick), 0xcc);
-    const __m256i h = _mm256_mullo_epi16(v, wx);
-    return _mm256_srli_epi16(_mm256_add_epi16(h, _mm256_srli_si256(h, 8)), 8);
-}
-
-// Pixels' bilinear mixes from their four taps laid out side by side, weights per pixel in 16-bit lanes.
-__attribute__((target("avx2"))) inline __m256i mixRowsAvx2(__m256i tl, __m256i tr, __m256i bl, __m256i br, __m256i dx, __m256i idx,
-                                                           __m256i dy, __m256i idy) {
-    const __m256i left = _mm256_add_epi16(_mm256_mullo_epi16(tl, idy), _mm256_mullo_epi16(bl, dy));
-    const __m256i right = _mm256_add_epi16(_mm256_mullo_epi16(tr, idy), _mm256_mullo_epi16(br, dy));
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(left, idx), _mm256_mullo_epi16(right, dx)), 8);
+// Bilinear mixes from taps paired byte by byte (left, right): each pair summed with the pixel's (16 − dx, dx)
+// bytes, then the two rows with its 16 − dy and dy. The same integers as `mix`.
+__attribute__((target("avx2"))) inline __m256i mixPairedAvx2(__m256i topPairs, __m256i bottomPairs, __m256i wx, __m256i dy,
+                                                             __m256i idy) {
+    const __m256i top = _mm256_maddubs_epi16(topPairs, wx), bottom = _mm256_maddubs_epi16(bottomPairs, wx);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, idy), _mm256_mullo_epi16(bottom, dy)), 8);
 }
 
 // Eight pixels a step along a run whose taps all lie inside the source: the same integers as `mix` and
@@ -99,9 +89,10 @@ __attribute__((target("avx2"))) int blendRunAvx2(std::uint32_t* d, int n, const 
     const __m256i vstride = _mm256_set1_epi32(int(stride));
     const __m256i low = _mm256_set1_epi32(0xffff), half = _mm256_set1_epi32(0x800);
     const __m256i sixteen = _mm256_set1_epi16(16), zero = _mm256_setzero_si256();
-    const __m256i pick02 = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2), pick13 = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
-    const __m256i pick46 = _mm256_setr_epi32(4, 4, 4, 4, 6, 6, 6, 6), pick57 = _mm256_setr_epi32(5, 5, 5, 5, 7, 7, 7, 7);
-    const __m256i evens = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    const __m256i first4 = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3), last4 = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    // A gathered pixel's left and right taps, byte by byte side by side.
+    const __m256i pairUp = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9,
+                                            13, 10, 14, 11, 15);
     const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
     const __m256i rounding = _mm256_set1_epi16(0x80);
     const auto* top = reinterpret_cast<const long long*>(src);
@@ -114,7 +105,9 @@ __attribute__((target("avx2"))) int blendRunAvx2(std::uint32_t* d, int n, const 
         __m256i dy = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(vfy, low), half), 12);
         dx = _mm256_or_si256(dx, _mm256_slli_epi32(dx, 16));
         dy = _mm256_or_si256(dy, _mm256_slli_epi32(dy, 16));
-        const __m256i idx = _mm256_sub_epi16(sixteen, dx), idy = _mm256_sub_epi16(sixteen, dy);
+        const __m256i idy = _mm256_sub_epi16(sixteen, dy);
+        // (16 − dx, dx) as byte pairs, twice in each 32-bit element.
+        const __m256i wx = _mm256_or_si256(_mm256_sub_epi16(sixteen, dx), _mm256_slli_epi16(dx, 8));
         __m256i s;
         const int sx0 = _mm256_cvtsi256_si32(sx), sy0 = _mm256_cvtsi256_si32(sy);
         const __m256i along = _mm256_and_si256(_mm256_cmpeq_epi32(sy, _mm256_set1_epi32(sy0)),
@@ -126,26 +119,25 @@ __attribute__((target("avx2"))) int blendRunAvx2(std::uint32_t* d, int n, const 
             const __m256i tr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 1));
             const __m256i bl = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + stride));
             const __m256i br = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + stride + 1));
-            const __m256i lo = mixRowsAvx2(_mm256_unpacklo_epi8(tl, zero), _mm256_unpacklo_epi8(tr, zero), _mm256_unpacklo_epi8(bl, zero),
-                                           _mm256_unpacklo_epi8(br, zero), _mm256_unpacklo_epi32(dx, dx), _mm256_unpacklo_epi32(idx, idx),
-                                           _mm256_unpacklo_epi32(dy, dy), _mm256_unpacklo_epi32(idy, idy));
-            const __m256i hi = mixRowsAvx2(_mm256_unpackhi_epi8(tl, zero), _mm256_unpackhi_epi8(tr, zero), _mm256_unpackhi_epi8(bl, zero),
-                                           _mm256_unpackhi_epi8(br, zero), _mm256_unpackhi_epi32(dx, dx), _mm256_unpackhi_epi32(idx, idx),
-                                           _mm256_unpackhi_epi32(dy, dy), _mm256_unpackhi_epi32(idy, idy));
+            // Unpacked low, each half holds its first two pixels; high, its last two.
+            const __m256i lo = mixPairedAvx2(_mm256_unpacklo_epi8(tl, tr), _mm256_unpacklo_epi8(bl, br), _mm256_unpacklo_epi32(wx, wx),
+                                             _mm256_unpacklo_epi32(dy, dy), _mm256_unpacklo_epi32(idy, idy));
+            const __m256i hi = mixPairedAvx2(_mm256_unpackhi_epi8(tl, tr), _mm256_unpackhi_epi8(bl, br), _mm256_unpackhi_epi32(wx, wx),
+                                             _mm256_unpackhi_epi32(dy, dy), _mm256_unpackhi_epi32(idy, idy));
             s = _mm256_packus_epi16(lo, hi);
         } else {
             const __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(sy, vstride), sx);
             const __m128i offLo = _mm256_castsi256_si128(off), offHi = _mm256_extracti128_si256(off, 1);
             const __m256i t0 = _mm256_i32gather_epi64(top, offLo, 4), t1 = _mm256_i32gather_epi64(top, offHi, 4);
             const __m256i b0 = _mm256_i32gather_epi64(bottom, offLo, 4), b1 = _mm256_i32gather_epi64(bottom, offHi, 4);
-            const __m256i r02 = mixPairAvx2(_mm256_unpacklo_epi8(t0, zero), _mm256_unpacklo_epi8(b0, zero), pick02, dx, idx, dy, idy);
-            const __m256i r13 = mixPairAvx2(_mm256_unpackhi_epi8(t0, zero), _mm256_unpackhi_epi8(b0, zero), pick13, dx, idx, dy, idy);
-            const __m256i r46 = mixPairAvx2(_mm256_unpacklo_epi8(t1, zero), _mm256_unpacklo_epi8(b1, zero), pick46, dx, idx, dy, idy);
-            const __m256i r57 = mixPairAvx2(_mm256_unpackhi_epi8(t1, zero), _mm256_unpackhi_epi8(b1, zero), pick57, dx, idx, dy, idy);
-            // Packed, the pixels sit in the even elements, in order; of each, the first four are kept.
-            const __m256i p0 = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(r02, r13), evens);
-            const __m256i p1 = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(r46, r57), evens);
-            s = _mm256_permute2x128_si256(p0, p1, 0x20);
+            const __m256i r0 = mixPairedAvx2(_mm256_shuffle_epi8(t0, pairUp), _mm256_shuffle_epi8(b0, pairUp),
+                                             _mm256_permutevar8x32_epi32(wx, first4), _mm256_permutevar8x32_epi32(dy, first4),
+                                             _mm256_permutevar8x32_epi32(idy, first4));
+            const __m256i r1 = mixPairedAvx2(_mm256_shuffle_epi8(t1, pairUp), _mm256_shuffle_epi8(b1, pairUp),
+                                             _mm256_permutevar8x32_epi32(wx, last4), _mm256_permutevar8x32_epi32(dy, last4),
+                                             _mm256_permutevar8x32_epi32(idy, last4));
+            // Packed, each half holds pixels 0, 1, 4, 5 and 2, 3, 6, 7 in 64-bit steps.
+            s = _mm256_permute4x64_epi64(_mm256_packus_epi16(r0, r1), 0xd8);
         }
         auto* out = reinterpret_cast<__m256i*>(d + done);
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, opaque), opaque)) == -1) {
@@ -293,6 +285,8 @@ bool TurnedImageBlit::draw(QImage& target, const QImage& source, const QTransfor
 bool TurnedImageBlit::drawOnCanvas(RasterCanvas::Impl& canvas, const QImage& source, const Rect& rect) {
     using namespace turned_image_blit;
     const RasterCanvas::Impl::State& s = canvas.state;
+    static const bool off = std::getenv("QELVANE_NO_TURNED_BLIT") != nullptr;
+    if (off) return false;
     if (!canvas.ownPainter || !canvas.layers.empty() || canvas.orientation != CanvasOrientation::yDown) return false;
     if (!s.antialias || s.interpolation == InterpolationQuality::none || s.blend != BlendMode::normal ||
         s.shadow.isVisible() || !canvas.basePainter->isActive())
