@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <cstdlib>
 
 namespace qelvane::gfx {
 
@@ -285,8 +284,6 @@ bool TurnedImageBlit::draw(QImage& target, const QImage& source, const QTransfor
 bool TurnedImageBlit::drawOnCanvas(RasterCanvas::Impl& canvas, const QImage& source, const Rect& rect) {
     using namespace turned_image_blit;
     const RasterCanvas::Impl::State& s = canvas.state;
-    static const bool off = std::getenv("QELVANE_NO_TURNED_BLIT") != nullptr;
-    if (off) return false;
     if (!canvas.ownPainter || !canvas.layers.empty() || canvas.orientation != CanvasOrientation::yDown) return false;
     if (!s.antialias || s.interpolation == InterpolationQuality::none || s.blend != BlendMode::normal ||
         s.shadow.isVisible() || !canvas.basePainter->isActive())
