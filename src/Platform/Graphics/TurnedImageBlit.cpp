@@ -4,7 +4,10 @@
 #include "Platform/Graphics/RasterCanvasImpl.h"
 
 #include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QTransform>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -284,11 +287,17 @@ bool TurnedImageBlit::draw(QImage& target, const QImage& source, const QTransfor
 bool TurnedImageBlit::drawOnCanvas(RasterCanvas::Impl& canvas, const QImage& source, const Rect& rect) {
     using namespace turned_image_blit;
     const RasterCanvas::Impl::State& s = canvas.state;
-    if (!canvas.ownPainter || !canvas.layers.empty() || canvas.orientation != CanvasOrientation::yDown) return false;
+    if (!canvas.layers.empty() || canvas.orientation != CanvasOrientation::yDown || canvas.callerClips) return false;
     if (!s.antialias || s.interpolation == InterpolationQuality::none || s.blend != BlendMode::normal ||
         s.shadow.isVisible() || !canvas.basePainter->isActive())
         return false;
-    QPaintDevice* device = canvas.basePainter->device();
+    // The image the painter fills: the canvas's own, or behind a caller's painter (a widget's) the window's
+    // backing store, which the painter reaches through its device transform (the widget's place in the
+    // window, the pixel ratio) and within the system clip (the area being repainted).
+    QPainter& painter = *canvas.basePainter;
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster) return false;
+    QPaintDevice* device = engine->paintDevice();
     if (!device || device->devType() != QInternal::Image) return false;
     auto& target = static_cast<QImage&>(*device);
     if (target.format() != QImage::Format_ARGB32_Premultiplied || source.format() != QImage::Format_ARGB32_Premultiplied ||
@@ -296,17 +305,25 @@ bool TurnedImageBlit::drawOnCanvas(RasterCanvas::Impl& canvas, const QImage& sou
         return false;
     const QTransform m = canvas.qtTransform();
     if (m.type() != QTransform::TxRotate) return false;
+    bool invertible = false;
+    const QTransform toTarget = painter.worldTransform().inverted(&invertible) * painter.deviceTransform();
+    if (!invertible || toTarget.type() > QTransform::TxScale) return false;
     QRect clip = target.rect();
     for (const QPainterPath& c : s.clips) {
-        const std::optional<QRect> r = pixelRectangle(c);
+        const std::optional<QRect> r = pixelRectangle(toTarget.map(c));
         if (!r) return false;
         clip = clip.intersected(*r);
     }
     const QTransform place = QTransform::fromScale(rect.width / source.width(), rect.height / source.height()) *
-                             QTransform::fromTranslate(rect.x, rect.y) * m;
+                             QTransform::fromTranslate(rect.x, rect.y) * m * toTarget;
     // The painter's opacity as Qt hands it to a fully covered span.
     const int alpha = (255 * int(std::lround(std::clamp(s.alpha, 0.0, 1.0) * 256))) >> 8;
-    return RasterLock::run([&] { return draw(target, source, place, clip, alpha); });
+    const QRegion system = engine->systemClip();
+    return RasterLock::run([&] {
+        if (system.isEmpty()) return draw(target, source, place, clip, alpha);
+        for (const QRect& r : system) draw(target, source, place, clip.intersected(r), alpha);
+        return true;
+    });
 }
 
 }  // namespace qelvane::gfx

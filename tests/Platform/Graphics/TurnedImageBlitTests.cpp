@@ -8,6 +8,8 @@
 #include "Platform/Graphics/RasterCanvas.h"
 
 #include <QImage>
+#include <QPaintEngine>
+#include <QRegion>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -232,6 +235,51 @@ TEST(TurnedImageBlitTest, CanvasTurnsBitmapsItselfOnlyUnderPixelRectangles) {
     EXPECT_LE(d.largest, 8);
     for (const QPoint corner : {QPoint(128, 30), QPoint(128, 85), QPoint(126, 28), QPoint(125, 90)})
         EXPECT_EQ(underEllipse.pixel(corner), below.pixel(corner)) << corner.x() << ", " << corner.y();
+}
+
+// Behind a caller's painter (a widget's, on its window's backing store) the canvas reaches the image through
+// the painter's device transform (here the pixel ratio) and keeps to the system clip, the area being repainted.
+TEST(TurnedImageBlitTest, CallersPainterIsFollowedToItsImageAndSystemClip) {
+    ensureGuiApplication();
+    const QImage source = card(60, 40, 31);  // a point a pixel, on a window of two pixels a point
+    const QImage below = backdrop(200, 160, 13);
+    const QRegion system(QRect(30, 20, 150, 60));
+    const auto paint = [&](bool viaCanvas) {
+        QImage out = below.copy();
+        out.setDevicePixelRatio(2);
+        out.paintEngine()->setSystemClip(system);
+        QPainter p(&out);
+        if (viaCanvas) {
+            const std::unique_ptr<Canvas> c = qt::makePainterCanvas(p, 188, 152, 1, CanvasOrientation::yDown);
+            std::optional<Image> bitmap = Image::fromPremultipliedRGBA(
+                60, 40, std::span<const std::uint8_t>(source.convertToFormat(QImage::Format_RGBA8888_Premultiplied).constBits(), 60 * 40 * 4), 1);
+            c->clip(Path::rect({2, 3, 80, 60}));
+            c->translate(45, 35);
+            c->rotate(-1.4 * std::numbers::pi / 180);
+            c->translate(-30, -20);
+            c->drawImage(*bitmap, {0, 0, 60, 40});
+        } else {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.setClipRect(QRectF(2, 3, 80, 60));
+            p.translate(45, 35);
+            p.rotate(-1.4);
+            p.translate(-30, -20);
+            p.drawImage(QRectF(0, 0, 60, 40), source);
+        }
+        p.end();
+        out.setDevicePixelRatio(1);
+        return out;
+    };
+    const QImage ours = paint(true), expected = paint(false);
+    const Difference d = compare(ours, expected);
+    EXPECT_GT(compare(ours, below).pixels, 4000);  // the card was drawn
+    EXPECT_LE(d.largest, 8);
+    EXPECT_LE(d.pixels, 150 * 60 / 50);
+    // Outside the system clip (the rows below y = 80, the columns left of x = 30) and the canvas's own clip
+    // (right of x = 164) nothing changed.
+    for (const QPoint q : {QPoint(100, 85), QPoint(60, 100), QPoint(28, 50), QPoint(168, 50)})
+        EXPECT_EQ(ours.pixel(q), below.pixel(q)) << q.x() << ", " << q.y();
 }
 
 }  // namespace turned_image_blit_test
