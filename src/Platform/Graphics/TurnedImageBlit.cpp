@@ -319,11 +319,13 @@ bool TurnedImageBlit::drawOnCanvas(RasterCanvas::Impl& canvas, const QImage& sou
     // The painter's opacity as Qt hands it to a fully covered span.
     const int alpha = (255 * int(std::lround(std::clamp(s.alpha, 0.0, 1.0) * 256))) >> 8;
     const QRegion system = engine->systemClip();
-    return RasterLock::run([&] {
+    const auto run = [&] {
         if (system.isEmpty()) return draw(target, source, place, clip, alpha);
         for (const QRect& r : system) draw(target, source, place, clip.intersected(r), alpha);
         return true;
-    });
+    };
+    // Under the raster lock where the canvas's own operations take it.
+    return canvas.usesLock ? RasterLock::run(run) : run();
 }
 
 }  // namespace qelvane::gfx
