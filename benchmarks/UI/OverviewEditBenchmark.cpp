@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 using namespace qelvane;
 using namespace qelvane::views;
 
@@ -75,8 +77,14 @@ struct Grid {
 
     void paint(const std::vector<Rect>& damage)
     {
+        // Each rectangle on its own and rounded out to whole points, as the panel's widget paints them.
+        std::vector<Rect> whole;
+        for (const Rect& r : damage) {
+            const double x0 = std::floor(r.minX()), y0 = std::floor(r.minY());
+            whole.push_back({x0, y0, std::ceil(r.maxX()) - x0, std::ceil(r.maxY()) - y0});
+        }
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-        host->draw(canvas, damage); // each rectangle on its own, as the panel does
+        host->draw(canvas, whole);
     }
     // A new sample two seconds after the last, with the CPU and GPU moving.
     void sample()

@@ -41,6 +41,7 @@ RasterCanvas::Impl::Impl(QPainter* external, QImage* target, int w, int h, doubl
     : widthPx(w), heightPx(h), scale(s), orientation(o) {
     if (external) {
         basePainter = external;
+        callerClips = external->isActive() && external->hasClipping();
         basePainter->save();
     } else {
         usesLock = true;

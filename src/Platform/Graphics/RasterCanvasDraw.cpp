@@ -9,6 +9,7 @@
 #include "Platform/Graphics/RoundStrokeRaster.h"
 #include "Platform/Graphics/StrokeCache.h"
 #include "Platform/Graphics/TextEngine.h"
+#include "Platform/Graphics/TurnedImageBlit.h"
 
 #include <QConicalGradient>
 #include <QLinearGradient>
@@ -336,6 +337,8 @@ void RasterCanvas::drawImage(const Image& image, const Rect& rect0) {
                                std::max(1, int(std::lround(source.height() * k))), Qt::IgnoreAspectRatio,
                                Qt::SmoothTransformation);
     }
+    // A turned bitmap (a jiggling card) is resampled in one pass of our own.
+    if (TurnedImageBlit::drawOnCanvas(*m_impl, source, rect)) return;
     const bool yUp = m_impl->orientation == CanvasOrientation::yUp;
     // An image placed pixel for pixel, unclipped, is copied by Qt in place; only other draws are split.
     const QRectF device = m_impl->qtTransform().mapRect(QRectF(rect.x, rect.y, rect.width, rect.height));

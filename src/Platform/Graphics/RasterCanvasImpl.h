@@ -62,6 +62,7 @@ struct RasterCanvas::Impl {
     std::unique_ptr<QPainter> ownPainter;
     QPainter* basePainter = nullptr;
     bool usesLock = false;
+    bool callerClips = false;  // a caller's painter came with a clip of its own
     int widthPx = 0;
     int heightPx = 0;
     double scale = 1;
