@@ -5,6 +5,7 @@
 #include "UI/DesignSystem/Components/ChartPainter.h"
 #include "UI/DesignSystem/Components/HistoryChart.h"
 
+#include <span>
 #include <string>
 
 namespace qelvane {
@@ -21,6 +22,12 @@ struct HistoryChartLook {
 // padding).
 void drawHistoryChartPlot(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
                           const gfx::Rect& bounds);
+// A series' area down to its base as chart::areaMark fills it (the same outline and gradient), rasterised
+// through AreaCoverage into a bitmap that is then drawn: a sampled series zigzags across most rows of the
+// plot, and Qt's rasteriser pays for every edge in every row. Canvases that turn, skew or flip get
+// chart::areaMark itself.
+void drawHistoryChartArea(gfx::Canvas& canvas, const chart::Scales& s, std::span<const chart::SeriesSample> run,
+                          const gfx::Gradient& gradient, bool fromBottom);
 // The hover layer over it: the rule and a dot on every series that has a point at the hovered index, drawn
 // at `time` (the hovered point's, or on the way there) and `opacity`.
 void drawHistoryChartHover(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
