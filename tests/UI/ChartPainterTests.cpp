@@ -1,5 +1,6 @@
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/PathGeometry.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "UI/DesignSystem/Components/ChartPainter.h"
 
@@ -10,7 +11,8 @@
 namespace qelvane {
 namespace {
 
-// The band filled by roundStroke covers what a round-capped, round-joined stroke covers.
+// A round-capped, round-joined stroke covers what the filled outline of its band covers, over peaks, short
+// pieces, steps and caps.
 TEST(ChartPainterStroke, TheFilledBandMatchesARoundStroke)
 {
     gfx::ensureGuiApplication();
@@ -33,7 +35,7 @@ TEST(ChartPainterStroke, TheFilledBandMatchesARoundStroke)
                 gfx::RasterCanvas a(*stroked, gfx::CanvasOrientation::yDown);
                 a.strokePath(polyline, gfx::Color::black(), gfx::StrokeStyle::rounded(width));
                 gfx::RasterCanvas b(*filled, gfx::CanvasOrientation::yDown);
-                b.fillPath(chart::roundStroke(polyline, width, 2), gfx::Color::black());
+                b.fillPath(gfx::pathgeom::roundBand(points, width, 2), gfx::Color::black());
             }
             double worst = 0, total = 0;
             for (int y = 0; y < stroked->heightPx(); ++y)

@@ -68,11 +68,12 @@ TEST(SparklineNSViewTest, FirstConfigIsDrawnAtRestByTheLayout)
     EXPECT_TRUE(f.l().line->model().path.isEmpty()); // no size yet
     f.host.setSize({160, 40});
     EXPECT_FALSE(f.l().line->model().path.isEmpty());
-    // At rest both show the one centre line as filled bands of their widths.
-    ASSERT_TRUE(f.view.linesBanded());
+    // Both stroke the one centre line, at their widths.
     EXPECT_FALSE(f.view.centreLine().isEmpty());
-    EXPECT_EQ(f.l().line->model().path, gfx::pathgeom::roundBands(f.view.centreLine(), 1.5, 2));
-    EXPECT_EQ(f.l().glow->model().path, gfx::pathgeom::roundBands(f.view.centreLine(), 2.6 * 1.5, 2));
+    EXPECT_EQ(f.l().line->model().path, f.view.centreLine());
+    EXPECT_EQ(f.l().glow->model().path, f.view.centreLine());
+    EXPECT_EQ(f.l().line->model().lineWidth, 1.5);
+    EXPECT_NEAR(f.l().glow->model().lineWidth, 2.6 * 1.5, 1e-12);
     for (const auto& layer : {f.l().plot, f.l().line, f.l().glow, f.l().area, f.l().dot})
         EXPECT_FALSE(layer->hasAnimations()) << layer->name;
     EXPECT_EQ(f.view.currentScale(f.host.mediaTime()), (SparkScale{0, 10, std::nullopt}));
@@ -96,16 +97,13 @@ TEST(SparklineNSViewTest, ColoursAndWidths)
     c.lineWidth = 2;
     f.settle(c);
     const auto& l = f.l();
-    // At rest the line and glow are bands filled with their colours, stroked with nothing.
-    ASSERT_TRUE(f.view.linesBanded());
-    EXPECT_EQ(l.line->model().fillColor, (gfx::Color{0.2, 0.4, 1, 1}));
-    EXPECT_EQ(l.line->model().strokeColor.a, 0);
+    // The line and glow are strokes of their colours, filled with nothing.
+    EXPECT_EQ(l.line->model().strokeColor, (gfx::Color{0.2, 0.4, 1, 1}));
+    EXPECT_EQ(l.line->model().fillColor.a, 0);
     EXPECT_EQ(l.line->model().lineWidth, 2);
-    EXPECT_EQ(l.line->model().path, gfx::pathgeom::roundBands(f.view.centreLine(), 2, 2));
-    EXPECT_EQ(l.glow->model().fillColor, (gfx::Color{0.2, 0.4, 1, 0.16}));
-    EXPECT_EQ(l.glow->model().strokeColor.a, 0);
+    EXPECT_EQ(l.glow->model().strokeColor, (gfx::Color{0.2, 0.4, 1, 0.16}));
+    EXPECT_EQ(l.glow->model().fillColor.a, 0);
     EXPECT_NEAR(l.glow->model().lineWidth, 5.2, 1e-12);
-    EXPECT_EQ(l.glow->model().path, gfx::pathgeom::roundBands(f.view.centreLine(), 5.2, 2));
     EXPECT_EQ(l.line->model().lineCap, gfx::LineCap::round);
     EXPECT_EQ(l.glow->model().lineJoin, gfx::LineJoin::round);
     EXPECT_EQ(l.fill->model().colors, (std::vector<gfx::Color>{{0.2, 0.4, 1, 0.22}, {0.2, 0.4, 1, 0}}));
@@ -192,7 +190,7 @@ TEST(SparklineNSViewTest, AColourChangeRedrawsInPlaceAndStopsASlide)
     f.view.update(config({2, 3, 4, 5}, {0, 10, std::nullopt}, {1, 0, 0, 1}));
     EXPECT_EQ(f.scroll(), nullptr);
     EXPECT_EQ(f.l().line->animation("rescale"), nullptr);
-    EXPECT_EQ(f.l().line->model().fillColor, (gfx::Color{1, 0, 0, 1}));
+    EXPECT_EQ(f.l().line->model().strokeColor, (gfx::Color{1, 0, 0, 1}));
 }
 
 TEST(SparklineNSViewTest, EqualEverythingDoesNothing)
@@ -250,15 +248,15 @@ TEST(SparklineNSViewTest, ANewScaleAloneRescales)
     EXPECT_FALSE(f.host.isRequestingFrames());
 }
 
-// A rescale eases stroked centre lines (bands of two shapes do not blend); when it is over the lines are
-// bands again, of the geometry in force then, not of what was shown before the ease.
-TEST(SparklineNSViewTest, LinesAreStrokedWhileARescaleEasesAndBandsAfterwards)
+// A rescale eases the stroked centre line; when it is over the lines show the geometry in force then, not
+// what was shown before the ease.
+TEST(SparklineNSViewTest, ARescaleEasesTheCentreLineAndSettlesOnTheGeometryInForce)
 {
     SparkFixture f;
     f.settle();
     const gfx::Path before = f.view.centreLine();
     f.view.update(config({1, 2, 3, 4}, {0, 20, std::nullopt}));
-    ASSERT_FALSE(f.view.linesBanded());
+    ASSERT_TRUE(f.l().line->animation("rescale"));
     for (const auto& layer : {f.l().line, f.l().glow}) {
         EXPECT_EQ(layer->model().fillColor.a, 0) << layer->name;
         EXPECT_GT(layer->model().strokeColor.a, 0) << layer->name;
@@ -266,17 +264,15 @@ TEST(SparklineNSViewTest, LinesAreStrokedWhileARescaleEasesAndBandsAfterwards)
     }
     const gfx::Path eased = f.view.centreLine();
     EXPECT_NE(eased, before);
-    // A colour change in the middle keeps them stroked until the ease is over.
+    // A colour change in the middle shows at once and the ease goes on.
     f.advance(0.1);
     f.view.update(config({1, 2, 3, 4}, {0, 20, std::nullopt}, {1, 0, 0, 1}));
-    EXPECT_FALSE(f.view.linesBanded());
     EXPECT_EQ(f.l().line->model().strokeColor, (gfx::Color{1, 0, 0, 1}));
     f.advance(0.5);
-    ASSERT_TRUE(f.view.linesBanded());
     EXPECT_EQ(f.view.centreLine(), eased);
-    EXPECT_EQ(f.l().line->model().path, gfx::pathgeom::roundBands(eased, 1.5, 2));
-    EXPECT_EQ(f.l().line->model().fillColor, (gfx::Color{1, 0, 0, 1}));
-    EXPECT_EQ(f.l().glow->model().path, gfx::pathgeom::roundBands(eased, 2.6 * 1.5, 2));
+    EXPECT_EQ(f.l().line->model().path, eased);
+    EXPECT_EQ(f.l().line->model().strokeColor, (gfx::Color{1, 0, 0, 1}));
+    EXPECT_EQ(f.l().glow->model().path, eased);
     EXPECT_FALSE(f.l().line->hasAnimations());
     EXPECT_FALSE(f.host.isRequestingFrames());
 }

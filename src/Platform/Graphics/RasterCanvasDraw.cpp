@@ -6,6 +6,7 @@
 #include "Platform/Graphics/PathGeometry.h"
 #include "Platform/Graphics/Qt/QtInterop.h"
 #include "Platform/Graphics/RasterCanvasImpl.h"
+#include "Platform/Graphics/RoundStrokeRaster.h"
 #include "Platform/Graphics/StrokeCache.h"
 #include "Platform/Graphics/TextEngine.h"
 
@@ -69,6 +70,59 @@ QPainterPath radialRegion(const RadialGradient& g, const Rect& extent) {
     return region;
 }
 
+// Past this many pixels a distance field costs more than Qt's outline.
+constexpr qint64 roundStrokeMaxPixels = 1 << 20;
+
+// A solid stroke with round caps and joins, worked out from each pixel's distance to the line and blended
+// as an image. For the long sampled lines of charts and sparklines this is a small fraction of what Qt's
+// stroker and filler take; anything else is left to them (false).
+bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint& paint, const StrokeStyle& style,
+                         const AffineTransform& device, double scale) {
+    const Color* colour = std::get_if<Color>(&paint);
+    if (!colour || style.cap != LineCap::round || style.join != LineJoin::round || !style.dashes.empty() ||
+        !(style.width > 0) || !(scale > 0) || !impl.state.antialias || path.mayOverlap() ||
+        impl.state.blend != BlendMode::normal)  // other modes can change what an image's clear pixels cover
+        return false;
+    QPainter& painter = impl.painter();
+    if (!painter.isActive() || !painter.device() || painter.device()->devicePixelRatio() != 1.0) return false;
+    std::vector<std::vector<Point>> runs = pathgeom::flattenedForBands(path, pathgeom::kBandTolerancePx / scale);
+    for (std::vector<Point>& run : runs) {
+        // A lone point's round cap is Qt's to draw (or not).
+        if (run.size() < 2) return false;
+        for (Point& p : run) p = device.map(p);
+    }
+    const double half = style.width * scale / 2;
+    const RoundStrokeRaster::Area reach = RoundStrokeRaster::reach(runs, half);
+    const QRect cut = QRect(reach.x, reach.y, reach.width, reach.height)
+                          .intersected(impl.state.clipDevice.toAlignedRect())
+                          .intersected(QRect(0, 0, impl.widthPx, impl.heightPx));
+    if (cut.isEmpty()) return true;
+    if (qint64(cut.width()) * cut.height() > roundStrokeMaxPixels) return false;
+    const std::vector<float> cover =
+        RoundStrokeRaster::coverage(runs, half, {cut.x(), cut.y(), cut.width(), cut.height()});
+    QImage image(cut.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return false;
+    const QRgb ink = qPremultiply(qt::toQColor(*colour).rgba());
+    for (int y = 0; y < cut.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const float* c = cover.data() + std::size_t(y) * std::size_t(cut.width());
+        for (int x = 0; x < cut.width(); ++x) {
+            const uint k = uint(c[x] * 255.0f + 0.5f);
+            // Each channel times k / 255, rounded, as Qt scales a colour by coverage.
+            const auto scaled = [&](int shift) {
+                const uint v = ((ink >> shift) & 0xff) * k + 128;
+                return ((v + (v >> 8)) >> 8) << shift;
+            };
+            row[x] = k == 255 ? ink : k == 0 ? 0 : QRgb(scaled(24) | scaled(16) | scaled(8) | scaled(0));
+        }
+    }
+    impl.paint([&](QPainter& p) {
+        p.setWorldTransform(QTransform());
+        p.drawImage(cut.topLeft(), image);
+    });  // an image blit: Qt does not split it
+    return true;
+}
+
 }  // namespace
 
 QBrush RasterCanvas::Impl::brushFor(const Paint& paint) const {
@@ -125,6 +179,7 @@ void RasterCanvas::strokePath(const Path& path, const Paint& paint, const Stroke
     const double scale = std::sqrt(std::max(sx, sy));
     const bool conformal = scale > 0 && std::abs(sx - sy) <= 1e-9 * std::max(sx, sy) &&
                            std::abs(device.a * device.c + device.b * device.d) <= 1e-9 * std::max(sx, sy);
+    if (conformal && strokeFromDistances(*m_impl, path, paint, style, device, scale)) return;
     // Qt's stroker joins every vertex, at a cost of microseconds each, and the outlines drawn here are
     // often sampled far finer than a pixel; what lies within a twentieth of a device pixel is left out.
     Path outline;

@@ -37,6 +37,11 @@ gfx::Rect contentRect(LayerKind kind, bool background, const LayerProperties& p)
     }
     gfx::Rect r = p.fillColor.a > 0 ? p.path.boundingBox() : gfx::Rect::null();
     if (p.strokeColor.a > 0 && p.lineWidth > 0) {
+        // A round stroke reaches half its width past the path on every side: no need to outline it.
+        if (p.lineCap == gfx::LineCap::round && p.lineJoin == gfx::LineJoin::round) {
+            const gfx::Rect line = p.path.boundingBox();
+            return line.isNull() ? r : r.united(line.insetBy(-p.lineWidth / 2, -p.lineWidth / 2));
+        }
         gfx::StrokeStyle style;
         style.width = p.lineWidth;
         style.cap = p.lineCap;

@@ -1,6 +1,5 @@
 #include "UI/DesignSystem/Components/ChartPainter.h"
 
-#include "Platform/Graphics/PathGeometry.h"
 #include "Platform/Graphics/Text.h"
 #include "UI/DesignSystem/Components/MonotoneCubic.h"
 
@@ -110,17 +109,6 @@ std::optional<double> Scales::time(double fromLeft) const
     return timeFrom + fromLeft / plot.width * (timeTo - timeFrom);
 }
 
-gfx::Path roundStroke(const gfx::Path& polyline, double width, double pixelsPerPoint)
-{
-    std::vector<Point> pts;
-    pts.reserve(polyline.elements().size());
-    for (const gfx::Path::Element& e : polyline.elements())
-        if (e.verb == gfx::Path::Verb::move || e.verb == gfx::Path::Verb::line)
-            if (pts.empty() || pts.back() != e.points[0])
-                pts.push_back(e.points[0]);
-    return gfx::pathgeom::roundBand(pts, width, pixelsPerPoint);
-}
-
 Scales layOut(Size size, double timeFrom, double timeTo, ValueRange values, std::span<const AxisLabel> valueLabels,
               const gfx::Font& font)
 {
@@ -219,7 +207,7 @@ void lineMark(gfx::Canvas& canvas, const Scales& s, std::span<const SeriesSample
 {
     if (samples.size() < 2)
         return;
-    canvas.fillPath(roundStroke(curvePath(s, samples, pixelsPerPoint(canvas)), width, pixelsPerPoint(canvas)), color);
+    canvas.strokePath(curvePath(s, samples, pixelsPerPoint(canvas)), color, gfx::StrokeStyle::rounded(width));
 }
 
 void pointMark(gfx::Canvas& canvas, const Scales& s, double time, double value, double diameter, gfx::Color fill,

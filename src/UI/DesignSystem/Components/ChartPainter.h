@@ -69,10 +69,7 @@ gfx::Path curvePath(const Scales& s, std::span<const SeriesSample> samples, doub
 // bottom edge (or bottom to top when `fromBottom`). Nothing for fewer than two samples.
 void areaMark(gfx::Canvas& canvas, const Scales& s, std::span<const SeriesSample> samples,
               const gfx::Gradient& gradient, bool fromBottom);
-// The outline of a line `width` wide along a polyline with round caps and round joins, to be filled
-// (non-zero): the union of a rectangle per piece and a disc at each end and bend. Qt's stroker joins every
-// vertex of a sampled curve at a cost of microseconds each; filling this costs a fraction of it.
-gfx::Path roundStroke(const gfx::Path& polyline, double width, double pixelsPerPoint);
+// The curve through the samples, `width` wide with round caps and joins.
 void lineMark(gfx::Canvas& canvas, const Scales& s, std::span<const SeriesSample> samples, gfx::Color color,
               double width);
 // A filled circle of `diameter` at (time, value), ringed inside its edge by `ring` of `ringWidth`.

@@ -1,7 +1,6 @@
 #include "UI/DesignSystem/Components/Sparkline.h"
 
 #include "Platform/Graphics/Gradient.h"
-#include "Platform/Graphics/PathGeometry.h"
 #include "Platform/Views/Ctx.h"
 #include "Platform/Views/Graphic.h"
 #include "UI/DesignSystem/AnimatesLive.h"
@@ -71,12 +70,8 @@ void StaticSparkline::draw(gfx::Canvas& canvas, gfx::Size size) const
     const double clear = mirrored ? 0 : size.height;
     canvas.fillPath(paths.area, gfx::LinearGradient{gfx::Gradient::twoColors(withAlpha(color, fillOpacity), withAlpha(color, 0)),
                                                     {size.width / 2, full}, {size.width / 2, clear}});
-    // Round-capped, round-joined strokes filled as bands: several times cheaper than Qt's stroker on a
-    // curve of many cubics, for the same pixels.
-    const double scale = canvas.userToDeviceTransform().averageScale();
-    const double pixelsPerPoint = scale > 0 && std::isfinite(scale) ? scale : 1;
-    canvas.fillPath(gfx::pathgeom::roundBands(paths.line, 2.6 * lineWidth, pixelsPerPoint), withAlpha(color, 0.16));
-    canvas.fillPath(gfx::pathgeom::roundBands(paths.line, lineWidth, pixelsPerPoint), withAlpha(color, color.a));
+    canvas.strokePath(paths.line, withAlpha(color, 0.16), gfx::StrokeStyle::rounded(2.6 * lineWidth));
+    canvas.strokePath(paths.line, withAlpha(color, color.a), gfx::StrokeStyle::rounded(lineWidth));
     if (showsDot && points.back()) {
         const gfx::Point p = *points.back();
         canvas.fillPath(gfx::Path::circle(p, 4), withAlpha(color, 0.25));

@@ -1,7 +1,6 @@
 #include "UI/DesignSystem/Components/SparklineNSView.h"
 
 #include "Core/Util/RasterLock.h"
-#include "Platform/Graphics/PathGeometry.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/LayerRenderer.h"
@@ -214,24 +213,15 @@ void SparklineNSView::showFillBody()
     m_host.setNeedsDisplay();
 }
 
-void SparklineNSView::setLines(const gfx::Path& line, const RGBAColor& k, double lineWidth, bool stroked)
+void SparklineNSView::setLines(const gfx::Path& line, const RGBAColor& k, double lineWidth)
 {
     Layers& l = m_layers;
     m_centreLine = line;
-    m_banded = !stroked;
+    // Round strokes of the one centre line: the canvas shades them from each pixel's distance to it.
     const auto set = [&](layers::Layer& layer, double alpha, double width) {
         layers::LayerProperties& m = layer.model();
-        if (stroked) {
-            m.path = line;
-            m.fillColor = gfx::Color::clear();
-            m.strokeColor = sparklineNSViewWithAlpha(k, alpha);
-        } else {
-            // Qt's stroker offsets every cubic and joins every step; the band is one cheap fill of the
-            // same pixels.
-            m.path = line.isEmpty() ? gfx::Path() : gfx::pathgeom::roundBands(line, width, bandScale());
-            m.fillColor = sparklineNSViewWithAlpha(k, alpha);
-            m.strokeColor = gfx::Color::clear();
-        }
+        m.path = line;
+        m.strokeColor = sparklineNSViewWithAlpha(k, alpha);
         m.lineWidth = width;
     };
     set(*l.line, k.a, lineWidth);
@@ -251,7 +241,7 @@ void SparklineNSView::settleLines()
     const SparkPaths paths =
         SparkGeometry::paths(SparkGeometry::points(c.samples, c.scale, size, pad, inset, c.mirrored), size.height, pad,
                              c.mirrored);
-    setLines(paths.line, c.color, c.lineWidth, false);
+    setLines(paths.line, c.color, c.lineWidth);
     m_host.setNeedsDisplay();
 }
 
@@ -265,10 +255,7 @@ void SparklineNSView::redraw(const Config& c, std::optional<double> scroll, std:
     Layers& l = m_layers;
     const RGBAColor& k = c.color;
 
-    // At rest the line and its glow are filled bands; while a rescale eases their paths they are stroked,
-    // since bands of two shapes do not blend point by point.
-    const bool stroked = rescaleFrom || l.line->animation("rescale") || l.glow->animation("rescale");
-    setLines(paths.line, k, c.lineWidth, stroked);
+    setLines(paths.line, k, c.lineWidth);
     l.area->model().path = paths.area;
     l.fill->model().colors = {sparklineNSViewWithAlpha(k, c.fillOpacity), sparklineNSViewWithAlpha(k, 0)};
     l.fill->model().startPoint = c.mirrored ? gfx::Point{0.5, 1} : gfx::Point{0.5, 0};

@@ -57,10 +57,8 @@ public:
     };
     const Layers& layerTree() const { return m_layers; }
 
-    // The line's centre line in force, and whether the line and glow show it as filled bands (at rest) or
-    // as strokes (while a rescale eases it).
+    // The centre line the line and glow stroke.
     const gfx::Path& centreLine() const { return m_centreLine; }
-    bool linesBanded() const { return m_banded; }
 
     // The eased fill is in the plot (a rescale runs).
     bool fillEasing() const { return m_layers.fill->superlayer() != nullptr; }
@@ -75,18 +73,16 @@ private:
     gfx::Size bounds() const { return m_host.size(); }
     void drawFillBody(double reach);
     void showFillBody();
-    // The line and glow layers: stroked centre lines, or at rest filled bands.
-    void setLines(const gfx::Path& line, const RGBAColor& color, double lineWidth, bool stroked);
-    // Bands for the lines of the config in force, once a rescale has eased them.
+    // The line and glow layers: round strokes of one centre line.
+    void setLines(const gfx::Path& line, const RGBAColor& color, double lineWidth);
+    // The lines of the config in force, once a rescale has eased them.
     void settleLines();
     // Bands are cut for the host's device pixels, at least 2 a point, as the fill body is.
-    double bandScale() const { return std::max(m_host.backingScale(), 2.0); }
 
     layers::LayerHost& m_host;
     Layers m_layers;
     std::optional<Config> m_config;
     gfx::Path m_centreLine;
-    bool m_banded = false;
     gfx::Size m_drawnSize{};
     std::optional<double> m_lastArrival;
     std::optional<double> m_interval;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Platform/Graphics/Geometry.h"
+
+#include <span>
+#include <vector>
+
+namespace qelvane::gfx {
+
+// The round-capped, round-joined stroke of polylines as pixel coverage, worked out from each pixel's
+// distance to the nearest piece of line: the shape Qt's stroker outlines and then fills, without the
+// outline, which for a long wiggly line a few pixels wide costs a small fraction of theirs. Coverage is
+// the part of each pixel's square the stroke covers, taking the edge as straight across the pixel.
+struct RoundStrokeRaster {
+    // A block of device pixels; pixel (i, j) spans [i, i + 1) × [j, j + 1).
+    struct Area {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        bool isEmpty() const { return width <= 0 || height <= 0; }
+        friend bool operator==(const Area&, const Area&) = default;
+    };
+
+    // The pixels the stroke of `halfWidth` about `runs` (device pixels) can touch.
+    static Area reach(std::span<const std::vector<Point>> runs, double halfWidth);
+
+    // Row-major coverage in [0, 1] of each pixel of `area`. A run of one point draws nothing.
+    static std::vector<float> coverage(std::span<const std::vector<Point>> runs, double halfWidth, Area area);
+
+    // The part of a pixel's square on the near side of a straight edge `s` pixels beyond the pixel's centre,
+    // the edge's normal (nx, ny) being a unit vector.
+    static double edgeCoverage(double s, double nx, double ny);
+};
+
+}  // namespace qelvane::gfx

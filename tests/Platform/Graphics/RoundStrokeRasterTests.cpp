@@ -1,0 +1,203 @@
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/ImageImpl.h"
+#include "Platform/Graphics/Path.h"
+#include "Platform/Graphics/PathGeometry.h"
+#include "Platform/Graphics/Qt/QtInterop.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Graphics/RoundStrokeRaster.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace qelvane::gfx {
+namespace round_stroke_raster_test {
+
+// The part of a pixel on the near side of a straight edge: none or all of it a half diagonal away, half of
+// it through the centre, and the two sides of any edge adding up to the whole pixel.
+TEST(RoundStrokeRasterTest, EdgeCoverageIsThePixelsAreaOnTheNearSide)
+{
+    const double r = std::sqrt(0.5);
+    struct Case {
+        double s, nx, ny, expected;
+    };
+    const std::vector<Case> cases{
+        {0, 1, 0, 0.5},      {0.25, 1, 0, 0.75},  {-0.25, 0, 1, 0.25}, {0.5, 1, 0, 1},
+        {-0.5, 0, -1, 0},    {0, r, r, 0.5},      {r, r, r, 1},        {-r, r, -r, 0},
+        {r / 2, r, r, 0.875}, // the far corner's triangle, a quarter of the diagonal wide, is an eighth
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.s) + " along (" + std::to_string(c.nx) + ", " + std::to_string(c.ny) + ")");
+        EXPECT_NEAR(RoundStrokeRaster::edgeCoverage(c.s, c.nx, c.ny), c.expected, 1e-9);
+    }
+    for (double angle = 0; angle < 3.2; angle += 0.37)
+        for (double s = -1; s <= 1; s += 0.13)
+            EXPECT_NEAR(RoundStrokeRaster::edgeCoverage(s, std::cos(angle), std::sin(angle)) +
+                            RoundStrokeRaster::edgeCoverage(-s, std::cos(angle), std::sin(angle)),
+                        1, 1e-9);
+}
+
+// A level line's stroke covers whole rows inside it and the right share of the rows its edges cross; nothing
+// beyond its caps, and a thin one never more than its width.
+TEST(RoundStrokeRasterTest, ALevelLineCoversItsRowsByTheirShare)
+{
+    const std::vector<std::vector<Point>> line{{{4, 10.25}, {30, 10.25}}};
+    const RoundStrokeRaster::Area area{0, 0, 40, 20};
+    const std::vector<float> cover = RoundStrokeRaster::coverage(line, 1, area);
+    ASSERT_EQ(cover.size(), 800u);
+    const auto at = [&](int x, int y) { return cover[std::size_t(y) * 40 + std::size_t(x)]; };
+    EXPECT_NEAR(at(15, 8), 0, 1e-6);
+    EXPECT_NEAR(at(15, 9), 0.75, 1e-6);
+    EXPECT_NEAR(at(15, 10), 1, 1e-6);
+    EXPECT_NEAR(at(15, 11), 0.25, 1e-6);
+    EXPECT_NEAR(at(15, 12), 0, 1e-6);
+    EXPECT_NEAR(at(1, 10), 0, 1e-6) << "before the start cap";
+    EXPECT_NEAR(at(33, 10), 0, 1e-6) << "past the end cap";
+    EXPECT_GT(at(3, 10), 0.5) << "the round cap";
+
+    const std::vector<float> hair = RoundStrokeRaster::coverage(line, 0.2, area);
+    EXPECT_NEAR(hair[10 * 40 + 15], 0.4, 1e-6) << "a line 0.4 px wide inside one row";
+    // Through the pixels' centres: the line's own direction says which way its edges run.
+    const std::vector<std::vector<Point>> centred{{{4, 10.5}, {30, 10.5}}, {{35.5, 2}, {35.5, 18}}};
+    const std::vector<float> thin = RoundStrokeRaster::coverage(centred, 0.2, area);
+    EXPECT_NEAR(thin[10 * 40 + 15], 0.4, 1e-6);
+    EXPECT_NEAR(thin[9 * 40 + 35], 0.4, 1e-6);
+    EXPECT_NEAR(RoundStrokeRaster::coverage(centred, 1, area)[10 * 40 + 15], 1, 1e-6);
+    EXPECT_TRUE(RoundStrokeRaster::coverage(std::vector<std::vector<Point>>{{{4, 4}}}, 2, area) ==
+                std::vector<float>(800, 0.0f))
+        << "a lone point";
+    EXPECT_EQ(RoundStrokeRaster::reach(line, 1), (RoundStrokeRaster::Area{2, 8, 30, 5}));
+    EXPECT_TRUE(RoundStrokeRaster::reach(line, 0).isEmpty());
+}
+
+Path roundStrokeWiggle()
+{
+    // A sampled line with spikes, a tight valley and a turn back, as a busy sparkline draws it.
+    Path p;
+    p.moveTo({2, 30});
+    const double ys[] = {30, 8, 28, 6, 31, 12, 30, 29, 5, 33, 20};
+    for (int i = 1; i < 11; ++i) {
+        const double x0 = 2 + 5 * (i - 1), x1 = 2 + 5 * i;
+        p.cubicTo({x0 + 1.7, ys[i - 1]}, {x1 - 1.7, ys[i]}, {x1, ys[i]});
+    }
+    p.lineTo({20, 36});
+    p.moveTo({8, 3});
+    p.lineTo({44, 4});
+    return p;
+}
+
+// What a round stroke leaves in an image: through the canvas, or through Qt's own stroker.
+Image roundStrokeThroughCanvas(const Path& path, double width, double scale, Color ink)
+{
+    auto image = Image::createForPoints({50, 40}, scale);
+    RasterCanvas canvas(*image, CanvasOrientation::yDown);
+    canvas.strokePath(path, ink, StrokeStyle::rounded(width));
+    return std::move(*image);
+}
+
+Image roundStrokeThroughQt(const Path& path, double width, double scale, Color ink)
+{
+    auto image = Image::createForPoints({50, 40}, scale);
+    QPainter p(&image->impl().image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(qt::toQColor(ink), width * scale);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.strokePath(qt::toQPainterPath(path, AffineTransform::scaling(scale, scale)), pen);
+    p.end();
+    return std::move(*image);
+}
+
+// Along a line, away from its caps, each pixel is covered by the share of its square the line covers, for
+// lines thinner and wider than a pixel at any slope (checked against 32 × 32 samples a pixel).
+TEST(RoundStrokeRasterTest, CoverageIsTheShareOfEachPixelTheLineCovers)
+{
+    for (double halfWidth : {0.3, 0.5, 1.6})
+        for (double angle : {0.0, 0.3, 0.785, 1.2, 2.5}) {
+            SCOPED_TRACE(std::to_string(halfWidth) + " half wide at " + std::to_string(angle) + " rad");
+            const Point a{20.3 - 14 * std::cos(angle), 20.6 - 14 * std::sin(angle)};
+            const Point b{20.3 + 14 * std::cos(angle), 20.6 + 14 * std::sin(angle)};
+            const RoundStrokeRaster::Area area{0, 0, 41, 41};
+            const std::vector<float> cover = RoundStrokeRaster::coverage(std::vector<std::vector<Point>>{{a, b}}, halfWidth, area);
+            for (int y = 0; y < 41; ++y)
+                for (int x = 0; x < 41; ++x) {
+                    const Point c{x + 0.5, y + 0.5};
+                    // Only pixels well between the caps.
+                    if (std::hypot(c.x - 20.3, c.y - 20.6) > 11) continue;
+                    int inside = 0;
+                    for (int i = 0; i < 32; ++i)
+                        for (int j = 0; j < 32; ++j)
+                            inside += pathgeom::distanceToSegment({x + (i + 0.5) / 32, y + (j + 0.5) / 32}, a, b) <= halfWidth;
+                    EXPECT_NEAR(cover[std::size_t(y) * 41 + std::size_t(x)], inside / 1024.0, 0.03) << "pixel " << x << ", " << y;
+                }
+        }
+}
+
+// The stroke leaves the pixels Qt's stroker leaves, up to antialiasing at the edges (most where the line
+// crosses itself, whose corners only the nearer piece shades), at any scale and colour.
+TEST(RoundStrokeRasterTest, StrokesAsQtStrokesUpToEdgeShading)
+{
+    ensureGuiApplication();
+    for (double scale : {1.0, 2.0})
+        for (double width : {1.5, 3.9}) {
+            SCOPED_TRACE(std::to_string(width) + " wide at " + std::to_string(scale) + "x");
+            const Color ink{0.9, 0.3, 0.1, 0.8};
+            const Image ours = roundStrokeThroughCanvas(roundStrokeWiggle(), width, scale, ink);
+            const Image qts = roundStrokeThroughQt(roundStrokeWiggle(), width, scale, ink);
+            double total = 0, worst = 0;
+            int inked = 0;
+            for (int y = 0; y < ours.heightPx(); ++y)
+                for (int x = 0; x < ours.widthPx(); ++x) {
+                    const Color a = ours.pixel(x, y), b = qts.pixel(x, y);
+                    const double d = std::max({std::abs(a.a - b.a), std::abs(a.r * a.a - b.r * b.a)});
+                    inked += b.a > 0.4;
+                    total += d;
+                    worst = std::max(worst, d);
+                    if (a.a > 0.05) {
+                        EXPECT_NEAR(a.r, ink.r, 0.05) << "pixel " << x << ", " << y;
+                        EXPECT_NEAR(a.g, ink.g, 0.05) << "pixel " << x << ", " << y;
+                    }
+                }
+            EXPECT_GT(inked, 30);
+            EXPECT_LT(worst, 0.4);
+            EXPECT_LT(total / (ours.widthPx() * ours.heightPx()), 0.008);
+        }
+}
+
+// The canvas's clip, alpha and blend mode hold for such a stroke as for any other drawing.
+TEST(RoundStrokeRasterTest, TheCanvasStateHolds)
+{
+    ensureGuiApplication();
+    Path line;
+    line.moveTo({5, 20});
+    line.lineTo({45, 20});
+    auto image = Image::createForPoints({50, 40}, 2);
+    {
+        RasterCanvas canvas(*image, CanvasOrientation::yDown);
+        canvas.fillRect({0, 0, 50, 40}, Color{0, 0, 1, 1});
+        canvas.clip(Path::rect({0, 0, 25, 40}));
+        canvas.setAlpha(0.5);
+        canvas.strokePath(line, Color{1, 0, 0, 1}, StrokeStyle::rounded(4));
+        canvas.setAlpha(1);
+        canvas.setBlendMode(BlendMode::clear);
+        canvas.strokePath(line, Color{0, 1, 0, 1}, StrokeStyle::rounded(1));
+    }
+    const auto at = [&](double x, double y) { return image->pixel(int(x * 2), image->heightPx() - 1 - int(y * 2)); };
+    const Color half = at(20, 18.5);
+    EXPECT_NEAR(half.r, 0.5, 0.01) << "half of the red over the blue";
+    EXPECT_NEAR(half.b, 0.5, 0.01);
+    const Color clipped = at(35, 18.5);
+    EXPECT_NEAR(clipped.b, 1, 0.01) << "beyond the clip";
+    EXPECT_NEAR(clipped.r, 0, 0.01);
+    EXPECT_NEAR(at(20, 20).a, 0, 0.01) << "the clear stroke cleared its line";
+}
+
+} // namespace round_stroke_raster_test
+} // namespace qelvane::gfx
