@@ -203,6 +203,13 @@ HistoryChartLook HistoryChartLook::resolve(views::ColorScheme scheme)
 void drawHistoryChartPlot(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
                           const gfx::Rect& bounds)
 {
+    drawHistoryChartBackdrop(canvas, chart, look, bounds);
+    drawHistoryChartSeries(canvas, chart, look, bounds);
+}
+
+void drawHistoryChartBackdrop(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
+                              const gfx::Rect& bounds)
+{
     const std::vector<chart::AxisLabel> times = toLabels(chart.timeMarks());
     const std::vector<chart::AxisLabel> values = toLabels(chart.valueMarks());
     const gfx::Font& labelFont = Theme::Typography::micro();
@@ -219,12 +226,21 @@ void drawHistoryChartPlot(gfx::Canvas& canvas, const HistoryChart& chart, const 
             chart::rectangleMark(canvas, s, -window, 0, band.range, band.color.resolve(look.scheme));
         if (std::any_of(chart.series.begin(), chart.series.end(), [](const ChartSeries& c) { return c.mirrored; }))
             chart::ruleAtValue(canvas, s, 0, look.hairline, kGridWidth, gfx::LineCap::butt);
-        drawSeries(canvas, s, chart, look, chart.points());
     }
+    // The labels stand outside the plot, so the series drawn later never cover them.
     const std::vector<chart::PlacedLabel> timeLabels = chart::placeTimeLabels(s, times, labelFont);
     const std::vector<chart::PlacedLabel> valueLabels = chart::placeValueLabels(s, values, labelFont);
     chart::drawLabels(canvas, timeLabels, labelFont, look.tertiaryLabel);
     chart::drawLabels(canvas, valueLabels, labelFont, look.tertiaryLabel);
+}
+
+void drawHistoryChartSeries(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
+                            const gfx::Rect& bounds)
+{
+    const chart::Scales s = layOutIn(chart, bounds, toLabels(chart.valueMarks()));
+    gfx::CanvasStateSaver saver(canvas);
+    chart::clipToPlot(canvas, s, kPlotRadius);
+    drawSeries(canvas, s, chart, look, chart.points());
 }
 
 void drawHistoryChartHover(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
@@ -260,6 +276,36 @@ void drawHistoryChartHover(gfx::Canvas& canvas, const HistoryChart& chart, const
         chart::pointMark(canvas, s, time, y, kDotDiameter, chart.seriesColor(dot.series).resolve(look.scheme),
                          look.raisedFill, kDotRing);
     }
+}
+
+std::string historyChartBackdropFingerprint(const HistoryChart& chart, views::ColorScheme scheme)
+{
+    std::string out;
+    const auto number = [&out](double v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    const auto text = [&](const std::string& t) {
+        number(double(t.size()));
+        out += t;
+    };
+    number(double(scheme == views::ColorScheme::dark));
+    for (double v : {chart.window, chart.yDomain.lower, chart.yDomain.upper, chart.height})
+        number(v);
+    number(double(std::any_of(chart.series.begin(), chart.series.end(), [](const ChartSeries& c) { return c.mirrored; })));
+    for (const std::vector<HistoryChart::AxisMark>& marks : {chart.valueMarks(), chart.timeMarks()}) {
+        number(double(marks.size()));
+        for (const HistoryChart::AxisMark& m : marks) {
+            number(m.value);
+            number(double(int(m.anchor)));
+            text(m.label);
+        }
+    }
+    for (const ChartBand& b : chart.bands) {
+        number(b.range.lower);
+        number(b.range.upper);
+        const gfx::Color k = b.color.resolve(scheme);
+        for (double v : {k.r, k.g, k.b, k.a})
+            number(v);
+    }
+    return out;
 }
 
 std::string historyChartFingerprint(const HistoryChart& chart, views::ColorScheme scheme)
