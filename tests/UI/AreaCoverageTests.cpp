@@ -163,14 +163,16 @@ TEST(AreaCoverage, TheChartAreaMatchesTheFilledOutline)
         std::vector<chart::SeriesSample> run;
         bool fromBottom;
     };
-    std::vector<chart::SeriesSample> busy, stacked, mirrored;
+    std::vector<chart::SeriesSample> busy, stacked, mirrored, beyond;
     for (int i = 0; i <= 40; ++i) {
         const double t = -60 + 1.5 * i;
         busy.push_back({t, i % 2 ? 0.9 : 0.15, 0});
         stacked.push_back({t, 0.3 + 0.2 * std::sin(i * 0.7) + (i % 2) * 0.3, 0.25 + 0.1 * std::sin(i * 0.7)});
         mirrored.push_back({t, -(i % 3) * 0.3 - 0.1, 0});
+        beyond.push_back({t - 30, i % 2 ? 40.0 : 0.5, -3}); // past the plot above, below and to the left
     }
-    const std::vector<Case> cases{{"busy", busy, false}, {"stacked", stacked, false}, {"mirrored", mirrored, true}};
+    const std::vector<Case> cases{
+        {"busy", busy, false}, {"stacked", stacked, false}, {"mirrored", mirrored, true}, {"beyond the plot", beyond, false}};
     const gfx::Gradient gradient = gfx::Gradient::twoColors(gfx::Color{0.35, 0.4, 0.95, 0.55}, gfx::Color{0.35, 0.4, 0.95, 0.3});
     for (const Case& c : cases)
         for (double scale : {1.0, 2.0}) {

@@ -135,8 +135,18 @@ void drawHistoryChartArea(gfx::Canvas& canvas, const chart::Scales& s, std::span
         maxY = std::max(maxY, p.y);
     }
     const gfx::Point topLeft = device.map({minX, minY}), bottomRight = device.map({maxX, maxY});
-    const double px0 = std::floor(topLeft.x), py0 = std::floor(topLeft.y);
-    const double w = std::ceil(bottomRight.x) - px0, h = std::ceil(bottomRight.y) - py0;
+    // Only the part the clip lets through (the plot): values beyond the range cost nothing.
+    double left = topLeft.x, upper = topLeft.y, right = bottomRight.x, lower = bottomRight.y;
+    const gfx::Rect shown = canvas.clipBoundingBox();
+    if (!shown.isNull() && !shown.isInfinite()) {
+        const gfx::Point a = device.map({shown.minX(), shown.minY()}), b = device.map({shown.maxX(), shown.maxY()});
+        left = std::max(left, a.x);
+        upper = std::max(upper, a.y);
+        right = std::min(right, b.x);
+        lower = std::min(lower, b.y);
+    }
+    const double px0 = std::floor(left), py0 = std::floor(upper);
+    const double w = std::ceil(right) - px0, h = std::ceil(lower) - py0;
     if (!(w >= 1) || !(h >= 1))
         return;
     if (w * h > 16e6) {
