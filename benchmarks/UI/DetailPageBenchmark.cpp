@@ -1,6 +1,6 @@
-// A detail page on the snapshot model at 2x with the fifteen-minute range (180-point charts): after one
-// metrics sample is applied (not timed), the update that re-evaluates the page and the repaint of what
-// changed (target under 4 ms). Argument: the CPU (0), memory (1) or GPU (2) detail.
+// A detail page on the snapshot model at 2x with the fifteen-minute range (180-point charts, the history
+// filled first): after one metrics sample is applied (not timed), the update that re-evaluates the page and
+// the repaint of what changed (target under 4 ms). Argument: the CPU (0), memory (1) or GPU (2) detail.
 
 #include "App/Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
@@ -61,6 +61,10 @@ struct DetailPage {
     explicit DetailPage(MetricDetail metric)
     {
         gfx::ensureGuiApplication();
+        // Fifteen minutes of samples first, so that the charts hold all their 180 points from the first
+        // iteration on (the fixture's own history fills only part of the window).
+        for (int i = 0; i < 460; ++i)
+            nextSample();
         image = gfx::Image::createForPoints(size, 2);
         host = std::make_unique<Host>(View(DetailScreen{metric}), Env()
                                                                      .with<AppModelKey>(model.get())
@@ -85,6 +89,16 @@ struct DetailPage {
         loop.advanceBy(durationFromSeconds(2));
         settle();
         paint(host->takeDamageRegion());
+        applyNext();
+    }
+    // A sample two seconds on, before the page exists.
+    void nextSample()
+    {
+        loop.advanceBy(durationFromSeconds(2));
+        applyNext();
+    }
+    void applyNext()
+    {
         busy = !busy;
         MetricsSnapshot next = MetricsFixtures::snapshot(busy ? MetricsFixture::busy : MetricsFixture::normal);
         stamp = stamp.addingSeconds(2);

@@ -12,13 +12,21 @@ namespace qelvane {
 // Keeps the last drawing of a chart as a bitmap at the canvas's scale, so that what draws over it (a hover
 // rule moving with the pointer, a wipe) repaints by copying pixels instead of drawing every curve again.
 // The picture is drawn again when its fingerprint (everything it shows), its size or the scale changes.
+// A backdrop (what stays while only the data move: background, grid, labels) is kept as a bitmap of its own
+// while its fingerprint holds, and a picture drawn afresh starts from a copy of it.
 class ChartPictureCache {
 public:
-    // Draws the picture into `rect` of the canvas; `paint` draws it with its top-left corner at the origin.
+    struct Backdrop {
+        std::string fingerprint;
+        std::function<void(gfx::Canvas&)> paint;
+    };
+    // Draws the picture into `rect` of the canvas; `paint` draws it with its top-left corner at the origin,
+    // over the backdrop when there is one.
     void draw(gfx::Canvas& canvas, const gfx::Rect& rect, const std::string& fingerprint,
-              const std::function<void(gfx::Canvas&)>& paint);
-    // How many times the picture was drawn afresh.
+              const std::function<void(gfx::Canvas&)>& paint, const Backdrop* backdrop = nullptr);
+    // How many times the picture, and its backdrop, were drawn afresh.
     int renders() const { return m_renders; }
+    int backdropRenders() const { return m_backdropRenders; }
 
 private:
     std::string m_fingerprint;
@@ -26,6 +34,9 @@ private:
     double m_scale = 0;
     std::optional<gfx::Image> m_image;
     int m_renders = 0;
+    std::string m_backdropFingerprint;
+    std::optional<gfx::Image> m_backdrop; // at m_size and m_scale
+    int m_backdropRenders = 0;
 };
 
 } // namespace qelvane

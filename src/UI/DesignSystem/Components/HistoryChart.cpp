@@ -146,15 +146,20 @@ View chartCanvas(const HistoryChart& chart, ColorScheme scheme, bool revealed, b
 {
     const HistoryChartLook look = HistoryChartLook::resolve(scheme);
     const std::string fingerprint = historyChartFingerprint(chart, scheme);
+    const std::string backdropFingerprint = historyChartBackdropFingerprint(chart, scheme);
     return AnimatableCanvas(Animatable<double>::toVector(revealed ? 1.0 : 0.0),
-                            [chart, look, fingerprint, picture](gfx::Canvas& c, Size size, const AnimatableVector& data) {
+                            [chart, look, fingerprint, backdropFingerprint, picture](gfx::Canvas& c, Size size,
+                                                                                    const AnimatableVector& data) {
                                 const double fraction = std::clamp(data.v[0], 0.0, 1.0);
                                 if (fraction < 1)
                                     c.clipToRect(HistoryChart::revealMask(size, fraction));
                                 const Rect bounds{0, kTopPadding, size.width, size.height - kTopPadding};
-                                picture->draw(c, {0, 0, size.width, size.height}, fingerprint, [&](gfx::Canvas& p) {
-                                    drawHistoryChartPlot(p, chart, look, bounds);
-                                });
+                                // A new sample redraws only the series over the kept backdrop.
+                                const ChartPictureCache::Backdrop backdrop{
+                                    backdropFingerprint, [&](gfx::Canvas& p) { drawHistoryChartBackdrop(p, chart, look, bounds); }};
+                                picture->draw(
+                                    c, {0, 0, size.width, size.height}, fingerprint,
+                                    [&](gfx::Canvas& p) { drawHistoryChartSeries(p, chart, look, bounds); }, &backdrop);
                             })
         .allowsHitTesting(false)
         // Always present, so that the canvas keeps its identity (and a running wipe) between updates.

@@ -1,11 +1,16 @@
 #include "UI/DesignSystem/Components/HistoryChartDrawing.h"
 
+#include "Platform/Graphics/Image.h"
+#include "UI/DesignSystem/Components/AreaCoverage.h"
 #include "UI/DesignSystem/Components/ChartPainter.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace qelvane {
 
@@ -27,6 +32,32 @@ std::vector<chart::AxisLabel> toLabels(const std::vector<HistoryChart::AxisMark>
     return out;
 }
 
+// The gradient's colour at `t` (0...1 along it), premultiplied, in bytes.
+std::array<double, 4> historyChartAreaColour(const gfx::Gradient& gradient, double t)
+{
+    const auto premultiplied = [](const gfx::Color& c) {
+        const double a = std::clamp(c.a, 0.0, 1.0);
+        return std::array<double, 4>{std::round(std::clamp(c.r, 0.0, 1.0) * a * 255),
+                                     std::round(std::clamp(c.g, 0.0, 1.0) * a * 255),
+                                     std::round(std::clamp(c.b, 0.0, 1.0) * a * 255), std::round(a * 255)};
+    };
+    const std::vector<gfx::GradientStop>& stops = gradient.stops;
+    if (stops.empty())
+        return {0, 0, 0, 0};
+    if (t <= stops.front().location)
+        return premultiplied(stops.front().color);
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        if (t > stops[i].location)
+            continue;
+        const double span = stops[i].location - stops[i - 1].location;
+        const double f = span > 0 ? (t - stops[i - 1].location) / span : 1;
+        const std::array<double, 4> from = premultiplied(stops[i - 1].color), to = premultiplied(stops[i].color);
+        return {from[0] + (to[0] - from[0]) * f, from[1] + (to[1] - from[1]) * f, from[2] + (to[2] - from[2]) * f,
+                from[3] + (to[3] - from[3]) * f};
+    }
+    return premultiplied(stops.back().color);
+}
+
 void drawSeries(gfx::Canvas& canvas, const chart::Scales& s, const HistoryChart& chart, const HistoryChartLook& look,
                 const std::vector<HistoryChart::Point>& points)
 {
@@ -44,8 +75,9 @@ void drawSeries(gfx::Canvas& canvas, const chart::Scales& s, const HistoryChart&
         if (series.style == ChartSeries::Style::area) {
             const double strong = chart.stacked ? 0.55 : 0.32;
             const double weak = chart.stacked ? 0.30 : 0.02;
-            chart::areaMark(canvas, s, run, gfx::Gradient::twoColors(base.scaledAlpha(strong), base.scaledAlpha(weak)),
-                            series.mirrored);
+            drawHistoryChartArea(canvas, s, run,
+                                 gfx::Gradient::twoColors(base.scaledAlpha(strong), base.scaledAlpha(weak)),
+                                 series.mirrored);
         }
         chart::lineMark(canvas, s, run, base, kLineWidth);
         i = j;
@@ -68,6 +100,98 @@ chart::Scales layOutIn(const HistoryChart& chart, const gfx::Rect& bounds, const
 
 } // namespace
 
+void drawHistoryChartArea(gfx::Canvas& canvas, const chart::Scales& s, std::span<const chart::SeriesSample> run,
+                          const gfx::Gradient& gradient, bool fromBottom)
+{
+    if (run.size() < 2)
+        return;
+    const gfx::AffineTransform device = canvas.userToDeviceTransform();
+    const double scale = device.a;
+    if (device.b != 0 || device.c != 0 || !(scale > 0) || std::abs(device.d - scale) > 1e-9 * scale) {
+        chart::areaMark(canvas, s, run, gradient, fromBottom);
+        return;
+    }
+    std::vector<chart::SeriesSample> baseRun(run.begin(), run.end());
+    for (chart::SeriesSample& p : baseRun)
+        p.value = p.base;
+    // The top curve forward, then the base curve back to its start.
+    std::vector<gfx::Point> outline;
+    const gfx::Path top = chart::curvePath(s, run, scale);
+    for (const gfx::Path::Element& e : top.elements())
+        outline.push_back(e.end());
+    const gfx::Path base = chart::curvePath(s, baseRun, scale);
+    for (auto e = base.elements().rbegin(); e != base.elements().rend(); ++e)
+        outline.push_back(e->end());
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double minY = inf, maxY = -inf, minX = inf, maxX = -inf;
+    for (const gfx::Point& p : outline) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            chart::areaMark(canvas, s, run, gradient, fromBottom);
+            return;
+        }
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const gfx::Point topLeft = device.map({minX, minY}), bottomRight = device.map({maxX, maxY});
+    // Only the part the clip lets through (the plot): values beyond the range cost nothing.
+    double left = topLeft.x, upper = topLeft.y, right = bottomRight.x, lower = bottomRight.y;
+    const gfx::Rect shown = canvas.clipBoundingBox();
+    if (!shown.isNull() && !shown.isInfinite()) {
+        const gfx::Point a = device.map({shown.minX(), shown.minY()}), b = device.map({shown.maxX(), shown.maxY()});
+        left = std::max(left, a.x);
+        upper = std::max(upper, a.y);
+        right = std::min(right, b.x);
+        lower = std::min(lower, b.y);
+    }
+    const double px0 = std::floor(left), py0 = std::floor(upper);
+    const double w = std::ceil(right) - px0, h = std::ceil(lower) - py0;
+    if (!(w >= 1) || !(h >= 1))
+        return;
+    if (w * h > 16e6) {
+        chart::areaMark(canvas, s, run, gradient, fromBottom);
+        return;
+    }
+    AreaCoverage coverage{int(w), int(h)};
+    for (gfx::Point& p : outline) {
+        const gfx::Point d = device.map(p);
+        p = {d.x - px0, d.y - py0};
+    }
+    coverage.addPolygon(outline);
+    coverage.resolve();
+
+    // The gradient runs down the outline's bounds (up them from the bottom), sampled at pixel centres.
+    const double from = (fromBottom ? bottomRight.y : topLeft.y) - py0;
+    const double to = (fromBottom ? topLeft.y : bottomRight.y) - py0;
+    std::vector<std::uint8_t> bytes(std::size_t(w) * std::size_t(h) * 4, 0);
+    for (int y = 0; y < int(h); ++y) {
+        const double t = to != from ? std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0) : 0.0;
+        const std::array<double, 4> colour = historyChartAreaColour(gradient, t);
+        const std::array<float, 4> shade{float(colour[0]), float(colour[1]), float(colour[2]), float(colour[3])};
+        std::array<std::uint8_t, 4> whole{};
+        for (std::size_t k = 0; k < 4; ++k)
+            whole[k] = std::uint8_t(shade[k] + 0.5f);
+        const std::span<const float> row = coverage.row(y);
+        std::uint8_t* out = bytes.data() + std::size_t(y) * std::size_t(w) * 4;
+        for (std::size_t x = 0; x < row.size(); ++x, out += 4) {
+            const float c = row[x];
+            if (c <= 0)
+                continue;
+            if (c >= 1) {
+                std::copy(whole.begin(), whole.end(), out);
+                continue;
+            }
+            for (std::size_t k = 0; k < 4; ++k)
+                out[k] = std::uint8_t(shade[k] * c + 0.5f);
+        }
+    }
+    const std::optional<gfx::Image> image = gfx::Image::fromPremultipliedRGBA(int(w), int(h), bytes, scale);
+    if (!image)
+        return;
+    canvas.drawImage(*image, {(px0 - device.tx) / scale, (py0 - device.ty) / scale, w / scale, h / scale});
+}
+
 chart::Scales historyChartScales(const HistoryChart& chart, const gfx::Rect& bounds)
 {
     return layOutIn(chart, bounds, toLabels(chart.valueMarks()));
@@ -89,6 +213,13 @@ HistoryChartLook HistoryChartLook::resolve(views::ColorScheme scheme)
 void drawHistoryChartPlot(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
                           const gfx::Rect& bounds)
 {
+    drawHistoryChartBackdrop(canvas, chart, look, bounds);
+    drawHistoryChartSeries(canvas, chart, look, bounds);
+}
+
+void drawHistoryChartBackdrop(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
+                              const gfx::Rect& bounds)
+{
     const std::vector<chart::AxisLabel> times = toLabels(chart.timeMarks());
     const std::vector<chart::AxisLabel> values = toLabels(chart.valueMarks());
     const gfx::Font& labelFont = Theme::Typography::micro();
@@ -105,12 +236,21 @@ void drawHistoryChartPlot(gfx::Canvas& canvas, const HistoryChart& chart, const 
             chart::rectangleMark(canvas, s, -window, 0, band.range, band.color.resolve(look.scheme));
         if (std::any_of(chart.series.begin(), chart.series.end(), [](const ChartSeries& c) { return c.mirrored; }))
             chart::ruleAtValue(canvas, s, 0, look.hairline, kGridWidth, gfx::LineCap::butt);
-        drawSeries(canvas, s, chart, look, chart.points());
     }
+    // The labels stand outside the plot, so the series drawn later never cover them.
     const std::vector<chart::PlacedLabel> timeLabels = chart::placeTimeLabels(s, times, labelFont);
     const std::vector<chart::PlacedLabel> valueLabels = chart::placeValueLabels(s, values, labelFont);
     chart::drawLabels(canvas, timeLabels, labelFont, look.tertiaryLabel);
     chart::drawLabels(canvas, valueLabels, labelFont, look.tertiaryLabel);
+}
+
+void drawHistoryChartSeries(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
+                            const gfx::Rect& bounds)
+{
+    const chart::Scales s = layOutIn(chart, bounds, toLabels(chart.valueMarks()));
+    gfx::CanvasStateSaver saver(canvas);
+    chart::clipToPlot(canvas, s, kPlotRadius);
+    drawSeries(canvas, s, chart, look, chart.points());
 }
 
 void drawHistoryChartHover(gfx::Canvas& canvas, const HistoryChart& chart, const HistoryChartLook& look,
@@ -146,6 +286,36 @@ void drawHistoryChartHover(gfx::Canvas& canvas, const HistoryChart& chart, const
         chart::pointMark(canvas, s, time, y, kDotDiameter, chart.seriesColor(dot.series).resolve(look.scheme),
                          look.raisedFill, kDotRing);
     }
+}
+
+std::string historyChartBackdropFingerprint(const HistoryChart& chart, views::ColorScheme scheme)
+{
+    std::string out;
+    const auto number = [&out](double v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    const auto text = [&](const std::string& t) {
+        number(double(t.size()));
+        out += t;
+    };
+    number(double(scheme == views::ColorScheme::dark));
+    for (double v : {chart.window, chart.yDomain.lower, chart.yDomain.upper, chart.height})
+        number(v);
+    number(double(std::any_of(chart.series.begin(), chart.series.end(), [](const ChartSeries& c) { return c.mirrored; })));
+    for (const std::vector<HistoryChart::AxisMark>& marks : {chart.valueMarks(), chart.timeMarks()}) {
+        number(double(marks.size()));
+        for (const HistoryChart::AxisMark& m : marks) {
+            number(m.value);
+            number(double(int(m.anchor)));
+            text(m.label);
+        }
+    }
+    for (const ChartBand& b : chart.bands) {
+        number(b.range.lower);
+        number(b.range.upper);
+        const gfx::Color k = b.color.resolve(scheme);
+        for (double v : {k.r, k.g, k.b, k.a})
+            number(v);
+    }
+    return out;
 }
 
 std::string historyChartFingerprint(const HistoryChart& chart, views::ColorScheme scheme)

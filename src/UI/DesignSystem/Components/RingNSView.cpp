@@ -84,6 +84,9 @@ RingNSView::RingNSView(layers::LayerHost& host, std::optional<double> sweepDelay
     l.track->model().fillColor = gfx::Color::clear();
     l.plot->addSublayer(l.track);
     l.arc->model().gradientKind = layers::GradientKind::conic;
+    // The gradient fills only its bounds: cut to them, the masked group is composed over the ring's square
+    // alone instead of over everything being repainted around it.
+    l.arc->model().masksToBounds = true;
     l.arcMask->model().fillColor = gfx::Color::clear();
     l.arcMask->model().strokeColor = gfx::Color::black();
     l.arcMask->model().lineCap = gfx::LineCap::round;

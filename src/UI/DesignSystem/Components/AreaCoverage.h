@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Platform/Graphics/Geometry.h"
+
+#include <span>
+#include <vector>
+
+namespace qelvane {
+
+// How much of every pixel of a grid a filled outline covers, worked out exactly from the signed areas its
+// edges sweep, row by row. Its cost grows with the rows each edge crosses and the pixels of the grid, so an
+// outline that zigzags across every row (a sampled chart's area) costs little more than a smooth one.
+// Pixel coordinates run x right and y down; the outline's edges may come in any order and direction, but
+// must all be added, and should lie within the grid (parts to the left count as if on its left edge, parts
+// above, below or to the right are dropped). Where turns of the outline overlap, a pixel counts once.
+class AreaCoverage {
+public:
+    AreaCoverage(int width, int height);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+    void addEdge(gfx::Point from, gfx::Point to);
+    // The edges of a closed polyline, the last point joined back to the first.
+    void addPolygon(std::span<const gfx::Point> points);
+
+    // Sums the swept areas along each row into coverage (0...1); afterwards `row` reads them. Once only.
+    void resolve();
+    std::span<const float> row(int y) const;
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    int m_stride = 0; // two cells past the last column take what ends on the right edge
+    std::vector<float> m_cells;
+};
+
+} // namespace qelvane

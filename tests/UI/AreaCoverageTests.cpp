@@ -1,0 +1,220 @@
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "UI/DesignSystem/Components/AreaCoverage.h"
+#include "UI/DesignSystem/Components/ChartPainter.h"
+#include "UI/DesignSystem/Components/HistoryChartDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace qelvane {
+namespace area_coverage_test {
+
+// The share of the pixel (px, py) inside the rectangle.
+double overlap(const gfx::Rect& r, int px, int py)
+{
+    const double w = std::min(r.maxX(), px + 1.0) - std::max(r.minX(), double(px));
+    const double h = std::min(r.maxY(), py + 1.0) - std::max(r.minY(), double(py));
+    return std::max(w, 0.0) * std::max(h, 0.0);
+}
+
+std::vector<gfx::Point> corners(const gfx::Rect& r, bool clockwise)
+{
+    std::vector<gfx::Point> p{{r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, {r.minX(), r.maxY()}};
+    if (!clockwise)
+        std::reverse(p.begin(), p.end());
+    return p;
+}
+
+double shoelace(const std::vector<gfx::Point>& p)
+{
+    double a = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const gfx::Point& u = p[i];
+        const gfx::Point& v = p[(i + 1) % p.size()];
+        a += u.x * v.y - v.x * u.y;
+    }
+    return std::abs(a) / 2;
+}
+
+// Is the point inside the polygon (non-zero winding)?
+bool inside(const std::vector<gfx::Point>& p, double x, double y)
+{
+    int winding = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const gfx::Point& a = p[i];
+        const gfx::Point& b = p[(i + 1) % p.size()];
+        const double side = (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);
+        if (a.y <= y && b.y > y && side > 0)
+            ++winding;
+        else if (a.y > y && b.y <= y && side < 0)
+            --winding;
+    }
+    return winding != 0;
+}
+
+// A sampled series' area: a zigzag top over a straight base, as a chart of a busy machine draws.
+std::vector<gfx::Point> zigzag(double left, double right, double low, double high, double base, int teeth)
+{
+    std::vector<gfx::Point> p;
+    for (int i = 0; i <= teeth; ++i)
+        p.push_back({left + (right - left) * i / teeth, i % 2 ? high : low + 0.37 * (i % 3)});
+    p.push_back({right, base});
+    p.push_back({left, base});
+    return p;
+}
+
+} // namespace area_coverage_test
+
+using namespace area_coverage_test;
+
+// A rectangle covers each pixel by exactly the area they share, whichever way its outline runs.
+TEST(AreaCoverage, RectanglesCoverEachPixelByTheAreaShared)
+{
+    const std::vector<gfx::Rect> rects{
+        {2, 3, 5, 4},          // on whole pixels
+        {1.25, 2.5, 6.5, 3.2}, // fractional edges
+        {3.3, 3.1, 0.4, 0.5},  // inside one pixel
+        {0.6, 0.2, 11.1, 0.9}, // a thin band across columns
+    };
+    for (const gfx::Rect& r : rects)
+        for (bool clockwise : {true, false}) {
+            SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " " << r.width << "x" << r.height
+                                            << (clockwise ? " clockwise" : " counter-clockwise"));
+            AreaCoverage coverage(12, 9);
+            coverage.addPolygon(corners(r, clockwise));
+            coverage.resolve();
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < 12; ++x)
+                    EXPECT_NEAR(coverage.row(y)[std::size_t(x)], overlap(r, x, y), 1e-5) << x << "," << y;
+        }
+}
+
+// Slanted and zigzagging outlines: the coverage adds up to the polygon's area, and every pixel agrees with
+// a fine sampling of it.
+TEST(AreaCoverage, SlantedOutlinesMatchTheirAreaAndASampling)
+{
+    const std::vector<std::vector<gfx::Point>> polygons{
+        {{1.2, 1.5}, {17.6, 4.3}, {6.1, 13.7}},  // a triangle
+        zigzag(0.5, 19.5, 2.2, 12.8, 14.6, 18), // steep teeth, one per column
+        zigzag(1, 19, 6.1, 6.9, 9.4, 5),        // shallow teeth
+    };
+    constexpr int n = 16; // samples per pixel side
+    for (std::size_t k = 0; k < polygons.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "polygon " << k);
+        const std::vector<gfx::Point>& polygon = polygons[k];
+        AreaCoverage coverage(20, 16);
+        coverage.addPolygon(polygon);
+        coverage.resolve();
+        double total = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const double c = coverage.row(y)[std::size_t(x)];
+                total += c;
+                int hits = 0;
+                for (int sy = 0; sy < n; ++sy)
+                    for (int sx = 0; sx < n; ++sx)
+                        hits += inside(polygon, x + (sx + 0.5) / n, y + (sy + 0.5) / n);
+                EXPECT_NEAR(c, double(hits) / (n * n), 0.07) << x << "," << y;
+            }
+        EXPECT_NEAR(total, shoelace(polygon), 1e-3);
+    }
+}
+
+// Turns that overlap count once; parts left of the grid count as on its left edge, rows above and below it
+// are dropped.
+TEST(AreaCoverage, OverlapsCountOnceAndTheGridEdgesHold)
+{
+    AreaCoverage twice(8, 8);
+    twice.addPolygon(corners({1, 1, 4, 4}, true));
+    twice.addPolygon(corners({3, 3, 4, 4}, true));
+    twice.resolve();
+    EXPECT_FLOAT_EQ(twice.row(3)[3], 1.0f);
+    EXPECT_FLOAT_EQ(twice.row(1)[1], 1.0f);
+    EXPECT_FLOAT_EQ(twice.row(6)[1], 0.0f);
+
+    const gfx::Rect beyond{-5, -2, 8.5, 20};
+    AreaCoverage cut(6, 5);
+    cut.addPolygon(corners(beyond, true));
+    cut.resolve();
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_NEAR(cut.row(y)[std::size_t(x)], overlap(beyond, x, y), 1e-5) << x << "," << y;
+    EXPECT_TRUE(cut.row(5).empty());
+    EXPECT_TRUE(cut.row(-1).empty());
+}
+
+// The history chart's area drawn through the coverage leaves the pixels Qt's fill of the same outline and
+// gradient leaves, within rounding, at 1x and 2x and at fractional positions; a canvas that turns gets the
+// fill itself.
+TEST(AreaCoverage, TheChartAreaMatchesTheFilledOutline)
+{
+    gfx::ensureGuiApplication();
+    chart::Scales s;
+    s.plot = {3.3, 2.6, 60.4, 30.1};
+    s.timeFrom = -60;
+    s.values = {-1, 1};
+    struct Case {
+        const char* name;
+        std::vector<chart::SeriesSample> run;
+        bool fromBottom;
+    };
+    std::vector<chart::SeriesSample> busy, stacked, mirrored, beyond;
+    for (int i = 0; i <= 40; ++i) {
+        const double t = -60 + 1.5 * i;
+        busy.push_back({t, i % 2 ? 0.9 : 0.15, 0});
+        stacked.push_back({t, 0.3 + 0.2 * std::sin(i * 0.7) + (i % 2) * 0.3, 0.25 + 0.1 * std::sin(i * 0.7)});
+        mirrored.push_back({t, -(i % 3) * 0.3 - 0.1, 0});
+        beyond.push_back({t - 30, i % 2 ? 40.0 : 0.5, -3}); // past the plot above, below and to the left
+    }
+    const std::vector<Case> cases{
+        {"busy", busy, false}, {"stacked", stacked, false}, {"mirrored", mirrored, true}, {"beyond the plot", beyond, false}};
+    const gfx::Gradient gradient = gfx::Gradient::twoColors(gfx::Color{0.35, 0.4, 0.95, 0.55}, gfx::Color{0.35, 0.4, 0.95, 0.3});
+    for (const Case& c : cases)
+        for (double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << scale << "x");
+            auto fast = gfx::Image::createForPoints({70, 36}, scale);
+            auto filled = gfx::Image::createForPoints({70, 36}, scale);
+            fast->fill(gfx::Color::white());
+            filled->fill(gfx::Color::white());
+            {
+                gfx::RasterCanvas a(*fast, gfx::CanvasOrientation::yDown);
+                chart::clipToPlot(a, s, 6);
+                drawHistoryChartArea(a, s, c.run, gradient, c.fromBottom);
+                gfx::RasterCanvas b(*filled, gfx::CanvasOrientation::yDown);
+                chart::clipToPlot(b, s, 6);
+                chart::areaMark(b, s, c.run, gradient, c.fromBottom);
+            }
+            int worst = 0, covered = 0;
+            for (int y = 0; y < fast->heightPx(); ++y)
+                for (int x = 0; x < fast->widthPx(); ++x) {
+                    const gfx::Rgba8 p = fast->premultipliedPixel(x, y), q = filled->premultipliedPixel(x, y);
+                    worst = std::max({worst, std::abs(int(p.r) - int(q.r)), std::abs(int(p.g) - int(q.g)),
+                                      std::abs(int(p.b) - int(q.b)), std::abs(int(p.a) - int(q.a))});
+                    covered += q.r != 255;
+                }
+            EXPECT_LE(worst, 3);
+            EXPECT_GT(covered, fast->widthPx() * fast->heightPx() / 20); // the area was drawn at all
+        }
+
+    // Turned a quarter: the same pixels as the fill, exactly.
+    auto fast = gfx::Image::createForPoints({70, 70}, 2);
+    auto filled = gfx::Image::createForPoints({70, 70}, 2);
+    {
+        gfx::RasterCanvas a(*fast, gfx::CanvasOrientation::yDown);
+        a.translate(70, 0);
+        a.rotate(std::numbers::pi / 2);
+        drawHistoryChartArea(a, s, busy, gradient, false);
+        gfx::RasterCanvas b(*filled, gfx::CanvasOrientation::yDown);
+        b.translate(70, 0);
+        b.rotate(std::numbers::pi / 2);
+        chart::areaMark(b, s, busy, gradient, false);
+    }
+    EXPECT_TRUE(fast->pixelsEqual(*filled));
+}
+
+} // namespace qelvane
