@@ -420,10 +420,10 @@ TEST(ShopDetailRepaintTest, AnAdoptionRepaintsItsPartsAndLeavesNoTrails)
     EXPECT_LT(shares / 120, 0.42) << "the moment repaints its stage, pieces and pill, not the page";
 }
 
-// The parts stamped from bitmaps under a moment (the screen's control, the stage's badge and backdrop, the
-// action panel's sheet and buttons) show what the adoption changed: late in the moment, with the confetti
-// still up above the stage, the page drawn frame by frame as the panel does matches a fresh page of the
-// adopted mascot everywhere but the stage and the burst, and that differs from what it showed before.
+// The parts stamped from bitmaps under a moment (the screen's control, the stage's badge, the action panel's
+// sheet and buttons) show what the adoption changed: late in the moment, with the confetti still up above
+// the stage, the page drawn frame by frame as the panel does matches a fresh page of the adopted mascot
+// above the stage, in the badge and below the burst, and that differs from what it showed before.
 TEST(ShopDetailRepaintTest, StampedPartsShowWhatAnAdoptionChanged)
 {
     const views::Size size{352, 900};
@@ -451,11 +451,15 @@ TEST(ShopDetailRepaintTest, StampedPartsShowWhatAnAdoptionChanged)
         return std::pair{image.cropped(0, h - 2 * 40, w, 2 * 40), image.cropped(0, 0, w, h - 2 * 310)};
     };
 
+    // The badge on the stage's top leading corner, inside its pill ("Owned" once adopted, nothing before).
+    const auto badge = [](const gfx::Image& image) { return image.cropped(2 * 12, image.heightPx() - 2 * 110, 2 * 46, 2 * 18); };
+
     uitest::PanelHarness live;
     std::optional<gfx::Image> shown = gfx::Image::createForPoints(size, 2);
     ASSERT_TRUE(shown);
     openPage(live, *shown);
     const auto before = outsideStage(*shown);
+    const gfx::Image badgeBefore = badge(*shown);
     auto& wall = const_cast<FixedClock&>(dynamic_cast<const FixedClock&>(live.model->clock()));
     ASSERT_TRUE(ShopScreen::buy(*live.model, live.local<ShopScreen>(), *Catalog::item("penguin"), &live.loop));
     live.settle();
@@ -479,8 +483,10 @@ TEST(ShopDetailRepaintTest, StampedPartsShowWhatAnAdoptionChanged)
     const auto now = outsideStage(*shown), want = outsideStage(*expected);
     EXPECT_LE(largestDifference(now.first, want.first), 2) << "above the stage";
     EXPECT_LE(largestDifference(now.second, want.second), 2) << "below the stage";
-    // The adoption changed the panel (its button, note and balance): a stale bitmap would show.
+    EXPECT_LE(largestDifference(badge(*shown), badge(*expected)), 2) << "the badge";
+    // The adoption changed the panel (its button, note and balance) and the badge: a stale bitmap would show.
     EXPECT_GT(largestDifference(before.second, want.second), 100);
+    EXPECT_GT(largestDifference(badgeBefore, badge(*expected)), 60);
 }
 
 } // namespace shop_detail_repaint_test

@@ -304,11 +304,13 @@ View ShopMascotDetail::stage(bool reduceMotion, std::optional<double> pt, std::o
                        .accessibilityLabel("Adopted"));
     }
 
+    // A plain outline is stamped from a bitmap while the stage animates beneath it; the holo one spins.
     View outline = style.isHolo ? View(ShopHoloStroke{14, 1.5})
-                                : Shape::roundedRect(14).strokeBorder(item.rarity == Rarity::rare || item.rarity == Rarity::epic
-                                                                          ? Style(style.tint.opacity(0.6))
-                                                                          : Style(Theme::Surface::cardStrokeTop()),
-                                                                      1);
+                                : Shape::roundedRect(14)
+                                      .strokeBorder(item.rarity == Rarity::rare || item.rarity == Rarity::epic ? Style(style.tint.opacity(0.6))
+                                                                                                               : Style(Theme::Surface::cardStrokeTop()),
+                                                    1)
+                                      .drawingCache();
 
     // The badge: the pre-adoption status until 0.48 s, stamped in after an equip, turned about x.
     const S badgeStatus = shownStatus(status, purchasedPrice, pt, reduceMotion, 0.48);
@@ -322,7 +324,8 @@ View ShopMascotDetail::stage(bool reduceMotion, std::optional<double> pt, std::o
     badge = badge.drawingCache();
     badge = badge.scaleEffect(equipStampScale(et, reduceMotion)).scaleEffect(1, std::max(flip, 0.001)).padding(8);
 
-    // The shadow is cast by a plain card fill under the stage, so the host blurs it once, not per frame.
+    // The shadow is cast by a plain card fill under the stage, so the host blurs it once, not per frame; that
+    // backdrop is stamped from a bitmap while the stage animates above it.
     const Theme::ShadowStyle& shadow = Theme::Shadow::card();
     return ZStack(std::move(layers))
         .frame(View::Flex{.maxWidth = kInfinity})
