@@ -189,6 +189,27 @@ TEST(ShopDetailScreenTest, BuyPostsTheEventBeforeItsMomentAndARefusalDoesNothing
     }
 }
 
+// The stage cheers 0.52 s into an adoption: a buy prepares those frames at once, in the background, so
+// the moment's frames find them ready; a refused buy prepares nothing.
+TEST(ShopDetailScreenTest, BuyPreparesTheCheeringStageAhead)
+{
+    Actions a;
+    MascotRenderer& renderer = a.model->renderer();
+    const auto cheering = [&](const char* id) {
+        return renderer.colorKey(MascotID(id), MascotMood::celebrating, MascotAccessories{}, ShopMascotDetail::stageMascotHeight, 0);
+    };
+    ASSERT_FALSE(renderer.isCached(cheering("penguin")));
+    ASSERT_TRUE(ShopScreen::buy(*a.model, a.local, *Catalog::item("penguin"), &a.loop));
+    EXPECT_TRUE(renderer.isPending(cheering("penguin")) || renderer.isCached(cheering("penguin")));
+    a.loop.advanceBy(durationFromSeconds(0.5));
+    EXPECT_TRUE(renderer.isCached(cheering("penguin"))) << "ready before the stage cheers";
+
+    if (a.model->shop().wallet().balance() < 2000) {
+        EXPECT_FALSE(ShopScreen::buy(*a.model, a.local, *Catalog::item("unicorn"), &a.loop));
+        EXPECT_FALSE(renderer.isPending(cheering("unicorn")) || renderer.isCached(cheering("unicorn")));
+    }
+}
+
 TEST(ShopDetailScreenTest, EquipPostsNothingAndTryOnToggles)
 {
     Actions a;
@@ -397,6 +418,75 @@ TEST(ShopDetailRepaintTest, AnAdoptionRepaintsItsPartsAndLeavesNoTrails)
     }
     // The page covers about half of the host: on average the moment repaints well under that.
     EXPECT_LT(shares / 120, 0.42) << "the moment repaints its stage, pieces and pill, not the page";
+}
+
+// The parts stamped from bitmaps under a moment (the screen's control, the stage's badge, the action panel's
+// sheet and buttons) show what the adoption changed: late in the moment, with the confetti still up above
+// the stage, the page drawn frame by frame as the panel does matches a fresh page of the adopted mascot
+// above the stage, in the badge and below the burst, and that differs from what it showed before.
+TEST(ShopDetailRepaintTest, StampedPartsShowWhatAnAdoptionChanged)
+{
+    const views::Size size{352, 900};
+    const auto paint = [](uitest::PanelHarness& h, gfx::Image& image, const views::Rect& area) {
+        gfx::RasterCanvas canvas(image, gfx::CanvasOrientation::yDown);
+        canvas.clipToRect(area);
+        canvas.clearRect(area);
+        h.host->draw(canvas);
+    };
+    const auto openPage = [&](uitest::PanelHarness& h, gfx::Image& image) {
+        h.mountAt(views::View(ShopScreen{}), size, h.env());
+        h.host->setClock(std::make_shared<views::LoopAnimationClock>(h.loop, 60));
+        ShopScreen::open(*h.model, h.local<ShopScreen>(), MascotID("penguin"));
+        for (int i = 0; i < 90; ++i) {
+            h.loop.advanceBy(durationFromSeconds(1.0 / 60));
+            h.settle();
+        }
+        paint(h, image, {0, 0, size.width, size.height});
+        (void)h.host->takeDamageRegion();
+    };
+    // Above the stage, and below the stage and the burst: from the mood tiles down (the stage's rows are 82 to
+    // 246 pt down, where the mascot moves on its own clock; the confetti reaches the title).
+    const auto outsideStage = [](const gfx::Image& image) {
+        const int w = image.widthPx(), h = image.heightPx();
+        return std::pair{image.cropped(0, h - 2 * 40, w, 2 * 40), image.cropped(0, 0, w, h - 2 * 310)};
+    };
+
+    // The badge on the stage's top leading corner, inside its pill ("Owned" once adopted, nothing before).
+    const auto badge = [](const gfx::Image& image) { return image.cropped(2 * 12, image.heightPx() - 2 * 110, 2 * 46, 2 * 18); };
+
+    uitest::PanelHarness live;
+    std::optional<gfx::Image> shown = gfx::Image::createForPoints(size, 2);
+    ASSERT_TRUE(shown);
+    openPage(live, *shown);
+    const auto before = outsideStage(*shown);
+    const gfx::Image badgeBefore = badge(*shown);
+    auto& wall = const_cast<FixedClock&>(dynamic_cast<const FixedClock&>(live.model->clock()));
+    ASSERT_TRUE(ShopScreen::buy(*live.model, live.local<ShopScreen>(), *Catalog::item("penguin"), &live.loop));
+    live.settle();
+    for (int frame = 0; frame < 96; ++frame) {
+        wall.advanceBySeconds(1.0 / 60);
+        live.loop.advanceBy(durationFromSeconds(1.0 / 60));
+        live.settle();
+        for (const views::Rect& r : live.host->takeDamageRegion()) {
+            const double x0 = std::floor(r.minX()), y0 = std::floor(r.minY());
+            paint(live, *shown, {x0, y0, std::ceil(r.maxX()) - x0, std::ceil(r.maxY()) - y0});
+        }
+    }
+    ASSERT_TRUE(live.local<ShopScreen>().purchase.peek()) << "still celebrating";
+
+    uitest::PanelHarness fresh;
+    ASSERT_TRUE(fresh.model->shop().purchase(MascotID("penguin")));
+    std::optional<gfx::Image> expected = gfx::Image::createForPoints(size, 2);
+    ASSERT_TRUE(expected);
+    openPage(fresh, *expected);
+
+    const auto now = outsideStage(*shown), want = outsideStage(*expected);
+    EXPECT_LE(largestDifference(now.first, want.first), 2) << "above the stage";
+    EXPECT_LE(largestDifference(now.second, want.second), 2) << "below the stage";
+    EXPECT_LE(largestDifference(badge(*shown), badge(*expected)), 2) << "the badge";
+    // The adoption changed the panel (its button, note and balance) and the badge: a stale bitmap would show.
+    EXPECT_GT(largestDifference(before.second, want.second), 100);
+    EXPECT_GT(largestDifference(badgeBefore, badge(*expected)), 60);
 }
 
 } // namespace shop_detail_repaint_test

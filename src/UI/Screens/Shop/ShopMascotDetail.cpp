@@ -266,7 +266,7 @@ View ShopMascotDetail::stage(bool reduceMotion, std::optional<double> pt, std::o
     layers.add(View(ShopLiveStage{.id = item.id,
                                   .tint = locked ? kGrey : tint,
                                   .rarity = style,
-                                  .mascotHeight = 88,
+                                  .mascotHeight = stageMascotHeight,
                                   .cyclesPerSecond = cheer ? cyclesPerSecond * 1.6 : cyclesPerSecond,
                                   .mood = cheer ? MascotMood::celebrating : MascotMood::running,
                                   .locked = locked,
@@ -304,11 +304,13 @@ View ShopMascotDetail::stage(bool reduceMotion, std::optional<double> pt, std::o
                        .accessibilityLabel("Adopted"));
     }
 
+    // A plain outline is stamped from a bitmap while the stage animates beneath it; the holo one spins.
     View outline = style.isHolo ? View(ShopHoloStroke{14, 1.5})
-                                : Shape::roundedRect(14).strokeBorder(item.rarity == Rarity::rare || item.rarity == Rarity::epic
-                                                                          ? Style(style.tint.opacity(0.6))
-                                                                          : Style(Theme::Surface::cardStrokeTop()),
-                                                                      1);
+                                : Shape::roundedRect(14)
+                                      .strokeBorder(item.rarity == Rarity::rare || item.rarity == Rarity::epic ? Style(style.tint.opacity(0.6))
+                                                                                                               : Style(Theme::Surface::cardStrokeTop()),
+                                                    1)
+                                      .drawingCache();
 
     // The badge: the pre-adoption status until 0.48 s, stamped in after an equip, turned about x.
     const S badgeStatus = shownStatus(status, purchasedPrice, pt, reduceMotion, 0.48);
@@ -318,14 +320,17 @@ View ShopMascotDetail::stage(bool reduceMotion, std::optional<double> pt, std::o
     else if (std::holds_alternative<S::Owned>(badgeStatus.value))
         badge = View(ShopPricePill{ShopPricePillKind::owned()});
     const double flip = std::cos(pillFlipAngle(pt, reduceMotion) * pi / 180);
+    // Stamped from a bitmap while the stage animates beneath it; turned or stamped in, it is drawn as it is.
+    badge = badge.drawingCache();
     badge = badge.scaleEffect(equipStampScale(et, reduceMotion)).scaleEffect(1, std::max(flip, 0.001)).padding(8);
 
-    // The shadow is cast by a plain card fill under the stage, so the host blurs it once, not per frame.
+    // The shadow is cast by a plain card fill under the stage, so the host blurs it once, not per frame; that
+    // backdrop is stamped from a bitmap while the stage animates above it.
     const Theme::ShadowStyle& shadow = Theme::Shadow::card();
     return ZStack(std::move(layers))
         .frame(View::Flex{.maxWidth = kInfinity})
         .frame(std::nullopt, stageHeight)
-        .background(Shape::roundedRect(14).fill(Theme::Surface::cardFill()).shadow(shadow.color, shadow.radius, 0, shadow.y))
+        .background(Shape::roundedRect(14).fill(Theme::Surface::cardFill()).shadow(shadow.color, shadow.radius, 0, shadow.y).drawingCache())
         .overlay(outline)
         .overlay(badge, Alignment::topLeading());
 }
@@ -514,14 +519,17 @@ View ShopMascotDetail::actionPanel(bool reduceMotion, Local& local, std::optiona
                         .transition(Transition::scale(0.9).combined(Transition::opacity())));
         break;
     }
-    rows.add(HStack(VAlign::center, 8, std::move(buttons)));
+    // The panel's still parts are stamped from bitmaps while an adoption's coins fly over them and its
+    // balance counts down; the balance pill and the note are drawn as they are.
+    rows.add(HStack(VAlign::center, 8, std::move(buttons)).drawingCache());
 
     const Theme::ShadowStyle& raised = Theme::Shadow::raised();
     const Shape sheet = Shape::roundedRect(14);
     return VStack(HAlign::leading, 8, std::move(rows))
         .padding(12)
         .background(ZStack({sheet.fill(Theme::ShopTokens::sheetFill()).shadow(raised.color, raised.radius, 0, raised.y),
-                            sheet.strokeBorder(Theme::Surface::cardStrokeTop(), 0.5)}))
+                            sheet.strokeBorder(Theme::Surface::cardStrokeTop(), 0.5)})
+                        .drawingCache())
         .animation(reduceMotion ? Theme::Motion::fade() : Theme::Motion::smooth(), statusKey(shown));
 }
 

@@ -34,6 +34,7 @@ struct ShopMascotDetail {
     views::Action<> close{}, buy{}, equip{}, tryOn{};
 
     static constexpr double stageHeight = 164;
+    static constexpr double stageMascotHeight = 88; // the mascot's height on the stage
     static constexpr double tryOnSeconds = 30;
 
     // Where the coins fly from and to, in the page's space ("shop.detail"): the stage's and the balance

@@ -164,6 +164,9 @@ bool ShopScreen::buy(AppModel& model, Local& local, const CatalogItem& item, Mai
     if (!receipt)
         return false;
     model.events().post(AppEvent::mascotPurchased(item.id));
+    // The stage cheers from 0.52 s: its frames are prepared ahead, off the moment's frames, so a first
+    // adoption does not stop to draw them.
+    model.renderer().prewarm(item.id, MascotMood::celebrating, MascotAccessories{}, 0, ShopMascotDetail::stageMascotHeight);
     Haptics::levelChange();
     local.purchase.set(ShopScreenMoment{item.id, model.clock().now(), receipt.value().price});
     if (local.clock)
@@ -284,7 +287,8 @@ View ShopScreen::body(Ctx& cx, Local& local) const
     };
 
     Children items;
-    items.add(control.frame(controlWidth, std::nullopt).id(Key("segments")));
+    // Stamped from a bitmap when a page's move or a moment repaints the screen around it.
+    items.add(control.drawingCache().frame(controlWidth, std::nullopt).id(Key("segments")));
 
     const std::vector<ShopNotice>& notices = shop.notices();
     if (!notices.empty()) {
