@@ -244,6 +244,20 @@ void Host::damageMapped(const Node& node, const Rect& windowRect, const ToWindow
 void Host::invalidateDrawingCaches(const Node& node, const std::function<Rect()>& change) {
     // Only caches strictly above: a cache that moves or turns as a whole keeps its bitmap.
     if (m_drawingCaches == 0) return;
+    // Most changes have no cache above that keeps a bitmap to patch (a card's body is cached beside its
+    // readings, not above them): then the generations are bumped on a plain walk, and the change is not mapped.
+    bool placed = false;
+    for (const Node* n = &node; n->parent() && !placed; n = n->parent()) {
+        Node* p = n->parent();
+        if (!p->m_cachesDrawing) continue;
+        const auto& state = p->local<DrawingCacheState>();
+        placed = state.image && !state.changedUnknown;
+    }
+    if (!placed) {
+        for (const Node* n = &node; n->parent(); n = n->parent())
+            if (n->parent()->m_cachesDrawing) ++n->parent()->m_drawingGeneration;
+        return;
+    }
     std::optional<Rect> own;
     gfx::AffineTransform map; // the node's space into that of the ancestor reached
     for (const Node* n = &node; n->parent(); n = n->parent()) {

@@ -1,6 +1,7 @@
 #include "Platform/Views/Text.h"
 
 #include "Platform/Views/Animated.h"
+#include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Graphics/Text.h"
 #include "Platform/Views/ContentTransition.h"
 #include "Platform/Views/DrawCx.h"
@@ -11,6 +12,10 @@
 #include <array>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace qelvane::views {
 
@@ -21,6 +26,127 @@ TextParams paramsFor(const Env& env) {
     if (env.get<MonospacedDigitKey>()) font = font.withTabularDigits();
     if (const auto tracking = env.get<TrackingKey>()) font = font.withTracking(*tracking);
     return {font, env.get<LineLimitKey>(), env.get<TruncationKey>(), env.get<MinimumScaleFactorKey>()};
+}
+
+// A label drawn again just as it was (a repaint of the area around it) is stamped from a bitmap of its
+// lines instead of shaping and blending its glyphs anew. The bitmap is made on the second draw in a row
+// with the same lines, font, colour, scale and fraction of a device pixel, so a text that changes from one
+// draw to the next never pays for one.
+// The pictures of all labels together stay within a budget; past it, labels are drawn as they are.
+constexpr std::int64_t kTextPicturesBudgetBytes = 8 << 20;
+std::atomic<std::int64_t> textPictureBytes{0};
+
+// A label's bitmap, counted against the budget while it lives.
+class TextPictureBitmap {
+public:
+    TextPictureBitmap() = default;
+    TextPictureBitmap(const TextPictureBitmap&) = delete;
+    TextPictureBitmap& operator=(const TextPictureBitmap&) = delete;
+    TextPictureBitmap(TextPictureBitmap&& o) noexcept : m_image(std::move(o.m_image)), m_bytes(std::exchange(o.m_bytes, 0)) {}
+    TextPictureBitmap& operator=(TextPictureBitmap&& o) noexcept {
+        if (this != &o) {
+            reset();
+            m_image = std::move(o.m_image);
+            m_bytes = std::exchange(o.m_bytes, 0);
+        }
+        return *this;
+    }
+    ~TextPictureBitmap() { reset(); }
+
+    const gfx::Image* get() const { return m_image ? &*m_image : nullptr; }
+    // False when the budget has no room for `image`.
+    bool set(gfx::Image image) {
+        reset();
+        const std::int64_t bytes = std::int64_t(image.widthPx()) * image.heightPx() * 4;
+        if (textPictureBytes.fetch_add(bytes) + bytes > kTextPicturesBudgetBytes) {
+            textPictureBytes.fetch_sub(bytes);
+            return false;
+        }
+        m_image = std::move(image);
+        m_bytes = bytes;
+        return true;
+    }
+    void reset() {
+        m_image.reset();
+        textPictureBytes.fetch_sub(std::exchange(m_bytes, 0));
+    }
+
+private:
+    std::optional<gfx::Image> m_image;
+    std::int64_t m_bytes = 0;
+};
+
+struct TextPicture {
+    struct Key {
+        std::vector<std::string> lines;
+        std::vector<Point> origins;
+        gfx::Font font;
+        gfx::Color color;
+        double scale = 0;
+        Point phase; // where the node's origin falls within a device pixel
+        bool operator==(const Key&) const = default;
+    };
+    std::optional<Key> key;
+    TextPictureBitmap image;
+    Rect area; // what the bitmap holds, in the node's space
+};
+
+// What the lines of `l` drawn from `origins` may mark, in the node's space: glyphs reach a little past their
+// advance and below the descent.
+Rect textPictureArea(const TextLayout& l, const std::vector<Point>& origins) {
+    Rect area = Rect::null();
+    const gfx::TextMetrics m = gfx::Text::measure("0", l.font);
+    for (std::size_t i = 0; i < l.lines.size(); ++i)
+        area = area.united(Rect{origins[i].x, origins[i].y - m.ascent, l.lines[i].width, m.ascent + m.descent});
+    return area.insetBy(-l.font.size * 0.5, -l.font.size * 0.5);
+}
+
+constexpr double kTextPictureMaxPixels = 512.0 * 256.0;
+
+// Draws the lines through the node's picture; false when they must be drawn as they are (first seen, turned
+// or skewed, blended, too large).
+bool drawTextPicture(gfx::Canvas& canvas, TextPicture& picture, const TextLayout& l, const std::vector<Point>& origins,
+                     const gfx::Color& color) {
+    const gfx::AffineTransform t = canvas.userToDeviceTransform();
+    const double s = t.a;
+    if (t.b != 0 || t.c != 0 || !(s > 0) || t.d != s || canvas.blendMode() != gfx::BlendMode::normal) return false;
+    const Point o = t.map({0, 0});
+    if (!std::isfinite(o.x) || !std::isfinite(o.y)) return false;
+    TextPicture::Key key;
+    for (const auto& line : l.lines) key.lines.push_back(line.text);
+    key.origins = origins;
+    key.font = l.font;
+    key.color = color;
+    key.scale = s;
+    key.phase = {o.x - std::floor(o.x), o.y - std::floor(o.y)};
+    if (picture.key != key) {
+        picture.key = std::move(key);
+        picture.image.reset();
+        return false;
+    }
+    if (!picture.image.get()) {
+        const Rect area = textPictureArea(l, origins);
+        // Whole device pixels around the area, the node's fraction of a pixel kept.
+        const Point a = t.map({area.x, area.y});
+        const double x0 = std::floor(a.x), y0 = std::floor(a.y);
+        const double x1 = std::ceil(a.x + area.width * s), y1 = std::ceil(a.y + area.height * s);
+        const double pixels = (x1 - x0) * (y1 - y0);
+        if (pixels > kTextPictureMaxPixels || textPictureBytes.load() + std::int64_t(pixels) * 4 > kTextPicturesBudgetBytes)
+            return false;
+        auto image = gfx::Image::create(static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), s);
+        if (!image) return false;
+        {
+            gfx::RasterCanvas rc(*image, gfx::CanvasOrientation::yDown);
+            rc.translate((o.x - x0) / s, (o.y - y0) / s);
+            for (std::size_t i = 0; i < l.lines.size(); ++i) rc.drawText(l.lines[i].text, l.font, color, origins[i]);
+        }
+        if (!picture.image.set(std::move(*image))) return false;
+        picture.area = Rect{(x0 - o.x) / s, (y0 - o.y) / s, (x1 - x0) / s, (y1 - y0) / s};
+    }
+    // Upright on whole device pixels: a copy, not a resampling.
+    const Point at = t.map({picture.area.x, picture.area.y});
+    canvas.drawImage(*picture.image.get(), picture.area.offsetBy((std::round(at.x) - at.x) / s, (std::round(at.y) - at.y) / s));
+    return true;
 }
 
 // Per node: the last few layouts, each checked against everything it depends on.
@@ -36,6 +162,7 @@ struct TextCache {
     std::optional<Entry> ideal; // unwrapped: answers every offer at least as wide
     NumericRoll roll;           // the text it rolls from while its content animates
     bool crossFades = false;    // the change interpolates rather than rolls
+    TextPicture picture;        // the lines as last drawn, stamped when drawn again the same
 };
 
 class TextDesc final : public ViewDesc {
@@ -73,6 +200,18 @@ public:
         const gfx::Paint paint = (fg ? *fg : Style(Hierarchy::primary)).resolve(rectOf({}, node.size()), env);
         const TextAlignment align = env.get<TextAlignmentKey>();
         const double rolled = presentedOr(node, AnimationSlot::content, vec(1)).v[0];
+        if (const auto* color = std::get_if<gfx::Color>(&paint); color && rolled >= 1 && !l.lines.empty()) {
+            std::vector<Point> origins;
+            double y = l.ascent;
+            for (const auto& line : l.lines) {
+                double x = 0;
+                if (align == TextAlignment::center) x = (node.size().width - line.width) / 2;
+                if (align == TextAlignment::trailing) x = node.size().width - line.width;
+                origins.push_back({x, y});
+                y += l.lineHeight;
+            }
+            if (drawTextPicture(cx.canvas(), node.local<TextCache>().picture, l, origins, *color)) return;
+        }
         double y = l.ascent;
         for (const auto& line : l.lines) {
             double x = 0;

@@ -79,13 +79,15 @@ TEST(RoundStrokeRasterTest, ALevelLineCoversItsRowsByTheirShare)
 
 Path roundStrokeWiggle()
 {
-    // A sampled line with spikes, a tight valley and a turn back, as a busy sparkline draws it.
+    // A sampled line with spikes, tight valleys and a turn back across itself, as a busy sparkline draws
+    // it, and a second run above.
     Path p;
-    p.moveTo({2, 30});
-    const double ys[] = {30, 8, 28, 6, 31, 12, 30, 29, 5, 33, 20};
+    Point last{2, 30};
+    p.moveTo(last);
     for (int i = 1; i < 11; ++i) {
-        const double x0 = 2 + 5 * (i - 1), x1 = 2 + 5 * i;
-        p.cubicTo({x0 + 1.7, ys[i - 1]}, {x1 - 1.7, ys[i]}, {x1, ys[i]});
+        const Point next{2.0 + 5 * i, 19 + 13 * std::sin(1.9 * i) * (i % 3 == 0 ? 0.3 : 1)};
+        p.cubicTo({last.x + 1.7, last.y}, {next.x - 1.7, next.y}, next);
+        last = next;
     }
     p.lineTo({20, 36});
     p.moveTo({8, 3});

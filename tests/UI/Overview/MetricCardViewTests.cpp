@@ -2,7 +2,10 @@
 
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Metrics/Store/MetricsStore.h"
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/LoopAnimationClock.h"
 #include "Platform/Views/Semantics.h"
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/Stack.h"
@@ -16,6 +19,8 @@
 #include "UI/Screens/Overview/OverviewCardViews.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace qelvane {
 namespace metric_card_view_test {
@@ -162,6 +167,94 @@ TEST(MetricCardViewTest, TheRegistryMakesTheMetricCardsInEverySize)
             ASSERT_EQ(h.labels().size(), 1u) << id;
             EXPECT_NE(h.labels()[0], kind.title) << id << " is still the placeholder";
         }
+    }
+}
+
+// Four cards as a sample repaints them: only where the host reports damage, each rectangle cleared first.
+struct RepaintedCards {
+    CardHarness h;
+    Size size{352, 600};
+    std::optional<gfx::Image> image;
+
+    static View cards()
+    {
+        return VStack(HAlign::leading, 8, {
+            View(CPUCard{CardContext{.size = CardSize::large, .height = 216}}).frame(352, 216),
+            View(MemoryCard{CardContext{.size = CardSize::medium}}).frame(172, 160),
+            View(NetworkCard{CardContext{.size = CardSize::wide}}).frame(352, 76),
+            View(GPUCard{CardContext{.size = CardSize::small}}).frame(112, 104),
+        });
+    }
+    RepaintedCards()
+    {
+        gfx::ensureGuiApplication();
+        h.mountAt(cards().environment<ReduceMotionKey>(true), size, h.env());
+        h.host->setClock(std::make_shared<LoopAnimationClock>(h.loop));
+        image = gfx::Image::createForPoints(size, 2);
+        paint({{0, 0, size.width, size.height}});
+        h.host->takeDamageRegion();
+    }
+    void paint(const std::vector<Rect>& region)
+    {
+        for (const Rect& damage : region) {
+            // On whole points, as the window repaints.
+            const Rect r = Rect::fromEdges(std::floor(damage.minX()), std::floor(damage.minY()), std::ceil(damage.maxX()),
+                                           std::ceil(damage.maxY()));
+            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+            canvas.clipToRect(r);
+            canvas.clearRect(r);
+            h.host->draw(canvas);
+        }
+    }
+    // A sample, then a second and a half of frames, each repainting its damage.
+    void sample(double cpu)
+    {
+        h.sample(MetricKinds::all, [&](MetricsSnapshot& s) {
+            s.timestamp = s.timestamp.addingSeconds(2);
+            s.cpu.total = cpu;
+        });
+        for (int frame = 0; frame < 45; ++frame) {
+            paint(h.host->takeDamageRegion());
+            h.pass(std::chrono::milliseconds(33));
+        }
+        paint(h.host->takeDamageRegion());
+    }
+    // The same cards drawn whole by a host made for the model as it stands.
+    gfx::Image fresh()
+    {
+        Host other(cards().environment<ReduceMotionKey>(true), h.env().with<UIRuntimeKey>(UIRuntime::on(h.loop, h.clock)));
+        other.update(size);
+        auto out = gfx::Image::createForPoints(size, 2);
+        gfx::RasterCanvas canvas(*out, gfx::CanvasOrientation::yDown);
+        other.draw(canvas);
+        return *out;
+    }
+};
+
+// Pixels whose channels differ by more than `over` in all.
+int metricCardsDiffering(const gfx::Image& a, const gfx::Image& b, int over)
+{
+    int differing = 0;
+    for (int y = 0; y < a.heightPx(); ++y)
+        for (int x = 0; x < a.widthPx(); ++x) {
+            const gfx::Rgba8 p = a.premultipliedPixel(x, y), q = b.premultipliedPixel(x, y);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a) > over)
+                ++differing;
+        }
+    return differing;
+}
+
+// The card bodies are stamped from bitmaps while the readings change over them: what the samples changed,
+// a critical CPU card's look included, shows as on cards drawn afresh, and nothing stale stays.
+TEST(MetricCardViewTest, RepaintsAfterSamplesMatchCardsDrawnAfresh)
+{
+    RepaintedCards cards;
+    for (double cpu : {0.3, 0.5, 0.4, 0.97, 0.45, 0.98}) {
+        cards.sample(cpu);
+        const gfx::Image fresh = cards.fresh();
+        ASSERT_EQ(fresh.widthPx(), cards.image->widthPx());
+        // Blending through a bitmap may round a channel by one.
+        EXPECT_EQ(metricCardsDiffering(*cards.image, fresh, 4), 0) << "after the sample at " << cpu;
     }
 }
 

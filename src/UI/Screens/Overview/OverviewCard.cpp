@@ -57,8 +57,11 @@ View CardChrome::body(Ctx& cx) const
     const bool hovered = cx.env<CardHoveredKey>();
     const bool fitProbe = cx.env<CardFitProbeKey>();
     const std::optional<double> minimum = fitProbe ? std::nullopt : std::optional<double>(0);
-    View surface = id ? hero(CardBackground{.highlighted = hovered, .radius = radius, .alert = alert}, "card." + *id)
-                      : View(CardBackground{.highlighted = false, .radius = radius, .alert = alert});
+    // The body holds still while the card's readings change under it: stamped from a bitmap, not filled, edged
+    // and shadowed again wherever a sample repaints the card.
+    View surface = id ? hero(View(CardBackground{.highlighted = hovered, .radius = radius, .alert = alert}).drawingCache(),
+                             "card." + *id)
+                      : View(CardBackground{.highlighted = false, .radius = radius, .alert = alert}).drawingCache();
     return content.padding(inset)
         .frame(View::Flex{.minWidth = minimum,
                           .maxWidth = kInfinity,
