@@ -242,7 +242,7 @@ TEST(PanelScenesTest, DataVariationsChangeOnlyTheirPart)
     EXPECT_EQ(v.name, "Ubuntu 24.04.1 LTS amd64");
     EXPECT_EQ(v.path, "/media/orwen/Ubuntu 24.04.1 LTS amd64");
     EXPECT_TRUE(v.isReadOnly && v.isRemovable && !v.isInternal && !v.isRoot);
-    EXPECT_EQ(PanelScenes::vpnSample().network.vpnInterface, "utun4");
+    EXPECT_EQ(PanelScenes::vpnSample().network.vpnInterface, "wg0");
 }
 
 TEST(PanelScenesTest, MascotScenesAndTheSearchSceneInTheirAppearances)

@@ -122,7 +122,7 @@ MetricsSnapshot PanelScenes::diskImageSample()
 MetricsSnapshot PanelScenes::vpnSample()
 {
     MetricsSnapshot sample = MetricsFixtures::snapshot(MetricsFixture::normal);
-    sample.network.vpnInterface = "utun4";
+    sample.network.vpnInterface = "wg0";
     return sample;
 }
 

@@ -137,14 +137,14 @@ TEST(ProcessesScreen, ClickingTheSearchBoxAndTypingSearches)
     const auto field = h.element("Search processes");
     ASSERT_TRUE(field);
     h.clickIn(*field);
-    for (const char* s : {"s", "a", "f"}) {
+    for (const char* s : {"F", "i", "r"}) {
         views::InputEvent e;
         e.kind = views::InputEvent::Kind::keyDown;
         e.text = s;
         h.host->handle(e);
         h.settle();
     }
-    EXPECT_EQ(h.local<ProcessesScreen>().parts->model->query().peek(), "saf");
+    EXPECT_EQ(h.local<ProcessesScreen>().parts->model->query().peek(), "Fir");
     EXPECT_TRUE(h.element("1 match"));
     EXPECT_TRUE(h.model->metrics().wantsAllProcesses());
     const auto clear = h.element("Clear search");
