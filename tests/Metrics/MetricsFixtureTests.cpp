@@ -74,14 +74,16 @@ TEST(MetricsFixture, BaseMachineValues)
 
 TEST(MetricsFixture, NormalSensors)
 {
-    const std::vector<double> expected{56, 58, 60, 57, 59, 56, 58, 60, 52, 52, 49, 50.5, 52, 48, 31.2, 38.5};
+    const std::vector<double> expected{56, 58, 60, 57, 52, 52, 52, 52, 52, 52, 52, 52, 49, 50.5, 52, 48, 31.2, 38.5};
     const std::vector<TemperatureSensor> sensors = snapshot(MetricsFixture::normal).thermal.sensors;
     ASSERT_EQ(sensors.size(), expected.size());
     for (std::size_t i = 0; i < sensors.size(); ++i)
         EXPECT_EQ(sensors[i].celsius, expected[i]) << sensors[i].name;
     EXPECT_EQ(sensors[0].name, "CPU performance core 1");
-    EXPECT_EQ(sensors[9].name, "CPU efficiency core 2");
-    EXPECT_EQ(sensors[15].group, SensorGroup::storage);
+    EXPECT_EQ(sensors[3].name, "CPU performance core 4");
+    EXPECT_EQ(sensors[11].name, "CPU efficiency core 8");
+    EXPECT_EQ(sensors[12].group, SensorGroup::gpu);
+    EXPECT_EQ(sensors[17].group, SensorGroup::storage);
 }
 
 TEST(MetricsFixture, ProcessRowsAndCulprits)

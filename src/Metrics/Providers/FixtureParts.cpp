@@ -135,11 +135,12 @@ ProcessMetrics processes(double scale, const std::optional<Culprit>& culprit)
 std::vector<TemperatureSensor> sensors(double cpuC, double gpuC, double socC)
 {
     std::vector<TemperatureSensor> result;
-    for (int n = 1; n <= 8; ++n) {
+    // One sensor per physical core: four performance cores, eight efficiency cores.
+    for (int n = 1; n <= 4; ++n) {
         const double offset = static_cast<double>((7 * (n - 1)) % 5) - 2;
         result.push_back({"CPU performance core " + std::to_string(n), SensorGroup::cpu, cpuC + offset});
     }
-    for (int n = 1; n <= 2; ++n)
+    for (int n = 1; n <= 8; ++n)
         result.push_back({"CPU efficiency core " + std::to_string(n), SensorGroup::cpu, cpuC - 6});
     result.push_back({"GPU cluster 1", SensorGroup::gpu, gpuC});
     result.push_back({"GPU cluster 2", SensorGroup::gpu, gpuC + 1.5});
