@@ -2,6 +2,7 @@
 #include "Metrics/Models/MetricsJSON.h"
 #include "Metrics/Providers/MetricsFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace qelvane {
@@ -95,6 +96,10 @@ TEST(MetricsFixture, ProcessRowsAndCulprits)
     EXPECT_EQ(displayServer.user, "root");
     EXPECT_FALSE(displayServer.canQuit);
     EXPECT_FALSE(displayServer.executablePath);
+    const auto kernelThread = std::find_if(normal.topCPU.begin(), normal.topCPU.end(), [](const ProcessRow& r) { return r.name == "kswapd0"; });
+    ASSERT_NE(kernelThread, normal.topCPU.end());
+    EXPECT_EQ(kernelThread->user, "root");
+    EXPECT_FALSE(kernelThread->canQuit);
     EXPECT_EQ(normal.topCPU.back().name, "Qelvane");
     EXPECT_EQ(normal.topCPU.back().user, "root");
 

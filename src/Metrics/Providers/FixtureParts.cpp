@@ -42,6 +42,12 @@ constexpr std::size_t kPerformanceThreads = 8;
 
 constexpr int64_t kTopCount = 15;
 
+// The kernel's own threads belong to root and cannot be quit.
+bool isFixtureKernelThread(const std::string& name)
+{
+    return name == "kswapd0";
+}
+
 std::vector<ProcessRow> firstSorted(std::vector<ProcessRow> rows, bool byMemory)
 {
     std::stable_sort(rows.begin(), rows.end(), [byMemory](const ProcessRow& a, const ProcessRow& b) {
@@ -106,7 +112,7 @@ ProcessMetrics processes(double scale, const std::optional<Culprit>& culprit)
 {
     std::vector<ProcessRow> rows;
     if (culprit) {
-        const bool kernel = culprit->name == "kswapd0";
+        const bool kernel = isFixtureKernelThread(culprit->name);
         rows.push_back({9001, culprit->name, culprit->cpuPercent, 2576980377ull, kernel ? "root" : "orwen", !kernel,
             std::nullopt, std::nullopt, 64, false, std::nullopt});
     }
@@ -124,8 +130,9 @@ ProcessMetrics processes(double scale, const std::optional<Culprit>& culprit)
             row.canQuit = true;
             row.executablePath = entry.appPath;
         } else {
-            row.user = even ? "orwen" : "root";
-            row.canQuit = even;
+            const bool mine = even && !isFixtureKernelThread(row.name);
+            row.user = mine ? "orwen" : "root";
+            row.canQuit = mine;
         }
         rows.push_back(std::move(row));
     }
