@@ -21,16 +21,16 @@ struct Phase {
 };
 
 constexpr Phase kPhases[] = {
-    {"idle", 1, 30, 0.08, "Finder", 64},
-    {"60 s spike", 31, 90, 0.92, "swift-frontend", 736},
-    {"calm after spike (no cheer: too short)", 91, 130, 0.06, "Finder", 48},
-    {"build 1 (150 s)", 131, 280, 0.90, "Xcode", 720},
-    {"calm after build 1 (cheer)", 281, 310, 0.08, "Finder", 64},
-    {"build 2 inside cooldown", 311, 450, 0.88, "Xcode", 704},
-    {"calm after build 2 (no cheer: cooldown)", 451, 480, 0.08, "Finder", 64},
-    {"quiet", 481, 880, 0.05, "Finder", 40},
+    {"idle", 1, 30, 0.08, "nautilus", 64},
+    {"60 s spike", 31, 90, 0.92, "rustc", 736},
+    {"calm after spike (no cheer: too short)", 91, 130, 0.06, "nautilus", 48},
+    {"build 1 (150 s)", 131, 280, 0.90, "cc1plus", 720},
+    {"calm after build 1 (cheer)", 281, 310, 0.08, "nautilus", 64},
+    {"build 2 inside cooldown", 311, 450, 0.88, "cc1plus", 704},
+    {"calm after build 2 (no cheer: cooldown)", 451, 480, 0.08, "nautilus", 64},
+    {"quiet", 481, 880, 0.05, "nautilus", 40},
     {"build 3 (200 s)", 881, 1080, 0.95, "cargo", 760},
-    {"calm after build 3 (cheer)", 1081, 1110, 0.10, "Finder", 80},
+    {"calm after build 3 (cheer)", 1081, 1110, 0.10, "nautilus", 80},
 };
 
 constexpr int kSeconds = 1110;
@@ -82,7 +82,7 @@ bool MetricsTimeline::cheerVerdict(const std::vector<CheerRow>& rows)
 {
     if (rows.size() != 2)
         return false;
-    if (!rows.front().cheer.starts_with("Xcode calmed down after 2m") || !rows.back().cheer.starts_with("cargo calmed down after 3m"))
+    if (!rows.front().cheer.starts_with("cc1plus calmed down after 2m") || !rows.back().cheer.starts_with("cargo calmed down after 3m"))
         return false;
     for (const CheerRow& row : rows)
         if (row.mood != "celebrating")

@@ -179,13 +179,13 @@ TEST(MetricsTimelineCheer, TheRealModelCheersTwice)
 TEST(MetricsTimelineCheer, VerdictFailures)
 {
     using Row = MetricsTimeline::CheerRow;
-    const Row xcode{288, "p", "Xcode calmed down after 2m 23s", "celebrating"};
+    const Row compiler{288, "p", "cc1plus calmed down after 2m 23s", "celebrating"};
     const Row cargo{1089, "p", "cargo calmed down after 3m 14s", "celebrating"};
-    EXPECT_TRUE(MetricsTimeline::cheerVerdict({xcode, cargo}));
-    EXPECT_FALSE(MetricsTimeline::cheerVerdict({xcode, xcode, cargo}));
-    EXPECT_FALSE(MetricsTimeline::cheerVerdict({cargo, xcode}));
-    EXPECT_FALSE(MetricsTimeline::cheerVerdict({{288, "p", "Xcode calmed down after 3m 1s", "celebrating"}, cargo}));
-    EXPECT_FALSE(MetricsTimeline::cheerVerdict({xcode, {1089, "p", "cargo calmed down after 3m 14s", "running"}}));
+    EXPECT_TRUE(MetricsTimeline::cheerVerdict({compiler, cargo}));
+    EXPECT_FALSE(MetricsTimeline::cheerVerdict({compiler, compiler, cargo}));
+    EXPECT_FALSE(MetricsTimeline::cheerVerdict({cargo, compiler}));
+    EXPECT_FALSE(MetricsTimeline::cheerVerdict({{288, "p", "cc1plus calmed down after 3m 1s", "celebrating"}, cargo}));
+    EXPECT_FALSE(MetricsTimeline::cheerVerdict({compiler, {1089, "p", "cargo calmed down after 3m 14s", "running"}}));
     EXPECT_FALSE(MetricsTimeline::cheerVerdict({}));
 }
 

@@ -306,8 +306,8 @@ TEST(MetricsStore, SearchRegistersInterestInProcesses)
     StoreHarness h;
     h.store->load(MetricsFixture::normal);
     ChangeCounter search;
-    search.watch([&] { h.store->searchProcesses("safari"); });
-    EXPECT_EQ(h.store->searchProcesses("safari").size(), 1u);
+    search.watch([&] { h.store->searchProcesses("Firefox"); });
+    EXPECT_EQ(h.store->searchProcesses("Firefox").size(), 1u);
     h.store->apply(sampleAt(h, MetricsFixture::busy), K::processes, true);
     EXPECT_EQ(search.changes, 1);
 }

@@ -21,7 +21,7 @@ TEST(MetricsStoreLoop, MenuBarTierCadence)
     EXPECT_EQ(h.provider.kindsCalled(), expected);
     EXPECT_DOUBLE_EQ(h.callTime(7), 6.0);
     EXPECT_EQ(h.store->lastUpdated(), h.wallStart().addingSeconds(10));
-    EXPECT_EQ(h.store->system().model, "MacBookPro18,4");  // from the background pass of start()
+    EXPECT_EQ(h.store->system().model, "XPS 13 Plus 9320");  // from the background pass of start()
 }
 
 TEST(MetricsStoreLoop, EnergySavingHalvesTheMenuBarRates)

@@ -200,7 +200,7 @@ TEST(MockOverrides, CPUKeepsTheUserShareAndEvensTheCores)
     EXPECT_EQ(s.thermal.cpuMaxC, 73.0);
     EXPECT_EQ(s.thermal.gpuC, 64.0);
     EXPECT_EQ(s.thermal.sensors[0].celsius, 70.0);
-    EXPECT_EQ(s.thermal.sensors[10].celsius, 49.0);  // GPU sensors keep theirs
+    EXPECT_EQ(s.thermal.sensors[12].celsius, 49.0);  // GPU sensors keep theirs
 
     MetricsSnapshot idle;
     MockOverrides{0.5, {}, {}, {}}.applyTo(idle);

@@ -40,7 +40,7 @@ TEST(HelperCulpritsTest, TheTwoBusiestTakeHelperNamesInBothLists)
 
     withHelperCulprits(*h.model);
     const ProcessMetrics& p = h.model->metrics().processes();
-    EXPECT_EQ(names(p.topCPU), (std::vector<std::string>{"com.apple.WebKit.WebContent", "Google Chrome Helper (Renderer)", "c"}));
+    EXPECT_EQ(names(p.topCPU), (std::vector<std::string>{"io.elementary.files", "Google Chrome Helper (Renderer)", "c"}));
     // Renamed in the memory list too, at another place.
     EXPECT_EQ(names(p.topMemory), (std::vector<std::string>{"c", "Google Chrome Helper (Renderer)"}));
     EXPECT_FALSE(p.topMemory[1].bundlePath.has_value());
@@ -54,7 +54,7 @@ TEST(HelperCulpritsTest, TheTwoBusiestTakeHelperNamesInBothLists)
     s.processes.topMemory = {};
     h.model->metrics().apply(s, MetricKinds::processes, false);
     withHelperCulprits(*h.model);
-    EXPECT_EQ(names(h.model->metrics().processes().topCPU), std::vector<std::string>{"com.apple.WebKit.WebContent"});
+    EXPECT_EQ(names(h.model->metrics().processes().topCPU), std::vector<std::string>{"io.elementary.files"});
 }
 
 } // namespace card_scenes_test

@@ -152,7 +152,7 @@ TEST(PanelScenesTest, TheSprintInstantIsTheFirstEightSecondStepLeavingTwo)
         EXPECT_NE(remainder(reference.addingSeconds(earlier)), 2) << earlier;
 }
 
-TEST(PanelScenesTest, SearchAllHasTwentyRowsWithFinderOnlyInTheFullList)
+TEST(PanelScenesTest, SearchAllHasTwentyRowsWithTrackerOnlyInTheFullList)
 {
     const ProcessMetrics p = PanelScenes::searchAllProcesses();
     ASSERT_TRUE(p.all.has_value());
@@ -162,23 +162,23 @@ TEST(PanelScenesTest, SearchAllHasTwentyRowsWithFinderOnlyInTheFullList)
     const std::vector<std::string> firstFifteen(names.begin(), names.begin() + 15);
     EXPECT_EQ(namesOf(p.topCPU), firstFifteen);
     EXPECT_EQ(namesOf(p.topMemory), firstFifteen);
-    EXPECT_EQ(p.topCPU.front().name, "Xcode");
-    EXPECT_EQ(p.topCPU.back().name, "Preview");
+    EXPECT_EQ(p.topCPU.front().name, "code");
+    EXPECT_EQ(p.topCPU.back().name, "evince");
     EXPECT_EQ(p.totalCount, std::optional<int64_t>(412));
     EXPECT_EQ(all[0].memoryBytes, 3'435'973'836u);
     EXPECT_EQ(all[0].cpuPercent, 14.0);
     EXPECT_EQ(all[17].cpuPercent, 2.1000000000000014);
-    EXPECT_EQ(all[17].name, "Notes");
-    EXPECT_EQ(all[18].name, "Finder");
-    EXPECT_EQ(all[19].name, "FinderSyncExtension");
+    EXPECT_EQ(all[17].name, "gnome-text-editor");
+    EXPECT_EQ(all[18].name, "tracker-miner-fs-3");
+    EXPECT_EQ(all[19].name, "tracker-extract-3");
     for (const ProcessRow& row : all) {
         EXPECT_EQ(row.user, "orwen");
-        EXPECT_EQ(row.bundlePath.has_value(), row.name == "Finder") << row.name;
-        EXPECT_FALSE(row.executablePath.has_value());
+        EXPECT_EQ(row.executablePath.has_value(), row.name == "tracker-miner-fs-3") << row.name;
+        EXPECT_FALSE(row.bundlePath.has_value());
     }
     for (const auto* list : {&p.topCPU, &p.topMemory})
         for (const ProcessRow& row : *list)
-            EXPECT_EQ(row.name.find("Finder"), std::string::npos);
+            EXPECT_EQ(row.name.find("tracker"), std::string::npos);
 }
 
 TEST(PanelScenesTest, GapSeriesLeaveTheirHolesAndRestartThere)
@@ -239,10 +239,10 @@ TEST(PanelScenesTest, DataVariationsChangeOnlyTheirPart)
     const MetricsSnapshot image = PanelScenes::diskImageSample();
     ASSERT_EQ(image.disks.volumes.size(), normal.disks.volumes.size() + 1);
     const VolumeInfo& v = image.disks.volumes.back();
-    EXPECT_EQ(v.name, "Xcode 26 Installer");
-    EXPECT_EQ(v.path, "/Volumes/Xcode");
+    EXPECT_EQ(v.name, "Ubuntu 24.04.1 LTS amd64");
+    EXPECT_EQ(v.path, "/media/orwen/Ubuntu 24.04.1 LTS amd64");
     EXPECT_TRUE(v.isReadOnly && v.isRemovable && !v.isInternal && !v.isRoot);
-    EXPECT_EQ(PanelScenes::vpnSample().network.vpnInterface, "utun4");
+    EXPECT_EQ(PanelScenes::vpnSample().network.vpnInterface, "wg0");
 }
 
 TEST(PanelScenesTest, MascotScenesAndTheSearchSceneInTheirAppearances)

@@ -71,7 +71,7 @@ void applyChanges(MetricsFixture fixture, MetricsSnapshot& s)
         setGPU(s, 0.62);
         setThermal(s, ThermalState::fair, 88, 93, 49, 52);
         setFans(s, 4900, 5194);
-        s.processes = processes(6, Culprit{"swift-frontend", 780});
+        s.processes = processes(6, Culprit{"cc1plus", 780});
         break;
     case MetricsFixture::hot:
         s.cpu = cpu(0.82, 0.7);
@@ -90,10 +90,10 @@ void applyChanges(MetricsFixture fixture, MetricsSnapshot& s)
         s.thermal.fans = {{0, 1120, 1000.0, 4500.0}};
         s.thermal.fanCount = 1;
         s.battery.reset();
-        s.system.model = "Mac14,13";
-        s.system.modelName = "Mac Studio";
-        s.system.chip = "Apple M2 Max";
-        s.network.interface = "en0";
+        s.system.model = "MINIPC PN64";
+        s.system.modelName = "ASUS MINIPC PN64";
+        s.system.chip = "12th Gen Intel(R) Core(TM) i5-12500H";
+        s.network.interface = "eno1";
         s.network.interfaceKind = InterfaceKind::ethernet;
         s.network.wifi.reset();
         break;
@@ -102,7 +102,7 @@ void applyChanges(MetricsFixture fixture, MetricsSnapshot& s)
         setGPU(s, 0.71);
         setThermal(s, ThermalState::serious, 89, 92, 79, 84);
         setFans(s, 5200, 5512);
-        s.processes = processes(6, Culprit{"kernel_task", 412});
+        s.processes = processes(6, Culprit{"kswapd0", 412});
         s.memory = stressMemory();
         s.battery = failingBattery(9, 14, 76.4, "Service Recommended", 38.5);
         break;

@@ -19,26 +19,34 @@ struct TableRow {
     const char* name;
     double cpuPercent;
     double memoryGiB;
-    const char* bundlePath;  // null when the process has none
+    const char* appPath;  // the executable of a user's app; null for the system's own processes
 };
 
 constexpr std::array<TableRow, 10> kProcessTable{{
-    {"Xcode", 18.2, 3.1, "/Applications/Xcode.app"},
-    {"WindowServer", 6.1, 0.9, nullptr},
-    {"Safari", 4.0, 1.8, "/Applications/Safari.app"},
+    {"code", 18.2, 3.1, "/usr/share/code/code"},
+    {"Xorg", 6.1, 0.9, nullptr},
+    {"firefox", 4.0, 1.8, "/usr/lib/firefox/firefox"},
     {"Google Chrome Helper (Renderer)", 2.2, 0.7, nullptr},
-    {"kernel_task", 1.9, 0.02, nullptr},
-    {"Spotify", 1.4, 0.6, "/Applications/Spotify.app"},
-    {"Slack", 1.1, 0.8, "/Applications/Slack.app"},
-    {"Finder", 0.6, 0.3, "/System/Library/CoreServices/Finder.app"},
-    {"mds_stores", 0.5, 0.2, nullptr},
+    {"kswapd0", 1.9, 0.02, nullptr},
+    {"spotify", 1.4, 0.6, "/usr/share/spotify/spotify"},
+    {"slack", 1.1, 0.8, "/usr/lib/slack/slack"},
+    {"nautilus", 0.6, 0.3, "/usr/bin/nautilus"},
+    {"tracker-miner-fs-3", 0.5, 0.2, nullptr},
     {"Qelvane", 0.2, 0.04, nullptr},
 }};
 
-// Cores 0 and 1 are efficiency cores, 2 to 9 performance cores.
-constexpr std::array<double, 10> kCoreFactors{1.25, 1.15, 1.3, 0.9, 1.1, 0.7, 1.2, 0.85, 1.0, 0.75};
+// Logical CPUs 0 to 7 are the threads of the four performance cores, 8 to 15 the efficiency cores.
+constexpr std::array<double, 16> kCoreFactors{1.3, 0.9, 1.1, 0.7, 1.2, 0.85, 1.0, 0.75,
+                                              1.25, 1.15, 0.95, 1.05, 0.8, 1.1, 0.9, 1.0};
+constexpr std::size_t kPerformanceThreads = 8;
 
 constexpr int64_t kTopCount = 15;
+
+// The kernel's own threads belong to root and cannot be quit.
+bool isFixtureKernelThread(const std::string& name)
+{
+    return name == "kswapd0";
+}
 
 std::vector<ProcessRow> firstSorted(std::vector<ProcessRow> rows, bool byMemory)
 {
@@ -57,7 +65,7 @@ MemoryMetrics baseMemory()
 
 NetworkMetrics baseNetwork()
 {
-    return {2410000, 184000, 359800000000ull, 41200000000ull, "en0", InterfaceKind::wifi, "192.168.1.42",
+    return {2410000, 184000, 359800000000ull, 41200000000ull, "wlp0s20f3", InterfaceKind::wifi, "192.168.1.42",
         "192.168.1.1", true, WiFiInfo{-52, -94, 866, 149}, std::nullopt};
 }
 
@@ -74,7 +82,8 @@ ThermalMetrics baseThermal()
 
 SystemInfo baseSystem(Date now)
 {
-    return {274440, "MacBookPro18,4", "MacBook Pro", "Apple M1 Max", "macOS 27.0.1 (26A434)", now.addingSeconds(-274440),
+    return {274440, "XPS 13 Plus 9320", "Dell XPS 13 Plus 9320", "12th Gen Intel(R) Core(TM) i7-1260P", "Ubuntu 24.04 (6.8.0-51-generic)",
+        now.addingSeconds(-274440),
         0.2, 41000000};
 }
 
@@ -90,7 +99,7 @@ CPUMetrics cpu(double total, double userShare)
         const double load = std::min(total * kCoreFactors[i], 0.99);
         const double user = userShare * load;
         const double system = (1 - userShare) * load;
-        result.perCore.push_back({static_cast<int64_t>(i), i < 2 ? CoreKind::efficiency : CoreKind::performance, user,
+        result.perCore.push_back({static_cast<int64_t>(i), i < kPerformanceThreads ? CoreKind::performance : CoreKind::efficiency, user,
             system, std::min(user + system, 1.0)});
     }
     result.loadAvg = {total * 6 + 2.14, total * 4 + 1.98, total * 2 + 1.75};
@@ -103,7 +112,7 @@ ProcessMetrics processes(double scale, const std::optional<Culprit>& culprit)
 {
     std::vector<ProcessRow> rows;
     if (culprit) {
-        const bool kernel = culprit->name == "kernel_task";
+        const bool kernel = isFixtureKernelThread(culprit->name);
         rows.push_back({9001, culprit->name, culprit->cpuPercent, 2576980377ull, kernel ? "root" : "orwen", !kernel,
             std::nullopt, std::nullopt, 64, false, std::nullopt});
     }
@@ -116,14 +125,14 @@ ProcessMetrics processes(double scale, const std::optional<Culprit>& culprit)
         row.cpuPercent = scale * entry.cpuPercent;
         row.memoryBytes = gib(entry.memoryGiB);
         row.threads = static_cast<int64_t>(8 + 3 * i);
-        if (entry.bundlePath) {
+        if (entry.appPath) {
             row.user = "orwen";
             row.canQuit = true;
-            row.bundlePath = entry.bundlePath;
-            row.executablePath = std::string(entry.bundlePath) + "/Contents/MacOS/" + entry.name;
+            row.executablePath = entry.appPath;
         } else {
-            row.user = even ? "orwen" : "root";
-            row.canQuit = even;
+            const bool mine = even && !isFixtureKernelThread(row.name);
+            row.user = mine ? "orwen" : "root";
+            row.canQuit = mine;
         }
         rows.push_back(std::move(row));
     }
@@ -133,11 +142,12 @@ ProcessMetrics processes(double scale, const std::optional<Culprit>& culprit)
 std::vector<TemperatureSensor> sensors(double cpuC, double gpuC, double socC)
 {
     std::vector<TemperatureSensor> result;
-    for (int n = 1; n <= 8; ++n) {
+    // One sensor per physical core: four performance cores, eight efficiency cores.
+    for (int n = 1; n <= 4; ++n) {
         const double offset = static_cast<double>((7 * (n - 1)) % 5) - 2;
         result.push_back({"CPU performance core " + std::to_string(n), SensorGroup::cpu, cpuC + offset});
     }
-    for (int n = 1; n <= 2; ++n)
+    for (int n = 1; n <= 8; ++n)
         result.push_back({"CPU efficiency core " + std::to_string(n), SensorGroup::cpu, cpuC - 6});
     result.push_back({"GPU cluster 1", SensorGroup::gpu, gpuC});
     result.push_back({"GPU cluster 2", SensorGroup::gpu, gpuC + 1.5});
@@ -155,13 +165,13 @@ MetricsSnapshot base()
     s.timestamp = now;
     s.cpu = cpu(0.32, 0.66);
     s.memory = baseMemory();
-    s.disks = {{{"Macintosh HD", "/", 994662584320, 582312000000, true, false, true, false},
-                   {"Backup", "/Volumes/Backup", 2000189177856, 1210000000000, false, true, false, false}},
+    s.disks = {{{"System", "/", 994662584320, 582312000000, true, false, true, false},
+                   {"Backup", "/media/orwen/Backup", 2000189177856, 1210000000000, false, true, false, false}},
         12000000, 3100000, 1830000000000ull, 912000000000ull};
     s.network = baseNetwork();
     s.battery = baseBattery();
     s.thermal = baseThermal();
-    s.gpu = GPUMetrics{"Apple M1 Max", 32, 0.12, 0.10, 0.04, std::nullopt};
+    s.gpu = GPUMetrics{"Intel Graphics", std::nullopt, 0.12, 0.10, 0.04, std::nullopt};
     s.processes = processes(1.0, std::nullopt);
     s.system = baseSystem(now);
     return s;

@@ -23,7 +23,7 @@ CPUMetrics cpu(double total, double userShare);
 // The process lists of the ten-row table with CPU scaled by `scale`, with an optional runaway row in front.
 ProcessMetrics processes(double scale, const std::optional<Culprit>& culprit);
 
-// Sixteen sensors derived from the CPU, GPU and SoC temperatures.
+// Eighteen sensors derived from the CPU, GPU and SoC temperatures.
 std::vector<TemperatureSensor> sensors(double cpuC, double gpuC, double socC);
 
 MetricsSnapshot build(MetricsFixture fixture);

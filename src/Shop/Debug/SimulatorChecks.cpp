@@ -82,9 +82,9 @@ SimulatorCheck highlights(const std::vector<DayRecord>& records)
     for (const DayRecord& r : records) {
         const bool panic = r.has("panic 45s");
         if (!panic && r.activeMinutes > 0)
-            pass = pass && r.peakCPU > 0 && r.peakCPU < 0.9 && r.peakProcess == "Safari";
+            pass = pass && r.peakCPU > 0 && r.peakCPU < 0.9 && r.peakProcess == "firefox";
         if (panic) {
-            pass = pass && r.peakCPU >= 0.96 && r.peakProcess == "Xcode";
+            pass = pass && r.peakCPU >= 0.96 && r.peakProcess == "cc1plus";
             panicItems.push_back(std::to_string(r.day) + ": " + std::to_string(static_cast<int>(r.peakCPU * 100)) +
                                  "% " + r.peakProcess.value_or("-") + " at " + r.peakAt.value_or("-"));
         }
@@ -93,7 +93,7 @@ SimulatorCheck highlights(const std::vector<DayRecord>& records)
             hotItems.push_back(std::to_string(r.day) + ": " + oneDecimal(r.hottestC) + "\u00B0C");
         }
     }
-    return {"Qel Report highlights", "daily peak CPU + process (Xcode on panic days), hottest >= 100 on overheat days",
+    return {"Qel Report highlights", "daily peak CPU + process (cc1plus on panic days), hottest >= 100 on overheat days",
             "panic days " + quotedList(panicItems) + ", hot days " + quotedList(hotItems), pass};
 }
 

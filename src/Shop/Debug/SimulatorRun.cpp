@@ -205,15 +205,15 @@ private:
                 engine.addDownloaded(downloadPerMinute);
             }
             if (plan.quitMinute == m)
-                engine.handle(AppEvent::processQuit("Xcode", false));
+                engine.handle(AppEvent::processQuit("code", false));
 
             if (plan.panicMinute == m) {
-                engine.recordSample(0.97, std::string("Xcode"), 88.0);
+                engine.recordSample(0.97, std::string("cc1plus"), 88.0);
             } else {
                 const double wave = static_cast<double>((m * 37) % 50) / 100;
                 const double hottest = plan.overheatMinute == m ? 101.0 : 45 + 20 * wave;
                 engine.recordSample(active ? 0.12 + wave / 2 : 0.04,
-                                    active ? std::optional<std::string>("Safari") : std::nullopt, hottest);
+                                    active ? std::optional<std::string>("firefox") : std::nullopt, hottest);
             }
 
             if (nextSession < plan.sessions.size() && plan.sessions[nextSession].minute == m)

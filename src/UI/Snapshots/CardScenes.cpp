@@ -113,7 +113,7 @@ std::pair<double, double> CardScenes::naturalSize(std::int64_t cols, std::int64_
 void CardScenes::withVPN(AppModel& model)
 {
     MetricsSnapshot sample = MetricsFixtures::snapshot(MetricsFixture::normal);
-    sample.network.vpnInterface = "utun4";
+    sample.network.vpnInterface = "wg0";
     model.metrics().apply(std::move(sample), MetricKinds::network, true);
 }
 

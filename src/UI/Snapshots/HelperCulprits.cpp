@@ -10,7 +10,7 @@ namespace qelvane {
 
 void withHelperCulprits(AppModel& model)
 {
-    static const std::array<const char*, 2> names{"com.apple.WebKit.WebContent", "Google Chrome Helper (Renderer)"};
+    static const std::array<const char*, 2> names{"io.elementary.files", "Google Chrome Helper (Renderer)"};
     MetricsSnapshot sample = model.metrics().snapshot();
     std::map<std::int32_t, std::string> renamed;
     for (std::size_t i = 0; i < names.size() && i < sample.processes.topCPU.size(); ++i)

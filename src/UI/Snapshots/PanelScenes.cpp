@@ -107,8 +107,8 @@ MetricsSnapshot PanelScenes::diskImageSample()
 {
     MetricsSnapshot sample = MetricsFixtures::snapshot(MetricsFixture::normal);
     VolumeInfo image;
-    image.name = "Xcode 26 Installer";
-    image.path = "/Volumes/Xcode";
+    image.name = "Ubuntu 24.04.1 LTS amd64";
+    image.path = "/media/orwen/Ubuntu 24.04.1 LTS amd64";
     image.totalBytes = 12'400'000'000;
     image.availableBytes = 180'000'000;
     image.isInternal = false;
@@ -122,7 +122,7 @@ MetricsSnapshot PanelScenes::diskImageSample()
 MetricsSnapshot PanelScenes::vpnSample()
 {
     MetricsSnapshot sample = MetricsFixtures::snapshot(MetricsFixture::normal);
-    sample.network.vpnInterface = "utun4";
+    sample.network.vpnInterface = "wg0";
     return sample;
 }
 
@@ -229,12 +229,12 @@ std::vector<SnapshotScene> PanelScenes::metricsScenes()
 
 ProcessMetrics PanelScenes::searchAllProcesses()
 {
-    static const char* const names[] = {"Xcode",    "Safari",   "Google Chrome Helper (Renderer)",
-                                        "Slack",    "Spotify",  "Docker",
-                                        "Figma",    "Notion",   "Code Helper (Plugin)",
-                                        "com.apple.WebKit.WebContent", "Mail", "Messages",
-                                        "Music",    "Photos",   "Preview",
-                                        "Calendar", "Terminal", "Notes"};
+    static const char* const names[] = {"code",           "firefox",          "Google Chrome Helper (Renderer)",
+                                        "slack",          "spotify",          "dockerd",
+                                        "gimp",           "obsidian",         "Code Helper (Plugin)",
+                                        "WebKitWebProcess", "thunderbird",    "signal-desktop",
+                                        "rhythmbox",      "shotwell",         "evince",
+                                        "gnome-calendar", "gnome-terminal-server", "gnome-text-editor"};
     std::vector<ProcessRow> rows;
     for (int i = 0; i < 18; ++i) {
         ProcessRow row;
@@ -247,24 +247,24 @@ ProcessMetrics PanelScenes::searchAllProcesses()
         row.threads = 12;
         rows.push_back(row);
     }
-    ProcessRow finder;
-    finder.pid = 812;
-    finder.name = "Finder";
-    finder.cpuPercent = 0.3;
-    finder.memoryBytes = 225485783;
-    finder.user = "orwen";
-    finder.canQuit = true;
-    finder.bundlePath = "/System/Library/CoreServices/Finder.app";
-    finder.threads = 9;
-    rows.push_back(finder);
-    ProcessRow extension = finder;
-    extension.pid = 813;
-    extension.name = "FinderSyncExtension";
-    extension.cpuPercent = 0.1;
-    extension.memoryBytes = 42949672;
-    extension.bundlePath.reset();
-    extension.threads = 4;
-    rows.push_back(extension);
+    ProcessRow miner;
+    miner.pid = 812;
+    miner.name = "tracker-miner-fs-3";
+    miner.cpuPercent = 0.3;
+    miner.memoryBytes = 225485783;
+    miner.user = "orwen";
+    miner.canQuit = true;
+    miner.executablePath = "/usr/libexec/tracker-miner-fs-3";
+    miner.threads = 9;
+    rows.push_back(miner);
+    ProcessRow extractor = miner;
+    extractor.pid = 813;
+    extractor.name = "tracker-extract-3";
+    extractor.cpuPercent = 0.1;
+    extractor.memoryBytes = 42949672;
+    extractor.executablePath.reset();
+    extractor.threads = 4;
+    rows.push_back(extractor);
 
     const auto top = [&](auto higher) {
         std::vector<ProcessRow> sorted = rows;
@@ -288,7 +288,7 @@ std::vector<SnapshotScene> PanelScenes::perfPanelScenes()
     model->metrics().apply(std::move(sample), MetricKinds::processes | MetricKinds::allProcesses, false);
     ProcessesSnapshotState state;
     state.byMemory = true;
-    state.query = "Finder";
+    state.query = "tracker";
     return {SnapshotScene::view("panel-processes-search-all", std::nullopt, panel_scenes::kLD, [model, state](SnapshotAppearance) {
         model->navigation().show(PanelTab::processes);
         return views::View(PanelRootView{})

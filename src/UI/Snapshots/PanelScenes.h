@@ -36,7 +36,7 @@ struct PanelScenes {
     static std::vector<SnapshotScene> scenes(const SnapshotContext& context);
     // Chart histories that stop and resume: the GPU and heat details, and the Overview after a reopen.
     static std::vector<SnapshotScene> metricsScenes();
-    // The Processes tab searching "Finder" among twenty processes.
+    // The Processes tab searching "tracker" among twenty processes.
     static std::vector<SnapshotScene> perfPanelScenes();
     // The mascot sprinting on a high CPU load, and the penguin following the busiest (GPU) load.
     static std::vector<SnapshotScene> mascotScenes();
@@ -51,7 +51,7 @@ struct PanelScenes {
     // The first 8-second step from the reference date whose count of 8-second periods since the date
     // epoch leaves 2 modulo 3.
     static Date sprintInstant();
-    // Twenty processes whose only matches for "Finder" lie outside both top lists (412 in all).
+    // Twenty processes whose only matches for "tracker" lie outside both top lists (412 in all).
     static ProcessMetrics searchAllProcesses();
     static MetricsSnapshot pluggedInSample();
     static MetricsSnapshot diskImageSample();

@@ -238,10 +238,10 @@ TEST(SimulatorChecks, HighlightItemsReadDayPercentProcessAndTime)
     panic.events = {"panic 45s"};
     panic.activeMinutes = 100;
     panic.peakCPU = 0.97;
-    panic.peakProcess = "Xcode";
+    panic.peakProcess = "cc1plus";
     panic.peakAt = "14:10";
     const auto checks = EconomySimulator::checks(SimulatorProfile::casual, 1, {panic}, SimulatorSummary{});
-    EXPECT_EQ(checks[6].actual, "panic days [\"3: 97% Xcode at 14:10\"], hot days []");
+    EXPECT_EQ(checks[6].actual, "panic days [\"3: 97% cc1plus at 14:10\"], hot days []");
     EXPECT_TRUE(checks[6].pass);
 }
 

@@ -21,7 +21,7 @@ struct ShownPage {
 
 TEST(ProcessesScreen, ASeededSearchAsksForEveryProcessWhileShown)
 {
-    ::setenv(ProcessesScreen::queryVariable, "Safari", 1);
+    ::setenv(ProcessesScreen::queryVariable, "firefox", 1);
     PanelHarness h;
     Observable<bool> shown{true};
     h.mountAt(ShownPage{&shown}, views::Size{380, 500}, h.env());
@@ -38,19 +38,19 @@ TEST(ProcessesScreen, BrowsingDoesNotAskForEveryProcess)
     PanelHarness h;
     h.mountAt(ProcessesScreen{}, views::Size{380, 500}, h.env());
     EXPECT_FALSE(h.model->metrics().wantsAllProcesses());
-    EXPECT_TRUE(h.element("Xcode, 18%")) << "the fixture's busiest process";
+    EXPECT_TRUE(h.element("code, 18%")) << "the fixture's busiest process";
 }
 
 TEST(ProcessesScreen, ASceneStateIsShownAndTheStoreIsLeftAlone)
 {
     PanelHarness h;
     ProcessesSnapshotState state;
-    state.query = "Safari";
-    state.toast = ProcessesToast{"Quit Slack", false, 1};
+    state.query = "firefox";
+    state.toast = ProcessesToast{"Quit slack", false, 1};
     h.mountAt(views::View(ProcessesScreen{}).environment<ProcessesSnapshotStateKey>(state), views::Size{380, 500}, h.env(true));
     EXPECT_FALSE(h.model->metrics().wantsAllProcesses());
-    EXPECT_TRUE(h.element("Safari")) << "the query as plain text";
-    EXPECT_TRUE(h.element("Quit Slack"));
+    EXPECT_TRUE(h.element("firefox")) << "the query as plain text";
+    EXPECT_TRUE(h.element("Quit slack"));
     EXPECT_TRUE(h.element("1 match"));
 }
 
@@ -137,14 +137,14 @@ TEST(ProcessesScreen, ClickingTheSearchBoxAndTypingSearches)
     const auto field = h.element("Search processes");
     ASSERT_TRUE(field);
     h.clickIn(*field);
-    for (const char* s : {"s", "a", "f"}) {
+    for (const char* s : {"F", "i", "r"}) {
         views::InputEvent e;
         e.kind = views::InputEvent::Kind::keyDown;
         e.text = s;
         h.host->handle(e);
         h.settle();
     }
-    EXPECT_EQ(h.local<ProcessesScreen>().parts->model->query().peek(), "saf");
+    EXPECT_EQ(h.local<ProcessesScreen>().parts->model->query().peek(), "Fir");
     EXPECT_TRUE(h.element("1 match"));
     EXPECT_TRUE(h.model->metrics().wantsAllProcesses());
     const auto clear = h.element("Clear search");
