@@ -99,7 +99,7 @@ View CardSurface::apply(View content) const
     constexpr double inf = std::numeric_limits<double>::infinity();
     return content.padding(padding)
         .frame(View::Flex{.maxWidth = inf, .alignment = Alignment::topLeading()})
-        .background(CardBackground{highlighted, 14, std::nullopt});
+        .background(View(CardBackground{highlighted, 14, std::nullopt}).drawingCache());
 }
 
 View qelCard(View content, double padding, bool highlighted)

@@ -70,7 +70,7 @@ struct StatusDot {
 };
 
 // Content on a card: padded by `padding`, pinned to the top leading corner of the whole width offered,
-// over a `CardBackground` of radius 14 with no alert.
+// over a `CardBackground` of radius 14 with no alert, stamped from a bitmap while the content changes over it.
 struct CardSurface {
     double padding = 12;
     bool highlighted = false;

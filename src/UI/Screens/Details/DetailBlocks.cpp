@@ -32,7 +32,9 @@ View sectionEntrance(View content, int index)
 
 View DetailHero::body(Ctx&) const
 {
-    const View card = hero(View(CardBackground{.highlighted = false, .radius = radius, .alert = std::nullopt}),
+    // The card holds still while the readings change over it: stamped from a bitmap, not filled, edged and
+    // shadowed again wherever a sample repaints it.
+    const View card = hero(View(CardBackground{.highlighted = false, .radius = radius, .alert = std::nullopt}).drawingCache(),
                            "card." + std::string(rawValue(metric)), true, MatchedProperties::frame);
     return heroReveal(content, 0.2, 0.22, 6)
         .padding(inset)
