@@ -55,11 +55,7 @@ void DrawCx::drawPresent(const Node& node, bool departing) {
         const auto track = node.animations().get(AnimationSlot::frame);
         return track && !track->finished(m_time);
     }();
-    // One that came in since its parent's size last changed has no place in the old layout to keep: it
-    // stands where the new one puts it (a page coming in while the page area grows).
-    const bool arrivedSince =
-        node.parent() && node.parent()->m_resizedIn != 0 && node.m_firstPlacedIn >= node.parent()->m_resizedIn;
-    if (node.parent() && !departing && !inFlight && !arrivedSince)
+    if (node.parent() && !departing && !inFlight)
         f = followParent(f, node.parent()->m_frame.size(), node.parent()->size());
     const double out = node.desc().inkOverflow() + kEdgeSlack;
     if (!intersects(f.insetBy(-out, -out), m_canvas.clipBoundingBox())) return;

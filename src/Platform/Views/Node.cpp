@@ -32,8 +32,6 @@ void Node::place(const Rect& frameInParent) {
         m_host.animate(*this, AnimationSlot::frame, Animatable<Rect>::toVector(m_frame),
                        Animatable<Rect>::toVector(frameInParent), Animatable<Rect>::epsilon);
     }
-    if (!m_placedOnce) m_firstPlacedIn = m_host.updateSerial();
-    else if (resized && m_firstPlacedIn != m_host.updateSerial()) m_resizedIn = m_host.updateSerial();
     m_frame = frameInParent;
     m_placedOnce = true;
     // Children sit in this node's own space, so moving it alone leaves them where they are.

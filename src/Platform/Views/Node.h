@@ -123,9 +123,6 @@ private:
     bool m_placed = false;
     bool m_placedOnce = false;
     Rect m_frame;
-    // The host's updates in which it was first placed and in which its size changed last.
-    std::uint64_t m_firstPlacedIn = 0;
-    std::uint64_t m_resizedIn = 0;
 
     // Component bookkeeping: environment keys read by body, and whether it must re-run.
     std::vector<std::type_index> m_envReads;

@@ -7,8 +7,6 @@
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/Stack.h"
 #include "Platform/Views/Text.h"
-#include "Platform/Views/Transaction.h"
-#include "Platform/Views/Transition.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Graphics/SymbolRegistry.h"
 #include "Core/Runtime/Observable.h"
@@ -481,50 +479,6 @@ TEST(Drawing, SaturationGreysTheGroupBelowIt) {
         EXPECT_NEAR(overlap.r, c.overlap.r, 0.02) << c.amount;
         EXPECT_NEAR(overlap.b, c.overlap.b, 0.02) << c.amount;
         EXPECT_NEAR(overlap.a, 1, 0.01);
-    }
-}
-
-
-namespace {
-
-// A page swapped for another of a different height, under a transition that leaves it as it is: each has a
-// 10 pt band 4 pt below its top (blue on the short page, red on the tall one) and room below, so in the page
-// its content stands against the bottom edge. The box around the page grows with it.
-struct SwappedPage {
-    const Observable<bool>* tall;
-    bool operator==(const SwappedPage&) const = default;
-    View body(Ctx&) const {
-        const bool isTall = tall->get();
-        const gfx::Color band = isTall ? kRed : kBlue;
-        View page = VStack(HAlign::center, 0,
-                           {Shape::rect().fill(ColorPair(band, band)).frame(20, 10),
-                            Shape::rect().fill(ColorPair(gfx::Color{0, 0, 0, 0}, gfx::Color{0, 0, 0, 0})).frame(20, isTall ? 90 : 30)})
-                        .padding(EdgeInsets{4, 0, 0, 0})
-                        .transition(Transition::identity())
-                        .id(Key(isTall ? "tall" : "short"));
-        return ZStack(Alignment::top(), {page}).frame(100, 120, Alignment::topLeading());
-    }
-};
-
-} // namespace
-
-TEST(Drawing, APageThatComesInWhileItsBoxGrowsStandsWhereItsLayoutPutsIt) {
-    // The box grows from 44 to 104 pt; the new page has no place in the old layout to keep, so its band stays
-    // 4 pt below the top all the way instead of riding the box's bottom edge (above the top half-way).
-    Observable<bool> tall{false};
-    auto clock = std::make_shared<ManualAnimationClock>(1.0);
-    Host host(View(SwappedPage{&tall}));
-    host.setClock(clock);
-    host.update(Size{100, 120});
-    withAnimation(Animation::linear(1), [&] { tall.set(true); });
-    host.update(Size{100, 120});
-    for (const double t : {1.1, 1.5, 2.5}) {
-        clock->setTime(t);
-        const auto img = ImageRenderer::render(host, Proposal::of(Size{100, 120}), 1);
-        ASSERT_TRUE(img);
-        EXPECT_EQ(probe(*img, 10, 4.5), kRed) << t;
-        EXPECT_EQ(probe(*img, 10, 13.5), kRed) << t;
-        EXPECT_NE(probe(*img, 10, 14.5), kRed) << t;
     }
 }
 
