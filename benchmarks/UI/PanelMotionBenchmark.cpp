@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 using namespace qelvane;
 using namespace qelvane::views;
 
@@ -56,6 +58,7 @@ void BM_PanelTabSlideFrame(benchmark::State& state)
 
     std::size_t slides = 0;
     std::size_t dueAfterSettling = 0;
+    double updateSeconds = 0, paintSeconds = 0, damageArea = 0;
     bool toShop = true;
     const PanelTab other = state.range(0) == 0 ? PanelTab::shop : PanelTab::processes;
     // The other tab's page is built the first time it is shown, once in the panel's life (about a second):
@@ -81,9 +84,22 @@ void BM_PanelTabSlideFrame(benchmark::State& state)
         }
         now += kFrame;
         clock->setTime(now);
+        const auto t0 = std::chrono::steady_clock::now();
         host->update(kPanel);
-        paint(host->takeDamageRegion());
+        const auto t1 = std::chrono::steady_clock::now();
+        const std::vector<Rect> damage = host->takeDamageRegion();
+        paint(damage);
+        const auto t2 = std::chrono::steady_clock::now();
+        updateSeconds += std::chrono::duration<double>(t1 - t0).count();
+        paintSeconds += std::chrono::duration<double>(t2 - t1).count();
+        for (const Rect& r : damage)
+            if (const Rect seen = r.intersected(Rect{0, 0, kPanel.width, kPanel.height}); !seen.isEmpty())
+                damageArea += seen.width * seen.height;
     }
+    const double timed = static_cast<double>(state.iterations());
+    state.counters["update_us"] = updateSeconds * 1e6 / timed;
+    state.counters["paint_us"] = paintSeconds * 1e6 / timed;
+    state.counters["damageShare"] = damageArea / (kPanel.width * kPanel.height) / timed;
     state.counters["slides"] = static_cast<double>(slides);
     state.counters["dueAfterSettling"] = static_cast<double>(dueAfterSettling);
 }

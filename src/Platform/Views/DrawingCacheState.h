@@ -3,8 +3,11 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/Views/Geometry.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace qelvane::views {
 
@@ -19,7 +22,10 @@ struct DrawingCacheState {
     Rect ink = Rect::null(); // what the children draw, in whole device pixels; null until measured
     std::optional<gfx::Image> image;
     int partialDraws = 0;
-    Rect changed = Rect::null(); // the union of the changes noted since `generation`, in the cache's space
+    // The changes noted since `generation`, in the cache's space: a few rectangles apart from each other, so
+    // two small changes far apart (a count at the top, a bar at the bottom) are drawn anew where they lie.
+    std::vector<Rect> changed;
+    static constexpr std::size_t kChangedRects = 4;
     bool changedUnknown = false; // a change whose place is not known (not finite): draw it all anew
     Point phase{}; // the fraction of a device pixel (0 to 1) the bitmap's drawing is shifted by
     // A bitmap may be made while the cache moves as a whole although what is below it changed since the last
@@ -31,14 +37,55 @@ struct DrawingCacheState {
 
     void noteChange(const Rect& r) {
         if (r.isNull()) return;
-        if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height))
+        if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height)) {
             changedUnknown = true;
-        else
-            changed = changed.united(r);
+            return;
+        }
+        addChange(r);
         // Once the changes reach beyond what the bitmap holds, or cover most of it, it is drawn anew.
-        if (!changedUnknown && !ink.isNull() &&
-            (ink.intersected(changed) != changed || changed.width * changed.height > 0.5 * ink.width * ink.height))
-            changedUnknown = true;
+        if (changedUnknown || ink.isNull()) return;
+        double area = 0;
+        for (const Rect& c : changed) {
+            if (ink.intersected(c) != c) {
+                changedUnknown = true;
+                return;
+            }
+            area += c.width * c.height;
+        }
+        if (area > 0.5 * ink.width * ink.height) changedUnknown = true;
+    }
+    bool changesWithin(const Rect& bounds) const {
+        return std::all_of(changed.begin(), changed.end(), [&](const Rect& c) { return bounds.intersected(c) == c; });
+    }
+
+private:
+    static double areaOf(const Rect& r) { return r.isEmpty() ? 0 : r.width * r.height; }
+    void addChange(Rect r) {
+        // Rectangles that touch are one; past the bound, the pair that grows least is joined.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (auto it = changed.begin(); it != changed.end(); ++it)
+                if (intersects(*it, r) || it->intersected(r) == r) {
+                    r = r.united(*it);
+                    changed.erase(it);
+                    merged = true;
+                    break;
+                }
+        }
+        changed.push_back(r);
+        while (changed.size() > kChangedRects) {
+            std::size_t bi = 0, bj = 1;
+            double best = INFINITY;
+            for (std::size_t i = 0; i < changed.size(); ++i)
+                for (std::size_t j = i + 1; j < changed.size(); ++j) {
+                    const double growth = areaOf(changed[i].united(changed[j])) - areaOf(changed[i]) - areaOf(changed[j]);
+                    if (growth < best) best = growth, bi = i, bj = j;
+                }
+            const Rect joined = changed[bi].united(changed[bj]);
+            changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(bj));
+            changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(bi));
+            addChange(joined);
+        }
     }
 };
 

@@ -289,7 +289,7 @@ public:
         const bool same = cached.key == m_key && cached.size == size && cached.scale == scale;
         // Changes within what the bitmap holds are drawn into it where they lie; others start it anew.
         bool patch = same && cached.generation != generation && cached.image && !cached.changedUnknown &&
-                     cached.ink.intersected(cached.changed) == cached.changed;
+                     cached.changesWithin(cached.ink);
         bool moving = false;
         if (!patch && (!same || cached.generation != generation)) {
             // Drawn as it is until it holds still for a second frame (a panel resizing draws no bitmaps).
@@ -297,7 +297,7 @@ public:
             // what changes below is patched into it, unless the last bitmap made so served no second frame.
             const bool wasted = cached.image && cached.madeMoving && cached.stamps == 0;
             const bool waitForStill = cached.waitForStill || wasted;
-            cached = {m_key, size, scale, generation, Rect::null(), std::nullopt, 0, Rect::null(), false};
+            cached = {m_key, size, scale, generation, Rect::null(), std::nullopt, 0, {}, false};
             cached.waitForStill = waitForStill;
             moving = same && !waitForStill && node.inMotion(cx.time());
             if (!moving) {
@@ -330,7 +330,7 @@ public:
                 cached.image.reset();
                 cached.partialDraws = 0;
                 cached.generation = generation;
-                cached.changed = Rect::null();
+                cached.changed.clear();
                 cached.changedUnknown = false;
                 patch = false;
             }
@@ -381,25 +381,28 @@ public:
     }
 
 private:
-    // Clears the changed area, widened to whole pixels of the bitmap, and draws the children there alone.
+    // Clears each changed area, widened to whole pixels of the bitmap, and draws the children there alone.
     static void redrawChanged(DrawCx& cx, const Node& node, DrawingCacheState& cached) {
         const double s = cached.scale;
         const gfx::Image& image = *cached.image;
         const Point phase = cached.phase;
-        const Rect r = cached.changed.offsetBy(-cached.ink.x, -cached.ink.y);
-        const double x0 = std::max(0.0, std::floor(r.minX() * s + phase.x)), y0 = std::max(0.0, std::floor(r.minY() * s + phase.y));
-        const double x1 = std::min<double>(image.widthPx(), std::ceil(r.maxX() * s + phase.x));
-        const double y1 = std::min<double>(image.heightPx(), std::ceil(r.maxY() * s + phase.y));
+        const std::vector<Rect> changes = std::move(cached.changed);
         cached.generation = node.drawingGeneration();
-        cached.changed = Rect::null();
-        if (x1 <= x0 || y1 <= y0) return;
-        const Rect area{x0 / s, y0 / s, (x1 - x0) / s, (y1 - y0) / s};
-        gfx::RasterCanvas rc(*cached.image, gfx::CanvasOrientation::yDown);
-        rc.clipToRect(area);
-        rc.clearRect(area);
-        rc.translate(-cached.ink.x + phase.x / s, -cached.ink.y + phase.y / s);
-        DrawCx sub(rc, cx.shadows(), cx.time());
-        sub.drawChildren(node);
+        cached.changed.clear();
+        for (const Rect& change : changes) {
+            const Rect r = change.offsetBy(-cached.ink.x, -cached.ink.y);
+            const double x0 = std::max(0.0, std::floor(r.minX() * s + phase.x)), y0 = std::max(0.0, std::floor(r.minY() * s + phase.y));
+            const double x1 = std::min<double>(image.widthPx(), std::ceil(r.maxX() * s + phase.x));
+            const double y1 = std::min<double>(image.heightPx(), std::ceil(r.maxY() * s + phase.y));
+            if (x1 <= x0 || y1 <= y0) continue;
+            const Rect area{x0 / s, y0 / s, (x1 - x0) / s, (y1 - y0) / s};
+            gfx::RasterCanvas rc(*cached.image, gfx::CanvasOrientation::yDown);
+            rc.clipToRect(area);
+            rc.clearRect(area);
+            rc.translate(-cached.ink.x + phase.x / s, -cached.ink.y + phase.y / s);
+            DrawCx sub(rc, cx.shadows(), cx.time());
+            sub.drawChildren(node);
+        }
     }
 
     std::uint64_t m_key;

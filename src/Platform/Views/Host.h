@@ -10,6 +10,7 @@
 #include "Platform/Views/View.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <span>
@@ -213,6 +214,7 @@ private:
     std::shared_ptr<AnimationClock> m_clock;
     AnimationClock::Subscription m_frames;
     std::unordered_map<NodeId, Rect> m_animating; // what each moving node covered last frame
+    double m_refreshedAt = std::numeric_limits<double>::quiet_NaN(); // the moment animations were last looked at
     std::vector<std::pair<NodeId, NodeId>> m_departures; // (parent, child)
     Transaction m_activeTransaction;
     std::optional<Transaction> m_pendingTransaction;

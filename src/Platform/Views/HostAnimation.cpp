@@ -84,6 +84,10 @@ void Host::tick() {
 
 void Host::refreshAnimations(double now) {
     std::optional<BoundsPass> pass(std::in_place, *this);
+    // A frame looks twice at the same moment (its tick, then its update): a view shown where the first look
+    // found it has had both its places damaged then, and what changed in between was damaged by the update.
+    const bool again = m_refreshedAt == now;
+    m_refreshedAt = now;
     for (auto it = m_animating.begin(); it != m_animating.end();) {
         Node* n = find(it->first);
         if (!n) {
@@ -92,6 +96,11 @@ void Host::refreshAnimations(double now) {
         }
         // Where it was drawn last frame and where it is drawn now.
         const Rect r = animatedBounds(*n);
+        if (again && r == it->second) {
+            if (!n->animations().prune(now)) it = m_animating.erase(it);
+            else ++it;
+            continue;
+        }
         if (!it->second.isNull()) damageSubtree(*n, it->second);
         damageSubtree(*n, r);
         if (!n->animations().prune(now)) {

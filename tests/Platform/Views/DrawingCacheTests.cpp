@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 
@@ -465,7 +467,12 @@ TEST(DrawingCacheStateTest, ChangesBeyondOrOverMostOfTheBitmapDrawItAnew) {
         {"one small change", {{10, 10, 20, 10}}, false},
         {"two apart, their union under half", {{0, 0, 10, 10}, {40, 20, 10, 10}}, false},
         {"a change beyond the bitmap", {{90, 40, 20, 20}}, true},
-        {"small ones whose union covers most", {{0, 0, 10, 10}, {90, 40, 10, 10}}, true},
+        {"small ones far apart, their union over half", {{0, 0, 10, 10}, {90, 40, 10, 10}}, false},
+        {"apart ones that together cover most", {{0, 0, 60, 25}, {0, 30, 60, 20}, {70, 0, 30, 50}}, true},
+        {"more apart ones than rectangles kept",
+         {{0, 0, 4, 4}, {20, 0, 4, 4}, {40, 0, 4, 4}, {60, 0, 4, 4}, {80, 0, 4, 4}, {0, 40, 4, 4}, {90, 40, 4, 4}},
+         false},
+        {"one inside another", {{10, 10, 40, 20}, {20, 15, 5, 5}}, false},
         {"a change of unknown place", {{0, 0, INFINITY, 10}}, true},
         {"no change", {Rect::null()}, false},
     };
@@ -474,6 +481,16 @@ TEST(DrawingCacheStateTest, ChangesBeyondOrOverMostOfTheBitmapDrawItAnew) {
         state.ink = ink;
         for (const Rect& r : c.changes) state.noteChange(r);
         EXPECT_EQ(state.changedUnknown, c.anew) << c.name;
+        if (c.anew) continue;
+        // Kept apart and bounded, and every change lies inside what is kept: none is lost.
+        EXPECT_LE(state.changed.size(), DrawingCacheState::kChangedRects) << c.name;
+        for (std::size_t i = 0; i < state.changed.size(); ++i)
+            for (std::size_t j = i + 1; j < state.changed.size(); ++j)
+                EXPECT_FALSE(intersects(state.changed[i], state.changed[j])) << c.name;
+        for (const Rect& r : c.changes)
+            EXPECT_TRUE(r.isNull() || std::any_of(state.changed.begin(), state.changed.end(),
+                                                  [&](const Rect& k) { return k.intersected(r) == r; }))
+                << c.name;
     }
 }
 
@@ -522,6 +539,8 @@ TEST(DrawingCache, AChangeInsideIsDrawnIntoTheBitmapWhereItLiesAndOneBeyondItAne
         {"the gauge shrinks", 0.2, 0, false},
         {"the dot moves inside the card", 0.2, 30, false},
         {"the dot comes back off the card's clear part", 0.2, 0, false},
+        {"the gauge and the dot change far apart at once", 0.7, 25, false},
+        {"and back", 0.2, 0, false},
         {"the dot leaves what the bitmap held", 0.2, 90, true},
         {"the gauge changes again", 0.6, 90, false},
     };
