@@ -76,6 +76,14 @@ void FrameTicker::Request::cancel()
 
 bool FrameTicker::Request::isActive() const { return m_ticker && m_ticker->m_entries.contains(m_id); }
 
+bool FrameTicker::Request::runsBy(Duration t) const
+{
+    if (!m_ticker)
+        return false;
+    const auto it = m_ticker->m_entries.find(m_id);
+    return it != m_ticker->m_entries.end() && (it->second.line == kTickerSoon || lineTime(it->second.line) <= t);
+}
+
 Duration FrameTicker::lineTime(std::int64_t line)
 {
     return Duration(-tickerFloorDiv(-line * kTickerNanosPerThreeLines, 3));

@@ -35,6 +35,8 @@ public:
         Request& operator=(Request&& other) noexcept;
         void cancel();
         bool isActive() const;
+        // Active and due to run at or before `t` (the loop's monotonic time).
+        bool runsBy(Duration t) const;
 
     private:
         friend class FrameTicker;

@@ -36,6 +36,9 @@ LayerHost::~LayerHost()
 
 void LayerHost::setNeedsDisplay()
 {
+    // A frame already coming on the next line shows the change with the others drawn then.
+    if (m_request.runsBy(FrameTicker::lineTime(FrameTicker::lineAtOrAfter(m_loop.now(TimerClock::monotonic)) + 1)))
+        return;
     m_request = m_ticker->soon([this] { frame(); });
 }
 

@@ -38,7 +38,8 @@ public:
     // Called when the size given to setSize changes: subclasses' layout, building or moving layers.
     void setOnLayout(std::function<void(gfx::Size)> fn) { m_onLayout = std::move(fn); }
 
-    // The model changed: one frame soon, then frames for as long as something moves.
+    // The model changed: one frame soon (on the next line when frames are running), then frames for as long as
+    // something moves.
     void setNeedsDisplay();
     // With this on, a frame asked for while the tree holds still and nothing in it changed since the last one
     // drawn (no move since, the same revision) is not drawn: the view is not told. For owners that ask for

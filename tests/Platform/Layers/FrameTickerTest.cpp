@@ -118,6 +118,29 @@ TEST(FrameTickerTest, HostsOnOneLoopShareTheirFramesAtTheirOwnRates)
     EXPECT_FALSE(later.isRequestingFrames());
 }
 
+// A model change while frames run is drawn on the next line with everything else, not in a frame of its own; on a
+// still host it is drawn on the next turn.
+TEST(FrameTickerTest, AChangeWhileFramesRunWaitsForTheNextLine)
+{
+    VirtualMainLoop loop{10s};
+    RunningHost running(loop, 0);
+    loop.advanceBy(100ms + 5ms);
+    const std::size_t before = running.frames.size();
+    running.host.setNeedsDisplay();
+    loop.runUntilIdle();
+    EXPECT_EQ(running.frames.size(), before);
+    loop.advanceBy(20ms);
+    ASSERT_EQ(running.frames.size(), before + 1);
+    EXPECT_EQ(running.frames.back(), FrameTicker::lineTime(FrameTicker::lineAtOrAfter(10s + 105ms)));
+
+    LayerHost still(loop, std::make_shared<LoopMediaClock>(loop));
+    int drawn = 0;
+    still.setOnFrame([&] { ++drawn; });
+    still.setNeedsDisplay();
+    loop.runUntilIdle();
+    EXPECT_EQ(drawn, 1);
+}
+
 TEST(FrameTickerTest, AFrameThatCancelsAnotherDueOnTheSameLineStopsIt)
 {
     VirtualMainLoop loop{10s};
