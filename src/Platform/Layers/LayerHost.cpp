@@ -21,7 +21,7 @@ void setContentsScale(Layer& layer, double scale)
 
 LayerHost::LayerHost(MainLoop& loop, std::shared_ptr<const MediaClock> clock, double framesPerSecond)
     : m_loop(loop), m_clock(std::move(clock)), m_frameInterval(1.0 / std::max(framesPerSecond, 1.0)),
-      m_root(Layer::make())
+      m_root(Layer::make()), m_ticker(FrameTicker::of(loop))
 {
     m_root->model().anchorPoint = {0, 0};
     m_root->setMediaClock(m_clock);
@@ -36,7 +36,10 @@ LayerHost::~LayerHost()
 
 void LayerHost::setNeedsDisplay()
 {
-    m_timer = m_loop.postAfter(Duration::zero(), [this] { frame(); });
+    // A frame already coming on the next line shows the change with the others drawn then.
+    if (m_request.runsBy(FrameTicker::lineTime(FrameTicker::lineAtOrAfter(m_loop.now(TimerClock::monotonic)) + 1)))
+        return;
+    m_request = m_ticker->soon([this] { frame(); });
 }
 
 void LayerHost::setSize(gfx::Size size)
@@ -72,22 +75,24 @@ std::optional<gfx::Image> LayerHost::snapshot(double scale) const
 
 void LayerHost::scheduleNext()
 {
-    if (m_timer.isActive())
+    if (m_request.isActive())
         return;
     const double now = mediaTime();
     const std::optional<double> next = m_root->nextChangeTime(now);
     if (!next)
         return;
-    double delay = *next - now;
+    const Duration loopNow = m_loop.now(TimerClock::monotonic);
     if (*next <= now) {
         // As often as the fastest running animation wants, never faster than the host's own rate.
         const double wanted = m_root->wantedFramesPerSecond(now);
-        delay = wanted > 0 ? std::max(m_frameInterval, 1.0 / wanted) : m_frameInterval;
+        const double interval = wanted > 0 ? std::max(m_frameInterval, 1.0 / wanted) : m_frameInterval;
+        m_request = m_ticker->at(FrameTicker::nextFrameTime(loopNow, interval), [this] { frame(); });
+        return;
     }
     // A change due within a nanosecond waits for the loop's next tick: posted at the same instant, the frame
     // would find it still ahead and post itself again for ever.
-    const Duration wait = std::max(durationFromSeconds(delay), Duration(1));
-    m_timer = m_loop.postAfter(wait, [this] { frame(); });
+    const Duration wait = std::max(durationFromSeconds(*next - now), Duration(1));
+    m_request = m_ticker->at(loopNow + wait, [this] { frame(); });
 }
 
 void LayerHost::frame()

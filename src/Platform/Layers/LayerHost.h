@@ -4,6 +4,7 @@
 #include "Core/Runtime/Observable.h"
 #include "Platform/Graphics/Canvas.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Layers/FrameTicker.h"
 #include "Platform/Layers/Layer.h"
 #include "Platform/Layers/MediaClock.h"
 
@@ -17,7 +18,8 @@ namespace qelvane::layers {
 // Owns a root layer (top-left origin, y down) and drives its frames: it asks the loop for frames only
 // while something in the tree moves (an animation running, an emitter emitting, a completion due),
 // sleeps until an animation that has yet to begin, and asks for nothing at all when the tree is still.
-// While only slow animations run (a preferred frame rate below the host's), frames come less often.
+// While only slow animations run (a preferred frame rate below the host's), frames come less often. Frames run
+// on the loop's `FrameTicker`, in step with the other hosts there.
 // Each frame first finishes completed animations (completions, removals), then tells the drawing side.
 // Main thread only.
 class LayerHost {
@@ -36,7 +38,8 @@ public:
     // Called when the size given to setSize changes: subclasses' layout, building or moving layers.
     void setOnLayout(std::function<void(gfx::Size)> fn) { m_onLayout = std::move(fn); }
 
-    // The model changed: one frame soon, then frames for as long as something moves.
+    // The model changed: one frame soon (on the next line when frames are running), then frames for as long as
+    // something moves.
     void setNeedsDisplay();
     // With this on, a frame asked for while the tree holds still and nothing in it changed since the last one
     // drawn (no move since, the same revision) is not drawn: the view is not told. For owners that ask for
@@ -54,7 +57,7 @@ public:
     std::optional<gfx::Image> snapshot(double scale) const;
 
     // A frame is scheduled.
-    bool isRequestingFrames() const { return m_timer.isActive(); }
+    bool isRequestingFrames() const { return m_request.isActive(); }
     // Frames run so far, counted by the frame loop; reading it inside a view body makes the view
     // rebuild (and so repaint) on every frame.
     std::uint64_t frameNumber() const { return m_frames.get(); }
@@ -75,7 +78,8 @@ private:
     bool m_skipsUnchangedFrames = false;
     std::optional<std::uint64_t> m_drawnRevision;
     bool m_movingWhenDrawn = false;
-    ScopedTimer m_timer;
+    std::shared_ptr<FrameTicker> m_ticker;
+    FrameTicker::Request m_request;
 };
 
 } // namespace qelvane::layers

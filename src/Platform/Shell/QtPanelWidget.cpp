@@ -3,6 +3,7 @@
 #include "Platform/Shell/PanelContent.h"
 #include "Platform/Shell/QtPanelWindow.h"
 #include "Platform/Shell/X11ManagerSelection.h"
+#include "Platform/Graphics/FrameHandOff.h"
 #include "Platform/Views/HostWidget.h"
 
 #include <QEasingCurve>
@@ -171,6 +172,13 @@ void QtPanelWidget::stopAnimations()
 void QtPanelWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // On a pool thread, where Qt fills the tall shape in place rather than splitting it into tasks for the
+    // pool and waiting for them.
+    gfx::FrameHandOff::run([&] { paintBackground(painter); });
+}
+
+void QtPanelWidget::paintBackground(QPainter& painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(rect()).translated(0, m_backgroundOffset);
     QPainterPath shape;

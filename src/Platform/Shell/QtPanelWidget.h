@@ -8,6 +8,8 @@
 
 class QVariantAnimation;
 
+class QPainter;
+
 namespace qelvane {
 
 namespace views {
@@ -66,6 +68,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void paintBackground(QPainter& painter) const;
     void updateMask();
 
     views::HostWidget* m_content = nullptr;

@@ -4,6 +4,7 @@
 #include "Platform/Views/HostWidget.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -121,6 +122,38 @@ TEST_F(QtPanelWindowTest, WithoutACompositorTheWindowIsCutToItsRoundedShape)
 
     widget.setComposited(true);
     EXPECT_TRUE(widget.mask().isEmpty());
+}
+
+// The background is painted on a pool thread (where Qt fills in place): the same translucent rounded fill.
+TEST_F(QtPanelWindowTest, PaintsItsRoundedTranslucentBackground)
+{
+    const struct {
+        bool dark;
+        bool opaque;
+        QColor fill;
+    } cases[] = {
+        {false, false, QColor(246, 246, 248, 236)},
+        {true, false, QColor(36, 36, 40, 236)},
+        {true, true, QColor(36, 36, 40, 255)},
+    };
+    for (const auto& c : cases) {
+        QtPanelWindow window(520);
+        QtPanelWidget& widget = window.widget();
+        window.setFrame({100, 30, 376, 300});
+        widget.setDark(c.dark);
+        widget.setOpaqueBackground(c.opaque);
+        QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        widget.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        for (const QPoint inside : {QPoint(188, 150), QPoint(188, 1), QPoint(1, 150), QPoint(374, 150), QPoint(188, 298)}) {
+            const QColor got = image.pixelColor(inside);
+            EXPECT_EQ(got.alpha(), c.fill.alpha()) << inside.x() << "," << inside.y();
+            EXPECT_NEAR(got.red(), c.fill.red(), 1) << inside.x() << "," << inside.y();
+            EXPECT_NEAR(got.blue(), c.fill.blue(), 1) << inside.x() << "," << inside.y();
+        }
+        for (const QPoint corner : {QPoint(0, 0), QPoint(375, 0), QPoint(0, 299), QPoint(375, 299)})
+            EXPECT_EQ(image.pixelColor(corner).alpha(), 0) << corner.x() << "," << corner.y();
+    }
 }
 
 // The panel on a private X server, where the test plays a compositing manager coming and going.
