@@ -50,19 +50,6 @@ void quadExtrema(double p0, double p1, double p2, double& lo, double& hi) {
     if (t > 0 && t < 1) include(lo, hi, quadAt(p0, p1, p2, t));
 }
 
-// Adds a closed polygon around a circle, turning the way `clockwise` says (in the path's own space).
-void addBandDisc(Path& path, Point c, double r, bool clockwise, int sides) {
-    for (int k = 0; k < sides; ++k) {
-        const double a = 2 * M_PI * k / sides * (clockwise ? 1 : -1);
-        const Point p{c.x + r * std::cos(a), c.y + r * std::sin(a)};
-        if (k == 0)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-    }
-    path.close();
-}
-
 int segmentsFor(double length, double tolerance) {
     // A curve within its control polygon of length L deviates at most about L²/(8·n²·r); keep it simple:
     // enough pieces that each is short against the tolerance.
@@ -209,137 +196,7 @@ std::vector<Point> simplified(const std::vector<Point>& poly, double tolerance) 
     return out;
 }
 
-Path roundBand(std::span<const Point> pts, double width, double pixelsPerPoint) {
-    Path out;
-    const double h = width / 2;
-    if (pts.empty() || !(h > 0))
-        return out;
-    // Arcs in steps short enough that each lies within a tenth of a pixel of its circle.
-    const double rPx = std::max(h * pixelsPerPoint, 0.1);
-    const double maxStep = 2 * std::acos(std::max(0.0, 1 - 0.1 / rPx));
-    const std::size_t n = pts.size();
-    if (n == 1) {
-        addBandDisc(out, pts[0], h, false, std::clamp(int(std::ceil(2 * M_PI / maxStep)), 8, 64));
-        return out;
-    }
-    // The unit direction and left normal (in the path's own space) of each piece.
-    // (Plain square roots: the points are a few hundred units at most, and hypot costs several times more.)
-    std::vector<Point> dirs, normals;
-    std::vector<double> lengths;
-    dirs.reserve(n - 1);
-    normals.reserve(n - 1);
-    lengths.reserve(n - 1);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const double dx = pts[i + 1].x - pts[i].x, dy = pts[i + 1].y - pts[i].y;
-        const double len = std::sqrt(dx * dx + dy * dy);
-        dirs.push_back({dx / len, dy / len});
-        normals.push_back({-dy / len, dx / len});
-        lengths.push_back(len);
-    }
-    const auto length = [&](std::size_t i) { return lengths[i]; };
-    // Points of the arc of radius h about c from direction `from` to direction `to` (unit vectors), turning
-    // the shorter way, ends excluded.
-    const auto arc = [&](std::vector<Point>& side, Point c, Point from, Point to) {
-        const double a0 = std::atan2(from.y, from.x);
-        double sweep = std::atan2(to.y, to.x) - a0;
-        while (sweep > M_PI) sweep -= 2 * M_PI;
-        while (sweep < -M_PI) sweep += 2 * M_PI;
-        const int steps = int(std::ceil(std::abs(sweep) / maxStep));
-        for (int k = 1; k < steps; ++k) {
-            const double t = a0 + sweep * k / steps;
-            side.push_back({c.x + h * std::cos(t), c.y + h * std::sin(t)});
-        }
-    };
-    // The two sides walked forward. The outer side of a bend takes the vertex pushed out along the bisector
-    // of the two normals when the bend is gentle (a corner at most 2.5 % beyond the half width, where a round
-    // join would lie), else the round join's arc. The inner side takes the bisector's point, where the two
-    // offset lines cross, when that lies within half of each piece (so neighbours never fold over each
-    // other), else it passes through the vertex itself, as a stroker's inner join does: the overlap fills
-    // under the non-zero rule and never leaves a hole.
-    constexpr double kBendCosine = 0.906; // about 25°
-    std::vector<Point> left, right;
-    left.reserve(2 * n);
-    right.reserve(2 * n);
-    // The join at vertex p between the piece before (normal a, direction d0, length len0) and after.
-    const auto join = [&](Point p, std::size_t before, std::size_t after) {
-        const Point a = normals[before], b = normals[after];
-        const double c = std::clamp(a.x * b.x + a.y * b.y, -1.0, 1.0);
-        const Point d0 = dirs[before], d1 = dirs[after];
-        const bool towardLeft = d0.x * d1.y - d0.y * d1.x > 0;
-        std::vector<Point>& outer = towardLeft ? right : left;
-        std::vector<Point>& inner = towardLeft ? left : right;
-        const double s = towardLeft ? -1 : 1; // the outer side's normal sign
-        const double mx = a.x + b.x, my = a.y + b.y, ml = std::sqrt(mx * mx + my * my);
-        const bool opposite = !(ml > 1e-9);
-        const Point m = opposite ? a : Point{mx / ml, my / ml};
-        const double cosHalf = std::sqrt((1 + c) / 2);
-        const double reach = opposite ? h : h / cosHalf;
-        if (c >= kBendCosine) {
-            outer.push_back(p + m * (s * reach));
-        } else {
-            outer.push_back(p + a * (s * h));
-            arc(outer, p, a * s, b * s);
-            outer.push_back(p + b * (s * h));
-        }
-        const double pushback = opposite ? INFINITY : h * std::sqrt((1 - c) / (1 + c));
-        if (pushback <= 0.5 * std::min(length(before), length(after))) {
-            inner.push_back(p - m * (s * reach));
-        } else {
-            inner.push_back(p - a * (s * h));
-            inner.push_back(p);
-            inner.push_back(p - b * (s * h));
-        }
-    };
-    // A closed polyline (its last point its first) has no caps: both sides are rings, joined at every
-    // vertex, the inner one wound the other way so that the non-zero fill is what lies between them.
-    const bool closed = n >= 4 && pts.front() == pts.back();
-    if (closed) {
-        for (std::size_t i = 0; i + 1 < n; ++i)
-            join(pts[i], i == 0 ? n - 2 : i - 1, i);
-        out.moveTo(left.front());
-        for (std::size_t k = 1; k < left.size(); ++k)
-            out.lineTo(left[k]);
-        out.close();
-        out.moveTo(right.back());
-        for (std::size_t k = right.size() - 1; k-- > 0;)
-            out.lineTo(right[k]);
-        out.close();
-        return out;
-    }
-    left.push_back(pts[0] + normals[0] * h);
-    right.push_back(pts[0] - normals[0] * h);
-    for (std::size_t i = 1; i + 1 < n; ++i)
-        join(pts[i], i - 1, i);
-    const Point end = pts[n - 1], last = normals[n - 2];
-    left.push_back(end + last * h);
-    right.push_back(end - last * h);
-    // One polygon: the left side, the end cap, the right side backwards, the start cap; turned to wind
-    // like every other band, so that the non-zero fill of several is their union.
-    std::vector<Point> ring = std::move(left);
-    const auto halfTurn = [&](Point c, Point fromNormal, Point through) {
-        arc(ring, c, fromNormal, through);
-        ring.push_back(c + through * h);
-        arc(ring, c, through, fromNormal * -1.0);
-    };
-    halfTurn(end, last, dirs[n - 2]);
-    ring.insert(ring.end(), right.rbegin(), right.rend());
-    halfTurn(pts[0], normals[0] * -1.0, dirs[0] * -1.0);
-    double area = 0;
-    for (std::size_t k = 0; k < ring.size(); ++k) {
-        const Point& u = ring[k];
-        const Point& v = ring[(k + 1) % ring.size()];
-        area += u.x * v.y - v.x * u.y;
-    }
-    if (area < 0)
-        std::reverse(ring.begin(), ring.end());
-    out.moveTo(ring.front());
-    for (std::size_t k = 1; k < ring.size(); ++k)
-        out.lineTo(ring[k]);
-    out.close();
-    return out;
-}
-
-std::vector<std::vector<Point>> flattenedForBands(const Path& path, double tolerance) {
+std::vector<std::vector<Point>> flattenedForStrokes(const Path& path, double tolerance) {
     std::vector<std::vector<Point>> out;
     Point cur{};
     const auto add = [&](Point p) {
@@ -384,13 +241,6 @@ std::vector<std::vector<Point>> flattenedForBands(const Path& path, double toler
         if (e.verb == Verb::close) out.push_back({cur});
     }
     std::erase_if(out, [](const std::vector<Point>& p) { return p.size() < 2; });
-    return out;
-}
-
-Path roundBands(const Path& path, double width, double pixelsPerPoint) {
-    Path out;
-    for (const std::vector<Point>& run : flattenedForBands(path, kBandTolerancePx / std::max(pixelsPerPoint, 1e-9)))
-        out.addPath(roundBand(run, width, pixelsPerPoint));
     return out;
 }
 

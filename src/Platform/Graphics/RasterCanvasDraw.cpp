@@ -86,7 +86,7 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
         return false;
     QPainter& painter = impl.painter();
     if (!painter.isActive() || !painter.device() || painter.device()->devicePixelRatio() != 1.0) return false;
-    std::vector<std::vector<Point>> runs = pathgeom::flattenedForBands(path, pathgeom::kBandTolerancePx / scale);
+    std::vector<std::vector<Point>> runs = pathgeom::flattenedForStrokes(path, pathgeom::kStrokeFlatnessPx / scale);
     for (std::vector<Point>& run : runs) {
         // A lone point's round cap is Qt's to draw (or not).
         if (run.size() < 2) return false;
@@ -209,21 +209,29 @@ QBrush RasterCanvas::Impl::deviceBrushFor(const Paint& paint) const {
 
 namespace {
 
-// A conic gradient's brush for drawing in device pixels over `reach`: its pixels worked out once, as the
-// gradient draws them, and laid where they belong; other paints as they are.
-QBrush deviceBrushOver(const RasterCanvas::Impl& impl, const Paint& paint, const QRectF& reach) {
-    const auto* conic = std::get_if<ConicGradient>(&paint);
-    QPainter& painter = const_cast<RasterCanvas::Impl&>(impl).painter();
-    if (!conic || !painter.device() || painter.device()->devicePixelRatio() != 1.0) return impl.deviceBrushFor(paint);
+// A conic gradient's pixels over what of `reach` (device pixels) the clip and the canvas let through, and
+// where they lie (`area`); a null image where the canvas cannot take them so (a fractional pixel ratio, a
+// transform without an inverse, an endless or huge area), for Qt's own brush to draw.
+QImage conicPixelsOver(RasterCanvas::Impl& impl, const ConicGradient& g, const QRectF& reach, QRect& area) {
+    const QPainter& painter = impl.painter();
+    if (!painter.isActive() || !painter.device() || painter.device()->devicePixelRatio() != 1.0) return {};
     bool invertible = false;
     const QTransform deviceToUser = impl.qtTransform().inverted(&invertible);
-    const QRect area = reach.toAlignedRect()
-                           .intersected(impl.state.clipDevice.toAlignedRect())
-                           .intersected(QRect(0, 0, impl.widthPx, impl.heightPx));
+    area = reach.toAlignedRect()
+               .intersected(impl.state.clipDevice.toAlignedRect())
+               .intersected(QRect(0, 0, impl.widthPx, impl.heightPx));
     if (!invertible || area.isEmpty() || qint64(area.width()) * area.height() > (1 << 22) ||
-        !std::isfinite(conic->startAngle))
-        return impl.deviceBrushFor(paint);
-    const QImage pixels = conicPixels(*conic, toStops(conic->gradient), deviceToUser, area);
+        !std::isfinite(g.startAngle) || !std::isfinite(g.center.x) || !std::isfinite(g.center.y))
+        return {};
+    return conicPixels(g, toStops(g.gradient), deviceToUser, area);
+}
+
+// A paint's brush for drawing in device pixels over `reach`: a conic gradient's pixels worked out once, as
+// the gradient draws them, and laid where they belong; other paints as they are.
+QBrush deviceBrushOver(RasterCanvas::Impl& impl, const Paint& paint, const QRectF& reach) {
+    const auto* conic = std::get_if<ConicGradient>(&paint);
+    QRect area;
+    const QImage pixels = conic ? conicPixelsOver(impl, *conic, reach, area) : QImage();
     if (pixels.isNull()) return impl.deviceBrushFor(paint);
     QBrush brush(pixels);
     brush.setTransform(QTransform::fromTranslate(area.x(), area.y()));
@@ -303,23 +311,15 @@ void RasterCanvas::drawGradient(const RadialGradient& g) {
 void RasterCanvas::drawGradient(const ConicGradient& g) {
     const Rect r = clipBoundingBox();
     if (r.isNull()) return;
-    QPainter& painter = m_impl->painter();
-    bool invertible = false;
-    const QTransform deviceToUser = m_impl->qtTransform().inverted(&invertible);
-    const QRect area = m_impl->state.clipDevice.toAlignedRect().intersected(QRect(0, 0, m_impl->widthPx, m_impl->heightPx));
-    constexpr qint64 largest = 1 << 22;
-    if (invertible && painter.isActive() && painter.device() && painter.device()->devicePixelRatio() == 1.0 &&
-        !area.isEmpty() && qint64(area.width()) * area.height() <= largest && std::isfinite(g.startAngle) &&
-        std::isfinite(g.center.x) && std::isfinite(g.center.y)) {
-        const QImage pixels = conicPixels(g, toStops(g.gradient), deviceToUser, area);
-        if (!pixels.isNull()) {
-            // The clip's bounding box, as Qt fills it; the painter clips and blends the copy.
-            m_impl->paint([&](QPainter& p) {
-                p.setWorldTransform(QTransform());
-                p.drawImage(area.topLeft(), pixels);
-            });
-            return;
-        }
+    QRect area;
+    const QImage pixels = conicPixelsOver(*m_impl, g, m_impl->state.clipDevice, area);
+    if (!pixels.isNull()) {
+        // The clip's bounding box, as Qt fills it; the painter clips and blends the copy.
+        m_impl->paint([&](QPainter& p) {
+            p.setWorldTransform(QTransform());
+            p.drawImage(area.topLeft(), pixels);
+        });
+        return;
     }
     m_impl->paint([&](QPainter& p) { p.fillRect(QRectF(r.x, r.y, r.width, r.height), m_impl->brushFor(g)); },
                   m_impl->state.clipDevice);

@@ -426,6 +426,23 @@ struct ReachingDot {
     View body(Ctx&) const { return Shape::circle().fill(kOther).frame(8, 8).offset(reach->get(), 0); }
 };
 
+// A bar as long as `level` reads while drawing.
+View cachedGauge(const Observable<double>* level)
+{
+    return CanvasView([level](gfx::Canvas& c, Size s) { c.fillRect({0, 0, s.width * level->get(), s.height}, kInk); })
+        .frame(40, 8);
+}
+
+// A disc that counts its drawings in `tallies`.
+View cachedTally(int* tallies)
+{
+    return CanvasView([tallies](gfx::Canvas& c, Size s) {
+               ++*tallies;
+               c.fillPath(gfx::Path::ellipse({0, 0, s.width, s.height}), kOther);
+           })
+        .frame(30, 20);
+}
+
 // A card under a drawing cache: a gauge that reads `level` while drawing, a tally that counts its
 // drawings, and a dot whose offset reads `reach` (far enough, it leaves what the bitmap held); the card's
 // right part is clear.
@@ -435,14 +452,8 @@ struct GaugeCard {
     int* tallies;
     bool operator==(const GaugeCard&) const = default;
     View body(Ctx&) const {
-        const Observable<double>* lv = level;
-        int* counter = tallies;
-        View gauge = CanvasView([lv](gfx::Canvas& c, Size s) { c.fillRect({0, 0, s.width * lv->get(), s.height}, kInk); })
-                         .frame(40, 8);
-        View tally = CanvasView([counter](gfx::Canvas& c, Size s) {
-                         ++*counter;
-                         c.fillPath(gfx::Path::ellipse({0, 0, s.width, s.height}), kOther);
-                     }).frame(30, 20);
+        View gauge = cachedGauge(level);
+        View tally = cachedTally(tallies);
         View dot = View(ReachingDot{reach});
         return VStack(HAlign::leading, 4, {std::move(gauge), std::move(tally), std::move(dot)})
             .padding(6)
@@ -585,14 +596,8 @@ struct SlidingGaugePage {
     bool cached;
     bool operator==(const SlidingGaugePage&) const = default;
     View body(Ctx&) const {
-        const Observable<double>* lv = level;
-        int* counter = tallies;
-        View gauge = CanvasView([lv](gfx::Canvas& c, Size s) { c.fillRect({0, 0, s.width * lv->get(), s.height}, kInk); })
-                         .frame(40, 8);
-        View tally = CanvasView([counter](gfx::Canvas& c, Size s) {
-                         ++*counter;
-                         c.fillPath(gfx::Path::ellipse({0, 0, s.width, s.height}), kOther);
-                     }).frame(30, 20);
+        View gauge = cachedGauge(level);
+        View tally = cachedTally(tallies);
         View mark = Shape::rect().fill(kInk).frame(12, 4).rotationEffect(0.4);
         View dot = Shape::circle().fill(kOther).frame(8, 8).offset(80, 0);
         View page = VStack(HAlign::leading, 4, {std::move(gauge), std::move(tally), std::move(mark), std::move(dot)})

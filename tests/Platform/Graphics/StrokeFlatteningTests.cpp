@@ -1,8 +1,13 @@
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/ImageImpl.h"
 #include "Platform/Graphics/Path.h"
 #include "Platform/Graphics/PathGeometry.h"
+#include "Platform/Graphics/Qt/QtInterop.h"
 #include "Platform/Graphics/RasterCanvas.h"
+
+#include <QPainter>
+#include <QPen>
 
 #include <gtest/gtest.h>
 
@@ -12,7 +17,7 @@
 #include <vector>
 
 namespace qelvane::gfx {
-namespace round_band_test {
+namespace stroke_flattening_test {
 
 struct BandCase {
     std::string name;
@@ -63,9 +68,35 @@ Path closedRing()
     return p;
 }
 
-// Filling the band leaves what stroking with round caps and joins leaves, up to antialiasing at edges: no
-// pixel is missing or extra.
-TEST(RoundBandTest, FilledBandsMatchARoundStroke)
+Path polyline(std::initializer_list<Point> points)
+{
+    Path p;
+    for (const Point& q : points) {
+        if (p.isEmpty())
+            p.moveTo(q);
+        else
+            p.lineTo(q);
+    }
+    return p;
+}
+
+// Qt's own stroke of a path with round caps and joins, at `scale` device pixels a point.
+Image qtRoundStroke(const Path& path, double width, double scale)
+{
+    auto image = Image::createForPoints({50, 40}, scale);
+    QPainter p(&image->impl().image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(Qt::black, width * scale);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.strokePath(qt::toQPainterPath(path, AffineTransform::scaling(scale, scale)), pen);
+    p.end();
+    return std::move(*image);
+}
+
+// The canvas's round stroke, shaded from the flattened lines, leaves what Qt's stroker leaves, up to
+// antialiasing at edges: no pixel is missing or extra.
+TEST(StrokeFlatteningTest, RoundStrokesMatchQtsStroker)
 {
     ensureGuiApplication();
     const std::vector<BandCase> cases{
@@ -74,29 +105,31 @@ TEST(RoundBandTest, FilledBandsMatchARoundStroke)
         {"two runs", twoRuns(), 2},
         {"hairpin", hairpin(), 3},
         {"closed ring", closedRing(), 2.5},
+        {"gentle wiggle", polyline({{5, 20}, {15, 21}, {25, 19}, {35, 22}, {45, 20}}), 2},
+        {"sharp peaks", polyline({{5, 30}, {15, 5}, {25, 30}, {35, 5}}), 5},
+        {"short pieces and a step", polyline({{5, 20}, {6, 20.5}, {7, 20}, {30, 20.2}, {31, 5}, {45, 5}}), 2},
+        {"one piece, both caps", polyline({{10, 10}, {30, 30}}), 5},
     };
     for (double scale : {1.0, 2.0}) {
         for (const BandCase& c : cases) {
             SCOPED_TRACE(c.name + " at " + std::to_string(scale) + "x");
             auto stroked = Image::createForPoints({50, 40}, scale);
-            auto filled = Image::createForPoints({50, 40}, scale);
-            ASSERT_TRUE(stroked && filled);
+            ASSERT_TRUE(stroked);
             {
                 RasterCanvas a(*stroked, CanvasOrientation::yDown);
                 a.strokePath(c.path, Color::black(), StrokeStyle::rounded(c.width));
-                RasterCanvas b(*filled, CanvasOrientation::yDown);
-                b.fillPath(pathgeom::roundBands(c.path, c.width, scale), Color::black());
             }
+            const Image reference = qtRoundStroke(c.path, c.width, scale);
             double total = 0, worst = 0;
             int inked = 0;
             for (int y = 0; y < stroked->heightPx(); ++y)
                 for (int x = 0; x < stroked->widthPx(); ++x) {
-                    const double s = stroked->pixel(x, y).a, f = filled->pixel(x, y).a;
+                    const double s = stroked->pixel(x, y).a, f = reference.pixel(x, y).a;
                     const double d = std::abs(s - f);
                     inked += s > 0.5;
                     total += d;
                     worst = std::max(worst, d);
-                    // Deep inside or far outside the stroke the band agrees exactly.
+                    // Deep inside or far outside the stroke the two agree exactly.
                     if (s == 1 || s == 0) {
                         EXPECT_LT(d, 0.75) << "pixel " << x << ", " << y;
                     }
@@ -111,11 +144,11 @@ TEST(RoundBandTest, FilledBandsMatchARoundStroke)
 
 // Curves are cut finely enough to stay within the tolerance, coarsely enough not to waste pieces; lines
 // stay as they are, repeated points go, and every subpath becomes its own polyline.
-TEST(RoundBandTest, FlatteningKeepsTheCurveWithinTheTolerance)
+TEST(StrokeFlatteningTest, FlatteningKeepsTheCurveWithinTheTolerance)
 {
     const Path p = spiky();
     const double tolerance = 0.05;
-    const auto runs = pathgeom::flattenedForBands(p, tolerance);
+    const auto runs = pathgeom::flattenedForStrokes(p, tolerance);
     ASSERT_EQ(runs.size(), 1u);
     const std::vector<Point>& run = runs[0];
     // Each point on the curve lies within the tolerance of the polyline (checked at many parameters).
@@ -137,14 +170,13 @@ TEST(RoundBandTest, FlatteningKeepsTheCurveWithinTheTolerance)
     }
     EXPECT_LT(run.size(), 400u);
 
-    const auto parts = pathgeom::flattenedForBands(hairpin(), 0.1);
+    const auto parts = pathgeom::flattenedForStrokes(hairpin(), 0.1);
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_EQ(parts[0][1], (Point{40, 12}));
     EXPECT_EQ(parts[0][2], (Point{6, 16})) << "the repeated point is dropped";
-    EXPECT_EQ(pathgeom::flattenedForBands(twoRuns(), 0.1).size(), 2u);
-    EXPECT_TRUE(pathgeom::roundBands(Path(), 2, 2).isEmpty());
-    EXPECT_TRUE(pathgeom::roundBands(spiky(), 0, 2).isEmpty());
+    EXPECT_EQ(pathgeom::flattenedForStrokes(twoRuns(), 0.1).size(), 2u);
+    EXPECT_TRUE(pathgeom::flattenedForStrokes(Path(), 0.1).empty());
 }
 
-} // namespace round_band_test
+} // namespace stroke_flattening_test
 } // namespace qelvane::gfx
