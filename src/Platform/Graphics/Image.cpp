@@ -61,11 +61,19 @@ std::optional<Image> Image::fromPremultipliedRGBA(int widthPx, int heightPx, std
         auto* line = reinterpret_cast<QRgb*>(q.scanLine(y));
         const std::uint8_t* p = bytes.data() + std::size_t(y) * std::size_t(widthPx) * 4;
         if constexpr (std::endian::native == std::endian::little) {
-            // RGBA in memory reads as 0xAABBGGRR: red and blue change places, a word at a time.
-            for (int x = 0; x < widthPx; ++x) {
+            // RGBA in memory reads as 0xAABBGGRR: red and blue change places, a word at a time, four words
+            // together (which the compiler turns into vector operations).
+            const auto swapped = [](std::uint32_t v) { return (v & 0xff00ff00u) | (v & 0xffu) << 16 | (v >> 16 & 0xffu); };
+            int x = 0;
+            for (; x + 4 <= widthPx; x += 4) {
+                std::uint32_t v[4];
+                std::memcpy(v, p + 4 * x, sizeof v);
+                for (int k = 0; k < 4; ++k) line[x + k] = swapped(v[k]);
+            }
+            for (; x < widthPx; ++x) {
                 std::uint32_t v;
                 std::memcpy(&v, p + 4 * x, 4);
-                line[x] = (v & 0xff00ff00u) | (v & 0xffu) << 16 | (v >> 16 & 0xffu);
+                line[x] = swapped(v);
             }
         } else {
             for (int x = 0; x < widthPx; ++x)

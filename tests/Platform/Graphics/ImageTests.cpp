@@ -113,7 +113,7 @@ TEST(ImageTest, PixelRowsCountFromTheBottom) {
 // Each pixel's bytes land in place, rows top first, even in a reused bitmap that held something else:
 // small and pooled sizes, opaque, partly covered and clear pixels.
 TEST(ImageTest, PremultipliedBytesBecomeThePixelsExactly) {
-    for (const int side : {3, 160}) {
+    for (const int side : {3, 161}) {
         { Image(*Image::create(side, side)).fill(Color::white()); }  // leaves opaque pixels in the pool
         std::vector<std::uint8_t> bytes(std::size_t(side) * std::size_t(side) * 4, 0);
         const Rgba8 samples[] = {{10, 20, 30, 255}, {64, 0, 128, 128}, {0, 0, 0, 0}, {255, 254, 1, 255}};
