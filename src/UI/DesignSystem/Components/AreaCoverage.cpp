@@ -8,7 +8,7 @@ namespace qelvane {
 
 AreaCoverage::AreaCoverage(int width, int height)
     : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_stride(m_width + 2),
-      m_cells(std::size_t(m_stride) * std::size_t(m_height), 0.0f)
+      m_cells(std::size_t(m_stride) * std::size_t(m_height))
 {
 }
 

@@ -27,6 +27,9 @@ public:
     // Sums the swept areas along each row into coverage (0...1); afterwards `row` reads them. Once only.
     void resolve();
     std::span<const float> row(int y) const;
+    // Before `resolve`: the areas swept in each pixel of a row. A pixel's coverage is the magnitude of the
+    // sum up to and including it, at most 1, which a caller may work out on its way along the row.
+    std::span<const float> sweeps(int y) const { return row(y); }
 
 private:
     int m_width = 0;
