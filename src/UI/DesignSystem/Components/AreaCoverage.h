@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/Geometry.h"
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -35,7 +36,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_stride = 0; // two cells past the last column take what ends on the right edge
-    std::vector<float> m_cells;
+    std::unique_ptr<float[]> m_cells; // zeroed in one go
 };
 
 } // namespace qelvane
