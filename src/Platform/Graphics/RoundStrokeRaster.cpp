@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -107,9 +108,14 @@ struct RoundStrokeRegion {
 // than its bounds.
 struct RoundStrokeField {
     static constexpr int kChunk = RoundStrokeRaster::Coverage::kChunk;
-    int width = 0, height = 0, chunksPerRow = 0;
+    // Four pixels side by side; GCC and Clang map these onto the machine's vector registers.
+    using Lanes = float __attribute__((vector_size(16)));
+    static constexpr int kLanes = 4;
+
+    int width = 0, height = 0, stride = 0, chunksPerRow = 0;
     // Per pixel, the squared distance to the nearest point of the line and the vector from that point to
-    // the pixel's centre, each in its own array so that a row's pixels are worked out side by side.
+    // the pixel's centre, each in its own array so that a row's pixels are worked out four at a time. Rows
+    // are padded to whole chunks so that a group of four never leaves its row's storage.
     std::vector<float> d2, vx, vy;
     std::vector<std::uint8_t> touched;  // per chunk
     std::vector<Point> points;          // a run without repeated points
@@ -118,7 +124,8 @@ struct RoundStrokeField {
         width = w;
         height = h;
         chunksPerRow = (w + kChunk - 1) / kChunk;
-        const std::size_t count = std::size_t(w) * std::size_t(h);
+        stride = chunksPerRow * kChunk;
+        const std::size_t count = std::size_t(stride) * std::size_t(h);
         d2.resize(count);
         vx.resize(count);
         vy.resize(count);
@@ -127,18 +134,25 @@ struct RoundStrokeField {
 
     // Row y's pixels x0...x1 ready: those not yet set up start infinitely far. The row's first index.
     std::size_t open(int y, int x0, int x1) {
-        const std::size_t row = std::size_t(y) * std::size_t(width);
+        const std::size_t row = std::size_t(y) * std::size_t(stride);
         std::uint8_t* const flags = touched.data() + std::size_t(y) * std::size_t(chunksPerRow);
         for (int c = x0 / kChunk; c <= x1 / kChunk; ++c) {
             if (flags[c]) continue;
             flags[c] = 1;
-            const std::size_t from = row + std::size_t(c * kChunk), to = row + std::size_t(std::min(width, (c + 1) * kChunk));
-            std::fill(d2.data() + from, d2.data() + to, std::numeric_limits<float>::infinity());
+            std::fill_n(d2.data() + row + std::size_t(c * kChunk), kChunk, std::numeric_limits<float>::infinity());
         }
         return row;
     }
 
+    static Lanes load(const float* p) {
+        Lanes v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static void store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+
     // Each pixel of `region` takes its distance to the piece from a to b where that is nearer than what it has.
+    // Pixels are taken in aligned groups of four; the few beyond the region only get measured for nothing.
     void visit(const RoundStrokeRegion& region, Point a, Point b) {
         const double length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
         const float px = float(a.x), py = float(a.y);
@@ -148,27 +162,31 @@ struct RoundStrokeField {
         // A pixel centre on the line takes the line's normal, scaled down: its direction is what counts.
         const float nx = length > 0 ? float(-(b.y - a.y) / length) * 1e-6f : 0.0f;
         const float ny = length > 0 ? float((b.x - a.x) / length) * 1e-6f : 1e-6f;
+        const Lanes lanes{0, 1, 2, 3}, zero{}, one = zero + 1.0f;
         const int y0 = std::max(0, int(std::floor(region.top - 0.5)));
         const int y1 = std::min(height - 1, int(std::ceil(region.bottom - 0.5)));
         for (int y = y0; y <= y1; ++y) {
             const auto [x0, x1] = region.columns(y + 0.5, width);
             if (x0 > x1) continue;
+            const int first = x0 & ~(kLanes - 1);
             const float cy = float(y) + 0.5f - py;
-            const std::size_t row = open(y, x0, x1);
-            float* __restrict const rowD2 = d2.data() + row;
-            float* __restrict const rowVx = vx.data() + row;
-            float* __restrict const rowVy = vy.data() + row;
-            for (int x = x0; x <= x1; ++x) {
-                const float cx = float(x) + 0.5f - px;
-                float t = (cx * dx + cy * dy) * inv;
-                t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-                const float ex = cx - t * dx, ey = cy - t * dy;
-                const float e2 = ex * ex + ey * ey;
-                const bool nearer = e2 < rowD2[x];
-                const bool onLine = e2 < 1e-12f;
-                rowVx[x] = nearer ? (onLine ? nx : ex) : rowVx[x];
-                rowVy[x] = nearer ? (onLine ? ny : ey) : rowVy[x];
-                rowD2[x] = nearer ? e2 : rowD2[x];
+            const std::size_t row = open(y, first, x1);
+            float* const rowD2 = d2.data() + row;
+            float* const rowVx = vx.data() + row;
+            float* const rowVy = vy.data() + row;
+            for (int x = first; x <= x1; x += kLanes) {
+                const Lanes cx = (float(x) + lanes + 0.5f) - px;
+                Lanes t = (cx * dx + cy * dy) * inv;
+                t = t < zero ? zero : t;
+                t = t > one ? one : t;
+                const Lanes ex = cx - t * dx, ey = cy - t * dy;
+                const Lanes e2 = ex * ex + ey * ey;
+                const Lanes old = load(rowD2 + x);
+                const auto nearer = e2 < old;
+                const auto onLine = e2 < 1e-12f;
+                store(rowVx + x, nearer ? (onLine ? zero + nx : ex) : load(rowVx + x));
+                store(rowVy + x, nearer ? (onLine ? zero + ny : ey) : load(rowVy + x));
+                store(rowD2 + x, nearer ? e2 : old);
             }
         }
     }
@@ -247,31 +265,54 @@ void RoundStrokeRaster::cover(std::span<const std::vector<Point>> runs, double h
     into.chunksPerRow = 0;
     if (area.isEmpty() || !(halfWidth > 0)) return;
     const int w = area.width, h = area.height;
-    // Kept between strokes: a chart redraws its line every frame, and fresh pages would fault in each time.
-    thread_local RoundStrokeField field;
-    field.reset(w, h);
     const double grow = halfWidth + kHalfDiagonal;
-    thread_local std::vector<Point> local;
-    for (const std::vector<Point>& run : runs) {
-        if (run.size() < 2) continue;
-        local.clear();
-        for (const Point& p : run) local.push_back({p.x - area.x, p.y - area.y});
-        field.stroke(local, grow);
+    // Kept between strokes: a chart redraws its line every frame, and fresh pages would fault in each time.
+    // A line drawn twice, a wide glow and then the line itself over it, is measured once: the wider stroke's
+    // field holds every distance the narrower one needs.
+    thread_local RoundStrokeField field;
+    thread_local std::vector<std::vector<Point>> measured;
+    thread_local Area measuredArea;
+    thread_local double measuredReach = 0;
+    const bool again = measuredReach >= grow && area.x >= measuredArea.x && area.y >= measuredArea.y &&
+                       area.x + w <= measuredArea.x + measuredArea.width &&
+                       area.y + h <= measuredArea.y + measuredArea.height &&
+                       std::equal(runs.begin(), runs.end(), measured.begin(), measured.end());
+    if (!again) {
+        field.reset(w, h);
+        thread_local std::vector<Point> local;
+        for (const std::vector<Point>& run : runs) {
+            if (run.size() < 2) continue;
+            local.clear();
+            for (const Point& p : run) local.push_back({p.x - area.x, p.y - area.y});
+            field.stroke(local, grow);
+        }
+        measured.assign(runs.begin(), runs.end());
+        measuredArea = area;
+        measuredReach = grow;
     }
-    into.values.resize(field.d2.size());  // what it held is overwritten wherever it is read
-    into.chunksPerRow = field.chunksPerRow;
-    into.touched.assign(field.touched.begin(), field.touched.end());
+    const int dx = area.x - measuredArea.x, dy = area.y - measuredArea.y;
+    into.values.resize(std::size_t(w) * std::size_t(h));  // what it held is overwritten wherever it is read
+    into.chunksPerRow = (w + Coverage::kChunk - 1) / Coverage::kChunk;
+    into.touched.assign(std::size_t(into.chunksPerRow) * std::size_t(h), 0);
     const float inner = float(halfWidth - kHalfDiagonal), outer = float(halfWidth + kHalfDiagonal);
     const float inner2 = inner > 0 ? inner * inner : -1.0f, outer2 = outer * outer;
     // Both edges of a line thinner than a pixel can cross one square.
     const bool thin = halfWidth < kHalfDiagonal;
-    for (int y = 0; y < h; ++y)
-        for (int chunk = 0; chunk < field.chunksPerRow; ++chunk) {
-            if (!into.touched[std::size_t(y) * std::size_t(field.chunksPerRow) + std::size_t(chunk)]) continue;
-            const std::size_t row = std::size_t(y) * std::size_t(w);
-            for (int x = chunk * Coverage::kChunk, end = std::min(w, x + Coverage::kChunk); x < end; ++x) {
-                const std::size_t at = row + std::size_t(x);
-                float& out = into.values[at];
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* const reached = field.touched.data() + std::size_t(y + dy) * std::size_t(field.chunksPerRow);
+        const std::size_t row = std::size_t(y + dy) * std::size_t(field.stride), outRow = std::size_t(y) * std::size_t(w);
+        for (int chunk = 0; chunk < into.chunksPerRow; ++chunk) {
+            const int x0 = chunk * Coverage::kChunk, x1 = std::min(w, x0 + Coverage::kChunk);
+            // The field's chunks under this one (two when the areas are not aligned).
+            if (!reached[(x0 + dx) / RoundStrokeField::kChunk] && !reached[(x1 - 1 + dx) / RoundStrokeField::kChunk]) continue;
+            into.touched[std::size_t(y) * std::size_t(into.chunksPerRow) + std::size_t(chunk)] = 1;
+            for (int x = x0; x < x1; ++x) {
+                float& out = into.values[outRow + std::size_t(x)];
+                if (!reached[(x + dx) / RoundStrokeField::kChunk]) {
+                    out = 0;
+                    continue;
+                }
+                const std::size_t at = row + std::size_t(x + dx);
                 const float e2 = field.d2[at];
                 if (!(e2 < outer2)) {
                     out = 0;
@@ -292,8 +333,13 @@ void RoundStrokeRaster::cover(std::span<const std::vector<Point>> runs, double h
                 out = float(std::clamp(c, 0.0, 1.0));
             }
         }
+    }
     // A rare huge stroke does not keep its memory on every thread that drew one.
-    if (field.d2.size() > kKeptPixels) field = RoundStrokeField{};
+    if (field.d2.size() > kKeptPixels) {
+        field = RoundStrokeField{};
+        measured = {};
+        measuredReach = 0;
+    }
 }
 
 std::vector<float> RoundStrokeRaster::coverage(std::span<const std::vector<Point>> runs, double halfWidth, Area area) {

@@ -131,6 +131,42 @@ TEST(RoundStrokeRasterTest, EveryJointIsCoveredAsTheLinesDistanceSays)
         }
 }
 
+// A line is often stroked twice, a wide glow and then the line over it; the narrower stroke may reuse the wider
+// one's distances, and must cover as if measured alone, wherever its area lies within the wider one's. A
+// different line, or a wider stroke after a narrower one, is measured afresh.
+TEST(RoundStrokeRasterTest, ALineStrokedAgainCoversAsAFreshOne)
+{
+    std::vector<std::vector<Point>> line(1);
+    for (int i = 0; i < 60; ++i) line[0].push_back({20.3 + i * 2.1, 30 + 14 * std::sin(i * 0.4)});
+    std::vector<std::vector<Point>> other = line;
+    other[0][12].y += 6;
+    const RoundStrokeRaster::Area wide = RoundStrokeRaster::reach(line, 3.9);
+    const struct {
+        const char* name;
+        RoundStrokeRaster::Area area;
+    } cuts[] = {{"the narrow reach", RoundStrokeRaster::reach(line, 1.5)},
+                {"a clipped part, not chunk-aligned", {wide.x + 7, wide.y + 5, 37, 21}},
+                {"the wide reach itself", wide}};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        (void)RoundStrokeRaster::coverage(other, 0.8, cut.area);
+        const std::vector<float> alone = RoundStrokeRaster::coverage(line, 1.5, cut.area);
+        (void)RoundStrokeRaster::coverage(line, 3.9, wide);
+        const std::vector<float> again = RoundStrokeRaster::coverage(line, 1.5, cut.area);
+        ASSERT_EQ(again.size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i) ASSERT_NEAR(again[i], alone[i], 1e-4) << "pixel " << i;  // measured from another origin
+        // A changed line or a wider stroke is not served from the kept distances.
+        const std::vector<float> changed = RoundStrokeRaster::coverage(other, 1.5, cut.area);
+        (void)RoundStrokeRaster::coverage(other, 0.8, cut.area);
+        EXPECT_EQ(RoundStrokeRaster::coverage(other, 1.5, cut.area), changed);
+        EXPECT_NE(changed, alone);
+    }
+    (void)RoundStrokeRaster::coverage(line, 1.5, wide);
+    const std::vector<float> wider = RoundStrokeRaster::coverage(line, 3.9, wide);
+    (void)RoundStrokeRaster::coverage(other, 0.8, wide);
+    EXPECT_EQ(RoundStrokeRaster::coverage(line, 3.9, wide), wider) << "a wider stroke after a narrower one";
+}
+
 Path roundStrokeWiggle()
 {
     // A sampled line with spikes, tight valleys and a turn back across itself, as a busy sparkline draws
