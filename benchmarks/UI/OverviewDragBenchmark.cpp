@@ -153,6 +153,12 @@ void BM_OverviewDragMove(benchmark::State& state)
     bool there = false;
     const bool reorder = state.range(0) != 0;
     const bool paint = state.range(1) != 0;
+    // One swing first: the shadows of the swollen card are blurred once per host, not per move.
+    for (const GridPoint p : {reorder ? memory : GridPoint{cpu.midX() + 6, cpu.midY()}, cpu.centre()}) {
+        grid.move(p);
+        grid.settle();
+        grid.paint(grid.host->takeDamageRegion());
+    }
     double damaged = 0;
     for (auto _ : state) {
         there = !there;
