@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace qelvane;
@@ -697,4 +698,93 @@ TEST(DrawingCache, ACardCarriedOffThePixelGridIsStampedWhileCarriedAndDrawnExact
     EXPECT_GT(draws, carried) << "at rest off the grid it is drawn as it is";
     FreshWindow fresh{Host{View(CachedCard{&value, &level, &shift, &degrees, &freshDraws})}, {120, 70}};
     EXPECT_TRUE(window.image->pixelsEqual(fresh.frame()));
+}
+
+namespace drawing_cache_test {
+
+// The card turned inside a cache that is kept only while `on`, carried by `shift` outside it: a lifted card.
+struct SwitchedCard {
+    const Observable<int>* value;
+    const Observable<double>* level;
+    const Observable<double>* shift;
+    const Observable<double>* degrees;
+    const Observable<bool>* on;
+    int* draws;
+    bool operator==(const SwitchedCard&) const = default;
+    View body(Ctx&) const {
+        return View(CardContent{value, level, draws})
+            .rotationEffect(degrees->get() * 3.14159265358979 / 180)
+            .drawingCache(on->get(), 0)
+            .offset(shift->get(), 0)
+            .padding(12)
+            .frame(120, 70, Alignment::topLeading());
+    }
+};
+
+struct SwitchedScene {
+    Observable<int> value{1};
+    Observable<double> level{0.5};
+    Observable<double> shift{0};
+    Observable<double> degrees{0};
+    Observable<bool> on{true};
+    int draws = 0;
+    std::shared_ptr<ManualAnimationClock> clock = std::make_shared<ManualAnimationClock>(10);
+    Host host{View(SwitchedCard{&value, &level, &shift, &degrees, &on, &draws})};
+    SwitchedScene() { host.setClock(clock); }
+    std::optional<gfx::Image> frame() {
+        host.update(Size{120, 70});
+        return ImageRenderer::render(host, Proposal::of(Size{120, 70}), 2);
+    }
+    std::optional<gfx::Image> fresh() {
+        SwitchedScene other;
+        other.level.set(level.get());
+        other.shift.set(shift.get());
+        other.degrees.set(degrees.get());
+        other.on.set(false);
+        return other.frame();
+    }
+};
+
+} // namespace drawing_cache_test
+
+TEST(DrawingCache, OneSwitchedOnKeepsItsTurnedInsideAndOneSwitchedOffDrawsAsItIs) {
+    SwitchedScene s;
+    s.degrees.set(2);
+    s.frame();
+    s.frame();
+    int before = s.draws;
+    s.shift.set(5); // carried: the turned card is stamped, not drawn
+    const auto carried = s.frame();
+    EXPECT_EQ(s.draws, before);
+    EXPECT_TRUE(carried->pixelsEqual(*s.fresh())) << "stamped exactly where it is drawn";
+
+    // A new turn or a change inside shows at once, never the old bitmap.
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {{"turn", [&] { s.degrees.set(-1); }}, {"level", [&] { s.level.set(0.9); }}};
+    for (const auto& c : changes) {
+        c.change();
+        const auto shown = s.frame();
+        EXPECT_TRUE(shown->pixelsEqual(*s.fresh())) << c.what;
+        s.frame();
+        EXPECT_TRUE(s.frame()->pixelsEqual(*shown)) << c.what << ": stamped again once still";
+    }
+
+    // Off, it draws every frame, keeps no bitmap, and looks the same.
+    s.on.set(false);
+    const auto off = s.frame();
+    EXPECT_TRUE(off->pixelsEqual(*s.fresh()));
+    before = s.draws;
+    s.frame();
+    s.frame();
+    EXPECT_EQ(s.draws, before + 2) << "drawn as it is";
+    const Node* cache = nullptr;
+    std::function<void(const Node&)> findCache = [&](const Node& n) {
+        if (n.desc().cachesDrawing()) cache = &n;
+        for (const auto& c : n.children()) findCache(*c);
+    };
+    findCache(*s.host.root());
+    ASSERT_NE(cache, nullptr) << "the tree keeps its shape";
+    EXPECT_FALSE(cache->local<DrawingCacheState>().image) << "its bitmap is let go";
 }
