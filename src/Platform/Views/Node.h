@@ -130,6 +130,7 @@ private:
     ObservationTracking m_tracking;
     mutable ObservationTracking m_paintTracking; // reads made while drawing
     bool m_cachesDrawing = false;
+    bool m_modifiesTransaction = false; // a transaction modifier (its kind never changes)
     std::uint64_t m_drawingGeneration = 0;
     // The host's updates in which its transform changed last and the time before.
     std::uint64_t m_transformChangedIn = 0;
