@@ -12,7 +12,7 @@ public:
 
     template <EnvKey K>
     const typename K::Value& env() {
-        m_node.noteEnvRead(typeid(K));
+        m_node.noteEnvRead(envKeyId<K>());
         return m_node.env().get<K>();
     }
     template <class L>

@@ -2,7 +2,6 @@
 
 #include <any>
 #include <memory>
-#include <typeindex>
 
 namespace qelvane::views {
 
@@ -14,6 +13,16 @@ concept EnvKey = requires {
     { K::defaultValue() };
 };
 
+// A key's identity: one address per key type, so looking a key up compares pointers (comparing
+// type_index values compares their names).
+using EnvKeyId = const void*;
+template <class K>
+inline constexpr char envKeyTag = 0;
+template <class K>
+constexpr EnvKeyId envKeyId() {
+    return &envKeyTag<K>;
+}
+
 // Values inherited down the view tree. An immutable chain of links: setting a value
 // makes a new head that shares the rest, so a child's environment costs one link.
 class Env {
@@ -21,7 +30,7 @@ public:
     template <EnvKey K>
     const typename K::Value& get() const {
         for (const Link* l = m_head.get(); l; l = l->next.get())
-            if (l->key == std::type_index(typeid(K))) return *std::any_cast<typename K::Value>(&l->value);
+            if (l->key == envKeyId<K>()) return *std::any_cast<typename K::Value>(&l->value);
         static const typename K::Value fallback = K::defaultValue();
         return fallback;
     }
@@ -29,7 +38,7 @@ public:
     template <EnvKey K>
     Env with(typename K::Value value) const {
         Env e;
-        e.m_head = std::make_shared<const Link>(Link{typeid(K), std::any(std::move(value)), m_head,
+        e.m_head = std::make_shared<const Link>(Link{envKeyId<K>(), std::any(std::move(value)), m_head,
                                                      &equalValues<typename K::Value>});
         return e;
     }
@@ -37,8 +46,8 @@ public:
     // Whether both environments are the very same chain (no value can differ).
     bool sameAs(const Env& o) const { return m_head == o.m_head; }
 
-    // Whether the value of the key with this type id is equal in both (by value).
-    bool sameValue(std::type_index key, const Env& o) const {
+    // Whether the value of the key is equal in both (by value).
+    bool sameValue(EnvKeyId key, const Env& o) const {
         const Link* a = find(key);
         const Link* b = o.find(key);
         if (a == b) return true;
@@ -48,7 +57,7 @@ public:
 
 private:
     struct Link {
-        std::type_index key;
+        EnvKeyId key;
         std::any value;
         std::shared_ptr<const Link> next;
         bool (*equal)(const std::any&, const std::any&);
@@ -60,7 +69,7 @@ private:
         else
             return false;
     }
-    const Link* find(std::type_index key) const {
+    const Link* find(EnvKeyId key) const {
         for (const Link* l = m_head.get(); l; l = l->next.get())
             if (l->key == key) return l;
         return nullptr;

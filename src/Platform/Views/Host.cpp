@@ -164,7 +164,10 @@ void Host::nodeMounted(Node& node) {
     m_nodes[node.id()] = &node;
     m_changed.emplace_back(node.id(), false); // its children are mounted (and listed) too
     if (dynamic_cast<const PostLayoutHook*>(&node.desc())) m_hooked.insert(&node);
-    if (dynamic_cast<const TransactionModifier*>(&node.desc())) ++m_transactionModifiers;
+    if (dynamic_cast<const TransactionModifier*>(&node.desc())) {
+        node.m_modifiesTransaction = true;
+        ++m_transactionModifiers;
+    }
     if (node.desc().cachesDrawing()) {
         node.m_cachesDrawing = true;
         ++m_drawingCaches;
@@ -483,7 +486,7 @@ void Host::nodeDestroyed(Node& node) {
         m_animating.erase(node.id());
         if (dynamic_cast<const MatchedGeometryMember*>(&node.desc())) m_matched.memberDestroyed(node);
     }
-    if (dynamic_cast<const TransactionModifier*>(&node.desc())) --m_transactionModifiers;
+    if (node.m_modifiesTransaction) --m_transactionModifiers;
     if (node.m_cachesDrawing) --m_drawingCaches;
     m_dirty.erase(&node);
     m_hooked.erase(&node);

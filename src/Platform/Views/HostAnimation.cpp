@@ -26,10 +26,12 @@ void Host::withUpdateTransaction(const Transaction& transaction, const std::func
 Transaction Host::transactionFor(const Node& node) const {
     Transaction t = m_activeTransaction;
     if (m_transactionModifiers == 0) return t;
-    // Outermost first, so the modifier nearest the view has the last word.
-    std::vector<const Node*> path;
-    for (const Node* n = &node; n; n = n->parent()) path.push_back(n);
-    for (auto it = path.rbegin(); it != path.rend(); ++it)
+    // Outermost first, so the modifier nearest the view has the last word. Only the modifiers are kept:
+    // this runs for every view a layout moves.
+    std::vector<const Node*> modifiers;
+    for (const Node* n = &node; n; n = n->parent())
+        if (n->m_modifiesTransaction) modifiers.push_back(n);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
         if (const auto* m = dynamic_cast<const TransactionModifier*>(&(*it)->desc())) m->modify(**it, t);
     return t;
 }

@@ -54,7 +54,7 @@ void Node::invalidateLayout() {
     if (!boundary) m_host.setNeedsLayout();
 }
 
-void Node::noteEnvRead(std::type_index key) {
+void Node::noteEnvRead(EnvKeyId key) {
     for (const auto& k : m_envReads)
         if (k == key) return;
     m_envReads.push_back(key);

@@ -87,7 +87,7 @@ public:
     bool hasLocal() const { return static_cast<bool>(m_local); }
 
     // A component's body read this environment key (it re-runs when the value changes).
-    void noteEnvRead(std::type_index key);
+    void noteEnvRead(EnvKeyId key);
 
     // For a view that caches its children's drawing: changes whenever something below it changes
     // how it looks (not when the view itself only moves).
@@ -125,11 +125,12 @@ private:
     Rect m_frame;
 
     // Component bookkeeping: environment keys read by body, and whether it must re-run.
-    std::vector<std::type_index> m_envReads;
+    std::vector<EnvKeyId> m_envReads;
     bool m_needsBuild = false;
     ObservationTracking m_tracking;
     mutable ObservationTracking m_paintTracking; // reads made while drawing
     bool m_cachesDrawing = false;
+    bool m_modifiesTransaction = false; // a transaction modifier (its kind never changes)
     std::uint64_t m_drawingGeneration = 0;
     // The host's updates in which its transform changed last and the time before.
     std::uint64_t m_transformChangedIn = 0;

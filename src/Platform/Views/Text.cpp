@@ -155,7 +155,7 @@ struct TextCache {
         std::string text;
         TextParams params;
         std::optional<double> width;
-        std::size_t lines = 0; // what the offer's height allows: stacks probe one width at many heights
+        std::size_t lines; // the line limit the offer's height left: heights leaving the same lay out alike
         TextLayout layout;
     };
     std::array<std::optional<Entry>, 6> entries;
@@ -245,7 +245,7 @@ private:
         const TextParams params = paramsFor(node.env());
         auto& ideal = cache.ideal;
         if (!ideal || ideal->params != params || ideal->text != m_text)
-            ideal = TextCache::Entry{m_text, params, std::nullopt, 0,
+            ideal = TextCache::Entry{m_text, params, std::nullopt, TextLayout::lineLimit(params, std::nullopt),
                                      TextLayout::make(m_text, params, std::nullopt, std::nullopt)};
         // An offer worked out from the ideal size (a stack's sum less its other children) may miss it by
         // a rounding error; that still fits, rather than cutting the text short.
@@ -253,7 +253,7 @@ private:
         const bool fitsWidth = !width || *width >= ideal->layout.size.width - kSlack;
         const bool fitsHeight = !height || *height >= ideal->layout.size.height - kSlack;
         if (fitsWidth && fitsHeight) return ideal->layout;
-        const std::size_t lines = TextLayout::linesAllowed(params, ideal->layout.lineHeight, height);
+        const std::size_t lines = TextLayout::lineLimit(params, height);
         for (const auto& e : cache.entries)
             if (e && e->width == width && e->lines == lines && e->params == params && e->text == m_text)
                 return e->layout;

@@ -3,8 +3,10 @@
 #include "Platform/Graphics/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string_view>
+#include <unordered_map>
 
 namespace qelvane::views {
 
@@ -83,7 +85,69 @@ gfx::TextMetrics lineMetrics(const gfx::Font& font) {
 
 } // namespace
 
+namespace {
+
+// Truncations are kept by text, font, width and mode: a page lays the same long label out at the same
+// few widths on every pass, and each cut is a search that shapes the text several times.
+struct TruncatedLineKey {
+    std::string text;
+    gfx::Font font;
+    double width;
+    Truncation mode;
+};
+struct TruncatedLineProbe {
+    std::string_view text;
+    const gfx::Font& font;
+    double width;
+    Truncation mode;
+};
+struct TruncatedLineHash {
+    using is_transparent = void;
+    static std::size_t of(std::string_view text, const gfx::Font& f, double width, Truncation mode) {
+        std::size_t h = std::hash<std::string_view>{}(text);
+        const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        mix(std::hash<double>{}(f.size));
+        mix(static_cast<std::size_t>(f.weight) | static_cast<std::size_t>(f.design) << 8 |
+            static_cast<std::size_t>(f.digits) << 16 | static_cast<std::size_t>(f.stretch) << 24 |
+            static_cast<std::size_t>(mode) << 40);
+        mix(std::hash<double>{}(f.tracking));
+        mix(std::hash<double>{}(width));
+        return h;
+    }
+    std::size_t operator()(const TruncatedLineKey& k) const { return of(k.text, k.font, k.width, k.mode); }
+    std::size_t operator()(const TruncatedLineProbe& k) const { return of(k.text, k.font, k.width, k.mode); }
+};
+struct TruncatedLineEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return a.width == b.width && a.mode == b.mode && a.font == b.font &&
+               std::string_view(a.text) == std::string_view(b.text);
+    }
+};
+
+std::string truncateTextUncached(const std::string& text, const gfx::Font& font, double maxWidth, Truncation mode);
+
+} // namespace
+
 std::string truncateText(const std::string& text, const gfx::Font& font, double maxWidth, Truncation mode) {
+    // Per thread, as the measures it rests on are.
+    thread_local std::unordered_map<TruncatedLineKey, std::string, TruncatedLineHash, TruncatedLineEqual> cache;
+    const bool keyed = std::isfinite(maxWidth) && std::isfinite(font.size) && std::isfinite(font.tracking);
+    if (keyed)
+        if (const auto it = cache.find(TruncatedLineProbe{text, font, maxWidth, mode}); it != cache.end()) return it->second;
+    std::string cut = truncateTextUncached(text, font, maxWidth, mode);
+    if (keyed) {
+        // Bounded: changing readings start it over rather than growing it.
+        if (cache.size() >= 1024) cache.clear();
+        cache.emplace(TruncatedLineKey{text, font, maxWidth, mode}, cut);
+    }
+    return cut;
+}
+
+namespace {
+
+std::string truncateTextUncached(const std::string& text, const gfx::Font& font, double maxWidth, Truncation mode) {
     if (lineWidthOf(kEllipsis, font) > maxWidth) return {};
     if (lineWidthOf(text, font) <= maxWidth) return text;
     if (mode == Truncation::tail) return gfx::Text::truncated(text, font, maxWidth);
@@ -97,11 +161,16 @@ std::string truncateText(const std::string& text, const gfx::Font& font, double 
     return build(largestFitting(count, [&](std::size_t k) { return lineWidthOf(build(k), font) <= maxWidth; }));
 }
 
-std::size_t TextLayout::linesAllowed(const TextParams& params, double lineHeight, std::optional<double> maxHeight) {
+} // namespace
+
+std::size_t TextLayout::lineLimit(const TextParams& params, std::optional<double> maxHeight) {
     std::size_t limit = params.lineLimit ? static_cast<std::size_t>(std::max(1, *params.lineLimit)) : SIZE_MAX;
-    if (maxHeight && lineHeight > 0)
-        limit = std::min(limit, std::max<std::size_t>(1, static_cast<std::size_t>(*maxHeight / lineHeight + 1e-9)));
-    return limit;
+    const double lineHeight = lineMetrics(params.font).lineHeight();
+    if (!maxHeight || !(lineHeight > 0)) return limit;
+    const double lines = *maxHeight / lineHeight + 1e-9;
+    // No bound (infinity, NaN) caps nothing; the cast is only defined within range.
+    if (!(lines < 1e18)) return limit;
+    return std::min(limit, lines >= 1 ? static_cast<std::size_t>(lines) : std::size_t{1});
 }
 
 TextLayout TextLayout::make(const std::string& text, const TextParams& params, std::optional<double> maxWidth,
@@ -117,7 +186,7 @@ TextLayout TextLayout::make(const std::string& text, const TextParams& params, s
         return out;
     }
 
-    const std::size_t limit = linesAllowed(params, out.lineHeight, maxHeight);
+    const std::size_t limit = lineLimit(params, maxHeight);
 
     const auto paragraphs = split(text, '\n');
     // One line that does not fit may shrink first.

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 namespace text_layout_test {
 
 using namespace qelvane;
@@ -159,22 +162,6 @@ TEST_F(TextLayoutTest, RememberedWidthsBelongToTheirTextAndFont) {
 
 namespace text_layout_test {
 
-TEST_F(TextLayoutTest, AHeightAllowsWholeLinesWithinTheLimit) {
-    const double lh = 10;
-    const struct {
-        std::optional<int> limit;
-        std::optional<double> height;
-        std::size_t lines;
-    } cases[] = {
-        {std::nullopt, std::nullopt, SIZE_MAX}, {3, std::nullopt, 3},  {0, std::nullopt, 1}, {3, 0.0, 1},
-        {3, 9.9, 1},                           {3, 19.99, 1},         {3, 20.0, 2},          {3, 1e9, 3},
-        {std::nullopt, 25.0, 2},               {std::nullopt, 30.0, 3},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TextLayout::linesAllowed({font, c.limit}, lh, c.height), c.lines)
-            << (c.limit ? *c.limit : -1) << " " << (c.height ? *c.height : -1);
-}
-
 // A text node remembers its layouts per width and number of lines: offers of one width at heights that
 // allow a different number of lines must each get their own, in any order.
 TEST_F(TextLayoutTest, ATextOfferedOneWidthAtManyHeightsWrapsToEach) {
@@ -193,6 +180,105 @@ TEST_F(TextLayoutTest, ATextOfferedOneWidthAtManyHeightsWrapsToEach) {
                 EXPECT_NEAR(leaf->size().height, lines * lh, 1e-6) << lines << "+" << extra << " pass " << pass;
                 EXPECT_LE(leaf->size().width, w);
             }
+        }
+}
+
+// The height of an offer counts only through the lines it leaves room for; an offer of no bound
+// (infinity, as stacks and scroll views probe with) caps nothing.
+TEST_F(TextLayoutTest, AnOffersHeightLimitsTheLinesItHasRoomFor) {
+    const std::string text = "one two three four five six seven eight";
+    const double w = widthOf("one two three");
+    const auto unbounded = TextLayout::make(text, {font}, w, std::nullopt);
+    ASSERT_GE(unbounded.lines.size(), 3u);
+    const double lh = unbounded.lineHeight;
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        std::optional<int> lineLimit;
+        std::optional<double> height;
+        std::size_t lines; // 0: as many as the text needs
+    } cases[] = {
+        {std::nullopt, std::nullopt, 0},
+        {std::nullopt, inf, 0},
+        {std::nullopt, std::numeric_limits<double>::quiet_NaN(), 0},
+        {std::nullopt, 1e300, 0},
+        {std::nullopt, 2 * lh, 2},
+        {std::nullopt, 2 * lh - 1e-12, 2},
+        {std::nullopt, 2.5 * lh, 2},
+        {std::nullopt, 0.0, 1},
+        {std::nullopt, -3 * lh, 1},
+        {2, inf, 2},
+        {2, 5 * lh, 2},
+        {3, 1 * lh, 1},
+    };
+    for (const auto& c : cases) {
+        const std::size_t expected = c.lines ? c.lines : unbounded.lines.size();
+        const TextParams params{font, c.lineLimit};
+        EXPECT_EQ(std::min(TextLayout::lineLimit(params, c.height), unbounded.lines.size()), expected)
+            << (c.height ? *c.height : -1) << " limit " << c.lineLimit.value_or(0);
+        const auto l = TextLayout::make(text, params, w, c.height);
+        EXPECT_EQ(l.lines.size(), expected) << (c.height ? *c.height : -1) << " limit " << c.lineLimit.value_or(0);
+    }
+}
+
+// Cuts are remembered: each text, font, width and mode must still get its own, in any order.
+TEST_F(TextLayoutTest, RememberedCutsBelongToTheirTextFontWidthAndMode) {
+    const gfx::Font bold = gfx::Font::system(13, gfx::FontWeight::bold);
+    const std::string a = "12th Gen Processor, 16 cores (8P + 8E)";
+    const std::string b = "11th Gen Processor, 12 cores (4P + 4E)";
+    const double narrow = widthOf("12th Gen Proc"), wide = widthOf("12th Gen Processor, 16");
+    const struct {
+        const std::string* text;
+        gfx::Font font;
+        double width;
+        Truncation mode;
+    } cases[] = {
+        {&a, font, narrow, Truncation::tail}, {&a, font, wide, Truncation::tail},  {&b, font, wide, Truncation::tail},
+        {&a, bold, narrow, Truncation::tail}, {&a, font, narrow, Truncation::head}, {&a, font, narrow, Truncation::middle},
+        {&b, font, narrow, Truncation::middle}, {&a, font, 1, Truncation::tail},
+    };
+    std::vector<std::string> first;
+    for (const auto& c : cases) {
+        first.push_back(truncateText(*c.text, c.font, c.width, c.mode));
+        EXPECT_LE(gfx::Text::measure(first.back(), c.font).width, c.width) << first.back();
+    }
+    // Tail cuts are the graphics layer's own, which keeps nothing.
+    EXPECT_EQ(first[0], gfx::Text::truncated(a, font, narrow));
+    EXPECT_EQ(first[1], gfx::Text::truncated(a, font, wide));
+    EXPECT_EQ(first[2], gfx::Text::truncated(b, font, wide));
+    EXPECT_EQ(first[3], gfx::Text::truncated(a, bold, narrow));
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_NE(first[1], first[2]) << "another text at the same width";
+    EXPECT_NE(first[4], first[5]);
+    EXPECT_NE(first[5], first[6]) << "another text cut in the middle";
+    EXPECT_EQ(first[7], "");
+    // Again, backwards: the same answers.
+    for (std::size_t i = std::size(cases); i-- > 0;)
+        EXPECT_EQ(truncateText(*cases[i].text, cases[i].font, cases[i].width, cases[i].mode), first[i]) << i;
+}
+
+// A text view keeps its layouts per width and line room: a new height that leaves other room lays it out
+// anew, one that leaves the same room answers as before.
+TEST_F(TextLayoutTest, ATextViewLaysOutAgainForAHeightThatLeavesOtherRoom) {
+    const std::string text = "one two three four five six seven eight";
+    const double w = widthOf("one two three");
+    Host host(views::Text(text).font(font));
+    host.update(Proposal{});
+    Node* node = host.root();
+    while (node->child(0))
+        node = node->child(0);
+    const auto all = TextLayout::make(text, {font}, w, std::nullopt);
+    const double lh = all.lineHeight;
+    const double inf = std::numeric_limits<double>::infinity();
+    ASSERT_GE(all.lines.size(), 3u);
+    const struct {
+        double height;
+        std::size_t lines;
+    } offers[] = {{inf, all.lines.size()}, {lh, 1}, {2 * lh, 2}, {0, 1}, {2.5 * lh, 2}, {100 * lh, all.lines.size()},
+                  {1.5 * lh, 1}, {inf, all.lines.size()}};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& o : offers) {
+            const Size s = node->sizeThatFits(Proposal{w, o.height});
+            EXPECT_DOUBLE_EQ(s.height, static_cast<double>(o.lines) * lh) << o.height << " pass " << pass;
         }
 }
 
