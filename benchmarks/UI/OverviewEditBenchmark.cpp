@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 using namespace qelvane;
@@ -112,11 +114,29 @@ void BM_OverviewWobbleFrame(benchmark::State& state)
 {
     Grid grid(true, false);
     const std::size_t misses = grid.host->shadowCache().misses();
+    // The frame split in three: the clock's tick (the timeline's observers), the evaluation and layout, the
+    // repaint of the damage.
+    double tickSeconds = 0, updateSeconds = 0, paintSeconds = 0, damageArea = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         grid.loop.advanceBy(durationFromSeconds(1.0 / 30));
+        const auto t1 = std::chrono::steady_clock::now();
         grid.settle();
-        grid.paint(grid.host->takeDamageRegion());
+        const auto t2 = std::chrono::steady_clock::now();
+        const std::vector<Rect> damage = grid.host->takeDamageRegion();
+        grid.paint(damage);
+        const auto t3 = std::chrono::steady_clock::now();
+        tickSeconds += std::chrono::duration<double>(t1 - t0).count();
+        updateSeconds += std::chrono::duration<double>(t2 - t1).count();
+        paintSeconds += std::chrono::duration<double>(t3 - t2).count();
+        for (const Rect& r : damage)
+            damageArea += r.width * r.height;
     }
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["tick_us"] = tickSeconds * 1e6 / n;
+    state.counters["update_us"] = updateSeconds * 1e6 / n;
+    state.counters["paint_us"] = paintSeconds * 1e6 / n;
+    state.counters["damageShare"] = damageArea / (kGrid.width * kGrid.height) / n;
     state.counters["subscribers"] = static_cast<double>(grid.frames.subscribers());
     state.counters["shadowMisses"] = static_cast<double>(grid.host->shadowCache().misses() - misses);
 }
