@@ -698,3 +698,62 @@ TEST(DrawingCache, ACardCarriedOffThePixelGridIsStampedWhileCarriedAndDrawnExact
     FreshWindow fresh{Host{View(CachedCard{&value, &level, &shift, &degrees, &freshDraws})}, {120, 70}};
     EXPECT_TRUE(window.image->pixelsEqual(fresh.frame()));
 }
+
+namespace drawing_cache_test {
+
+// A dot whose colour reads `lit` in its body: clear until lit.
+struct SwitchedDot {
+    const Observable<bool>* lit;
+    bool operator==(const SwitchedDot&) const = default;
+    View body(Ctx&) const { return Shape::circle().fill(lit->get() ? kOther : gfx::Color::clear()).frame(8, 8); }
+};
+
+// A shadowed card under a drawing cache, turned outside it, with a switched dot beyond its frame and shadow.
+struct ShadowedCardWithDot {
+    const Observable<bool>* lit;
+    double degrees;
+    bool operator==(const ShadowedCardWithDot&) const = default;
+    View body(Ctx&) const {
+        return Shape::roundedRect(6)
+            .fill(gfx::Color::white())
+            .shadow(gfx::Color{0, 0, 0, 0.5}, 4, 0, 3)
+            .frame(40, 20)
+            .overlay(View(SwitchedDot{lit}).offset(52, 6), Alignment::topLeading())
+            .drawingCache(4)
+            .rotationEffect(degrees * 3.14159265358979 / 180)
+            .padding(20)
+            .frame(110, 70, Alignment::topLeading());
+    }
+};
+
+} // namespace drawing_cache_test
+
+TEST(DrawingCache, ABitmapKeepsLessThanItsClearInkYetShowsWhatLaterDrawsThere) {
+    // The bitmap drops the clear band of its ink beyond its frame (the shadow's blur ends inside it, and the
+    // dot draws nothing): stamped, it shows what was drawn, and a dot lit there later is drawn, not lost.
+    for (const double degrees : {0.0, 2.0}) {
+        Observable<bool> lit{false};
+        Host host{View(ShadowedCardWithDot{&lit, degrees})};
+        DamageWindow window{host, {110, 70}};
+        FreshWindow fresh{Host{View(ShadowedCardWithDot{&lit, degrees})}, {110, 70}};
+        const gfx::Image drawn = window.frame();
+        window.expose(); // the bitmap
+        window.expose(); // stamped
+        // A turned stamp is resampled, so it matches a drawing only where nothing changed since the last.
+        const bool upright = degrees == 0;
+        if (upright) {
+            EXPECT_TRUE(window.image->pixelsEqual(drawn)) << "stamped as drawn: worst " << worstChannel(*window.image, drawn);
+        }
+        EXPECT_GT(colourAt(*window.image, 40, 43).a, 0.05) << degrees << "°: the shadow below the card is kept";
+
+        lit.set(true);
+        const gfx::Image& shown = window.frame();
+        EXPECT_EQ(colourAt(shown, 20 + 56, 20 + 10), kOther) << degrees << "°: the dot shows at once";
+        if (upright) {
+            EXPECT_TRUE(shown.pixelsEqual(fresh.frame()));
+        }
+        window.expose();
+        window.expose();
+        EXPECT_EQ(colourAt(*window.image, 20 + 56, 20 + 10), kOther) << degrees << "°: stamped with the dot";
+    }
+}
