@@ -757,3 +757,58 @@ TEST(DrawingCache, ABitmapKeepsLessThanItsClearInkYetShowsWhatLaterDrawsThere) {
         EXPECT_EQ(colourAt(*window.image, 20 + 56, 20 + 10), kOther) << degrees << "°: stamped with the dot";
     }
 }
+
+namespace drawing_cache_test {
+
+// A long shadowed card with a gauge, under a drawing cache, turned by `degrees` and bobbed by `bob` outside it:
+// its shadow reaches beyond the circle its frame turns in.
+struct JigglingCardFace {
+    const Observable<double>* level;
+    bool operator==(const JigglingCardFace&) const = default;
+    View body(Ctx&) const {
+        return cachedGauge(level)
+            .padding(6)
+            .frame(90, 20, Alignment::topLeading())
+            .background(Shape::roundedRect(6).fill(gfx::Color::white()).shadow(gfx::Color{0, 0, 0, 0.8}, 6, 0, 2));
+    }
+};
+
+struct JigglingCard {
+    const Observable<double>* level;
+    const Observable<double>* degrees;
+    const Observable<double>* bob;
+    bool operator==(const JigglingCard&) const = default;
+    View body(Ctx&) const {
+        return View(JigglingCardFace{level})
+            .drawingCache(6)
+            .rotationEffect(degrees->get() * 3.14159265358979 / 180)
+            .offset(0, bob->get())
+            .padding(24)
+            .frame(140, 70, Alignment::topLeading());
+    }
+};
+
+} // namespace drawing_cache_test
+
+TEST(Damage, AJigglingCardStampedFromItsBitmapRepaintsAllItDrawsAndDrew) {
+    // Frame after frame the card turns and bobs while stamped from its bitmap (the damage takes the bitmap's
+    // place rather than walking the card); now and then its gauge changes. Repainting only the damage must
+    // leave what a whole repaint of the same frame leaves.
+    Observable<double> level{0.5}, degrees{0}, bob{0};
+    Host host{View(JigglingCard{&level, &degrees, &bob})};
+    DamageWindow window{host, {140, 70}};
+    window.frame();
+    window.expose();
+    struct Step {
+        double degrees, bob, level;
+    };
+    const Step steps[] = {{1.1, 0.3, 0.5}, {-1.4, -0.6, 0.5}, {0.2, 0.6, 0.9}, {2.5, 0, 0.9}, {-2.5, 0.4, 0.2}, {0, 0, 0.2}};
+    for (const Step& s : steps) {
+        degrees.set(s.degrees);
+        bob.set(s.bob);
+        level.set(s.level);
+        const gfx::Image damaged = window.frame();
+        window.expose();
+        EXPECT_LT(worstChannel(damaged, *window.image), 1e-9) << s.degrees << "°, bob " << s.bob << ", level " << s.level;
+    }
+}
