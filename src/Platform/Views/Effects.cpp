@@ -205,16 +205,16 @@ public:
             .then(gfx::AffineTransform::translation(a.x, a.y));
     }
     Rect animatedBounds(const Node& node) const override {
-        // Scaled about the anchor (never less than the frame); turned, anything within the farthest
-        // corner's reach around the anchor.
+        // Scaled about the anchor (never less than the frame); turned, the box round the turned frame and
+        // the frame.
         const AnimatableVector p = presentedOr(node, AnimationSlot::effect, vec(m_sx, m_sy, m_radians));
         const Rect b = rectOf({}, node.size());
         const Point a = m_anchor.in(b);
         const double kx = std::max(1.0, std::abs(p.v[0])), ky = std::max(1.0, std::abs(p.v[1]));
         if (p.v[2] != 0) {
-            const double dx = std::max(a.x, b.width - a.x) * kx, dy = std::max(a.y, b.height - a.y) * ky;
-            const double r = std::hypot(dx, dy);
-            return {a.x - r, a.y - r, 2 * r, 2 * r};
+            // The frame's corners as drawn, and the frame itself.
+            const auto drawn = childTransform(node);
+            return drawn ? drawn->mapRect(b).united(b) : b;
         }
         return {a.x - m_anchor.x * b.width * kx, a.y - m_anchor.y * b.height * ky, b.width * kx, b.height * ky};
     }

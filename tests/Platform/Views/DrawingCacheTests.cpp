@@ -812,3 +812,43 @@ TEST(Damage, AJigglingCardStampedFromItsBitmapRepaintsAllItDrawsAndDrew) {
         EXPECT_LT(worstChannel(damaged, *window.image), 1e-9) << s.degrees << "°, bob " << s.bob << ", level " << s.level;
     }
 }
+
+namespace drawing_cache_test {
+
+// A long shadowed bar turned by `degrees` in a one-second animation, under a drawing cache or not.
+struct AnimatedTurn {
+    const Observable<double>* degrees;
+    bool cached;
+    bool operator==(const AnimatedTurn&) const = default;
+    View body(Ctx&) const {
+        View bar = Shape::roundedRect(4).fill(gfx::Color::white()).shadow(gfx::Color{0, 0, 0, 0.8}, 6, 0, 2).frame(90, 16);
+        if (cached) bar = bar.drawingCache(2);
+        return bar.rotationEffect(degrees->get() * 3.14159265358979 / 180)
+            .animation(Animation::linear(1), degrees->get())
+            .padding(30)
+            .frame(150, 80, Alignment::topLeading());
+    }
+};
+
+} // namespace drawing_cache_test
+
+TEST(Damage, AnAnimatedTurnRepaintsTheShadowItsViewCastsWhereverItTurns) {
+    // Each frame of the turn repaints where the bar and its shadow were and are: repainting only the damage
+    // leaves what a whole repaint leaves.
+    for (const bool cached : {false, true}) {
+        Observable<double> degrees{0};
+        auto clock = std::make_shared<ManualAnimationClock>(10);
+        Host host{View(AnimatedTurn{&degrees, cached})};
+        host.setClock(clock);
+        DamageWindow window{host, {150, 80}};
+        window.frame();
+        window.expose();
+        degrees.set(12);
+        for (int i = 0; i < 5; ++i) {
+            const gfx::Image damaged = window.frame();
+            window.expose();
+            EXPECT_LT(worstChannel(damaged, *window.image), 1e-9) << (cached ? "cached" : "drawn") << ", frame " << i;
+            clock->advanceBy(0.2);
+        }
+    }
+}
