@@ -88,6 +88,17 @@ struct Grid {
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
         host->draw(canvas, whole);
     }
+    // The first four frames after the grid is built take 30 to 50 ms each of one-off work done beside the
+    // grid (no more than 0.5 M instructions of it on the loop), which a run of a hundred frames spread over
+    // every frame: frames are timed once they are past.
+    void warmUp()
+    {
+        for (int i = 0; i < 15; ++i) {
+            loop.advanceBy(durationFromSeconds(1.0 / 30));
+            settle();
+            paint(host->takeDamageRegion());
+        }
+    }
     // A new sample two seconds after the last, with the CPU and GPU moving.
     void sample()
     {
@@ -113,6 +124,7 @@ struct Grid {
 void BM_OverviewWobbleFrame(benchmark::State& state)
 {
     Grid grid(true, false);
+    grid.warmUp();
     const std::size_t misses = grid.host->shadowCache().misses();
     // The frame split in three: the clock's tick (the timeline's observers), the evaluation and layout, the
     // repaint of the damage.
@@ -145,6 +157,7 @@ BENCHMARK(BM_OverviewWobbleFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMil
 void BM_OverviewSampleEditing(benchmark::State& state)
 {
     Grid grid(true, true, true);
+    grid.warmUp();
     grid.sample();
     grid.settle();
     grid.paint(grid.host->takeDamageRegion());
