@@ -2,7 +2,10 @@
 // target search, the session's writes, the grid's evaluation and the repaint of what changed. The pointer
 // swings between two slots, so every other move reorders. Also counts the timers the loop holds beyond
 // the model's own while no card is dragged (target: none). Arguments: whether every other move reorders,
-// and whether the damage is painted (without, the search, the writes and the evaluation alone).
+// and whether the damage is painted (without, the search, the writes and the evaluation alone). The
+// host's animations run on the loop's clock, which stands still between moves once the lift has settled:
+// what is timed is the move's own work, the same in every run (the jiggle's frames have their own
+// benchmark, BM_OverviewWobbleFrame).
 
 #include "App/Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
@@ -10,6 +13,7 @@
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Views/Host.h"
+#include "Platform/Views/LoopAnimationClock.h"
 #include "Platform/Views/PointerMonitorKey.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/DesignSystem/LoopDateClock.h"
@@ -80,6 +84,7 @@ struct Grid {
                                                                    .with<LayoutSessionOverrideKey>(&session)
                                                                    .with<PointerMonitorKey>(monitors)
                                                                    .with<UIRuntimeKey>(UIRuntime::on(loop, frames)));
+        host->setClock(std::make_shared<views::LoopAnimationClock>(loop, 60));
         settle();
         paint({0, 0, kGrid.width, kGrid.height});
         host->takeDamage();
@@ -141,10 +146,19 @@ void BM_OverviewDragMove(benchmark::State& state)
     const BentoActions actions = BentoActions::make({.session = &grid.session, .model = grid.model.get(), .result = result});
     actions.drag("cpu", {cpu.centre(), cpu.centre()}, cpu);
     grid.settle();
+    // The lift (plates, scale, shadow) comes to rest before the moves are timed.
+    grid.loop.advanceBy(durationFromSeconds(1));
+    grid.settle();
     grid.paint(grid.host->takeDamageRegion());
     bool there = false;
     const bool reorder = state.range(0) != 0;
     const bool paint = state.range(1) != 0;
+    // One swing first: the shadows of the swollen card are blurred once per host, not per move.
+    for (const GridPoint p : {reorder ? memory : GridPoint{cpu.midX() + 6, cpu.midY()}, cpu.centre()}) {
+        grid.move(p);
+        grid.settle();
+        grid.paint(grid.host->takeDamageRegion());
+    }
     double damaged = 0;
     for (auto _ : state) {
         there = !there;

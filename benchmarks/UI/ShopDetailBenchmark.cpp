@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 using namespace qelvane;
 using namespace qelvane::views;
 
@@ -113,6 +115,8 @@ void BM_ShopPurchaseFrame(benchmark::State& state)
     DetailPage page;
     page.buy();
     double t = 0;
+    // The timed frame split: its update, its paint and the share of the page it repaints.
+    double updateSeconds = 0, paintSeconds = 0, damageArea = 0;
     for (auto _ : state) {
         if (t > ShopScreen::purchaseClock) {
             state.PauseTiming();
@@ -125,10 +129,22 @@ void BM_ShopPurchaseFrame(benchmark::State& state)
         state.PauseTiming();
         page.tick();
         state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         page.host->update(kPage);
-        page.paint(page.host->takeDamageRegion());
+        const auto t1 = std::chrono::steady_clock::now();
+        const std::vector<Rect> damage = page.host->takeDamageRegion();
+        page.paint(damage);
+        const auto t2 = std::chrono::steady_clock::now();
+        updateSeconds += std::chrono::duration<double>(t1 - t0).count();
+        paintSeconds += std::chrono::duration<double>(t2 - t1).count();
+        for (const Rect& r : damage)
+            damageArea += r.width * r.height;
         t += kFrame;
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["update_us"] = updateSeconds * 1e6 / n;
+    state.counters["paint_us"] = paintSeconds * 1e6 / n;
+    state.counters["damageShare"] = damageArea / (kPage.width * kPage.height) / n;
 }
 BENCHMARK(BM_ShopPurchaseFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 

@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 using namespace qelvane;
 using namespace qelvane::views;
 
@@ -87,6 +89,8 @@ void BM_ShopHeroMorphFrame(benchmark::State& state)
 {
     MorphPage page;
     int frames = 0;
+    // The timed frame split: its update, its paint and the share of the page it repaints.
+    double updateSeconds = 0, paintSeconds = 0, damageArea = 0;
     for (auto _ : state) {
         if (frames % 30 == 0) {
             // A new run of the morph: back to the grid, then open the shiba from its card.
@@ -97,9 +101,22 @@ void BM_ShopHeroMorphFrame(benchmark::State& state)
             ShopScreen::open(*page.model, page.local(), "shiba");
             state.ResumeTiming();
         }
-        page.frame();
+        page.loop.advanceBy(durationFromSeconds(kMorphFrame));
+        const auto t0 = std::chrono::steady_clock::now();
+        page.settle();
+        const auto t1 = std::chrono::steady_clock::now();
+        const Rect damage = page.host->takeDamage();
+        page.paint(damage);
+        const auto t2 = std::chrono::steady_clock::now();
+        updateSeconds += std::chrono::duration<double>(t1 - t0).count();
+        paintSeconds += std::chrono::duration<double>(t2 - t1).count();
+        damageArea += damage.isNull() ? 0 : damage.width * damage.height;
         ++frames;
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["update_us"] = updateSeconds * 1e6 / n;
+    state.counters["paint_us"] = paintSeconds * 1e6 / n;
+    state.counters["damageShare"] = damageArea / (kMorphPage.width * kMorphPage.height) / n;
 }
 BENCHMARK(BM_ShopHeroMorphFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 

@@ -148,6 +148,33 @@ TEST(AreaCoverage, OverlapsCountOnceAndTheGridEdgesHold)
     EXPECT_TRUE(cut.row(-1).empty());
 }
 
+// Summing a row's sweeps on the way along it gives the coverage `resolve` gives, for outlines in either
+// direction, overlapping turns and zigzags.
+TEST(AreaCoverage, SweepsSumToTheResolvedCoverage)
+{
+    const std::vector<std::vector<gfx::Point>> outlines{
+        corners({1.2, 0.5, 5.1, 3.7}, true), corners({1.2, 0.5, 5.1, 3.7}, false),
+        zigzag(0.3, 15.6, 1.1, 7.4, 9.5, 23), zigzag(-2, 14, 0.2, 3.3, 8.8, 9)};
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        AreaCoverage summed(16, 10), resolved(16, 10);
+        for (AreaCoverage* c : {&summed, &resolved}) {
+            c->addPolygon(outlines[i]);
+            if (i == 0)
+                c->addPolygon(corners({2, 1, 2, 2}, true)); // an overlapping turn
+        }
+        resolved.resolve();
+        for (int y = 0; y < 10; ++y) {
+            float sum = 0;
+            const std::span<const float> sweeps = summed.sweeps(y);
+            ASSERT_EQ(sweeps.size(), 16u);
+            for (std::size_t x = 0; x < sweeps.size(); ++x) {
+                sum += sweeps[x];
+                EXPECT_EQ(std::min(std::abs(sum), 1.0f), resolved.row(y)[x]) << i << ": " << x << "," << y;
+            }
+        }
+    }
+}
+
 // The history chart's area drawn through the coverage leaves the pixels Qt's fill of the same outline and
 // gradient leaves, within rounding, at 1x and 2x and at fractional positions; a canvas that turns gets the
 // fill itself.

@@ -12,6 +12,7 @@
 #include "UI/Screens/Overview/Layout/LayoutStore.h"
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/Stack.h"
+#include "Platform/Views/Transition.h"
 #include "UI/DesignSystem/LayoutQA.h"
 #include "UI/DesignSystem/ThemeMotion.h"
 
@@ -35,8 +36,8 @@ TEST(BentoLayoutTest, APlacedCardIsCentredOnItsRectangleAtItsSize)
 {
     uitest::FormHarness h;
     Node* box = nullptr;
-    h.mountAt(bentoGrid(160, {bentoPlaced(Shape::rect().fill(gfx::Color{1, 0, 0, 1}).id(Key(std::string("card"))),
-                                           GridFrame{180, 0, 172, 160}, 0)}),
+    const GridFrame rect{180, 0, 172, 160};
+    h.mountAt(bentoGrid(160, {{rect, bentoPlaced(Shape::rect().fill(gfx::Color{1, 0, 0, 1}).id(Key(std::string("card"))), rect, 0)}}),
               Size{352, 160});
     box = uitest::FormHarness::find(*h.host->root(), [](Node& n) { return n.key() == Key(std::string("card")); });
     ASSERT_NE(box, nullptr);
@@ -45,6 +46,43 @@ TEST(BentoLayoutTest, APlacedCardIsCentredOnItsRectangleAtItsSize)
     EXPECT_DOUBLE_EQ(frame.y + frame.height / 2, 80);
     EXPECT_DOUBLE_EQ(frame.width, 172);
     EXPECT_DOUBLE_EQ(frame.height, 160);
+}
+
+// Two cards side by side and, when `marked`, a fading mark over the second, as the drop placeholder is.
+struct MarkedGrid {
+    Observable<bool>* marked;
+    bool operator==(const MarkedGrid&) const = default;
+    View body(Ctx&) const
+    {
+        const GridFrame left{0, 0, 172, 160}, right{180, 0, 172, 160}, below{0, 168, 352, 160};
+        std::vector<BentoChild> children{
+            {left, bentoPlaced(Shape::rect().fill(gfx::Color{1, 0, 0, 1}), left, 0).id(Key(std::string("left")))},
+            {below, bentoPlaced(Shape::rect().fill(gfx::Color{0, 0, 1, 1}), below, 0).id(Key(std::string("below")))},
+        };
+        if (marked->get())
+            children.push_back({right, bentoPlaced(Shape::rect().fill(gfx::Color{0, 1, 0, 1}), right, 0)
+                                           .transition(Transition::opacity())
+                                           .id(Key(std::string("mark")))});
+        return bentoGrid(328, std::move(children));
+    }
+};
+
+TEST(BentoLayoutTest, AChildThatComesOrGoesDamagesItsOwnRectangleOnly)
+{
+    uitest::FormHarness h;
+    Observable<bool> marked{false};
+    h.mountAt(View(MarkedGrid{&marked}), Size{352, 328});
+    (void)h.host->takeDamageRegion();
+    for (const bool on : {true, false}) {
+        marked.set(on);
+        h.settle();
+        const Rect damage = h.host->takeDamage();
+        ASSERT_FALSE(damage.isNull()) << on;
+        EXPECT_GE(damage.minX(), 170) << on << ": the card on the left is not repainted";
+        EXPECT_LE(damage.maxY(), 166) << on << ": nor the one below";
+        EXPECT_LE(damage.minY(), 0) << on;
+        EXPECT_GE(damage.maxX(), 352) << on;
+    }
 }
 
 TEST(BentoLayoutTest, TheDelayReplacesTheAnimationOnlyWhenTheRectangleChangesUnderAnAnimation)
@@ -71,7 +109,7 @@ struct MovingCard {
     bool operator==(const MovingCard&) const = default;
     View body(Ctx&) const
     {
-        return bentoGrid(200, {bentoPlaced(Shape::rect().fill(gfx::Color{1, 0, 0, 1}).id(Key(std::string("card"))), rect->get(), delay)});
+        return bentoGrid(200, {{rect->get(), bentoPlaced(Shape::rect().fill(gfx::Color{1, 0, 0, 1}).id(Key(std::string("card"))), rect->get(), delay)}});
     }
 };
 

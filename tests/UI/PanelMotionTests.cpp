@@ -115,6 +115,15 @@ TEST(TabSlideTest, ReduceMotionCrossFadesWithoutShift)
     EXPECT_TRUE(in.child(0)->child(0)->children().empty()) << "the page itself, no shift";
 }
 
+TEST(TabSlideTest, TheArrivingPageStandsAtItsLayoutWhileThePageAreaChangesHeight)
+{
+    // With the slide and with the cross-fade alike: the page area's height moves with the new page, whose
+    // content would otherwise ride the area's passing bottom edge.
+    PanelNavigation nav;
+    for (const bool reduceMotion : {false, true})
+        EXPECT_TRUE(TabSlide::forPage(nav, reduceMotion).standsAtLayout()) << reduceMotion;
+}
+
 namespace {
 
 // Pages still playing their exit anywhere in the tree.

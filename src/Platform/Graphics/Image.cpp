@@ -10,7 +10,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace qelvane::gfx {
 
@@ -51,14 +53,36 @@ std::optional<Image> Image::fromPremultipliedRGBA(int widthPx, int heightPx, std
                                                   double scale) {
     if (widthPx <= 0 || heightPx <= 0 || bytes.size() != std::size_t(widthPx) * std::size_t(heightPx) * 4)
         return std::nullopt;
-    auto img = create(widthPx, heightPx, scale);
-    if (!img) return std::nullopt;
-    QImage& q = img->m_impl->image;
+    if (!(scale > 0) || static_cast<long long>(widthPx) * heightPx > maxPixels) return std::nullopt;
+    // Every pixel is written below, so the pooled bitmap is not cleared first.
+    QImage q = PixelBufferPool::shared().image(widthPx, heightPx);
+    if (q.isNull()) return std::nullopt;
     for (int y = 0; y < heightPx; ++y) {
         auto* line = reinterpret_cast<QRgb*>(q.scanLine(y));
         const std::uint8_t* p = bytes.data() + std::size_t(y) * std::size_t(widthPx) * 4;
-        for (int x = 0; x < widthPx; ++x, p += 4) line[x] = qRgba(p[0], p[1], p[2], p[3]);
+        if constexpr (std::endian::native == std::endian::little) {
+            // RGBA in memory reads as 0xAABBGGRR: red and blue change places, a word at a time, four words
+            // together (which the compiler turns into vector operations).
+            const auto swapped = [](std::uint32_t v) { return (v & 0xff00ff00u) | (v & 0xffu) << 16 | (v >> 16 & 0xffu); };
+            int x = 0;
+            for (; x + 4 <= widthPx; x += 4) {
+                std::uint32_t v[4];
+                std::memcpy(v, p + 4 * x, sizeof v);
+                for (int k = 0; k < 4; ++k) line[x + k] = swapped(v[k]);
+            }
+            for (; x < widthPx; ++x) {
+                std::uint32_t v;
+                std::memcpy(&v, p + 4 * x, 4);
+                line[x] = swapped(v);
+            }
+        } else {
+            for (int x = 0; x < widthPx; ++x)
+                line[x] = qRgba(p[4 * x], p[4 * x + 1], p[4 * x + 2], p[4 * x + 3]);
+        }
     }
+    Image img;
+    img.m_impl->image = std::move(q);
+    img.m_impl->scale = scale;
     return img;
 }
 

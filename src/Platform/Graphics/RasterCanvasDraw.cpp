@@ -73,6 +73,8 @@ QPainterPath radialRegion(const RadialGradient& g, const Rect& extent) {
 
 // Past this many pixels a distance field costs more than Qt's outline.
 constexpr qint64 roundStrokeMaxPixels = 1 << 20;
+// Scratch of strokes up to this many pixels is kept between strokes.
+constexpr qint64 roundStrokeKeptPixels = 1 << 18;
 
 // A solid stroke with round caps and joins, worked out from each pixel's distance to the line and blended
 // as an image. For the long sampled lines of charts and sparklines this is a small fraction of what Qt's
@@ -99,28 +101,45 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
                           .intersected(QRect(0, 0, impl.widthPx, impl.heightPx));
     if (cut.isEmpty()) return true;
     if (qint64(cut.width()) * cut.height() > roundStrokeMaxPixels) return false;
-    const std::vector<float> cover =
-        RoundStrokeRaster::coverage(runs, half, {cut.x(), cut.y(), cut.width(), cut.height()});
-    QImage image(cut.size(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return false;
+    // Both kept between strokes: a chart redraws its line every frame.
+    thread_local RoundStrokeRaster::Coverage cover;
+    thread_local QImage image;
+    RoundStrokeRaster::cover(runs, half, {cut.x(), cut.y(), cut.width(), cut.height()}, cover);
+    if (image.width() < cut.width() || image.height() < cut.height()) {
+        image = QImage(std::max(cut.width(), image.width()), std::max(cut.height(), image.height()),
+                       QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) return false;
+    }
     const QRgb ink = qPremultiply(qt::toQColor(*colour).rgba());
+    constexpr int chunk = RoundStrokeRaster::Coverage::kChunk;
     for (int y = 0; y < cut.height(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const float* c = cover.data() + std::size_t(y) * std::size_t(cut.width());
-        for (int x = 0; x < cut.width(); ++x) {
-            const uint k = uint(c[x] * 255.0f + 0.5f);
-            // Each channel times k / 255, rounded, as Qt scales a colour by coverage.
-            const auto scaled = [&](int shift) {
-                const uint v = ((ink >> shift) & 0xff) * k + 128;
-                return ((v + (v >> 8)) >> 8) << shift;
-            };
-            row[x] = k == 255 ? ink : k == 0 ? 0 : QRgb(scaled(24) | scaled(16) | scaled(8) | scaled(0));
+        const float* c = cover.values.data() + std::size_t(y) * std::size_t(cut.width());
+        for (int x0 = 0; x0 < cut.width(); x0 += chunk) {
+            const int x1 = std::min(cut.width(), x0 + chunk);
+            if (!cover.reaches(x0 / chunk, y)) {
+                std::fill(row + x0, row + x1, QRgb(0));
+                continue;
+            }
+            for (int x = x0; x < x1; ++x) {
+                const uint k = uint(c[x] * 255.0f + 0.5f);
+                // Each channel times k / 255, rounded, as Qt scales a colour by coverage.
+                const auto scaled = [&](int shift) {
+                    const uint v = ((ink >> shift) & 0xff) * k + 128;
+                    return ((v + (v >> 8)) >> 8) << shift;
+                };
+                row[x] = k == 255 ? ink : k == 0 ? 0 : QRgb(scaled(24) | scaled(16) | scaled(8) | scaled(0));
+            }
         }
     }
     impl.paint([&](QPainter& p) {
         p.setWorldTransform(QTransform());
-        p.drawImage(cut.topLeft(), image);
+        p.drawImage(cut.topLeft(), image, QRect(QPoint(0, 0), cut.size()));
     });  // an image blit: Qt does not split it
+    if (qint64(image.width()) * image.height() > roundStrokeKeptPixels) {
+        image = QImage();
+        cover = {};
+    }
     return true;
 }
 

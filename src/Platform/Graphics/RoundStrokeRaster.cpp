@@ -1,8 +1,12 @@
 #include "Platform/Graphics/RoundStrokeRaster.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <utility>
 
 namespace qelvane::gfx {
 
@@ -10,6 +14,9 @@ namespace {
 
 // Beyond this distance from its edge a pixel's square lies wholly on one side (half its diagonal).
 constexpr double kHalfDiagonal = 0.7072;
+
+// Scratch of strokes up to this many pixels is kept between strokes.
+constexpr std::size_t kKeptPixels = 1 << 18;
 
 }  // namespace
 
@@ -48,78 +55,302 @@ double RoundStrokeRaster::edgeCoverage(double s, double nx, double ny) {
     return 1 - u * u / (2 * a * b);
 }
 
-std::vector<float> RoundStrokeRaster::coverage(std::span<const std::vector<Point>> runs, double halfWidth, Area area) {
-    std::vector<float> out;
-    if (area.isEmpty() || !(halfWidth > 0)) return out;
-    const int w = area.width, h = area.height;
-    const std::size_t count = std::size_t(w) * std::size_t(h);
-    out.assign(count, 0.0f);
-    // For each pixel, the squared distance to the nearest point of the line and the vector from that point
-    // to the pixel's centre.
-    std::vector<float> d2(count, std::numeric_limits<float>::infinity()), vx(count), vy(count);
-    const float grow = float(halfWidth + kHalfDiagonal);
-    // A long piece is walked in short steps, so that the pixels visited stay near the line.
-    const double step = std::max(2.0 * grow, 4.0);
-    for (const std::vector<Point>& run : runs) {
-        if (run.size() < 2) continue;
-        for (std::size_t i = 0; i + 1 < run.size(); ++i) {
-            const double ax = run[i].x - area.x, ay = run[i].y - area.y;
-            const double bx = run[i + 1].x - area.x, by = run[i + 1].y - area.y;
-            const double length = std::sqrt((bx - ax) * (bx - ax) + (by - ay) * (by - ay));
-            const int pieces = std::max(1, int(std::ceil(length / step)));
-            // A pixel centre on the line takes the line's normal, scaled down: its direction is what counts.
-            const float nx = length > 0 ? float(-(by - ay) / length) * 1e-6f : 0.0f;
-            const float ny = length > 0 ? float((bx - ax) / length) * 1e-6f : 1e-6f;
-            for (int k = 0; k < pieces; ++k) {
-                const float px = float(ax + (bx - ax) * k / pieces), py = float(ay + (by - ay) * k / pieces);
-                const float qx = float(ax + (bx - ax) * (k + 1) / pieces), qy = float(ay + (by - ay) * (k + 1) / pieces);
-                const float dx = qx - px, dy = qy - py;
-                const float len2 = dx * dx + dy * dy;
-                const float inv = len2 > 0 ? 1.0f / len2 : 0.0f;
-                const int x0 = std::max(0, int(std::floor(std::min(px, qx) - grow)));
-                const int x1 = std::min(w - 1, int(std::ceil(std::max(px, qx) + grow)));
-                const int y0 = std::max(0, int(std::floor(std::min(py, qy) - grow)));
-                const int y1 = std::min(h - 1, int(std::ceil(std::max(py, qy) + grow)));
-                for (int y = y0; y <= y1; ++y) {
-                    const float cy = float(y) + 0.5f - py;
-                    const std::size_t row = std::size_t(y) * std::size_t(w);
-                    float* const rowD2 = d2.data() + row;
-                    float* const rowVx = vx.data() + row;
-                    float* const rowVy = vy.data() + row;
-                    for (int x = x0; x <= x1; ++x) {
-                        const float cx = float(x) + 0.5f - px;
-                        float t = (cx * dx + cy * dy) * inv;
-                        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-                        const float ex = cx - t * dx, ey = cy - t * dy;
-                        const float e2 = ex * ex + ey * ey;
-                        const bool nearer = e2 < rowD2[x];
-                        const bool onLine = e2 < 1e-12f;
-                        rowVx[x] = nearer ? (onLine ? nx : ex) : rowVx[x];
-                        rowVy[x] = nearer ? (onLine ? ny : ey) : rowVy[x];
-                        rowD2[x] = nearer ? e2 : rowD2[x];
-                    }
-                }
+namespace {
+
+// A convex region of the plane as half-planes u·p ≤ c and at most one disc, walked row by row: the pixel
+// centres each row holds. Pixels just outside may be visited too, which only costs time.
+struct RoundStrokeRegion {
+    struct Half {
+        double ux, uy, c;
+    };
+    Half halves[4];
+    int halfCount = 0;
+    bool hasDisc = false;
+    double discX = 0, discY = 0, radius = 0;
+    double top = 0, bottom = 0;                 // rows that can hold any of it
+    double left = -INFINITY, right = INFINITY;  // and columns
+
+    void keep(double ux, double uy, double c) { halves[halfCount++] = {ux, uy, c}; }
+
+    // The first and last column whose centre lies in the region on the row of centre `cy`; empty when first > last.
+    std::pair<int, int> columns(double cy, int width) const {
+        double lo = left, hi = right;
+        for (int i = 0; i < halfCount; ++i) {
+            const Half& h = halves[i];
+            const double rest = h.c - h.uy * cy;
+            if (std::abs(h.ux) < 1e-12) {
+                if (rest < -1e-6) return {1, 0};
+                continue;
+            }
+            const double bound = rest / h.ux;
+            if (h.ux > 0)
+                hi = std::min(hi, bound);
+            else
+                lo = std::max(lo, bound);
+        }
+        if (hasDisc) {
+            const double dy = cy - discY, left = radius * radius - dy * dy;
+            if (left < 0) return {1, 0};
+            const double s = std::sqrt(left);
+            lo = std::max(lo, discX - s);
+            hi = std::min(hi, discX + s);
+        }
+        constexpr double slack = 1e-4;
+        const double first = std::max(std::ceil(lo - 0.5 - slack), 0.0);
+        const double last = std::min(std::floor(hi - 0.5 + slack), double(width - 1));
+        if (!(first <= last)) return {1, 0};
+        return {int(first), int(last)};
+    }
+};
+
+// The nearest-distance field of the stroke's pieces, filled one piece and one region at a time. Cells are
+// set up in chunks of a row as regions first reach them, so a long wiggly line costs what it covers rather
+// than its bounds.
+struct RoundStrokeField {
+    static constexpr int kChunk = RoundStrokeRaster::Coverage::kChunk;
+    // Four pixels side by side; GCC and Clang map these onto the machine's vector registers.
+    using Lanes = float __attribute__((vector_size(16)));
+    static constexpr int kLanes = 4;
+
+    int width = 0, height = 0, stride = 0, chunksPerRow = 0;
+    // Per pixel, the squared distance to the nearest point of the line and the vector from that point to
+    // the pixel's centre, each in its own array so that a row's pixels are worked out four at a time. Rows
+    // are padded to whole chunks so that a group of four never leaves its row's storage.
+    std::vector<float> d2, vx, vy;
+    std::vector<std::uint8_t> touched;  // per chunk
+    std::vector<Point> points;          // a run without repeated points
+
+    void reset(int w, int h) {
+        width = w;
+        height = h;
+        chunksPerRow = (w + kChunk - 1) / kChunk;
+        stride = chunksPerRow * kChunk;
+        const std::size_t count = std::size_t(stride) * std::size_t(h);
+        d2.resize(count);
+        vx.resize(count);
+        vy.resize(count);
+        touched.assign(std::size_t(chunksPerRow) * std::size_t(h), 0);
+    }
+
+    // Row y's pixels x0...x1 ready: those not yet set up start infinitely far. The row's first index.
+    std::size_t open(int y, int x0, int x1) {
+        const std::size_t row = std::size_t(y) * std::size_t(stride);
+        std::uint8_t* const flags = touched.data() + std::size_t(y) * std::size_t(chunksPerRow);
+        for (int c = x0 / kChunk; c <= x1 / kChunk; ++c) {
+            if (flags[c]) continue;
+            flags[c] = 1;
+            std::fill_n(d2.data() + row + std::size_t(c * kChunk), kChunk, std::numeric_limits<float>::infinity());
+        }
+        return row;
+    }
+
+    static Lanes load(const float* p) {
+        Lanes v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static void store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+
+    // Each pixel of `region` takes its distance to the piece from a to b where that is nearer than what it has.
+    // Pixels are taken in aligned groups of four; the few beyond the region only get measured for nothing.
+    void visit(const RoundStrokeRegion& region, Point a, Point b) {
+        const double length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+        const float px = float(a.x), py = float(a.y);
+        const float dx = float(b.x - a.x), dy = float(b.y - a.y);
+        const float len2 = dx * dx + dy * dy;
+        const float inv = len2 > 0 ? 1.0f / len2 : 0.0f;
+        // A pixel centre on the line takes the line's normal, scaled down: its direction is what counts.
+        const float nx = length > 0 ? float(-(b.y - a.y) / length) * 1e-6f : 0.0f;
+        const float ny = length > 0 ? float((b.x - a.x) / length) * 1e-6f : 1e-6f;
+        const Lanes lanes{0, 1, 2, 3}, zero{}, one = zero + 1.0f;
+        const int y0 = std::max(0, int(std::floor(region.top - 0.5)));
+        const int y1 = std::min(height - 1, int(std::ceil(region.bottom - 0.5)));
+        for (int y = y0; y <= y1; ++y) {
+            const auto [x0, x1] = region.columns(y + 0.5, width);
+            if (x0 > x1) continue;
+            const int first = x0 & ~(kLanes - 1);
+            const float cy = float(y) + 0.5f - py;
+            const std::size_t row = open(y, first, x1);
+            float* const rowD2 = d2.data() + row;
+            float* const rowVx = vx.data() + row;
+            float* const rowVy = vy.data() + row;
+            for (int x = first; x <= x1; x += kLanes) {
+                const Lanes cx = (float(x) + lanes + 0.5f) - px;
+                Lanes t = (cx * dx + cy * dy) * inv;
+                t = t < zero ? zero : t;
+                t = t > one ? one : t;
+                const Lanes ex = cx - t * dx, ey = cy - t * dy;
+                const Lanes e2 = ex * ex + ey * ey;
+                const Lanes old = load(rowD2 + x);
+                const auto nearer = e2 < old;
+                const auto onLine = e2 < 1e-12f;
+                store(rowVx + x, nearer ? (onLine ? zero + nx : ex) : load(rowVx + x));
+                store(rowVy + x, nearer ? (onLine ? zero + ny : ey) : load(rowVy + x));
+                store(rowD2 + x, nearer ? e2 : old);
             }
         }
     }
+
+    // A disc of radius r about a, cut to the side u·(p − a) ≥ 0 of up to two directions (none: whole).
+    static RoundStrokeRegion cap(Point a, double r, std::initializer_list<Point> facing) {
+        RoundStrokeRegion region;
+        region.hasDisc = true;
+        region.discX = a.x;
+        region.discY = a.y;
+        region.radius = r;
+        region.top = a.y - r;
+        region.bottom = a.y + r;
+        for (const Point& u : facing) region.keep(-u.x, -u.y, -(u.x * a.x + u.y * a.y));
+        return region;
+    }
+
+    // The pixels whose nearest point of a run is inside the piece a–b (its band), or at b (the wedge between
+    // the two pieces' normals there, or the end cap), or at a for the run's first piece (the start cap). Together
+    // they hold every pixel within r of the run exactly once but for their shared edges, where a piece's caps
+    // overlapping its neighbours' would visit each pixel near a short piece several times.
+    void stroke(std::span<const Point> run, double r) {
+        points.clear();
+        for (const Point& p : run)
+            if (points.empty() || p.x != points.back().x || p.y != points.back().y) points.push_back(p);
+        if (points.size() == 1) {
+            // Every point the same: a round dot.
+            visit(cap(points[0], r, {}), points[0], points[0]);
+            return;
+        }
+        const auto direction = [&](std::size_t i) {
+            const double ux = points[i + 1].x - points[i].x, uy = points[i + 1].y - points[i].y;
+            const double l = std::sqrt(ux * ux + uy * uy);
+            return Point{ux / l, uy / l};
+        };
+        Point d = direction(0);
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            const Point a = points[i], b = points[i + 1];
+            const double along = d.x * a.x + d.y * a.y, length = d.x * (b.x - a.x) + d.y * (b.y - a.y);
+            const Point next = i + 2 < points.size() ? direction(i + 1) : d;
+            // A short piece is cheaper walked whole, caps and all, than as band and wedges row by row.
+            if (length < 4 * r) {
+                RoundStrokeRegion box;
+                box.left = std::min(a.x, b.x) - r;
+                box.right = std::max(a.x, b.x) + r;
+                box.top = std::min(a.y, b.y) - r;
+                box.bottom = std::max(a.y, b.y) + r;
+                visit(box, a, b);
+                d = next;
+                continue;
+            }
+            const double across = -d.y * a.x + d.x * a.y;
+            RoundStrokeRegion band;
+            band.keep(-d.x, -d.y, -along);
+            band.keep(d.x, d.y, along + length);
+            band.keep(-d.y, d.x, across + r);
+            band.keep(d.y, -d.x, r - across);
+            band.top = std::min(a.y, b.y) - r;
+            band.bottom = std::max(a.y, b.y) + r;
+            visit(band, a, b);
+            if (i == 0) visit(cap(a, r, {Point{-d.x, -d.y}}), a, b);
+            if (i + 2 < points.size())
+                visit(cap(b, r, {d, Point{-next.x, -next.y}}), a, b);
+            else
+                visit(cap(b, r, {d}), a, b);
+            d = next;
+        }
+    }
+};
+
+}  // namespace
+
+void RoundStrokeRaster::cover(std::span<const std::vector<Point>> runs, double halfWidth, Area area, Coverage& into) {
+    into.area = area;
+    into.touched.clear();
+    into.chunksPerRow = 0;
+    if (area.isEmpty() || !(halfWidth > 0)) return;
+    const int w = area.width, h = area.height;
+    const double grow = halfWidth + kHalfDiagonal;
+    // Kept between strokes: a chart redraws its line every frame, and fresh pages would fault in each time.
+    // A line drawn twice, a wide glow and then the line itself over it, is measured once: the wider stroke's
+    // field holds every distance the narrower one needs.
+    thread_local RoundStrokeField field;
+    thread_local std::vector<std::vector<Point>> measured;
+    thread_local Area measuredArea;
+    thread_local double measuredReach = 0;
+    const bool again = measuredReach >= grow && area.x >= measuredArea.x && area.y >= measuredArea.y &&
+                       area.x + w <= measuredArea.x + measuredArea.width &&
+                       area.y + h <= measuredArea.y + measuredArea.height &&
+                       std::equal(runs.begin(), runs.end(), measured.begin(), measured.end());
+    if (!again) {
+        field.reset(w, h);
+        thread_local std::vector<Point> local;
+        for (const std::vector<Point>& run : runs) {
+            if (run.size() < 2) continue;
+            local.clear();
+            for (const Point& p : run) local.push_back({p.x - area.x, p.y - area.y});
+            field.stroke(local, grow);
+        }
+        measured.assign(runs.begin(), runs.end());
+        measuredArea = area;
+        measuredReach = grow;
+    }
+    const int dx = area.x - measuredArea.x, dy = area.y - measuredArea.y;
+    into.values.resize(std::size_t(w) * std::size_t(h));  // what it held is overwritten wherever it is read
+    into.chunksPerRow = (w + Coverage::kChunk - 1) / Coverage::kChunk;
+    into.touched.assign(std::size_t(into.chunksPerRow) * std::size_t(h), 0);
     const float inner = float(halfWidth - kHalfDiagonal), outer = float(halfWidth + kHalfDiagonal);
     const float inner2 = inner > 0 ? inner * inner : -1.0f, outer2 = outer * outer;
     // Both edges of a line thinner than a pixel can cross one square.
     const bool thin = halfWidth < kHalfDiagonal;
-    for (std::size_t at = 0; at < count; ++at) {
-        const float e2 = d2[at];
-        if (!(e2 < outer2)) continue;
-        if (e2 <= inner2) {
-            out[at] = 1;
-            continue;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* const reached = field.touched.data() + std::size_t(y + dy) * std::size_t(field.chunksPerRow);
+        const std::size_t row = std::size_t(y + dy) * std::size_t(field.stride), outRow = std::size_t(y) * std::size_t(w);
+        for (int chunk = 0; chunk < into.chunksPerRow; ++chunk) {
+            const int x0 = chunk * Coverage::kChunk, x1 = std::min(w, x0 + Coverage::kChunk);
+            // The field's chunks under this one (two when the areas are not aligned).
+            if (!reached[(x0 + dx) / RoundStrokeField::kChunk] && !reached[(x1 - 1 + dx) / RoundStrokeField::kChunk]) continue;
+            into.touched[std::size_t(y) * std::size_t(into.chunksPerRow) + std::size_t(chunk)] = 1;
+            for (int x = x0; x < x1; ++x) {
+                float& out = into.values[outRow + std::size_t(x)];
+                if (!reached[(x + dx) / RoundStrokeField::kChunk]) {
+                    out = 0;
+                    continue;
+                }
+                const std::size_t at = row + std::size_t(x + dx);
+                const float e2 = field.d2[at];
+                if (!(e2 < outer2)) {
+                    out = 0;
+                    continue;
+                }
+                if (e2 <= inner2) {
+                    out = 1;
+                    continue;
+                }
+                // The vector to the pixel is as long as the distance, but for a centre on the line, whose vector
+                // is the line's normal scaled down.
+                const double d = std::sqrt(double(e2));
+                const double vx = field.vx[at], vy = field.vy[at];
+                const double len = e2 > 1e-12f ? d : std::sqrt(vx * vx + vy * vy);
+                const double nx = len > 0 ? vx / len : 0, ny = len > 0 ? vy / len : 1;
+                double c = edgeCoverage(halfWidth - d, nx, ny);
+                if (thin) c -= edgeCoverage(-halfWidth - d, nx, ny);
+                out = float(std::clamp(c, 0.0, 1.0));
+            }
         }
-        const double d = std::sqrt(double(e2));
-        const double len = std::sqrt(double(vx[at]) * vx[at] + double(vy[at]) * vy[at]);
-        const double nx = len > 0 ? vx[at] / len : 0, ny = len > 0 ? vy[at] / len : 1;
-        double c = edgeCoverage(halfWidth - d, nx, ny);
-        if (thin) c -= edgeCoverage(-halfWidth - d, nx, ny);
-        out[at] = float(std::clamp(c, 0.0, 1.0));
     }
+    // A rare huge stroke does not keep its memory on every thread that drew one.
+    if (field.d2.size() > kKeptPixels) {
+        field = RoundStrokeField{};
+        measured = {};
+        measuredReach = 0;
+    }
+}
+
+std::vector<float> RoundStrokeRaster::coverage(std::span<const std::vector<Point>> runs, double halfWidth, Area area) {
+    std::vector<float> out;
+    if (area.isEmpty() || !(halfWidth > 0)) return out;
+    Coverage c;
+    cover(runs, halfWidth, area, c);
+    out.assign(std::size_t(area.width) * std::size_t(area.height), 0.0f);
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x)
+            if (c.covers(x, y)) out[std::size_t(y) * std::size_t(area.width) + std::size_t(x)] = c.at(x, y);
     return out;
 }
 

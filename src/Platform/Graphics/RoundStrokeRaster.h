@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/Geometry.h"
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -25,7 +26,26 @@ struct RoundStrokeRaster {
     // The pixels the stroke of `halfWidth` about `runs` (device pixels) can touch.
     static Area reach(std::span<const std::vector<Point>> runs, double halfWidth);
 
-    // Row-major coverage in [0, 1] of each pixel of `area`. A run of one point draws nothing.
+    // Coverage in [0, 1] of the pixels of an area, row-major, held only for the chunks of kChunk pixels of a
+    // row that the stroke reaches; all other pixels are uncovered.
+    struct Coverage {
+        static constexpr int kChunk = 16;
+        Area area;
+        std::vector<float> values;
+        std::vector<std::uint8_t> touched;  // per chunk, row-major
+        int chunksPerRow = 0;
+
+        bool reaches(int chunk, int y) const {
+            return touched[std::size_t(y) * std::size_t(chunksPerRow) + std::size_t(chunk)] != 0;
+        }
+        bool covers(int x, int y) const { return reaches(x / kChunk, y); }
+        float at(int x, int y) const { return values[std::size_t(y) * std::size_t(area.width) + std::size_t(x)]; }
+    };
+
+    // The coverage of `area`'s pixels into `into`, reusing its storage. A run of one point draws nothing.
+    static void cover(std::span<const std::vector<Point>> runs, double halfWidth, Area area, Coverage& into);
+
+    // Row-major coverage of each pixel of `area`.
     static std::vector<float> coverage(std::span<const std::vector<Point>> runs, double halfWidth, Area area);
 
     // The part of a pixel's square on the near side of a straight edge `s` pixels beyond the pixel's centre,

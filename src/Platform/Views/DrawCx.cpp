@@ -56,7 +56,9 @@ void DrawCx::drawPresent(const Node& node, bool departing) {
         const auto track = node.animations().get(AnimationSlot::frame);
         return track && !track->finished(m_time);
     }();
-    if (node.parent() && !departing && !inFlight)
+    // One that asked to stand where its layout puts it keeps its frame (a tab page coming in while the page
+    // area changes height).
+    if (node.parent() && !departing && !inFlight && !node.desc().standsAtLayout())
         f = followParent(f, node.parent()->m_frame.size(), node.parent()->size());
     const double out = node.desc().inkOverflow() + kEdgeSlack;
     // A view is skipped only when neither it nor anything below it reaches the clip: a child's shadow may

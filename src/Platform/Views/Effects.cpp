@@ -274,10 +274,17 @@ constexpr double kDrawingCacheMaxPixels = 4.0 * 1024 * 1024;
 
 class DrawingCacheDesc final : public EffectDesc {
 public:
-    DrawingCacheDesc(View content, std::uint64_t key) : EffectDesc(std::move(content)), m_key(key) {}
-    bool samePaint(const ViewDesc& o) const override { return sameAs(*this, o, [](auto& d) { return d.m_key; }); }
+    DrawingCacheDesc(View content, std::uint64_t key, bool on = true) : EffectDesc(std::move(content)), m_key(key), m_on(on) {}
+    bool samePaint(const ViewDesc& o) const override {
+        return sameAs(*this, o, [](auto& d) { return std::pair(d.m_key, d.m_on); });
+    }
     bool cachesDrawing() const override { return true; }
     void draw(DrawCx& cx, const Node& node) const override {
+        if (!m_on) {
+            if (node.local<DrawingCacheState>().image) node.local<DrawingCacheState>() = {};
+            cx.drawChildren(node);
+            return;
+        }
         gfx::Canvas& c = cx.canvas();
         const gfx::AffineTransform t = c.userToDeviceTransform();
         const Size size = node.size();
@@ -453,6 +460,7 @@ private:
     }
 
     std::uint64_t m_key;
+    bool m_on;
 };
 
 class SaturationDesc final : public EffectDesc {
@@ -519,6 +527,7 @@ View View::offset(double x, double y) const { return wrap<OffsetDesc>(*this, x, 
 View View::compositingGroup() const { return wrap<GroupDesc>(*this); }
 View View::saturation(double amount) const { return wrap<SaturationDesc>(*this, amount); }
 View View::drawingCache(std::uint64_t key) const { return wrap<DrawingCacheDesc>(*this, key); }
+View View::drawingCache(bool on, std::uint64_t key) const { return wrap<DrawingCacheDesc>(*this, key, on); }
 View View::hidden(bool isHidden) const { return wrap<HiddenDesc>(*this, isHidden); }
 
 } // namespace qelvane::views

@@ -297,6 +297,20 @@ Rect hostSubtreeRect(const Node& node, Size size, const gfx::AffineTransform& ma
 }
 } // namespace
 
+namespace {
+// What a drawing cache's subtree draws, in the cache's space, while its bitmap is current (nothing below
+// changed since it was drawn, at this size): all of it lies within, so damage needs no walk of the subtree.
+// A slack around it for a stamp that stands up to half a pixel off the drawing.
+std::optional<Rect> hostCachedInk(const Node& node) {
+    if (!node.hasLocal()) return std::nullopt;
+    const auto& state = node.local<DrawingCacheState>();
+    if (!state.image || state.ink.isNull() || state.generation != node.drawingGeneration() ||
+        state.size != node.frame().size() || state.changedUnknown || !state.changed.empty())
+        return std::nullopt;
+    return state.ink.insetBy(-kEdgeSlack, -kEdgeSlack);
+}
+} // namespace
+
 Rect Host::changeOf(const Node& node, const Rect& windowRect) const {
     const Rect now = node.windowFrame();
     return hostDrawnRect(node, windowRect.size()).offsetBy(windowRect.x - now.x, windowRect.y - now.y);
@@ -361,32 +375,20 @@ void Host::damageTree(const Node& node, const Rect& windowRect) {
     damageTreeMapped(node, windowRect, w, {windowRect.x - w.plain.x - root.x, windowRect.y - w.plain.y - root.y});
 }
 
-namespace {
-// What a drawing cache's children draw, from its bitmap, while nothing below has changed since it was made
-// (in its own space, as the damage counts it): the walk of a turned card need not go through the card.
-std::optional<Rect> hostStampedRect(const Node& node) {
-    if (!node.desc().cachesDrawing() || !node.hasLocal()) return std::nullopt;
-    const auto& state = node.local<DrawingCacheState>();
-    if (!state.image || state.changedUnknown || !state.changed.empty() || state.ink.isNull() || state.scale <= 0 ||
-        state.generation != node.drawingGeneration() || state.size != node.size())
-        return std::nullopt;
-    // Where the bitmap lands (shifted by its phase, stamped to the nearest pixel).
-    const double s = state.scale;
-    const Rect at{state.ink.x - state.phase.x / s, state.ink.y - state.phase.y / s, state.image->widthPx() / s,
-                  state.image->heightPx() / s};
-    const double out = kEdgeSlack + 1 / s;
-    return at.insetBy(-out, -out);
-}
-} // namespace
-
 void Host::damageTreeMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift) {
     damageMapped(node, windowRect, w, shift);
-    if (const auto stamped = hostStampedRect(node); stamped && windowRect.size() == node.frame().size()) {
-        const Rect root = m_root ? m_root->frame() : Rect{};
-        if (!w.transformed) addDamage(stamped->offsetBy(windowRect.x, windowRect.y));
-        else addDamage(w.map.then(gfx::AffineTransform::translation(root.x, root.y)).mapRect(stamped->offsetBy(shift.x, shift.y)));
-        return;
-    }
+    // A still drawing cache answers for its subtree with what its bitmap holds (a sliding page's thousands
+    // of views are not walked on every frame).
+    if (node.m_cachesDrawing)
+        if (const auto ink = hostCachedInk(node)) {
+            if (!w.transformed) {
+                addDamage(ink->offsetBy(windowRect.x, windowRect.y));
+            } else {
+                const Rect root = m_root ? m_root->frame() : Rect{};
+                addDamage(w.map.then(gfx::AffineTransform::translation(root.x, root.y)).mapRect(ink->offsetBy(shift.x, shift.y)));
+            }
+            return;
+        }
     const auto own = node.desc().childTransform(node);
     for (const auto& c : node.children()) {
         ToWindow cw;
@@ -403,11 +405,12 @@ void Host::damageTreeMapped(const Node& node, const Rect& windowRect, const ToWi
 Host::SubtreeBound Host::subtreeBound(const Node& node) {
     if (const auto it = m_subtreeBounds.find(&node); it != m_subtreeBounds.end()) return it->second;
     SubtreeBound b{hostDrawnRect(node, node.frame().size()), false};
-    if (const auto stamped = hostStampedRect(node)) {
-        b.rect = b.rect.united(*stamped);
-        m_subtreeBounds.emplace(&node, b);
-        return b;
-    }
+    if (node.m_cachesDrawing)
+        if (const auto ink = hostCachedInk(node)) {
+            b.rect = b.rect.united(*ink);
+            m_subtreeBounds.emplace(&node, b);
+            return b;
+        }
     const auto own = node.desc().childTransform(node);
     if (own && (own->a != 1 || own->b != 0 || own->c != 0 || own->d != 1)) b.turns = true;
     for (const auto& c : node.children()) {

@@ -84,6 +84,16 @@ void Host::tick() {
 
 void Host::refreshAnimations(double now) {
     std::optional<BoundsPass> pass(std::in_place, *this);
+    // What a node's whole subtree draws where it is shown now (a frame on its way), in the window, as the
+    // damage counts it.
+    const auto drawnSubtree = [this](const Node& node) {
+        const SubtreeBound b = subtreeBound(node);
+        const ToWindow w = toWindow(node);
+        const Rect root = m_root ? m_root->frame() : Rect{};
+        const Rect shown = node.presentedWindowFrame();
+        const Rect r = b.rect.offsetBy(shown.x - w.plain.x - root.x, shown.y - w.plain.y - root.y);
+        return w.map.then(gfx::AffineTransform::translation(root.x, root.y)).mapRect(r);
+    };
     // A frame looks twice at the same moment (its tick, then its update): a view shown where the first look
     // found it has had both its places damaged then, and what changed in between was damaged by the update.
     const bool again = m_refreshedAt == now;
@@ -103,6 +113,12 @@ void Host::refreshAnimations(double now) {
         }
         if (!it->second.isNull()) damageSubtree(*n, it->second);
         damageSubtree(*n, r);
+        // The walks above place its subtree through the offsets and turns it draws with now: what it draws
+        // beyond its own frame (a badge, a shadow) would be missed where it was. All that its subtree draws
+        // now, and the same moved back to where it stood last frame, are repainted too.
+        const Rect drawn = drawnSubtree(*n);
+        addDamage(drawn);
+        if (!it->second.isNull()) addDamage(drawn.offsetBy(it->second.x - r.x, it->second.y - r.y));
         if (!n->animations().prune(now)) {
             it = m_animating.erase(it);
         } else {

@@ -154,7 +154,8 @@ struct TextCache {
     struct Entry {
         std::string text;
         TextParams params;
-        std::optional<double> width, height;
+        std::optional<double> width;
+        std::size_t lines = 0; // what the offer's height allows: stacks probe one width at many heights
         TextLayout layout;
     };
     std::array<std::optional<Entry>, 6> entries;
@@ -244,7 +245,7 @@ private:
         const TextParams params = paramsFor(node.env());
         auto& ideal = cache.ideal;
         if (!ideal || ideal->params != params || ideal->text != m_text)
-            ideal = TextCache::Entry{m_text, params, std::nullopt, std::nullopt,
+            ideal = TextCache::Entry{m_text, params, std::nullopt, 0,
                                      TextLayout::make(m_text, params, std::nullopt, std::nullopt)};
         // An offer worked out from the ideal size (a stack's sum less its other children) may miss it by
         // a rounding error; that still fits, rather than cutting the text short.
@@ -252,12 +253,13 @@ private:
         const bool fitsWidth = !width || *width >= ideal->layout.size.width - kSlack;
         const bool fitsHeight = !height || *height >= ideal->layout.size.height - kSlack;
         if (fitsWidth && fitsHeight) return ideal->layout;
+        const std::size_t lines = TextLayout::linesAllowed(params, ideal->layout.lineHeight, height);
         for (const auto& e : cache.entries)
-            if (e && e->width == width && e->height == height && e->params == params && e->text == m_text)
+            if (e && e->width == width && e->lines == lines && e->params == params && e->text == m_text)
                 return e->layout;
         auto& slot = cache.entries[cache.next];
         cache.next = (cache.next + 1) % cache.entries.size();
-        slot = TextCache::Entry{m_text, params, width, height, TextLayout::make(m_text, params, width, height)};
+        slot = TextCache::Entry{m_text, params, width, lines, TextLayout::make(m_text, params, width, height)};
         return slot->layout;
     }
 

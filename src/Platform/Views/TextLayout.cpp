@@ -97,6 +97,13 @@ std::string truncateText(const std::string& text, const gfx::Font& font, double 
     return build(largestFitting(count, [&](std::size_t k) { return lineWidthOf(build(k), font) <= maxWidth; }));
 }
 
+std::size_t TextLayout::linesAllowed(const TextParams& params, double lineHeight, std::optional<double> maxHeight) {
+    std::size_t limit = params.lineLimit ? static_cast<std::size_t>(std::max(1, *params.lineLimit)) : SIZE_MAX;
+    if (maxHeight && lineHeight > 0)
+        limit = std::min(limit, std::max<std::size_t>(1, static_cast<std::size_t>(*maxHeight / lineHeight + 1e-9)));
+    return limit;
+}
+
 TextLayout TextLayout::make(const std::string& text, const TextParams& params, std::optional<double> maxWidth,
                             std::optional<double> maxHeight) {
     TextLayout out;
@@ -110,9 +117,7 @@ TextLayout TextLayout::make(const std::string& text, const TextParams& params, s
         return out;
     }
 
-    std::size_t limit = params.lineLimit ? static_cast<std::size_t>(std::max(1, *params.lineLimit)) : SIZE_MAX;
-    if (maxHeight && out.lineHeight > 0)
-        limit = std::min(limit, std::max<std::size_t>(1, static_cast<std::size_t>(*maxHeight / out.lineHeight + 1e-9)));
+    const std::size_t limit = linesAllowed(params, out.lineHeight, maxHeight);
 
     const auto paragraphs = split(text, '\n');
     // One line that does not fit may shrink first.

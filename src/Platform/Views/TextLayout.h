@@ -36,6 +36,9 @@ struct TextLayout {
 
     static TextLayout make(const std::string& text, const TextParams& params, std::optional<double> maxWidth,
                            std::optional<double> maxHeight);
+    // How many lines an offer of `maxHeight` holds (at least one) within the line limit: offers that
+    // hold as many lay out alike.
+    static std::size_t linesAllowed(const TextParams& params, double lineHeight, std::optional<double> maxHeight);
 };
 
 // The text cut to fit `maxWidth` with "…" at the end, the middle or the start.

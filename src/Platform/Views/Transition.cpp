@@ -95,16 +95,24 @@ Transition Transition::asymmetric(Transition insertion, Transition removal) {
 }
 
 Transition Transition::combined(Transition other) const {
+    const bool stands = m_standsAtLayout || other.m_standsAtLayout;
     Transition t = custom([a = *this, b = std::move(other)](View content, TransitionPhase p) {
         return a.apply(b.apply(std::move(content), p), p);
     });
     t.m_animation = m_animation;
+    t.m_standsAtLayout = stands;
     return t;
 }
 
 Transition Transition::animation(Animation animation) const {
     Transition t = *this;
     t.m_animation = std::move(animation);
+    return t;
+}
+
+Transition Transition::standingAtLayout() const {
+    Transition t = *this;
+    t.m_standsAtLayout = true;
     return t;
 }
 

@@ -36,6 +36,11 @@ public:
     Transition combined(Transition other) const;
     // Its own animation, used whatever animation the change carries.
     Transition animation(Animation animation) const;
+    // While the parent is drawn at a passing size (its frame on the way), the view stands where its layout
+    // puts it instead of keeping to the parent's edges: a page swapped in while the area around it changes
+    // height keeps its content in place rather than riding the area's bottom edge.
+    Transition standingAtLayout() const;
+    bool standsAtLayout() const { return m_standsAtLayout; }
 
     const std::optional<Animation>& ownAnimation() const { return m_animation; }
     View apply(View content, TransitionPhase phase) const;
@@ -43,6 +48,7 @@ public:
 private:
     Body m_body;
     std::optional<Animation> m_animation;
+    bool m_standsAtLayout = false;
 };
 
 } // namespace qelvane::views

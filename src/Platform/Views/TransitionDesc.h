@@ -18,6 +18,7 @@ public:
     // The content is reconciled on every pass; it decides itself what changed.
     bool sameProps(const ViewDesc&) const override { return false; }
     const Transition& transition() const { return m_transition; }
+    bool standsAtLayout() const override { return m_transition.standsAtLayout(); }
 
 private:
     View m_content;

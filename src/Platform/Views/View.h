@@ -127,6 +127,9 @@ public:
     // how it looks (a new value, a move, an animation frame, a read drawn anew); a change that
     // repaints only a corner draws without a bitmap until the whole of it is painted again.
     View drawingCache(std::uint64_t key = 0) const;
+    // The same while `on`; off, it keeps no bitmap and draws the subtree as it is, and the tree keeps its
+    // shape either way (a card that is carried for a while).
+    View drawingCache(bool on, std::uint64_t key) const;
     // While it or a view around it moves, draws the subtree once into a bitmap at the scale it has at rest
     // and stamps that, scaled and moved, on every frame of the move (a page growing out of a card); what
     // changes below during the move shows when it ends. At rest it draws as it is.

@@ -63,6 +63,9 @@ public:
     // Whether the view keeps its children's drawing as a bitmap: the host then tells it (through
     // the node's drawing generation) whenever something below changes how it looks.
     virtual bool cachesDrawing() const { return false; }
+    // Whether, while its parent is drawn at a size other than its laid-out one, the view stands where its
+    // layout puts it rather than keeping to the parent's edges.
+    virtual bool standsAtLayout() const { return false; }
 
     // Lifecycle: the node got this description in place of `older` / is about to go.
     virtual void didUpdate(const ViewDesc& /*older*/, Host& /*host*/) const {}

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <vector>
 
 namespace image_test {
 
@@ -105,6 +108,30 @@ TEST(ImageTest, PixelRowsCountFromTheBottom) {
     EXPECT_EQ(img.cropped(0, 0, 3, 1).premultipliedPixel(1, 0).a, 255);
     EXPECT_EQ(img.cropped(0, 1, 3, 2).premultipliedPixel(1, 0).a, 0);
     EXPECT_EQ(img.premultipliedPixel(-1, 0), Rgba8{});  // outside reads as transparent
+}
+
+// Each pixel's bytes land in place, rows top first, even in a reused bitmap that held something else:
+// small and pooled sizes, opaque, partly covered and clear pixels.
+TEST(ImageTest, PremultipliedBytesBecomeThePixelsExactly) {
+    for (const int side : {3, 161}) {
+        { Image(*Image::create(side, side)).fill(Color::white()); }  // leaves opaque pixels in the pool
+        std::vector<std::uint8_t> bytes(std::size_t(side) * std::size_t(side) * 4, 0);
+        const Rgba8 samples[] = {{10, 20, 30, 255}, {64, 0, 128, 128}, {0, 0, 0, 0}, {255, 254, 1, 255}};
+        for (std::size_t i = 0; i < bytes.size() / 4; i += 7) {
+            const Rgba8 p = samples[(i / 7) % 4];
+            std::copy_n(std::array<std::uint8_t, 4>{p.r, p.g, p.b, p.a}.begin(), 4, bytes.begin() + std::ptrdiff_t(i * 4));
+        }
+        const std::optional<Image> img = Image::fromPremultipliedRGBA(side, side, bytes, 2);
+        ASSERT_TRUE(img);
+        EXPECT_EQ(img->scale(), 2);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const std::size_t at = (std::size_t(y) * std::size_t(side) + std::size_t(x)) * 4;
+                const Rgba8 want{bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]};
+                ASSERT_EQ(img->premultipliedPixel(x, side - 1 - y), want) << side << ": " << x << "," << y;
+            }
+        EXPECT_FALSE(Image::fromPremultipliedRGBA(side, side, std::span(bytes).first(bytes.size() - 4)));
+    }
 }
 
 TEST(ImageTest, CopiesDoNotShareDrawing) {

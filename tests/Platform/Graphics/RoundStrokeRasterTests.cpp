@@ -77,6 +77,96 @@ TEST(RoundStrokeRasterTest, ALevelLineCoversItsRowsByTheirShare)
     EXPECT_TRUE(RoundStrokeRaster::reach(line, 0).isEmpty());
 }
 
+// Lines of long pieces are walked as bands along each piece and wedges at its joints, short ones piece by
+// piece: at every kind of joint (a right angle, a hairpin, a straight run on, a repeated point, a line that
+// crosses itself) a pixel well inside the stroke is fully covered and one well outside untouched, and the edge
+// pixels hold the share of their square the stroke covers.
+TEST(RoundStrokeRasterTest, EveryJointIsCoveredAsTheLinesDistanceSays)
+{
+    struct Shape {
+        const char* name;
+        std::vector<std::vector<Point>> runs;
+    };
+    const std::vector<Shape> shapes{
+        {"right angle", {{{6, 6}, {40, 6}, {40, 34}}}},
+        {"hairpin", {{{4, 12.3}, {42, 14}, {6.5, 15.1}}}},
+        {"straight on", {{{3, 20}, {20, 20}, {44, 20}}}},
+        {"repeated point", {{{5, 30}, {25, 8}, {25, 8}, {44, 30}}}},
+        {"crossing", {{{4, 4}, {44, 36}, {44, 4}, {4, 36}}}},
+        {"short and long", {{{4, 30}, {5, 29.2}, {6.1, 30.5}, {40, 9}, {40.6, 9.8}}, {{10, 4}, {30, 4.4}}}},
+        {"dot", {{{22, 22}, {22, 22}}}},
+    };
+    const RoundStrokeRaster::Area area{0, 0, 48, 40};
+    for (double halfWidth : {0.4, 1.3, 3.2})
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(halfWidth) + " half wide");
+            const std::vector<float> cover = RoundStrokeRaster::coverage(shape.runs, halfWidth, area);
+            ASSERT_EQ(cover.size(), 48u * 40u);
+            const auto distance = [&](Point p) {
+                double d = INFINITY;
+                for (const auto& run : shape.runs)
+                    for (std::size_t i = 0; i + 1 < run.size(); ++i)
+                        d = std::min(d, pathgeom::distanceToSegment(p, run[i], run[i + 1]));
+                return d;
+            };
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 48; ++x) {
+                    const float c = cover[std::size_t(y) * 48 + std::size_t(x)];
+                    const double d = distance({x + 0.5, y + 0.5});
+                    if (d >= halfWidth + 0.71) {
+                        ASSERT_EQ(c, 0.0f) << "pixel " << x << ", " << y;
+                        continue;
+                    }
+                    if (d <= halfWidth - 0.71) {
+                        ASSERT_EQ(c, 1.0f) << "pixel " << x << ", " << y;
+                        continue;
+                    }
+                    int inside = 0;
+                    for (int i = 0; i < 16; ++i)
+                        for (int j = 0; j < 16; ++j) inside += distance({x + (i + 0.5) / 16, y + (j + 0.5) / 16}) <= halfWidth;
+                    // Edges are taken as straight across a pixel: round caps bend, and in the inner corner of a
+                    // joint two edges meet in one pixel, which only the nearer piece's edge shades.
+                    EXPECT_NEAR(c, inside / 256.0, 0.25) << "pixel " << x << ", " << y;
+                }
+        }
+}
+
+// A line is often stroked twice, a wide glow and then the line over it; the narrower stroke may reuse the wider
+// one's distances, and must cover as if measured alone, wherever its area lies within the wider one's. A
+// different line, or a wider stroke after a narrower one, is measured afresh.
+TEST(RoundStrokeRasterTest, ALineStrokedAgainCoversAsAFreshOne)
+{
+    std::vector<std::vector<Point>> line(1);
+    for (int i = 0; i < 60; ++i) line[0].push_back({20.3 + i * 2.1, 30 + 14 * std::sin(i * 0.4)});
+    std::vector<std::vector<Point>> other = line;
+    other[0][12].y += 6;
+    const RoundStrokeRaster::Area wide = RoundStrokeRaster::reach(line, 3.9);
+    const struct {
+        const char* name;
+        RoundStrokeRaster::Area area;
+    } cuts[] = {{"the narrow reach", RoundStrokeRaster::reach(line, 1.5)},
+                {"a clipped part, not chunk-aligned", {wide.x + 7, wide.y + 5, 37, 21}},
+                {"the wide reach itself", wide}};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        (void)RoundStrokeRaster::coverage(other, 0.8, cut.area);
+        const std::vector<float> alone = RoundStrokeRaster::coverage(line, 1.5, cut.area);
+        (void)RoundStrokeRaster::coverage(line, 3.9, wide);
+        const std::vector<float> again = RoundStrokeRaster::coverage(line, 1.5, cut.area);
+        ASSERT_EQ(again.size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i) ASSERT_NEAR(again[i], alone[i], 1e-4) << "pixel " << i;  // measured from another origin
+        // A changed line or a wider stroke is not served from the kept distances.
+        const std::vector<float> changed = RoundStrokeRaster::coverage(other, 1.5, cut.area);
+        (void)RoundStrokeRaster::coverage(other, 0.8, cut.area);
+        EXPECT_EQ(RoundStrokeRaster::coverage(other, 1.5, cut.area), changed);
+        EXPECT_NE(changed, alone);
+    }
+    (void)RoundStrokeRaster::coverage(line, 1.5, wide);
+    const std::vector<float> wider = RoundStrokeRaster::coverage(line, 3.9, wide);
+    (void)RoundStrokeRaster::coverage(other, 0.8, wide);
+    EXPECT_EQ(RoundStrokeRaster::coverage(line, 3.9, wide), wider) << "a wider stroke after a narrower one";
+}
+
 Path roundStrokeWiggle()
 {
     // A sampled line with spikes, tight valleys and a turn back across itself, as a busy sparkline draws

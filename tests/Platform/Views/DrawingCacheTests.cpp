@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace qelvane;
@@ -669,6 +670,65 @@ TEST(DrawingCache, APageSlidingInWhileItsInsideChangesIsStampedAndPatchedAndRepa
     }
 }
 
+namespace drawing_cache_test {
+
+// A still card under a drawing cache with a badge beyond its frame and a shadow, slid (and turned) by
+// animated effects outside the cache.
+struct SlidingStillCard {
+    const Observable<double>* shift;
+    const Observable<double>* degrees;
+    bool operator==(const SlidingStillCard&) const = default;
+    View body(Ctx&) const {
+        View badge = Shape::circle().fill(kOther).frame(10, 10).offset(-7, -7);
+        View card = VStack(HAlign::leading, 4, {Shape::rect().fill(kInk).frame(30, 8), Shape::rect().fill(kOther).frame(20, 8)})
+                        .padding(6)
+                        .frame(60, 40, Alignment::topLeading())
+                        .background(Shape::roundedRect(6).fill(gfx::Color::white()).shadow(gfx::Color{0, 0, 0, 0.4}, 4, 0, 2))
+                        .overlay(std::move(badge), Alignment::topLeading())
+                        .drawingCache(4);
+        return card.rotationEffect(degrees->get() * 3.14159265358979 / 180)
+            .offset(shift->get(), 0)
+            .animation(Animation::linear(1), shift->get() + 1000 * degrees->get())
+            .padding(14)
+            .frame(200, 80, Alignment::topLeading());
+    }
+};
+
+} // namespace drawing_cache_test
+
+TEST(Damage, ACardSlidingByAnOffsetLeavesNoTrailOfWhatItDrawsBeyondItsFrame) {
+    // The badge beyond the card's corner and the shadow below it are repainted where they were drawn last
+    // frame too (they stayed behind, a trail of badges), with and without a drawing cache at rest under the
+    // offset: a window repainting only its damage shows what a whole repaint shows, every frame.
+    for (const double degrees : {0.0, 12.0}) {
+        SCOPED_TRACE(degrees);
+        Observable<double> shift{0}, turn{0};
+        auto clock = std::make_shared<ManualAnimationClock>(5);
+        Host host{View(SlidingStillCard{&shift, &turn})};
+        host.setClock(clock);
+        DamageWindow window{host, {200, 80}};
+        FreshWindow fresh{Host{View(SlidingStillCard{&shift, &turn})}, {200, 80}};
+        fresh.host.setClock(clock);
+        for (int i = 0; i < 3; ++i) { // held still: the bitmap is made
+            window.frame();
+            fresh.frame();
+        }
+        shift.set(80); // 10 pt a frame, on whole pixels
+        turn.set(degrees);
+        for (int i = 0; i <= 8; ++i) {
+            SCOPED_TRACE(i);
+            clock->setTime(5 + 0.125 * i);
+            const gfx::Image& shown = window.frame();
+            const gfx::Image whole = fresh.frame();
+            EXPECT_LT(worstChannel(shown, whole), 0.02);
+            // Where the badge stood at the start nothing is left once the card has moved on.
+            if (i >= 2) {
+                EXPECT_LT(colourAt(shown, 11, 11).a, 0.02);
+            }
+        }
+    }
+}
+
 TEST(DrawingCache, ACardCarriedOffThePixelGridIsStampedWhileCarriedAndDrawnExactlyOnceLetGo) {
     // The pointer moves it update after update, with no animation: from the second move on it counts as on
     // its way and is stamped; once an update leaves it where it is, it is drawn where it belongs.
@@ -788,6 +848,49 @@ struct JigglingCard {
     }
 };
 
+// The card turned inside a cache that is kept only while `on`, carried by `shift` outside it: a lifted card.
+struct SwitchedCard {
+    const Observable<int>* value;
+    const Observable<double>* level;
+    const Observable<double>* shift;
+    const Observable<double>* degrees;
+    const Observable<bool>* on;
+    int* draws;
+    bool operator==(const SwitchedCard&) const = default;
+    View body(Ctx&) const {
+        return View(CardContent{value, level, draws})
+            .rotationEffect(degrees->get() * 3.14159265358979 / 180)
+            .drawingCache(on->get(), 0)
+            .offset(shift->get(), 0)
+            .padding(12)
+            .frame(120, 70, Alignment::topLeading());
+    }
+};
+
+struct SwitchedScene {
+    Observable<int> value{1};
+    Observable<double> level{0.5};
+    Observable<double> shift{0};
+    Observable<double> degrees{0};
+    Observable<bool> on{true};
+    int draws = 0;
+    std::shared_ptr<ManualAnimationClock> clock = std::make_shared<ManualAnimationClock>(10);
+    Host host{View(SwitchedCard{&value, &level, &shift, &degrees, &on, &draws})};
+    SwitchedScene() { host.setClock(clock); }
+    std::optional<gfx::Image> frame() {
+        host.update(Size{120, 70});
+        return ImageRenderer::render(host, Proposal::of(Size{120, 70}), 2);
+    }
+    std::optional<gfx::Image> fresh() {
+        SwitchedScene other;
+        other.level.set(level.get());
+        other.shift.set(shift.get());
+        other.degrees.set(degrees.get());
+        other.on.set(false);
+        return other.frame();
+    }
+};
+
 } // namespace drawing_cache_test
 
 TEST(Damage, AJigglingCardStampedFromItsBitmapRepaintsAllItDrawsAndDrew) {
@@ -851,4 +954,46 @@ TEST(Damage, AnAnimatedTurnRepaintsTheShadowItsViewCastsWhereverItTurns) {
             clock->advanceBy(0.2);
         }
     }
+}
+
+TEST(DrawingCache, OneSwitchedOnKeepsItsTurnedInsideAndOneSwitchedOffDrawsAsItIs) {
+    SwitchedScene s;
+    s.degrees.set(2);
+    s.frame();
+    s.frame();
+    int before = s.draws;
+    s.shift.set(5); // carried: the turned card is stamped, not drawn
+    const auto carried = s.frame();
+    EXPECT_EQ(s.draws, before);
+    EXPECT_TRUE(carried->pixelsEqual(*s.fresh())) << "stamped exactly where it is drawn";
+
+    // A new turn or a change inside shows at once, never the old bitmap.
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {{"turn", [&] { s.degrees.set(-1); }}, {"level", [&] { s.level.set(0.9); }}};
+    for (const auto& c : changes) {
+        c.change();
+        const auto shown = s.frame();
+        EXPECT_TRUE(shown->pixelsEqual(*s.fresh())) << c.what;
+        s.frame();
+        EXPECT_TRUE(s.frame()->pixelsEqual(*shown)) << c.what << ": stamped again once still";
+    }
+
+    // Off, it draws every frame, keeps no bitmap, and looks the same.
+    s.on.set(false);
+    const auto off = s.frame();
+    EXPECT_TRUE(off->pixelsEqual(*s.fresh()));
+    before = s.draws;
+    s.frame();
+    s.frame();
+    EXPECT_EQ(s.draws, before + 2) << "drawn as it is";
+    const Node* cache = nullptr;
+    std::function<void(const Node&)> findCache = [&](const Node& n) {
+        if (n.desc().cachesDrawing()) cache = &n;
+        for (const auto& c : n.children()) findCache(*c);
+    };
+    findCache(*s.host.root());
+    ASSERT_NE(cache, nullptr) << "the tree keeps its shape";
+    EXPECT_FALSE(cache->local<DrawingCacheState>().image) << "its bitmap is let go";
 }

@@ -156,3 +156,44 @@ TEST_F(TextLayoutTest, RememberedWidthsBelongToTheirTextAndFont) {
 }
 
 } // namespace text_layout_test
+
+namespace text_layout_test {
+
+TEST_F(TextLayoutTest, AHeightAllowsWholeLinesWithinTheLimit) {
+    const double lh = 10;
+    const struct {
+        std::optional<int> limit;
+        std::optional<double> height;
+        std::size_t lines;
+    } cases[] = {
+        {std::nullopt, std::nullopt, SIZE_MAX}, {3, std::nullopt, 3},  {0, std::nullopt, 1}, {3, 0.0, 1},
+        {3, 9.9, 1},                           {3, 19.99, 1},         {3, 20.0, 2},          {3, 1e9, 3},
+        {std::nullopt, 25.0, 2},               {std::nullopt, 30.0, 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextLayout::linesAllowed({font, c.limit}, lh, c.height), c.lines)
+            << (c.limit ? *c.limit : -1) << " " << (c.height ? *c.height : -1);
+}
+
+// A text node remembers its layouts per width and number of lines: offers of one width at heights that
+// allow a different number of lines must each get their own, in any order.
+TEST_F(TextLayoutTest, ATextOfferedOneWidthAtManyHeightsWrapsToEach) {
+    const std::string text = "one two three four five six seven eight nine ten";
+    const double w = widthOf("one two three");
+    const double lh = TextLayout::make(text, {font}, std::nullopt, std::nullopt).lineHeight;
+    // Under a stack, which sizes the text to its lines rather than to the whole offer.
+    Host host(VStack(HAlign::leading, 0, {Text(text).font(font).lineLimit(3), Spacer(0)}));
+    for (int pass = 0; pass < 2; ++pass)
+        for (const double lines : {1.0, 2.0, 3.0, 1.0, 3.0, 2.0}) {
+            for (const double extra : {0.0, 0.5}) {
+                host.update(Size{w, (lines + extra) * lh});
+                const Node* leaf = host.root();
+                while (leaf->child(0))
+                    leaf = leaf->child(0);
+                EXPECT_NEAR(leaf->size().height, lines * lh, 1e-6) << lines << "+" << extra << " pass " << pass;
+                EXPECT_LE(leaf->size().width, w);
+            }
+        }
+}
+
+} // namespace text_layout_test

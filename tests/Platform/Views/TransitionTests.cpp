@@ -2,8 +2,11 @@
 
 #include "Core/Runtime/Observable.h"
 #include "Platform/Views/Host.h"
+#include "Platform/Views/ImageRenderer.h"
 #include "Platform/Views/ManualAnimationClock.h"
+#include "Platform/Views/Shape.h"
 #include "Platform/Views/Stack.h"
+#include "Platform/Views/Transaction.h"
 #include "Platform/Views/Transition.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +180,71 @@ TEST(Transition, MoveShiftsByItsOwnSizeTowardsTheEdge) {
     f.clock->setTime(5.25);
     EXPECT_NEAR(f.effect(row), 0.75, 1e-9); // three quarters of its height still to go
     EXPECT_EQ(row.child(0)->desc().animatedBounds(*row.child(0)).y, 30);
+}
+
+namespace {
+
+const gfx::Color kSwapRed = gfx::Color::rgb8(255, 0, 0);
+const gfx::Color kSwapBlue = gfx::Color::rgb8(0, 0, 255);
+
+// A page swapped for another of a different height: each has a 10 pt band 4 pt below its top (blue on the
+// short page, red on the tall one) and room below, so in the page its content stands against the bottom
+// edge. The box around the page grows with it, from 44 to 104 pt.
+struct SwappedPage {
+    const Observable<bool>* tall;
+    bool standsAtLayout = false;
+    bool operator==(const SwappedPage&) const = default;
+    View body(Ctx&) const {
+        const bool isTall = tall->get();
+        const gfx::Color band = isTall ? kSwapRed : kSwapBlue;
+        const Transition t = standsAtLayout ? Transition::identity().standingAtLayout() : Transition::identity();
+        View page = VStack(HAlign::center, 0,
+                           {Shape::rect().fill(ColorPair(band, band)).frame(20, 10),
+                            Shape::rect().fill(gfx::Color{0, 0, 0, 0}).frame(20, isTall ? 90 : 30)})
+                        .padding(EdgeInsets{4, 0, 0, 0})
+                        .transition(t)
+                        .id(Key(isTall ? "tall" : "short"));
+        return ZStack(Alignment::top(), {page}).frame(100, 120, Alignment::topLeading());
+    }
+};
+
+gfx::Color swapProbe(const gfx::Image& img, double xPt, double yPt) {
+    return img.pixel(static_cast<int>(xPt * img.scale()), img.heightPx() - 1 - static_cast<int>(yPt * img.scale()));
+}
+
+} // namespace
+
+TEST(Transition, APageStandingAtLayoutKeepsItsPlaceWhileTheBoxAroundItGrows) {
+    // Standing at its layout, the new page's band stays 4 pt below the top all the way; a page without it
+    // keeps to the growing box's edges as before, so half-way its band has ridden above the top.
+    for (const bool stands : {true, false}) {
+        SCOPED_TRACE(stands ? "standing" : "following");
+        Observable<bool> tall{false};
+        auto clock = std::make_shared<ManualAnimationClock>(1.0);
+        Host host(View(SwappedPage{&tall, stands}));
+        host.setClock(clock);
+        host.update(Size{100, 120});
+        withAnimation(Animation::linear(1), [&] { tall.set(true); });
+        host.update(Size{100, 120});
+        for (const double t : {1.1, 1.5, 2.5}) {
+            SCOPED_TRACE(t);
+            clock->setTime(t);
+            const auto img = ImageRenderer::render(host, Proposal::of(Size{100, 120}), 1);
+            ASSERT_TRUE(img);
+            const bool inPlace = stands || t > 2;
+            EXPECT_EQ(swapProbe(*img, 10, 4.5) == kSwapRed, inPlace);
+            EXPECT_EQ(swapProbe(*img, 10, 13.5) == kSwapRed, inPlace);
+            EXPECT_NE(swapProbe(*img, 10, 14.5), kSwapRed);
+        }
+    }
+}
+
+TEST(Transition, StandingAtLayoutSurvivesCombiningAndItsOwnAnimation) {
+    EXPECT_FALSE(Transition::opacity().standsAtLayout());
+    EXPECT_TRUE(Transition::opacity().standingAtLayout().standsAtLayout());
+    EXPECT_TRUE(Transition::opacity().standingAtLayout().animation(Animation::linear(1)).standsAtLayout());
+    EXPECT_TRUE(Transition::opacity().combined(Transition::scale().standingAtLayout()).standsAtLayout());
+    EXPECT_TRUE(Transition::opacity().standingAtLayout().combined(Transition::scale()).standsAtLayout());
 }
 
 } // namespace transition_test

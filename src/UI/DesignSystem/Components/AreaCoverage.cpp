@@ -8,7 +8,7 @@ namespace qelvane {
 
 AreaCoverage::AreaCoverage(int width, int height)
     : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_stride(m_width + 2),
-      m_cells(std::size_t(m_stride) * std::size_t(m_height), 0.0f)
+      m_cells(new float[std::size_t(m_stride) * std::size_t(m_height)]())
 {
 }
 
@@ -38,7 +38,7 @@ void AreaCoverage::addEdge(gfx::Point p0, gfx::Point p1)
         const double x0 = std::clamp(std::min(x, xNext), 0.0, right);
         const double x1 = std::clamp(std::max(x, xNext), 0.0, right);
         x = xNext;
-        float* cells = m_cells.data() + std::size_t(y) * std::size_t(m_stride);
+        float* cells = m_cells.get() + std::size_t(y) * std::size_t(m_stride);
         const double x0floor = std::floor(x0);
         const int x0i = int(x0floor);
         const double x1ceil = std::ceil(x1);
@@ -83,7 +83,7 @@ void AreaCoverage::addPolygon(std::span<const gfx::Point> points)
 void AreaCoverage::resolve()
 {
     for (int y = 0; y < m_height; ++y) {
-        float* cells = m_cells.data() + std::size_t(y) * std::size_t(m_stride);
+        float* cells = m_cells.get() + std::size_t(y) * std::size_t(m_stride);
         float sum = 0;
         for (int x = 0; x < m_width; ++x) {
             sum += cells[x];
@@ -96,7 +96,7 @@ std::span<const float> AreaCoverage::row(int y) const
 {
     if (y < 0 || y >= m_height)
         return {};
-    return {m_cells.data() + std::size_t(y) * std::size_t(m_stride), std::size_t(m_width)};
+    return {m_cells.get() + std::size_t(y) * std::size_t(m_stride), std::size_t(m_width)};
 }
 
 } // namespace qelvane

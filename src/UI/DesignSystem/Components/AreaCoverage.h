@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/Geometry.h"
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -27,12 +28,15 @@ public:
     // Sums the swept areas along each row into coverage (0...1); afterwards `row` reads them. Once only.
     void resolve();
     std::span<const float> row(int y) const;
+    // Before `resolve`: the areas swept in each pixel of a row. A pixel's coverage is the magnitude of the
+    // sum up to and including it, at most 1, which a caller may work out on its way along the row.
+    std::span<const float> sweeps(int y) const { return row(y); }
 
 private:
     int m_width = 0;
     int m_height = 0;
     int m_stride = 0; // two cells past the last column take what ends on the right edge
-    std::vector<float> m_cells;
+    std::unique_ptr<float[]> m_cells; // zeroed in one go
 };
 
 } // namespace qelvane

@@ -10,7 +10,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 namespace qelvane {
 
@@ -159,12 +161,13 @@ void drawHistoryChartArea(gfx::Canvas& canvas, const chart::Scales& s, std::span
         p = {d.x - px0, d.y - py0};
     }
     coverage.addPolygon(outline);
-    coverage.resolve();
 
     // The gradient runs down the outline's bounds (up them from the bottom), sampled at pixel centres.
     const double from = (fromBottom ? bottomRight.y : topLeft.y) - py0;
     const double to = (fromBottom ? topLeft.y : bottomRight.y) - py0;
-    std::vector<std::uint8_t> bytes(std::size_t(w) * std::size_t(h) * 4, 0);
+    // Whole pixels (most of them, inside the outline) are one word each; the bytes keep their RGBA order.
+    // Coverage is summed along each row as its pixels are written, and every pixel is written.
+    const std::unique_ptr<std::uint32_t[]> pixels(new std::uint32_t[std::size_t(w) * std::size_t(h)]);
     for (int y = 0; y < int(h); ++y) {
         const double t = to != from ? std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0) : 0.0;
         const std::array<double, 4> colour = historyChartAreaColour(gradient, t);
@@ -172,21 +175,30 @@ void drawHistoryChartArea(gfx::Canvas& canvas, const chart::Scales& s, std::span
         std::array<std::uint8_t, 4> whole{};
         for (std::size_t k = 0; k < 4; ++k)
             whole[k] = std::uint8_t(shade[k] + 0.5f);
-        const std::span<const float> row = coverage.row(y);
-        std::uint8_t* out = bytes.data() + std::size_t(y) * std::size_t(w) * 4;
-        for (std::size_t x = 0; x < row.size(); ++x, out += 4) {
-            const float c = row[x];
-            if (c <= 0)
-                continue;
+        std::uint32_t wholeWord = 0;
+        std::memcpy(&wholeWord, whole.data(), 4);
+        const std::span<const float> sweeps = coverage.sweeps(y);
+        std::uint32_t* out = pixels.get() + std::size_t(y) * std::size_t(w);
+        float sum = 0;
+        for (std::size_t x = 0; x < sweeps.size(); ++x) {
+            sum += sweeps[x];
+            const float c = std::min(std::abs(sum), 1.0f);
             if (c >= 1) {
-                std::copy(whole.begin(), whole.end(), out);
-                continue;
+                out[x] = wholeWord;
+            } else if (c > 0) {
+                std::array<std::uint8_t, 4> part{};
+                for (std::size_t k = 0; k < 4; ++k)
+                    part[k] = std::uint8_t(shade[k] * c + 0.5f);
+                std::memcpy(&out[x], part.data(), 4);
+            } else {
+                out[x] = 0;
             }
-            for (std::size_t k = 0; k < 4; ++k)
-                out[k] = std::uint8_t(shade[k] * c + 0.5f);
         }
     }
-    const std::optional<gfx::Image> image = gfx::Image::fromPremultipliedRGBA(int(w), int(h), bytes, scale);
+    const std::optional<gfx::Image> image = gfx::Image::fromPremultipliedRGBA(
+        int(w), int(h),
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(pixels.get()), std::size_t(w) * std::size_t(h) * 4),
+        scale);
     if (!image)
         return;
     canvas.drawImage(*image, {(px0 - device.tx) / scale, (py0 - device.ty) / scale, w / scale, h / scale});

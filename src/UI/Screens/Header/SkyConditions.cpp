@@ -117,10 +117,10 @@ SkyConditions SkyConditions::applyingWeather(const std::optional<WeatherSkyInput
     if (!input)
         return *this;
     const double heat = level(heatwave);
-    const bool macStorm = storm >= 1;
-    const bool macRain = rain >= 1 && !macStorm;
-    const bool calmMac = !macRain && !macStorm;
-    const double greyed = macStorm ? 0.6 : macRain ? 0.55 : 0.0;
+    const bool machineStorm = storm >= 1;
+    const bool machineRain = rain >= 1 && !machineStorm;
+    const bool calmMachine = !machineRain && !machineStorm;
+    const double greyed = machineStorm ? 0.6 : machineRain ? 0.55 : 0.0;
 
     SkyConditions r;
     r.breezy = breezy;
@@ -141,13 +141,13 @@ SkyConditions SkyConditions::applyingWeather(const std::optional<WeatherSkyInput
 
     const std::optional<double> cover =
         input->cloudCover ? std::optional<double>(level(*input->cloudCover)) : std::nullopt;
-    bool keepsHeat = calmMac;
+    bool keepsHeat = calmMachine;
     r.clouds = 0.5;
     r.overcast = greyed;
     r.rain = 0;
     r.snow = 0;
     r.fog = 0;
-    r.storm = macStorm ? 1 : 0;
+    r.storm = machineStorm ? 1 : 0;
     if (input->code) {
         const double intensity = WeatherConditions::intensity(*input->code);
         switch (WeatherConditions::fromWMO(*input->code)) {
@@ -161,9 +161,9 @@ SkyConditions SkyConditions::applyingWeather(const std::optional<WeatherSkyInput
             break;
         case WeatherCondition::fog:
             r.clouds = 0.6;
-            r.overcast = calmMac ? 0.25 : greyed;
+            r.overcast = calmMachine ? 0.25 : greyed;
             r.fog = intensity;
-            keepsHeat = calmMac && intensity < 0.01;
+            keepsHeat = calmMachine && intensity < 0.01;
             break;
         case WeatherCondition::drizzle:
             r.clouds = 1;

@@ -137,7 +137,8 @@ struct EditChrome {
 };
 
 // The dragged card's lifted look (tilt, pulse, carry), read on its own: a pointer move re-evaluates this
-// alone, so the card below keeps its views and the bitmap it is stamped from.
+// alone, so the card below keeps its views and the bitmap it is stamped from. While dragged, the card
+// with its plate and shadow, turned and swollen, is kept as one bitmap that a move stamps elsewhere.
 struct BentoDragCarry {
     View content;
     const LayoutEditSession* session = nullptr;
@@ -148,7 +149,10 @@ struct BentoDragCarry {
         const double tilt = state.dragged ? session->dragTilt.get() : 0;
         const double sc = BentoCardCell::scale(state, state.dragged && session->dragPulse.get());
         const GridSize t = state.dragged ? session->dragTranslation.get() : GridSize{};
-        return content.rotationEffect(tilt * std::numbers::pi / 180).scaleEffect(sc).offset(t.width, t.height);
+        return content.rotationEffect(tilt * std::numbers::pi / 180)
+            .scaleEffect(sc)
+            .drawingCache(state.dragged, 0)
+            .offset(t.width, t.height);
     }
 };
 

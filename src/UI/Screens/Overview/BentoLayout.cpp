@@ -17,46 +17,36 @@ Size BentoLayout::sizeThatFits(const Proposal& proposal, const std::vector<Layou
 
 void BentoLayout::placeSubviews(const Rect& bounds, const std::vector<LayoutSubview>& subviews) const
 {
-    for (const LayoutSubview& child : subviews)
-        child.place({bounds.x, bounds.y}, UnitPoint::topLeading(), Proposal{bounds.width, bounds.height});
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+        if (i < m_rects.size()) {
+            const GridFrame& r = m_rects[i];
+            subviews[i].place({bounds.x + r.x, bounds.y + r.y}, UnitPoint::topLeading(), Proposal{r.width, r.height});
+        } else {
+            subviews[i].place({bounds.x, bounds.y}, UnitPoint::topLeading(), Proposal{bounds.width, bounds.height});
+        }
+    }
 }
 
 bool BentoLayout::sameAs(const Layout& other) const
 {
     const auto* o = dynamic_cast<const BentoLayout*>(&other);
-    return o && o->m_height == m_height;
+    return o && o->m_height == m_height && o->m_rects == m_rects;
 }
 
-View bentoGrid(double height, Children children)
+View bentoGrid(double height, std::vector<BentoChild> children)
 {
-    return CustomLayout(std::make_shared<const BentoLayout>(height), std::move(children));
+    std::vector<GridFrame> rects;
+    std::vector<View> views;
+    rects.reserve(children.size());
+    views.reserve(children.size());
+    for (BentoChild& c : children) {
+        rects.push_back(c.rect);
+        views.push_back(std::move(c.view));
+    }
+    return CustomLayout(std::make_shared<const BentoLayout>(height, std::move(rects)), Children(std::move(views)));
 }
 
 namespace {
-
-// One child centred on a point of the canvas at a fixed size.
-class PlacedAt final : public Layout {
-public:
-    explicit PlacedAt(GridFrame rect) : m_rect(rect) {}
-    Size sizeThatFits(const Proposal& proposal, const std::vector<LayoutSubview>&) const override
-    {
-        return proposal.replacingUnspecified({GridMetrics::gridWidth, m_rect.maxY()});
-    }
-    void placeSubviews(const Rect& bounds, const std::vector<LayoutSubview>& subviews) const override
-    {
-        for (const LayoutSubview& child : subviews)
-            child.place({bounds.x + m_rect.midX(), bounds.y + m_rect.midY()}, UnitPoint::center(),
-                        Proposal{m_rect.width, m_rect.height});
-    }
-    bool sameAs(const Layout& other) const override
-    {
-        const auto* o = dynamic_cast<const PlacedAt*>(&other);
-        return o && o->m_rect == m_rect;
-    }
-
-private:
-    GridFrame m_rect;
-};
 
 // Edits the transaction below it in updates where the rectangle changed.
 class BentoPlacedDesc final : public ViewDesc, public TransactionModifier {
@@ -94,8 +84,7 @@ Transaction bentoTransaction(const Transaction& incoming, bool rectChanged, doub
 
 View bentoPlaced(View view, const GridFrame& rect, double delay)
 {
-    View placed = CustomLayout(std::make_shared<const PlacedAt>(rect), {view.frame(rect.width, rect.height)});
-    return View(std::make_shared<const BentoPlacedDesc>(std::move(placed), rect, delay));
+    return View(std::make_shared<const BentoPlacedDesc>(view.frame(rect.width, rect.height), rect, delay));
 }
 
 } // namespace qelvane

@@ -1,6 +1,7 @@
 #include "UI/Screens/Overview/CardMenu.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace qelvane {
 
@@ -23,9 +24,10 @@ std::vector<MenuItem> CardMenu::items() const
     if (!kind)
         return out;
     const std::string id = kind->id;
-    const BentoActions a = actions;
+    // One copy shared by every item: the actions are a dozen closures, rebuilt with each evaluation.
+    const auto a = std::make_shared<const BentoActions>(actions);
     if (!editing) {
-        out.push_back(MenuItem::item("Edit Layout", [a, id] { if (a.beginEditing) a.beginEditing(id); }));
+        out.push_back(MenuItem::item("Edit Layout", [a, id] { if (a->beginEditing) a->beginEditing(id); }));
         out.push_back(MenuItem::separator());
     }
     out.push_back(MenuItem::item("Size", {}, false));
@@ -33,19 +35,19 @@ std::vector<MenuItem> CardMenu::items() const
         const bool on = size == card.size;
         out.push_back(MenuItem::toggle(sizeDisplayName(size), on, [a, id, size, on] {
             // Choosing the size it has keeps it.
-            if (!on && a.setSize)
-                a.setSize(id, size);
+            if (!on && a->setSize)
+                a->setSize(id, size);
         }));
     }
     out.push_back(MenuItem::separator());
     if (position >= 1)
-        out.push_back(MenuItem::item("Move Earlier", [a, id] { if (a.step) a.step(id, -1); }));
+        out.push_back(MenuItem::item("Move Earlier", [a, id] { if (a->step) a->step(id, -1); }));
     if (position < count - 1)
-        out.push_back(MenuItem::item("Move Later", [a, id] { if (a.step) a.step(id, 1); }));
-    out.push_back(MenuItem::item("Hide " + kind->title, [a, id] { if (a.hide) a.hide(id); }));
+        out.push_back(MenuItem::item("Move Later", [a, id] { if (a->step) a->step(id, 1); }));
+    out.push_back(MenuItem::item("Hide " + kind->title, [a, id] { if (a->hide) a->hide(id); }));
     if (editing) {
         out.push_back(MenuItem::separator());
-        out.push_back(MenuItem::item("Done", [a] { if (a.endEditing) a.endEditing(); }));
+        out.push_back(MenuItem::item("Done", [a] { if (a->endEditing) a->endEditing(); }));
     }
     return out;
 }
@@ -77,19 +79,20 @@ std::vector<std::pair<std::string, std::function<void()>>> CardMenu::accessibili
     if (!kind)
         return out;
     const std::string id = kind->id;
-    const BentoActions a = actions;
-    // Everything by value: assistive technology may call an action after this card's view has moved on.
+    // Everything by value (one shared copy of the actions): assistive technology may call an action after
+    // this card's view has moved on.
+    const auto a = std::make_shared<const BentoActions>(actions);
     const std::vector<CardSize> sizes = kind->sizes;
     const CardSize current = card.size;
     if (editing)
-        out.emplace_back("Done editing layout", [a] { if (a.endEditing) a.endEditing(); });
+        out.emplace_back("Done editing layout", [a] { if (a->endEditing) a->endEditing(); });
     else
-        out.emplace_back("Edit layout", [a, id] { if (a.beginEditing) a.beginEditing(id); });
-    out.emplace_back("Move earlier", [a, id] { if (a.step) a.step(id, -1); });
-    out.emplace_back("Move later", [a, id] { if (a.step) a.step(id, 1); });
-    out.emplace_back("Make larger", [a, id, sizes, current] { stepSizeOf(id, sizes, current, 1, a); });
-    out.emplace_back("Make smaller", [a, id, sizes, current] { stepSizeOf(id, sizes, current, -1, a); });
-    out.emplace_back("Hide card", [a, id] { if (a.hide) a.hide(id); });
+        out.emplace_back("Edit layout", [a, id] { if (a->beginEditing) a->beginEditing(id); });
+    out.emplace_back("Move earlier", [a, id] { if (a->step) a->step(id, -1); });
+    out.emplace_back("Move later", [a, id] { if (a->step) a->step(id, 1); });
+    out.emplace_back("Make larger", [a, id, sizes, current] { stepSizeOf(id, sizes, current, 1, *a); });
+    out.emplace_back("Make smaller", [a, id, sizes, current] { stepSizeOf(id, sizes, current, -1, *a); });
+    out.emplace_back("Hide card", [a, id] { if (a->hide) a->hide(id); });
     return out;
 }
 

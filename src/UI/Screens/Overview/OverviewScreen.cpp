@@ -139,7 +139,7 @@ namespace {
 
 struct Placed {
     double z = 0;
-    View view;
+    BentoChild child;
 };
 
 } // namespace
@@ -197,11 +197,11 @@ View OverviewScreen::body(Ctx& cx, Local& local) const
             rects.push_back(rect);
         for (const GridRect& gap : BentoPacker::gaps(rects, result.columns, result.rows)) {
             const GridFrame frame = GridMetrics::frame(gap);
-            placed.push_back({-2, bentoPlaced(GapSlot{}, frame, 0)
-                                      .transition(Transition::opacity().animation(Theme::Motion::fade()))
-                                      .id(Key(ShellLog::format("gap.%lld.%lld.%lld.%lld", static_cast<long long>(gap.col),
-                                                               static_cast<long long>(gap.row), static_cast<long long>(gap.cols),
-                                                               static_cast<long long>(gap.rows))))});
+            placed.push_back({-2, {frame, bentoPlaced(GapSlot{}, frame, 0)
+                                              .transition(Transition::opacity().animation(Theme::Motion::fade()))
+                                              .id(Key(ShellLog::format("gap.%lld.%lld.%lld.%lld", static_cast<long long>(gap.col),
+                                                                       static_cast<long long>(gap.row), static_cast<long long>(gap.cols),
+                                                                       static_cast<long long>(gap.rows))))}});
         }
     }
     const auto count = static_cast<std::int64_t>(result.reading.size());
@@ -232,29 +232,29 @@ View OverviewScreen::body(Ctx& cx, Local& local) const
                                   .reflowLayer = layer};
         cell = View(TrayMatch{std::move(cell), id, local.trayNamespace, TrayMatch::Role::card})
                    .transition(Transition::scale(0.86).combined(Transition::opacity()));
-        placed.push_back({BentoCardCell::zOrder(state, layer), bentoPlaced(std::move(cell), frame, delay).id(Key(id))});
+        placed.push_back({BentoCardCell::zOrder(state, layer), {frame, bentoPlaced(std::move(cell), frame, delay).id(Key(id))}});
     }
     if (dragID) {
         if (const std::optional<GridFrame> landing = result.frame(*dragID)) {
-            placed.push_back({-1, bentoPlaced(DropPlaceholder{}, *landing, 0)
-                                      .transition(Transition::opacity().animation(Theme::Motion::fade()))
-                                      .id(Key(ShellLog::format("drop.%.0f.%.0f.%.0f.%.0f", landing->x, landing->y, landing->width,
-                                                               landing->height)))});
+            placed.push_back({-1, {*landing, bentoPlaced(DropPlaceholder{}, *landing, 0)
+                                                  .transition(Transition::opacity().animation(Theme::Motion::fade()))
+                                                  .id(Key(ShellLog::format("drop.%.0f.%.0f.%.0f.%.0f", landing->x, landing->y,
+                                                                           landing->width, landing->height)))}});
         }
     }
     if (session.resizeID.get()) {
         const GridSize t = session.resizeTranslation.get();
         const GridFrame ghost = ResizeGhost::frame(session.resizeStartFrame.get(), t.width, t.height);
-        placed.push_back({4, bentoPlaced(ResizeGhost{}, ghost, 0).id(Key(std::string("resize-ghost")))});
+        placed.push_back({4, {ghost, bentoPlaced(ResizeGhost{}, ghost, 0).id(Key(std::string("resize-ghost")))}});
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.z < b.z; });
-    std::vector<View> children;
+    std::vector<BentoChild> children;
     for (Placed& p : placed)
-        children.push_back(std::move(p.view));
+        children.push_back(std::move(p.child));
 
     LayoutEditSession* sessionPtr = &session;
     Observable<std::optional<CardAvailability>>* availabilityState = &local.availability;
-    View grid = bentoGrid(height, Children(std::move(children)))
+    View grid = bentoGrid(height, std::move(children))
                     .coordinateSpace("bento")
                     .background(CardAvailabilityProbe{[availabilityState](const CardAvailability& reported) {
                         if (availabilityState->peek() != reported)

@@ -24,7 +24,8 @@ Transition TabSlide::transition() const
 
 Transition TabSlide::forPage(const PanelNavigation& navigation, bool reduceMotion)
 {
-    return reduceMotion ? Transition::opacity() : TabSlide{&navigation}.transition();
+    // The page coming in stands where its layout puts it while the page area changes height around it.
+    return (reduceMotion ? Transition::opacity() : TabSlide{&navigation}.transition()).standingAtLayout();
 }
 
 } // namespace qelvane

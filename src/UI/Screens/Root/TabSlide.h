@@ -13,7 +13,8 @@ struct TabSlide {
 
     views::View body(views::View content, views::TransitionPhase phase) const;
     views::Transition transition() const;
-    // The slide, or a plain cross-fade under Reduce Motion.
+    // The slide, or a plain cross-fade under Reduce Motion; either way the page coming in stands where its
+    // layout puts it while the page area's height moves to it.
     static views::Transition forPage(const PanelNavigation& navigation, bool reduceMotion);
 };
 
