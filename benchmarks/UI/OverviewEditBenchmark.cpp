@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 using namespace qelvane;
@@ -86,6 +88,17 @@ struct Grid {
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
         host->draw(canvas, whole);
     }
+    // The first four frames after the grid is built take 30 to 50 ms each of one-off work done beside the
+    // grid (no more than 0.5 M instructions of it on the loop), which a run of a hundred frames spread over
+    // every frame: frames are timed once they are past.
+    void warmUp()
+    {
+        for (int i = 0; i < 15; ++i) {
+            loop.advanceBy(durationFromSeconds(1.0 / 30));
+            settle();
+            paint(host->takeDamageRegion());
+        }
+    }
     // A new sample two seconds after the last, with the CPU and GPU moving.
     void sample()
     {
@@ -111,12 +124,31 @@ struct Grid {
 void BM_OverviewWobbleFrame(benchmark::State& state)
 {
     Grid grid(true, false);
+    grid.warmUp();
     const std::size_t misses = grid.host->shadowCache().misses();
+    // The frame split in three: the clock's tick (the timeline's observers), the evaluation and layout, the
+    // repaint of the damage.
+    double tickSeconds = 0, updateSeconds = 0, paintSeconds = 0, damageArea = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         grid.loop.advanceBy(durationFromSeconds(1.0 / 30));
+        const auto t1 = std::chrono::steady_clock::now();
         grid.settle();
-        grid.paint(grid.host->takeDamageRegion());
+        const auto t2 = std::chrono::steady_clock::now();
+        const std::vector<Rect> damage = grid.host->takeDamageRegion();
+        grid.paint(damage);
+        const auto t3 = std::chrono::steady_clock::now();
+        tickSeconds += std::chrono::duration<double>(t1 - t0).count();
+        updateSeconds += std::chrono::duration<double>(t2 - t1).count();
+        paintSeconds += std::chrono::duration<double>(t3 - t2).count();
+        for (const Rect& r : damage)
+            damageArea += r.width * r.height;
     }
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["tick_us"] = tickSeconds * 1e6 / n;
+    state.counters["update_us"] = updateSeconds * 1e6 / n;
+    state.counters["paint_us"] = paintSeconds * 1e6 / n;
+    state.counters["damageShare"] = damageArea / (kGrid.width * kGrid.height) / n;
     state.counters["subscribers"] = static_cast<double>(grid.frames.subscribers());
     state.counters["shadowMisses"] = static_cast<double>(grid.host->shadowCache().misses() - misses);
 }
@@ -125,6 +157,7 @@ BENCHMARK(BM_OverviewWobbleFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMil
 void BM_OverviewSampleEditing(benchmark::State& state)
 {
     Grid grid(true, true, true);
+    grid.warmUp();
     grid.sample();
     grid.settle();
     grid.paint(grid.host->takeDamageRegion());

@@ -1,5 +1,6 @@
 #include "Platform/Views/DrawCx.h"
 
+#include "Platform/Views/Host.h"
 #include "Platform/Views/Node.h"
 
 #include "Platform/Graphics/BoundsRecordingCanvas.h"
@@ -60,7 +61,11 @@ void DrawCx::drawPresent(const Node& node, bool departing) {
     if (node.parent() && !departing && !inFlight && !node.desc().standsAtLayout())
         f = followParent(f, node.parent()->m_frame.size(), node.parent()->size());
     const double out = node.desc().inkOverflow() + kEdgeSlack;
-    if (!intersects(f.insetBy(-out, -out), m_canvas.clipBoundingBox())) return;
+    // A view is skipped only when neither it nor anything below it reaches the clip: a child's shadow may
+    // fall beyond its container's frame, and a repaint of just that edge must draw it.
+    if (const Rect clip = m_canvas.clipBoundingBox(); !intersects(f.insetBy(-out, -out), clip) &&
+                                                      (node.children().empty() || !intersects(reach(node).offsetBy(f.x, f.y), clip)))
+        return;
     double fade = 1;
     if (node.hasAnimations())
         if (auto track = node.animations().get(AnimationSlot::transitionOpacity)) fade = track->value(m_time).v[0];
@@ -76,6 +81,30 @@ void DrawCx::drawPresent(const Node& node, bool departing) {
     m_canvas.translate(-f.x, -f.y);
     node.m_drawSize.reset();
     if (fade < 1) m_canvas.setAlpha(alpha);
+}
+
+Rect DrawCx::reach(const Node& node) const {
+    // Worked out once per update and moment: a frame of a small repaint skips most of the tree.
+    const std::uint64_t serial = node.host().updateSerial();
+    if (node.m_reachSerial == serial && node.m_reachTime == m_time) return node.m_reach;
+    const double out = node.desc().inkOverflow() + kEdgeSlack;
+    Rect r = rectOf({}, node.size());
+    if (const Rect drawn = node.desc().animatedBounds(node); drawn != r) r = r.united(drawn);
+    r = r.insetBy(-out, -out);
+    const auto own = node.desc().childTransform(node);
+    const auto childReach = [&](const Node& c) {
+        Rect cr = reach(c);
+        // Where it is laid out and where it is shown on its way there.
+        const Rect at = c.presentedFrame();
+        cr = cr.offsetBy(at.x, at.y).united(cr.offsetBy(c.frame().x, c.frame().y));
+        r = r.united(own ? own->mapRect(cr) : cr);
+    };
+    for (const auto& c : node.children()) childReach(*c);
+    for (const auto& d : node.departing()) childReach(*d.node);
+    node.m_reach = r;
+    node.m_reachSerial = serial;
+    node.m_reachTime = m_time;
+    return r;
 }
 
 Rect DrawCx::repaintedArea() const {

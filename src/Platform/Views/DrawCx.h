@@ -37,6 +37,9 @@ public:
 
 private:
     void drawPresent(const Node& node, bool departing);
+    // What the node and everything below it draw, in its own space: its rectangle with ink, moved and
+    // turned content and the children's reach (a card's shadow beyond its container).
+    Rect reach(const Node& node) const;
 
     gfx::Canvas& m_canvas;
     ShadowCache& m_shadows;

@@ -4,9 +4,14 @@
 #include "Platform/Views/ModifierDesc.h"
 #include "Platform/Views/Shape.h"
 #include "Platform/Views/ShadowCache.h"
+#include "Platform/Graphics/ImageImpl.h"
 #include "Platform/Graphics/RasterCanvas.h"
 
+#include <QImage>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <tuple>
 
 namespace qelvane::views {
@@ -200,16 +205,16 @@ public:
             .then(gfx::AffineTransform::translation(a.x, a.y));
     }
     Rect animatedBounds(const Node& node) const override {
-        // Scaled about the anchor (never less than the frame); turned, anything within the farthest
-        // corner's reach around the anchor.
+        // Scaled about the anchor (never less than the frame); turned, the box round the turned frame and
+        // the frame.
         const AnimatableVector p = presentedOr(node, AnimationSlot::effect, vec(m_sx, m_sy, m_radians));
         const Rect b = rectOf({}, node.size());
         const Point a = m_anchor.in(b);
         const double kx = std::max(1.0, std::abs(p.v[0])), ky = std::max(1.0, std::abs(p.v[1]));
         if (p.v[2] != 0) {
-            const double dx = std::max(a.x, b.width - a.x) * kx, dy = std::max(a.y, b.height - a.y) * ky;
-            const double r = std::hypot(dx, dy);
-            return {a.x - r, a.y - r, 2 * r, 2 * r};
+            // The frame's corners as drawn, and the frame itself.
+            const auto drawn = childTransform(node);
+            return drawn ? drawn->mapRect(b).united(b) : b;
         }
         return {a.x - m_anchor.x * b.width * kx, a.y - m_anchor.y * b.height * ky, b.width * kx, b.height * ky};
     }
@@ -369,10 +374,13 @@ public:
                 cx.drawChildren(node);
                 return;
             }
-            gfx::RasterCanvas rc(*cached.image, gfx::CanvasOrientation::yDown);
-            rc.translate(-cached.ink.x + cached.phase.x / scale, -cached.ink.y + cached.phase.y / scale);
-            DrawCx sub(rc, cx.shadows(), cx.time());
-            sub.drawChildren(node);
+            {
+                gfx::RasterCanvas rc(*cached.image, gfx::CanvasOrientation::yDown);
+                rc.translate(-cached.ink.x + cached.phase.x / scale, -cached.ink.y + cached.phase.y / scale);
+                DrawCx sub(rc, cx.shadows(), cx.time());
+                sub.drawChildren(node);
+            }
+            trimClearEdges(cached, size);
             cached.madeMoving = moving;
             if (!moving) cached.waitForStill = false;
         } else {
@@ -388,6 +396,45 @@ public:
     }
 
 private:
+    // The bitmap keeps its view's frame and, beyond it, what holds drawing with a clear edge of two pixels
+    // (so its samples at the edge stay transparent): a shadow's blur ends well inside the ink it may reach,
+    // and every frame of a turned card resamples all of its bitmap. A later change beyond what is kept is
+    // no longer within the bitmap's ink, so it is drawn anew.
+    static void trimClearEdges(DrawingCacheState& cached, Size size) {
+        constexpr int kEdge = 2;
+        const gfx::Image& image = *cached.image;
+        const QImage& q = image.impl().image;
+        const int w = q.width(), h = q.height();
+        if (q.format() != QImage::Format_ARGB32_Premultiplied || w <= 0 || h <= 0) return;
+        // In pixels from the top-left: what holds drawing (premultiplied, a clear pixel is all zero), and the frame.
+        const auto row = [&](int y) { return reinterpret_cast<const std::uint32_t*>(q.constScanLine(y)); };
+        const auto clearRow = [&](int y) { return std::all_of(row(y), row(y) + w, [](std::uint32_t v) { return v == 0; }); };
+        int vy0 = 0, vy1 = h;
+        while (vy0 < h && clearRow(vy0)) ++vy0;
+        if (vy0 == h) return; // nothing drawn
+        while (clearRow(vy1 - 1)) --vy1;
+        int vx0 = w, vx1 = 0;
+        for (int y = vy0; y < vy1; ++y) {
+            const std::uint32_t* p = row(y);
+            int x = 0;
+            while (x < vx0 && p[x] == 0) ++x;
+            vx0 = std::min(vx0, x);
+            int r = w;
+            while (r > vx1 && p[r - 1] == 0) --r;
+            vx1 = std::max(vx1, r);
+        }
+        const double s = cached.scale;
+        const int fx0 = static_cast<int>(std::floor(-cached.ink.x * s + cached.phase.x));
+        const int fx1 = static_cast<int>(std::ceil((size.width - cached.ink.x) * s + cached.phase.x));
+        const int fy0 = static_cast<int>(std::floor(-cached.ink.y * s + cached.phase.y));
+        const int fy1 = static_cast<int>(std::ceil((size.height - cached.ink.y) * s + cached.phase.y));
+        const int x0 = std::max(0, std::min(vx0 - kEdge, fx0)), x1 = std::min(w, std::max(vx1 + kEdge, fx1));
+        const int y0 = std::max(0, std::min(vy0 - kEdge, fy0)), y1 = std::min(h, std::max(vy1 + kEdge, fy1));
+        if ((x0 == 0 && y0 == 0 && x1 == w && y1 == h) || x1 <= x0 || y1 <= y0) return;
+        cached.image = image.cropped(x0, h - y1, x1 - x0, y1 - y0);
+        cached.ink = {cached.ink.x + x0 / s, cached.ink.y + y0 / s, (x1 - x0) / s, (y1 - y0) / s};
+    }
+
     // Clears each changed area, widened to whole pixels of the bitmap, and draws the children there alone.
     static void redrawChanged(DrawCx& cx, const Node& node, DrawingCacheState& cached) {
         const double s = cached.scale;

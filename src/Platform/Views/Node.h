@@ -132,6 +132,11 @@ private:
     bool m_cachesDrawing = false;
     bool m_modifiesTransaction = false; // a transaction modifier (its kind never changes)
     std::uint64_t m_drawingGeneration = 0;
+    // Where the subtree draws in the node's own space (frame, ink and children's reach), and the update and
+    // moment it was worked out for: the drawing pass asks it of views it would skip.
+    mutable Rect m_reach;
+    mutable std::uint64_t m_reachSerial = 0;
+    mutable double m_reachTime = 0;
     // The host's updates in which its transform changed last and the time before.
     std::uint64_t m_transformChangedIn = 0;
     std::uint64_t m_transformChangedBefore = 0;

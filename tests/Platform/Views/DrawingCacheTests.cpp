@@ -761,6 +761,93 @@ TEST(DrawingCache, ACardCarriedOffThePixelGridIsStampedWhileCarriedAndDrawnExact
 
 namespace drawing_cache_test {
 
+// A dot whose colour reads `lit` in its body: clear until lit.
+struct SwitchedDot {
+    const Observable<bool>* lit;
+    bool operator==(const SwitchedDot&) const = default;
+    View body(Ctx&) const { return Shape::circle().fill(lit->get() ? kOther : gfx::Color::clear()).frame(8, 8); }
+};
+
+// A shadowed card under a drawing cache, turned outside it, with a switched dot beyond its frame and shadow.
+struct ShadowedCardWithDot {
+    const Observable<bool>* lit;
+    double degrees;
+    bool operator==(const ShadowedCardWithDot&) const = default;
+    View body(Ctx&) const {
+        return Shape::roundedRect(6)
+            .fill(gfx::Color::white())
+            .shadow(gfx::Color{0, 0, 0, 0.5}, 4, 0, 3)
+            .frame(40, 20)
+            .overlay(View(SwitchedDot{lit}).offset(52, 6), Alignment::topLeading())
+            .drawingCache(4)
+            .rotationEffect(degrees * 3.14159265358979 / 180)
+            .padding(20)
+            .frame(110, 70, Alignment::topLeading());
+    }
+};
+
+} // namespace drawing_cache_test
+
+TEST(DrawingCache, ABitmapKeepsLessThanItsClearInkYetShowsWhatLaterDrawsThere) {
+    // The bitmap drops the clear band of its ink beyond its frame (the shadow's blur ends inside it, and the
+    // dot draws nothing): stamped, it shows what was drawn, and a dot lit there later is drawn, not lost.
+    for (const double degrees : {0.0, 2.0}) {
+        Observable<bool> lit{false};
+        Host host{View(ShadowedCardWithDot{&lit, degrees})};
+        DamageWindow window{host, {110, 70}};
+        FreshWindow fresh{Host{View(ShadowedCardWithDot{&lit, degrees})}, {110, 70}};
+        const gfx::Image drawn = window.frame();
+        window.expose(); // the bitmap
+        window.expose(); // stamped
+        // A turned stamp is resampled, so it matches a drawing only where nothing changed since the last.
+        const bool upright = degrees == 0;
+        if (upright) {
+            EXPECT_TRUE(window.image->pixelsEqual(drawn)) << "stamped as drawn: worst " << worstChannel(*window.image, drawn);
+        }
+        EXPECT_GT(colourAt(*window.image, 40, 43).a, 0.05) << degrees << "°: the shadow below the card is kept";
+
+        lit.set(true);
+        const gfx::Image& shown = window.frame();
+        EXPECT_EQ(colourAt(shown, 20 + 56, 20 + 10), kOther) << degrees << "°: the dot shows at once";
+        if (upright) {
+            EXPECT_TRUE(shown.pixelsEqual(fresh.frame()));
+        }
+        window.expose();
+        window.expose();
+        EXPECT_EQ(colourAt(*window.image, 20 + 56, 20 + 10), kOther) << degrees << "°: stamped with the dot";
+    }
+}
+
+namespace drawing_cache_test {
+
+// A long shadowed card with a gauge, under a drawing cache, turned by `degrees` and bobbed by `bob` outside it:
+// its shadow reaches beyond the circle its frame turns in.
+struct JigglingCardFace {
+    const Observable<double>* level;
+    bool operator==(const JigglingCardFace&) const = default;
+    View body(Ctx&) const {
+        return cachedGauge(level)
+            .padding(6)
+            .frame(90, 20, Alignment::topLeading())
+            .background(Shape::roundedRect(6).fill(gfx::Color::white()).shadow(gfx::Color{0, 0, 0, 0.8}, 6, 0, 2));
+    }
+};
+
+struct JigglingCard {
+    const Observable<double>* level;
+    const Observable<double>* degrees;
+    const Observable<double>* bob;
+    bool operator==(const JigglingCard&) const = default;
+    View body(Ctx&) const {
+        return View(JigglingCardFace{level})
+            .drawingCache(6)
+            .rotationEffect(degrees->get() * 3.14159265358979 / 180)
+            .offset(0, bob->get())
+            .padding(24)
+            .frame(140, 70, Alignment::topLeading());
+    }
+};
+
 // The card turned inside a cache that is kept only while `on`, carried by `shift` outside it: a lifted card.
 struct SwitchedCard {
     const Observable<int>* value;
@@ -805,6 +892,69 @@ struct SwitchedScene {
 };
 
 } // namespace drawing_cache_test
+
+TEST(Damage, AJigglingCardStampedFromItsBitmapRepaintsAllItDrawsAndDrew) {
+    // Frame after frame the card turns and bobs while stamped from its bitmap (the damage takes the bitmap's
+    // place rather than walking the card); now and then its gauge changes. Repainting only the damage must
+    // leave what a whole repaint of the same frame leaves.
+    Observable<double> level{0.5}, degrees{0}, bob{0};
+    Host host{View(JigglingCard{&level, &degrees, &bob})};
+    DamageWindow window{host, {140, 70}};
+    window.frame();
+    window.expose();
+    struct Step {
+        double degrees, bob, level;
+    };
+    const Step steps[] = {{1.1, 0.3, 0.5}, {-1.4, -0.6, 0.5}, {0.2, 0.6, 0.9}, {2.5, 0, 0.9}, {-2.5, 0.4, 0.2}, {0, 0, 0.2}};
+    for (const Step& s : steps) {
+        degrees.set(s.degrees);
+        bob.set(s.bob);
+        level.set(s.level);
+        const gfx::Image damaged = window.frame();
+        window.expose();
+        EXPECT_LT(worstChannel(damaged, *window.image), 1e-9) << s.degrees << "°, bob " << s.bob << ", level " << s.level;
+    }
+}
+
+namespace drawing_cache_test {
+
+// A long shadowed bar turned by `degrees` in a one-second animation, under a drawing cache or not.
+struct AnimatedTurn {
+    const Observable<double>* degrees;
+    bool cached;
+    bool operator==(const AnimatedTurn&) const = default;
+    View body(Ctx&) const {
+        View bar = Shape::roundedRect(4).fill(gfx::Color::white()).shadow(gfx::Color{0, 0, 0, 0.8}, 6, 0, 2).frame(90, 16);
+        if (cached) bar = bar.drawingCache(2);
+        return bar.rotationEffect(degrees->get() * 3.14159265358979 / 180)
+            .animation(Animation::linear(1), degrees->get())
+            .padding(30)
+            .frame(150, 80, Alignment::topLeading());
+    }
+};
+
+} // namespace drawing_cache_test
+
+TEST(Damage, AnAnimatedTurnRepaintsTheShadowItsViewCastsWhereverItTurns) {
+    // Each frame of the turn repaints where the bar and its shadow were and are: repainting only the damage
+    // leaves what a whole repaint leaves.
+    for (const bool cached : {false, true}) {
+        Observable<double> degrees{0};
+        auto clock = std::make_shared<ManualAnimationClock>(10);
+        Host host{View(AnimatedTurn{&degrees, cached})};
+        host.setClock(clock);
+        DamageWindow window{host, {150, 80}};
+        window.frame();
+        window.expose();
+        degrees.set(12);
+        for (int i = 0; i < 5; ++i) {
+            const gfx::Image damaged = window.frame();
+            window.expose();
+            EXPECT_LT(worstChannel(damaged, *window.image), 1e-9) << (cached ? "cached" : "drawn") << ", frame " << i;
+            clock->advanceBy(0.2);
+        }
+    }
+}
 
 TEST(DrawingCache, OneSwitchedOnKeepsItsTurnedInsideAndOneSwitchedOffDrawsAsItIs) {
     SwitchedScene s;

@@ -162,6 +162,42 @@ TEST(Drawing, AGroupsShadowFallsUnderWhatItDrawsBeyondItsFrame) {
     }
 }
 
+TEST(Drawing, ARepaintOfOnlyAShadowBeyondItsContainerDrawsTheShadow) {
+    // Shadows that fall outside every view above them: a repaint of a strip that holds nothing but the
+    // shadow must draw it as a whole repaint does, not leave the old edge there.
+    const View card = Shape::roundedRect(6).fill(gfx::Color::white());
+    const struct {
+        const char* name;
+        View view;
+        Rect strip; // below or beside the 40 × 20 card at (20, 20), inside its shadow
+    } cases[] = {
+        {"a shadowed shape in a frame", card.shadow(gfx::Color::black(), 4, 0, 3).frame(40, 20).padding(20), {20, 42, 40, 6}},
+        {"a shadowed background", Spacer(0).frame(40, 20).background(card.shadow(gfx::Color::black(), 4, 0, 3)).padding(20),
+         {20, 42, 40, 6}},
+        {"a shadow inside stacks", VStack({ZStack({card.shadow(gfx::Color::black(), 4, 6, 0)}).frame(40, 20)}).padding(20),
+         {61, 20, 6, 20}},
+    };
+    for (const auto& c : cases) {
+        Host host(c.view.frame(80, 60, Alignment::topLeading()));
+        host.update(Size{80, 60});
+        const auto paint = [&](std::optional<Rect> clip) {
+            auto img = gfx::Image::createForPoints({80, 60}, 2);
+            gfx::RasterCanvas canvas(*img, gfx::CanvasOrientation::yDown);
+            if (clip) canvas.clipToRect(*clip);
+            host.draw(canvas);
+            return *img;
+        };
+        const gfx::Image whole = paint(std::nullopt), strip = paint(c.strip);
+        const Point inside{c.strip.x + 1, c.strip.y + 1};
+        EXPECT_GT(probe(whole, inside.x, inside.y).a, 0.05) << c.name << ": the strip holds shadow";
+        int differing = 0;
+        for (double y = c.strip.minY() + 0.25; y < c.strip.maxY(); y += 0.5)
+            for (double x = c.strip.minX() + 0.25; x < c.strip.maxX(); x += 0.5)
+                differing += probe(strip, x, y) != probe(whole, x, y);
+        EXPECT_EQ(differing, 0) << c.name << ": pixels of the strip unlike the whole repaint's";
+    }
+}
+
 TEST(Drawing, ACachedShadowTurnedByAFewDegreesMatchesTheTurnedGroupsShadow) {
     // Drawn upright about its centre on whole pixels (cheap), the cached blur of a jiggling card stays within
     // a few percent of the exactly turned one.
