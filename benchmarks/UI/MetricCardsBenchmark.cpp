@@ -1,7 +1,7 @@
 // The Overview's eight cards of a fresh layout on the snapshot model at 2x, packed as the grid packs them:
 // after one metrics sample is applied (not timed), the update that re-evaluates the cards reading it and
 // the repaint of what changed (target under 4 ms), with and without Reduce Motion; and with Reduce Motion,
-// the second between two samples repaints nothing.
+// the second between two samples repaints nothing. Memory, network and disk figures change with the rest.
 
 #include "App/Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 
 using namespace qelvane;
 using namespace qelvane::views;
@@ -104,11 +105,27 @@ struct Overview {
         paint(host->takeDamageRegion());
         busy = !busy;
         MetricsSnapshot next = MetricsFixtures::snapshot(busy ? MetricsFixture::busy : MetricsFixture::normal);
+        if (busy) {
+            // The two fixtures share memory, network and disk figures, which a real sample never leaves as they
+            // were: the busy machine moves them too, so every card's figures change.
+            next.network.downBps *= 1.7;
+            next.network.upBps *= 0.6;
+            if (next.disks.readBps)
+                *next.disks.readBps *= 2.5;
+            if (next.disks.writeBps)
+                *next.disks.writeBps *= 0.5;
+            if (next.memory && next.memory->free > moreMemory) {
+                next.memory->used += moreMemory;
+                next.memory->app += moreMemory;
+                next.memory->free -= moreMemory;
+            }
+        }
         stamp = stamp.addingSeconds(2);
         next.timestamp = stamp;
         model->metrics().apply(std::move(next), MetricKinds::all, true);
     }
     bool busy = false;
+    static constexpr std::uint64_t moreMemory = 600ull << 20;
     Date stamp = MetricsFixtures::referenceDate();
 
     void settle()
