@@ -69,6 +69,7 @@ View grid(Size& size)
 }
 
 struct Overview {
+    static constexpr double scale = 2;
     VirtualMainLoop loop;
     LoopDateClock wall{loop};
     FrameClock clock{loop, wall};
@@ -81,10 +82,13 @@ struct Overview {
     {
         gfx::ensureGuiApplication();
         View cards = grid(size);
-        image = gfx::Image::createForPoints(size, 2);
+        image = gfx::Image::createForPoints(size, scale);
+        // The panel's widget tells its views the screen's scale: layer-drawn gauges and number glyphs make
+        // their bitmaps at it.
         host = std::make_unique<Host>(cards, Env()
                                                  .with<AppModelKey>(model.get())
                                                  .with<ReduceMotionKey>(reduceMotion)
+                                                 .with<DisplayScaleKey>(scale)
                                                  .with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
         // View animations on the loop's time, as the panel's follow its own.
         host->setClock(std::make_shared<LoopAnimationClock>(loop));
