@@ -1,7 +1,7 @@
 // The Overview's eight cards of a fresh layout on the snapshot model at 2x, packed as the grid packs them:
 // after one metrics sample is applied (not timed), the update that re-evaluates the cards reading it and
 // the repaint of what changed (target under 4 ms), with and without Reduce Motion; and with Reduce Motion,
-// the second between two samples repaints nothing.
+// the second between two samples repaints nothing. Memory, network and disk figures change with the rest.
 
 #include "App/Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 
 using namespace qelvane;
 using namespace qelvane::views;
@@ -68,6 +69,7 @@ View grid(Size& size)
 }
 
 struct Overview {
+    static constexpr double scale = 2;
     VirtualMainLoop loop;
     LoopDateClock wall{loop};
     FrameClock clock{loop, wall};
@@ -80,10 +82,13 @@ struct Overview {
     {
         gfx::ensureGuiApplication();
         View cards = grid(size);
-        image = gfx::Image::createForPoints(size, 2);
+        image = gfx::Image::createForPoints(size, scale);
+        // The panel's widget tells its views the screen's scale: layer-drawn gauges and number glyphs make
+        // their bitmaps at it.
         host = std::make_unique<Host>(cards, Env()
                                                  .with<AppModelKey>(model.get())
                                                  .with<ReduceMotionKey>(reduceMotion)
+                                                 .with<DisplayScaleKey>(scale)
                                                  .with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
         // View animations on the loop's time, as the panel's follow its own.
         host->setClock(std::make_shared<LoopAnimationClock>(loop));
@@ -104,11 +109,27 @@ struct Overview {
         paint(host->takeDamageRegion());
         busy = !busy;
         MetricsSnapshot next = MetricsFixtures::snapshot(busy ? MetricsFixture::busy : MetricsFixture::normal);
+        if (busy) {
+            // The two fixtures share memory, network and disk figures, which a real sample never leaves as they
+            // were: the busy machine moves them too, so every card's figures change.
+            next.network.downBps *= 1.7;
+            next.network.upBps *= 0.6;
+            if (next.disks.readBps)
+                *next.disks.readBps *= 2.5;
+            if (next.disks.writeBps)
+                *next.disks.writeBps *= 0.5;
+            if (next.memory && next.memory->free > moreMemory) {
+                next.memory->used += moreMemory;
+                next.memory->app += moreMemory;
+                next.memory->free -= moreMemory;
+            }
+        }
         stamp = stamp.addingSeconds(2);
         next.timestamp = stamp;
         model->metrics().apply(std::move(next), MetricKinds::all, true);
     }
     bool busy = false;
+    static constexpr std::uint64_t moreMemory = 600ull << 20;
     Date stamp = MetricsFixtures::referenceDate();
 
     void settle()

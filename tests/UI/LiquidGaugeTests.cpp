@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -35,6 +37,18 @@ const MetricColor& plainMetric()
 {
     static const MetricColor c(0x3366FF, 0x5588FF, 0x2244AA, 0xAACCFF, {});
     return c;
+}
+
+// The largest difference of one premultiplied component between two images of one size.
+int largestDifference(const gfx::Image& a, const gfx::Image& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.heightPx(); ++y)
+        for (int x = 0; x < a.widthPx(); ++x) {
+            const gfx::Rgba8 p = a.premultipliedPixel(x, y), q = b.premultipliedPixel(x, y);
+            worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+        }
+    return worst;
 }
 
 TEST(LiquidGaugeTest, LevelsAreClampedAndNaNIsEmpty)
@@ -408,6 +422,66 @@ TEST(LiquidGaugeTest, ANaNLevelDrawsAnEmptyJarInBothForms)
         EXPECT_FALSE(half->pixelsEqual(*empty));
         EXPECT_GT(colorAt(*half, 30, 50).a, 0.9) << "water in the lower half";
         EXPECT_LT(colorAt(*empty, 30, 50).a, 0.3) << "only the glass";
+    }
+}
+
+TEST(LiquidGaugeTest, ANewLevelOrColourRepaintsTheJarAsAFreshOneDrawsIt)
+{
+    // The glass is stamped from bitmaps while the water changes under it: a repaint of what changed must leave
+    // the picture a jar drawn afresh shows, the glass's colour included.
+    // The still form: the live water's waves run on their own clock, so two hosts never show the same moment.
+    const auto gauge = [](double level, const MetricColor& color) {
+        return views::View(LiquidGauge{.level = level, .color = color, .pressure = StatusLevel::warn})
+            .environment<views::ReduceMotionKey>(true);
+    };
+    const auto settle = [](uitest::ViewHarness& h) {
+        for (int i = 0; i < 4; ++i)
+            h.host->update(views::Size{60, 60});
+    };
+    const auto fresh = [&](double level, const MetricColor& color) {
+        uitest::ViewHarness h;
+        h.host = std::make_unique<views::Host>(gauge(level, color),
+                                               views::Env().with<UIRuntimeKey>(UIRuntime::on(h.loop, h.clock)));
+        settle(h);
+        auto image = gfx::Image::createForPoints({60, 60}, 2);
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        h.host->draw(canvas);
+        return *image;
+    };
+    const struct {
+        const char* name;
+        double level;
+        const MetricColor* color;
+    } steps[] = {
+        {"higher", 0.72, &pinkMetric()},
+        {"lower", 0.31, &pinkMetric()},
+        {"other colour", 0.31, &plainMetric()},
+        {"both", 0.55, &pinkMetric()},
+    };
+    uitest::ViewHarness h;
+    h.host = std::make_unique<views::Host>(gauge(0.5, pinkMetric()),
+                                           views::Env().with<UIRuntimeKey>(UIRuntime::on(h.loop, h.clock)));
+    settle(h);
+    auto image = gfx::Image::createForPoints({60, 60}, 2);
+    {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        h.host->draw(canvas);
+    }
+    (void)h.host->takeDamageRegion();
+    for (const auto& step : steps) {
+        h.host->setRoot(gauge(step.level, *step.color));
+        settle(h);
+        const std::vector<gfx::Rect> region = h.host->takeDamageRegion();
+        EXPECT_FALSE(region.empty()) << step.name;
+        {
+            // Only what changed, each rectangle cleared first, as the panel repaints.
+            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+            for (const gfx::Rect& r : region)
+                canvas.clearRect(r);
+            h.host->draw(canvas, region);
+        }
+        const gfx::Image expected = fresh(step.level, *step.color);
+        EXPECT_LE(largestDifference(*image, expected), 2) << step.name;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/Layers/Layer.h"
 #include "Platform/Layers/LayerContentDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qelvane::layers {
@@ -120,17 +121,55 @@ LayerContentCache::Key LayerContentCache::keyFor(LayerKind kind, bool background
     return k;
 }
 
+bool LayerContentCache::recolourBackground(const LayerProperties& p, const gfx::Rect& content, gfx::Point fraction,
+                                           double sx, double sy, const gfx::AffineTransform& place)
+{
+    const bool sameShape = m_key && m_key->background && !m_image.isNull() && m_key->scaleX == sx &&
+                           m_key->scaleY == sy && m_key->bounds == p.bounds && m_key->cornerRadius == p.cornerRadius &&
+                           m_key->continuousCorners == p.continuousCorners && m_key->maskedCorners == p.maskedCorners &&
+                           m_contentRect == content && m_imageFraction == fraction;
+    if (!sameShape) {
+        m_coverage = gfx::Image();
+        return false;
+    }
+    if (m_coverage.isNull()) {
+        auto coverage = gfx::Image::create(m_image.widthPx(), m_image.heightPx(), 1);
+        if (!coverage)
+            return false;
+        gfx::RasterCanvas canvas(*coverage, gfx::CanvasOrientation::yDown);
+        canvas.concat(place);
+        LayerProperties white = p;
+        white.backgroundColor = gfx::Color::white();
+        LayerContentDrawing::drawBackground(canvas, white);
+        m_coverage = std::move(*coverage);
+    }
+    // Painting the colour where the coverage is (source-in) leaves the very pixels a fill in that colour would.
+    const gfx::Color& c = p.backgroundColor;
+    m_image = m_coverage.tinted({std::clamp(c.r, 0.0, 1.0), std::clamp(c.g, 0.0, 1.0), std::clamp(c.b, 0.0, 1.0),
+                                 std::clamp(c.a, 0.0, 1.0)});
+    ++m_builds;
+    m_key->backgroundColor = p.backgroundColor;
+    return true;
+}
+
 bool LayerContentCache::rebuild(LayerKind kind, bool background, const LayerProperties& p,
                                 const gfx::AffineTransform& device)
 {
-    m_key.reset();
-    m_image = gfx::Image();
     const gfx::Rect content = contentRect(kind, background, p);
-    if (content.isEmpty())
-        return false;
     const double sx = device.a, sy = device.d;
     const gfx::Point origin = device.map({content.x, content.y});
     const gfx::Point fraction{origin.x - std::floor(origin.x), origin.y - std::floor(origin.y)};
+    const auto place = gfx::AffineTransform::translation(-content.x, -content.y)
+                           .then(gfx::AffineTransform::scaling(sx, sy))
+                           .then(gfx::AffineTransform::translation(kPixelMargin + fraction.x, kPixelMargin + fraction.y));
+    // A background that only changed colour (a level strip's tracks on each sample) keeps its shape.
+    if (background && !content.isEmpty() && recolourBackground(p, content, fraction, sx, sy, place))
+        return true;
+    m_key.reset();
+    m_image = gfx::Image();
+    m_coverage = gfx::Image();
+    if (content.isEmpty())
+        return false;
     const double w = std::ceil(content.width * sx + fraction.x) + 2 * kPixelMargin;
     const double h = std::ceil(content.height * sy + fraction.y) + 2 * kPixelMargin;
     if (w * h > kLargestCachedPixels)
@@ -140,10 +179,7 @@ bool LayerContentCache::rebuild(LayerKind kind, bool background, const LayerProp
         return false;
     {
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-        canvas.concat(gfx::AffineTransform::translation(-content.x, -content.y)
-                          .then(gfx::AffineTransform::scaling(sx, sy))
-                          .then(gfx::AffineTransform::translation(kPixelMargin + fraction.x,
-                                                                  kPixelMargin + fraction.y)));
+        canvas.concat(place);
         if (background)
             LayerContentDrawing::drawBackground(canvas, p);
         else if (kind == LayerKind::text)

@@ -62,9 +62,15 @@ private:
     bool draw(gfx::Canvas& canvas, LayerKind kind, bool background, const LayerProperties& p, std::uint64_t pass);
     void drawImage(gfx::Canvas& canvas, const gfx::AffineTransform& device) const;
     bool rebuild(LayerKind kind, bool background, const LayerProperties& p, const gfx::AffineTransform& device);
+    bool recolourBackground(const LayerProperties& p, const gfx::Rect& content, gfx::Point fraction, double sx, double sy,
+                            const gfx::AffineTransform& place);
+
 
     std::optional<Key> m_key;
     gfx::Image m_image;
+    // A background's shape in opaque white (its alpha is the coverage), kept once its colour has changed: a
+    // new colour is then painted into it instead of the outline being rasterised again.
+    gfx::Image m_coverage;
     gfx::Rect m_contentRect;     // in the layer's space
     gfx::Point m_imageFraction;  // sub-pixel offset the bitmap was drawn at
     gfx::Point m_lastFraction{-1, -1};

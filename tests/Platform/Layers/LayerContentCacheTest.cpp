@@ -143,6 +143,63 @@ TEST(LayerContentCacheTest, BackgroundsAreCopiedWhileTheyHoldStillAndDrawnAgainW
     }
 }
 
+TEST(LayerContentCacheTest, ARecolouredBackgroundLeavesThePixelsOfAFreshBitmap)
+{
+    // Tracks of a level strip change colour on every sample while their shape stays: each new colour must
+    // show exactly as a bitmap made afresh in it would, whatever the colours before it.
+    const gfx::Color colours[] = {
+        gfx::Color::hex(0x33CC66),       gfx::Color::hex(0xFF7A45, 0.18), gfx::Color::hex(0x8899AA, 0.6),
+        gfx::Color{1, 1, 1, 1},          gfx::Color::hex(0x101820, 0.03), gfx::Color{0.2, 1.4, -0.1, 0.5},
+        gfx::Color::hex(0x3366FF),
+    };
+    const struct {
+        const char* name;
+        gfx::Rect frame;
+        double radius;
+        unsigned corners;
+    } shapes[] = {
+        {"continuous, off the grid", {25.3, 3.6, 10.75, 22}, 3, allCorners},
+        {"on the grid", {4, 5, 12, 10}, 2, allCorners},
+        {"two corners", {7.45, 2.15, 20.6, 13.3}, 5, 0b0011},
+    };
+    const auto render = [](const std::shared_ptr<Layer>& root) {
+        return *LayerRenderer::renderImage(*root, kSize, 2, 0, {true});
+    };
+    for (const auto& shape : shapes) {
+        const auto scene = [&](const gfx::Color& colour) {
+            auto root = Layer::make();
+            root->model().anchorPoint = {0, 0};
+            root->model().bounds = {0, 0, kSize.width, kSize.height};
+            auto track = Layer::make();
+            track->setFrame(shape.frame);
+            track->model().backgroundColor = colour;
+            track->model().cornerRadius = shape.radius;
+            track->model().continuousCorners = true;
+            track->model().maskedCorners = shape.corners;
+            root->addSublayer(track);
+            return std::pair{root, track};
+        };
+        auto [root, track] = scene(gfx::Color::hex(0x203040));
+        (void)render(root);
+        const std::uint64_t builds = track->backgroundCache().builds();
+        for (const gfx::Color& colour : colours) {
+            track->model().backgroundColor = colour;
+            const gfx::Image recoloured = render(root);
+            const gfx::Image fresh = render(scene(colour).first);
+            EXPECT_TRUE(recoloured.pixelsEqual(fresh)) << shape.name << ", alpha " << colour.a << ": differs by "
+                                                       << largestDifference(recoloured, fresh);
+            EXPECT_TRUE(render(root).pixelsEqual(fresh)) << shape.name << ", copied";
+        }
+        EXPECT_EQ(track->backgroundCache().builds(), builds + std::size(colours)) << shape.name;
+        // The shape changing after a recolour is drawn anew, not tinted from the old coverage.
+        track->model().cornerRadius = shape.radius + 2;
+        auto [other, otherTrack] = scene(colours[0]);
+        otherTrack->model().cornerRadius = shape.radius + 2;
+        otherTrack->model().backgroundColor = track->model().backgroundColor;
+        EXPECT_TRUE(render(root).pixelsEqual(render(other))) << shape.name << ", new radius";
+    }
+}
+
 TEST(LayerContentCacheTest, AnAxialGradientFillsItsRoundedBoundsAsAClippedGradientWould)
 {
     auto fill = Layer::make(LayerKind::gradient);

@@ -81,21 +81,30 @@ views::View JarGlass::body(views::Ctx& cx) const
     using namespace views;
     const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
     const gfx::Color base = dark ? color.base.dark : color.base.light;
-    const View back = CanvasView([base](gfx::Canvas& canvas, Size s) {
-        const gfx::Size size{s.width, s.height};
-        canvas.fillPath(outline(size), gfx::LinearGradient{gfx::Gradient::twoColors(base.scaledAlpha(0.05), base.scaledAlpha(0.13)),
-                                                           {0, 0.75}, {0, size.height - 0.75}});
-    });
-    const View front = CanvasView([base](gfx::Canvas& canvas, Size s) {
+    const View back = View(JarGlassPane{base, false}).drawingCache();
+    const View front = View(JarGlassPane{base, true}).drawingCache();
+    const Shape glass = Shape::path([](const Rect& r) { return outline({r.width, r.height}); }, "jar-glass");
+    return ZStack(Alignment::topLeading(), {back, clipsWater ? water.clipShape(glass) : water, front});
+}
+
+views::View JarGlassPane::body(views::Ctx&) const
+{
+    using namespace views;
+    if (!front)
+        return CanvasView([base = base](gfx::Canvas& canvas, Size s) {
+            const gfx::Size size{s.width, s.height};
+            canvas.fillPath(JarGlass::outline(size),
+                            gfx::LinearGradient{gfx::Gradient::twoColors(base.scaledAlpha(0.05), base.scaledAlpha(0.13)),
+                                                {0, 0.75}, {0, size.height - 0.75}});
+        });
+    return CanvasView([base = base](gfx::Canvas& canvas, Size s) {
         const gfx::Size size{s.width, s.height};
         gfx::StrokeStyle rim;
         rim.width = 1.5;
-        canvas.strokePath(outline(size), base.scaledAlpha(0.35), rim);
-        const gfx::Rect g = glint(size);
+        canvas.strokePath(JarGlass::outline(size), base.scaledAlpha(0.35), rim);
+        const gfx::Rect g = JarGlass::glint(size);
         canvas.fillPath(gfx::Path::continuousRoundedRect(g, g.width / 2), gfx::Color::grey(1, 0.35));
     });
-    const Shape glass = Shape::path([](const Rect& r) { return outline({r.width, r.height}); }, "jar-glass");
-    return ZStack(Alignment::topLeading(), {back, clipsWater ? water.clipShape(glass) : water, front});
 }
 
 gfx::Path WaveShape::path(const gfx::Rect& rect) const

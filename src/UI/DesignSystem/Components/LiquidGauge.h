@@ -45,6 +45,16 @@ struct JarGlass {
     views::View body(views::Ctx& cx) const;
 };
 
+// One of the jar's two glass layers in its base colour: the wash behind the water or the rim and glint in
+// front of it. Its own component, stamped from a bitmap: a new level redraws the water, not the glass.
+struct JarGlassPane {
+    gfx::Color base;
+    bool front = false;
+
+    bool operator==(const JarGlassPane&) const = default;
+    views::View body(views::Ctx& cx) const;
+};
+
 // The closed outline of a body of water under a sine wave: from the bottom left, along the surface
 // (a point every 2 points, counted by index) and back down at the right edge. Meant for rectangles at
 // the origin.
