@@ -1,3 +1,4 @@
+#include "Support/ImageDifference.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/RasterCanvas.h"
@@ -37,18 +38,6 @@ const MetricColor& plainMetric()
 {
     static const MetricColor c(0x3366FF, 0x5588FF, 0x2244AA, 0xAACCFF, {});
     return c;
-}
-
-// The largest difference of one premultiplied component between two images of one size.
-int largestDifference(const gfx::Image& a, const gfx::Image& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.heightPx(); ++y)
-        for (int x = 0; x < a.widthPx(); ++x) {
-            const gfx::Rgba8 p = a.premultipliedPixel(x, y), q = b.premultipliedPixel(x, y);
-            worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
-        }
-    return worst;
 }
 
 TEST(LiquidGaugeTest, LevelsAreClampedAndNaNIsEmpty)
@@ -481,7 +470,7 @@ TEST(LiquidGaugeTest, ANewLevelOrColourRepaintsTheJarAsAFreshOneDrawsIt)
             h.host->draw(canvas, region);
         }
         const gfx::Image expected = fresh(step.level, *step.color);
-        EXPECT_LE(largestDifference(*image, expected), 2) << step.name;
+        EXPECT_LE(test::largestPremultipliedDifference(*image, expected), 2) << step.name;
     }
 }
 

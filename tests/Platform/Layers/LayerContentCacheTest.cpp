@@ -1,3 +1,4 @@
+#include "Support/ImageDifference.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/LayerContentCache.h"
@@ -14,18 +15,6 @@ namespace qelvane::layers {
 namespace {
 
 constexpr gfx::Size kSize{40, 30};
-
-// The largest difference of one premultiplied component between two images of one size.
-int largestDifference(const gfx::Image& a, const gfx::Image& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.heightPx(); ++y)
-        for (int x = 0; x < a.widthPx(); ++x) {
-            const gfx::Rgba8 p = a.premultipliedPixel(x, y), q = b.premultipliedPixel(x, y);
-            worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
-        }
-    return worst;
-}
 
 struct Scene {
     std::shared_ptr<Layer> root = Layer::make();
@@ -54,8 +43,8 @@ TEST(LayerContentCacheTest, CachedFramesMatchDirectDrawing)
 {
     Scene scene;
     const gfx::Image direct = scene.render(0, false);
-    EXPECT_LE(largestDifference(scene.render(0, true), direct), 2);  // builds the bitmap
-    EXPECT_LE(largestDifference(scene.render(0, true), direct), 2);  // copies it
+    EXPECT_LE(test::largestPremultipliedDifference(scene.render(0, true), direct), 2);  // builds the bitmap
+    EXPECT_LE(test::largestPremultipliedDifference(scene.render(0, true), direct), 2);  // copies it
 }
 
 TEST(LayerContentCacheTest, ChangedContentIsDrawnAgain)
@@ -73,7 +62,7 @@ TEST(LayerContentCacheTest, ChangedContentIsDrawnAgain)
     };
     for (const auto& c : changes) {
         c.change(scene.shape->model());
-        EXPECT_LE(largestDifference(scene.render(0, true), scene.render(0, false)), 2) << c.name;
+        EXPECT_LE(test::largestPremultipliedDifference(scene.render(0, true), scene.render(0, false)), 2) << c.name;
     }
 }
 
@@ -90,16 +79,16 @@ TEST(LayerContentCacheTest, GradientLayersAreCachedAndRedrawnWhenTheyChange)
     gradient->model().cornerRadius = 6;
     scene.root->addSublayer(gradient);
     const gfx::Image direct = scene.render(0, false);
-    EXPECT_LE(largestDifference(scene.render(0, true), direct), 2);
-    EXPECT_LE(largestDifference(scene.render(0, true), direct), 2);
+    EXPECT_LE(test::largestPremultipliedDifference(scene.render(0, true), direct), 2);
+    EXPECT_LE(test::largestPremultipliedDifference(scene.render(0, true), direct), 2);
 
     gradient->model().locations = {0, 0.2, 1};
     const gfx::Image moved = scene.render(0, false);
-    EXPECT_GT(largestDifference(moved, direct), 40);
-    EXPECT_LE(largestDifference(scene.render(0, true), moved), 2);
+    EXPECT_GT(test::largestPremultipliedDifference(moved, direct), 40);
+    EXPECT_LE(test::largestPremultipliedDifference(scene.render(0, true), moved), 2);
     gradient->model().colors[1] = gfx::Color::hex(0x3DDC8A);
     const gfx::Image recoloured = scene.render(0, false);
-    EXPECT_LE(largestDifference(scene.render(0, true), recoloured), 2);
+    EXPECT_LE(test::largestPremultipliedDifference(scene.render(0, true), recoloured), 2);
 }
 
 TEST(LayerContentCacheTest, BackgroundsAreCopiedWhileTheyHoldStillAndDrawnAgainWhenTheyChange)
@@ -113,8 +102,8 @@ TEST(LayerContentCacheTest, BackgroundsAreCopiedWhileTheyHoldStillAndDrawnAgainW
     track->model().continuousCorners = true;
     scene.root->addSublayer(track);
     const gfx::Image direct = scene.render(0, false);
-    EXPECT_LE(largestDifference(scene.render(0, true), direct), 2);  // builds the bitmap
-    EXPECT_LE(largestDifference(scene.render(0, true), direct), 2);  // copies it
+    EXPECT_LE(test::largestPremultipliedDifference(scene.render(0, true), direct), 2);  // builds the bitmap
+    EXPECT_LE(test::largestPremultipliedDifference(scene.render(0, true), direct), 2);  // copies it
 
     const struct {
         std::string name;
@@ -132,14 +121,14 @@ TEST(LayerContentCacheTest, BackgroundsAreCopiedWhileTheyHoldStillAndDrawnAgainW
         const gfx::Image before = scene.render(0, false);
         c.change(*track);
         const gfx::Image after = scene.render(0, false);
-        EXPECT_GT(largestDifference(before, after), 20) << c.name << " changes the picture";
+        EXPECT_GT(test::largestPremultipliedDifference(before, after), 20) << c.name << " changes the picture";
         const gfx::Image first = scene.render(0, true);
         // A move alone may show the old bitmap at its old sub-pixel offset for one frame, as shapes do.
         if (!c.moves) {
-            EXPECT_LE(largestDifference(first, after), 2) << c.name;
+            EXPECT_LE(test::largestPremultipliedDifference(first, after), 2) << c.name;
         }
-        EXPECT_LE(largestDifference(scene.render(0, true), after), 2) << c.name << ", at rest";
-        EXPECT_LE(largestDifference(scene.render(0, true), after), 2) << c.name << ", copied";
+        EXPECT_LE(test::largestPremultipliedDifference(scene.render(0, true), after), 2) << c.name << ", at rest";
+        EXPECT_LE(test::largestPremultipliedDifference(scene.render(0, true), after), 2) << c.name << ", copied";
     }
 }
 
@@ -187,7 +176,7 @@ TEST(LayerContentCacheTest, ARecolouredBackgroundLeavesThePixelsOfAFreshBitmap)
             const gfx::Image recoloured = render(root);
             const gfx::Image fresh = render(scene(colour).first);
             EXPECT_TRUE(recoloured.pixelsEqual(fresh)) << shape.name << ", alpha " << colour.a << ": differs by "
-                                                       << largestDifference(recoloured, fresh);
+                                                       << test::largestPremultipliedDifference(recoloured, fresh);
             EXPECT_TRUE(render(root).pixelsEqual(fresh)) << shape.name << ", copied";
         }
         EXPECT_EQ(track->backgroundCache().builds(), builds + std::size(colours)) << shape.name;
@@ -219,7 +208,7 @@ TEST(LayerContentCacheTest, AnAxialGradientFillsItsRoundedBoundsAsAClippedGradie
         g.stops = {{0, p.colors[0]}, {1, p.colors[1]}};
         c.drawGradient(gfx::LinearGradient{g, {p.bounds.midX(), 0}, {p.bounds.midX(), p.bounds.height}});
     }
-    EXPECT_LE(largestDifference(drawn, *reference), 24) << "edges may differ by their antialiasing";
+    EXPECT_LE(test::largestPremultipliedDifference(drawn, *reference), 24) << "edges may differ by their antialiasing";
     int inked = 0;
     for (int y = 0; y < drawn.heightPx(); ++y)
         for (int x = 0; x < drawn.widthPx(); ++x)
@@ -237,7 +226,7 @@ TEST(LayerContentCacheTest, ContentChangingEveryFrameIsDrawnExactly)
     grow.timing.duration = 1;
     scene.shape->addAnimation("grow", grow);
     for (double t : {1.1, 1.2, 1.3, 1.4, 3.0, 3.1}) {
-        EXPECT_LE(largestDifference(scene.render(t, true), scene.render(t, false)), 2) << t;
+        EXPECT_LE(test::largestPremultipliedDifference(scene.render(t, true), scene.render(t, false)), 2) << t;
     }
 }
 
@@ -254,14 +243,14 @@ TEST(LayerContentCacheTest, MovingAndTurningShapesStayInPlace)
     // While it moves by fractions of a pixel the bitmap is resampled: edges soften by up to half a
     // pixel, while a bitmap out of place by a pixel or more would differ fully at the white stroke.
     for (double t : {1.0, 1.13, 1.37, 1.61}) {
-        EXPECT_LE(largestDifference(scene.render(t, true), scene.render(t, false)), 128) << t;
+        EXPECT_LE(test::largestPremultipliedDifference(scene.render(t, true), scene.render(t, false)), 128) << t;
     }
     // At rest it is drawn crisp again.
     (void)scene.render(5, true);
-    EXPECT_LE(largestDifference(scene.render(5, true), scene.render(5, false)), 2);
+    EXPECT_LE(test::largestPremultipliedDifference(scene.render(5, true), scene.render(5, false)), 2);
 
     scene.shape->model().transform = gfx::AffineTransform::rotation(0.3); // not cached: drawn directly
-    EXPECT_EQ(largestDifference(scene.render(5, true), scene.render(5, false)), 0);
+    EXPECT_EQ(test::largestPremultipliedDifference(scene.render(5, true), scene.render(5, false)), 0);
 }
 
 } // namespace
@@ -313,7 +302,7 @@ TEST(LayerContentCacheTest, AShapeDrawnTwiceAFrameIsNeitherChangedNorAtRest)
             const gfx::Image cached = *LayerRenderer::renderImage(*root, kSize, 2, t, {true});
             const gfx::Image direct = *LayerRenderer::renderImage(*root, kSize, 2, t, {false});
             // A moving bitmap is resampled at its fractional offset (see MovingAndTurningShapesStayInPlace).
-            EXPECT_LE(largestDifference(cached, direct), 128) << c.name << " at " << t;
+            EXPECT_LE(test::largestPremultipliedDifference(cached, direct), 128) << c.name << " at " << t;
         }
         EXPECT_LE(scene.shape->contentCache().builds(), c.mostBuilds) << c.name;
     }
@@ -333,7 +322,7 @@ TEST(LayerContentCacheTest, AShapeComingToRestUnderAnEdgeFadeIsDrawnCrispAgain)
     for (double t : {1.0, 1.13, 1.37, 5.0, 5.0}) {
         (void)LayerRenderer::renderImage(*root, kSize, 2, t, {true});
     }
-    EXPECT_LE(largestDifference(*LayerRenderer::renderImage(*root, kSize, 2, 5, {true}),
+    EXPECT_LE(test::largestPremultipliedDifference(*LayerRenderer::renderImage(*root, kSize, 2, 5, {true}),
                                 *LayerRenderer::renderImage(*root, kSize, 2, 5, {false})),
               2);
 }

@@ -1,3 +1,4 @@
+#include "Support/ImageDifference.h"
 #include "Platform/Graphics/BoundsRecordingCanvas.h"
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/RasterCanvas.h"
@@ -23,18 +24,6 @@ gfx::Image render(const SkyPainter& p, const Draw& draw)
         draw(p, canvas);
     }
     return image;
-}
-
-// The largest difference of any premultiplied channel.
-int maxDifference(const gfx::Image& a, const gfx::Image& b)
-{
-    int most = 0;
-    for (int y = 0; y < a.heightPx(); ++y)
-        for (int x = 0; x < a.widthPx(); ++x) {
-            const gfx::Rgba8 p = a.premultipliedPixel(x, y), q = b.premultipliedPixel(x, y);
-            most = std::max({most, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
-        }
-    return most;
 }
 
 bool drawsNothing(const SkyPainter& p, const Draw& draw)
@@ -98,11 +87,11 @@ TEST(SkyPainterPixels, StripsRepeatAtTheirPeriods)
         const gfx::Image a = render(p, [&](const SkyPainter& s, gfx::Canvas& g) { strip.draw(s, g, o); });
         const gfx::Image b = render(p, [&](const SkyPainter& s, gfx::Canvas& g) { strip.draw(s, g, o + strip.period); });
         const gfx::Image shifted = render(p, [&](const SkyPainter& s, gfx::Canvas& g) { strip.draw(s, g, o + 40); });
-        EXPECT_GT(maxDifference(a, shifted), 40) << strip.name << " moves with its offset";
+        EXPECT_GT(test::largestPremultipliedDifference(a, shifted), 40) << strip.name << " moves with its offset";
         if (strip.repeats)
-            EXPECT_LE(maxDifference(a, b), 1) << strip.name << " at " << strip.period;
+            EXPECT_LE(test::largestPremultipliedDifference(a, b), 1) << strip.name << " at " << strip.period;
         else
-            EXPECT_GT(maxDifference(a, b), 40) << strip.name << " at " << strip.period;
+            EXPECT_GT(test::largestPremultipliedDifference(a, b), 40) << strip.name << " at " << strip.period;
     }
 }
 
@@ -114,8 +103,8 @@ TEST(SkyPainterPixels, GroundTicksWrapAtTheirOwnPeriod)
     const auto marks = [&](double tick) {
         return render(p, [&](const SkyPainter& s, gfx::Canvas& g) { s.paintGroundMarks(g, c, 0, tick); });
     };
-    EXPECT_EQ(maxDifference(marks(0), marks(60)), 0);
-    EXPECT_GT(maxDifference(marks(0), marks(9)), 40);
+    EXPECT_EQ(test::largestPremultipliedDifference(marks(0), marks(60)), 0);
+    EXPECT_GT(test::largestPremultipliedDifference(marks(0), marks(9)), 40);
     // The whole ground at distances 0 and 198 (a whole number of dashes and of 9-pt steps) is not the same
     // picture: the ticks moved on with the road instead of jumping back.
     const auto ground = [&](double distance) {
@@ -124,8 +113,8 @@ TEST(SkyPainterPixels, GroundTicksWrapAtTheirOwnPeriod)
     };
     p.conditions.placeSky = false;
     const gfx::Image start = ground(0);
-    EXPECT_GT(maxDifference(start, ground(198)), 8);
-    EXPECT_EQ(maxDifference(start, ground(660)), 0);
+    EXPECT_GT(test::largestPremultipliedDifference(start, ground(198)), 8);
+    EXPECT_EQ(test::largestPremultipliedDifference(start, ground(660)), 0);
 }
 
 TEST(SkyPainterPixels, ReduceMotionStandsStillAndOneValuePaintsTheSameTwice)
