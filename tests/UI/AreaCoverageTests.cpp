@@ -1,5 +1,6 @@
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/PathGeometry.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "UI/DesignSystem/Components/AreaCoverage.h"
 #include "UI/DesignSystem/Components/ChartPainter.h"
@@ -178,6 +179,63 @@ TEST(AreaCoverage, SweepsSumToTheResolvedCoverage)
 // The history chart's area drawn through the coverage leaves the pixels Qt's fill of the same outline and
 // gradient leaves, within rounding, at 1x and 2x and at fractional positions; a canvas that turns gets the
 // fill itself.
+// A sparkline's area, curves flattened, shaded down a gradient as its bitmap is made: the pixels Qt's filler
+// gives the same path and gradient, within a few levels at the edges.
+TEST(AreaCoverage, AShadedCurvedAreaMatchesTheFilledPath)
+{
+    gfx::ensureGuiApplication();
+    gfx::Path area;
+    gfx::Point last{-3, 20};
+    area.moveTo(last);
+    for (int i = 1; i <= 30; ++i) {
+        const gfx::Point next{-3 + 2.4 * i, 4 + 14 * std::abs(std::sin(i * 0.9))};
+        area.cubicTo({last.x + 0.8, last.y}, {next.x - 0.8, next.y}, next);
+        last = next;
+    }
+    area.lineTo({last.x, 30});
+    area.lineTo({-3, 30});
+    area.close();
+    gfx::LinearGradient paint;
+    paint.gradient = gfx::Gradient::twoColors(gfx::Color{0.9, 0.3, 0.5, 0.35}, gfx::Color{0.9, 0.3, 0.5, 0.0});
+    paint.start = {0, 0};
+    paint.end = {0, 30};
+    const double left = 3; // the plot's x = 0 lies this far into the bitmap
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const int width = int(std::ceil(72 * scale)), height = int(std::ceil(30 * scale));
+        std::vector<std::vector<gfx::Point>> outline = gfx::pathgeom::flatten(area, 0.1 / scale);
+        for (auto& polygon : outline)
+            for (gfx::Point& p : polygon)
+                p = {(p.x + left) * scale, p.y * scale};
+        const std::optional<gfx::Image> shaded = AreaCoverage::shade(outline, width, height, scale, [&](int y) {
+            return AreaCoverage::gradientColour(paint.gradient, std::clamp((y + 0.5) / (30 * scale), 0.0, 1.0));
+        });
+        ASSERT_TRUE(shaded);
+        auto filled = gfx::Image::createForPoints({72, 30}, scale);
+        {
+            gfx::RasterCanvas canvas(*filled, gfx::CanvasOrientation::yDown);
+            canvas.translate(left, 0);
+            canvas.fillPath(area, paint);
+        }
+        ASSERT_EQ(shaded->widthPx(), filled->widthPx());
+        ASSERT_EQ(shaded->heightPx(), filled->heightPx());
+        int worst = 0, covered = 0, total = 0;
+        for (int y = 0; y < filled->heightPx(); ++y)
+            for (int x = 0; x < filled->widthPx(); ++x) {
+                const gfx::Rgba8 p = shaded->premultipliedPixel(x, y), q = filled->premultipliedPixel(x, y);
+                worst = std::max({worst, std::abs(int(p.r) - int(q.r)), std::abs(int(p.g) - int(q.g)),
+                                  std::abs(int(p.b) - int(q.b)), std::abs(int(p.a) - int(q.a))});
+                covered += q.a > 0;
+                total += std::abs(int(p.a) - int(q.a));
+            }
+        // Qt flattens curves more coarsely (half a pixel against a tenth), which moves an edge pixel's
+        // coverage by up to a tenth; inside, the rows' colours are the gradient's.
+        EXPECT_LE(worst, 12);
+        EXPECT_LT(double(total) / covered, 0.5);
+        EXPECT_GT(covered, filled->widthPx() * filled->heightPx() / 3);
+    }
+}
+
 TEST(AreaCoverage, TheChartAreaMatchesTheFilledOutline)
 {
     gfx::ensureGuiApplication();

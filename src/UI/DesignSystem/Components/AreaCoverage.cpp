@@ -1,6 +1,8 @@
 #include "UI/DesignSystem/Components/AreaCoverage.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <utility>
 
@@ -97,6 +99,77 @@ std::span<const float> AreaCoverage::row(int y) const
     if (y < 0 || y >= m_height)
         return {};
     return {m_cells.get() + std::size_t(y) * std::size_t(m_stride), std::size_t(m_width)};
+}
+
+std::array<float, 4> AreaCoverage::gradientColour(const gfx::Gradient& gradient, double t)
+{
+    const auto premultiplied = [](const gfx::Color& c) {
+        const double a = std::clamp(c.a, 0.0, 1.0);
+        return std::array<double, 4>{std::round(std::clamp(c.r, 0.0, 1.0) * a * 255),
+                                     std::round(std::clamp(c.g, 0.0, 1.0) * a * 255),
+                                     std::round(std::clamp(c.b, 0.0, 1.0) * a * 255), std::round(a * 255)};
+    };
+    const auto out = [](const std::array<double, 4>& c) {
+        return std::array<float, 4>{float(c[0]), float(c[1]), float(c[2]), float(c[3])};
+    };
+    const std::vector<gfx::GradientStop>& stops = gradient.stops;
+    if (stops.empty())
+        return {0, 0, 0, 0};
+    if (t <= stops.front().location)
+        return out(premultiplied(stops.front().color));
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        if (t > stops[i].location)
+            continue;
+        const double span = stops[i].location - stops[i - 1].location;
+        const double f = span > 0 ? (t - stops[i - 1].location) / span : 1;
+        const std::array<double, 4> from = premultiplied(stops[i - 1].color), to = premultiplied(stops[i].color);
+        return out({from[0] + (to[0] - from[0]) * f, from[1] + (to[1] - from[1]) * f, from[2] + (to[2] - from[2]) * f,
+                    from[3] + (to[3] - from[3]) * f});
+    }
+    return out(premultiplied(stops.back().color));
+}
+
+std::optional<gfx::Image> AreaCoverage::shade(std::span<const std::vector<gfx::Point>> polygons, int width, int height,
+                                              double scale, const std::function<std::array<float, 4>(int row)>& rowColour)
+{
+    if (width < 1 || height < 1)
+        return std::nullopt;
+    AreaCoverage coverage{width, height};
+    for (const std::vector<gfx::Point>& polygon : polygons)
+        coverage.addPolygon(polygon);
+    // Whole pixels (most of them, inside the outline) are one word each; the bytes keep their RGBA order.
+    // Coverage is summed along each row as its pixels are written, and every pixel is written.
+    const std::unique_ptr<std::uint32_t[]> pixels(new std::uint32_t[std::size_t(width) * std::size_t(height)]);
+    for (int y = 0; y < height; ++y) {
+        const std::array<float, 4> shade = rowColour(y);
+        std::array<std::uint8_t, 4> whole{};
+        for (std::size_t k = 0; k < 4; ++k)
+            whole[k] = std::uint8_t(shade[k] + 0.5f);
+        std::uint32_t wholeWord = 0;
+        std::memcpy(&wholeWord, whole.data(), 4);
+        const std::span<const float> sweeps = coverage.sweeps(y);
+        std::uint32_t* out = pixels.get() + std::size_t(y) * std::size_t(width);
+        float sum = 0;
+        for (std::size_t x = 0; x < sweeps.size(); ++x) {
+            sum += sweeps[x];
+            const float c = std::min(std::abs(sum), 1.0f);
+            if (c >= 1) {
+                out[x] = wholeWord;
+            } else if (c > 0) {
+                std::array<std::uint8_t, 4> part{};
+                for (std::size_t k = 0; k < 4; ++k)
+                    part[k] = std::uint8_t(shade[k] * c + 0.5f);
+                std::memcpy(&out[x], part.data(), 4);
+            } else {
+                out[x] = 0;
+            }
+        }
+    }
+    return gfx::Image::fromPremultipliedRGBA(
+        width, height,
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(pixels.get()),
+                                      std::size_t(width) * std::size_t(height) * 4),
+        scale);
 }
 
 } // namespace qelvane

@@ -1,6 +1,12 @@
 #pragma once
 
 #include "Platform/Graphics/Geometry.h"
+#include "Platform/Graphics/Gradient.h"
+#include "Platform/Graphics/Image.h"
+
+#include <array>
+#include <functional>
+#include <optional>
 
 #include <memory>
 #include <span>
@@ -31,6 +37,16 @@ public:
     // Before `resolve`: the areas swept in each pixel of a row. A pixel's coverage is the magnitude of the
     // sum up to and including it, at most 1, which a caller may work out on its way along the row.
     std::span<const float> sweeps(int y) const { return row(y); }
+
+    // A gradient's colour at `t` as its bitmap holds it: premultiplied components (0...255), each stop's
+    // rounded to bytes and the two around `t` mixed.
+    static std::array<float, 4> gradientColour(const gfx::Gradient& gradient, double t);
+
+    // A width × height bitmap at `scale` with `polygons` (device pixels from its top-left corner, each closed)
+    // filled in each row's colour (premultiplied components, 0...255): a whole pixel one word, an edge pixel
+    // its colour times its coverage, every pixel written once.
+    static std::optional<gfx::Image> shade(std::span<const std::vector<gfx::Point>> polygons, int width, int height,
+                                           double scale, const std::function<std::array<float, 4>(int row)>& rowColour);
 
 private:
     int m_width = 0;

@@ -34,32 +34,6 @@ std::vector<chart::AxisLabel> toLabels(const std::vector<HistoryChart::AxisMark>
     return out;
 }
 
-// The gradient's colour at `t` (0...1 along it), premultiplied, in bytes.
-std::array<double, 4> historyChartAreaColour(const gfx::Gradient& gradient, double t)
-{
-    const auto premultiplied = [](const gfx::Color& c) {
-        const double a = std::clamp(c.a, 0.0, 1.0);
-        return std::array<double, 4>{std::round(std::clamp(c.r, 0.0, 1.0) * a * 255),
-                                     std::round(std::clamp(c.g, 0.0, 1.0) * a * 255),
-                                     std::round(std::clamp(c.b, 0.0, 1.0) * a * 255), std::round(a * 255)};
-    };
-    const std::vector<gfx::GradientStop>& stops = gradient.stops;
-    if (stops.empty())
-        return {0, 0, 0, 0};
-    if (t <= stops.front().location)
-        return premultiplied(stops.front().color);
-    for (std::size_t i = 1; i < stops.size(); ++i) {
-        if (t > stops[i].location)
-            continue;
-        const double span = stops[i].location - stops[i - 1].location;
-        const double f = span > 0 ? (t - stops[i - 1].location) / span : 1;
-        const std::array<double, 4> from = premultiplied(stops[i - 1].color), to = premultiplied(stops[i].color);
-        return {from[0] + (to[0] - from[0]) * f, from[1] + (to[1] - from[1]) * f, from[2] + (to[2] - from[2]) * f,
-                from[3] + (to[3] - from[3]) * f};
-    }
-    return premultiplied(stops.back().color);
-}
-
 void drawSeries(gfx::Canvas& canvas, const chart::Scales& s, const HistoryChart& chart, const HistoryChartLook& look,
                 const std::vector<HistoryChart::Point>& points)
 {
@@ -155,50 +129,18 @@ void drawHistoryChartArea(gfx::Canvas& canvas, const chart::Scales& s, std::span
         chart::areaMark(canvas, s, run, gradient, fromBottom);
         return;
     }
-    AreaCoverage coverage{int(w), int(h)};
     for (gfx::Point& p : outline) {
         const gfx::Point d = device.map(p);
         p = {d.x - px0, d.y - py0};
     }
-    coverage.addPolygon(outline);
-
     // The gradient runs down the outline's bounds (up them from the bottom), sampled at pixel centres.
     const double from = (fromBottom ? bottomRight.y : topLeft.y) - py0;
     const double to = (fromBottom ? topLeft.y : bottomRight.y) - py0;
-    // Whole pixels (most of them, inside the outline) are one word each; the bytes keep their RGBA order.
-    // Coverage is summed along each row as its pixels are written, and every pixel is written.
-    const std::unique_ptr<std::uint32_t[]> pixels(new std::uint32_t[std::size_t(w) * std::size_t(h)]);
-    for (int y = 0; y < int(h); ++y) {
-        const double t = to != from ? std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0) : 0.0;
-        const std::array<double, 4> colour = historyChartAreaColour(gradient, t);
-        const std::array<float, 4> shade{float(colour[0]), float(colour[1]), float(colour[2]), float(colour[3])};
-        std::array<std::uint8_t, 4> whole{};
-        for (std::size_t k = 0; k < 4; ++k)
-            whole[k] = std::uint8_t(shade[k] + 0.5f);
-        std::uint32_t wholeWord = 0;
-        std::memcpy(&wholeWord, whole.data(), 4);
-        const std::span<const float> sweeps = coverage.sweeps(y);
-        std::uint32_t* out = pixels.get() + std::size_t(y) * std::size_t(w);
-        float sum = 0;
-        for (std::size_t x = 0; x < sweeps.size(); ++x) {
-            sum += sweeps[x];
-            const float c = std::min(std::abs(sum), 1.0f);
-            if (c >= 1) {
-                out[x] = wholeWord;
-            } else if (c > 0) {
-                std::array<std::uint8_t, 4> part{};
-                for (std::size_t k = 0; k < 4; ++k)
-                    part[k] = std::uint8_t(shade[k] * c + 0.5f);
-                std::memcpy(&out[x], part.data(), 4);
-            } else {
-                out[x] = 0;
-            }
-        }
-    }
-    const std::optional<gfx::Image> image = gfx::Image::fromPremultipliedRGBA(
-        int(w), int(h),
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(pixels.get()), std::size_t(w) * std::size_t(h) * 4),
-        scale);
+    const std::optional<gfx::Image> image =
+        AreaCoverage::shade(std::span(&outline, 1), int(w), int(h), scale, [&](int y) {
+            const double t = to != from ? std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0) : 0.0;
+            return AreaCoverage::gradientColour(gradient, t);
+        });
     if (!image)
         return;
     canvas.drawImage(*image, {(px0 - device.tx) / scale, (py0 - device.ty) / scale, w / scale, h / scale});

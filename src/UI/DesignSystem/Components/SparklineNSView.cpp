@@ -1,9 +1,11 @@
 #include "UI/DesignSystem/Components/SparklineNSView.h"
 
 #include "Core/Util/RasterLock.h"
+#include "Platform/Graphics/PathGeometry.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/LayerRenderer.h"
+#include "UI/DesignSystem/Components/AreaCoverage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -195,12 +197,31 @@ void SparklineNSView::drawFillBody(double reach)
     paint.gradient = gfx::Gradient::twoColors(fill.colors[0], fill.colors[1]);
     paint.start = {0, fill.startPoint.y * size.height};
     paint.end = {0, fill.endPoint.y * size.height};
+    // Worked out from the outline's swept areas rather than through Qt's filler: this runs in an update,
+    // where a tall fill would be split over the pool's threads, and the area is a graph's, zigzagging down
+    // every row it crosses.
+    const int width = int(std::ceil((size.width + left) * scale - 1e-9)), height = int(std::ceil(size.height * scale - 1e-9));
+    std::vector<std::vector<gfx::Point>> outline = gfx::pathgeom::flatten(area, 0.1 / scale);
+    bool finite = width * double(height) <= 16e6;
+    for (std::vector<gfx::Point>& polygon : outline)
+        for (gfx::Point& p : polygon) {
+            p = {(p.x + left) * scale, p.y * scale}; // plot x = 0 lies `left` into the bitmap
+            finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+        }
+    if (finite) {
+        const double from = paint.start.y * scale, to = paint.end.y * scale;
+        m_layers.fillBody->model().contents = AreaCoverage::shade(outline, width, height, scale, [&](int y) {
+            const double t = to != from ? std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0) : 0.0;
+            return AreaCoverage::gradientColour(paint.gradient, t);
+        });
+        return;
+    }
     m_layers.fillBody->model().contents = RasterLock::run([&]() -> std::optional<gfx::Image> {
         auto image = gfx::Image::createForPoints({size.width + left, size.height}, scale);
         if (!image)
             return std::nullopt;
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-        canvas.translate(left, 0); // plot x = 0 lies `left` into the bitmap
+        canvas.translate(left, 0);
         canvas.fillPath(area, paint);
         return image;
     });
