@@ -73,8 +73,6 @@ QPainterPath radialRegion(const RadialGradient& g, const Rect& extent) {
 
 // Past this many pixels a distance field costs more than Qt's outline.
 constexpr qint64 roundStrokeMaxPixels = 1 << 20;
-// Scratch of strokes up to this many pixels is kept between strokes.
-constexpr qint64 roundStrokeKeptPixels = 1 << 18;
 
 // A solid stroke with round caps and joins, worked out from each pixel's distance to the line and blended
 // as an image. For the long sampled lines of charts and sparklines this is a small fraction of what Qt's
@@ -136,7 +134,7 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
         p.setWorldTransform(QTransform());
         p.drawImage(cut.topLeft(), image, QRect(QPoint(0, 0), cut.size()));
     });  // an image blit: Qt does not split it
-    if (qint64(image.width()) * image.height() > roundStrokeKeptPixels) {
+    if (std::size_t(image.width()) * std::size_t(image.height()) > RoundStrokeRaster::kKeptPixels) {
         image = QImage();
         cover = {};
     }

@@ -15,9 +15,6 @@ namespace {
 // Beyond this distance from its edge a pixel's square lies wholly on one side (half its diagonal).
 constexpr double kHalfDiagonal = 0.7072;
 
-// Scratch of strokes up to this many pixels is kept between strokes.
-constexpr std::size_t kKeptPixels = 1 << 18;
-
 }  // namespace
 
 RoundStrokeRaster::Area RoundStrokeRaster::reach(std::span<const std::vector<Point>> runs, double halfWidth) {
@@ -335,7 +332,7 @@ void RoundStrokeRaster::cover(std::span<const std::vector<Point>> runs, double h
         }
     }
     // A rare huge stroke does not keep its memory on every thread that drew one.
-    if (field.d2.size() > kKeptPixels) {
+    if (field.d2.size() > RoundStrokeRaster::kKeptPixels) {
         field = RoundStrokeField{};
         measured = {};
         measuredReach = 0;

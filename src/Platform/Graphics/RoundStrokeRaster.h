@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -22,6 +23,10 @@ struct RoundStrokeRaster {
         bool isEmpty() const { return width <= 0 || height <= 0; }
         friend bool operator==(const Area&, const Area&) = default;
     };
+
+    // Scratch for strokes of up to this many pixels is kept by the drawing thread between strokes; a larger
+    // stroke's is let go once drawn.
+    static constexpr std::size_t kKeptPixels = 1 << 18;
 
     // The pixels the stroke of `halfWidth` about `runs` (device pixels) can touch.
     static Area reach(std::span<const std::vector<Point>> runs, double halfWidth);

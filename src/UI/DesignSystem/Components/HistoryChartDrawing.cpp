@@ -7,12 +7,8 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
-#include <memory>
 
 namespace qelvane {
 
