@@ -173,6 +173,10 @@ void BM_OverviewQuietFrames(benchmark::State& state)
 {
     Grid browsing(false, false);
     Grid still(true, true);
+    // The bars' sweep up when the grid is first shown runs for a second or two; the quiet is after it.
+    for (Grid* grid : {&browsing, &still})
+        for (int i = 0; i < 3; ++i)
+            grid->idleFrames();
     std::int64_t framesBrowsing = 0;
     std::int64_t framesReduced = 0;
     for (auto _ : state) {
