@@ -45,7 +45,7 @@ std::vector<NotificationSimulation::Step> NotificationSimulation::script()
         if (s.processes.topCPU.empty())
             return;
         ProcessRow row = s.processes.topCPU.front();
-        row.name = t < 60 ? "swift-frontend" : "yes";
+        row.name = t < 60 ? "cc1plus" : "yes";
         row.pid = t < 60 ? 4242 : 4343;
         row.cpuPercent = 640;
         s.processes.topCPU.front() = row;
@@ -73,7 +73,7 @@ std::vector<NotificationSimulation::Step> NotificationSimulation::script()
         {"quiet 30 min", 1800, F::normal, false, {}, {}, {}},
         {"hot again: budget window has rolled, posts", 30, F::hot, false, {}, {}, {}},
         {"quiet 2 min", 120, F::normal, false, {}, {}, {}},
-        {"CPU 94% for 2 min, culprit swift-frontend then yes: High CPU posts with the current culprit", 130, F::normal,
+        {"CPU 94% for 2 min, culprit cc1plus then yes: High CPU posts with the current culprit", 130, F::normal,
          false, {}, {}, culprit},
         {"quiet 35 min", 2100, F::normal, false, {}, {}, {}},
         {notification_simulation::kNominalBuild, 60, F::normal, false, {}, nominalBuild, {}},

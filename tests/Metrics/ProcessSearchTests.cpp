@@ -27,7 +27,7 @@ ProcessMetrics topLists()
 {
     ProcessMetrics processes;
     processes.topCPU = {row(42, "firefox", 30), row(7, "Xorg", 5), row(9, "worker42", 1, true)};
-    processes.topMemory = {row(100, "Safari", 10), row(42, "firefox (memory row)", 30), row(-5, "odd", 0)};
+    processes.topMemory = {row(100, "Thunderbird", 10), row(42, "firefox (memory row)", 30), row(-5, "odd", 0)};
     return processes;
 }
 
@@ -44,8 +44,8 @@ TEST(ProcessSearch, QueryTable)
         {"+42", {}},
         {"42x", {}},
         {"-5", {-5}},
-        {"safari", {100}},
-        {"SAFARI", {100}},
+        {"thunderbird", {100}},
+        {"THUNDERBIRD", {100}},
         {"  xorg\n", {7}},
         {"WORKER", {9}},                          // other users' rows are searched too
         {"memory row", {}},                       // the top-CPU row of a pid wins

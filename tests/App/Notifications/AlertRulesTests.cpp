@@ -66,7 +66,7 @@ MetricsSnapshot disk(std::int64_t availableBytes, std::int64_t totalBytes = 500'
 {
     MetricsSnapshot sample = calm();
     VolumeInfo root;
-    root.name = "Macintosh HD";
+    root.name = "System";
     root.isRoot = true;
     root.totalBytes = totalBytes;
     root.availableBytes = availableBytes;
@@ -415,7 +415,7 @@ TEST(AlertRulesTest, TextsOfEveryKind)
          },
          "Memory pressure is critical", "Your computer is swapping hard. Quitting an app or two will help."},
         {"disk", [](AlertRules& r) { return r.evaluate(disk(6'400'000'000), at(0), false); },
-         "Macintosh HD is almost full", "Only 6.40 GB free. Time for a little spring cleaning."},
+         "System is almost full", "Only 6.40 GB free. Time for a little spring cleaning."},
         {"CPU with a culprit",
          [](AlertRules& r) {
              std::vector<D> last;

@@ -12,8 +12,8 @@ using namespace qelvane;
 
 TEST(AppEvent, ComparesByCaseAndPayload)
 {
-    EXPECT_EQ(AppEvent::processQuit("Safari", false), AppEvent::processQuit("Safari", false));
-    EXPECT_NE(AppEvent::processQuit("Safari", false), AppEvent::processQuit("Safari", true));
+    EXPECT_EQ(AppEvent::processQuit("Firefox", false), AppEvent::processQuit("Firefox", false));
+    EXPECT_NE(AppEvent::processQuit("Firefox", false), AppEvent::processQuit("Firefox", true));
     EXPECT_NE(AppEvent::mascotPurchased("fox"), AppEvent::mascotEquipped("fox"));
     EXPECT_EQ(AppEvent::moodEntered(static_cast<MascotMood>(2)), AppEvent::moodEntered(static_cast<MascotMood>(2)));
     EXPECT_NE(AppEvent::achievementUnlocked(static_cast<AchievementID>(0)),

@@ -61,7 +61,7 @@ TEST(NetworkDetailLogic, SignalWords)
 
 TEST(NetworkDetailLogic, InterfaceRowForms)
 {
-    NetworkMetrics offline = wifiOn("en0");
+    NetworkMetrics offline = wifiOn("wlan0");
     offline.online = false;
     NetworkMetrics nameless;
     nameless.interfaceKind = InterfaceKind::ethernet;
@@ -71,7 +71,7 @@ TEST(NetworkDetailLogic, InterfaceRowForms)
         NetworkMetrics network;
         const char* text;
     };
-    for (const Case& c : {Case{wifiOn("en0"), "en0, Wi-Fi"}, Case{offline, "en0"}, Case{nameless, "Ethernet"},
+    for (const Case& c : {Case{wifiOn("wlan0"), "wlan0, Wi-Fi"}, Case{offline, "wlan0"}, Case{nameless, "Ethernet"},
                           Case{nothing, "Not connected"}})
         EXPECT_EQ(NetworkDetail::interfaceRowText(c.network), c.text);
 }

@@ -115,20 +115,20 @@ TEST(CPUCardTest, CulpritLineAndTopColumnWithNoneOneAndThreeProcesses)
     EXPECT_TRUE(empty[0].empty && empty[1].empty && empty[2].empty);
 
     ProcessMetrics one;
-    one.topCPU = {process(10, "Xcode", 250)};
+    one.topCPU = {process(10, "Blender", 250)};
     const CPUCulprit culprit = *CPUCulprit::of(one, 8);
-    EXPECT_EQ(culprit.name, "Xcode");
+    EXPECT_EQ(culprit.name, "Blender");
     EXPECT_EQ(culprit.share, "31%");
-    EXPECT_EQ(culprit.help, "Xcode is using 31% of all CPU"); // the title is the raw name: one line
+    EXPECT_EQ(culprit.help, "Blender is using 31% of all CPU"); // the title is the raw name: one line
     const auto single = TopProcessColumn::slots(one, false, 8);
-    EXPECT_EQ(single[0], (TopProcessColumn::Slot{"Xcode", "31%", "Xcode", false}));
+    EXPECT_EQ(single[0], (TopProcessColumn::Slot{"Blender", "31%", "Blender", false}));
     EXPECT_EQ(single[1].name, " ");
     EXPECT_TRUE(single[2].empty);
 
     ProcessMetrics three;
-    three.topCPU = {process(1, "Google Chrome Helper (Renderer)", 120), process(2, "Safari", 30), process(3, "kworker", 8),
+    three.topCPU = {process(1, "Google Chrome Helper (Renderer)", 120), process(2, "Firefox", 30), process(3, "kworker", 8),
                     process(4, "fourth", 1)};
-    three.topMemory = {process(2, "Safari", 30, 1536ull << 20), process(1, "Google Chrome Helper (Renderer)", 120, 512)};
+    three.topMemory = {process(2, "Firefox", 30, 1536ull << 20), process(1, "Google Chrome Helper (Renderer)", 120, 512)};
     const CPUCulprit helper = *CPUCulprit::of(three, 10);
     EXPECT_EQ(helper.share, "12%");
     EXPECT_NE(helper.name, "Google Chrome Helper (Renderer)");

@@ -321,7 +321,7 @@ TEST(DiskCardTest, LevelAtTheThresholds)
 
 TEST(DiskCardTest, TitlesAndCounts)
 {
-    EXPECT_EQ(DiskCard::smallTitle("Macintosh HD"), "Disk");
+    EXPECT_EQ(DiskCard::smallTitle("System"), "Disk");
     EXPECT_EQ(DiskCard::smallTitle("Workspace"), "Workspace");
     EXPECT_EQ(DiskCard::smallTitle("Data"), "Data");
     // Characters, not bytes.
@@ -345,12 +345,12 @@ TEST(DiskCardTest, RatesBeforeTheFirstSample)
 TEST(DiskCardTest, OtherVolumesAndSpokenLabel)
 {
     DiskMetrics d;
-    d.volumes = {volume("Macintosh HD", 494'000'000'000, 182'000'000'000, true), volume("Backup", 1000, 10), volume("Stick", 1000, 500)};
+    d.volumes = {volume("System", 494'000'000'000, 182'000'000'000, true), volume("Backup", 1000, 10), volume("Stick", 1000, 500)};
     std::vector<std::string> names;
     for (const VolumeInfo& v : DiskCard::otherVolumes(d))
         names.push_back(v.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Backup", "Stick"}));
-    EXPECT_EQ(DiskCard::spokenLabel(d.volumes[0]), "Macintosh HD, 312 GB of 494 GB used");
+    EXPECT_EQ(DiskCard::spokenLabel(d.volumes[0]), "System, 312 GB of 494 GB used");
     EXPECT_EQ(DiskCard::freeLine(d.volumes[0]), "182 GB free");
 
     EXPECT_EQ(DiskCard::listedVolumes(sized(CardSize::large, 180)), 1u);

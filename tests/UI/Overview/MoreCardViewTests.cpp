@@ -73,7 +73,7 @@ TEST(MoreCardViewTest, SpokenLabelsOfHeatAndDisk)
 
     h.sample(MetricKinds::volumes, [](MetricsSnapshot& s) {
         VolumeInfo root;
-        root.name = "Macintosh HD";
+        root.name = "System";
         root.path = "/";
         root.isRoot = true;
         root.totalBytes = 494'000'000'000;
@@ -81,7 +81,7 @@ TEST(MoreCardViewTest, SpokenLabelsOfHeatAndDisk)
         s.disks.volumes = {root};
     });
     h.show(DiskCard{CardContext{.size = CardSize::large, .height = 216}}, {352, 216});
-    EXPECT_EQ(h.labels(), std::vector<std::string>{"Macintosh HD, 312 GB of 494 GB used"});
+    EXPECT_EQ(h.labels(), std::vector<std::string>{"System, 312 GB of 494 GB used"});
 }
 
 TEST(MoreCardViewTest, TheDiskCardDrawsNothingWithoutVolumes)

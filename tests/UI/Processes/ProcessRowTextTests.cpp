@@ -25,7 +25,7 @@ TEST(ProcessRowText, ValueTexts)
 
 TEST(ProcessRowText, FriendlyNames)
 {
-    EXPECT_EQ(ProcessRowText::friendlyName("Safari"), "Safari");
+    EXPECT_EQ(ProcessRowText::friendlyName("Firefox"), "Firefox");
     EXPECT_EQ(ProcessRowText::friendlyName("Google Chrome Helper (Renderer)"), "Chrome (Renderer)");
 }
 
@@ -38,15 +38,15 @@ TEST(ProcessRowText, MatchHints)
         std::optional<MatchHint> hint;
     };
     const std::vector<Case> cases{
-        {"Safari", 474, "", std::nullopt},                                   // no search
-        {"Safari", 474, "FAR", std::nullopt},                                // the visible name shows it
+        {"Firefox", 474, "", std::nullopt},                                  // no search
+        {"Firefox", 474, "FOX", std::nullopt},                               // the visible name shows it
         {"Google Chrome Helper (Renderer)", 9, "google", MatchHint{"", "Google", " Chrome Helper (Renderer)"}},
         {"Google Chrome Helper (Renderer)", 9, "helper", MatchHint{"Google Chrome ", "Helper", " (Renderer)"}},
         {"Google Chrome Helper (Renderer)", 9, "renderer", std::nullopt},    // in the tag
         {"com.apple.WebKit.WebContent", 9, "com.", MatchHint{"", "com.", "apple.WebKit.WebContent"}},
         {"Crème Helper (Plugin)", 9, "creme h", MatchHint{"", "Crème H", "elper (Plugin)"}}, // diacritics ignored
-        {"Safari", 474, "474", MatchHint{"pid 474", "", ""}},
-        {"Safari", 474, "47", std::nullopt},                                 // digits that are neither
+        {"Firefox", 474, "474", MatchHint{"pid 474", "", ""}},
+        {"Firefox", 474, "47", std::nullopt},                                // digits that are neither
     };
     for (const Case& c : cases) {
         ProcessRow r = row(c.pid, c.name, 1, 1);

@@ -52,7 +52,7 @@ TEST(ProcessRowView, ReturnPressesQuitOrForceQuitWithAltHeld)
     };
     for (const Case& c : {Case{false, false}, Case{true, true}}) {
         RowHarness h;
-        h.mountAt(h.rowView(row(474, "Safari", 12, 1), true, c.optionDown), Size{360, 32});
+        h.mountAt(h.rowView(row(474, "Firefox", 12, 1), true, c.optionDown), Size{360, 32});
         h.key(KeyboardShortcut::returnKey);
         EXPECT_EQ(h.quits, (std::vector<bool>{c.force})) << c.optionDown;
     }
@@ -62,11 +62,11 @@ TEST(ProcessRowView, TheQuitActionForAssistiveTechnologyOnlyForRowsThatMayQuit)
 {
     for (bool canQuit : {true, false}) {
         RowHarness h;
-        h.mountAt(h.rowView(row(474, "Safari", 4.26, 1, canQuit), false, false), Size{360, 32});
+        h.mountAt(h.rowView(row(474, "Firefox", 4.26, 1, canQuit), false, false), Size{360, 32});
         const auto elements = h.elements();
         ASSERT_FALSE(elements.empty());
         const SemanticElement& element = elements.front();
-        EXPECT_EQ(element.label, "Safari, 4.3%");
+        EXPECT_EQ(element.label, "Firefox, 4.3%");
         const auto quit = std::find_if(element.actions.begin(), element.actions.end(), [](const auto& a) { return a.first == "Quit"; });
         ASSERT_NE(quit, element.actions.end());
         quit->second();
@@ -77,7 +77,7 @@ TEST(ProcessRowView, TheQuitActionForAssistiveTechnologyOnlyForRowsThatMayQuit)
 TEST(ProcessRowView, TheQuitControlAsksAndTheWholeRowReportsHover)
 {
     RowHarness h;
-    h.mountAt(h.rowView(row(474, "Safari", 12, 1), false, false), Size{360, 32});
+    h.mountAt(h.rowView(row(474, "Firefox", 12, 1), false, false), Size{360, 32});
     h.move({4, 16}); // the row's transparent edge
     EXPECT_EQ(h.hovers, (std::vector<bool>{true}));
     h.click({360 - 8 - 9, 16}); // the quit control, 18 pt wide at the trailing inset

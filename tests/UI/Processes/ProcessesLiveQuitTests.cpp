@@ -97,8 +97,8 @@ TEST(ProcessesLiveQuit, CannedListsAreNeverSignalled)
     FakeList list;
     EventBus events;
     ProcessesModel screen({.list = list, .quitter = *quitter, .events = events, .loop = &loop, .listLength = [] { return std::int64_t{8}; }});
-    screen.quit(row(child.pid(), "Safari", 1, 1), false);
-    EXPECT_EQ(screen.live().toast->text, "Safari didn't quit. Try Force quit.");
+    screen.quit(row(child.pid(), "Firefox", 1, 1), false);
+    EXPECT_EQ(screen.live().toast->text, "Firefox didn't quit. Try Force quit.");
     EXPECT_EQ(::kill(child.pid(), 0), 0);
 }
 

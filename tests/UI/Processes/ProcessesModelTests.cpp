@@ -213,11 +213,11 @@ TEST(ProcessesPage, BarsScaleToTheLargestRowOfTheWholeResult)
 
 struct QuitFlow : ::testing::Test {
     ModelHarness h;
-    ProcessRow safari = row(474, "Safari", 12, 100);
+    ProcessRow firefox = row(474, "Firefox", 12, 100);
     QuitFlow()
     {
-        safari.startTicks = 7;
-        h.list.metrics.topCPU = {row(400, "Xcode", 20, 1), safari};
+        firefox.startTicks = 7;
+        h.list.metrics.topCPU = {row(400, "Blender", 20, 1), firefox};
         h.quitter.processes[474] = FakeQuitter::started(7);
     }
     std::optional<ProcessesToast> toast() const { return h.model->live().toast; }
@@ -227,14 +227,14 @@ TEST_F(QuitFlow, ADeliveredQuitHidesTheRowPostsOneEventAndClearsItsToast)
 {
     h.model->ask(474);
     EXPECT_EQ(h.model->live().confirming, 474);
-    h.model->quit(safari, false);
+    h.model->quit(firefox, false);
     EXPECT_EQ(h.model->live().confirming, std::nullopt);
     EXPECT_EQ(h.shownPids(), (std::vector<int32_t>{400}));
     ASSERT_TRUE(toast());
-    EXPECT_EQ(toast()->text, "Quit Safari");
+    EXPECT_EQ(toast()->text, "Quit Firefox");
     EXPECT_FALSE(toast()->failed);
     ASSERT_EQ(h.posted.size(), 1u);
-    EXPECT_EQ(h.posted[0], AppEvent::processQuit("Safari", false));
+    EXPECT_EQ(h.posted[0], AppEvent::processQuit("Firefox", false));
     h.advance(2.3);
     EXPECT_TRUE(toast());
     h.advance(0.2);
@@ -256,14 +256,14 @@ TEST_F(QuitFlow, OutcomesAndTheirToasts)
         std::optional<AppEvent> event;
     };
     const std::vector<Case> cases{
-        {"Safari", false, std::nullopt, "Quit Safari", false, AppEvent::processQuit("Safari", false)},
-        {"Safari", true, std::nullopt, "Force quit Safari", false, AppEvent::processQuit("Safari", true)},
+        {"Firefox", false, std::nullopt, "Quit Firefox", false, AppEvent::processQuit("Firefox", false)},
+        {"Firefox", true, std::nullopt, "Force quit Firefox", false, AppEvent::processQuit("Firefox", true)},
         {"Google Chrome Helper (Renderer)", false, std::nullopt, "Quit Chrome (Renderer)", false,
          AppEvent::processQuit("Google Chrome Helper (Renderer)", false)},
-        {"Safari", false, ProcessQuitter::Result::failed, "Safari didn't quit. Try Force quit.", true, std::nullopt},
-        {"Safari", false, ProcessQuitter::Result::gone, "Safari didn't quit. Try Force quit.", true, std::nullopt},
-        {"Safari", true, ProcessQuitter::Result::failed, "Safari couldn't be quit.", true, std::nullopt},
-        {"Safari", true, ProcessQuitter::Result::gone, "Safari couldn't be quit.", true, std::nullopt},
+        {"Firefox", false, ProcessQuitter::Result::failed, "Firefox didn't quit. Try Force quit.", true, std::nullopt},
+        {"Firefox", false, ProcessQuitter::Result::gone, "Firefox didn't quit. Try Force quit.", true, std::nullopt},
+        {"Firefox", true, ProcessQuitter::Result::failed, "Firefox couldn't be quit.", true, std::nullopt},
+        {"Firefox", true, ProcessQuitter::Result::gone, "Firefox couldn't be quit.", true, std::nullopt},
     };
     for (const Case& c : cases) {
         ModelHarness fresh;
@@ -290,14 +290,14 @@ TEST_F(QuitFlow, OutcomesAndTheirToasts)
 TEST_F(QuitFlow, AProcessIgnoringTheSignalComesBackStillRunning)
 {
     h.quitter.processes[474].ignoresTerm = true;
-    h.model->quit(safari, false);
+    h.model->quit(firefox, false);
     EXPECT_EQ(h.shownPids(), (std::vector<int32_t>{400}));
     h.advance(2.9);
     EXPECT_EQ(h.shownPids(), (std::vector<int32_t>{400}));
     h.advance(0.1);
     EXPECT_EQ(h.shownPids(), (std::vector<int32_t>{400, 474}));
     ASSERT_TRUE(toast());
-    EXPECT_EQ(toast()->text, "Safari is still running.");
+    EXPECT_EQ(toast()->text, "Firefox is still running.");
     EXPECT_TRUE(toast()->failed);
     h.advance(2.3);
     EXPECT_TRUE(toast());
@@ -307,15 +307,15 @@ TEST_F(QuitFlow, AProcessIgnoringTheSignalComesBackStillRunning)
 
 TEST_F(QuitFlow, TwoQuitsASecondApartEachToastLivesItsOwnTime)
 {
-    ProcessRow xcode = row(400, "Xcode", 20, 1);
+    ProcessRow blender = row(400, "Blender", 20, 1);
     h.quitter.processes[400] = {};
-    h.model->quit(safari, false);
+    h.model->quit(firefox, false);
     const ProcessesToast first = *toast();
     h.advance(1);
-    h.model->quit(xcode, false);
+    h.model->quit(blender, false);
     const ProcessesToast second = *toast();
     EXPECT_NE(first, second);
-    EXPECT_EQ(second.text, "Quit Xcode");
+    EXPECT_EQ(second.text, "Quit Blender");
     h.advance(1.45); // the first toast's timer: a different toast is shown now
     EXPECT_EQ(toast(), second);
     h.advance(0.9);
@@ -327,10 +327,10 @@ TEST_F(QuitFlow, TwoQuitsASecondApartEachToastLivesItsOwnTime)
 TEST_F(QuitFlow, ASameTextToastIsStillANewToast)
 {
     h.quitter.processes[474].answer = ProcessQuitter::Result::failed;
-    h.model->quit(safari, false);
+    h.model->quit(firefox, false);
     const ProcessesToast first = *toast();
     h.advance(1);
-    h.model->quit(safari, false);
+    h.model->quit(firefox, false);
     EXPECT_EQ(toast()->text, first.text);
     EXPECT_NE(toast()->id, first.id);
     h.advance(1.5);
@@ -387,7 +387,7 @@ TEST_F(QuitFlow, AskingAnotherRowMovesTheConfirmationAndCancelCloses)
 TEST_F(QuitFlow, TimersWriteNothingOnceThePageIsGone)
 {
     h.quitter.processes[474].ignoresTerm = true;
-    h.model->quit(safari, false);
+    h.model->quit(firefox, false);
     h.model.reset();
     h.advance(10); // the 2.4 s and 3 s timers fire into nothing
     SUCCEED();
@@ -397,7 +397,7 @@ TEST_F(QuitFlow, TimersWriteNothingOnceThePageIsGone)
 
 TEST(ProcessesWantsAll, OnAppearQueryChangeAndDisappear)
 {
-    ModelHarness seeded("safari");
+    ModelHarness seeded("firefox");
     seeded.model->appeared();
     EXPECT_EQ(seeded.list.wants, (std::vector<bool>{true}));
     seeded.model->disappeared();
@@ -418,7 +418,7 @@ TEST(ProcessesWantsAll, OnAppearQueryChangeAndDisappear)
 TEST(ProcessesQuitTarget, TheRowsStartTimeGoesWithTheQuit)
 {
     ModelHarness h;
-    ProcessRow r = row(474, "Safari", 1, 1);
+    ProcessRow r = row(474, "Firefox", 1, 1);
     r.startTicks = 7;
     // The pid now names a later process: nothing of it may be signalled.
     h.quitter.processes[474] = FakeQuitter::started(9);
@@ -426,7 +426,7 @@ TEST(ProcessesQuitTarget, TheRowsStartTimeGoesWithTheQuit)
     h.model->quit(r, true);
     ASSERT_EQ(h.quitter.calls.size(), 1u);
     EXPECT_EQ(h.quitter.calls[0], (FakeQuitter::Call{{474, 7}, true}));
-    EXPECT_EQ(h.model->live().toast->text, "Safari couldn't be quit.");
+    EXPECT_EQ(h.model->live().toast->text, "Firefox couldn't be quit.");
     EXPECT_TRUE(h.quitter.processes[474].running);
     EXPECT_TRUE(h.posted.empty());
 }
@@ -449,7 +449,7 @@ TEST(ProcessesQuitTarget, WithoutAStartTimeTheProcessFoundWhenTheConfirmationOpe
 TEST(ProcessesQuitTarget, TheRecheckAsksForTheProcessNotThePid)
 {
     ModelHarness h;
-    ProcessRow r = row(474, "Safari", 1, 1);
+    ProcessRow r = row(474, "Firefox", 1, 1);
     r.startTicks = 7;
     h.list.metrics.topCPU = {r};
     h.quitter.processes[474] = FakeQuitter::started(7);
@@ -464,9 +464,9 @@ TEST(ProcessesQuitTarget, TheRecheckAsksForTheProcessNotThePid)
 TEST(ProcessesQuitTarget, ARowWhoseProcessIsGoneAnswersGoneWithoutASignal)
 {
     ModelHarness h;
-    h.model->quit(row(474, "Safari", 1, 1), false);
+    h.model->quit(row(474, "Firefox", 1, 1), false);
     EXPECT_TRUE(h.quitter.calls.empty());
-    EXPECT_EQ(h.model->live().toast->text, "Safari didn't quit. Try Force quit.");
+    EXPECT_EQ(h.model->live().toast->text, "Firefox didn't quit. Try Force quit.");
 }
 
 } // namespace processes_model_test

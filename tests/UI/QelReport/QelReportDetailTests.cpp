@@ -121,7 +121,7 @@ TEST(QelReportDetailTest, PeakText)
     const Date at = berlinAt(14, 5);
     EXPECT_EQ(QelReportDetail::peakText(0.87, at, std::string("Google Chrome Helper (Renderer)"), berlin(), "en_US"),
               "87% at 2:05\u202FPM \u00B7 Chrome (Renderer)");
-    EXPECT_EQ(QelReportDetail::peakText(0.87, std::nullopt, std::string("Safari"), berlin(), "en_US"), "87% \u00B7 Safari");
+    EXPECT_EQ(QelReportDetail::peakText(0.87, std::nullopt, std::string("Firefox"), berlin(), "en_US"), "87% \u00B7 Firefox");
     EXPECT_EQ(QelReportDetail::peakText(0.87, at, std::nullopt, berlin(), "en_US"), "87% at 2:05\u202FPM");
     EXPECT_EQ(QelReportDetail::peakText(0.87, at, std::nullopt, berlin(), "de_DE"), "87% at 14:05");
 }

@@ -71,7 +71,7 @@ TEST(QelReportModelTest, APeakWithoutItsTimeIsLeftOut)
 {
     ShopHarness h(stateFor([](ShopState& s, const ShopHarness& probe) {
         s.today.peakCPU = 0.93;
-        s.today.peakCPUProcess = "Xcode";
+        s.today.peakCPUProcess = "Blender";
         s.today.hottestC = 71.4;
         (void)probe;
     }));
@@ -82,11 +82,11 @@ TEST(QelReportModelTest, APeakWithoutItsTimeIsLeftOut)
     ShopHarness timed(stateFor([](ShopState& s, const ShopHarness& probe) {
         s.today.peakCPU = 0.93;
         s.today.peakCPUAt = probe.now();
-        s.today.peakCPUProcess = "Xcode";
+        s.today.peakCPUProcess = "Blender";
     }));
     r = timed.report();
     EXPECT_EQ(r.today.peakCPU, 0.93);
-    EXPECT_EQ(r.today.peakCPUProcess, "Xcode");
+    EXPECT_EQ(r.today.peakCPUProcess, "Blender");
 }
 
 TEST(QelReportModelTest, DistancePerMascot)

@@ -66,7 +66,7 @@ struct NetworkDetail {
 
     // "Excellent" from −55 dBm, "Good" from −67, "Fair" from −75, else "Weak"; none without a reading.
     static std::optional<std::string> signalQuality(const std::optional<WiFiInfo>& wifi);
-    // The interface's name and, online, its kind ("en0, Wi-Fi"); "Not connected" when neither is known.
+    // The interface's name and, online, its kind ("wlan0, Wi-Fi"); "Not connected" when neither is known.
     static std::string interfaceRowText(const NetworkMetrics& network);
     // "866 Mbps" from the whole part of the rate; none for a rate that is not a finite, representable number.
     static std::optional<std::string> linkRateText(double mbps);

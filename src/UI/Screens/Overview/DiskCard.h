@@ -37,7 +37,7 @@ struct DiskCard {
     static std::string smallTitle(const std::string& name);
     // "182 GB free" (decimal units).
     static std::string freeLine(const VolumeInfo& volume);
-    // "Macintosh HD, 312 GB of 494 GB used".
+    // "System, 312 GB of 494 GB used".
     static std::string spokenLabel(const VolumeInfo& root);
     // How many other volumes the large card lists: one when it is short, else two.
     static std::size_t listedVolumes(const CardContext& context);

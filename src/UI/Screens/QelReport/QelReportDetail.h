@@ -17,7 +17,7 @@ namespace qelvane {
 // copy button and the track with milestone ticks), today's counters with the peak CPU and the hottest
 // moment, every comparison fact, and the distance each mascot ran.
 struct QelReportDetail {
-    // "87% at 2:14 PM · Safari (Web)": the time and the process only when known.
+    // "87% at 2:14 PM · Firefox (Web)": the time and the process only when known.
     static std::string peakText(double share, std::optional<Date> at, const std::optional<std::string>& process);
     static std::string peakText(double share, std::optional<Date> at, const std::optional<std::string>& process,
                                 const Calendar& zone, const std::string& locale);
