@@ -2,6 +2,7 @@
 
 #include "Platform/Graphics/HeadlessGui.h"
 
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -243,14 +244,78 @@ const std::vector<Piece>& keptPieces(const QString& text, const Font& font, std:
 
 }  // namespace
 
+namespace {
+
+struct ShapedKey {
+    QString text;
+    Font font;
+    int dpi = 72;
+    bool operator==(const ShapedKey&) const = default;
+};
+struct ShapedHash {
+    std::size_t operator()(const ShapedKey& k) const {
+        return PiecesHash{}(PiecesKey{k.text, k.font}) ^ (std::size_t(k.dpi) * 0x9e3779b97f4a7c15ULL);
+    }
+};
+
+// A piece shaped as drawText shapes it on a device of `dpi`: its glyph runs, placed from the pen at the
+// baseline. Null when it cannot be shaped ahead (the painter then draws the text itself).
+struct ShapedPiece {
+    QList<QGlyphRun> runs;
+    double ascent = 0;  // the line's baseline below the runs' origin
+    bool valid = false;
+};
+
+ShapedPiece shapePiece(const QString& text, const QFont& font, QPaintDevice* device) {
+    ShapedPiece shaped;
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setLineWidth(1e6);
+    layout.endLayout();
+    if (!line.isValid() || layout.lineCount() != 1) return shaped;
+    shaped.runs = line.glyphRuns();
+    shaped.ascent = line.y() + line.ascent();
+    shaped.valid = true;
+    return shaped;
+}
+
+// Labels are drawn again and again with the same few pieces (above all the ten digits in their cells);
+// shaping a piece (script items, font engines, HarfBuzz) cost more than blending its glyphs. Per thread, as
+// Qt's font engines are; bounded.
+const ShapedPiece& keptShape(const Piece& piece, const Font& font, const QFont& deviceFont, QPaintDevice* device,
+                             int dpi) {
+    thread_local std::unordered_map<ShapedKey, ShapedPiece, ShapedHash> cache;
+    ShapedKey key{piece.text, font, dpi};
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+    if (cache.size() >= 4096) cache.clear();
+    return cache.emplace(std::move(key), shapePiece(piece.text, deviceFont, device)).first->second;
+}
+
+// Where drawText starts a piece's pen: Qt keeps x in 1/64 units, cut toward zero.
+double penX(double x) { return double(static_cast<int>(x * 64)) / 64; }
+
+}  // namespace
+
 void drawLine(QPainter& painter, const QString& text, const Font& font) {
     // The pieces' fonts are for 72 dpi; the device's are made once per line, and set only on a change.
-    const QFont plain = qfontFor(font, painter.device() ? painter.device()->logicalDpiY() : 72);
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
+    const QFont plain = qfontFor(font, dpi);
     const QFont emoji = emojiFont(plain);
+    // Plain pieces are drawn from their kept shapes when the whole font can be told by its design alone.
+    const bool keepShapes = painter.device() && std::isfinite(font.size) && std::isfinite(font.tracking);
     int current = -1;
     std::vector<Piece> scratch;
     for (const Piece& piece : keptPieces(text, font, scratch)) {
         if (piece.text.isEmpty()) continue;
+        if (keepShapes && !piece.emoji) {
+            const ShapedPiece& shaped = keptShape(piece, font, plain, painter.device(), dpi);
+            if (shaped.valid) {
+                const QPointF pen(penX(piece.x), -shaped.ascent);
+                for (const QGlyphRun& run : shaped.runs) painter.drawGlyphRun(pen, run);
+                continue;
+            }
+        }
         if (int(piece.emoji) != current) {
             current = int(piece.emoji);
             painter.setFont(piece.emoji ? emoji : plain);
