@@ -3,6 +3,7 @@
 #include "Platform/Graphics/HeadlessGui.h"
 
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QImage>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <tuple>
 #include <vector>
@@ -298,30 +300,60 @@ double penX(double x) { return double(static_cast<int>(x * 64)) / 64; }
 }  // namespace
 
 void drawLine(QPainter& painter, const QString& text, const Font& font) {
-    // The pieces' fonts are for 72 dpi; the device's are made once per line, and set only on a change.
+    // The pieces' fonts are for 72 dpi; the device's are made when a piece is drawn by Qt's own shaping, and
+    // set only on a change.
     const int dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
-    const QFont plain = qfontFor(font, dpi);
-    const QFont emoji = emojiFont(plain);
+    std::optional<QFont> plain, emoji;
     // Plain pieces are drawn from their kept shapes when the whole font can be told by its design alone.
     const bool keepShapes = painter.device() && std::isfinite(font.size) && std::isfinite(font.tracking);
+    // The glyphs of pieces in a row that share a face go to the painter as one run, in the order they come.
+    QGlyphRun batch;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    const auto flush = [&] {
+        if (indexes.isEmpty()) return;
+        batch.setGlyphIndexes(indexes);
+        batch.setPositions(positions);
+        painter.drawGlyphRun(QPointF(0, 0), batch);
+        indexes.clear();
+        positions.clear();
+    };
     int current = -1;
     std::vector<Piece> scratch;
     for (const Piece& piece : keptPieces(text, font, scratch)) {
         if (piece.text.isEmpty()) continue;
         if (keepShapes && !piece.emoji) {
-            const ShapedPiece& shaped = keptShape(piece, font, plain, painter.device(), dpi);
+            if (!plain) plain = qfontFor(font, dpi);
+            const ShapedPiece& shaped = keptShape(piece, font, *plain, painter.device(), dpi);
             if (shaped.valid) {
                 const QPointF pen(penX(piece.x), -shaped.ascent);
-                for (const QGlyphRun& run : shaped.runs) painter.drawGlyphRun(pen, run);
+                for (const QGlyphRun& run : shaped.runs) {
+                    const QRawFont face = run.rawFont();
+                    if (!(face == batch.rawFont())) {
+                        flush();
+                        batch = QGlyphRun();
+                        batch.setRawFont(face);
+                    }
+                    const QList<quint32> glyphs = run.glyphIndexes();
+                    const QList<QPointF> at = run.positions();
+                    for (qsizetype i = 0; i < glyphs.size() && i < at.size(); ++i) {
+                        indexes.push_back(glyphs[i]);
+                        positions.push_back(pen + at[i]);  // where the painter would place it from the pen
+                    }
+                }
                 continue;
             }
         }
+        flush();
         if (int(piece.emoji) != current) {
             current = int(piece.emoji);
-            painter.setFont(piece.emoji ? emoji : plain);
+            if (!plain) plain = qfontFor(font, dpi);
+            if (piece.emoji && !emoji) emoji = emojiFont(*plain);
+            painter.setFont(piece.emoji ? *emoji : *plain);
         }
         painter.drawText(QPointF(piece.x, 0), piece.text);
     }
+    flush();
 }
 
 }  // namespace qelvane::gfx::text
