@@ -53,6 +53,7 @@ struct DetailPage {
     FrameClock clock{loop, wall};
     std::unique_ptr<AppModel> model = AppModel::snapshot(MetricsFixture::normal, loop, {});
     Size size{352, 900};
+    double scale = 2;
     std::unique_ptr<Host> host;
     std::optional<gfx::Image> image;
     bool busy = false;
@@ -65,9 +66,12 @@ struct DetailPage {
         // iteration on (the fixture's own history fills only part of the window).
         for (int i = 0; i < 460; ++i)
             nextSample();
-        image = gfx::Image::createForPoints(size, 2);
+        image = gfx::Image::createForPoints(size, scale);
+        // The panel's widget tells its views the screen's scale: layer-drawn gauges, bars and number glyphs
+        // make their bitmaps at it.
         host = std::make_unique<Host>(View(DetailScreen{metric}), Env()
                                                                      .with<AppModelKey>(model.get())
+                                                                     .with<DisplayScaleKey>(scale)
                                                                      .with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
         // View animations (the sections' entrances) on the loop's time, as the panel's follow its own.
         host->setClock(std::make_shared<LoopAnimationClock>(loop));

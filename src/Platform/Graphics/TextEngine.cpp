@@ -2,6 +2,8 @@
 
 #include "Platform/Graphics/HeadlessGui.h"
 
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QImage>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -9,6 +11,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <tuple>
 #include <vector>
@@ -243,20 +246,114 @@ const std::vector<Piece>& keptPieces(const QString& text, const Font& font, std:
 
 }  // namespace
 
+namespace {
+
+struct ShapedKey {
+    QString text;
+    Font font;
+    int dpi = 72;
+    bool operator==(const ShapedKey&) const = default;
+};
+struct ShapedHash {
+    std::size_t operator()(const ShapedKey& k) const {
+        return PiecesHash{}(PiecesKey{k.text, k.font}) ^ (std::size_t(k.dpi) * 0x9e3779b97f4a7c15ULL);
+    }
+};
+
+// A piece shaped as drawText shapes it on a device of `dpi`: its glyph runs, placed from the pen at the
+// baseline. Null when it cannot be shaped ahead (the painter then draws the text itself).
+struct ShapedPiece {
+    QList<QGlyphRun> runs;
+    double ascent = 0;  // the line's baseline below the runs' origin
+    bool valid = false;
+};
+
+ShapedPiece shapePiece(const QString& text, const QFont& font, QPaintDevice* device) {
+    ShapedPiece shaped;
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setLineWidth(1e6);
+    layout.endLayout();
+    if (!line.isValid() || layout.lineCount() != 1) return shaped;
+    shaped.runs = line.glyphRuns();
+    shaped.ascent = line.y() + line.ascent();
+    shaped.valid = true;
+    return shaped;
+}
+
+// Labels are drawn again and again with the same few pieces (above all the ten digits in their cells);
+// shaping a piece (script items, font engines, HarfBuzz) cost more than blending its glyphs. Per thread, as
+// Qt's font engines are; bounded.
+const ShapedPiece& keptShape(const Piece& piece, const Font& font, const QFont& deviceFont, QPaintDevice* device,
+                             int dpi) {
+    thread_local std::unordered_map<ShapedKey, ShapedPiece, ShapedHash> cache;
+    ShapedKey key{piece.text, font, dpi};
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+    if (cache.size() >= 4096) cache.clear();
+    return cache.emplace(std::move(key), shapePiece(piece.text, deviceFont, device)).first->second;
+}
+
+// Where drawText starts a piece's pen: Qt keeps x in 1/64 units, cut toward zero.
+double penX(double x) { return double(static_cast<int>(x * 64)) / 64; }
+
+}  // namespace
+
 void drawLine(QPainter& painter, const QString& text, const Font& font) {
-    // The pieces' fonts are for 72 dpi; the device's are made once per line, and set only on a change.
-    const QFont plain = qfontFor(font, painter.device() ? painter.device()->logicalDpiY() : 72);
-    const QFont emoji = emojiFont(plain);
+    // The pieces' fonts are for 72 dpi; the device's are made when a piece is drawn by Qt's own shaping, and
+    // set only on a change.
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
+    std::optional<QFont> plain, emoji;
+    // Plain pieces are drawn from their kept shapes when the whole font can be told by its design alone.
+    const bool keepShapes = painter.device() && std::isfinite(font.size) && std::isfinite(font.tracking);
+    // The glyphs of pieces in a row that share a face go to the painter as one run, in the order they come.
+    QGlyphRun batch;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    const auto flush = [&] {
+        if (indexes.isEmpty()) return;
+        batch.setGlyphIndexes(indexes);
+        batch.setPositions(positions);
+        painter.drawGlyphRun(QPointF(0, 0), batch);
+        indexes.clear();
+        positions.clear();
+    };
     int current = -1;
     std::vector<Piece> scratch;
     for (const Piece& piece : keptPieces(text, font, scratch)) {
         if (piece.text.isEmpty()) continue;
+        if (keepShapes && !piece.emoji) {
+            if (!plain) plain = qfontFor(font, dpi);
+            const ShapedPiece& shaped = keptShape(piece, font, *plain, painter.device(), dpi);
+            if (shaped.valid) {
+                const QPointF pen(penX(piece.x), -shaped.ascent);
+                for (const QGlyphRun& run : shaped.runs) {
+                    const QRawFont face = run.rawFont();
+                    if (!(face == batch.rawFont())) {
+                        flush();
+                        batch = QGlyphRun();
+                        batch.setRawFont(face);
+                    }
+                    const QList<quint32> glyphs = run.glyphIndexes();
+                    const QList<QPointF> at = run.positions();
+                    for (qsizetype i = 0; i < glyphs.size() && i < at.size(); ++i) {
+                        indexes.push_back(glyphs[i]);
+                        positions.push_back(pen + at[i]);  // where the painter would place it from the pen
+                    }
+                }
+                continue;
+            }
+        }
+        flush();
         if (int(piece.emoji) != current) {
             current = int(piece.emoji);
-            painter.setFont(piece.emoji ? emoji : plain);
+            if (!plain) plain = qfontFor(font, dpi);
+            if (piece.emoji && !emoji) emoji = emojiFont(*plain);
+            painter.setFont(piece.emoji ? *emoji : *plain);
         }
         painter.drawText(QPointF(piece.x, 0), piece.text);
     }
+    flush();
 }
 
 }  // namespace qelvane::gfx::text

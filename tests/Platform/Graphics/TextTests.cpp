@@ -2,7 +2,10 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Graphics/Text.h"
+#include "Platform/Graphics/TextEngine.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -136,6 +139,57 @@ TEST_F(TextTest, RedrawnLinesKeepTheirPixelsAndChangesShow) {
         EXPECT_TRUE(same(draw(c.text, c.font), draw(c.text, c.font))) << c.name;
     }
     EXPECT_TRUE(same(first, draw("CPU 12.5%", base))) << "the first line is still drawn as it was";
+}
+
+// Pieces are drawn from glyph runs shaped once and kept; Qt shaping each piece as it draws it is the
+// reference, pixel for pixel, whatever the scale, the pen's fraction of a pixel, the digits or the tracking.
+TEST_F(TextTest, KeptShapesDrawWhatShapingOnTheSpotDraws) {
+    const auto render = [](const QString& s, const Font& font, double scale, QPointF origin, bool kept) {
+        QImage image(220, 60, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(1);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setPen(QColor(20, 30, 200));
+        painter.scale(scale, scale);
+        painter.translate(origin);
+        if (kept) {
+            text::drawLine(painter, s, font);
+        } else {
+            const QFont plain = text::qfontFor(font, image.logicalDpiY());
+            for (const text::Piece& piece : text::pieces(s, font)) {
+                if (piece.text.isEmpty()) continue;
+                painter.setFont(plain);
+                painter.drawText(QPointF(piece.x, 0), piece.text);
+            }
+        }
+        painter.end();
+        return image;
+    };
+    const Font label = Font::system(13, FontWeight::semibold);
+    const struct {
+        QString text;
+        Font font;
+    } lines[] = {
+        {"user 21%", label},
+        {"4.06 3.26 2.39", label.withTabularDigits()},
+        {"Load 1 min", Font::system(11)},
+        {"1,284 fish", Font::rounded(17, FontWeight::bold).withTabularDigits()},
+        {"Wave Tracked", label.withTracking(0.8)},
+        {"AVA fi ffl", Font::system(20, FontWeight::medium)},
+    };
+    const QPointF origins[] = {{4, 30}, {4.3, 30.7}, {7.61, 29.05}};
+    for (const auto& line : lines)
+        for (double scale : {1.0, 2.0})
+            for (const QPointF& origin : origins) {
+                const QImage reference = render(line.text, line.font, scale, origin, false);
+                // Twice: the first draw shapes and keeps the pieces, the second draws from what was kept.
+                for (int pass = 0; pass < 2; ++pass)
+                    EXPECT_TRUE(render(line.text, line.font, scale, origin, true) == reference)
+                        << line.text.toStdString() << " at " << scale << "x, (" << origin.x() << ", " << origin.y()
+                        << "), pass " << pass;
+            }
 }
 
 TEST_F(TextTest, TruncationFitsTheWidth) {
