@@ -510,12 +510,14 @@ struct OutlinedGrid : PanelHarness {
         other.draw(canvas);
         return *out;
     }
-    // Drawing caches of the tree that hold a bitmap now.
-    int bitmaps() const
+    // Drawing caches holding a bitmap of a lone leaf (a card's outline; backgrounds and gauges are
+    // components below their caches, whole cells have children).
+    int keptOutlines() const
     {
         int count = 0;
         const std::function<void(const Node&)> walk = [&](const Node& n) {
-            if (n.desc().cachesDrawing() && n.local<DrawingCacheState>().image)
+            if (n.desc().cachesDrawing() && n.local<DrawingCacheState>().image && n.children().size() == 1 &&
+                !n.children().front()->desc().isComponent() && n.children().front()->children().empty())
                 ++count;
             for (const auto& c : n.children())
                 walk(*c);
@@ -531,11 +533,11 @@ TEST(BentoCardCellTest, DashedOutlinesStampedBetweenSamplesTakeANewAppearance)
     // wrong appearance or with its dashes out of step is off by far more.
     constexpr int kRounding = 4;
     OutlinedGrid g;
-    const int before = g.bitmaps();
+    EXPECT_EQ(g.keptOutlines(), 0) << "drawn whole once, nothing is kept yet";
     for (int i = 0; i < 5; ++i)
         g.sample();
     // The outlines of the cards whose figures moved were repainted in parts often enough to be kept.
-    EXPECT_GT(g.bitmaps(), before);
+    EXPECT_GT(g.keptOutlines(), 0);
     EXPECT_LE(test::largestPremultipliedDifference(*g.image, g.fresh()), kRounding) << "stamped as drawn";
 
     g.dark.set(true);
