@@ -1,7 +1,7 @@
 // The Overview grid in edit mode at 2x: one wobble frame of its eight cards (target under 3 ms), the
 // evaluation and repaint that a metrics sample brings (target under 4 ms), and the frames asked for between
-// samples outside edit mode and in edit mode under reduced motion (none). The machine's Qt raster engine
-// hands large fills to its thread pool, so wall and CPU times differ.
+// samples outside edit mode and in edit mode under reduced motion (none). Frames are drawn on a Qt pool
+// thread, so the timed ones count the whole process's CPU.
 
 #include "App/Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
