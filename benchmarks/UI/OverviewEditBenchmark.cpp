@@ -1,7 +1,7 @@
 // The Overview grid in edit mode at 2x: one wobble frame of its eight cards (target under 3 ms), the
 // evaluation and repaint that a metrics sample brings (target under 4 ms), and the frames asked for between
-// samples outside edit mode and in edit mode under reduced motion (none). The machine's Qt raster engine
-// hands large fills to its thread pool, so wall and CPU times differ.
+// samples outside edit mode and in edit mode under reduced motion (none). Frames are drawn on a Qt pool
+// thread, so the timed ones count the whole process's CPU.
 
 #include "App/Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
@@ -161,13 +161,31 @@ void BM_OverviewSampleEditing(benchmark::State& state)
     grid.sample();
     grid.settle();
     grid.paint(grid.host->takeDamageRegion());
+    // The sample split in three: the store taking it (its observers), the evaluation and layout, the repaint.
+    double applySeconds = 0, updateSeconds = 0, paintSeconds = 0, damageArea = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         grid.sample();
+        const auto t1 = std::chrono::steady_clock::now();
         grid.settle();
-        grid.paint(grid.host->takeDamageRegion());
+        const auto t2 = std::chrono::steady_clock::now();
+        const std::vector<Rect> damage = grid.host->takeDamageRegion();
+        grid.paint(damage);
+        const auto t3 = std::chrono::steady_clock::now();
+        applySeconds += std::chrono::duration<double>(t1 - t0).count();
+        updateSeconds += std::chrono::duration<double>(t2 - t1).count();
+        paintSeconds += std::chrono::duration<double>(t3 - t2).count();
+        for (const Rect& r : damage)
+            damageArea += r.width * r.height;
     }
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["apply_us"] = applySeconds * 1e6 / n;
+    state.counters["update_us"] = updateSeconds * 1e6 / n;
+    state.counters["paint_us"] = paintSeconds * 1e6 / n;
+    state.counters["damageShare"] = damageArea / (kGrid.width * kGrid.height) / n;
 }
-BENCHMARK(BM_OverviewSampleEditing)->Unit(benchmark::kMillisecond);
+// The drawing runs on a pool thread: the whole process's CPU, as the other frame benchmarks count it.
+BENCHMARK(BM_OverviewSampleEditing)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_OverviewQuietFrames(benchmark::State& state)
 {

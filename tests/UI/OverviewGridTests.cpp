@@ -1,4 +1,11 @@
 #include "PanelRootHarness.h"
+#include "Support/ImageDifference.h"
+#include "Metrics/Models/MetricKinds.h"
+#include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Graphics/HeadlessGui.h"
+#include "Platform/Views/DrawingCacheState.h"
+#include "Platform/Views/EnvironmentKeys.h"
+#include "Platform/Views/LoopAnimationClock.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Metrics/Store/MetricsStore.h"
 #include "Platform/Views/ManualAnimationClock.h"
@@ -17,6 +24,11 @@
 #include "UI/DesignSystem/ThemeMotion.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace qelvane {
 namespace overview_grid_test {
@@ -429,6 +441,117 @@ TEST(OverviewScreenTest, EditModeSelectsFromTheMenuAndHidesWithTheBadge)
     h.click({3, 4 + 24 + 3});
     EXPECT_EQ(std::ranges::count(LayoutStore(h.model->settings()).hiddenIDs(), "cpu"), 1);
     EXPECT_EQ(h.session.selectedID.peek(), "memory") << "the selection moves on to the next card";
+}
+
+// Edit mode under Reduce Motion, repainted as the panel repaints (each damaged rectangle on whole points),
+// with the appearance chosen by the test.
+struct OutlinedGrid : PanelHarness {
+    Observable<bool> dark{false};
+    std::optional<gfx::Image> image;
+    std::int64_t samples = 0;
+
+    struct Shell {
+        Observable<bool>* dark;
+        bool operator==(const Shell&) const = default;
+        View body(Ctx&) const
+        {
+            return View(OverviewScreen{})
+                .frame(352, 700, Alignment::topLeading())
+                .environment<ColorSchemeKey>(dark->get() ? ColorScheme::dark : ColorScheme::light);
+        }
+    };
+    Env shellEnv()
+    {
+        return env().with<ReduceMotionKey>(true).with<LayoutForceReduceMotionKey>(true).with<UIRuntimeKey>(UIRuntime::on(loop, clock));
+    }
+
+    OutlinedGrid()
+    {
+        gfx::ensureGuiApplication();
+        nav().editingLayout.set(true);
+        size = Size{352, 700};
+        host = std::make_unique<Host>(View(Shell{&dark}), shellEnv());
+        host->setClock(std::make_shared<LoopAnimationClock>(loop));
+        settle();
+        image = gfx::Image::createForPoints(*size, 2);
+        paint({{0, 0, 352, 700}});
+        (void)host->takeDamageRegion();
+    }
+    void paint(const std::vector<Rect>& region)
+    {
+        for (const Rect& damage : region) {
+            const Rect r = Rect::fromEdges(std::floor(damage.minX()), std::floor(damage.minY()), std::ceil(damage.maxX()),
+                                           std::ceil(damage.maxY()));
+            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+            canvas.clipToRect(r);
+            canvas.clearRect(r);
+            host->draw(canvas);
+        }
+    }
+    // A sample moving the CPU, then the repaint of what it changed.
+    void sample()
+    {
+        MetricsSnapshot next = MetricsFixtures::snapshot(MetricsFixture::normal);
+        ++samples;
+        next.timestamp = next.timestamp.addingSeconds(2.0 * static_cast<double>(samples));
+        next.cpu.total = samples % 2 ? 0.3 : 0.6;
+        model->metrics().apply(next, MetricKinds::all, true);
+        pass(std::chrono::seconds(2));
+        paint(host->takeDamageRegion());
+    }
+    // The grid as it stands, drawn whole by a host of its own.
+    gfx::Image fresh()
+    {
+        Host other(View(Shell{&dark}), shellEnv());
+        other.setClock(std::make_shared<LoopAnimationClock>(loop));
+        other.update(*size);
+        auto out = gfx::Image::createForPoints(*size, 2);
+        gfx::RasterCanvas canvas(*out, gfx::CanvasOrientation::yDown);
+        other.draw(canvas);
+        return *out;
+    }
+    // Drawing caches holding a bitmap of a lone leaf (a card's outline; backgrounds and gauges are
+    // components below their caches, whole cells have children).
+    int keptOutlines() const
+    {
+        int count = 0;
+        const std::function<void(const Node&)> walk = [&](const Node& n) {
+            if (n.desc().cachesDrawing() && n.local<DrawingCacheState>().image && n.children().size() == 1 &&
+                !n.children().front()->desc().isComponent() && n.children().front()->children().empty())
+                ++count;
+            for (const auto& c : n.children())
+                walk(*c);
+        };
+        walk(*host->root());
+        return count;
+    }
+};
+
+TEST(BentoCardCellTest, DashedOutlinesStampedBetweenSamplesTakeANewAppearance)
+{
+    // A bitmap blended where its drawing would have been rounds a few units apart; an outline in the
+    // wrong appearance or with its dashes out of step is off by far more.
+    constexpr int kRounding = 4;
+    OutlinedGrid g;
+    EXPECT_EQ(g.keptOutlines(), 0) << "drawn whole once, nothing is kept yet";
+    for (int i = 0; i < 5; ++i)
+        g.sample();
+    // The outlines of the cards whose figures moved were repainted in parts often enough to be kept.
+    EXPECT_GT(g.keptOutlines(), 0);
+    EXPECT_LE(test::largestPremultipliedDifference(*g.image, g.fresh()), kRounding) << "stamped as drawn";
+
+    g.dark.set(true);
+    g.settle();
+    g.paint(g.host->takeDamageRegion());
+    EXPECT_LE(test::largestPremultipliedDifference(*g.image, g.fresh()), kRounding) << "no outline keeps the light look";
+    // And back: the light outlines are drawn anew, kept again after a few samples and stamped as drawn.
+    g.dark.set(false);
+    g.settle();
+    g.paint(g.host->takeDamageRegion());
+    EXPECT_LE(test::largestPremultipliedDifference(*g.image, g.fresh()), kRounding) << "no outline keeps the dark look";
+    for (int i = 0; i < 5; ++i)
+        g.sample();
+    EXPECT_LE(test::largestPremultipliedDifference(*g.image, g.fresh()), kRounding);
 }
 
 } // namespace overview_grid_test

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <algorithm>
+#include <array>
 
 namespace qelvane::gfx::text {
 
@@ -102,16 +103,32 @@ QFont emojiFont(const QFont& base) {
 
 double emojiAdvance(const QString& run, const Font& font);
 
-double digitCell(const QFontMetricsF& m) {
+// The advance of each digit and the widest of them, for one font. Qt shapes a character to measure it, so
+// each font's ten are measured once: changing figures are cut into digit cells on every new value.
+struct DigitAdvances {
+    std::array<double, 10> advance{};
     double cell = 0;
-    for (char16_t d = u'0'; d <= u'9'; ++d) cell = std::max(cell, m.horizontalAdvance(QChar(d)));
-    return cell;
+    double of(QChar d) const { return advance[std::size_t(d.unicode() - u'0')]; }
+};
+
+const DigitAdvances& digitAdvancesFor(const Font& font, const QFontMetricsF& m) {
+    using Key = std::tuple<double, int, int, int>;
+    thread_local std::map<Key, DigitAdvances> cache;
+    const Key key{font.size, int(font.weight), int(font.design), font.stretch};
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+    if (cache.size() >= 64) cache.clear();
+    DigitAdvances d;
+    for (char16_t c = u'0'; c <= u'9'; ++c) {
+        d.advance[std::size_t(c - u'0')] = m.horizontalAdvance(QChar(c));
+        d.cell = std::max(d.cell, d.advance[std::size_t(c - u'0')]);
+    }
+    return cache.emplace(key, d).first->second;
 }
 
 }  // namespace
 
 double digitCellWidth(const Font& font) {
-    return digitCell(metricsFor(font));
+    return digitAdvancesFor(font, metricsFor(font)).cell;
 }
 
 namespace {
@@ -150,7 +167,8 @@ std::vector<Piece> pieces(const QString& text, const Font& font) {
     const QFontMetricsF m = metricsFor(font);
     const QFont qf = qfontFor(font, 72);
     const bool tabular = font.digits == DigitSpacing::tabular;
-    const double cell = tabular ? digitCell(m) : 0;
+    const DigitAdvances* digits = tabular ? &digitAdvancesFor(font, m) : nullptr;
+    const double cell = digits ? digits->cell : 0;
     const double tracking = font.tracking;
     std::vector<Piece> out;
     double x = 0;
@@ -159,7 +177,7 @@ std::vector<Piece> pieces(const QString& text, const Font& font) {
         case RunKind::digits:
             // Each digit centred in the widest digit's cell.
             for (QChar d : run.text) {
-                out.push_back({QString(d), qf, x + (cell - m.horizontalAdvance(d)) / 2, false});
+                out.push_back({QString(d), qf, x + (cell - digits->of(d)) / 2, false});
                 x += cell + tracking;
             }
             break;
@@ -201,7 +219,7 @@ double advance(const QString& text, const Font& font) {
     // Measuring runs often (truncation searches): the same sums as pieces(), without making the pieces.
     const QFontMetricsF m = metricsFor(font);
     const bool tabular = font.digits == DigitSpacing::tabular;
-    const double cell = tabular ? digitCell(m) : 0;
+    const double cell = tabular ? digitAdvancesFor(font, m).cell : 0;
     double width = 0;
     for (const Run& run : runsOf(text, tabular)) {
         switch (run.kind) {

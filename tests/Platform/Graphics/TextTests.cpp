@@ -53,6 +53,28 @@ TEST_F(TextTest, TabularDigitsHaveEqualWidths) {
     EXPECT_DOUBLE_EQ(Text::measure("42", tabular).width, 2 * Text::digitCellWidth(tabular));
 }
 
+TEST_F(TextTest, DigitCellsAreKeptPerFontAndFollowEveryInputOfIt) {
+    // Each font's digits are measured once: a cell measured for one font must not answer for another.
+    const Font base = Font::system(13, FontWeight::regular).withTabularDigits();
+    const double cell = Text::digitCellWidth(base);
+    ASSERT_GT(cell, 0);
+    struct Case { const char* name; Font font; };
+    const Case changed[] = {
+        {"size", Font::system(17, FontWeight::regular).withTabularDigits()},
+        {"weight", Font::system(13, FontWeight::heavy).withTabularDigits()},
+        {"design", Font::monospaced(13, FontWeight::regular).withTabularDigits()},
+        {"stretch", base.withStretch(80)},
+    };
+    for (const Case& c : changed) {
+        EXPECT_NE(Text::digitCellWidth(c.font), cell) << c.name;
+        // The line's width is its cells, whichever font was measured before.
+        EXPECT_DOUBLE_EQ(Text::measure("2024", c.font).width, 4 * Text::digitCellWidth(c.font)) << c.name;
+    }
+    EXPECT_DOUBLE_EQ(Text::digitCellWidth(base), cell);
+    EXPECT_NEAR(Text::digitCellWidth(Font::system(26, FontWeight::regular).withTabularDigits()), 2 * cell, 1e-6)
+        << "advances scale with the size";
+}
+
 TEST_F(TextTest, RemeasuringKeepsEveryInputOfTheMeasure) {
     // Measures are kept between calls: each input must still count once the first line has been measured.
     const Font base = Font::system(13, FontWeight::regular);

@@ -88,7 +88,9 @@ struct EditChrome {
             gfx::StrokeStyle dashed;
             dashed.width = 1.5;
             dashed.dashes = {5, 4};
-            ring = card.strokeBorder(accent().opacity(0.65), dashed);
+            // Dashes are stroked by Qt's dasher, a millisecond and more for a card's outline however little
+            // of it a repaint shows: a sample repainting the figures inside stamps the outline instead.
+            ring = card.strokeBorder(accent().opacity(0.65), dashed).drawingCache();
         }
 
         View badge = View(HideBadge{[hide, cardID] {
