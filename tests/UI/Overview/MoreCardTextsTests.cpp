@@ -321,7 +321,7 @@ TEST(DiskCardTest, LevelAtTheThresholds)
 
 TEST(DiskCardTest, TitlesAndCounts)
 {
-    EXPECT_EQ(DiskCard::smallTitle("System"), "Disk");
+    EXPECT_EQ(DiskCard::smallTitle("Photo Archive"), "Disk");
     EXPECT_EQ(DiskCard::smallTitle("Workspace"), "Workspace");
     EXPECT_EQ(DiskCard::smallTitle("Data"), "Data");
     // Characters, not bytes.
