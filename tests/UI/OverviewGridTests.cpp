@@ -554,5 +554,23 @@ TEST(BentoCardCellTest, DashedOutlinesStampedBetweenSamplesTakeANewAppearance)
     EXPECT_LE(test::largestPremultipliedDifference(*g.image, g.fresh()), kRounding);
 }
 
+TEST(BentoCardCellTest, RingHeadHaloIsRepaintedWhereItReachesPastTheRing)
+{
+    // The CPU ring's head swings between the lower right (30 %) and the lower left (60 %), where its
+    // halo spills below the ring's frame; a repaint of the ring alone must cover all of it, in both looks.
+    constexpr int kRounding = 4;
+    OutlinedGrid g;
+    for (const bool dark : {false, true}) {
+        g.dark.set(dark);
+        g.settle();
+        g.paint(g.host->takeDamageRegion());
+        for (int i = 0; i < 4; ++i) {
+            g.sample();
+            EXPECT_LE(test::largestPremultipliedDifference(*g.image, g.fresh()), kRounding)
+                << (dark ? "dark" : "light") << ", sample " << g.samples;
+        }
+    }
+}
+
 } // namespace overview_grid_test
 } // namespace qelvane

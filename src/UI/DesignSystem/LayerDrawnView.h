@@ -24,7 +24,8 @@ namespace qelvane {
 //
 // Layers have no implicit animations, so there is nothing to switch off; contents follow the surface's
 // display scale. A drawing whose motions are slow may name a lower frame rate for its host:
-// `static constexpr double framesPerSecond = 30;`.
+// `static constexpr double framesPerSecond = 30;`. One whose layers are drawn outside the view's frame
+// names how far, in points: `static double inkOverflow(const Props&);`.
 template <class D>
 concept LayerDrawing = std::equality_comparable<typename D::Props> && std::constructible_from<D, layers::LayerHost&> &&
                        requires(D& drawing, const typename D::Props& props) { drawing.update(props); };
@@ -73,7 +74,10 @@ struct LayerDrawnView {
         local.drawing->update(props);
         local.host->setNeedsDisplay();
         // The size reaches the drawing after layout, before anything is drawn.
-        return views::View(layers::LayerHostView{local.host})
+        double overflow = 0;
+        if constexpr (requires { Drawing::inkOverflow(props); })
+            overflow = Drawing::inkOverflow(props);
+        return views::View(layers::LayerHostView{.host = local.host, .inkOverflow = overflow})
             .onGeometryChange([host = std::weak_ptr<layers::LayerHost>(local.host)](const views::Rect& frame) {
                 if (auto h = host.lock())
                     h->setSize(frame.size());

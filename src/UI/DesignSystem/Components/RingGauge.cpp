@@ -81,7 +81,7 @@ void RingArc::draw(gfx::Canvas& canvas, gfx::Size size) const
 void CometHead::draw(gfx::Canvas& canvas, gfx::Point centre) const
 {
     const gfx::Color glow = color.scaledAlpha(dark ? 0.6 : 0.45);
-    const double outer = size + 2.4 * (dark ? 8 : 6);
+    const double outer = size + 2 * haloReach(dark);
     const gfx::RadialGradient halo{gfx::Gradient::twoColors(glow, glow.withAlpha(0)), centre, 0.3 * size, centre, outer / 2};
     canvas.fillPath(gfx::Path::circle(centre, outer / 2), halo);
     canvas.fillPath(gfx::Path::circle(centre, size / 2), color);
@@ -96,10 +96,13 @@ views::View RingGauge::body(views::Ctx& cx) const
         ring = View(RingLayerView{value, color, lineWidth, thresholds, sweepDelay});
     } else {
         RingArc still{value, nullptr, lineWidth, thresholds, cx.env<ColorSchemeKey>() == ColorScheme::dark};
-        ring = CanvasView([still, color = color](gfx::Canvas& canvas, Size size) mutable {
-            still.color = &color;
-            still.draw(canvas, {size.width, size.height});
-        });
+        // The head sits half a stroke inside the frame; its halo reaches past it.
+        ring = CanvasView(
+            [still, color = color](gfx::Canvas& canvas, Size size) mutable {
+                still.color = &color;
+                still.draw(canvas, {size.width, size.height});
+            },
+            CometHead::haloReach(still.dark));
     }
     return ZStack({ring.allowsHitTesting(false), center}).frame(diameter, diameter);
 }

@@ -62,6 +62,8 @@ struct CometHead {
     bool dark = false;
 
     void draw(gfx::Canvas& canvas, gfx::Point centre) const;
+    // How far the halo reaches past the disc.
+    static constexpr double haloReach(bool dark) { return 1.2 * (dark ? 8 : 6); }
 };
 
 } // namespace qelvane

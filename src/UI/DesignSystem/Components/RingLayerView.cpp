@@ -25,6 +25,9 @@ struct RingLayers {
         }
     };
 
+    // The head's glow spills past the frame; repaints must cover it or they leave part of it behind.
+    static double inkOverflow(const Props& p) { return RingNSView::inkReach(p.config.lineWidth); }
+
     explicit RingLayers(layers::LayerHost& h) : host(h) {}
 
     void layout(gfx::Size size)

@@ -24,9 +24,14 @@ gfx::Color ringNSViewToColor(const RGBAColor& c) { return {c.r, c.g, c.b, c.a}; 
 std::vector<gfx::Color> colorList(const RingNSView::Look& look) { return {look.colors.begin(), look.colors.end()}; }
 std::vector<double> locationList(const RingNSView::Look& look) { return {look.locations.begin(), look.locations.end()}; }
 
-double headSize(double lineWidth) { return lineWidth + 24; }
+double headSize(double lineWidth) { return lineWidth + 2 * RingNSView::glowReach; }
 
 } // namespace
+
+double RingNSView::inkReach(double lineWidth)
+{
+    return std::ceil(headSize(lineWidth) * 0.5 * std::numbers::sqrt2 - lineWidth * 0.5);
+}
 
 RingColors RingColors::of(double value, const MetricColor& color, const std::optional<Thresholds>& thresholds, bool dark)
 {

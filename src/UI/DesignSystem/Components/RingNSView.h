@@ -64,6 +64,11 @@ public:
     static double clampedValue(double value);
     // The timing curve of the ring's moves.
     static constexpr layers::TimingFunction ease{0.33, 1, 0.68, 1};
+    // The head's glow square is the stroke plus twice this across.
+    static constexpr double glowReach = 12;
+    // How far the head can draw outside the ring's frame, at its largest breath: its glow square, centred
+    // half a stroke inside the frame's edge, reaches out by half its diagonal when the head is turned.
+    static double inkReach(double lineWidth);
 
     // Builds the layers under the host's root; nothing shows until the first update. With a sweep
     // delay the first value sweeps in from 0 over 0.8 s after that many seconds.
