@@ -307,9 +307,7 @@ namespace {
 std::optional<Rect> hostCachedInk(const Node& node) {
     if (!node.hasLocal()) return std::nullopt;
     const auto& state = node.local<DrawingCacheState>();
-    if (!state.image || state.ink.isNull() || state.generation != node.drawingGeneration() ||
-        state.size != node.frame().size() || state.changedUnknown || !state.changed.empty())
-        return std::nullopt;
+    if (!state.current(node.drawingGeneration(), node.frame().size())) return std::nullopt;
     return state.ink.insetBy(-kEdgeSlack, -kEdgeSlack);
 }
 } // namespace

@@ -997,3 +997,49 @@ TEST(DrawingCache, OneSwitchedOnKeepsItsTurnedInsideAndOneSwitchedOffDrawsAsItIs
     ASSERT_NE(cache, nullptr) << "the tree keeps its shape";
     EXPECT_FALSE(cache->local<DrawingCacheState>().image) << "its bitmap is let go";
 }
+
+namespace drawing_cache_test {
+
+// A card under a drawing cache with a badge `reach` points beyond its top-left corner.
+struct BadgedCard {
+    const Observable<double>* reach;
+    bool operator==(const BadgedCard&) const = default;
+    View body(Ctx&) const {
+        View badge = Shape::circle().fill(kOther).frame(8, 8).offset(-reach->get(), -reach->get());
+        return Shape::roundedRect(6)
+            .fill(kInk)
+            .frame(40, 30)
+            .overlay(std::move(badge), Alignment::topLeading())
+            .drawingCache(3)
+            .padding(20)
+            .frame(100, 80, Alignment::topLeading());
+    }
+};
+
+} // namespace drawing_cache_test
+
+TEST(DrawingCache, ARepaintOfOnlyWhatAKeptSubtreeDrawsBeyondItsFrameDrawsIt) {
+    // A window repaints a corner that lies outside the card and the slack around it (another window uncovered
+    // it): the badge there is drawn, before and after it moves further out.
+    Observable<double> reach{6};
+    Host host{View(BadgedCard{&reach})};
+    DamageWindow window{host, {100, 80}};
+    FreshWindow fresh{Host{View(BadgedCard{&reach})}, {100, 80}};
+    window.frame();
+    for (const double r : {6.0, 14.0}) {
+        reach.set(r);
+        window.frame();
+        window.expose(); // the bitmap
+        window.expose(); // stamped
+        const Rect corner{20 - r, 20 - r, r - 2, r - 2};
+        {
+            gfx::RasterCanvas canvas(*window.image, gfx::CanvasOrientation::yDown);
+            canvas.clipToRect(corner);
+            canvas.clearRect(corner);
+            host.draw(canvas);
+        }
+        EXPECT_EQ(colourAt(*window.image, 20 - r + 3.5, 20 - r + 3.5), kOther) << r << ": the badge's corner is drawn";
+        const gfx::Image want = fresh.frame();
+        EXPECT_TRUE(window.image->pixelsEqual(want)) << r << ": worst " << worstChannel(*window.image, want);
+    }
+}
