@@ -92,9 +92,9 @@ Rect DrawCx::reach(const Node& node) const {
     Rect r = rectOf({}, node.size());
     if (const Rect drawn = node.desc().animatedBounds(node); drawn != r) r = r.united(drawn);
     r = r.insetBy(-out, -out);
-    // A still drawing cache's subtree draws within its bitmap's ink: a card kept whole is not walked.
+    // A kept drawing cache's subtree draws within its bitmap's ink: a card kept whole is not walked.
     if (node.m_cachesDrawing && node.hasLocal())
-        if (const auto& state = node.local<DrawingCacheState>(); state.current(node.drawingGeneration(), node.frame().size())) {
+        if (const auto& state = node.local<DrawingCacheState>(); state.holdsDrawing(node.frame().size())) {
             node.m_reach = r.united(state.ink.insetBy(-kEdgeSlack, -kEdgeSlack));
             node.m_reachSerial = serial;
             node.m_reachTime = m_time;
