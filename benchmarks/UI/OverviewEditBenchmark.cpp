@@ -9,6 +9,7 @@
 #include "Metrics/Store/MetricsStore.h"
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/RasterCanvas.h"
+#include "Platform/Views/EnvironmentKeys.h"
 #include "Platform/Views/Host.h"
 #include "Platform/Views/ShadowCache.h"
 #include "UI/DesignSystem/FrameClock.h"
@@ -53,8 +54,12 @@ struct Grid {
             if (card.id == "gpu")
                 card.hidden = gpuInTray;
         model->settings().layout.overview.set(layout);
+        // Reduced motion as the panel's root hands it down: the system's setting, which also stills the rings
+        // and sparklines, not the grid's key alone that stills take.
         host = std::make_unique<Host>(View(OverviewScreen{}), Env()
                                                                    .with<AppModelKey>(model.get())
+                                                                   .with<ReduceMotionKey>(reduceMotion)
+                                                                   .with<AnimatesLiveKey>(!reduceMotion)
                                                                    .with<LayoutForceReduceMotionKey>(reduceMotion)
                                                                    .with<UIRuntimeKey>(UIRuntime::on(loop, frames)));
         settle();

@@ -1,5 +1,6 @@
 #include "Platform/Views/DrawCx.h"
 
+#include "Platform/Views/DrawingCacheState.h"
 #include "Platform/Views/Host.h"
 #include "Platform/Views/Node.h"
 
@@ -91,6 +92,14 @@ Rect DrawCx::reach(const Node& node) const {
     Rect r = rectOf({}, node.size());
     if (const Rect drawn = node.desc().animatedBounds(node); drawn != r) r = r.united(drawn);
     r = r.insetBy(-out, -out);
+    // A kept drawing cache's subtree draws within its bitmap's ink: a card kept whole is not walked.
+    if (node.m_cachesDrawing && node.hasLocal())
+        if (const auto& state = node.local<DrawingCacheState>(); state.holdsDrawing(node.frame().size())) {
+            node.m_reach = r.united(state.ink.insetBy(-kEdgeSlack, -kEdgeSlack));
+            node.m_reachSerial = serial;
+            node.m_reachTime = m_time;
+            return node.m_reach;
+        }
     const auto own = node.desc().childTransform(node);
     const auto childReach = [&](const Node& c) {
         Rect cr = reach(c);

@@ -54,6 +54,12 @@ struct DrawingCacheState {
         }
         if (area > 0.5 * ink.width * ink.height) changedUnknown = true;
     }
+    // Whether all the subtree draws lies within `ink` (with the slack of a stamp up to half a pixel off the
+    // drawing): its bitmap is kept at this size, and what changed below since lies within it, to be drawn into
+    // it there. Every change below a kept bitmap is noted in it, or marks it unknown.
+    bool holdsDrawing(Size frameSize) const {
+        return image && !ink.isNull() && size == frameSize && !changedUnknown && changesWithin(ink);
+    }
     bool changesWithin(const Rect& bounds) const {
         return std::all_of(changed.begin(), changed.end(), [&](const Rect& c) { return bounds.intersected(c) == c; });
     }

@@ -301,15 +301,13 @@ Rect hostSubtreeRect(const Node& node, Size size, const gfx::AffineTransform& ma
 } // namespace
 
 namespace {
-// What a drawing cache's subtree draws, in the cache's space, while its bitmap is current (nothing below
-// changed since it was drawn, at this size): all of it lies within, so damage needs no walk of the subtree.
-// A slack around it for a stamp that stands up to half a pixel off the drawing.
+// What a drawing cache's subtree draws, in the cache's space, while its bitmap is kept at this size with
+// whatever changed below lying within it (a jiggling card whose gauge moves): all of it lies within, so damage
+// needs no walk of the subtree. A slack around it for a stamp that stands up to half a pixel off the drawing.
 std::optional<Rect> hostCachedInk(const Node& node) {
     if (!node.hasLocal()) return std::nullopt;
     const auto& state = node.local<DrawingCacheState>();
-    if (!state.image || state.ink.isNull() || state.generation != node.drawingGeneration() ||
-        state.size != node.frame().size() || state.changedUnknown || !state.changed.empty())
-        return std::nullopt;
+    if (!state.holdsDrawing(node.frame().size())) return std::nullopt;
     return state.ink.insetBy(-kEdgeSlack, -kEdgeSlack);
 }
 } // namespace

@@ -997,3 +997,71 @@ TEST(DrawingCache, OneSwitchedOnKeepsItsTurnedInsideAndOneSwitchedOffDrawsAsItIs
     ASSERT_NE(cache, nullptr) << "the tree keeps its shape";
     EXPECT_FALSE(cache->local<DrawingCacheState>().image) << "its bitmap is let go";
 }
+
+namespace drawing_cache_test {
+
+// A card under a drawing cache with a badge `reach` points beyond its top-left corner.
+struct BadgedCard {
+    const Observable<double>* reach;
+    const Observable<bool>* lit;
+    bool operator==(const BadgedCard&) const = default;
+    View body(Ctx&) const {
+        View badge = Shape::circle().fill(kOther).frame(8, 8).offset(-reach->get(), -reach->get());
+        return Shape::roundedRect(6)
+            .fill(kInk)
+            .frame(40, 30)
+            .overlay(Shape::rect().fill(lit->get() ? kOther : gfx::Color::white()).frame(6, 6))
+            .overlay(std::move(badge), Alignment::topLeading())
+            .drawingCache(3)
+            .padding(20)
+            .frame(100, 80, Alignment::topLeading());
+    }
+};
+
+} // namespace drawing_cache_test
+
+TEST(DrawingCache, ARepaintOfOnlyWhatAKeptSubtreeDrawsBeyondItsFrameDrawsIt) {
+    // A window repaints a corner that lies outside the card and the slack around it (another window uncovered
+    // it): the badge there is drawn, from a bitmap as it was drawn, from one with a change inside still to be
+    // drawn into it, and after the badge moved further out.
+    Observable<double> reach{6};
+    Observable<bool> lit{false};
+    Host host{View(BadgedCard{&reach, &lit})};
+    DamageWindow window{host, {100, 80}};
+    FreshWindow fresh{Host{View(BadgedCard{&reach, &lit})}, {100, 80}};
+    window.frame();
+    const auto repaintCorner = [&](double r) {
+        const Rect corner{20 - r, 20 - r, r - 2, r - 2};
+        gfx::RasterCanvas canvas(*window.image, gfx::CanvasOrientation::yDown);
+        canvas.clipToRect(corner);
+        canvas.clearRect(corner);
+        host.draw(canvas);
+    };
+    for (const double r : {6.0, 14.0}) {
+        reach.set(r);
+        window.frame();
+        window.expose(); // the bitmap
+        window.expose(); // stamped
+        repaintCorner(r);
+        EXPECT_EQ(colourAt(*window.image, 20 - r + 3.5, 20 - r + 3.5), kOther) << r << ": the badge's corner is drawn";
+        const gfx::Image want = fresh.frame();
+        EXPECT_TRUE(window.image->pixelsEqual(want)) << r << ": worst " << worstChannel(*window.image, want);
+
+        // The card changes inside what the bitmap holds; the corner is repainted before the change's damage.
+        lit.set(!lit.get());
+        host.update(window.size);
+        const Node* cache = nullptr;
+        const std::function<void(const Node&)> findCache = [&](const Node& n) {
+            if (n.desc().cachesDrawing()) cache = &n;
+            for (const auto& c : n.children()) findCache(*c);
+        };
+        findCache(*host.root());
+        ASSERT_NE(cache, nullptr);
+        const auto& state = cache->local<DrawingCacheState>();
+        EXPECT_TRUE(state.image && !state.changedUnknown && !state.changed.empty()) << r << ": the change waits in the bitmap";
+        repaintCorner(r);
+        EXPECT_EQ(colourAt(*window.image, 20 - r + 3.5, 20 - r + 3.5), kOther) << r << ": drawn with a change pending";
+        const gfx::Image& shown = window.frame();
+        EXPECT_TRUE(shown.pixelsEqual(fresh.frame())) << r << ": and the change shown";
+    }
+}
