@@ -1,16 +1,20 @@
 // The mascot page growing out of its card at 2x: one frame of the hero morph (the transition's scale, cut-out,
-// offset and fade brought up to date and the damage repainted; target under 3 ms), across the open.
+// offset and fade brought up to date and the damage repainted; target under 3 ms), across the open. The screen
+// scrolls inside the tallest page area a panel has, as in the panel, so what lies below it is not drawn.
 
 #include "App/Model/AppModel.h"
+#include "App/Panel/PanelGeometry.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Views/Host.h"
 #include "Platform/Views/LoopAnimationClock.h"
+#include "Platform/Views/ScrollView.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/DesignSystem/LoopDateClock.h"
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Root/PanelPages.h"
 #include "UI/Screens/Shop/ShopScreen.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +26,8 @@ using namespace qelvane::views;
 
 namespace {
 
-constexpr Size kMorphPage{352, 1400};
+// The panel at its largest, less its full header and tab bar: the page area the Shop scrolls in.
+constexpr Size kMorphPage{PanelPages::kWidth - 24, PanelGeometry::kMaximumHeight - PanelPages::kFullHeader - PanelPages::kTabBar};
 constexpr double kMorphFrame = 1.0 / 60;
 
 struct MorphPage {
@@ -30,13 +35,14 @@ struct MorphPage {
     LoopDateClock wall{loop};
     FrameClock clock{loop, wall};
     std::unique_ptr<AppModel> model = AppModel::snapshot(MetricsFixture::normal, loop, {});
+    ScrollController scroll;
     std::unique_ptr<Host> host;
     std::optional<gfx::Image> image = gfx::Image::createForPoints(kMorphPage, 2);
 
     MorphPage()
     {
         gfx::ensureGuiApplication();
-        host = std::make_unique<Host>(View(ShopScreen{}), Env().with<AppModelKey>(model.get()).with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
+        host = std::make_unique<Host>(ScrollView(Axis::vertical, View(ShopScreen{}), &scroll), Env().with<AppModelKey>(model.get()).with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
         // Animations run on the loop's time, so a frame is a sixtieth of a second of the morph however
         // long it takes to draw.
         host->setClock(std::make_shared<LoopAnimationClock>(loop, 60));
@@ -110,7 +116,9 @@ void BM_ShopHeroMorphFrame(benchmark::State& state)
         const auto t2 = std::chrono::steady_clock::now();
         updateSeconds += std::chrono::duration<double>(t1 - t0).count();
         paintSeconds += std::chrono::duration<double>(t2 - t1).count();
-        damageArea += damage.isNull() ? 0 : damage.width * damage.height;
+        // What of the damage the page shows: a move below the page area is no repaint.
+        const Rect shown = damage.intersected({0, 0, kMorphPage.width, kMorphPage.height});
+        damageArea += shown.isNull() ? 0 : shown.width * shown.height;
         ++frames;
     }
     const double n = static_cast<double>(state.iterations());

@@ -267,7 +267,7 @@ void RasterCanvas::fillPath(const Path& path, const Paint& paint, FillRule rule)
     m_impl->paint([&](QPainter& p) {
         p.setWorldTransform(QTransform());
         p.fillPath(q, brush);
-    }, q.controlPointRect());
+    }, q.controlPointRect(), true);
 }
 
 void RasterCanvas::strokePath(const Path& path, const Paint& paint, const StrokeStyle& style) {

@@ -39,9 +39,10 @@ struct RasterCanvas::Impl {
 
     // Runs `draw` with the painter prepared for one operation: under the raster lock when drawing into
     // an image, through a shadow layer when a shadow is set. `reach` bounds what the operation touches in
-    // Qt device pixels, when known: a tall one runs where Qt fills without splitting (FillHandOff).
+    // Qt device pixels, when known: a tall one runs where Qt fills without splitting (FillHandOff). When
+    // `reachIsExact` it holds every pixel drawn, and a shadow's layer covers no more than it (and the blur).
     template<class F>
-    void paint(F&& draw, const QRectF& reach = QRectF());
+    void paint(F&& draw, const QRectF& reach = QRectF(), bool reachIsExact = false);
     // What an operation reaching `reach` can change on the canvas: within the clip, grown by the shadow.
     QRectF visibleReach(const QRectF& reach) const;
 
@@ -83,11 +84,13 @@ QPainter::CompositionMode toCompositionMode(BlendMode mode);
 namespace qelvane::gfx {
 
 template<class F>
-void RasterCanvas::Impl::paint(F&& draw, const QRectF& reach) {
+void RasterCanvas::Impl::paint(F&& draw, const QRectF& reach, bool reachIsExact) {
     if (!basePainter->isActive()) return;  // a null image: nothing to draw on
     const auto run = [&] {
         const bool shadowed = state.shadow.isVisible();
-        if (shadowed) pushLayer();  // the shape alone, then composed with its shadow
+        // The shape alone, then composed with its shadow; blurring the clear rest of the clip would cost
+        // as much again for every pixel of it.
+        if (shadowed) pushLayer(reachIsExact && !reach.isEmpty() ? std::optional<QRectF>(reach) : std::nullopt);
         QPainter& p = painter();
         prepare(p, state);
         draw(p);

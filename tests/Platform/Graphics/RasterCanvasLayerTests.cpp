@@ -120,6 +120,60 @@ TEST(RasterCanvasLayerTest, ABoundedLayerLeavesThePixelsOfAPlainOneWhenItsGroupS
     }
 }
 
+// A shadowed fill blurs a layer of the shape and the blur's reach alone: it must leave the pixels of the
+// same fill as a group under the shadow, whose layer covers the whole clip.
+TEST(RasterCanvasLayerTest, AShadowedFillLeavesThePixelsOfTheSameFillAsAGroup) {
+    struct Case {
+        const char* name;
+        double scale;
+        std::function<void(Canvas&)> before;
+        Path shape;
+    };
+    const Case cases[] = {
+        {"a wide blur far past a small shape", 1, [](Canvas& c) { c.setShadow({{2, -3}, 14, Color{0, 0, 0.3, 0.9}}); },
+         Path::circle({30, 25}, 4)},
+        {"thrown further than it blurs", 1, [](Canvas& c) { c.setShadow({{17, 11}, 3, Color{0.4, 0, 0, 0.7}}); },
+         Path::roundedRect({8, 8, 14, 10}, 3)},
+        {"cut by the clip", 1,
+         [](Canvas& c) {
+             c.clip(Path::rect({20, 10, 25, 30}));
+             c.setShadow({{-4, 2}, 8, Color{0, 0, 0, 0.8}});
+         },
+         Path::ellipse({12, 14, 20, 18})},
+        {"at the canvas's edge", 1, [](Canvas& c) { c.setShadow({{0, 4}, 10, Color{0, 0.2, 0, 1}}); },
+         Path::rect({-6, 30, 20, 30})},
+        {"scaled and turned at two pixels a point", 2,
+         [](Canvas& c) {
+             c.translate(20.4, 10.6);
+             c.rotate(0.4);
+             c.setAlpha(0.7);
+             c.setShadow({{3, -5}, 9, Color{0, 0, 0.2, 0.6}});
+         },
+         Path::roundedRect({0, 0, 18, 9}, 4)},
+        {"under a blend mode that clears around it", 1,
+         [](Canvas& c) {
+             c.setBlendMode(BlendMode::sourceIn);
+             c.setShadow({{2, 2}, 6, Color{0, 0, 0, 0.8}});
+         },
+         Path::circle({30, 25}, 7)},
+    };
+    const Color ink{0.9, 0.3, 0.1, 0.8};
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        const auto drawn = [&](bool asGroup) {
+            Image image = *Image::create(60, 50, one.scale);
+            RasterCanvas c(image);
+            background(c);
+            one.before(c);
+            if (asGroup) c.beginTransparencyLayer();
+            c.fillPath(one.shape, ink);
+            if (asGroup) c.endTransparencyLayer();
+            return image;
+        };
+        EXPECT_EQ(differingPixels(drawn(false), drawn(true)), 0);
+    }
+}
+
 TEST(RasterCanvasLayerTest, WhatAGroupDrawsOutsideItsBoundsIsCutAway) {
     Image image = *Image::create(40, 40, 1);
     {
