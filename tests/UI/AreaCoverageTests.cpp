@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -173,6 +174,43 @@ TEST(AreaCoverage, SweepsSumToTheResolvedCoverage)
                 EXPECT_EQ(std::min(std::abs(sum), 1.0f), resolved.row(y)[x]) << i << ": " << x << "," << y;
             }
         }
+    }
+}
+
+// Shading fills the runs of a row that no edge reached with one word: every pixel must still come out as the
+// coverage summed pixel by pixel gives it, whether edges end just before, on or just past a run's border, an
+// outline's side stands alone in a run, or a zigzag crosses many runs.
+TEST(AreaCoverage, ShadedPixelsAreTheirSummedCoverage)
+{
+    constexpr int kW = 70, kH = 12;
+    const std::vector<std::vector<gfx::Point>> outlines{
+        corners({15.5, 1, 16.5, 7}, true),             // across the first border
+        corners({16, 2, 32, 9}, false),                // sides on the borders
+        corners({3.2, 0.5, 64.9, 11.3}, true),         // long rows inside, sides alone in their runs
+        zigzag(-4, 69.7, 0.4, 6.8, 11.6, 31),          // starting left of the grid
+        zigzag(0.3, 47.5, 2.2, 9.1, 12, 5),            // long slanted teeth
+        corners({31.999, 3, 48.001, 5.5}, true)};
+    const std::array<float, 4> colour{200, 120, 40, 230};
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::optional<gfx::Image> shaded =
+            AreaCoverage::shade(std::span(&outlines[i], 1), kW, kH, 1, [&](int y) {
+                return std::array<float, 4>{colour[0] - float(y), colour[1], colour[2], colour[3]};
+            });
+        ASSERT_TRUE(shaded);
+        AreaCoverage resolved(kW, kH);
+        resolved.addPolygon(outlines[i]);
+        resolved.resolve();
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const float c = resolved.row(y)[std::size_t(x)];
+                const std::array<float, 4> shade{colour[0] - float(y), colour[1], colour[2], colour[3]};
+                std::array<int, 4> want{};
+                for (std::size_t k = 0; k < 4; ++k)
+                    want[k] = c >= 1 ? int(shade[k] + 0.5f) : c > 0 ? int(shade[k] * c + 0.5f) : 0;
+                const gfx::Rgba8 got = shaded->premultipliedPixel(x, kH - 1 - y);
+                ASSERT_EQ((std::array<int, 4>{got.r, got.g, got.b, got.a}), want) << x << "," << y;
+            }
     }
 }
 

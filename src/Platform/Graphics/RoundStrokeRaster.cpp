@@ -66,6 +66,10 @@ struct RoundStrokeRegion {
     double discX = 0, discY = 0, radius = 0;
     double top = 0, bottom = 0;                 // rows that can hold any of it
     double left = -INFINITY, right = INFINITY;  // and columns
+    // A box whose rows are narrowed to the disc of radius `radius` about each point of [left, right] ×
+    // [boxTop, boxBottom] (its corners rounded): around a short piece, what is within the radius of it.
+    bool rounded = false;
+    double boxTop = 0, boxBottom = 0;
 
     void keep(double ux, double uy, double c) { halves[halfCount++] = {ux, uy, c}; }
 
@@ -84,6 +88,13 @@ struct RoundStrokeRegion {
                 hi = std::min(hi, bound);
             else
                 lo = std::max(lo, bound);
+        }
+        if (rounded) {
+            const double dy = std::max({boxTop - cy, cy - boxBottom, 0.0}), room = radius * radius - dy * dy;
+            if (room < 0) return {1, 0};
+            const double s = std::sqrt(room);
+            lo = left + radius - s;
+            hi = right - radius + s;
         }
         if (hasDisc) {
             const double dy = cy - discY, left = radius * radius - dy * dy;
@@ -231,6 +242,10 @@ struct RoundStrokeField {
                 box.right = std::max(a.x, b.x) + r;
                 box.top = std::min(a.y, b.y) - r;
                 box.bottom = std::max(a.y, b.y) + r;
+                box.rounded = true;
+                box.radius = r;
+                box.boxTop = std::min(a.y, b.y);
+                box.boxBottom = std::max(a.y, b.y);
                 visit(box, a, b);
                 d = next;
                 continue;

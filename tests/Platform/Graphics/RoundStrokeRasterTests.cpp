@@ -232,6 +232,43 @@ TEST(RoundStrokeRasterTest, CoverageIsTheShareOfEachPixelTheLineCovers)
         }
 }
 
+// A sampled curve flattened into pieces shorter than the stroke is wide (a sparkline's) is walked piece by piece
+// around each one: every pixel takes the coverage its distance to the nearest piece gives, out to the edge of the
+// stroke, at the rounded ends as along the sides, for a glow and a line.
+TEST(RoundStrokeRasterTest, ShortPiecesCoverAsTheirNearestDistanceSays)
+{
+    std::vector<Point> run;
+    for (int i = 0; i <= 90; ++i)
+        run.push_back({4.3 + 0.7 * i, 16.2 + 9 * std::sin(i * 0.21) + 2.5 * std::sin(i * 1.7)});
+    const RoundStrokeRaster::Area area{0, 0, 72, 36};
+    for (double halfWidth : {1.5, 3.9}) {
+        SCOPED_TRACE(halfWidth);
+        const std::vector<float> cover = RoundStrokeRaster::coverage(std::vector<std::vector<Point>>{run}, halfWidth, area);
+        int checked = 0;
+        for (int y = 0; y < area.height; ++y)
+            for (int x = 0; x < area.width; ++x) {
+                const Point c{x + 0.5, y + 0.5};
+                double best = INFINITY;
+                Point toward{0, 1};
+                for (std::size_t i = 0; i + 1 < run.size(); ++i) {
+                    const Point a = run[i], b = run[i + 1];
+                    const double t = std::clamp(((c.x - a.x) * (b.x - a.x) + (c.y - a.y) * (b.y - a.y)) /
+                                                    ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)), 0.0, 1.0);
+                    const Point n{c.x - a.x - t * (b.x - a.x), c.y - a.y - t * (b.y - a.y)};
+                    const double d = std::hypot(n.x, n.y);
+                    if (d < best) best = d, toward = n;
+                }
+                const double want = best < halfWidth + 0.7072 && best > 1e-6
+                                        ? RoundStrokeRaster::edgeCoverage(halfWidth - best, toward.x / best, toward.y / best)
+                                        : best <= 1e-6 ? 1.0 : 0.0;
+                EXPECT_NEAR(cover[std::size_t(y) * std::size_t(area.width) + std::size_t(x)], want, 0.02)
+                    << "pixel " << x << ", " << y << " at " << best;
+                checked += want > 0 && want < 1;
+            }
+        EXPECT_GT(checked, 100) << "edge pixels along the whole line";
+    }
+}
+
 // The stroke leaves the pixels Qt's stroker leaves, up to antialiasing at the edges (most where the line
 // crosses itself, whose corners only the nearer piece shades), at any scale and colour.
 TEST(RoundStrokeRasterTest, StrokesAsQtStrokesUpToEdgeShading)

@@ -10,7 +10,8 @@ namespace qelvane {
 
 AreaCoverage::AreaCoverage(int width, int height)
     : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_stride(m_width + 2),
-      m_cells(new float[std::size_t(m_stride) * std::size_t(m_height)]())
+      m_runs((m_stride + kRun - 1) / kRun), m_cells(new float[std::size_t(m_stride) * std::size_t(m_height)]()),
+      m_swept(new std::uint8_t[std::size_t(m_runs) * std::size_t(m_height)]())
 {
 }
 
@@ -45,6 +46,9 @@ void AreaCoverage::addEdge(gfx::Point p0, gfx::Point p1)
         const int x0i = int(x0floor);
         const double x1ceil = std::ceil(x1);
         const int x1i = int(x1ceil);
+        std::uint8_t* swept = m_swept.get() + std::size_t(y) * std::size_t(m_runs);
+        for (int r = x0i / kRun; r <= (x1i + 1) / kRun; ++r)
+            swept[r] = 1;
         if (x1i <= x0i + 1) {
             // Within one column: the part of it left of the edge's middle is outside.
             const double middle = 0.5 * (x0 + x1) - x0floor;
@@ -149,19 +153,29 @@ std::optional<gfx::Image> AreaCoverage::shade(std::span<const std::vector<gfx::P
         std::memcpy(&wholeWord, whole.data(), 4);
         const std::span<const float> sweeps = coverage.sweeps(y);
         std::uint32_t* out = pixels.get() + std::size_t(y) * std::size_t(width);
+        const auto word = [&](float c) {
+            if (c >= 1)
+                return wholeWord;
+            if (!(c > 0))
+                return std::uint32_t(0);
+            std::array<std::uint8_t, 4> part{};
+            for (std::size_t k = 0; k < 4; ++k)
+                part[k] = std::uint8_t(shade[k] * c + 0.5f);
+            std::uint32_t w = 0;
+            std::memcpy(&w, part.data(), 4);
+            return w;
+        };
         float sum = 0;
-        for (std::size_t x = 0; x < sweeps.size(); ++x) {
-            sum += sweeps[x];
-            const float c = std::min(std::abs(sum), 1.0f);
-            if (c >= 1) {
-                out[x] = wholeWord;
-            } else if (c > 0) {
-                std::array<std::uint8_t, 4> part{};
-                for (std::size_t k = 0; k < 4; ++k)
-                    part[k] = std::uint8_t(shade[k] * c + 0.5f);
-                std::memcpy(&out[x], part.data(), 4);
-            } else {
-                out[x] = 0;
+        for (int x0 = 0; x0 < width; x0 += kRun) {
+            const int x1 = std::min(width, x0 + kRun);
+            // A run no edge reached holds the coverage it starts with: filled with one word.
+            if (!coverage.swept(x0 / kRun, y)) {
+                std::fill(out + x0, out + x1, word(std::min(std::abs(sum), 1.0f)));
+                continue;
+            }
+            for (int x = x0; x < x1; ++x) {
+                sum += sweeps[std::size_t(x)];
+                out[x] = word(std::min(std::abs(sum), 1.0f));
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "Platform/Graphics/Image.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -37,6 +38,10 @@ public:
     // Before `resolve`: the areas swept in each pixel of a row. A pixel's coverage is the magnitude of the
     // sum up to and including it, at most 1, which a caller may work out on its way along the row.
     std::span<const float> sweeps(int y) const { return row(y); }
+    // Before `resolve`: whether any edge swept a pixel of the row's run of kRun pixels from x = run × kRun.
+    // Across a run no edge reached, the coverage stays what it was at the run's start.
+    static constexpr int kRun = 16;
+    bool swept(int run, int y) const { return m_swept[std::size_t(y) * std::size_t(m_runs) + std::size_t(run)] != 0; }
 
     // A gradient's colour at `t` as its bitmap holds it: premultiplied components (0...255), each stop's
     // rounded to bytes and the two around `t` mixed.
@@ -52,7 +57,9 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_stride = 0; // two cells past the last column take what ends on the right edge
+    int m_runs = 0;   // runs of kRun cells a row, the two past the last column included
     std::unique_ptr<float[]> m_cells; // zeroed in one go
+    std::unique_ptr<std::uint8_t[]> m_swept; // per run of a row
 };
 
 } // namespace qelvane

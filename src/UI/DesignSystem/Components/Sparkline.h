@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Graphics/Canvas.h"
+#include "Platform/Graphics/Image.h"
 #include "Platform/Views/View.h"
 #include "UI/DesignSystem/Components/SparkGeometry.h"
 #include "UI/DesignSystem/Components/SparklineNSView.h"
@@ -43,7 +44,28 @@ struct StaticSparkline {
     bool showsDot = false;
     double fillOpacity = 0.22;
 
+    // Same samples (a NaN equal to a NaN), scale and look.
+    bool operator==(const StaticSparkline& other) const;
     void draw(gfx::Canvas& canvas, gfx::Size size) const;
+};
+
+// A still sparkline's drawing kept as device pixels by the view that shows it: every repaint that touches
+// it stamps the bitmap, which is drawn anew only when the sparkline, its size, the device scale or where it
+// falls within a device pixel changes. A canvas that is not upright on whole pixels of a raster, or that
+// fades or blends what it draws, gets the drawing itself.
+class StaticSparklineBitmap {
+public:
+    void draw(const StaticSparkline& sparkline, gfx::Canvas& canvas, gfx::Size size);
+    // Bitmaps drawn so far (a stamp of a kept one draws none).
+    int drawings() const { return m_drawings; }
+
+private:
+    std::optional<StaticSparkline> m_drawn;
+    gfx::Size m_size{};
+    double m_scale = 0;
+    gfx::Point m_phase{};
+    std::optional<gfx::Image> m_image;
+    int m_drawings = 0;
 };
 
 // The layer-drawn sparkline as a view: a SparklineNSView in a layer host, handed each new configuration.
