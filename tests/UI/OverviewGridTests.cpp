@@ -443,8 +443,8 @@ TEST(OverviewScreenTest, EditModeSelectsFromTheMenuAndHidesWithTheBadge)
     EXPECT_EQ(h.session.selectedID.peek(), "memory") << "the selection moves on to the next card";
 }
 
-// Edit mode under Reduce Motion, repainted as the panel repaints (each damaged rectangle on whole points),
-// with the appearance chosen by the test.
+// Edit mode (or, asked, the grid as browsed) under Reduce Motion, repainted as the panel repaints (each
+// damaged rectangle on whole points), with the appearance chosen by the test.
 struct OutlinedGrid : PanelHarness {
     Observable<bool> dark{false};
     std::optional<gfx::Image> image;
@@ -465,10 +465,10 @@ struct OutlinedGrid : PanelHarness {
         return env().with<ReduceMotionKey>(true).with<LayoutForceReduceMotionKey>(true).with<UIRuntimeKey>(UIRuntime::on(loop, clock));
     }
 
-    OutlinedGrid()
+    explicit OutlinedGrid(bool editing = true)
     {
         gfx::ensureGuiApplication();
-        nav().editingLayout.set(true);
+        nav().editingLayout.set(editing);
         size = Size{352, 700};
         host = std::make_unique<Host>(View(Shell{&dark}), shellEnv());
         host->setClock(std::make_shared<LoopAnimationClock>(loop));
@@ -495,7 +495,19 @@ struct OutlinedGrid : PanelHarness {
         ++samples;
         next.timestamp = next.timestamp.addingSeconds(2.0 * static_cast<double>(samples));
         next.cpu.total = samples % 2 ? 0.3 : 0.6;
-        model->metrics().apply(next, MetricKinds::all, true);
+        apply(std::move(next));
+    }
+    // A sample of a whole fixture: every card's readings move, and their levels with the fixture's.
+    void sample(MetricsFixture fixture)
+    {
+        MetricsSnapshot next = MetricsFixtures::snapshot(fixture);
+        ++samples;
+        next.timestamp = next.timestamp.addingSeconds(2.0 * static_cast<double>(samples));
+        apply(std::move(next));
+    }
+    void apply(MetricsSnapshot next)
+    {
+        model->metrics().apply(std::move(next), MetricKinds::all, true);
         pass(std::chrono::seconds(2));
         paint(host->takeDamageRegion());
     }
@@ -569,6 +581,21 @@ TEST(BentoCardCellTest, RingHeadHaloIsRepaintedWhereItReachesPastTheRing)
             EXPECT_LE(test::largestPremultipliedDifference(*g.image, g.fresh()), kRounding)
                 << (dark ? "dark" : "light") << ", sample " << g.samples;
         }
+    }
+}
+
+TEST(OverviewScreenTest, SamplesRepaintEachCardAsAFreshDrawingOfTheGridWould)
+{
+    // A sample rebuilds a card's readings under a surface that stays: the readings must still be repainted
+    // where they changed, and a new level must still reach the header's dot (the heat card's turns from
+    // normal to high and back).
+    constexpr int kRounding = 4;
+    OutlinedGrid g(false);
+    const MetricsFixture fixtures[] = {MetricsFixture::busy, MetricsFixture::normal, MetricsFixture::busy,
+                                       MetricsFixture::normal};
+    for (const MetricsFixture fixture : fixtures) {
+        g.sample(fixture);
+        EXPECT_LE(test::largestPremultipliedDifference(*g.image, g.fresh()), kRounding) << "sample " << g.samples;
     }
 }
 

@@ -9,6 +9,8 @@
 #include "UI/DesignSystem/HeroClock.h"
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/Screens/Shop/ShopScreen.h"
+#include "UI/Screens/Overview/OverviewCardKeys.h"
+#include "UI/Screens/Overview/ReturnReveal.h"
 #include "UI/Screens/Root/AppearOnce.h"
 #include "UI/Screens/Root/HeroModifier.h"
 #include "UI/Screens/Root/PanelRootView.h"
@@ -453,6 +455,37 @@ TEST(AppearOnceTest, EnabledStartsTransparentSmallAndAboveThenSettlesOnce)
     EXPECT_TRUE(f.at(11.01).empty());
     EXPECT_TRUE(f.h.local<AppearOnce>().shown.peek());
     EXPECT_FALSE(f.h.host->isAnimating()) << "once per instance: nothing more plays";
+}
+
+TEST(AppearOnceTest, TheReturnRevealFadesInOnceInTheCardReturnedFromAndNowhereElse)
+{
+    struct Holder {
+        const Observable<double>* width;
+        bool operator==(const Holder&) const = default;
+        View body(Ctx&) const { return returnReveal(Box(width->get(), 20)); }
+    };
+    for (const bool returning : {false, true}) {
+        Observable<double> width{50};
+        AppearFixture f;
+        f.mount(Holder{&width}, Env().with<CardReturningKey>(returning));
+        const auto first = f.at(10);
+        if (!returning) {
+            EXPECT_TRUE(first.empty()) << "at rest in every other card";
+            continue;
+        }
+        ASSERT_EQ(first.size(), 1u) << "only its opacity";
+        EXPECT_NEAR(first[0].v[0], 0, 1e-9);
+        EXPECT_NEAR(f.at(10.1)[0].v[0], 0, 1e-9) << "after a 0.1 s wait";
+        const double midway = f.at(10.2)[0].v[0];
+        EXPECT_GT(midway, 0.4);
+        EXPECT_LT(midway, 1);
+        EXPECT_TRUE(f.at(10.31).empty());
+        EXPECT_TRUE(f.h.local<ReturnReveal>().shown.peek());
+        // New readings under it keep its state: nothing fades in again.
+        width.set(60);
+        EXPECT_TRUE(f.at(10.4).empty());
+        EXPECT_FALSE(f.h.host->isAnimating());
+    }
 }
 
 TEST(AppearOnceTest, LiveAppearOncePlaysLiveAndInHeroCapturesOnly)

@@ -33,6 +33,12 @@ const std::shared_ptr<const ViewDesc>& emptyDesc() {
 
 View::View() : m_desc(emptyDesc()) {}
 
+bool View::sameAs(const View& other) const {
+    if (m_desc == other.m_desc) return m_key == other.m_key;
+    if (!m_desc || !other.m_desc || m_key != other.m_key || !m_desc->isComponent()) return false;
+    return static_cast<const ComponentDescBase&>(*m_desc).sameProps(*other.m_desc);
+}
+
 View View::id(Key key) const {
     View v = *this;
     v.m_key = std::move(key);

@@ -60,6 +60,10 @@ public:
     const std::shared_ptr<const ViewDesc>& descPtr() const { return m_desc; }
     const std::optional<Key>& key() const { return m_key; }
     std::type_index tag() const { return typeid(*m_desc); }
+    // Whether this stands for the same view as `other` without looking below it: the same description, or
+    // the same component with equal properties (whose body would not run again). Views that wrap content
+    // compare it this way, so a parent rebuilt around an unchanged component leaves the wrapper alone.
+    bool sameAs(const View& other) const;
 
     // Identity
     View id(Key key) const;

@@ -65,6 +65,80 @@ TEST(Identity, StateSurvivesReevaluationAndEqualPropsSkipTheBody) {
     EXPECT_EQ(at(*host.root(), {0, 0}).frame().width, 20);
 }
 
+TEST(Identity, SameAsTellsAnUnchangedComponentFromANewDescription) {
+    struct Other {
+        std::string label;
+        bool operator==(const Other&) const = default;
+        View body(Ctx&) const { return Box(10, 10); }
+    };
+    const View row = Row{"cpu"};
+    const View box = Box(10, 10);
+    struct Case {
+        const char* name;
+        View a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"one description", row, row, true},
+        {"equal props", Row{"cpu"}, Row{"cpu"}, true},
+        {"other props", Row{"cpu"}, Row{"gpu"}, false},
+        {"other component, equal props", Row{"cpu"}, Other{"cpu"}, false},
+        {"equal props, other key", View(Row{"cpu"}).id(Key(1)), View(Row{"cpu"}).id(Key(2)), false},
+        {"one description, other key", row.id(Key(1)), row, false},
+        {"equal built-in views are not looked into", Box(10, 10), Box(10, 10), false},
+        {"one built-in description", box, box, true},
+        {"a component over its modifier", Row{"cpu"}, View(Row{"cpu"}).padding(1), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a.sameAs(c.b), c.same) << c.name;
+        EXPECT_EQ(c.b.sameAs(c.a), c.same) << c.name;
+    }
+}
+
+TEST(Identity, AWrapperAroundAnUnchangedComponentIsSkippedAndAChangedOneReachesIt) {
+    // Wrappers compare their content with sameAs: a parent rebuilt around an equal component leaves the
+    // wrapper (and what it adds) alone, while new props still get through to the content.
+    struct Wrapper {
+        View content;
+        bool operator==(const Wrapper& o) const { return content.sameAs(o.content); }
+        struct Local {
+            int bodies = 0;
+        };
+        View body(Ctx&, Local& my) const {
+            ++my.bodies;
+            return content.padding(2);
+        }
+    };
+    Observable<int> width{10};
+    Observable<std::string> label{"cpu"};
+    struct Screen {
+        const Observable<int>* width;
+        const Observable<std::string>* label;
+        bool operator==(const Screen&) const = default;
+        View body(Ctx&) const {
+            return VStack(HAlign::leading, 0, {Box(static_cast<double>(width->get()), 5), Wrapper{Row{label->get()}}});
+        }
+    };
+    Host host(Screen{&width, &label});
+    host.update(Proposal{});
+    Node& wrapper = at(*host.root(), {0, 1});
+    Wrapper::Local& wrapped = wrapper.local<Wrapper::Local>();
+    ASSERT_EQ(wrapped.bodies, 1);
+
+    width.set(20);
+    host.resetStats();
+    host.update(Proposal{});
+    EXPECT_EQ(host.stats().bodies, 1u) << "only the screen re-ran";
+    EXPECT_EQ(wrapped.bodies, 1);
+
+    label.set("memory");
+    host.resetStats();
+    host.update(Proposal{});
+    EXPECT_EQ(wrapped.bodies, 2) << "new content reaches the wrapper";
+    EXPECT_EQ(host.stats().bodies, 3u) << "the screen, the wrapper and the row";
+    EXPECT_EQ(at(*host.root(), {0, 1}).frame().width, 64) << "the row's new width, padded";
+}
+
 TEST(Identity, KeyedChildrenKeepTheirStateWhenReordered) {
     Observable<std::vector<std::string>> items{{"a", "bb", "ccc"}};
     struct List {

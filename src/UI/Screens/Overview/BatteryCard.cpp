@@ -82,7 +82,7 @@ BatteryCard::GlyphSize BatteryCard::glyphSize(const CardContext& context)
     return {30, 15};
 }
 
-View BatteryCard::body(Ctx& cx) const
+View BatteryCard::Content::body(Ctx& cx) const
 {
     AppModel* model = cx.env<AppModelKey>();
     if (!model)
@@ -196,9 +196,21 @@ View BatteryCard::body(Ctx& cx) const
         break;
     }
 
+    return content;
+}
+
+View BatteryCard::body(Ctx& cx) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    if (!model)
+        return View();
+    const std::optional<BatteryMetrics>& sample = model->metrics().battery();
+    if (!sample)
+        return View();
     return overviewCardAccessibility(OverviewCard{.metric = MetricDetail::battery, .rank = context.rank,
-                                                  .playEntrance = context.playEntrance, .alert = status, .content = content},
-                                     MetricDetail::battery, spokenLabel(battery));
+                                                  .playEntrance = context.playEntrance, .alert = level(*sample),
+                                                  .content = Content{context}},
+                                     MetricDetail::battery, spokenLabel(*sample));
 }
 
 View BatteryOrUptimeCard::body(Ctx& cx) const

@@ -44,6 +44,13 @@ struct BatteryCard {
 
     bool operator==(const BatteryCard&) const = default;
     views::View body(views::Ctx& cx) const;
+
+    // What the card shows inside its surface, rebuilt by a sample without the surface around it.
+    struct Content {
+        CardContext context;
+        bool operator==(const Content&) const = default;
+        views::View body(views::Ctx& cx) const;
+    };
 };
 
 // The battery slot of the Overview: the battery card while the machine has a battery, else the uptime card.

@@ -240,7 +240,7 @@ View CoreStrip::body(Ctx&) const
         .frame(std::nullopt, 14);
 }
 
-View CPUCard::body(Ctx& cx) const
+View CPUCard::Content::body(Ctx& cx) const
 {
     AppModel* model = cx.env<AppModelKey>();
     if (!model)
@@ -319,8 +319,18 @@ View CPUCard::body(Ctx& cx) const
     }
     }
 
+    return content;
+}
+
+View CPUCard::body(Ctx& cx) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    if (!model)
+        return View();
+    const CPUMetrics& cpu = model->metrics().cpu();
     return overviewCardAccessibility(OverviewCard{.metric = MetricDetail::cpu, .rank = context.rank,
-                                                  .playEntrance = context.playEntrance, .alert = status, .content = content},
+                                                  .playEntrance = context.playEntrance, .alert = level(cpu.total),
+                                                  .content = Content{context}},
                                      MetricDetail::cpu, spokenLabel(cpu));
 }
 

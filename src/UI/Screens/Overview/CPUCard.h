@@ -40,6 +40,13 @@ struct CPUCard {
 
     bool operator==(const CPUCard&) const = default;
     views::View body(views::Ctx& cx) const;
+
+    // What the card shows inside its surface, rebuilt by a sample without the surface around it.
+    struct Content {
+        CardContext context;
+        bool operator==(const Content&) const = default;
+        views::View body(views::Ctx& cx) const;
+    };
 };
 
 // The busiest process: its display name, its share and the tooltip; none without processes.

@@ -188,7 +188,7 @@ View IOTicker::body(Ctx&) const
     });
 }
 
-View DiskCard::body(Ctx& cx) const
+View DiskCard::Content::body(Ctx& cx) const
 {
     AppModel* model = cx.env<AppModelKey>();
     if (!model)
@@ -299,9 +299,21 @@ View DiskCard::body(Ctx& cx) const
     }
     }
 
+    return content;
+}
+
+View DiskCard::body(Ctx& cx) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    if (!model)
+        return View();
+    const std::optional<VolumeInfo> root = model->metrics().disks().rootVolume();
+    if (!root)
+        return View();
     return overviewCardAccessibility(OverviewCard{.metric = MetricDetail::disk, .rank = context.rank,
-                                                  .playEntrance = context.playEntrance, .alert = status, .content = content},
-                                     MetricDetail::disk, spokenLabel(root));
+                                                  .playEntrance = context.playEntrance, .alert = level(*root),
+                                                  .content = Content{context}},
+                                     MetricDetail::disk, spokenLabel(*root));
 }
 
 } // namespace qelvane

@@ -44,6 +44,13 @@ struct DiskCard {
 
     bool operator==(const DiskCard&) const = default;
     views::View body(views::Ctx& cx) const;
+
+    // What the card shows inside its surface, rebuilt by a sample without the surface around it.
+    struct Content {
+        CardContext context;
+        bool operator==(const Content&) const = default;
+        views::View body(views::Ctx& cx) const;
+    };
 };
 
 // The large disk card's other volumes: symbol, name, a small bar and the used-of-total figure per row, or

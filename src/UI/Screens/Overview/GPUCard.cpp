@@ -76,7 +76,7 @@ double GPUCard::largeRingDiameter(const CardContext& context)
     return CardPieces::isShortLarge(context) ? 58 : 68;
 }
 
-View GPUCard::body(Ctx& cx) const
+View GPUCard::Content::body(Ctx& cx) const
 {
     AppModel* model = cx.env<AppModelKey>();
     if (!model)
@@ -179,9 +179,21 @@ View GPUCard::body(Ctx& cx) const
     }
     }
 
+    return content;
+}
+
+View GPUCard::body(Ctx& cx) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    if (!model)
+        return View();
+    const std::optional<GPUMetrics>& sample = model->metrics().gpu();
+    if (!sample)
+        return View();
     return overviewCardAccessibility(OverviewCard{.metric = MetricDetail::gpu, .rank = context.rank,
-                                                  .playEntrance = context.playEntrance, .alert = status, .content = content},
-                                     MetricDetail::gpu, spokenLabel(gpu));
+                                                  .playEntrance = context.playEntrance, .alert = level(sample->utilization),
+                                                  .content = Content{context}},
+                                     MetricDetail::gpu, spokenLabel(*sample));
 }
 
 } // namespace qelvane

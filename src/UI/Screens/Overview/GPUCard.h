@@ -33,6 +33,13 @@ struct GPUCard {
 
     bool operator==(const GPUCard&) const = default;
     views::View body(views::Ctx& cx) const;
+
+    // What the card shows inside its surface, rebuilt by a sample without the surface around it.
+    struct Content {
+        CardContext context;
+        bool operator==(const Content&) const = default;
+        views::View body(views::Ctx& cx) const;
+    };
 };
 
 } // namespace qelvane

@@ -184,7 +184,7 @@ View SensorGrid::body(Ctx& cx) const
     return VStack(HAlign::leading, 3, Children(std::move(rows))).font(Theme::Typography::micro());
 }
 
-View HeatCard::body(Ctx& cx) const
+View HeatCard::Content::body(Ctx& cx) const
 {
     AppModel* model = cx.env<AppModelKey>();
     if (!model)
@@ -280,8 +280,19 @@ View HeatCard::body(Ctx& cx) const
     }
     }
 
+    return content;
+}
+
+View HeatCard::body(Ctx& cx) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    if (!model)
+        return View();
+    const ThermalMetrics& thermal = model->metrics().thermal();
+    const TemperatureUnit unit = model->settings().monitoring.temperatureUnit.get();
     return overviewCardAccessibility(OverviewCard{.metric = MetricDetail::heat, .rank = context.rank,
-                                                  .playEntrance = context.playEntrance, .alert = level, .content = content},
+                                                  .playEntrance = context.playEntrance,
+                                                  .alert = MetricReadings::heatLevel(thermal), .content = Content{context}},
                                      MetricDetail::heat, spokenLabel(thermal, unit));
 }
 

@@ -47,6 +47,13 @@ struct HeatCard {
 
     bool operator==(const HeatCard&) const = default;
     views::View body(views::Ctx& cx) const;
+
+    // What the card shows inside its surface, rebuilt by a sample without the surface around it.
+    struct Content {
+        CardContext context;
+        bool operator==(const Content&) const = default;
+        views::View body(views::Ctx& cx) const;
+    };
 };
 
 // The per-core strip of the heat card, each cell coloured by its cluster's temperature.

@@ -105,7 +105,7 @@ MemoryCard::JarSize MemoryCard::jarSize(const CardContext& context)
     return {26, 36};
 }
 
-View MemoryCard::body(Ctx& cx) const
+View MemoryCard::Content::body(Ctx& cx) const
 {
     AppModel* model = cx.env<AppModelKey>();
     if (!model)
@@ -208,9 +208,21 @@ View MemoryCard::body(Ctx& cx) const
         break;
     }
 
+    return content;
+}
+
+View MemoryCard::body(Ctx& cx) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    if (!model)
+        return View();
+    const std::optional<MemoryMetrics>& sample = model->metrics().memory();
+    if (!sample)
+        return View();
     return overviewCardAccessibility(OverviewCard{.metric = MetricDetail::memory, .rank = context.rank,
-                                                  .playEntrance = context.playEntrance, .alert = status, .content = content},
-                                     MetricDetail::memory, spokenLabel(m));
+                                                  .playEntrance = context.playEntrance, .alert = level(sample->pressure),
+                                                  .content = Content{context}},
+                                     MetricDetail::memory, spokenLabel(*sample));
 }
 
 } // namespace qelvane

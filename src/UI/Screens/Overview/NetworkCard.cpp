@@ -119,7 +119,7 @@ View NetworkFacts::body(Ctx&) const
     return VStack(HAlign::leading, 3, Children(std::move(rows))).font(Theme::Typography::micro());
 }
 
-View NetworkCard::body(Ctx& cx) const
+View NetworkCard::Content::body(Ctx& cx) const
 {
     AppModel* model = cx.env<AppModelKey>();
     if (!model)
@@ -199,9 +199,18 @@ View NetworkCard::body(Ctx& cx) const
         break;
     }
 
+    return content;
+}
+
+View NetworkCard::body(Ctx& cx) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    if (!model)
+        return View();
     return overviewCardAccessibility(OverviewCard{.metric = MetricDetail::network, .rank = context.rank,
-                                                  .playEntrance = context.playEntrance, .alert = std::nullopt, .content = content},
-                                     MetricDetail::network, spokenLabel(net));
+                                                  .playEntrance = context.playEntrance, .alert = std::nullopt,
+                                                  .content = Content{context}},
+                                     MetricDetail::network, spokenLabel(model->metrics().network()));
 }
 
 } // namespace qelvane

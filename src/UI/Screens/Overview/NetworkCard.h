@@ -36,6 +36,13 @@ struct NetworkCard {
 
     bool operator==(const NetworkCard&) const = default;
     views::View body(views::Ctx& cx) const;
+
+    // What the card shows inside its surface, rebuilt by a sample without the surface around it.
+    struct Content {
+        CardContext context;
+        bool operator==(const Content&) const = default;
+        views::View body(views::Ctx& cx) const;
+    };
 };
 
 // An arrow beside a rolling rate.

@@ -15,7 +15,9 @@ class AppModel;
 // with the hero morph (its surface is the hero "card.<key>"); without one it is a plain card with no
 // hover. The first appearance with `playEntrance` staggers in by `rank`; coming back from a detail, every
 // other card settles in from 97 % while the returned-from card's header fades in (`ReturnReveal`).
-// Reads the model, Reduce Motion and `OverviewReturningKey` from the environment.
+// Reads the model, Reduce Motion and `OverviewReturningKey` from the environment. Cards pass their readings
+// in as a component of their own (`CPUCard::Content`): a card compares equal while that component's
+// properties do, so a sample rebuilds the readings and not the button, surface and entrance around them.
 struct OverviewCard {
     std::optional<MetricDetail> metric;
     std::int64_t rank = 0;
@@ -34,7 +36,7 @@ struct OverviewCard {
     bool operator==(const OverviewCard& o) const
     {
         return metric == o.metric && rank == o.rank && playEntrance == o.playEntrance && alert == o.alert &&
-               content.descPtr() == o.content.descPtr();
+               content.sameAs(o.content);
     }
     views::View body(views::Ctx& cx) const;
 };
@@ -52,7 +54,7 @@ struct CardChrome {
 
     bool operator==(const CardChrome& o) const
     {
-        return id == o.id && alert == o.alert && content.descPtr() == o.content.descPtr();
+        return id == o.id && alert == o.alert && content.sameAs(o.content);
     }
     views::View body(views::Ctx& cx) const;
 };

@@ -20,7 +20,7 @@ struct OverviewCardAccessibility {
 
     bool operator==(const OverviewCardAccessibility& o) const
     {
-        return metric == o.metric && label == o.label && content.descPtr() == o.content.descPtr();
+        return metric == o.metric && label == o.label && content.sameAs(o.content);
     }
     views::View body(views::Ctx& cx) const;
 };

@@ -8,9 +8,11 @@ namespace qelvane {
 
 using namespace views;
 
-View ReturnReveal::body(Ctx& cx) const
+View ReturnReveal::body(Ctx& cx, Local& local) const
 {
-    return appearOnce(content, cx.env<CardReturningKey>(), Animation::easeOut(duration).delay(delay));
+    const AppearOnce appearance{content, cx.env<CardReturningKey>(), Animation::easeOut(duration).delay(delay),
+                                std::nullopt, std::nullopt};
+    return appearance.body(cx, local);
 }
 
 } // namespace qelvane

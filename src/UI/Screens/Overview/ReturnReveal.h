@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Views/View.h"
+#include "UI/Screens/Root/AppearOnce.h"
 
 namespace qelvane {
 
@@ -12,8 +13,12 @@ struct ReturnReveal {
     static constexpr double delay = 0.1;
     static constexpr double duration = 0.2;
 
-    bool operator==(const ReturnReveal& o) const { return content.descPtr() == o.content.descPtr(); }
-    views::View body(views::Ctx& cx) const;
+    // The appearance's state: its body is run here rather than as a view of its own, so new readings under
+    // it cost one evaluation, not two.
+    using Local = AppearOnce::Local;
+
+    bool operator==(const ReturnReveal& o) const { return content.sameAs(o.content); }
+    views::View body(views::Ctx& cx, Local& local) const;
 };
 
 inline views::View returnReveal(views::View content) { return ReturnReveal{std::move(content)}; }

@@ -121,7 +121,7 @@ std::string UptimeCard::spokenLabel(const SystemInfo& system)
     return "Uptime, " + Format::duration(system.uptimeSec);
 }
 
-View UptimeCard::body(Ctx& cx) const
+View UptimeCard::Content::body(Ctx& cx) const
 {
     AppModel* model = cx.env<AppModelKey>();
     if (!model)
@@ -223,9 +223,17 @@ View UptimeCard::body(Ctx& cx) const
     }
     }
 
+    return content;
+}
+
+View UptimeCard::body(Ctx& cx) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    if (!model)
+        return View();
     return overviewCardAccessibility(OverviewCard{.metric = std::nullopt, .rank = context.rank, .playEntrance = context.playEntrance,
-                                                  .alert = std::nullopt, .content = content},
-                                     std::nullopt, spokenLabel(system));
+                                                  .alert = std::nullopt, .content = Content{context}},
+                                     std::nullopt, spokenLabel(model->metrics().system()));
 }
 
 } // namespace qelvane

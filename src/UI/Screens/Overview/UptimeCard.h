@@ -46,6 +46,13 @@ struct UptimeCard {
 
     bool operator==(const UptimeCard&) const = default;
     views::View body(views::Ctx& cx) const;
+
+    // What the card shows inside its surface, rebuilt by a sample without the surface around it.
+    struct Content {
+        CardContext context;
+        bool operator==(const Content&) const = default;
+        views::View body(views::Ctx& cx) const;
+    };
 };
 
 } // namespace qelvane

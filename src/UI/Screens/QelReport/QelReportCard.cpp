@@ -142,7 +142,7 @@ View MilestoneBar::body(Ctx&) const
         .frame(std::nullopt, 13);
 }
 
-View QelReportCard::body(Ctx& cx) const
+View QelReportCard::Content::body(Ctx& cx) const
 {
     AppModel* model = cx.env<AppModelKey>();
     if (!model)
@@ -252,8 +252,18 @@ View QelReportCard::body(Ctx& cx) const
     }
     }
 
+    return content;
+}
+
+View QelReportCard::body(Ctx& cx) const
+{
+    AppModel* model = cx.env<AppModelKey>();
+    if (!model)
+        return View();
+    const QelReport report = QelReport::make(model->shop(), model->clock().now());
     return overviewCardAccessibility(OverviewCard{.metric = MetricDetail::qelReport, .rank = context.rank,
-                                                  .playEntrance = context.playEntrance, .alert = std::nullopt, .content = content},
+                                                  .playEntrance = context.playEntrance, .alert = std::nullopt,
+                                                  .content = Content{context}},
                                      MetricDetail::qelReport, spokenLabel(report));
 }
 

@@ -35,6 +35,13 @@ struct QelReportCard {
 
     bool operator==(const QelReportCard&) const = default;
     views::View body(views::Ctx& cx) const;
+
+    // What the card shows inside its surface, rebuilt without the surface around it.
+    struct Content {
+        CardContext context;
+        bool operator==(const Content&) const = default;
+        views::View body(views::Ctx& cx) const;
+    };
 };
 
 // A thin bar toward a milestone with its flag at the end; the fill never shrinks below a 6 pt dot.

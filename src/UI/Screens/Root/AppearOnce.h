@@ -39,7 +39,7 @@ struct AppearOnce {
     bool operator==(const AppearOnce& o) const
     {
         return enabled == o.enabled && animation == o.animation && scale == o.scale && offsetY == o.offsetY &&
-               content.descPtr() == o.content.descPtr();
+               content.sameAs(o.content);
     }
     views::View body(views::Ctx& cx, Local& local) const;
 };
@@ -53,7 +53,7 @@ struct LiveAppearOnce {
 
     bool operator==(const LiveAppearOnce& o) const
     {
-        return animation == o.animation && offsetY == o.offsetY && content.descPtr() == o.content.descPtr();
+        return animation == o.animation && offsetY == o.offsetY && content.sameAs(o.content);
     }
     views::View body(views::Ctx& cx) const;
 };

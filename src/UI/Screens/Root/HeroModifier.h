@@ -18,7 +18,7 @@ struct HeroModifier {
 
     bool operator==(const HeroModifier& o) const
     {
-        return id == o.id && isSource == o.isSource && properties == o.properties && content.descPtr() == o.content.descPtr();
+        return id == o.id && isSource == o.isSource && properties == o.properties && content.sameAs(o.content);
     }
     views::View body(views::Ctx& cx) const;
 };
