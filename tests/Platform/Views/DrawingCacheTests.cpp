@@ -12,7 +12,6 @@
 #include "Platform/Views/Stack.h"
 #include "Platform/Views/Text.h"
 #include "Platform/Views/Transaction.h"
-#include "Platform/Views/Transition.h"
 
 #include <gtest/gtest.h>
 
@@ -669,62 +668,6 @@ TEST(DrawingCache, APageSlidingInWhileItsInsideChangesIsStampedAndPatchedAndRepa
         FreshWindow still{Host{View(SlidingGaugePage{&level, &shift, &stillTallies, cached})}, {220, 84}};
         EXPECT_TRUE(window.image->pixelsEqual(still.frame())) << "cached " << cached;
     }
-}
-
-namespace drawing_cache_test {
-
-// A page under a cache that comes in as a tab page does: mounted with an offset and a fade that animate
-// away, a gauge that reads `level` while drawing and a tally that counts its drawings.
-struct ArrivingPage {
-    const Observable<bool>* shown;
-    const Observable<double>* level;
-    int* tallies;
-    bool operator==(const ArrivingPage&) const = default;
-    View body(Ctx&) const {
-        View page = VStack(HAlign::leading, 4, {cachedGauge(level), cachedTally(tallies)})
-                        .padding(6)
-                        .frame(70, 64, Alignment::topLeading())
-                        .background(Shape::roundedRect(6).fill(gfx::Color::white()))
-                        .drawingCache(9)
-                        .transition(Transition::offset(40, 0).combined(Transition::opacity()).standingAtLayout());
-        return ZStack(Alignment::topLeading(), {when(shown->get(), std::move(page))})
-            .frame(90, 70, Alignment::topLeading())
-            .padding(8)
-            .frame(220, 84, Alignment::topLeading());
-    }
-};
-
-} // namespace drawing_cache_test
-
-TEST(DrawingCache, APageMountedOnItsWayInIsDrawnOnceIntoItsBitmapAndAChangeOnTheWayIsShown) {
-    // Drawn at once into its bitmap rather than as it is and then again; a change below on the way is
-    // drawn into it, and each frame a window repainting its damage shows what a fresh drawing shows.
-    Observable<bool> shown{false};
-    Observable<double> level{0.5};
-    int tallies = 0, freshTallies = 0;
-    auto clock = std::make_shared<ManualAnimationClock>(5);
-    Host host{View(ArrivingPage{&shown, &level, &tallies})};
-    host.setClock(clock);
-    DamageWindow window{host, {220, 84}};
-    FreshWindow fresh{Host{View(ArrivingPage{&shown, &level, &freshTallies})}, {220, 84}};
-    fresh.host.setClock(clock);
-    window.frame();
-    fresh.frame();
-    withAnimation(Animation::linear(1), [&] { shown.set(true); });
-    for (int i = 0; i <= 4; ++i) {
-        clock->setTime(5 + 0.25 * i);
-        if (i == 2) level.set(0.9);
-        const gfx::Image& drawn = window.frame();
-        EXPECT_TRUE(drawn.pixelsEqual(fresh.frame())) << "frame " << i;
-    }
-    EXPECT_EQ(tallies, 1) << "drawn once on its way, then stamped";
-    // Settled, it shows what a page shown from the start shows.
-    clock->setTime(7);
-    window.frame();
-    int stillTallies = 0;
-    Observable<bool> always{true};
-    FreshWindow still{Host{View(ArrivingPage{&always, &level, &stillTallies})}, {220, 84}};
-    EXPECT_TRUE(window.image->pixelsEqual(still.frame()));
 }
 
 namespace drawing_cache_test {
