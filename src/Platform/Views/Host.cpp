@@ -162,7 +162,8 @@ View Host::evaluateBody(Node& node, Ctx& cx) {
 void Host::nodeMounted(Node& node) {
     ++m_stats.mounts;
     m_nodes[node.id()] = &node;
-    m_changed.emplace_back(node.id(), false); // its children are mounted (and listed) too
+    m_changed.emplace_back(node.id(), false);
+    m_mounted.insert(node.id());
     if (dynamic_cast<const PostLayoutHook*>(&node.desc())) m_hooked.insert(&node);
     if (dynamic_cast<const TransactionModifier*>(&node.desc())) {
         node.m_modifiesTransaction = true;
@@ -448,6 +449,12 @@ void Host::collectDamage() {
     const BoundsPass pass(*this);
     for (const auto& [id, subtree] : m_changed)
         if (Node* n = find(id)) {
+            // A new subtree (a page coming in) is damaged once from its top, in one walk, rather than
+            // view by view, each mapped into the window on its own.
+            if (m_mounted.contains(id)) {
+                if (!n->parent() || !m_mounted.contains(n->parent()->id())) damageSubtree(*n, n->windowFrame());
+                continue;
+            }
             if (subtree) damageSubtree(*n, n->windowFrame());
             else damage(*n, n->windowFrame());
         }
@@ -464,6 +471,7 @@ void Host::collectDamage() {
         }
     m_changed.clear();
     m_moved.clear();
+    m_mounted.clear();
 }
 
 Rect Host::takeDamage() {

@@ -207,6 +207,7 @@ private:
     bool m_damageAll = true;
     std::vector<std::pair<NodeId, bool>> m_changed;   // damaged (with or without their subtree) after layout
     std::unordered_map<NodeId, Rect> m_moved;         // where they were before this layout
+    std::unordered_set<NodeId> m_mounted;             // mounted since the last layout
     bool m_needsUpdate = true;
     bool m_inUpdate = false;
     Stats m_stats;

@@ -26,7 +26,42 @@ struct Bar {
     }
 };
 
+// A group shown on a flag: a box, and one nested deeper that an offset or a scale carries beyond the
+// group's frame; a still box stands apart to the right.
+struct Arrival {
+    const Observable<bool>* shown;
+    bool scaled;
+    bool operator==(const Arrival&) const = default;
+    View body(Ctx&) const {
+        View far = Box(10, 10).offset(100, 50);
+        if (scaled) far = Box(10, 10).scaleEffect(4, UnitPoint::topLeading()).offset(70, 30);
+        View group = VStack(HAlign::leading, 0, {Box(20, 10), VStack(HAlign::leading, 0, {std::move(far)})})
+                         .frame(30, 30, Alignment::topLeading())
+                         .padding(10);
+        return ZStack(Alignment::topLeading(), {when(shown->get(), std::move(group)), Box(40, 10).offset(160, 0)})
+            .frame(200, 100, Alignment::topLeading());
+    }
+};
+
 } // namespace
+
+TEST(Damage, AViewMountedWithItsSubtreeRepaintsAllItsViewsDrawAndNothingApart) {
+    // The far box lies at 110...120 across and 70...80 down (carried by an offset, or scaled from 80, 50).
+    for (const bool scaled : {false, true}) {
+        Observable<bool> shown{false};
+        Host host(View(Arrival{&shown, scaled}));
+        host.update(Size{200, 100});
+        host.takeDamage();
+        shown.set(true);
+        host.update(Size{200, 100});
+        const Rect d = host.takeDamage();
+        EXPECT_LE(d.minX(), 10) << "scaled " << scaled;
+        EXPECT_LE(d.minY(), 10) << "scaled " << scaled;
+        EXPECT_GE(d.maxX(), 120) << "scaled " << scaled;
+        EXPECT_GE(d.maxY(), 80) << "scaled " << scaled;
+        EXPECT_LT(d.maxX(), 150) << "scaled " << scaled << ": the still box is not repainted";
+    }
+}
 
 TEST(Damage, OnlyWhatChangedIsRepaintedAndNothingWhenIdle) {
     Observable<double> a{50}, b{60};
