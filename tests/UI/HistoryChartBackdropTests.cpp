@@ -1,3 +1,4 @@
+#include "Support/ImageDifference.h"
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/RasterCanvas.h"
@@ -8,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <any>
+#include <cmath>
 #include <functional>
 
 namespace qelvane {
@@ -33,7 +37,8 @@ HistoryChart busyChart()
     return chart;
 }
 
-// The chart through the cache, as the chart view draws it: the series over the kept backdrop.
+// The chart through the cache, as the chart view draws it: the series over the kept backdrop, only their
+// changed part when the values allow.
 void drawCached(ChartPictureCache& cache, gfx::Image& image, const HistoryChart& chart, views::ColorScheme scheme)
 {
     image.fill(gfx::Color::clear());
@@ -44,8 +49,20 @@ void drawCached(ChartPictureCache& cache, gfx::Image& image, const HistoryChart&
     const ChartPictureCache::Backdrop backdrop{historyChartBackdropFingerprint(chart, scheme), [&](gfx::Canvas& c) {
                                                    drawHistoryChartBackdrop(c, chart, look, bounds);
                                                }};
+    const ChartPictureCache::Revision revision{chart, [&](const std::any& drawn) {
+                                                   return historyChartSeriesChange(std::any_cast<const HistoryChart&>(drawn),
+                                                                                   chart, scheme, bounds);
+                                               }};
     cache.draw(canvas, {0, 0, size.width, size.height}, historyChartFingerprint(chart, scheme),
-               [&](gfx::Canvas& c) { drawHistoryChartSeries(c, chart, look, bounds); }, &backdrop);
+               [&](gfx::Canvas& c) { drawHistoryChartSeries(c, chart, look, bounds); }, &backdrop, &revision);
+}
+
+gfx::Image freshDrawing(const HistoryChart& chart, views::ColorScheme scheme)
+{
+    auto fresh = gfx::Image::createForPoints({200, 86}, 2);
+    gfx::RasterCanvas canvas(*fresh, gfx::CanvasOrientation::yDown);
+    drawHistoryChartPlot(canvas, chart, HistoryChartLook::resolve(scheme), {0, 6, 200, 80});
+    return *fresh;
 }
 
 } // namespace history_chart_backdrop_test
@@ -89,13 +106,52 @@ TEST(HistoryChartBackdrop, KeptWhileOnlyTheDataMoveRedrawnWhenWhatItShowsChanges
         EXPECT_EQ(cache.renders(), 2);
         EXPECT_EQ(cache.backdropRenders(), change.newBackdrop ? 2 : 1);
 
-        auto fresh = gfx::Image::createForPoints({200, 86}, 2);
-        {
-            gfx::RasterCanvas canvas(*fresh, gfx::CanvasOrientation::yDown);
-            drawHistoryChartPlot(canvas, after, HistoryChartLook::resolve(scheme), {0, 6, 200, 80});
-        }
-        EXPECT_TRUE(image->pixelsEqual(*fresh));
+        EXPECT_TRUE(image->pixelsEqual(freshDrawing(after, scheme)));
     }
+}
+
+// Values that move without changing a curve's range redraw only the picture from a little before the
+// oldest moved point; anything else draws it whole. One change after another, the picture stays the one a
+// fresh drawing gives (the part redrawn reaches every pixel the moved points bend the curves through).
+TEST(HistoryChartBackdrop, NewValuesRedrawOnlyThePartTheyMove)
+{
+    gfx::ensureGuiApplication();
+    struct Step {
+        const char* name;
+        std::function<void(HistoryChart&)> apply;
+        bool partial;
+    };
+    const std::vector<Step> steps{
+        {"the newest system value, within its range", [](HistoryChart& c) { c.series[0].values.back() = 0.2; }, true},
+        {"the newest user value, within its range", [](HistoryChart& c) { c.series[1].values.back() = 0.35; }, true},
+        {"an older value, its neighbours' bends too", [](HistoryChart& c) { c.series[0].values[21] = 0.13; }, true},
+        {"the newest value to a new high", [](HistoryChart& c) { c.series[1].values.back() = 0.9; }, false},
+        {"back within the range, from the new high", [](HistoryChart& c) { c.series[1].values.back() = 0.4; }, false},
+        {"a gap", [](HistoryChart& c) { c.series[0].values[25] = std::nan(""); }, false},
+        {"a value after the gap", [](HistoryChart& c) { c.series[0].values.back() = 0.15; }, true},
+        {"every value a step older", [](HistoryChart& c) {
+             for (ChartSeries& s : c.series)
+                 std::rotate(s.values.begin(), s.values.begin() + 1, s.values.end());
+         }, false},
+        {"another colour", [](HistoryChart& c) { c.series[0].color = Theme::Palette::memory(); }, false},
+    };
+    ChartPictureCache cache;
+    auto image = gfx::Image::createForPoints({200, 86}, 2);
+    HistoryChart chart = busyChart();
+    drawCached(cache, *image, chart, views::ColorScheme::light);
+    int partial = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.apply(chart);
+        const int renders = cache.renders();
+        drawCached(cache, *image, chart, views::ColorScheme::light);
+        partial += step.partial ? 1 : 0;
+        EXPECT_EQ(cache.partialRenders(), partial);
+        EXPECT_EQ(cache.renders(), renders + (step.partial ? 0 : 1));
+        // A cut area's coverage is summed from its own left edge: a level of rounding at most.
+        EXPECT_LE(test::largestPremultipliedDifference(*image, freshDrawing(chart, views::ColorScheme::light)), 1);
+    }
+    EXPECT_EQ(cache.backdropRenders(), 1);
 }
 
 } // namespace qelvane

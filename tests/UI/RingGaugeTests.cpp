@@ -10,6 +10,8 @@
 #include "UI/DesignSystem/ThemePalette.h"
 #include "Platform/Views/ImageRenderer.h"
 #include "Platform/Views/Stack.h"
+#include "Core/Runtime/Observable.h"
+#include "Support/ImageDifference.h"
 #include "ViewHarness.h"
 
 #include <gtest/gtest.h>
@@ -577,6 +579,64 @@ TEST(RingGaugeTest, LiveAndStillFormsDrawNaNAsZero)
     r.advance(1s);
     r.loop.runUntilIdle();
     EXPECT_EQ(r.loop.pendingTimerCount(), 0u) << "under Reduce Motion nothing moves";
+}
+
+
+// A live ring that takes a new value eases from the look on screen: the update that brings the value
+// repaints nothing, the host's frames repaint the move, and the picture kept by repainting only their damage
+// is the one a fresh drawing of the settled ring gives.
+TEST(RingGaugeTest, ANewValueRepaintsOnTheHostsFramesOnly)
+{
+    struct Gauge {
+        Observable<double>* value;
+        bool operator==(const Gauge&) const = default;
+        views::View body(views::Ctx&) const
+        {
+            return views::View(RingGauge{.value = value->get(), .color = blueMetric(), .diameter = 60, .lineWidth = 6})
+                .frame(60, 60, views::Alignment::topLeading());
+        }
+    };
+    Observable<double> value{0.3};
+    uitest::ViewHarness h;
+    h.host = std::make_unique<views::Host>(views::View(Gauge{&value}), views::Env().with<UIRuntimeKey>(UIRuntime::on(h.loop, h.clock)));
+    const auto settle = [&] {
+        for (int i = 0; i < 8 && h.host->needsUpdate(); ++i)
+            h.host->update(views::Size{60, 60});
+    };
+    settle();
+    h.loop.advanceBy(durationFromSeconds(2));
+    settle();
+    auto image = drawHost(*h.host);
+    ASSERT_TRUE(image);
+    (void)h.host->takeDamageRegion();
+    const auto repaint = [&] {
+        for (const views::Rect& r : h.host->takeDamageRegion()) {
+            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+            const views::Rect cut = views::Rect::fromEdges(std::floor(r.minX()), std::floor(r.minY()), std::ceil(r.maxX()),
+                                                           std::ceil(r.maxY()));
+            canvas.clipToRect(cut);
+            canvas.clearRect(cut);
+            h.host->draw(canvas);
+        }
+    };
+
+    for (double next : {0.8, 0.45}) {
+        SCOPED_TRACE(next);
+        const gfx::Image before = *image;
+        value.set(next);
+        settle();
+        EXPECT_TRUE(h.host->takeDamageRegion().empty()) << "the new value starts where the ring stands";
+        // Its frames, then the settled ring.
+        for (int frame = 0; frame < 30; ++frame) {
+            h.loop.advanceBy(durationFromSeconds(1.0 / 60));
+            settle();
+            repaint();
+        }
+        const auto fresh = drawHost(*h.host);
+        ASSERT_TRUE(fresh);
+        EXPECT_LE(test::largestPremultipliedDifference(*image, *fresh), 0);
+        EXPECT_GT(test::largestPremultipliedDifference(*image, before), 64) << "the ring moved";
+    }
 }
 
 } // namespace ring_gauge_test

@@ -25,7 +25,10 @@ namespace qelvane {
 // Layers have no implicit animations, so there is nothing to switch off; contents follow the surface's
 // display scale. A drawing whose motions are slow may name a lower frame rate for its host:
 // `static constexpr double framesPerSecond = 30;`. One whose layers are drawn outside the view's frame
-// names how far, in points: `static double inkOverflow(const Props&);`.
+// names how far, in points: `static double inkOverflow(const Props&);`. One whose every change of props
+// starts on screen from what it already shows (a move eased from the current look) may wait for its host's
+// frames to repaint: `static constexpr bool drawsOnHostFramesOnly = true;` (the evaluation that changes
+// its props then repaints nothing).
 template <class D>
 concept LayerDrawing = std::equality_comparable<typename D::Props> && std::constructible_from<D, layers::LayerHost&> &&
                        requires(D& drawing, const typename D::Props& props) { drawing.update(props); };
@@ -77,7 +80,10 @@ struct LayerDrawnView {
         double overflow = 0;
         if constexpr (requires { Drawing::inkOverflow(props); })
             overflow = Drawing::inkOverflow(props);
-        return views::View(layers::LayerHostView{.host = local.host, .inkOverflow = overflow})
+        bool framesOnly = false;
+        if constexpr (requires { Drawing::drawsOnHostFramesOnly; })
+            framesOnly = Drawing::drawsOnHostFramesOnly;
+        return views::View(layers::LayerHostView{.host = local.host, .drawsOnHostFramesOnly = framesOnly, .inkOverflow = overflow})
             .onGeometryChange([host = std::weak_ptr<layers::LayerHost>(local.host)](const views::Rect& frame) {
                 if (auto h = host.lock())
                     h->setSize(frame.size());

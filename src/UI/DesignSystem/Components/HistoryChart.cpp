@@ -154,12 +154,20 @@ View chartCanvas(const HistoryChart& chart, ColorScheme scheme, bool revealed, b
                                 if (fraction < 1)
                                     c.clipToRect(HistoryChart::revealMask(size, fraction));
                                 const Rect bounds{0, kTopPadding, size.width, size.height - kTopPadding};
-                                // A new sample redraws only the series over the kept backdrop.
+                                // A new sample redraws only the series over the kept backdrop, and of them only
+                                // the newest part when the older points hold.
                                 const ChartPictureCache::Backdrop backdrop{
                                     backdropFingerprint, [&](gfx::Canvas& p) { drawHistoryChartBackdrop(p, chart, look, bounds); }};
+                                const ChartPictureCache::Revision revision{
+                                    std::make_shared<const HistoryChart>(chart), [&](const std::any& drawn) {
+                                        const auto* was = std::any_cast<std::shared_ptr<const HistoryChart>>(&drawn);
+                                        return was && *was ? historyChartSeriesChange(**was, chart, look.scheme, bounds)
+                                                           : std::nullopt;
+                                    }};
                                 picture->draw(
                                     c, {0, 0, size.width, size.height}, fingerprint,
-                                    [&](gfx::Canvas& p) { drawHistoryChartSeries(p, chart, look, bounds); }, &backdrop);
+                                    [&](gfx::Canvas& p) { drawHistoryChartSeries(p, chart, look, bounds); }, &backdrop,
+                                    &revision);
                             })
         .allowsHitTesting(false)
         // Always present, so that the canvas keeps its identity (and a running wipe) between updates.

@@ -268,7 +268,10 @@ std::string historyChartBackdropFingerprint(const HistoryChart& chart, views::Co
     return out;
 }
 
-std::string historyChartFingerprint(const HistoryChart& chart, views::ColorScheme scheme)
+namespace {
+
+// The fingerprint, with or without the series' values.
+std::string historyChartPrint(const HistoryChart& chart, views::ColorScheme scheme, bool values)
 {
     std::string out;
     const auto add = [&out](const void* data, std::size_t size) { out.append(static_cast<const char*>(data), size); };
@@ -286,7 +289,7 @@ std::string historyChartFingerprint(const HistoryChart& chart, views::ColorSchem
     for (const ChartSeries& s : chart.series) {
         text(s.id);
         number(double(s.values.size()));
-        if (!s.values.empty())
+        if (values && !s.values.empty())
             add(s.values.data(), s.values.size() * sizeof(double));
         color(s.color.base);
         for (double v : {double(s.style == ChartSeries::Style::area), double(s.mirrored), s.scale})
@@ -304,6 +307,65 @@ std::string historyChartFingerprint(const HistoryChart& chart, views::ColorSchem
         color(b.color);
     }
     return out;
+}
+
+// A curve's lowest and highest plotted values: its outline's vertical bounds, which its area's gradient
+// spans (a monotone curve never passes its points).
+struct HistoryChartCurveRange {
+    int seriesIndex = 0, segment = 0;
+    double low = 0, high = 0;
+    bool operator==(const HistoryChartCurveRange&) const = default;
+};
+
+std::vector<HistoryChartCurveRange> areaRanges(const HistoryChart& chart, const std::vector<HistoryChart::Point>& points)
+{
+    std::vector<HistoryChartCurveRange> out;
+    for (const HistoryChart::Point& p : points) {
+        if (chart.series[std::size_t(p.seriesIndex)].style != ChartSeries::Style::area)
+            continue;
+        const double low = std::min(p.y, p.y0), high = std::max(p.y, p.y0);
+        if (out.empty() || out.back().seriesIndex != p.seriesIndex || out.back().segment != p.segment) {
+            out.push_back({p.seriesIndex, p.segment, low, high});
+            continue;
+        }
+        out.back().low = std::min(out.back().low, low);
+        out.back().high = std::max(out.back().high, high);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string historyChartFingerprint(const HistoryChart& chart, views::ColorScheme scheme)
+{
+    return historyChartPrint(chart, scheme, true);
+}
+
+std::optional<gfx::Rect> historyChartSeriesChange(const HistoryChart& before, const HistoryChart& after,
+                                                  views::ColorScheme scheme, const gfx::Rect& bounds)
+{
+    if (historyChartPrint(before, scheme, false) != historyChartPrint(after, scheme, false))
+        return std::nullopt;
+    const std::vector<HistoryChart::Point> was = before.points(), is = after.points();
+    if (was.size() != is.size())
+        return std::nullopt;
+    double oldest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < is.size(); ++i) {
+        const HistoryChart::Point &a = was[i], &b = is[i];
+        if (a.seriesIndex != b.seriesIndex || a.index != b.index || a.segment != b.segment || a.x != b.x)
+            return std::nullopt;
+        if (a.y != b.y || a.y0 != b.y0)
+            oldest = std::min(oldest, b.x);
+    }
+    if (!std::isfinite(oldest))
+        return gfx::Rect{bounds.x, bounds.y, 0, 0};
+    if (areaRanges(before, was) != areaRanges(after, is))
+        return std::nullopt;
+    // A moved point bends the curve up to three pieces back (the tangents' limits pass along the curve);
+    // one more, and the line's reach, keep the cut clear of every pixel that can change.
+    const chart::Scales s = historyChartScales(after, bounds);
+    const double left = std::max(bounds.x, s.x(oldest - 4 * after.step) - kLineWidth - 1);
+    return gfx::Rect{left, bounds.y - kLineWidth, bounds.maxX() - left, bounds.height + 2 * kLineWidth};
 }
 
 } // namespace qelvane

@@ -5,6 +5,7 @@
 #include "UI/DesignSystem/Components/ChartPainter.h"
 #include "UI/DesignSystem/Components/HistoryChart.h"
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -40,6 +41,12 @@ void drawHistoryChartHover(gfx::Canvas& canvas, const HistoryChart& chart, const
                            const gfx::Rect& bounds, const HistoryChart::Point& hovered, double time, double opacity);
 // Everything the plot shows, as bytes: two charts that draw alike have equal fingerprints.
 std::string historyChartFingerprint(const HistoryChart& chart, views::ColorScheme scheme);
+// Where drawHistoryChartSeries in `bounds` can draw `after` differently from `before`: from a little before
+// the oldest point whose value moved to the right edge, over the whole height. Nothing when more than the
+// values moved (points came or went, a gap opened or closed, a curve's value range changed its gradient, or
+// anything but the values differs), and an empty rectangle when nothing moved.
+std::optional<gfx::Rect> historyChartSeriesChange(const HistoryChart& before, const HistoryChart& after,
+                                                  views::ColorScheme scheme, const gfx::Rect& bounds);
 // Everything the backdrop shows, as bytes: equal while only the series' data change.
 std::string historyChartBackdropFingerprint(const HistoryChart& chart, views::ColorScheme scheme);
 

@@ -25,6 +25,10 @@ struct RingLayers {
         }
     };
 
+    // A new value eases from the look on screen, so the update that brings it shows nothing new: the
+    // host's frames repaint the move.
+    static constexpr bool drawsOnHostFramesOnly = true;
+
     // The head's glow spills past the frame; repaints must cover it or they leave part of it behind.
     static double inkOverflow(const Props& p) { return RingNSView::inkReach(p.config.lineWidth); }
 
