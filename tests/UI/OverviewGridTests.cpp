@@ -599,5 +599,25 @@ TEST(OverviewScreenTest, SamplesRepaintEachCardAsAFreshDrawingOfTheGridWould)
     }
 }
 
+TEST(OverviewScreenTest, ACriticalCardsTintFadesInAndOutWhereTheRepaintsReachIt)
+{
+    // A card turning critical fades its red glow and edge in over its whole surface, and out again: each
+    // frame of the fade must repaint the surface, not only the readings that changed.
+    constexpr int kRounding = 4;
+    OutlinedGrid g(false);
+    for (const MetricsFixture fixture : {MetricsFixture::stress, MetricsFixture::normal, MetricsFixture::stress}) {
+        MetricsSnapshot next = MetricsFixtures::snapshot(fixture);
+        ++g.samples;
+        next.timestamp = next.timestamp.addingSeconds(2.0 * static_cast<double>(g.samples));
+        g.model->metrics().apply(std::move(next), MetricKinds::all, true);
+        // Frame by frame, as the panel draws, until the fade has ended.
+        for (int frame = 0; frame < 8; ++frame) {
+            g.pass(std::chrono::milliseconds(250));
+            g.paint(g.host->takeDamageRegion());
+        }
+        EXPECT_LE(test::largestPremultipliedDifference(*g.image, g.fresh()), kRounding) << "sample " << g.samples;
+    }
+}
+
 } // namespace overview_grid_test
 } // namespace qelvane
