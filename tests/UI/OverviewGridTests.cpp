@@ -1,4 +1,5 @@
 #include "PanelRootHarness.h"
+#include "Support/DamageRepaint.h"
 #include "Support/ImageDifference.h"
 #include "Metrics/Models/MetricKinds.h"
 #include "Platform/Graphics/RasterCanvas.h"
@@ -477,17 +478,7 @@ struct OutlinedGrid : PanelHarness {
         paint({{0, 0, 352, 700}});
         (void)host->takeDamageRegion();
     }
-    void paint(const std::vector<Rect>& region)
-    {
-        for (const Rect& damage : region) {
-            const Rect r = Rect::fromEdges(std::floor(damage.minX()), std::floor(damage.minY()), std::ceil(damage.maxX()),
-                                           std::ceil(damage.maxY()));
-            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-            canvas.clipToRect(r);
-            canvas.clearRect(r);
-            host->draw(canvas);
-        }
-    }
+    void paint(const std::vector<Rect>& region) { test::repaintDamage(*image, *host, region); }
     // A sample moving the CPU, then the repaint of what it changed.
     void sample()
     {

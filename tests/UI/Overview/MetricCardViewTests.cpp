@@ -17,6 +17,7 @@
 #include "UI/Screens/Overview/MemoryCard.h"
 #include "UI/Screens/Overview/NetworkCard.h"
 #include "UI/Screens/Overview/OverviewCardViews.h"
+#include "Support/DamageRepaint.h"
 
 #include <gtest/gtest.h>
 
@@ -194,18 +195,7 @@ struct RepaintedCards {
         paint({{0, 0, size.width, size.height}});
         h.host->takeDamageRegion();
     }
-    void paint(const std::vector<Rect>& region)
-    {
-        for (const Rect& damage : region) {
-            // On whole points, as the window repaints.
-            const Rect r = Rect::fromEdges(std::floor(damage.minX()), std::floor(damage.minY()), std::ceil(damage.maxX()),
-                                           std::ceil(damage.maxY()));
-            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-            canvas.clipToRect(r);
-            canvas.clearRect(r);
-            h.host->draw(canvas);
-        }
-    }
+    void paint(const std::vector<Rect>& region) { test::repaintDamage(*image, *h.host, region); }
     // A sample, then a second and a half of frames, each repainting its damage.
     void sample(double cpu)
     {
