@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+
 #include <cmath>
 
 namespace qelvane {
@@ -273,9 +276,18 @@ TEST(PanelRootViewTest, WhatsNewShowsOverThePanelUntilClosed)
     // Named after the mascot in the tray, by its catalogue name.
     const std::string name = Catalog::item(h.model->mascot().equipped())->name;
     EXPECT_NE(h.text(name + " got an upgrade"), nullptr);
-    // Once the notes have been measured the card settles.
-    h.pass(std::chrono::seconds(1));
-    views::Node* nice = h.text("Nice!");
+    // Once the notes have been measured (off the main thread, however long a busy machine takes) the card
+    // settles: the button is clicked where it then stands.
+    views::Node* nice = nullptr;
+    std::optional<views::Rect> last;
+    for (int i = 0; i < 50; ++i) {
+        h.pass(std::chrono::seconds(1));
+        nice = h.text("Nice!");
+        if (nice && last == nice->windowFrame())
+            break;
+        last = nice ? std::optional(nice->windowFrame()) : std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     ASSERT_NE(nice, nullptr);
     h.clickIn(nice->windowFrame());
     h.pass(std::chrono::seconds(1));
