@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace qelvane::gfx {
@@ -104,10 +105,16 @@ struct RoundStrokeRegion {
             hi = std::min(hi, discX + s);
         }
         constexpr double slack = 1e-4;
-        const double first = std::max(std::ceil(lo - 0.5 - slack), 0.0);
-        const double last = std::min(std::floor(hi - 0.5 + slack), double(width - 1));
-        if (!(first <= last)) return {1, 0};
-        return {int(first), int(last)};
+        // Clamped to the row first, so the whole-number parts are taken by conversion rather than a call.
+        const double from = std::max(lo - 0.5 - slack, -1.0), to = std::min(hi - 0.5 + slack, double(width));
+        if (!(from <= to)) return {1, 0};
+        int first = int(from), last = int(to);
+        first += double(first) < from;
+        last -= double(last) > to;
+        first = std::max(first, 0);
+        last = std::min(last, width - 1);
+        if (first > last) return {1, 0};
+        return {first, last};
     }
 };
 
@@ -121,10 +128,16 @@ struct RoundStrokeField {
     static constexpr int kLanes = 4;
 
     int width = 0, height = 0, stride = 0, chunksPerRow = 0;
-    // Per pixel, the squared distance to the nearest point of the line and the vector from that point to
-    // the pixel's centre, each in its own array so that a row's pixels are worked out four at a time. Rows
-    // are padded to whole chunks so that a group of four never leaves its row's storage.
-    std::vector<float> d2, vx, vy;
+    // Per pixel, the squared distance to the nearest point of the line and the piece it lies on, each in its
+    // own array so that a row's pixels are worked out four at a time. Rows are padded to whole chunks so that
+    // a group of four never leaves its row's storage. The direction to the line is worked out again from the
+    // piece for the few pixels on the stroke's edges.
+    std::vector<float> d2;
+    std::vector<std::int32_t> piece;
+    struct Piece {
+        Point a, b;
+    };
+    std::vector<Piece> pieces;
     std::vector<std::uint8_t> touched;  // per chunk
     std::vector<Point> points;          // a run without repeated points
 
@@ -135,8 +148,8 @@ struct RoundStrokeField {
         stride = chunksPerRow * kChunk;
         const std::size_t count = std::size_t(stride) * std::size_t(h);
         d2.resize(count);
-        vx.resize(count);
-        vy.resize(count);
+        piece.resize(count);
+        pieces.clear();
         touched.assign(std::size_t(chunksPerRow) * std::size_t(h), 0);
     }
 
@@ -162,14 +175,13 @@ struct RoundStrokeField {
     // Each pixel of `region` takes its distance to the piece from a to b where that is nearer than what it has.
     // Pixels are taken in aligned groups of four; the few beyond the region only get measured for nothing.
     void visit(const RoundStrokeRegion& region, Point a, Point b) {
-        const double length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+        if (pieces.empty() || pieces.back().a != a || pieces.back().b != b) pieces.push_back({a, b});
+        using Ids = std::int32_t __attribute__((vector_size(16)));
+        const Ids id = Ids{} + std::int32_t(pieces.size() - 1);
         const float px = float(a.x), py = float(a.y);
         const float dx = float(b.x - a.x), dy = float(b.y - a.y);
         const float len2 = dx * dx + dy * dy;
         const float inv = len2 > 0 ? 1.0f / len2 : 0.0f;
-        // A pixel centre on the line takes the line's normal, scaled down: its direction is what counts.
-        const float nx = length > 0 ? float(-(b.y - a.y) / length) * 1e-6f : 0.0f;
-        const float ny = length > 0 ? float((b.x - a.x) / length) * 1e-6f : 1e-6f;
         const Lanes lanes{0, 1, 2, 3}, zero{}, one = zero + 1.0f;
         const int y0 = std::max(0, int(std::floor(region.top - 0.5)));
         const int y1 = std::min(height - 1, int(std::ceil(region.bottom - 0.5)));
@@ -180,8 +192,7 @@ struct RoundStrokeField {
             const float cy = float(y) + 0.5f - py;
             const std::size_t row = open(y, first, x1);
             float* const rowD2 = d2.data() + row;
-            float* const rowVx = vx.data() + row;
-            float* const rowVy = vy.data() + row;
+            std::int32_t* const rowPiece = piece.data() + row;
             for (int x = first; x <= x1; x += kLanes) {
                 const Lanes cx = (float(x) + lanes + 0.5f) - px;
                 Lanes t = (cx * dx + cy * dy) * inv;
@@ -191,12 +202,25 @@ struct RoundStrokeField {
                 const Lanes e2 = ex * ex + ey * ey;
                 const Lanes old = load(rowD2 + x);
                 const auto nearer = e2 < old;
-                const auto onLine = e2 < 1e-12f;
-                store(rowVx + x, nearer ? (onLine ? zero + nx : ex) : load(rowVx + x));
-                store(rowVy + x, nearer ? (onLine ? zero + ny : ey) : load(rowVy + x));
+                Ids was;
+                std::memcpy(&was, rowPiece + x, sizeof was);
+                const Ids now = nearer ? id : was;
+                std::memcpy(rowPiece + x, &now, sizeof now);
                 store(rowD2 + x, nearer ? e2 : old);
             }
         }
+    }
+
+    // The unit vector from piece `id`'s nearest point to (cx, cy), or the piece's normal when that is the point.
+    std::pair<double, double> direction(std::int32_t id, double cx, double cy) const {
+        const Piece& p = pieces[std::size_t(id)];
+        const double dx = p.b.x - p.a.x, dy = p.b.y - p.a.y, len2 = dx * dx + dy * dy;
+        const double t = len2 > 0 ? std::clamp(((cx - p.a.x) * dx + (cy - p.a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+        const double ex = cx - p.a.x - t * dx, ey = cy - p.a.y - t * dy, e = std::sqrt(ex * ex + ey * ey);
+        if (e > 1e-6) return {ex / e, ey / e};
+        const double len = std::sqrt(len2);
+        if (len > 0) return {-dy / len, dx / len};
+        return {0, 1};
     }
 
     // A disc of radius r about a, cut to the side u·(p − a) ≥ 0 of up to two directions (none: whole).
@@ -285,11 +309,29 @@ void RoundStrokeRaster::cover(std::span<const std::vector<Point>> runs, double h
     thread_local std::vector<std::vector<Point>> measured;
     thread_local Area measuredArea;
     thread_local double measuredReach = 0;
-    const bool again = measuredReach >= grow && area.x >= measuredArea.x && area.y >= measuredArea.y &&
-                       area.x + w <= measuredArea.x + measuredArea.width &&
-                       area.y + h <= measuredArea.y + measuredArea.height &&
-                       std::equal(runs.begin(), runs.end(), measured.begin(), measured.end());
+    // The two strokes are often drawn into bitmaps of their own, whose origins differ by whole pixels: the
+    // same line moved by whole pixels has the same field, moved.
+    const auto wholeShift = [&]() -> std::optional<std::pair<int, int>> {
+        if (runs.size() != measured.size() || runs.empty() || runs[0].empty() || measured[0].empty()) return std::nullopt;
+        const double sx = std::round(runs[0][0].x - measured[0][0].x), sy = std::round(runs[0][0].y - measured[0][0].y);
+        if (!(std::abs(sx) < 1 << 20 && std::abs(sy) < 1 << 20)) return std::nullopt;
+        constexpr double slack = 1e-7;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (runs[i].size() != measured[i].size()) return std::nullopt;
+            for (std::size_t j = 0; j < runs[i].size(); ++j)
+                if (!(std::abs(runs[i][j].x - sx - measured[i][j].x) <= slack &&
+                      std::abs(runs[i][j].y - sy - measured[i][j].y) <= slack))
+                    return std::nullopt;
+        }
+        return std::pair{int(sx), int(sy)};
+    };
+    std::optional<std::pair<int, int>> shift;
+    if (measuredReach >= grow) shift = wholeShift();
+    const bool again = shift && area.x - shift->first >= measuredArea.x && area.y - shift->second >= measuredArea.y &&
+                       area.x - shift->first + w <= measuredArea.x + measuredArea.width &&
+                       area.y - shift->second + h <= measuredArea.y + measuredArea.height;
     if (!again) {
+        shift = std::pair{0, 0};
         field.reset(w, h);
         thread_local std::vector<Point> local;
         for (const std::vector<Point>& run : runs) {
@@ -302,7 +344,7 @@ void RoundStrokeRaster::cover(std::span<const std::vector<Point>> runs, double h
         measuredArea = area;
         measuredReach = grow;
     }
-    const int dx = area.x - measuredArea.x, dy = area.y - measuredArea.y;
+    const int dx = area.x - shift->first - measuredArea.x, dy = area.y - shift->second - measuredArea.y;
     into.values.resize(std::size_t(w) * std::size_t(h));  // what it held is overwritten wherever it is read
     into.chunksPerRow = (w + Coverage::kChunk - 1) / Coverage::kChunk;
     into.touched.assign(std::size_t(into.chunksPerRow) * std::size_t(h), 0);
@@ -334,12 +376,10 @@ void RoundStrokeRaster::cover(std::span<const std::vector<Point>> runs, double h
                     out = 1;
                     continue;
                 }
-                // The vector to the pixel is as long as the distance, but for a centre on the line, whose vector
-                // is the line's normal scaled down.
+                // The direction from the nearest point of its piece to the pixel's centre; for a centre on the
+                // line, the line's normal.
                 const double d = std::sqrt(double(e2));
-                const double vx = field.vx[at], vy = field.vy[at];
-                const double len = e2 > 1e-12f ? d : std::sqrt(vx * vx + vy * vy);
-                const double nx = len > 0 ? vx / len : 0, ny = len > 0 ? vy / len : 1;
+                const auto [nx, ny] = field.direction(field.piece[at], x + dx + 0.5, y + dy + 0.5);
                 double c = edgeCoverage(halfWidth - d, nx, ny);
                 if (thin) c -= edgeCoverage(-halfWidth - d, nx, ny);
                 out = float(std::clamp(c, 0.0, 1.0));

@@ -167,6 +167,38 @@ TEST(RoundStrokeRasterTest, ALineStrokedAgainCoversAsAFreshOne)
     EXPECT_EQ(RoundStrokeRaster::coverage(line, 3.9, wide), wider) << "a wider stroke after a narrower one";
 }
 
+// The glow and the line over it are drawn into bitmaps of their own, whose origins differ by whole pixels:
+// the line moved by whole pixels is served from the distances kept for the glow, and covers as a fresh one;
+// moved by part of a pixel, it is measured afresh.
+TEST(RoundStrokeRasterTest, ALineMovedByWholePixelsCoversAsAFreshOne)
+{
+    std::vector<std::vector<Point>> line(2);
+    for (int i = 0; i < 60; ++i) line[0].push_back({20.3 + i * 2.1, 30 + 14 * std::sin(i * 0.4)});
+    line[1] = {{25.5, 8.25}, {90.75, 12.5}};
+    const auto moved = [&](double dx, double dy) {
+        std::vector<std::vector<Point>> out = line;
+        for (auto& run : out)
+            for (Point& p : run) p = {p.x + dx, p.y + dy};
+        return out;
+    };
+    const RoundStrokeRaster::Area wide = RoundStrokeRaster::reach(line, 3.9);
+    const struct {
+        const char* name;
+        double dx, dy;
+    } shifts[] = {{"whole pixels", 3, -2}, {"whole pixels back", -5, 7}, {"half a pixel", 0.5, 0}, {"a sliver", 0, 0.01}};
+    for (const auto& shift : shifts) {
+        SCOPED_TRACE(shift.name);
+        const std::vector<std::vector<Point>> there = moved(shift.dx, shift.dy);
+        const RoundStrokeRaster::Area area = RoundStrokeRaster::reach(there, 1.5);
+        (void)RoundStrokeRaster::coverage(line, 0.4, wide);
+        const std::vector<float> fresh = RoundStrokeRaster::coverage(there, 1.5, area);
+        (void)RoundStrokeRaster::coverage(line, 3.9, wide);
+        const std::vector<float> kept = RoundStrokeRaster::coverage(there, 1.5, area);
+        ASSERT_EQ(kept.size(), fresh.size());
+        for (std::size_t i = 0; i < fresh.size(); ++i) ASSERT_NEAR(kept[i], fresh[i], 1e-4) << "pixel " << i;
+    }
+}
+
 Path roundStrokeWiggle()
 {
     // A sampled line with spikes, tight valleys and a turn back across itself, as a busy sparkline draws
