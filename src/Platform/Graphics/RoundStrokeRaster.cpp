@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace qelvane::gfx {
@@ -123,21 +124,12 @@ struct RoundStrokeRegion {
 // than its bounds.
 struct RoundStrokeField {
     static constexpr int kChunk = RoundStrokeRaster::Coverage::kChunk;
-    // Four pixels side by side; GCC and Clang map these onto the machine's vector registers.
-    using Lanes = float __attribute__((vector_size(16)));
-    static constexpr int kLanes = 4;
 
     int width = 0, height = 0, stride = 0, chunksPerRow = 0;
-    // Per pixel, the squared distance to the nearest point of the line and the piece it lies on, each in its
-    // own array so that a row's pixels are worked out four at a time. Rows are padded to whole chunks so that
-    // a group of four never leaves its row's storage. The direction to the line is worked out again from the
-    // piece for the few pixels on the stroke's edges.
-    std::vector<float> d2;
-    std::vector<std::int32_t> piece;
-    struct Piece {
-        Point a, b;
-    };
-    std::vector<Piece> pieces;
+    // Per pixel, the squared distance to the nearest point of the line and the vector from that point to
+    // the pixel's centre, each in its own array so that a row's pixels are worked out several at a time. Rows
+    // are padded to whole chunks so that a group never leaves its row's storage.
+    std::vector<float> d2, vx, vy;
     std::vector<std::uint8_t> touched;  // per chunk
     std::vector<Point> points;          // a run without repeated points
 
@@ -148,8 +140,8 @@ struct RoundStrokeField {
         stride = chunksPerRow * kChunk;
         const std::size_t count = std::size_t(stride) * std::size_t(h);
         d2.resize(count);
-        piece.resize(count);
-        pieces.clear();
+        vx.resize(count);
+        vy.resize(count);
         touched.assign(std::size_t(chunksPerRow) * std::size_t(h), 0);
     }
 
@@ -165,62 +157,77 @@ struct RoundStrokeField {
         return row;
     }
 
-    static Lanes load(const float* p) {
-        Lanes v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    static void store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+    // Four or eight pixels side by side; GCC and Clang map these onto the machine's vector registers.
+    using Group4 = float __attribute__((vector_size(16)));
+    using Group8 = float __attribute__((vector_size(32)));
 
-    // Each pixel of `region` takes its distance to the piece from a to b where that is nearer than what it has.
-    // Pixels are taken in aligned groups of four; the few beyond the region only get measured for nothing.
-    void visit(const RoundStrokeRegion& region, Point a, Point b) {
-        if (pieces.empty() || pieces.back().a != a || pieces.back().b != b) pieces.push_back({a, b});
-        using Ids = std::int32_t __attribute__((vector_size(16)));
-        const Ids id = Ids{} + std::int32_t(pieces.size() - 1);
+    template <int N>
+    [[gnu::always_inline]] inline void visitIn(const RoundStrokeRegion& region, Point a, Point b) {
+        using L = std::conditional_t<N == 8, Group8, Group4>;
+        const double length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
         const float px = float(a.x), py = float(a.y);
         const float dx = float(b.x - a.x), dy = float(b.y - a.y);
         const float len2 = dx * dx + dy * dy;
         const float inv = len2 > 0 ? 1.0f / len2 : 0.0f;
-        const Lanes lanes{0, 1, 2, 3}, zero{}, one = zero + 1.0f;
+        // A pixel centre on the line takes the line's normal, scaled down: its direction is what counts.
+        const float nx = length > 0 ? float(-(b.y - a.y) / length) * 1e-6f : 0.0f;
+        const float ny = length > 0 ? float((b.x - a.x) / length) * 1e-6f : 1e-6f;
+        constexpr float steps[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+        L lanes;
+        std::memcpy(&lanes, steps, sizeof lanes);
+        const L zero{}, one = zero + 1.0f;
         const int y0 = std::max(0, int(std::floor(region.top - 0.5)));
         const int y1 = std::min(height - 1, int(std::ceil(region.bottom - 0.5)));
+        // A plain box has the same columns on every row.
+        const bool plain = region.halfCount == 0 && !region.rounded && !region.hasDisc;
+        const std::pair<int, int> boxColumns = plain ? region.columns(y0 + 0.5, width) : std::pair{1, 0};
         for (int y = y0; y <= y1; ++y) {
-            const auto [x0, x1] = region.columns(y + 0.5, width);
+            const auto [x0, x1] = plain ? boxColumns : region.columns(y + 0.5, width);
             if (x0 > x1) continue;
-            const int first = x0 & ~(kLanes - 1);
+            const int first = x0 & ~(N - 1);
             const float cy = float(y) + 0.5f - py;
             const std::size_t row = open(y, first, x1);
             float* const rowD2 = d2.data() + row;
-            std::int32_t* const rowPiece = piece.data() + row;
-            for (int x = first; x <= x1; x += kLanes) {
-                const Lanes cx = (float(x) + lanes + 0.5f) - px;
-                Lanes t = (cx * dx + cy * dy) * inv;
+            float* const rowVx = vx.data() + row;
+            float* const rowVy = vy.data() + row;
+            for (int x = first; x <= x1; x += N) {
+                const L cx = (float(x) + lanes + 0.5f) - px;
+                L t = (cx * dx + cy * dy) * inv;
                 t = t < zero ? zero : t;
                 t = t > one ? one : t;
-                const Lanes ex = cx - t * dx, ey = cy - t * dy;
-                const Lanes e2 = ex * ex + ey * ey;
-                const Lanes old = load(rowD2 + x);
+                const L ex = cx - t * dx, ey = cy - t * dy;
+                const L e2 = ex * ex + ey * ey;
+                L old, oldX, oldY;
+                std::memcpy(&old, rowD2 + x, sizeof old);
+                std::memcpy(&oldX, rowVx + x, sizeof oldX);
+                std::memcpy(&oldY, rowVy + x, sizeof oldY);
                 const auto nearer = e2 < old;
-                Ids was;
-                std::memcpy(&was, rowPiece + x, sizeof was);
-                const Ids now = nearer ? id : was;
-                std::memcpy(rowPiece + x, &now, sizeof now);
-                store(rowD2 + x, nearer ? e2 : old);
+                const auto onLine = e2 < 1e-12f;
+                const L newX = nearer ? (onLine ? zero + nx : ex) : oldX, newY = nearer ? (onLine ? zero + ny : ey) : oldY;
+                const L newD2 = nearer ? e2 : old;
+                std::memcpy(rowVx + x, &newX, sizeof newX);
+                std::memcpy(rowVy + x, &newY, sizeof newY);
+                std::memcpy(rowD2 + x, &newD2, sizeof newD2);
             }
         }
     }
 
-    // The unit vector from piece `id`'s nearest point to (cx, cy), or the piece's normal when that is the point.
-    std::pair<double, double> direction(std::int32_t id, double cx, double cy) const {
-        const Piece& p = pieces[std::size_t(id)];
-        const double dx = p.b.x - p.a.x, dy = p.b.y - p.a.y, len2 = dx * dx + dy * dy;
-        const double t = len2 > 0 ? std::clamp(((cx - p.a.x) * dx + (cy - p.a.y) * dy) / len2, 0.0, 1.0) : 0.0;
-        const double ex = cx - p.a.x - t * dx, ey = cy - p.a.y - t * dy, e = std::sqrt(ex * ex + ey * ey);
-        if (e > 1e-6) return {ex / e, ey / e};
-        const double len = std::sqrt(len2);
-        if (len > 0) return {-dy / len, dx / len};
-        return {0, 1};
+#if defined(__x86_64__) || defined(__i386__)
+    // Eight at a time where the processor can: a third less time for a sparkline's glow.
+    [[gnu::target("avx2")]] void visitWide(const RoundStrokeRegion& region, Point a, Point b) { visitIn<8>(region, a, b); }
+#endif
+
+    // Each pixel of `region` takes its distance to the piece from a to b where that is nearer than what it has.
+    // Pixels are taken in aligned groups; the few beyond the region only get measured for nothing.
+    void visit(const RoundStrokeRegion& region, Point a, Point b) {
+#if defined(__x86_64__) || defined(__i386__)
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide) {
+            visitWide(region, a, b);
+            return;
+        }
+#endif
+        visitIn<4>(region, a, b);
     }
 
     // A disc of radius r about a, cut to the side u·(p − a) ≥ 0 of up to two directions (none: whole).
@@ -259,17 +266,15 @@ struct RoundStrokeField {
             const Point a = points[i], b = points[i + 1];
             const double along = d.x * a.x + d.y * a.y, length = d.x * (b.x - a.x) + d.y * (b.y - a.y);
             const Point next = i + 2 < points.size() ? direction(i + 1) : d;
-            // A short piece is cheaper walked whole, caps and all, than as band and wedges row by row.
+            // A short piece is cheaper walked whole, caps and all, than as band and wedges row by row; and
+            // its bounding box is cheaper walked whole than with its corners cut off row by row: what it
+            // measures past the stroke's reach is dropped as uncovered.
             if (length < 4 * r) {
                 RoundStrokeRegion box;
                 box.left = std::min(a.x, b.x) - r;
                 box.right = std::max(a.x, b.x) + r;
                 box.top = std::min(a.y, b.y) - r;
                 box.bottom = std::max(a.y, b.y) + r;
-                box.rounded = true;
-                box.radius = r;
-                box.boxTop = std::min(a.y, b.y);
-                box.boxBottom = std::max(a.y, b.y);
                 visit(box, a, b);
                 d = next;
                 continue;
@@ -376,10 +381,12 @@ void RoundStrokeRaster::cover(std::span<const std::vector<Point>> runs, double h
                     out = 1;
                     continue;
                 }
-                // The direction from the nearest point of its piece to the pixel's centre; for a centre on the
-                // line, the line's normal.
+                // The vector to the pixel is as long as the distance, but for a centre on the line, whose vector
+                // is the line's normal scaled down.
                 const double d = std::sqrt(double(e2));
-                const auto [nx, ny] = field.direction(field.piece[at], x + dx + 0.5, y + dy + 0.5);
+                const double vx = field.vx[at], vy = field.vy[at];
+                const double len = e2 > 1e-12f ? d : std::sqrt(vx * vx + vy * vy);
+                const double nx = len > 0 ? vx / len : 0, ny = len > 0 ? vy / len : 1;
                 double c = edgeCoverage(halfWidth - d, nx, ny);
                 if (thin) c -= edgeCoverage(-halfWidth - d, nx, ny);
                 out = float(std::clamp(c, 0.0, 1.0));
