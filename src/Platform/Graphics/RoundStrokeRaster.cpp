@@ -300,6 +300,79 @@ struct RoundStrokeField {
 
 }  // namespace
 
+namespace {
+
+// Square roots of each lane: without errno to set (this file is built without it), one instruction for all.
+template <class L>
+[[gnu::always_inline]] inline void roundStrokeSqrt(L& v) {
+    for (int k = 0; k < int(sizeof v / sizeof v[0]); ++k) v[k] = std::sqrt(v[k]);
+}
+
+// The coverage of `count` pixels (a multiple of N) from their squared distances and vectors, as
+// RoundStrokeRaster::edgeCoverage works it out for each, N at a time and without branches; pixels at or past
+// `outer2` are uncovered whatever their vectors hold.
+template <int N>
+[[gnu::always_inline]] inline void roundStrokeShade(const float* d2, const float* vx, const float* vy, float* out, int count,
+                                                    float halfWidth, float outer2, bool thin) {
+    using L = std::conditional_t<N == 8, RoundStrokeField::Group8, RoundStrokeField::Group4>;
+    const L zero{}, one = zero + 1.0f, half = zero + 0.5f;
+    for (int i = 0; i < count; i += N) {
+        L e2, x, y;
+        std::memcpy(&e2, d2 + i, sizeof e2);
+        std::memcpy(&x, vx + i, sizeof x);
+        std::memcpy(&y, vy + i, sizeof y);
+        const auto near = e2 < outer2;
+        // Unset vectors of far pixels may hold anything: they are measured as zero.
+        x = near ? x : zero;
+        y = near ? y : zero;
+        L d = near ? e2 : zero;
+        roundStrokeSqrt(d);
+        // The vector is as long as the distance, but for a centre on the line (the line's normal, scaled down).
+        L len = x * x + y * y;
+        roundStrokeSqrt(len);
+        const auto some = len > zero;
+        const L safe = some ? len : one;
+        const L nx = some ? x / safe : zero, ny = some ? y / safe : one;
+        const L ax = nx < zero ? -nx : nx, ay = ny < zero ? -ny : ny;
+        const L a = ax > ay ? ax : ay, b = ax > ay ? ay : ax;
+        const auto axis = b < 1e-3f;
+        const L sum = a + b, inv2ab = axis ? zero : one / (2 * a * b), mid = sum * half;
+        L c = zero;
+        // The near edge, and for a thin line the far one too, whose side is taken away.
+        for (int side = 0; side < (thin ? 2 : 1); ++side) {
+            const L s = side == 0 ? halfWidth - d : -halfWidth - d;
+            L t = s + mid;
+            t = t < zero ? zero : t;
+            t = t > sum ? sum : t;
+            const L u = sum - t;
+            const L corner = t <= b ? t * t * inv2ab : t <= a ? (t - b * half) / a : one - u * u * inv2ab;
+            L straight = half + s / a;
+            straight = straight < zero ? zero : straight;
+            straight = straight > one ? one : straight;
+            const L part = axis ? straight : corner;
+            c = side == 0 ? part : c - part;
+        }
+        c = c < zero ? zero : c;
+        c = c > one ? one : c;
+        c = near ? c : zero;
+        std::memcpy(out + i, &c, sizeof c);
+    }
+}
+
+void roundStrokeShadeNarrow(const float* d2, const float* vx, const float* vy, float* out, int count, float halfWidth,
+                            float outer2, bool thin) {
+    roundStrokeShade<4>(d2, vx, vy, out, count, halfWidth, outer2, thin);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void roundStrokeShadeWide(const float* d2, const float* vx, const float* vy, float* out, int count,
+                                                  float halfWidth, float outer2, bool thin) {
+    roundStrokeShade<8>(d2, vx, vy, out, count, halfWidth, outer2, thin);
+}
+#endif
+
+}  // namespace
+
 void RoundStrokeRaster::cover(std::span<const std::vector<Point>> runs, double halfWidth, Area area, Coverage& into) {
     into.area = area;
     into.touched.clear();
@@ -357,6 +430,11 @@ void RoundStrokeRaster::cover(std::span<const std::vector<Point>> runs, double h
     const float inner2 = inner > 0 ? inner * inner : -1.0f, outer2 = outer * outer;
     // Both edges of a line thinner than a pixel can cross one square.
     const bool thin = halfWidth < kHalfDiagonal;
+    auto* shade = &roundStrokeShadeNarrow;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) shade = &roundStrokeShadeWide;
+#endif
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* const reached = field.touched.data() + std::size_t(y + dy) * std::size_t(field.chunksPerRow);
         const std::size_t row = std::size_t(y + dy) * std::size_t(field.stride), outRow = std::size_t(y) * std::size_t(w);
@@ -365,6 +443,14 @@ void RoundStrokeRaster::cover(std::span<const std::vector<Point>> runs, double h
             // The field's chunks under this one (two when the areas are not aligned).
             if (!reached[(x0 + dx) / RoundStrokeField::kChunk] && !reached[(x1 - 1 + dx) / RoundStrokeField::kChunk]) continue;
             into.touched[std::size_t(y) * std::size_t(into.chunksPerRow) + std::size_t(chunk)] = 1;
+            // A whole chunk over measured pixels: all at once.
+            if (x1 - x0 == Coverage::kChunk && reached[(x0 + dx) / RoundStrokeField::kChunk] &&
+                reached[(x1 - 1 + dx) / RoundStrokeField::kChunk]) {
+                const std::size_t at = row + std::size_t(x0 + dx);
+                shade(field.d2.data() + at, field.vx.data() + at, field.vy.data() + at, into.values.data() + outRow + std::size_t(x0),
+                      Coverage::kChunk, float(halfWidth), outer2, thin);
+                continue;
+            }
             for (int x = x0; x < x1; ++x) {
                 float& out = into.values[outRow + std::size_t(x)];
                 if (!reached[(x + dx) / RoundStrokeField::kChunk]) {
