@@ -119,14 +119,20 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
                 std::fill(row + x0, row + x1, QRgb(0));
                 continue;
             }
-            for (int x = x0; x < x1; ++x) {
-                const uint k = uint(c[x] * 255.0f + 0.5f);
-                // Each channel times k / 255, rounded, as Qt scales a colour by coverage.
+            // Each channel times k / 255, rounded, as Qt scales a colour by coverage; without branches, so that
+            // a whole chunk is done a vector at a time.
+            const auto inked = [&](float coverage) {
+                const uint k = uint(coverage * 255.0f + 0.5f);
                 const auto scaled = [&](int shift) {
                     const uint v = ((ink >> shift) & 0xff) * k + 128;
                     return ((v + (v >> 8)) >> 8) << shift;
                 };
-                row[x] = k == 255 ? ink : k == 0 ? 0 : QRgb(scaled(24) | scaled(16) | scaled(8) | scaled(0));
+                return QRgb(scaled(24) | scaled(16) | scaled(8) | scaled(0));
+            };
+            if (x1 - x0 == chunk) {
+                for (int i = 0; i < chunk; ++i) row[x0 + i] = inked(c[x0 + i]);
+            } else {
+                for (int x = x0; x < x1; ++x) row[x] = inked(c[x]);
             }
         }
     }
