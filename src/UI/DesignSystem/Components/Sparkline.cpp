@@ -79,7 +79,8 @@ struct StaticSparklineShapes {
     }
 };
 
-// The ghost, the area's gradient (or what `area` puts there instead), glow, line and dot, clipped to the frame.
+// The ghost and the area's gradient (or what `area` puts there instead of each), glow, line and dot, clipped to
+// the frame.
 void drawStaticSparkline(const StaticSparkline& s, gfx::Canvas& canvas, gfx::Size size,
                          const std::function<void(const gfx::Path&, const gfx::Gradient&)>& area = {})
 {
@@ -91,8 +92,13 @@ void drawStaticSparkline(const StaticSparkline& s, gfx::Canvas& canvas, gfx::Siz
     canvas.clipToRect({0, 0, size.width, size.height});
     canvas.setAntialias(true);
     const RGBAColor& color = s.color;
-    if (shapes.ghost)
-        canvas.fillPath(*shapes.ghost, withAlpha(color, 0.14));
+    if (shapes.ghost) {
+        const gfx::Color ghost = withAlpha(color, 0.14);
+        if (area)
+            area(*shapes.ghost, gfx::Gradient::twoColors(ghost, ghost));
+        else
+            canvas.fillPath(*shapes.ghost, ghost);
+    }
     const gfx::Gradient gradient = gfx::Gradient::twoColors(withAlpha(color, s.fillOpacity), withAlpha(color, 0));
     if (area) {
         area(shapes.paths.area, gradient);
@@ -157,9 +163,9 @@ void StaticSparklineBitmap::draw(const StaticSparkline& sparkline, gfx::Canvas& 
         }
         gfx::RasterCanvas bitmap(*m_image, gfx::CanvasOrientation::yDown);
         bitmap.translate(phase.x / scale, phase.y / scale);
-        // The area's gradient runs down (or up) the frame: one colour a row, shaded from the outline's exact
-        // coverage on the bitmap's pixels (as the live sparkline's fill is) instead of through Qt's filler,
-        // and put down through the same clip.
+        // The area's gradient runs down (or up) the frame, and the ghost is one colour: each is shaded a colour
+        // a row from its outline's exact coverage on the bitmap's pixels (as the live sparkline's fill is)
+        // instead of through Qt's filler, and put down through the same clip.
         drawStaticSparkline(sparkline, bitmap, size, [&](const gfx::Path& area, const gfx::Gradient& gradient) {
             std::vector<std::vector<gfx::Point>> outline = gfx::pathgeom::flatten(area, 0.1 / scale);
             for (std::vector<gfx::Point>& polygon : outline)
