@@ -15,13 +15,14 @@ public:
 template <int Arm>
 class BranchDesc final : public ViewDesc {
 public:
-    explicit BranchDesc(View content) : m_content{std::move(content)} {}
+    explicit BranchDesc(View content) : m_content{std::move(content)}, m_empty(m_content[0].desc().isEmptyPlaceholder()) {}
     std::span<const View> children() const override { return m_content; }
-    bool isEmptyPlaceholder() const override { return m_content[0].desc().isEmptyPlaceholder(); }
+    bool isEmptyPlaceholder() const override { return m_empty; }
     bool sameLayout(const ViewDesc&) const override { return true; }
 
 private:
     View m_content[1];
+    bool m_empty;
 };
 
 const std::shared_ptr<const ViewDesc>& emptyDesc() {
