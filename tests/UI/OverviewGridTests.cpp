@@ -590,6 +590,69 @@ TEST(OverviewScreenTest, SamplesRepaintEachCardAsAFreshDrawingOfTheGridWould)
     }
 }
 
+// The description the screen's body last returned: another one only once the body has run again.
+const ViewDesc* screenBody(const Host& host)
+{
+    const std::function<const Node*(const Node&)> find = [&](const Node& n) -> const Node* {
+        if (n.tag() == typeid(ComponentDesc<OverviewScreen>))
+            return &n;
+        for (const auto& c : n.children())
+            if (const Node* found = find(*c))
+                return found;
+        return nullptr;
+    };
+    const Node* screen = find(*host.root());
+    return screen && !screen->children().empty() ? screen->children().front()->descPtr().get() : nullptr;
+}
+
+TEST(OverviewScreenTest, ASampleReachesTheCardsWithoutEvaluatingTheGridAgainUnlessACardComesOrGoes)
+{
+    // Every sample moves readings the availability is worked out from; only a card coming or going may
+    // rebuild the grid, or each sample re-evaluates every card.
+    constexpr int kRounding = 4;
+    struct Case {
+        const char* name;
+        bool editing;
+    };
+    for (const Case& c : {Case{"browsing", false}, Case{"editing", true}}) {
+        OutlinedGrid g(c.editing);
+        const auto shows = [&](std::string_view name) {
+            bool found = false;
+            const std::function<void(const std::vector<SemanticElement>&)> walk = [&](const std::vector<SemanticElement>& es) {
+                for (const auto& e : es) {
+                    found = found || e.label.starts_with(name);
+                    walk(e.children);
+                }
+            };
+            walk(semanticsOf(*g.host));
+            return found;
+        };
+        ASSERT_TRUE(shows("GPU")) << c.name;
+        const ViewDesc* before = screenBody(*g.host);
+        ASSERT_NE(before, nullptr);
+        // Every reading moves, the GPU's and the memory's too.
+        g.sample(MetricsFixture::busy);
+        g.sample(MetricsFixture::normal);
+        EXPECT_EQ(screenBody(*g.host), before) << c.name << ": the grid was evaluated again by a sample";
+        EXPECT_LE(test::largestPremultipliedDifference(*g.image, g.fresh()), kRounding) << c.name;
+
+        // The GPU goes away and comes back: its card leaves the grid and returns.
+        MetricsSnapshot without = MetricsFixtures::snapshot(MetricsFixture::normal);
+        without.timestamp = without.timestamp.addingSeconds(2.0 * static_cast<double>(++g.samples));
+        without.gpu.reset();
+        g.apply(std::move(without));
+        g.pass(std::chrono::seconds(1));
+        g.paint(g.host->takeDamageRegion());
+        EXPECT_FALSE(shows("GPU")) << c.name;
+        EXPECT_LE(test::largestPremultipliedDifference(*g.image, g.fresh()), kRounding) << c.name;
+        g.sample();
+        g.pass(std::chrono::seconds(1));
+        g.paint(g.host->takeDamageRegion());
+        EXPECT_TRUE(shows("GPU")) << c.name;
+        EXPECT_LE(test::largestPremultipliedDifference(*g.image, g.fresh()), kRounding) << c.name;
+    }
+}
+
 TEST(OverviewScreenTest, ACriticalCardsTintFadesInAndOutWhereTheRepaintsReachIt)
 {
     // A card turning critical fades its red glow and edge in over its whole surface, and out again: each

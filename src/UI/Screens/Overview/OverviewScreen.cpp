@@ -174,7 +174,9 @@ View OverviewScreen::body(Ctx& cx, Local& local) const
     }
     const OverviewLayout stored = LayoutStore(model->settings()).layout();
     // Before the probe's first report availability is worked out here, so no unavailable card flashes in.
-    const CardAvailability availability = local.availability.get().value_or(CardAvailability(model->metrics()));
+    // Only then: reading the metrics would make every sample re-evaluate the whole grid.
+    const std::optional<CardAvailability>& reported = local.availability.get();
+    const CardAvailability availability = reported ? *reported : CardAvailability(model->metrics());
     const OverviewLayout shown = displayed(stored, session);
     const auto available = [&availability](const std::string& id) { return availability.isAvailable(id); };
     const BentoPacker::Result result =
