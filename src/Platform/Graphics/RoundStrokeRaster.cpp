@@ -14,6 +14,14 @@ namespace qelvane::gfx {
 
 namespace {
 
+#if defined(__x86_64__) || defined(__i386__)
+// Whether this processor has AVX2: the field and the shading then take eight pixels at a time.
+bool roundStrokeWide() {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+#endif
+
 // Beyond this distance from its edge a pixel's square lies wholly on one side (half its diagonal).
 constexpr double kHalfDiagonal = 0.7072;
 
@@ -68,10 +76,6 @@ struct RoundStrokeRegion {
     double discX = 0, discY = 0, radius = 0;
     double top = 0, bottom = 0;                 // rows that can hold any of it
     double left = -INFINITY, right = INFINITY;  // and columns
-    // A box whose rows are narrowed to the disc of radius `radius` about each point of [left, right] ×
-    // [boxTop, boxBottom] (its corners rounded): around a short piece, what is within the radius of it.
-    bool rounded = false;
-    double boxTop = 0, boxBottom = 0;
 
     void keep(double ux, double uy, double c) { halves[halfCount++] = {ux, uy, c}; }
 
@@ -90,13 +94,6 @@ struct RoundStrokeRegion {
                 hi = std::min(hi, bound);
             else
                 lo = std::max(lo, bound);
-        }
-        if (rounded) {
-            const double dy = std::max({boxTop - cy, cy - boxBottom, 0.0}), room = radius * radius - dy * dy;
-            if (room < 0) return {1, 0};
-            const double s = std::sqrt(room);
-            lo = left + radius - s;
-            hi = right - radius + s;
         }
         if (hasDisc) {
             const double dy = cy - discY, left = radius * radius - dy * dy;
@@ -179,7 +176,7 @@ struct RoundStrokeField {
         const int y0 = std::max(0, int(std::floor(region.top - 0.5)));
         const int y1 = std::min(height - 1, int(std::ceil(region.bottom - 0.5)));
         // A plain box has the same columns on every row.
-        const bool plain = region.halfCount == 0 && !region.rounded && !region.hasDisc;
+        const bool plain = region.halfCount == 0 && !region.hasDisc;
         const std::pair<int, int> boxColumns = plain ? region.columns(y0 + 0.5, width) : std::pair{1, 0};
         for (int y = y0; y <= y1; ++y) {
             const auto [x0, x1] = plain ? boxColumns : region.columns(y + 0.5, width);
@@ -221,8 +218,7 @@ struct RoundStrokeField {
     // Pixels are taken in aligned groups; the few beyond the region only get measured for nothing.
     void visit(const RoundStrokeRegion& region, Point a, Point b) {
 #if defined(__x86_64__) || defined(__i386__)
-        static const bool wide = __builtin_cpu_supports("avx2");
-        if (wide) {
+        if (roundStrokeWide()) {
             visitWide(region, a, b);
             return;
         }
@@ -432,8 +428,7 @@ void RoundStrokeRaster::cover(std::span<const std::vector<Point>> runs, double h
     const bool thin = halfWidth < kHalfDiagonal;
     auto* shade = &roundStrokeShadeNarrow;
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) shade = &roundStrokeShadeWide;
+    if (roundStrokeWide()) shade = &roundStrokeShadeWide;
 #endif
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* const reached = field.touched.data() + std::size_t(y + dy) * std::size_t(field.chunksPerRow);
