@@ -29,12 +29,14 @@ function(qelvane_unity target)
   foreach(source ${sources})
     # LONE_DIRECTIVES: a using-directive at namespace scope stays in force for the files after it in
     # the group, where it can make names ambiguous, so such a file is compiled on its own. (Test files
-    # keep theirs inside a namespace named after the file instead.)
+    # keep theirs inside a namespace named after the file instead.) The view layer's is the exception:
+    # most screen files hold it, and alone they took a third of a clean build; the names both qelvane and
+    # qelvane::views declare (ColorPair, UnitPoint) are written qualified instead.
     get_source_file_property(skip ${source} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
     set(directives "")
     if(ARG_LONE_DIRECTIVES)
       file(STRINGS ${source} directives REGEX "^using namespace [A-Za-z_:]+;")
-      list(FILTER directives EXCLUDE REGEX "^using namespace (qelvane|std::[a-z_:]*literals);")
+      list(FILTER directives EXCLUDE REGEX "^using namespace (qelvane|views|std::[a-z_:]*literals);")
     endif()
     # Xlib's macros (Status, None, Bool) would rewrite the names in the files after it.
     file(STRINGS ${source} xlib REGEX "^#include <X11/")

@@ -28,7 +28,7 @@ std::string streakText(const StreakWeek& week);
 // "Done", "12 / 25", "3.5 / 42.2 km".
 std::string progressText(const AchievementProgress& progress);
 // Where the fish is at `time`: eased across the header, 0.08 beyond each edge, wobbling about its lane.
-UnitPoint position(const GoldenFishSpawn& spawn, Date time);
+qelvane::UnitPoint position(const GoldenFishSpawn& spawn, Date time);
 
 } // namespace EarnTexts
 

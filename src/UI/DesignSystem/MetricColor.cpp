@@ -9,7 +9,7 @@ MetricColor::MetricColor(std::uint32_t light, std::uint32_t dark, std::uint32_t 
     : basePair{colorFromWord(light), colorFromWord(dark)}, inkPair{colorFromWord(inkLight), colorFromWord(inkDark)}
 {
     base = basePair.dynamic();
-    soft = ColorPair{colorFromWord(light, 0.16), colorFromWord(dark, 0.2)}.dynamic();
+    soft = qelvane::ColorPair{colorFromWord(light, 0.16), colorFromWord(dark, 0.2)}.dynamic();
     ink = inkPair.dynamic();
     gradient.reserve(gradientWords.size());
     gradientStops.reserve(gradientWords.size());

@@ -21,8 +21,8 @@ struct MetricColor {
     views::ColorPair soft;                // light at alpha 0.16, dark at alpha 0.2
     views::ColorPair ink;                 // ink-light and ink-dark, alpha 1
     std::vector<views::ColorPair> gradient;
-    ColorPair basePair;
-    ColorPair inkPair;
+    qelvane::ColorPair basePair;
+    qelvane::ColorPair inkPair;
     std::vector<RGBAColor> gradientStops;
 };
 

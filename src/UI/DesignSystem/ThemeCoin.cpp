@@ -43,7 +43,7 @@ const views::ColorPair& shine()
 
 const views::ColorPair& ink()
 {
-    static const views::ColorPair c = ColorPair{colorFromWord(0x8A5200), colorFromWord(0xFFD970)}.dynamic();
+    static const views::ColorPair c = qelvane::ColorPair{colorFromWord(0x8A5200), colorFromWord(0xFFD970)}.dynamic();
     return c;
 }
 

@@ -24,7 +24,7 @@ const MetricColor& heat();
 const MetricColor& cpuUser();
 
 // Wired memory.
-const ColorPair& wired();
+const qelvane::ColorPair& wired();
 
 // The heat gradient, blue through green, yellow and orange to red: `heatStops` for the dark appearance,
 // `heatStopsLight` for the light one.

@@ -7,12 +7,12 @@
 // appearance-following fills.
 namespace qelvane::Theme::Status {
 
-const ColorPair& okPair();
-const ColorPair& warnPair();
-const ColorPair& criticalPair();
-const ColorPair& okInk();
-const ColorPair& warnInk();
-const ColorPair& criticalInk();
+const qelvane::ColorPair& okPair();
+const qelvane::ColorPair& warnPair();
+const qelvane::ColorPair& criticalPair();
+const qelvane::ColorPair& okInk();
+const qelvane::ColorPair& warnInk();
+const qelvane::ColorPair& criticalInk();
 
 const views::ColorPair& ok();
 const views::ColorPair& warn();

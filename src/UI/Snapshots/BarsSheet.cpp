@@ -41,7 +41,7 @@ View captioned(View content, const std::string& caption)
     return VStack(HAlign::leading, 6, {std::move(content), label(caption)});
 }
 
-std::string number(double v)
+std::string barsSheetNumber(double v)
 {
     char text[16];
     std::snprintf(text, sizeof text, "%g", v);
@@ -133,7 +133,7 @@ View BarsSheet::body(Ctx& cx, Local& local) const
     std::vector<View> capacity;
     for (double v : {0.0, 0.02, 0.5, 0.8, 0.93, 1.0})
         capacity.push_back(captioned(View(CapacityBar{.value = v, .color = disk, .height = 8, .thresholds = kDiskThresholds}).frame(220, 8),
-                                     number(v)));
+                                     barsSheetNumber(v)));
     std::vector<View> capacityLeft(capacity.begin(), capacity.begin() + 3), capacityRight(capacity.begin() + 3, capacity.end());
     const View capacityRows = HStack(VAlign::top, 40, {
         VStack(HAlign::leading, 12, Children(std::move(capacityLeft))),

@@ -123,12 +123,12 @@ struct FilmFrame {
     }
 };
 
-View label(const std::string& text)
+View motionSheetLabel(const std::string& text)
 {
     return Text(text).font(Typography::micro()).foregroundStyle(Hierarchy::secondary).lineLimit(1);
 }
 
-std::string seconds(double t)
+std::string motionSheetSeconds(double t)
 {
     char text[16];
     std::snprintf(text, sizeof text, "%.2f s", t);
@@ -140,9 +140,9 @@ View strip(const std::string& title, const std::string& subtitle, FilmFrame::Str
 {
     std::vector<View> frames;
     for (double t : times)
-        frames.push_back(VStack(HAlign::leading, 4, {label(seconds(t)), FilmFrame{which, model, t}}));
+        frames.push_back(VStack(HAlign::leading, 4, {motionSheetLabel(motionSheetSeconds(t)), FilmFrame{which, model, t}}));
     return VStack(HAlign::leading, 12, {
-                      VStack(HAlign::leading, 2, {Text(title).font(Typography::greeting()).foregroundStyle(Hierarchy::primary), label(subtitle)}),
+                      VStack(HAlign::leading, 2, {Text(title).font(Typography::greeting()).foregroundStyle(Hierarchy::primary), motionSheetLabel(subtitle)}),
                       HStack(VAlign::top, 12, Children(std::move(frames))),
                   })
         .padding(24)

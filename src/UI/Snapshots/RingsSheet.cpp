@@ -27,10 +27,9 @@ namespace {
 using namespace views;
 namespace Typography = Theme::Typography;
 
-constexpr double kMargin = 24;
+constexpr double kRingsSheetMargin = 24;
 const Thresholds kThresholds{0.7, 0.9, false};
 
-using sheet::label;
 using sheet::section;
 
 std::string percent(double v)
@@ -53,7 +52,7 @@ View stillRing(double value, const MetricColor& color, double diameter, double l
     gauge.center = Text(percent(value < 0 ? 0 : value > 1 ? 1 : value))
                        .font(diameter >= 60 ? Typography::label() : Typography::micro())
                        .foregroundStyle(Hierarchy::primary);
-    return VStack(HAlign::center, 6, {View(std::move(gauge)).frame(diameter + 24, diameter + 24), label(caption)});
+    return VStack(HAlign::center, 6, {View(std::move(gauge)).frame(diameter + 24, diameter + 24), sheet::label(caption)});
 }
 
 View stillRow(const MetricColor& color, std::optional<Thresholds> thresholds, double diameter, double lineWidth)
@@ -104,7 +103,7 @@ View liveRing(const LiveFrame& frame, const std::string& caption)
     });
     return VStack(HAlign::center, 6, {
         ring.frame(frame.diameter, frame.diameter).padding(12),
-        label(caption),
+        sheet::label(caption),
     });
 }
 
@@ -131,7 +130,7 @@ View RingsSheet::body(Ctx& cx) const
     return VStack(HAlign::leading, 26, {
                VStack(HAlign::leading, 2, {
                    Text("Ring gauge").font(Typography::greeting()).foregroundStyle(Hierarchy::primary),
-                   label(dark ? "dark appearance" : "light appearance"),
+                   sheet::label(dark ? "dark appearance" : "light appearance"),
                }),
                section("Still rings", "cpu, 60 pt, line 6, warn 0.7, critical 0.9: 0, 0.01, 0.3, 0.75, 0.95",
                        {stillRow(cpu, kThresholds, 60, 6)}),
@@ -143,7 +142,7 @@ View RingsSheet::body(Ctx& cx) const
                section("Breathing glow", "critical (0.95): the glow breathes 0.68 to 1 over 1.2 s each way",
                        {HStack(VAlign::top, 12, Children(std::vector<View>(breathing)))}),
            })
-        .padding(kMargin)
+        .padding(kRingsSheetMargin)
         .frame(width, std::nullopt, Alignment::topLeading())
         .background(Shape::rect().fill(Theme::Surface::snapshotMaterial()));
 }

@@ -138,7 +138,7 @@ View ShopConfetti::body(Ctx& cx) const
 {
     const ColorScheme scheme = cx.env<ColorSchemeKey>();
     std::vector<gfx::Color> resolved;
-    for (const ColorPair& c : colors)
+    for (const views::ColorPair& c : colors)
         resolved.push_back(c.resolve(scheme));
     return CanvasView([self = *this, resolved](gfx::Canvas& canvas, Size) { self.draw(canvas, resolved); })
         .allowsHitTesting(false)

@@ -71,7 +71,7 @@ View ShopRing::body(Ctx& cx) const
 {
     const ColorScheme scheme = cx.env<ColorSchemeKey>();
     std::vector<gfx::Color> resolved;
-    for (const ColorPair& p : colors)
+    for (const views::ColorPair& p : colors)
         resolved.push_back(p.resolve(scheme));
     const gfx::Color trackColor = track.resolve(scheme);
     const double d = diameter, w = lineWidth;

@@ -147,13 +147,13 @@ View SettingsMenuBarPreview::body(Ctx& cx) const
     const Composition item = compose(showMascot, position, text,
                                      model->weather().menuBarText(monitoring.temperatureUnit.get()));
 
-    const ColorPair foreground = dark ? ColorPair(gfx::Color{1, 1, 1, 1}) : ColorPair(gfx::Color{0, 0, 0, 0.85});
+    const views::ColorPair foreground = dark ? views::ColorPair(gfx::Color{1, 1, 1, 1}) : views::ColorPair(gfx::Color{0, 0, 0, 0.85});
     Children content;
     if (item.text && item.textLeft)
         content.add(label(*item.text).id("text.left"));
     if (item.mascot)
-        content.add(View(MenuBarMascotSilhouette{&model->mascot(), dark ? ColorPair(gfx::Color{1, 1, 1, 1})
-                                                                          : ColorPair(gfx::Color{0, 0, 0, 0.85})})
+        content.add(View(MenuBarMascotSilhouette{&model->mascot(), dark ? views::ColorPair(gfx::Color{1, 1, 1, 1})
+                                                                          : views::ColorPair(gfx::Color{0, 0, 0, 0.85})})
                         .id("mascot"));
     else if (item.pawprint)
         content.add(symbol("pawprint.fill", 12).id("pawprint"));
@@ -170,7 +170,7 @@ View SettingsMenuBarPreview::body(Ctx& cx) const
     View row = HStack(VAlign::center, 12,
                       {Text(upper("Preview"))
                            .font(semiboldMicro())
-                           .foregroundStyle(dark ? ColorPair(gfx::Color{1, 1, 1, 0.55}) : ColorPair(gfx::Color{0, 0, 0, 0.4})),
+                           .foregroundStyle(dark ? views::ColorPair(gfx::Color{1, 1, 1, 0.55}) : views::ColorPair(gfx::Color{0, 0, 0, 0.4})),
                        Spacer(),
                        symbol("wifi", 12, gfx::FontWeight::semibold),
                        symbol("battery.75percent", 14),
@@ -184,9 +184,9 @@ View SettingsMenuBarPreview::body(Ctx& cx) const
                    .animation(Theme::Motion::snappy(), showMascot)
                    .animation(Theme::Motion::snappy(), static_cast<int>(position));
 
-    const ColorPair leading = dark ? ColorPair(colorFromWord(0x2B2560)) : ColorPair(colorFromWord(0xBFE3FF));
-    const ColorPair trailing = dark ? ColorPair(colorFromWord(0x6A3F7A)) : ColorPair(colorFromWord(0xFFD9E8));
-    const ColorPair wash = dark ? ColorPair(gfx::Color{0, 0, 0, 0.35}) : ColorPair(gfx::Color{1, 1, 1, 0.45});
+    const views::ColorPair leading = dark ? views::ColorPair(colorFromWord(0x2B2560)) : views::ColorPair(colorFromWord(0xBFE3FF));
+    const views::ColorPair trailing = dark ? views::ColorPair(colorFromWord(0x6A3F7A)) : views::ColorPair(colorFromWord(0xFFD9E8));
+    const views::ColorPair wash = dark ? views::ColorPair(gfx::Color{0, 0, 0, 0.35}) : views::ColorPair(gfx::Color{1, 1, 1, 0.45});
     const Shape bar = Shape::roundedRect(8);
     return row
         .background(ZStack({Shape::rect().fill(LinearGradient{{{leading, 0}, {trailing, 1}}, UnitPoint::leading(), UnitPoint::trailing()}),

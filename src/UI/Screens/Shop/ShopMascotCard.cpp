@@ -29,7 +29,7 @@ using namespace views;
 
 namespace {
 // The system grey of a locked stage.
-const ColorPair kGrey{gfx::Color::rgb8(142, 142, 147), gfx::Color::rgb8(152, 152, 157)};
+const views::ColorPair kGrey{gfx::Color::rgb8(142, 142, 147), gfx::Color::rgb8(152, 152, 157)};
 } // namespace
 
 ShopMascotCard::Local::~Local()
@@ -72,7 +72,7 @@ std::string ShopMascotCard::accessibilityValue(const CatalogItem& item, const In
 
 views::ColorPair ShopMascotCard::signature(const MascotID& id)
 {
-    return ColorPair(MascotRoster::library().character(id).signatureColor());
+    return views::ColorPair(MascotRoster::library().character(id).signatureColor());
 }
 
 bool ShopMascotCard::isLocked(const Inventory::ItemStatus& status)
@@ -97,11 +97,11 @@ void ShopMascotCard::enter(Local& local, bool inside, bool reduceMotion, MainLoo
                                          [hop] { withAnimation(Theme::Motion::bouncy(), [&] { hop->set(false); }); }));
 }
 
-View ShopMascotCard::cardBackground(const RarityStyle& style, const ColorPair& tint, bool hot) const
+View ShopMascotCard::cardBackground(const RarityStyle& style, const views::ColorPair& tint, bool hot) const
 {
     const Shape shape = Shape::roundedRect(radius);
     const Theme::ShadowStyle& shadow = selected ? Theme::Shadow::raised() : Theme::Shadow::card();
-    const ColorPair& fill = hot ? Theme::Surface::cardFillHover() : Theme::Surface::cardFill();
+    const views::ColorPair& fill = hot ? Theme::Surface::cardFillHover() : Theme::Surface::cardFill();
     // The rarity's outline: holo (turning only on a card hovered or selected, so a grid at rest asks for
     // no frames), the rarity's tint for rare and epic, else the neutral one.
     Style outline = ShopHoloStroke::stillStyle();
@@ -137,7 +137,7 @@ View ShopMascotCard::cardBackground(const RarityStyle& style, const ColorPair& t
 View ShopMascotCard::body(Ctx& cx, Local& local) const
 {
     const RarityStyle style = RarityStyle::of(item.rarity);
-    const ColorPair tint = signature(item.id);
+    const views::ColorPair tint = signature(item.id);
     const bool locked = isLocked(status);
     const bool hot = local.hovering.get() || forceHover;
     const bool hop = local.hop.get();

@@ -227,8 +227,8 @@ private:
     double m_space;
 };
 
-View runView(const InlineNotes::Run& run, const std::string& text, const gfx::Font& font, const ColorPair& color,
-             const ColorPair& accent, ColorScheme scheme)
+View runView(const InlineNotes::Run& run, const std::string& text, const gfx::Font& font, const views::ColorPair& color,
+             const views::ColorPair& accent, ColorScheme scheme)
 {
     if (run.code) {
         gfx::Font mono = gfx::Font::monospaced(font.size - 1);
@@ -241,7 +241,7 @@ View runView(const InlineNotes::Run& run, const std::string& text, const gfx::Fo
     gfx::Font f = font;
     if (run.strong)
         f.weight = gfx::FontWeight::bold;
-    const ColorPair ink = run.link ? accent : color;
+    const views::ColorPair ink = run.link ? accent : color;
     View view;
     if (run.emphasis) {
         // No slanted face ships with the app: the upright glyphs are sheared instead.

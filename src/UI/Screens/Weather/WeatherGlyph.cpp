@@ -16,41 +16,41 @@ using namespace views;
 
 namespace {
 
-ColorPair glyphPair(std::uint32_t light, std::uint32_t dark) { return ColorPair(colorFromWord(light), colorFromWord(dark)); }
+views::ColorPair glyphPair(std::uint32_t light, std::uint32_t dark) { return views::ColorPair(colorFromWord(light), colorFromWord(dark)); }
 
 // Lower layers of a hierarchical symbol: primary, secondary, tertiary.
 constexpr double glyphHierarchyOpacity[] = {1.0, 0.5, 0.3};
 
 } // namespace
 
-const ColorPair& WeatherGlyph::cloud()
+const views::ColorPair& WeatherGlyph::cloud()
 {
-    static const ColorPair c = glyphPair(0x9AA5BC, 0xD3DBEA);
+    static const views::ColorPair c = glyphPair(0x9AA5BC, 0xD3DBEA);
     return c;
 }
-const ColorPair& WeatherGlyph::sun()
+const views::ColorPair& WeatherGlyph::sun()
 {
-    static const ColorPair c = glyphPair(0xFFB800, 0xFFB800);
+    static const views::ColorPair c = glyphPair(0xFFB800, 0xFFB800);
     return c;
 }
-const ColorPair& WeatherGlyph::moon()
+const views::ColorPair& WeatherGlyph::moon()
 {
-    static const ColorPair c = glyphPair(0x7C83F0, 0xB8BCFF);
+    static const views::ColorPair c = glyphPair(0x7C83F0, 0xB8BCFF);
     return c;
 }
-const ColorPair& WeatherGlyph::rain()
+const views::ColorPair& WeatherGlyph::rain()
 {
-    static const ColorPair c = glyphPair(0x2E8FE0, 0x5CC2FF);
+    static const views::ColorPair c = glyphPair(0x2E8FE0, 0x5CC2FF);
     return c;
 }
-const ColorPair& WeatherGlyph::snow()
+const views::ColorPair& WeatherGlyph::snow()
 {
-    static const ColorPair c = glyphPair(0x7FB8E8, 0xBFE3FF);
+    static const views::ColorPair c = glyphPair(0x7FB8E8, 0xBFE3FF);
     return c;
 }
-const ColorPair& WeatherGlyph::bolt()
+const views::ColorPair& WeatherGlyph::bolt()
 {
-    static const ColorPair c = glyphPair(0xFFC23D, 0xFFC23D);
+    static const views::ColorPair c = glyphPair(0xFFC23D, 0xFFC23D);
     return c;
 }
 
@@ -59,7 +59,7 @@ WeatherGlyph::Style WeatherGlyph::style(const std::string& s)
     const auto is = [&s](std::initializer_list<const char*> names) {
         return std::any_of(names.begin(), names.end(), [&s](const char* n) { return s == n; });
     };
-    const auto palette = [](std::vector<ColorPair> colors) { return Style{Mode::palette, std::move(colors)}; };
+    const auto palette = [](std::vector<views::ColorPair> colors) { return Style{Mode::palette, std::move(colors)}; };
     if (is({"sun.max.fill", "sunrise", "sunset", "sunrise.fill", "sunset.fill"}))
         return {Mode::multicolour, {}};
     if (is({"moon.fill", "moon.stars.fill"}))
@@ -100,14 +100,14 @@ View WeatherGlyph::body(Ctx& cx) const
         const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
         std::vector<gfx::Color> colors;
         if (look.mode == Mode::palette) {
-            for (const ColorPair& c : look.colors)
+            for (const views::ColorPair& c : look.colors)
                 colors.push_back(dark ? c.dark : c.light);
         } else if (look.mode == Mode::multicolour) {
             // The sun in its own yellow; a horizon and an arrow beneath it in the text colour.
             colors.push_back(sun().light);
             colors.push_back(dark ? gfx::Color{1, 1, 1, 0.85} : gfx::Color{0, 0, 0, 0.85});
         } else {
-            const ColorPair secondary = dark ? ColorPair(gfx::Color{1, 1, 1, 0.55}) : ColorPair(gfx::Color{0, 0, 0, 0.5});
+            const views::ColorPair secondary = dark ? views::ColorPair(gfx::Color{1, 1, 1, 0.55}) : views::ColorPair(gfx::Color{0, 0, 0, 0.5});
             for (double k : glyphHierarchyOpacity)
                 colors.push_back((dark ? secondary.dark : secondary.light).scaledAlpha(k));
         }
