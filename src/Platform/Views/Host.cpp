@@ -210,7 +210,9 @@ Host::ToWindow Host::toWindow(const Node& node) const {
     ToWindow w;
     double px = 0, py = 0;
     for (const Node* n = &node; n->parent(); n = n->parent()) {
-        w.map = w.map.then(gfx::AffineTransform::translation(n->frame().x, n->frame().y));
+        // A translation after the map only moves it: the same sums `then` would make, without its products
+        // (nodes lie some fifty deep, and a sample damages dozens of them).
+        w.map.tx += n->frame().x, w.map.ty += n->frame().y;
         px += n->frame().x, py += n->frame().y;
         if (auto c = n->parent()->desc().childTransform(*n->parent())) {
             w.map = w.map.then(*c);

@@ -4,6 +4,9 @@
 #include "Platform/Views/Node.h"
 #include "Platform/Views/TransitionDesc.h"
 
+#include <array>
+#include <cstdint>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace qelvane::views {
@@ -15,10 +18,23 @@ NodeId mix(NodeId h, std::uint64_t v) {
     return h * 0xBF58476D1CE4E5B9ull;
 }
 
+// type_info::hash_code hashes the mangled name on every call, and components' names run long: each child of
+// every view rebuilt asks for it. Remembered per type_info object, so the hash is the one it would give.
+std::size_t reconcilerTagHash(const std::type_info& type) {
+    struct Slot {
+        const std::type_info* type = nullptr;
+        std::size_t hash = 0;
+    };
+    thread_local std::array<Slot, 256> slots{};
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(&type) >> 3) & (slots.size() - 1)];
+    if (slot.type != &type) slot = {&type, type.hash_code()};
+    return slot.hash;
+}
+
 } // namespace
 
 NodeId Reconciler::childId(NodeId parent, const View& view, std::size_t unkeyedSlot) {
-    NodeId h = mix(parent, view.tag().hash_code());
+    NodeId h = mix(parent, reconcilerTagHash(typeid(view.desc())));
     if (view.key()) return mix(h, std::hash<std::string>{}(view.key()->text()) ^ 0x5bd1e995ull);
     return mix(h, unkeyedSlot);
 }

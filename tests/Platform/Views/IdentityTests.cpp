@@ -2,11 +2,14 @@
 
 #include "Core/Runtime/Observable.h"
 #include "Platform/Views/Host.h"
+#include "Platform/Views/Reconciler.h"
 #include "Platform/Views/Stack.h"
+#include "Platform/Views/Text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace identity_test {
@@ -268,6 +271,58 @@ TEST(Lifecycle, AppearOnceDisappearOnRemovalAndChangeWithOldAndNew) {
     shown.set(false);
     host.update(Proposal{});
     EXPECT_EQ(log, (std::vector<std::string>{"appear", "1>2", "disappear"}));
+}
+
+// One component type per number: a hundred kinds of view, more than enough to share slots of any small table
+// the reconciler keeps about types.
+template <int N>
+struct Kind {
+    bool operator==(const Kind&) const = default;
+    View body(Ctx&) const { return Box(N, 1); }
+};
+
+template <int... N>
+std::vector<View> kindsOf(std::integer_sequence<int, N...>) {
+    return {View(Kind<N>{})...};
+}
+
+TEST(Identity, ChildIdsTellEveryTypeApart) {
+    const std::vector<View> kinds = kindsOf(std::make_integer_sequence<int, 100>{});
+    std::vector<View> views = kinds;
+    views.push_back(Box(3, 3));
+    views.push_back(Text("a"));
+    views.push_back(View(Row{"cpu"}));
+    // Asked in turns, as a rebuild asks for each child in order: every type keeps its own id at one slot, and
+    // a fresh view of the same type gets the same one.
+    std::vector<NodeId> first;
+    for (const View& v : views) first.push_back(Reconciler::childId(7, v, 0));
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            const std::size_t k = round == 0 ? i : views.size() - 1 - i;
+            EXPECT_EQ(Reconciler::childId(7, views[k], 0), first[k]) << k;
+        }
+    EXPECT_EQ(Reconciler::childId(7, View(Kind<42>{}), 0), first[42]);
+    EXPECT_EQ(Reconciler::childId(7, Text("other"), 0), first[101]);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        for (std::size_t j = i + 1; j < first.size(); ++j) EXPECT_NE(first[i], first[j]) << i << " and " << j;
+
+    // A child that changes type is a new view: its state does not pass to the other kind.
+    Observable<bool> swap{false};
+    struct Screen {
+        const Observable<bool>* swap;
+        bool operator==(const Screen&) const = default;
+        View body(Ctx&) const {
+            return swap->get() ? VStack({View(Kind<3>{}), View(Row{"b"})}) : VStack({View(Row{"a"}), View(Row{"b"})});
+        }
+    };
+    Host host(Screen{&swap});
+    host.update(Proposal{});
+    const NodeId before = at(*host.root(), {0, 0}).id();
+    swap.set(true);
+    host.update(Proposal{});
+    EXPECT_NE(at(*host.root(), {0, 0}).id(), before);
+    EXPECT_EQ(at(*host.root(), {0, 0, 0}).frame().width, 3);
+    EXPECT_EQ(localOf(at(*host.root(), {0, 1})).bodies, 1); // the other row kept its node and its state
 }
 
 TEST(Identity, ObservableLocalStateReevaluatesItsOwnView) {

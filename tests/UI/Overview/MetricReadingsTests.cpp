@@ -162,6 +162,44 @@ TEST(MetricReadingsTest, LightCoreColoursAreCapped)
     EXPECT_EQ(dark[2], Theme::Palette::heatStops().back().color);
 }
 
+// Cores that share a sensor share its colour, in either appearance, and each core's colour is the one a
+// machine of that core alone would get: loads (all distinct but two) and cluster temperatures (repeating).
+TEST(MetricReadingsTest, EachCoreColouredAsOnItsOwn)
+{
+    using K = CoreKind;
+    const auto alone = [](const CoreLoad& core, const ThermalMetrics& thermal, bool dark) {
+        const CPUMetrics one = with<CPUMetrics>([&](CPUMetrics& c) { c.perCore = {core}; });
+        return MetricReadings::coreTemperatureColors(one, thermal, dark).at(0);
+    };
+    CPUMetrics byLoad = with<CPUMetrics>([](CPUMetrics& c) { c.perCore = cores({K::unknown, K::unknown, K::unknown, K::unknown}); });
+    const double loads[] = {0.1, 0.85, 0.1, 0.4};
+    for (std::size_t i = 0; i < byLoad.perCore.size(); ++i)
+        byLoad.perCore[i].total = loads[i];
+    const CPUMetrics clusters = with<CPUMetrics>([](CPUMetrics& c) { c.perCore = cores({K::performance, K::efficiency, K::performance, K::performance, K::efficiency}); });
+    const ThermalMetrics sensors = with<ThermalMetrics>([](ThermalMetrics& t) {
+        t.sensors = {{"performance 1", SensorGroup::cpu, 88}, {"performance 2", SensorGroup::cpu, 61}, {"efficiency", SensorGroup::cpu, 47}};
+    });
+    // The temperatures each cluster core takes in turn, as a one-core machine's only sensor.
+    const double celsius[] = {88, 47, 61, 88, 47};
+    for (const bool dark : {false, true}) {
+        const std::vector<RGBAColor> shown = MetricReadings::coreTemperatureColors(byLoad, {}, dark);
+        ASSERT_EQ(shown.size(), 4u);
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(shown[i], alone(byLoad.perCore[i], {}, dark)) << "load core " << i << " dark " << dark;
+        EXPECT_EQ(shown[0], shown[2]);
+        EXPECT_NE(shown[0], shown[1]);
+
+        const std::vector<RGBAColor> hot = MetricReadings::coreTemperatureColors(clusters, sensors, dark);
+        ASSERT_EQ(hot.size(), 5u);
+        for (std::size_t i = 0; i < hot.size(); ++i) {
+            const ThermalMetrics own = with<ThermalMetrics>([&](ThermalMetrics& t) { t.cpuC = celsius[i]; });
+            const CoreLoad core = with<CoreLoad>([](CoreLoad& c) { c.kind = K::unknown; });
+            EXPECT_EQ(hot[i], alone(core, own, dark)) << "cluster core " << i << " dark " << dark;
+        }
+        EXPECT_NE(hot[0], hot[2]);
+    }
+}
+
 TEST(MetricReadingsTest, HeatLevels)
 {
     struct Case {

@@ -46,9 +46,17 @@ bool sensorMatches(const std::string& name, CoreKind kind)
 std::vector<RGBAColor> coreColors(const CPUMetrics& cpu, const ThermalMetrics& thermal, bool dark)
 {
     const std::vector<ColorStop>& stops = dark ? Theme::Palette::heatStops() : Theme::Palette::heatStopsLight();
+    // The cores of a cluster share its few sensors: each position is worked out once (the light cap of
+    // coreTemperatureColors with it), not once per core on every sample.
+    std::vector<std::pair<double, RGBAColor>> seen;
     auto at = [&](double position) {
+        for (const auto& [p, c] : seen)
+            if (p == position)
+                return c;
         RGBAColor c = sample(stops, position, !dark);
-        return dark ? c : cappingLuminance(c, 0.17);
+        c = dark ? c : cappingLuminance(cappingLuminance(c, 0.17), 0.095);
+        seen.emplace_back(position, c);
+        return c;
     };
     std::vector<RGBAColor> colors;
     colors.reserve(cpu.perCore.size());
@@ -167,12 +175,7 @@ std::vector<double> clusterTemps(const ThermalMetrics& thermal, CoreKind kind)
 
 std::vector<RGBAColor> coreTemperatureColors(const CPUMetrics& cpu, const ThermalMetrics& thermal, bool dark)
 {
-    std::vector<RGBAColor> colors = coreColors(cpu, thermal, dark);
-    if (!dark) {
-        for (RGBAColor& c : colors)
-            c = cappingLuminance(c, 0.095);
-    }
-    return colors;
+    return coreColors(cpu, thermal, dark);
 }
 
 StatusLevel heatLevel(const ThermalMetrics& thermal)
