@@ -58,7 +58,11 @@ std::vector<Polyline> polylines(const Path& path) {
     return out;
 }
 
-double segment(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
+// A straight distance: the points are a path's, far from where hypot's care for overflow would matter.
+double segment(Point a, Point b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 }  // namespace
 
@@ -75,18 +79,25 @@ Path Path::trimmed(double from, double to) const {
     from = std::clamp(from, 0.0, 1.0);
     to = std::clamp(to, 0.0, 1.0);
     Path out;
+    if (to <= from) return out;
+    // The polylines once, each segment measured once: a ring's arc is trimmed again on every frame of its ease.
     const std::vector<Polyline> lines = polylines(*this);
-    const double total = length();
-    if (to <= from || total <= 0) return out;
+    std::vector<double> lengths;
+    double total = 0;
+    for (const Polyline& l : lines)
+        for (std::size_t i = 1; i < l.points.size(); ++i) total += lengths.emplace_back(segment(l.points[i - 1], l.points[i]));
+    if (total <= 0) return out;
     const double start = from * total, end = to * total;
     double walked = 0;
+    std::size_t k = 0;
     for (const Polyline& l : lines) {
         bool open = false;  // whether `out` has a subpath running in this polyline
         for (std::size_t i = 1; i < l.points.size(); ++i) {
             const Point a = l.points[i - 1], b = l.points[i];
-            const double len = segment(a, b), s0 = walked, s1 = walked + len;
+            const double len = lengths[k++], s0 = walked, s1 = walked + len;
             walked = s1;
-            if (s1 < start || s0 > end || len == 0) continue;
+            if (s0 > end) return out;  // nothing further is kept
+            if (s1 < start || len == 0) continue;
             const auto at = [&](double s) { return a + (b - a) * ((s - s0) / len); };
             if (!open) {
                 out.moveTo(at(std::max(start, s0)));
