@@ -1,7 +1,7 @@
 // The ring gauge and the glyphs: one frame of a breathing 60-point ring at 2x (the layer tree's frame,
-// the view update and the repaint of its rectangle; target under 0.3 ms), the frames of a ring's moves, a
-// settled ring and a still fan asking for no frames, a hit of the process-icon cache (target under 5 µs) and one build of the
-// desktop-entry index (target under 30 ms).
+// the view update and the repaint of its rectangle; target under 0.3 ms), the frames of a ring's moves,
+// a settled ring and a still fan asking for no frames, a hit of the process-icon cache (target under
+// 5 µs) and one build of the desktop-entry index (target under 30 ms).
 
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/RasterLock.h"
