@@ -1,7 +1,7 @@
 // The ring gauge and the glyphs: one frame of a breathing 60-point ring at 2x (the layer tree's frame,
-// the view update and the repaint of its rectangle; target under 0.3 ms), a settled ring and a still fan
-// asking for no frames, a hit of the process-icon cache (target under 5 µs) and one build of the
-// desktop-entry index (target under 30 ms).
+// the view update and the repaint of its rectangle; target under 0.3 ms), the frames of a ring's moves,
+// a settled ring and a still fan asking for no frames, a hit of the process-icon cache (target under
+// 5 µs) and one build of the desktop-entry index (target under 30 ms).
 
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/RasterLock.h"
@@ -133,6 +133,41 @@ void BM_BreathingRingLayers(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BreathingRingLayers)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The frames of a 60-point ring's moves at 2x, its layer tree alone drawn in place on the drawing thread: a new
+// value every quarter second, and each frame of the ease that follows trims the arc to the value on screen,
+// strokes it and colours its gradient again.
+void BM_RingEaseLayers(benchmark::State& state)
+{
+    gfx::ensureGuiApplication();
+    gfx::installDrawingThread();
+    VirtualMainLoop loop;
+    auto clock = std::make_shared<layers::ManualMediaClock>(10);
+    layers::LayerHost host(loop, clock);
+    RingNSView ringView(host);
+    host.setOnLayout([&](gfx::Size size) { ringView.layout(size); });
+    host.setBackingScale(2);
+    host.setSize(kRing);
+    RingNSView::Config config;
+    config.value = 0.3;
+    config.color = Theme::Palette::cpu();
+    ringView.update(config);
+    clock->advance(1);
+    auto image = gfx::Image::createForPoints(kRing, 2);
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % 15 == 0) {
+            config.value = config.value < 0.5 ? 0.72 : 0.31;
+            ringView.update(config);
+        }
+        clock->advance(1.0 / 60);
+        RasterLock::draw([&] {
+            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+            host.render(canvas);
+        });
+    }
+}
+BENCHMARK(BM_RingEaseLayers)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // A settled ring (0) and a still fan (1): a frame's worth of time passes and nothing is asked for.
 void BM_AtRest(benchmark::State& state)

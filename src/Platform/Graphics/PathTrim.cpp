@@ -58,7 +58,11 @@ std::vector<Polyline> polylines(const Path& path) {
     return out;
 }
 
-double segment(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
+// A straight distance: the points are a path's, far from where hypot's care for overflow would matter.
+double segment(Point a, Point b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 }  // namespace
 
@@ -70,23 +74,61 @@ double Path::length() const {
     return total;
 }
 
+namespace {
+
+// A path's polylines with each segment's length, and their sum.
+struct PathTrimMeasure {
+    std::vector<Path::Element> elements;  // what it was measured from
+    std::vector<Polyline> lines;
+    std::vector<double> lengths;
+    double total = 0;
+};
+
+void measureForTrim(const Path& path, PathTrimMeasure& m) {
+    m.lines = polylines(path);
+    m.lengths.clear();
+    m.total = 0;
+    for (const Polyline& l : m.lines)
+        for (std::size_t i = 1; i < l.points.size(); ++i) m.total += m.lengths.emplace_back(segment(l.points[i - 1], l.points[i]));
+}
+
+constexpr std::size_t kPathTrimKeptSegments = 1 << 15;
+
+}  // namespace
+
 Path Path::trimmed(double from, double to) const {
     if (m_mayOverlap) return outline().trimmed(from, to);
     from = std::clamp(from, 0.0, 1.0);
     to = std::clamp(to, 0.0, 1.0);
     Path out;
-    const std::vector<Polyline> lines = polylines(*this);
-    const double total = length();
-    if (to <= from || total <= 0) return out;
-    const double start = from * total, end = to * total;
+    if (to <= from) return out;
+    // The last path trimmed here stays measured: a ring's arc is the same circle trimmed to a new end on every
+    // frame of its ease.
+    thread_local PathTrimMeasure kept;
+    PathTrimMeasure own;
+    const PathTrimMeasure* m = &kept;
+    if (kept.elements != m_elements) {
+        measureForTrim(*this, own);
+        if (own.lengths.size() <= kPathTrimKeptSegments) {
+            kept = std::move(own);
+            kept.elements = m_elements;
+        } else {
+            kept = {};
+            m = &own;
+        }
+    }
+    if (m->total <= 0) return out;
+    const double start = from * m->total, end = to * m->total;
     double walked = 0;
-    for (const Polyline& l : lines) {
+    std::size_t k = 0;
+    for (const Polyline& l : m->lines) {
         bool open = false;  // whether `out` has a subpath running in this polyline
         for (std::size_t i = 1; i < l.points.size(); ++i) {
             const Point a = l.points[i - 1], b = l.points[i];
-            const double len = segment(a, b), s0 = walked, s1 = walked + len;
+            const double len = m->lengths[k++], s0 = walked, s1 = walked + len;
             walked = s1;
-            if (s1 < start || s0 > end || len == 0) continue;
+            if (s0 > end) return out;  // nothing further is kept
+            if (s1 < start || len == 0) continue;
             const auto at = [&](double s) { return a + (b - a) * ((s - s0) / len); };
             if (!open) {
                 out.moveTo(at(std::max(start, s0)));

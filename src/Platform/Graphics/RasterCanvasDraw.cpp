@@ -16,8 +16,11 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace qelvane::gfx {
 
@@ -160,15 +163,85 @@ double conicAngle(double y, double x) {
     return y < 0 ? -r : r;
 }
 
+constexpr int conicSteps = 1024;  // Qt's colour table: 1024 steps round the turn
+
+// The step of Qt's table each pixel of `area` (device pixels) takes, row by row: the pixel's centre in user
+// space, its angle from the start turning towards +y of user space, as the brush's mirroring makes Qt's.
+void conicStepsOver(const ConicGradient& g, const QTransform& deviceToUser, const QRect& area, std::uint16_t* out) {
+    const double twoPi = 2 * std::numbers::pi;
+    for (int y = 0; y < area.height(); ++y) {
+        const double py = area.y() + y + 0.5;
+        const double rowX = deviceToUser.m21() * py + deviceToUser.dx() - g.center.x;
+        const double rowY = deviceToUser.m22() * py + deviceToUser.dy() - g.center.y;
+        for (int x = 0; x < area.width(); ++x) {
+            const double px = area.x() + x + 0.5;
+            const double ux = deviceToUser.m11() * px + rowX, uy = deviceToUser.m12() * px + rowY;
+            const double pos = 1 + (conicAngle(uy, ux) - g.startAngle) / twoPi;
+            int i = int(pos * (conicSteps - 1) + 0.5) % conicSteps;
+            if (i < 0) i += conicSteps;
+            *out++ = std::uint16_t(i);
+        }
+    }
+}
+
+// The steps of the conic gradients drawn lately, each over the pixels asked of it so far. Where a pixel falls
+// in the table depends on where the gradient lies, not on its colours: a ring gauge's stops move with its
+// value on every sample while its centre, start and place on the device stay, so only the colours are new.
+struct ConicStepsKept {
+    std::array<double, 6> deviceToUser{};
+    Point center;
+    double startAngle = 0;
+    QRect area;
+    std::vector<std::uint16_t> steps;
+    std::uint64_t lastUse = 0;
+
+    bool sameGeometry(const std::array<double, 6>& t, const ConicGradient& g) const {
+        return !steps.empty() && deviceToUser == t && center.x == g.center.x && center.y == g.center.y &&
+               startAngle == g.startAngle;
+    }
+};
+constexpr std::size_t conicKeptCount = 8;
+constexpr qint64 conicKeptMaxPixels = 1 << 16;
+
+// Kept steps over a rectangle holding `area`: found, or worked out and kept (a kept gradient grows to what it
+// was asked for before and now); none for an area too large to keep.
+const ConicStepsKept* conicStepsFor(const ConicGradient& g, const QTransform& deviceToUser, const QRect& area) {
+    thread_local std::array<ConicStepsKept, conicKeptCount> kept;
+    thread_local std::uint64_t uses = 0;
+    const std::array<double, 6> t{deviceToUser.m11(), deviceToUser.m12(), deviceToUser.m21(),
+                                  deviceToUser.m22(), deviceToUser.dx(), deviceToUser.dy()};
+    ++uses;
+    ConicStepsKept* slot = nullptr;
+    for (ConicStepsKept& k : kept)
+        if (k.sameGeometry(t, g)) slot = &k;
+    if (slot && slot->area.contains(area)) {
+        slot->lastUse = uses;
+        return slot;
+    }
+    QRect cover = slot ? slot->area.united(area) : area;
+    if (qint64(cover.width()) * cover.height() > conicKeptMaxPixels) cover = area;
+    if (qint64(cover.width()) * cover.height() > conicKeptMaxPixels) return nullptr;
+    if (!slot)
+        slot = &*std::min_element(kept.begin(), kept.end(),
+                                  [](const ConicStepsKept& a, const ConicStepsKept& b) { return a.lastUse < b.lastUse; });
+    slot->deviceToUser = t;
+    slot->center = g.center;
+    slot->startAngle = g.startAngle;
+    slot->area = cover;
+    slot->steps.resize(std::size_t(cover.width()) * std::size_t(cover.height()));
+    conicStepsOver(g, deviceToUser, cover, slot->steps.data());
+    slot->lastUse = uses;
+    return slot;
+}
+
 // The pixels of a conic gradient over `area` (device pixels), as Qt's raster engine colours them (its own
 // colour table, 1024 steps round the turn, repeating), with a cheaper arctangent: Qt's costs about a
 // hundred nanoseconds a pixel, and a ring gauge's gradient is drawn again on every frame of its ease.
 QImage conicPixels(const ConicGradient& g, const QGradientStops& stops, const QTransform& deviceToUser, const QRect& area) {
-    constexpr int steps = 1024;
     // Qt's own table: a linear gradient over 1024 pixels puts entry i at pixel i.
-    QImage table(steps, 1, QImage::Format_ARGB32_Premultiplied);
+    QImage table(conicSteps, 1, QImage::Format_ARGB32_Premultiplied);
     {
-        QLinearGradient line(0.5, 0, steps - 0.5, 0);
+        QLinearGradient line(0.5, 0, conicSteps - 0.5, 0);
         line.setStops(stops);
         QPainter p(&table);
         p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -177,20 +250,20 @@ QImage conicPixels(const ConicGradient& g, const QGradientStops& stops, const QT
     const QRgb* colours = reinterpret_cast<const QRgb*>(table.constScanLine(0));
     QImage out(area.size(), QImage::Format_ARGB32_Premultiplied);
     if (out.isNull()) return out;
-    const double twoPi = 2 * std::numbers::pi;
+    std::vector<std::uint16_t> own;
+    const ConicStepsKept* kept = conicStepsFor(g, deviceToUser, area);
+    if (!kept) {
+        own.resize(std::size_t(area.width()) * std::size_t(area.height()));
+        conicStepsOver(g, deviceToUser, area, own.data());
+    }
+    const QRect over = kept ? kept->area : area;
+    const std::uint16_t* all = kept ? kept->steps.data() : own.data();
+    const std::size_t stride = std::size_t(over.width());
     for (int y = 0; y < area.height(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        const QPointF first = deviceToUser.map(QPointF(area.x() + 0.5, area.y() + y + 0.5));
-        double ux = first.x() - g.center.x, uy = first.y() - g.center.y;
-        for (int x = 0; x < area.width(); ++x) {
-            // Turning from the start angle towards +y of user space, as the brush's mirroring makes Qt's.
-            const double pos = 1 + (conicAngle(uy, ux) - g.startAngle) / twoPi;
-            int i = int(pos * (steps - 1) + 0.5) % steps;
-            if (i < 0) i += steps;
-            row[x] = colours[i];
-            ux += deviceToUser.m11();
-            uy += deviceToUser.m12();
-        }
+        const std::uint16_t* steps =
+            all + std::size_t(area.y() + y - over.y()) * stride + std::size_t(area.x() - over.x());
+        for (int x = 0; x < area.width(); ++x) row[x] = colours[steps[x]];
     }
     return out;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qelvane::layers {
 
@@ -18,6 +19,56 @@ constexpr double kPixelMargin = 1; // room for antialiased edges
 bool sameFraction(gfx::Point a, gfx::Point b)
 {
     return std::abs(a.x - b.x) < 1.0 / 64 && std::abs(a.y - b.y) < 1.0 / 64;
+}
+
+// Whether every join of the path's open subpaths turns so little that even a mitre reaches no further than
+// half the line from the path (a circle's arcs, a gauge's sweep): the directions leaving and entering each
+// shared point agree within a few hundredths of a radian. Closed subpaths and zero-length ends say no.
+bool layerContentJoinsSmoothly(const gfx::Path& path)
+{
+    using V = gfx::Path::Verb;
+    const auto unit = [](gfx::Point d) -> std::optional<gfx::Point> {
+        const double n = std::sqrt(d.x * d.x + d.y * d.y);
+        if (!(n > 1e-12))
+            return std::nullopt;
+        return gfx::Point{d.x / n, d.y / n};
+    };
+    std::optional<gfx::Point> leaving; // the direction the last segment ends in, within a subpath
+    gfx::Point cur{};
+    for (const gfx::Path::Element& e : path.elements()) {
+        const auto& p = e.points;
+        std::optional<gfx::Point> in, out;
+        switch (e.verb) {
+        case V::move:
+            leaving.reset();
+            cur = p[0];
+            continue;
+        case V::close: return false;
+        case V::line:
+            in = out = unit(p[0] - cur);
+            break;
+        case V::quad:
+            in = unit(p[0] - cur);
+            out = unit(p[1] - p[0]);
+            break;
+        case V::cubic:
+            in = unit(p[0] - cur);
+            if (!in)
+                in = unit(p[1] - cur);
+            out = unit(p[2] - p[1]);
+            if (!out)
+                out = unit(p[2] - p[0]);
+            break;
+        }
+        if (!in || !out)
+            return false;
+        // cos 0.05: a mitre there reaches past half the line by about three parts in ten thousand.
+        if (leaving && leaving->x * in->x + leaving->y * in->y < std::cos(0.05))
+            return false;
+        leaving = out;
+        cur = e.end();
+    }
+    return true;
 }
 
 // Where the content draws, in the layer's space.
@@ -38,8 +89,10 @@ gfx::Rect contentRect(LayerKind kind, bool background, const LayerProperties& p)
     }
     gfx::Rect r = p.fillColor.a > 0 ? p.path.boundingBox() : gfx::Rect::null();
     if (p.strokeColor.a > 0 && p.lineWidth > 0) {
-        // A round stroke reaches half its width past the path on every side: no need to outline it.
-        if (p.lineCap == gfx::LineCap::round && p.lineJoin == gfx::LineJoin::round) {
+        // A round stroke reaches half its width past the path on every side: no need to outline it. So does one
+        // without square caps whose joins are smooth, whatever their kind (a ring's round-capped arc).
+        if ((p.lineCap == gfx::LineCap::round && p.lineJoin == gfx::LineJoin::round) ||
+            (p.lineCap != gfx::LineCap::square && layerContentJoinsSmoothly(p.path))) {
             const gfx::Rect line = p.path.boundingBox();
             return line.isNull() ? r : r.united(line.insetBy(-p.lineWidth / 2, -p.lineWidth / 2));
         }

@@ -260,4 +260,45 @@ TEST(PathTest, LengthAndTrimFollowTheOutline) {
     EXPECT_NEAR(Path::rect({0, 0, 3, 2}).length(), 10, 1e-9);
 }
 
+// Trimming one path after another, each trim follows its own path: the one before, one with a point moved or
+// a curve more, or an empty one.
+TEST(PathTest, EachTrimFollowsItsOwnPath) {
+    const auto line = [](Point a, Point b) {
+        Path p;
+        p.moveTo(a);
+        p.lineTo(b);
+        return p;
+    };
+    Path bent = line({0, 0}, {10, 0});
+    bent.lineTo({10, 10});
+    Path curved = bent;
+    curved.quadTo({20, 10}, {20, 0});
+    const struct {
+        const char* name;
+        Path path;
+        double to;
+        Point end;  // where the trimmed path ends
+    } trims[] = {
+        {"across", line({0, 0}, {10, 0}), 0.5, {5, 0}},
+        {"down", line({0, 0}, {0, 20}), 0.5, {0, 10}},
+        {"across again", line({0, 0}, {10, 0}), 0.3, {3, 0}},
+        {"end moved", line({0, 0}, {20, 0}), 0.3, {6, 0}},
+        {"bent", bent, 0.75, {10, 5}},
+        {"a curve more", curved, 0.5 * 20 / curved.length(), {10, 0}},
+        {"empty", Path(), 0.5, {0, 0}},
+        {"bent again", bent, 0.25, {5, 0}},
+    };
+    for (const auto& t : trims) {
+        SCOPED_TRACE(t.name);
+        const Path trimmed = t.path.trimmed(0, t.to);
+        if (t.path.isEmpty()) {
+            EXPECT_TRUE(trimmed.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(trimmed.currentPoint());
+        EXPECT_NEAR(trimmed.currentPoint()->x, t.end.x, 1e-6);
+        EXPECT_NEAR(trimmed.currentPoint()->y, t.end.y, 1e-6);
+    }
+}
+
 } // namespace path_test

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 namespace raster_canvas_test {
 
@@ -548,6 +549,52 @@ TEST(RasterCanvasTest, ConicGradientPixelsAreQtsOwn) {
                 far += d > 2;
             }
         EXPECT_LE(far, 6);
+    }
+}
+
+// Where each pixel falls in a conic gradient's colours is kept between draws of the same geometry: a later
+// draw takes its own colours, centre, start, place and extent, as a first draw on a fresh thread would.
+TEST(RasterCanvasTest, ConicGradientDrawnAgainIsDrawnAfresh) {
+    ensureGuiApplication();
+    const Gradient warm{{{0, {1, 0.2, 0, 1}}, {0.4, {1, 0.8, 0.1, 1}}, {1, {0.6, 0, 0.2, 1}}}};
+    const Gradient cool{{{0, {0, 0.3, 1, 1}}, {0.7, {0.1, 0.9, 0.6, 1}}, {1, {0.4, 0.2, 0.9, 1}}}};
+    struct Draw {
+        const char* what;
+        const Gradient* gradient;
+        Point center;
+        double start;
+        Point shift;  // the canvas's translation
+        Rect clip;
+    };
+    const Rect small{10, 8, 12, 9}, wide{2, 2, 36, 26};
+    const std::vector<Draw> draws{
+        {"first", &warm, {17.3, 12.6}, -1.2, {0, 0}, small},
+        {"other colours", &cool, {17.3, 12.6}, -1.2, {0, 0}, small},
+        {"moved centre", &cool, {17.55, 12.6}, -1.2, {0, 0}, small},
+        {"other start", &cool, {17.55, 12.6}, 0.4, {0, 0}, small},
+        {"larger extent", &warm, {17.55, 12.6}, 0.4, {0, 0}, wide},
+        {"smaller again", &warm, {17.55, 12.6}, 0.4, {0, 0}, small},
+        {"moved canvas", &warm, {17.55, 12.6}, 0.4, {0.25, -0.5}, small},
+    };
+    const auto draw = [](const Draw& d) {
+        auto img = Image::createForPoints({40, 30}, 2);
+        RasterCanvas canvas(*img, CanvasOrientation::yDown);
+        canvas.translate(d.shift.x, d.shift.y);
+        canvas.clipToRect(d.clip);
+        canvas.drawGradient(ConicGradient{*d.gradient, d.center, d.start});
+        return img->impl().image.copy();
+    };
+    for (const Draw& d : draws) {
+        SCOPED_TRACE(d.what);
+        const QImage here = draw(d);
+        QImage fresh;
+        std::thread([&] { fresh = draw(d); }).join();
+        ASSERT_EQ(here.size(), fresh.size());
+        int differing = 0;
+        for (int y = 0; y < here.height(); ++y)
+            for (int x = 0; x < here.width(); ++x) differing += here.pixel(x, y) != fresh.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(qAlpha(here.pixel(int(2 * (d.clip.x + 1)), int(2 * (d.clip.y + 1)))), 0);
     }
 }
 

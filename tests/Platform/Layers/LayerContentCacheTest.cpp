@@ -230,6 +230,44 @@ TEST(LayerContentCacheTest, ContentChangingEveryFrameIsDrawnExactly)
     }
 }
 
+// A cached stroke's bitmap holds all of it: a mitre at a sharp turn and a square cap reach past half the
+// line, while the smooth arcs of a round-capped sweep do not, whatever their join.
+TEST(LayerContentCacheTest, ACachedStrokeKeepsItsCornersAndCaps)
+{
+    gfx::Path sweep;
+    sweep.addArc({10, 10}, 7, -1.5, 2.2, gfx::ArcDirection::counterClockwise);
+    gfx::Path sharp;
+    sharp.moveTo({3, 15});
+    sharp.lineTo({10, 3});
+    sharp.lineTo({17, 15});
+    gfx::Path straight;
+    straight.moveTo({4, 4});
+    straight.lineTo({16, 16});
+    const struct {
+        const char* name;
+        gfx::Path path;
+        gfx::LineCap cap;
+        gfx::LineJoin join;
+    } strokes[] = {
+        {"round-capped sweep, mitred", sweep, gfx::LineCap::round, gfx::LineJoin::miter},
+        {"butt sweep, bevelled", sweep, gfx::LineCap::butt, gfx::LineJoin::bevel},
+        {"sharp mitred turn", sharp, gfx::LineCap::butt, gfx::LineJoin::miter},
+        {"square caps", straight, gfx::LineCap::square, gfx::LineJoin::miter},
+    };
+    for (const auto& c : strokes) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        LayerProperties& p = scene.shape->model();
+        p.path = c.path;
+        p.fillColor = gfx::Color::clear();
+        p.lineWidth = 5;
+        p.lineCap = c.cap;
+        p.lineJoin = c.join;
+        (void)scene.render(0, true);
+        EXPECT_LE(test::largestPremultipliedDifference(scene.render(0, true), scene.render(0, false)), 2);
+    }
+}
+
 TEST(LayerContentCacheTest, MovingAndTurningShapesStayInPlace)
 {
     Scene scene;
