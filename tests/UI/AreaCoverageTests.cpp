@@ -214,6 +214,63 @@ TEST(AreaCoverage, ShadedPixelsAreTheirSummedCoverage)
     }
 }
 
+// A path's edges added straight from its curves, cut into as few pieces as keep within the tolerance, cover each
+// pixel as its finely flattened outline does, within what moving an edge by the tolerance changes; mapped by
+// the scale and offset, each subpath closed whether or not it says so.
+TEST(AreaCoverage, APathsCurvesCoverAsTheirFineOutline)
+{
+    gfx::Path bends; // sharp bends and flat stretches, as a busy sample window draws
+    gfx::Point last{-1, 14};
+    bends.moveTo(last);
+    for (int i = 1; i <= 12; ++i) {
+        const gfx::Point next{-1 + 2.1 * i, i % 4 == 0 ? 13.0 : 1 + 11 * std::abs(std::sin(i * 1.3))};
+        bends.cubicTo({last.x + 0.7, last.y - 6}, {next.x - 0.7, next.y + 6}, next);
+        last = next;
+    }
+    bends.lineTo({last.x, 15});
+    bends.lineTo({-1, 15});
+    bends.close();
+    gfx::Path quads; // quadratic arches; the first subpath left open, a line after a close
+    quads.moveTo({1, 12});
+    quads.quadTo({5, -8}, {9, 12});
+    quads.quadTo({12, 2}, {15, 12});
+    quads.moveTo({16, 3});
+    quads.lineTo({24, 3});
+    quads.quadTo({27, 8}, {24, 13});
+    quads.close();
+    quads.lineTo({19, 14});
+    quads.lineTo({17, 9});
+    const struct {
+        const char* name;
+        const gfx::Path& path;
+        double scale;
+        gfx::Point offset;
+    } cases[] = {{"bends at 1x", bends, 1, {0.5, 0}}, {"bends at 2x, shifted", bends, 2, {3.3, 0.7}},
+                 {"quads at 2x", quads, 2, {1.25, 1.5}}, {"quads at 1x", quads, 1, {0, 0}}};
+    constexpr double tolerance = 0.05;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = int(30 * c.scale), h = int(17 * c.scale);
+        AreaCoverage pieces(w, h), fine(w, h);
+        pieces.addPath(c.path, c.scale, c.offset, tolerance);
+        for (std::vector<gfx::Point> polygon : gfx::pathgeom::flatten(c.path, 1e-4)) {
+            for (gfx::Point& p : polygon)
+                p = {p.x * c.scale + c.offset.x, p.y * c.scale + c.offset.y};
+            fine.addPolygon(polygon);
+        }
+        pieces.resolve();
+        fine.resolve();
+        double covered = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // An edge within the tolerance of its curve crosses a pixel along at most its diagonal.
+                EXPECT_NEAR(pieces.row(y)[std::size_t(x)], fine.row(y)[std::size_t(x)], tolerance * 1.5) << x << "," << y;
+                covered += fine.row(y)[std::size_t(x)];
+            }
+        EXPECT_GT(covered, w * h / 6.0);
+    }
+}
+
 // The history chart's area drawn through the coverage leaves the pixels Qt's fill of the same outline and
 // gradient leaves, within rounding, at 1x and 2x and at fractional positions; a canvas that turns gets the
 // fill itself.
@@ -249,6 +306,12 @@ TEST(AreaCoverage, AShadedCurvedAreaMatchesTheFilledPath)
             return AreaCoverage::gradientColour(paint.gradient, std::clamp((y + 0.5) / (30 * scale), 0.0, 1.0));
         });
         ASSERT_TRUE(shaded);
+        // The same outline shaded from the path's curves, as the sparklines shade it.
+        const std::optional<gfx::Image> fromPath =
+            AreaCoverage::shade(area, {left * scale, 0}, 0.05, width, height, scale, [&](int y) {
+                return AreaCoverage::gradientColour(paint.gradient, std::clamp((y + 0.5) / (30 * scale), 0.0, 1.0));
+            });
+        ASSERT_TRUE(fromPath);
         auto filled = gfx::Image::createForPoints({72, 30}, scale);
         {
             gfx::RasterCanvas canvas(*filled, gfx::CanvasOrientation::yDown);
@@ -257,20 +320,22 @@ TEST(AreaCoverage, AShadedCurvedAreaMatchesTheFilledPath)
         }
         ASSERT_EQ(shaded->widthPx(), filled->widthPx());
         ASSERT_EQ(shaded->heightPx(), filled->heightPx());
-        int worst = 0, covered = 0, total = 0;
-        for (int y = 0; y < filled->heightPx(); ++y)
-            for (int x = 0; x < filled->widthPx(); ++x) {
-                const gfx::Rgba8 p = shaded->premultipliedPixel(x, y), q = filled->premultipliedPixel(x, y);
-                worst = std::max({worst, std::abs(int(p.r) - int(q.r)), std::abs(int(p.g) - int(q.g)),
-                                  std::abs(int(p.b) - int(q.b)), std::abs(int(p.a) - int(q.a))});
-                covered += q.a > 0;
-                total += std::abs(int(p.a) - int(q.a));
-            }
-        // Qt flattens curves more coarsely (half a pixel against a tenth), which moves an edge pixel's
-        // coverage by up to a tenth; inside, the rows' colours are the gradient's.
-        EXPECT_LE(worst, 12);
-        EXPECT_LT(double(total) / covered, 0.5);
-        EXPECT_GT(covered, filled->widthPx() * filled->heightPx() / 3);
+        for (const gfx::Image* image : {&*shaded, &*fromPath}) {
+            int worst = 0, covered = 0, total = 0;
+            for (int y = 0; y < filled->heightPx(); ++y)
+                for (int x = 0; x < filled->widthPx(); ++x) {
+                    const gfx::Rgba8 p = image->premultipliedPixel(x, y), q = filled->premultipliedPixel(x, y);
+                    worst = std::max({worst, std::abs(int(p.r) - int(q.r)), std::abs(int(p.g) - int(q.g)),
+                                      std::abs(int(p.b) - int(q.b)), std::abs(int(p.a) - int(q.a))});
+                    covered += q.a > 0;
+                    total += std::abs(int(p.a) - int(q.a));
+                }
+            // Qt flattens curves more coarsely (half a pixel against a tenth), which moves an edge pixel's
+            // coverage by up to a tenth; inside, the rows' colours are the gradient's.
+            EXPECT_LE(worst, 12);
+            EXPECT_LT(double(total) / covered, 0.5);
+            EXPECT_GT(covered, filled->widthPx() * filled->heightPx() / 3);
+        }
     }
 }
 

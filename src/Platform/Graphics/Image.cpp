@@ -2,6 +2,7 @@
 
 #include "Core/Util/RasterLock.h"
 #include "Platform/Graphics/ImageImpl.h"
+#include "Platform/Graphics/ImageRows.h"
 #include "Platform/Graphics/PixelBufferPool.h"
 
 #include <QBuffer>
@@ -83,6 +84,21 @@ std::optional<Image> Image::fromPremultipliedRGBA(int widthPx, int heightPx, std
     Image img;
     img.m_impl->image = std::move(q);
     img.m_impl->scale = scale;
+    return img;
+}
+
+std::optional<Image> imageFromPremultipliedARGBRows(int widthPx, int heightPx, double scale,
+                                                   const std::function<void(int, std::span<std::uint32_t>)>& fill) {
+    if (widthPx <= 0 || heightPx <= 0 || !(scale > 0)) return std::nullopt;
+    if (static_cast<long long>(widthPx) * heightPx > maxPixels) return std::nullopt;
+    QImage q = PixelBufferPool::shared().image(widthPx, heightPx);
+    if (q.isNull()) return std::nullopt;
+    static_assert(sizeof(QRgb) == sizeof(std::uint32_t));
+    for (int y = 0; y < heightPx; ++y)
+        fill(y, std::span<std::uint32_t>(reinterpret_cast<std::uint32_t*>(q.scanLine(y)), std::size_t(widthPx)));
+    Image img;
+    img.impl().image = std::move(q);
+    img.impl().scale = scale;
     return img;
 }
 

@@ -135,10 +135,13 @@ struct RoundStrokeField {
         height = h;
         chunksPerRow = (w + kChunk - 1) / kChunk;
         stride = chunksPerRow * kChunk;
+        // Only grown: strokes of all sizes take turns, and a vector grown again would clear what it grows by.
         const std::size_t count = std::size_t(stride) * std::size_t(h);
-        d2.resize(count);
-        vx.resize(count);
-        vy.resize(count);
+        if (d2.size() < count) {
+            d2.resize(count);
+            vx.resize(count);
+            vy.resize(count);
+        }
         touched.assign(std::size_t(chunksPerRow) * std::size_t(h), 0);
     }
 
@@ -419,7 +422,8 @@ void RoundStrokeRaster::cover(std::span<const std::vector<Point>> runs, double h
         measuredReach = grow;
     }
     const int dx = area.x - shift->first - measuredArea.x, dy = area.y - shift->second - measuredArea.y;
-    into.values.resize(std::size_t(w) * std::size_t(h));  // what it held is overwritten wherever it is read
+    // What it held is overwritten wherever it is read; only grown, as the field's arrays are.
+    if (into.values.size() < std::size_t(w) * std::size_t(h)) into.values.resize(std::size_t(w) * std::size_t(h));
     into.chunksPerRow = (w + Coverage::kChunk - 1) / Coverage::kChunk;
     into.touched.assign(std::size_t(into.chunksPerRow) * std::size_t(h), 0);
     const float inner = float(halfWidth - kHalfDiagonal), outer = float(halfWidth + kHalfDiagonal);

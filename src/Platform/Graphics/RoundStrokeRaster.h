@@ -36,7 +36,7 @@ struct RoundStrokeRaster {
     struct Coverage {
         static constexpr int kChunk = 16;
         Area area;
-        std::vector<float> values;
+        std::vector<float> values;  // row-major, area.width a row; may run on past the area
         std::vector<std::uint8_t> touched;  // per chunk, row-major
         int chunksPerRow = 0;
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qelvane::gfx {
@@ -196,6 +197,32 @@ TEST(RoundStrokeRasterTest, ALineMovedByWholePixelsCoversAsAFreshOne)
         const std::vector<float> kept = RoundStrokeRaster::coverage(there, 1.5, area);
         ASSERT_EQ(kept.size(), fresh.size());
         for (std::size_t i = 0; i < fresh.size(); ++i) ASSERT_NEAR(kept[i], fresh[i], 1e-4) << "pixel " << i;
+    }
+}
+
+// Strokes of different sizes take turns with the scratch each drawing thread keeps: each covers as it does on a
+// thread that has stroked nothing before.
+TEST(RoundStrokeRasterTest, StrokesTakingTurnsCoverAsOnAFreshThread)
+{
+    std::vector<std::vector<Point>> longLine(1), shortLine(1), tallLine(1);
+    for (int i = 0; i < 90; ++i) longLine[0].push_back({10.3 + i * 2.7, 40 + 25 * std::sin(i * 0.5)});
+    for (int i = 0; i < 6; ++i) shortLine[0].push_back({3.6 + i * 1.9, 5 + 2 * std::cos(i * 1.1)});
+    for (int i = 0; i < 30; ++i) tallLine[0].push_back({7.1 + 3 * std::sin(i * 0.8), 2.2 + i * 4.1});
+    const struct {
+        const std::vector<std::vector<Point>>& runs;
+        double half;
+    } turns[] = {{longLine, 3.9}, {shortLine, 1.5}, {longLine, 1.2}, {tallLine, 2.6}, {shortLine, 0.4}, {longLine, 3.9}};
+    const auto fresh = [](const std::vector<std::vector<Point>>& runs, double half) {
+        std::vector<float> out;
+        std::thread([&] { out = RoundStrokeRaster::coverage(runs, half, RoundStrokeRaster::reach(runs, half)); }).join();
+        return out;
+    };
+    for (std::size_t i = 0; i < std::size(turns); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<float> want = fresh(turns[i].runs, turns[i].half);
+        const std::vector<float> got =
+            RoundStrokeRaster::coverage(turns[i].runs, turns[i].half, RoundStrokeRaster::reach(turns[i].runs, turns[i].half));
+        ASSERT_EQ(got, want);
     }
 }
 

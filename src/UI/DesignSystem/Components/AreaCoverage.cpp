@@ -1,5 +1,7 @@
 #include "UI/DesignSystem/Components/AreaCoverage.h"
 
+#include "Platform/Graphics/ImageRows.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -133,6 +135,86 @@ std::array<float, 4> AreaCoverage::gradientColour(const gfx::Gradient& gradient,
     return out(premultiplied(stops.back().color));
 }
 
+void AreaCoverage::addPath(const gfx::Path& path, double scale, gfx::Point offset, double tolerance)
+{
+    const auto map = [&](gfx::Point p) { return gfx::Point{p.x * scale + offset.x, p.y * scale + offset.y}; };
+    const double tol = std::max(tolerance, 1e-6);
+    // Pieces of a curve, evenly spaced in t: a piece strays from its curve by at most h²/8 times the curve's
+    // largest second derivative, h being its share of t.
+    const auto pieces = [&](double secondDerivative) {
+        const double n = std::ceil(std::sqrt(secondDerivative / (8 * tol)));
+        return n >= 256 ? 256 : (n >= 1 ? int(n) : 1);
+    };
+    const auto length = [](gfx::Point v) { return std::sqrt(v.x * v.x + v.y * v.y); };
+    gfx::Point start{}, current{};
+    bool open = false;
+    for (const gfx::Path::Element& e : path.elements()) {
+        switch (e.verb) {
+        case gfx::Path::Verb::move:
+            if (open)
+                addEdge(current, start);
+            start = current = map(e.points[0]);
+            open = true;
+            break;
+        case gfx::Path::Verb::line: {
+            const gfx::Point p = map(e.points[0]);
+            if (!open) {
+                start = current;
+                open = true;
+            }
+            addEdge(current, p);
+            current = p;
+            break;
+        }
+        case gfx::Path::Verb::quad: {
+            if (!open) {
+                start = current;
+                open = true;
+            }
+            const gfx::Point p0 = current, c = map(e.points[0]), p1 = map(e.points[1]);
+            const int n = pieces(2 * length({p0.x - 2 * c.x + p1.x, p0.y - 2 * c.y + p1.y}));
+            for (int i = 1; i <= n; ++i) {
+                const double t = double(i) / n, u = 1 - t;
+                const gfx::Point p = i == n ? p1
+                                            : gfx::Point{u * u * p0.x + 2 * u * t * c.x + t * t * p1.x,
+                                                         u * u * p0.y + 2 * u * t * c.y + t * t * p1.y};
+                addEdge(current, p);
+                current = p;
+            }
+            break;
+        }
+        case gfx::Path::Verb::cubic: {
+            if (!open) {
+                start = current;
+                open = true;
+            }
+            const gfx::Point p0 = current, c1 = map(e.points[0]), c2 = map(e.points[1]), p1 = map(e.points[2]);
+            const double bend = std::max(length({p0.x - 2 * c1.x + c2.x, p0.y - 2 * c1.y + c2.y}),
+                                         length({c1.x - 2 * c2.x + p1.x, c1.y - 2 * c2.y + p1.y}));
+            const int n = pieces(6 * bend);
+            for (int i = 1; i <= n; ++i) {
+                const double t = double(i) / n, u = 1 - t;
+                const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+                const gfx::Point p = i == n ? p1
+                                            : gfx::Point{a * p0.x + b * c1.x + c * c2.x + d * p1.x,
+                                                         a * p0.y + b * c1.y + c * c2.y + d * p1.y};
+                addEdge(current, p);
+                current = p;
+            }
+            break;
+        }
+        case gfx::Path::Verb::close:
+            if (open)
+                addEdge(current, start);
+            current = start;
+            open = false;
+            break;
+        }
+    }
+    if (open)
+        addEdge(current, start);
+}
+
 std::optional<gfx::Image> AreaCoverage::shade(std::span<const std::vector<gfx::Point>> polygons, int width, int height,
                                               double scale, const std::function<std::array<float, 4>(int row)>& rowColour)
 {
@@ -141,35 +223,50 @@ std::optional<gfx::Image> AreaCoverage::shade(std::span<const std::vector<gfx::P
     AreaCoverage coverage{width, height};
     for (const std::vector<gfx::Point>& polygon : polygons)
         coverage.addPolygon(polygon);
-    // Whole pixels (most of them, inside the outline) are one word each; the bytes keep their RGBA order.
+    return coverage.image(scale, rowColour);
+}
+
+std::optional<gfx::Image> AreaCoverage::shade(const gfx::Path& path, gfx::Point offset, double tolerance, int width,
+                                              int height, double scale,
+                                              const std::function<std::array<float, 4>(int row)>& rowColour)
+{
+    if (width < 1 || height < 1)
+        return std::nullopt;
+    for (const gfx::Path::Element& e : path.elements())
+        for (const gfx::Point& p : e.points)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                return std::nullopt;
+    AreaCoverage coverage{width, height};
+    coverage.addPath(path, scale, offset, tolerance);
+    return coverage.image(scale, rowColour);
+}
+
+std::optional<gfx::Image> AreaCoverage::image(double scale,
+                                              const std::function<std::array<float, 4>(int row)>& rowColour) const
+{
+    // Whole pixels (most of them, inside the outline) are one word each, written straight into the bitmap.
     // Coverage is summed along each row as its pixels are written, and every pixel is written.
-    const std::unique_ptr<std::uint32_t[]> pixels(new std::uint32_t[std::size_t(width) * std::size_t(height)]);
-    for (int y = 0; y < height; ++y) {
+    const auto pack = [](float r, float g, float b, float a) {
+        return std::uint32_t(std::uint8_t(a + 0.5f)) << 24 | std::uint32_t(std::uint8_t(r + 0.5f)) << 16 |
+               std::uint32_t(std::uint8_t(g + 0.5f)) << 8 | std::uint32_t(std::uint8_t(b + 0.5f));
+    };
+    return gfx::imageFromPremultipliedARGBRows(m_width, m_height, scale, [&](int y, std::span<std::uint32_t> row) {
         const std::array<float, 4> shade = rowColour(y);
-        std::array<std::uint8_t, 4> whole{};
-        for (std::size_t k = 0; k < 4; ++k)
-            whole[k] = std::uint8_t(shade[k] + 0.5f);
-        std::uint32_t wholeWord = 0;
-        std::memcpy(&wholeWord, whole.data(), 4);
-        const std::span<const float> sweeps = coverage.sweeps(y);
-        std::uint32_t* out = pixels.get() + std::size_t(y) * std::size_t(width);
+        const std::uint32_t wholeWord = pack(shade[0], shade[1], shade[2], shade[3]);
+        const std::span<const float> sweeps = this->sweeps(y);
+        std::uint32_t* out = row.data();
         const auto word = [&](float c) {
             if (c >= 1)
                 return wholeWord;
             if (!(c > 0))
                 return std::uint32_t(0);
-            std::array<std::uint8_t, 4> part{};
-            for (std::size_t k = 0; k < 4; ++k)
-                part[k] = std::uint8_t(shade[k] * c + 0.5f);
-            std::uint32_t w = 0;
-            std::memcpy(&w, part.data(), 4);
-            return w;
+            return pack(shade[0] * c, shade[1] * c, shade[2] * c, shade[3] * c);
         };
         float sum = 0;
-        for (int x0 = 0; x0 < width; x0 += kRun) {
-            const int x1 = std::min(width, x0 + kRun);
+        for (int x0 = 0; x0 < m_width; x0 += kRun) {
+            const int x1 = std::min(m_width, x0 + kRun);
             // A run no edge reached holds the coverage it starts with: filled with one word.
-            if (!coverage.swept(x0 / kRun, y)) {
+            if (!swept(x0 / kRun, y)) {
                 std::fill(out + x0, out + x1, word(std::min(std::abs(sum), 1.0f)));
                 continue;
             }
@@ -178,12 +275,7 @@ std::optional<gfx::Image> AreaCoverage::shade(std::span<const std::vector<gfx::P
                 out[x] = word(std::min(std::abs(sum), 1.0f));
             }
         }
-    }
-    return gfx::Image::fromPremultipliedRGBA(
-        width, height,
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(pixels.get()),
-                                      std::size_t(width) * std::size_t(height) * 4),
-        scale);
+    });
 }
 
 } // namespace qelvane

@@ -3,6 +3,7 @@
 #include "Platform/Graphics/Geometry.h"
 #include "Platform/Graphics/Gradient.h"
 #include "Platform/Graphics/Image.h"
+#include "Platform/Graphics/Path.h"
 
 #include <array>
 #include <cstdint>
@@ -31,6 +32,9 @@ public:
     void addEdge(gfx::Point from, gfx::Point to);
     // The edges of a closed polyline, the last point joined back to the first.
     void addPolygon(std::span<const gfx::Point> points);
+    // The edges of each subpath of `path` mapped by p ↦ p × scale + offset, each closed, its curves cut into
+    // as few straight pieces as keep within `tolerance` pixels of them.
+    void addPath(const gfx::Path& path, double scale, gfx::Point offset, double tolerance);
 
     // Sums the swept areas along each row into coverage (0...1); afterwards `row` reads them. Once only.
     void resolve();
@@ -52,8 +56,15 @@ public:
     // its colour times its coverage, every pixel written once.
     static std::optional<gfx::Image> shade(std::span<const std::vector<gfx::Point>> polygons, int width, int height,
                                            double scale, const std::function<std::array<float, 4>(int row)>& rowColour);
+    // The same for `path` (points) mapped by p ↦ p × scale + offset into the bitmap, its curves within
+    // `tolerance` pixels; none when a point of it is not finite.
+    static std::optional<gfx::Image> shade(const gfx::Path& path, gfx::Point offset, double tolerance, int width,
+                                           int height, double scale,
+                                           const std::function<std::array<float, 4>(int row)>& rowColour);
 
 private:
+    std::optional<gfx::Image> image(double scale, const std::function<std::array<float, 4>(int row)>& rowColour) const;
+
     int m_width = 0;
     int m_height = 0;
     int m_stride = 0; // two cells past the last column take what ends on the right edge

@@ -1,7 +1,6 @@
 #include "UI/DesignSystem/Components/Sparkline.h"
 
 #include "Platform/Graphics/Gradient.h"
-#include "Platform/Graphics/PathGeometry.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Views/Ctx.h"
 #include "Platform/Views/Graphic.h"
@@ -167,15 +166,12 @@ void StaticSparklineBitmap::draw(const StaticSparkline& sparkline, gfx::Canvas& 
         // a row from its outline's exact coverage on the bitmap's pixels (as the live sparkline's fill is)
         // instead of through Qt's filler, and put down through the same clip.
         drawStaticSparkline(sparkline, bitmap, size, [&](const gfx::Path& area, const gfx::Gradient& gradient) {
-            std::vector<std::vector<gfx::Point>> outline = gfx::pathgeom::flatten(area, 0.1 / scale);
-            for (std::vector<gfx::Point>& polygon : outline)
-                for (gfx::Point& p : polygon)
-                    p = {p.x * scale + phase.x, p.y * scale + phase.y};
             const double from = (sparkline.mirrored ? size.height : 0) * scale + phase.y;
             const double to = (sparkline.mirrored ? 0 : size.height) * scale + phase.y;
-            const std::optional<gfx::Image> shaded = AreaCoverage::shade(outline, width, height, scale, [&](int y) {
-                return AreaCoverage::gradientColour(gradient, std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0));
-            });
+            const std::optional<gfx::Image> shaded =
+                AreaCoverage::shade(area, phase, 0.05, width, height, scale, [&](int y) {
+                    return AreaCoverage::gradientColour(gradient, std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0));
+                });
             if (shaded)
                 bitmap.drawImage(*shaded, {-phase.x / scale, -phase.y / scale, width / scale, height / scale});
         });

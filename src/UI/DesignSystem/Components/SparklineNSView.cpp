@@ -1,7 +1,6 @@
 #include "UI/DesignSystem/Components/SparklineNSView.h"
 
 #include "Core/Util/RasterLock.h"
-#include "Platform/Graphics/PathGeometry.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/LayerRenderer.h"
@@ -201,20 +200,16 @@ void SparklineNSView::drawFillBody(double reach)
     // where a tall fill would be split over the pool's threads, and the area is a graph's, zigzagging down
     // every row it crosses.
     const int width = int(std::ceil((size.width + left) * scale - 1e-9)), height = int(std::ceil(size.height * scale - 1e-9));
-    std::vector<std::vector<gfx::Point>> outline = gfx::pathgeom::flatten(area, 0.1 / scale);
-    bool finite = width * double(height) <= 16e6;
-    for (std::vector<gfx::Point>& polygon : outline)
-        for (gfx::Point& p : polygon) {
-            p = {(p.x + left) * scale, p.y * scale}; // plot x = 0 lies `left` into the bitmap
-            finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
-        }
-    if (finite) {
+    if (width * double(height) <= 16e6) {
         const double from = paint.start.y * scale, to = paint.end.y * scale;
-        m_layers.fillBody->model().contents = AreaCoverage::shade(outline, width, height, scale, [&](int y) {
-            const double t = to != from ? std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0) : 0.0;
-            return AreaCoverage::gradientColour(paint.gradient, t);
-        });
-        return;
+        // Plot x = 0 lies `left` into the bitmap.
+        m_layers.fillBody->model().contents =
+            AreaCoverage::shade(area, {left * scale, 0}, 0.05, width, height, scale, [&](int y) {
+                const double t = to != from ? std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0) : 0.0;
+                return AreaCoverage::gradientColour(paint.gradient, t);
+            });
+        if (m_layers.fillBody->model().contents)
+            return;
     }
     m_layers.fillBody->model().contents = RasterLock::run([&]() -> std::optional<gfx::Image> {
         auto image = gfx::Image::createForPoints({size.width + left, size.height}, scale);
