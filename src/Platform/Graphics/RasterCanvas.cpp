@@ -101,6 +101,20 @@ QRectF RasterCanvas::Impl::visibleReach(const QRectF& reach) const {
 }
 
 Rect RasterCanvas::Impl::userRectFromDevice(const QRectF& d) const {
+    const AffineTransform& m = state.ctm;
+    if (m.b == 0 && m.c == 0) {
+        // Upright (every view's clip test asks this): the same sums `then`, `inverted` and `mapRect` make, with
+        // their zero terms left out.
+        const AffineTransform base = baseTransform();
+        const double a = m.a * base.a, dd = m.d * base.d;
+        const double tx = m.tx * base.a + base.tx, ty = m.ty * base.d + base.ty;
+        const double det = a * dd;
+        if (det == 0 || !std::isfinite(det) || d.isEmpty()) return Rect::null();
+        const double ia = dd / det, id = a / det, ox = -(tx * ia), oy = -(ty * id);
+        const double x0 = ia * d.left() + ox, x1 = ia * d.right() + ox;
+        const double y0 = id * d.top() + oy, y1 = id * d.bottom() + oy;
+        return Rect::fromEdges(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+    }
     const auto inverse = state.ctm.then(baseTransform()).inverted();
     if (!inverse || d.isEmpty()) return Rect::null();
     return inverse->mapRect(Rect::fromEdges(d.left(), d.top(), d.right(), d.bottom()));
@@ -120,7 +134,7 @@ CanvasOrientation RasterCanvas::orientation() const { return m_impl->orientation
 
 void RasterCanvas::save() {
     m_impl->stack.push_back(m_impl->state);
-    if (m_impl->basePainter->isActive()) m_impl->painter().save();
+    m_impl->painterSaved.push_back(false);
 }
 
 void RasterCanvas::restore() {
@@ -130,7 +144,9 @@ void RasterCanvas::restore() {
     if (d.stack.size() <= floor) return;
     d.state = d.stack.back();
     d.stack.pop_back();
-    if (d.basePainter->isActive()) d.painter().restore();
+    const bool saved = d.painterSaved.back();
+    d.painterSaved.pop_back();
+    if (saved && d.basePainter->isActive()) d.painter().restore();
 }
 
 void RasterCanvas::concat(const AffineTransform& t) { m_impl->state.ctm = t.then(m_impl->state.ctm); }
@@ -155,6 +171,13 @@ void RasterCanvas::clip(const Path& path, FillRule rule) {
     d.state.clipDevice = d.state.clipDevice.intersected(device.boundingRect());
     if (!d.basePainter->isActive()) return;
     QPainter& p = d.painter();
+    // The painter's clip must come back at the restore of the last save made on this painter (a layer's painter
+    // ends with the layer, and with it any clip set on it).
+    const std::size_t floor = d.layers.empty() ? 0 : d.layers.back().stackDepth;
+    if (d.stack.size() > floor && !d.painterSaved.back()) {
+        p.save();
+        d.painterSaved.back() = true;
+    }
     p.setWorldTransform(QTransform());
     p.setClipPath(device, Qt::IntersectClip);
 }

@@ -70,6 +70,9 @@ struct RasterCanvas::Impl {
     CanvasOrientation orientation = CanvasOrientation::yUp;
     State state;
     std::vector<State> stack;
+    // Per saved state: whether the painter was saved with it. Only a clip needs Qt's own save (everything
+    // else is set again before each operation), so the painter is saved when a clip first follows a save.
+    std::vector<bool> painterSaved;
     std::vector<Layer> layers;
 };
 

@@ -101,6 +101,7 @@ void RasterCanvas::Impl::popLayerAndComposite(double saturation) {
     if (saturation != 1 && std::isfinite(saturation)) saturate(*layer.image, std::max(0.0, saturation));
     // Saves left open inside the layer end with it.
     stack.resize(std::min(stack.size(), layer.stackDepth));
+    painterSaved.resize(stack.size());
     state = layer.stateAtBegin;
     QPainter& p = painter();
     p.setWorldTransform(QTransform());
