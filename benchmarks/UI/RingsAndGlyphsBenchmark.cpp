@@ -26,6 +26,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 
 using namespace qelvane;
 using namespace qelvane::views;
@@ -102,69 +104,67 @@ void BM_BreathingRingFrame(benchmark::State& state)
 }
 BENCHMARK(BM_BreathingRingFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
-// The breathing ring's layer tree alone, drawn in place on the drawing thread at 2x: what a frame costs
-// without the view around it.
-void BM_BreathingRingLayers(benchmark::State& state)
-{
-    gfx::ensureGuiApplication();
-    gfx::installDrawingThread();
+// A ring's layer tree alone at 2x, drawn in place on the drawing thread, on a clock of its own.
+struct RingLayersBench {
     VirtualMainLoop loop;
-    auto clock = std::make_shared<layers::ManualMediaClock>(10);
-    layers::LayerHost host(loop, clock);
-    RingNSView ringView(host);
-    host.setOnLayout([&](gfx::Size size) { ringView.layout(size); });
-    host.setBackingScale(2);
-    host.setSize(kRing);
-    RingNSView::Config config;
-    config.value = 0.95;
-    config.color = Theme::Palette::cpu();
-    config.thresholds = Thresholds{0.7, 0.9, false};
-    ringView.update(config);
-    clock->advance(1);
-    if (!ringView.isBreathing())
-        state.SkipWithError("the ring does not breathe");
-    auto image = gfx::Image::createForPoints(kRing, 2);
-    for (auto _ : state) {
+    std::shared_ptr<layers::ManualMediaClock> clock = std::make_shared<layers::ManualMediaClock>(10);
+    layers::LayerHost host{loop, clock};
+    RingNSView ringView{host};
+    std::optional<gfx::Image> image;
+
+    explicit RingLayersBench(const RingNSView::Config& config)
+    {
+        host.setOnLayout([this](gfx::Size size) { ringView.layout(size); });
+        host.setBackingScale(2);
+        host.setSize(kRing);
+        ringView.update(config);
+        clock->advance(1);
+        image = gfx::Image::createForPoints(kRing, 2);
+    }
+    void frame()
+    {
         clock->advance(1.0 / 60);
         RasterLock::draw([&] {
             gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
             host.render(canvas);
         });
     }
+};
+
+// The breathing ring's layer tree alone: what a frame costs without the view around it.
+void BM_BreathingRingLayers(benchmark::State& state)
+{
+    gfx::ensureGuiApplication();
+    gfx::installDrawingThread();
+    RingNSView::Config config;
+    config.value = 0.95;
+    config.color = Theme::Palette::cpu();
+    config.thresholds = Thresholds{0.7, 0.9, false};
+    RingLayersBench ring(config);
+    if (!ring.ringView.isBreathing())
+        state.SkipWithError("the ring does not breathe");
+    for (auto _ : state)
+        ring.frame();
 }
 BENCHMARK(BM_BreathingRingLayers)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
-// The frames of a 60-point ring's moves at 2x, its layer tree alone drawn in place on the drawing thread: a new
-// value every quarter second, and each frame of the ease that follows trims the arc to the value on screen,
-// strokes it and colours its gradient again.
+// The frames of a 60-point ring's moves: a new value every quarter second, and each frame of the ease that
+// follows trims the arc to the value on screen, strokes it and colours its gradient again.
 void BM_RingEaseLayers(benchmark::State& state)
 {
     gfx::ensureGuiApplication();
     gfx::installDrawingThread();
-    VirtualMainLoop loop;
-    auto clock = std::make_shared<layers::ManualMediaClock>(10);
-    layers::LayerHost host(loop, clock);
-    RingNSView ringView(host);
-    host.setOnLayout([&](gfx::Size size) { ringView.layout(size); });
-    host.setBackingScale(2);
-    host.setSize(kRing);
     RingNSView::Config config;
     config.value = 0.3;
     config.color = Theme::Palette::cpu();
-    ringView.update(config);
-    clock->advance(1);
-    auto image = gfx::Image::createForPoints(kRing, 2);
+    RingLayersBench ring(config);
     int frame = 0;
     for (auto _ : state) {
         if (frame++ % 15 == 0) {
             config.value = config.value < 0.5 ? 0.72 : 0.31;
-            ringView.update(config);
+            ring.ringView.update(config);
         }
-        clock->advance(1.0 / 60);
-        RasterLock::draw([&] {
-            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-            host.render(canvas);
-        });
+        ring.frame();
     }
 }
 BENCHMARK(BM_RingEaseLayers)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
