@@ -30,6 +30,10 @@ void runOnPoolThread(const std::function<void()>& job) {
 void installDrawingThread() {
     static const bool installed = [] {
         RasterLock::setDrawingThread(runOnPoolThread);
+        // With one core the pool has one thread, which is still finishing one frame's hand-off when the
+        // next asks for it: half the frames were drawn on the caller, handing every tall fill over alone.
+        if (QThreadPool::globalInstance()->maxThreadCount() < 2)
+            QThreadPool::globalInstance()->setMaxThreadCount(2);
         return true;
     }();
     (void)installed;

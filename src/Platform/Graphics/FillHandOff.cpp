@@ -30,14 +30,20 @@ bool FillHandOff::runOnFreePoolThread(const std::function<void()>& job) {
     QSemaphore done;
     std::exception_ptr error;
     // Never queued: a busy pool may be running pictures that wait for the raster lock this caller holds.
-    const bool started = pool->tryStart([&] {
+    const auto task = [&] {
         try {
             job();
         } catch (...) {
             error = std::current_exception();
         }
         done.release();
-    });
+    };
+    bool started = pool->tryStart(task);
+    if (!started) {
+        // The thread that ran the last job may still be leaving it: it counts as busy until then.
+        QThread::yieldCurrentThread();
+        started = pool->tryStart(task);
+    }
     if (!started) return false;
     done.acquire();
     if (error) std::rethrow_exception(error);
