@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace qelvane::gfx {
@@ -102,17 +103,68 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
                           .intersected(QRect(0, 0, impl.widthPx, impl.heightPx));
     if (cut.isEmpty()) return true;
     if (qint64(cut.width()) * cut.height() > roundStrokeMaxPixels) return false;
-    // Both kept between strokes: a chart redraws its line every frame.
+    // Kept between strokes: a chart redraws its line every frame.
     thread_local RoundStrokeRaster::Coverage cover;
-    thread_local QImage image;
     RoundStrokeRaster::cover(runs, half, {cut.x(), cut.y(), cut.width(), cut.height()}, cover);
+    const QRgb ink = qPremultiply(qt::toQColor(*colour).rgba());
+    constexpr int chunk = RoundStrokeRaster::Coverage::kChunk;
+    // Each channel times k / 255, rounded, as Qt scales a colour by coverage; without branches, so that a
+    // whole chunk is done a vector at a time.
+    const auto inked = [ink](float coverage) {
+        const uint k = uint(coverage * 255.0f + 0.5f);
+        const auto scaled = [&](int shift) {
+            const uint v = ((ink >> shift) & 0xff) * k + 128;
+            return ((v + (v >> 8)) >> 8) << shift;
+        };
+        return QRgb(scaled(24) | scaled(16) | scaled(8) | scaled(0));
+    };
+    // Straight onto the painter's own pixels when nothing stands between: the blend of an image of the inked
+    // chunks, as Qt's source-over blit works it out (a clear ink pixel leaves what is there), without the
+    // image, its clear chunks or the blit.
+    QImage* const target = painter.device()->devType() == QInternal::Image ? static_cast<QImage*>(painter.device()) : nullptr;
+    if (target && target->format() == QImage::Format_ARGB32_Premultiplied && !painter.hasClipping() &&
+        !painter.viewTransformEnabled() && impl.state.clips.empty() && !impl.state.shadow.isVisible() &&
+        std::clamp(impl.state.alpha, 0.0, 1.0) == 1.0) {
+        const QRect onto = cut.intersected(target->rect());
+        // Qt's source-over: s plus each channel of d times 255 - alpha(s), over 255 rounded its way (BYTE_MUL);
+        // a clear s leaves d as it was.
+        const auto over = [&](QRgb* out, const float* c, int count) {
+            for (int x = 0; x < count; ++x) {
+                const QRgb s = inked(c[x]), d = out[x];
+                const uint a = 255 - (s >> 24);
+                uint lo = (d & 0xff00ff) * a, hi = ((d >> 8) & 0xff00ff) * a;
+                lo = ((lo + ((lo >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+                hi = (hi + ((hi >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+                out[x] = s + (lo | hi);
+            }
+        };
+        const int left = onto.left() - cut.x(), right = onto.right() + 1 - cut.x();
+        const auto blend = [&] {
+            for (int y = onto.top(); y <= onto.bottom(); ++y) {
+                const int row = y - cut.y();
+                // The painter's buffer itself: a detach here would leave the painter drawing on another copy.
+                QRgb* const out = reinterpret_cast<QRgb*>(const_cast<uchar*>(std::as_const(*target).constScanLine(y))) + cut.x();
+                const float* const c = cover.values.data() + std::size_t(row) * std::size_t(cut.width());
+                for (int k = left / chunk; k * chunk < right; ++k) {
+                    if (!cover.reaches(k, row)) continue;
+                    const int x0 = std::max(left, k * chunk), x1 = std::min(right, (k + 1) * chunk);
+                    if (x1 - x0 == chunk)
+                        over(out + x0, c + x0, chunk);  // a vector at a time
+                    else
+                        over(out + x0, c + x0, x1 - x0);
+                }
+            }
+        };
+        if (impl.usesLock) RasterLock::run(blend); else blend();
+        if (std::size_t(cut.width()) * std::size_t(cut.height()) > RoundStrokeRaster::kKeptPixels) cover = {};
+        return true;
+    }
+    thread_local QImage image;
     if (image.width() < cut.width() || image.height() < cut.height()) {
         image = QImage(std::max(cut.width(), image.width()), std::max(cut.height(), image.height()),
                        QImage::Format_ARGB32_Premultiplied);
         if (image.isNull()) return false;
     }
-    const QRgb ink = qPremultiply(qt::toQColor(*colour).rgba());
-    constexpr int chunk = RoundStrokeRaster::Coverage::kChunk;
     for (int y = 0; y < cut.height(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         const float* c = cover.values.data() + std::size_t(y) * std::size_t(cut.width());
@@ -122,16 +174,6 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
                 std::fill(row + x0, row + x1, QRgb(0));
                 continue;
             }
-            // Each channel times k / 255, rounded, as Qt scales a colour by coverage; without branches, so that
-            // a whole chunk is done a vector at a time.
-            const auto inked = [&](float coverage) {
-                const uint k = uint(coverage * 255.0f + 0.5f);
-                const auto scaled = [&](int shift) {
-                    const uint v = ((ink >> shift) & 0xff) * k + 128;
-                    return ((v + (v >> 8)) >> 8) << shift;
-                };
-                return QRgb(scaled(24) | scaled(16) | scaled(8) | scaled(0));
-            };
             if (x1 - x0 == chunk) {
                 for (int i = 0; i < chunk; ++i) row[x0 + i] = inked(c[x0 + i]);
             } else {
