@@ -78,6 +78,56 @@ QPainterPath radialRegion(const RadialGradient& g, const Rect& extent) {
 // Past this many pixels a distance field costs more than Qt's outline.
 constexpr qint64 roundStrokeMaxPixels = 1 << 20;
 
+// Each channel of `ink` times k / 255 for a coverage of k / 255, rounded as Qt scales a colour by coverage.
+[[gnu::always_inline]] inline QRgb strokeInked(QRgb ink, float coverage) {
+    const uint k = uint(coverage * 255.0f + 0.5f);
+    const auto scaled = [&](int shift) {
+        const uint v = ((ink >> shift) & 0xff) * k + 128;
+        return ((v + (v >> 8)) >> 8) << shift;
+    };
+    return QRgb(scaled(24) | scaled(16) | scaled(8) | scaled(0));
+}
+
+// The inked coverage over `count` pixels as Qt's source-over blit leaves them: s plus each channel of d times
+// 255 - alpha(s), over 255 rounded its way (BYTE_MUL); a clear s leaves d as it was. Without branches, so that
+// a chunk is done a vector at a time.
+[[gnu::always_inline]] inline void strokeInkOver(QRgb* out, const float* coverage, int count, QRgb ink) {
+    for (int x = 0; x < count; ++x) {
+        const QRgb s = strokeInked(ink, coverage[x]), d = out[x];
+        const uint a = 255 - (s >> 24);
+        uint lo = (d & 0xff00ff) * a, hi = ((d >> 8) & 0xff00ff) * a;
+        lo = ((lo + ((lo >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+        hi = (hi + ((hi >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+        out[x] = s + (lo | hi);
+    }
+}
+
+void strokeInkOverChunk(QRgb* out, const float* coverage, QRgb ink) {
+    strokeInkOver(out, coverage, RoundStrokeRaster::Coverage::kChunk, ink);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight pixels a vector, with whole-lane multiplies.
+[[gnu::target("avx2")]] void strokeInkOverChunkWide(QRgb* out, const float* coverage, QRgb ink) {
+    strokeInkOver(out, coverage, RoundStrokeRaster::Coverage::kChunk, ink);
+}
+#endif
+
+// A clip path that is a rectangle on whole pixels, upright.
+bool strokeClipIsPixelRect(const QPainterPath& clip) {
+    const int n = clip.elementCount();
+    if (n != 4 && n != 5) return false;
+    const QRectF bounds = clip.boundingRect();
+    if (QRectF(bounds.toAlignedRect()) != bounds) return false;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = clip.elementAt(i), next = clip.elementAt((i + 1) % n);
+        if ((i == 0) != e.isMoveTo() || (i > 0 && !e.isLineTo())) return false;
+        if ((e.x != bounds.left() && e.x != bounds.right()) || (e.y != bounds.top() && e.y != bounds.bottom())) return false;
+        if (e.x != next.x && e.y != next.y) return false;  // no diagonals
+    }
+    return true;
+}
+
 // A solid stroke with round caps and joins, worked out from each pixel's distance to the line and blended
 // as an image. For the long sampled lines of charts and sparklines this is a small fraction of what Qt's
 // stroker and filler take; anything else is left to them (false).
@@ -108,50 +158,43 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
     RoundStrokeRaster::cover(runs, half, {cut.x(), cut.y(), cut.width(), cut.height()}, cover);
     const QRgb ink = qPremultiply(qt::toQColor(*colour).rgba());
     constexpr int chunk = RoundStrokeRaster::Coverage::kChunk;
-    // Each channel times k / 255, rounded, as Qt scales a colour by coverage; without branches, so that a
-    // whole chunk is done a vector at a time.
-    const auto inked = [ink](float coverage) {
-        const uint k = uint(coverage * 255.0f + 0.5f);
-        const auto scaled = [&](int shift) {
-            const uint v = ((ink >> shift) & 0xff) * k + 128;
-            return ((v + (v >> 8)) >> 8) << shift;
-        };
-        return QRgb(scaled(24) | scaled(16) | scaled(8) | scaled(0));
-    };
+    const auto inked = [ink](float coverage) { return strokeInked(ink, coverage); };
     // Straight onto the painter's own pixels when nothing stands between: the blend of an image of the inked
     // chunks, as Qt's source-over blit works it out (a clear ink pixel leaves what is there), without the
     // image, its clear chunks or the blit.
     QImage* const target = painter.device()->devType() == QInternal::Image ? static_cast<QImage*>(painter.device()) : nullptr;
-    if (target && target->format() == QImage::Format_ARGB32_Premultiplied && !painter.hasClipping() &&
-        !painter.viewTransformEnabled() && impl.state.clips.empty() && !impl.state.shadow.isVisible() &&
+    // A layer's painter keeps the canvas's coordinates by a window moved over its image.
+    const bool moved = painter.viewTransformEnabled();
+    const QPoint shift = moved ? -painter.window().topLeft() : QPoint();
+    const bool plainView = !moved || (painter.window().size() == painter.viewport().size() && painter.viewport().topLeft() == QPoint());
+    // Clips of whole-pixel rectangles let each pixel through or not: their intersection is the clip's bounds.
+    const QRect clipPixels = impl.state.clipDevice.toAlignedRect();
+    const bool rectClips = !impl.callerClips && QRectF(clipPixels) == impl.state.clipDevice &&
+                           std::all_of(impl.state.clips.begin(), impl.state.clips.end(), strokeClipIsPixelRect);
+    if (target && target->format() == QImage::Format_ARGB32_Premultiplied && plainView && rectClips &&
+        painter.hasClipping() == !impl.state.clips.empty() && !impl.state.shadow.isVisible() &&
         std::clamp(impl.state.alpha, 0.0, 1.0) == 1.0) {
-        const QRect onto = cut.intersected(target->rect());
-        // Qt's source-over: s plus each channel of d times 255 - alpha(s), over 255 rounded its way (BYTE_MUL);
-        // a clear s leaves d as it was.
-        const auto over = [&](QRgb* out, const float* c, int count) {
-            for (int x = 0; x < count; ++x) {
-                const QRgb s = inked(c[x]), d = out[x];
-                const uint a = 255 - (s >> 24);
-                uint lo = (d & 0xff00ff) * a, hi = ((d >> 8) & 0xff00ff) * a;
-                lo = ((lo + ((lo >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-                hi = (hi + ((hi >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-                out[x] = s + (lo | hi);
-            }
-        };
+        const QRect onto = cut.intersected(clipPixels).intersected(target->rect().translated(-shift));
+        auto* over = &strokeInkOverChunk;
+#if defined(__x86_64__) || defined(__i386__)
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide) over = &strokeInkOverChunkWide;
+#endif
         const int left = onto.left() - cut.x(), right = onto.right() + 1 - cut.x();
         const auto blend = [&] {
             for (int y = onto.top(); y <= onto.bottom(); ++y) {
                 const int row = y - cut.y();
                 // The painter's buffer itself: a detach here would leave the painter drawing on another copy.
-                QRgb* const out = reinterpret_cast<QRgb*>(const_cast<uchar*>(std::as_const(*target).constScanLine(y))) + cut.x();
+                QRgb* const out =
+                    reinterpret_cast<QRgb*>(const_cast<uchar*>(std::as_const(*target).constScanLine(y + shift.y()))) + cut.x() + shift.x();
                 const float* const c = cover.values.data() + std::size_t(row) * std::size_t(cut.width());
                 for (int k = left / chunk; k * chunk < right; ++k) {
                     if (!cover.reaches(k, row)) continue;
                     const int x0 = std::max(left, k * chunk), x1 = std::min(right, (k + 1) * chunk);
                     if (x1 - x0 == chunk)
-                        over(out + x0, c + x0, chunk);  // a vector at a time
+                        over(out + x0, c + x0, ink);
                     else
-                        over(out + x0, c + x0, x1 - x0);
+                        strokeInkOver(out + x0, c + x0, x1 - x0, ink);
                 }
             }
         };

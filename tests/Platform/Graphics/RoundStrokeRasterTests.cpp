@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -357,6 +358,63 @@ TEST(RoundStrokeRasterTest, StrokesAsQtStrokesUpToEdgeShading)
             EXPECT_LT(worst, 0.4);
             EXPECT_LT(total / (ours.widthPx() * ours.heightPx()), 0.008);
         }
+}
+
+// Where nothing stands between the stroke and the canvas's pixels (or only clips of whole pixels, or a group's
+// layer placed off the origin), it is blended straight onto them: every pixel comes out as the stroke drawn alone
+// and then put down over what lies below by Qt's image blit, to the byte.
+TEST(RoundStrokeRasterTest, AStrokeBlendsOverWhatLiesBelowAsAnImageBlitDoes)
+{
+    ensureGuiApplication();
+    const Color ink{0.2, 0.7, 0.95, 0.85};
+    const auto below = [](RasterCanvas& canvas) {
+        canvas.fillRect({0, 0, 50, 40}, Color{0.9, 0.1, 0.3, 0.35});
+        canvas.fillRect({6, 4, 18, 30}, Color{0.1, 0.8, 0.2, 1});
+        canvas.fillRect({26, 12, 20, 20}, Color{0.95, 0.9, 0.05, 0.6});
+    };
+    const Image alone = roundStrokeThroughCanvas(roundStrokeWiggle(), 3.9, 2, ink);
+    struct Case {
+        const char* name;
+        std::optional<Rect> clip;
+        std::optional<Rect> group;
+    };
+    const Case cases[] = {
+        {"straight onto the canvas", std::nullopt, std::nullopt},
+        {"inside a clip of whole pixels", Rect{3.5, 2, 30, 25.5}, std::nullopt},
+        {"in a group's layer off the origin", std::nullopt, Rect{4.5, 3, 40, 33}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ours = Image::createForPoints({50, 40}, 2);
+        {
+            RasterCanvas canvas(*ours, CanvasOrientation::yDown);
+            below(canvas);
+            if (c.clip) canvas.clipToRect(*c.clip);
+            if (c.group) canvas.beginBoundedTransparencyLayer(*c.group);
+            canvas.strokePath(roundStrokeWiggle(), ink, StrokeStyle::rounded(3.9));
+            if (c.group) canvas.endTransparencyLayer();
+        }
+        auto blit = Image::createForPoints({50, 40}, 2);
+        {
+            RasterCanvas canvas(*blit, CanvasOrientation::yDown);
+            below(canvas);
+        }
+        {
+            QPainter p(&blit->impl().image);
+            // A group's layer holds no more than its bounds.
+            if (const std::optional<Rect> cut = c.clip ? c.clip : c.group)
+                p.setClipRect(QRectF(cut->x * 2, cut->y * 2, cut->width * 2, cut->height * 2));
+            p.drawImage(0, 0, alone.impl().image);
+        }
+        int inked = 0;
+        for (int y = 0; y < ours->heightPx(); ++y)
+            for (int x = 0; x < ours->widthPx(); ++x) {
+                const QRgb a = ours->impl().image.pixel(x, y), b = blit->impl().image.pixel(x, y);
+                ASSERT_EQ(a, b) << "pixel " << x << ", " << y;
+                inked += alone.impl().image.pixel(x, y) != 0;
+            }
+        EXPECT_GT(inked, 200);
+    }
 }
 
 // The canvas's clip, alpha and blend mode hold for such a stroke as for any other drawing.
