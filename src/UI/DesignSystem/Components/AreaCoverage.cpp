@@ -106,10 +106,11 @@ void AreaCoverage::addEdge(gfx::Point p0, gfx::Point p1)
         const double x1 = std::clamp(std::max(x, xNext), 0.0, right);
         x = xNext;
         float* cells = m_cells + std::size_t(y) * std::size_t(m_stride);
-        const double x0floor = std::floor(x0);
-        const int x0i = int(x0floor);
-        const double x1ceil = std::ceil(x1);
-        const int x1i = int(x1ceil);
+        // Both lie within 0...width: a truncation is their floor.
+        const int x0i = int(x0);
+        const double x0floor = double(x0i);
+        const int x1i = int(x1) + (double(int(x1)) < x1 ? 1 : 0);
+        const double x1ceil = double(x1i);
         std::uint8_t* swept = m_swept + std::size_t(y) * std::size_t(m_runs);
         // Mostly one run or two: marked without a call to memset.
         const int r0 = x0i / kRun, r1 = (x1i + 1) / kRun;
