@@ -370,9 +370,14 @@ std::optional<gfx::Image> AreaCoverage::image(double scale,
                 std::fill(out + x0, out + x1, word(std::min(std::abs(sum), 1.0f)));
                 continue;
             }
+            // Most of a run's pixels lie between edges, where the coverage goes on as it was.
+            std::uint32_t w = word(std::min(std::abs(sum), 1.0f));
             for (int x = x0; x < x1; ++x) {
-                sum += sweeps[std::size_t(x)];
-                out[x] = word(std::min(std::abs(sum), 1.0f));
+                if (const float s = sweeps[std::size_t(x)]; s != 0) {
+                    sum += s;
+                    w = word(std::min(std::abs(sum), 1.0f));
+                }
+                out[x] = w;
             }
         }
     });
