@@ -98,30 +98,25 @@ void AreaCoverage::addEdge(gfx::Point p0, gfx::Point p1)
     }
     const double bottom = std::min(p1.y, double(m_height));
     const double right = double(m_width);
-    // Held here: the flags' byte stores could alias the members, which would be read again every row.
-    float* const grid = m_cells;
-    std::uint8_t* const sweptGrid = m_swept;
-    const std::size_t stride = std::size_t(m_stride), runs = std::size_t(m_runs);
-    const int height = m_height;
-    for (int y = int(std::floor(top)); y < height && double(y) < bottom; ++y) {
+    for (int y = int(std::floor(top)); y < m_height && double(y) < bottom; ++y) {
         const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
         const double xNext = x + dxdy * dy;
         const double d = dy * dir;
         const double x0 = std::clamp(std::min(x, xNext), 0.0, right);
         const double x1 = std::clamp(std::max(x, xNext), 0.0, right);
         x = xNext;
-        float* cells = grid + std::size_t(y) * stride;
+        float* cells = m_cells + std::size_t(y) * std::size_t(m_stride);
         // Both lie within 0...width: a truncation is their floor.
         const int x0i = int(x0);
         const double x0floor = double(x0i);
         const int x1i = int(x1) + (double(int(x1)) < x1 ? 1 : 0);
         const double x1ceil = double(x1i);
-        std::uint8_t* swept = sweptGrid + std::size_t(y) * runs;
+        std::uint8_t* swept = m_swept + std::size_t(y) * std::size_t(m_runs);
         // Mostly one run or two: marked without a call to memset.
-        const unsigned r0 = unsigned(x0i) / kRun, r1 = unsigned(x1i + 1) / kRun;
+        const int r0 = x0i / kRun, r1 = (x1i + 1) / kRun;
         swept[r0] = 1;
         swept[r1] = 1;
-        for (unsigned r = r0 + 1; r < r1; ++r)
+        for (int r = r0 + 1; r < r1; ++r)
             swept[r] = 1;
         if (x1i <= x0i + 1) {
             // Within one column: the part of it left of the edge's middle is outside.
