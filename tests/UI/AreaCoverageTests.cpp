@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace qelvane {
@@ -175,6 +176,56 @@ TEST(AreaCoverage, SweepsSumToTheResolvedCoverage)
             }
         }
     }
+}
+
+// A grid's cells are scratch the thread lends again: whatever a grid before it did (shaded a zigzag across many
+// runs, resolved every cell, was dropped with its edges unread, or is still in use beside it), a new grid of
+// another size starts from nothing.
+TEST(AreaCoverage, AGridStartsEmptyWhateverTheGridsBeforeItDid)
+{
+    const gfx::Rect r{2.25, 1.5, 9.5, 5.75};
+    const std::vector<gfx::Point> teeth = zigzag(-3, 61.5, 0.3, 17.2, 19.4, 27);
+    const std::vector<std::function<void(const std::function<void()>&)>> before{
+        [&](const std::function<void()>& next) {
+            ASSERT_TRUE(AreaCoverage::shade(std::span(&teeth, 1), 62, 20, 1, [](int) {
+                return std::array<float, 4>{255, 255, 255, 255};
+            }));
+            next();
+        },
+        [&](const std::function<void()>& next) {
+            {
+                AreaCoverage resolved(40, 30);
+                resolved.addPolygon(teeth);
+                resolved.resolve();
+            }
+            next();
+        },
+        [&](const std::function<void()>& next) {
+            {
+                AreaCoverage unread(33, 21);
+                unread.addPolygon(teeth);
+            }
+            next();
+        },
+        [&](const std::function<void()>& next) {
+            AreaCoverage alive(64, 24);
+            alive.addPolygon(teeth);
+            next();
+            alive.resolve();
+            EXPECT_FLOAT_EQ(alive.row(10)[20], 1.0f);
+        },
+    };
+    for (std::size_t i = 0; i < before.size(); ++i)
+        for (int round = 0; round < 2; ++round)
+            before[i]([&] {
+                AreaCoverage coverage(13, 9);
+                coverage.addPolygon(corners(r, round == 0));
+                coverage.resolve();
+                for (int y = 0; y < 9; ++y)
+                    for (int x = 0; x < 13; ++x)
+                        ASSERT_NEAR(coverage.row(y)[std::size_t(x)], overlap(r, x, y), 1e-5)
+                            << i << "/" << round << ": " << x << "," << y;
+            });
 }
 
 // Shading fills the runs of a row that no edge reached with one word: every pixel must still come out as the

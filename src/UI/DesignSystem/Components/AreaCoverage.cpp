@@ -8,13 +8,75 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qelvane {
+
+struct AreaCoverage::Scratch {
+    std::unique_ptr<float[]> cells;
+    std::size_t cellCount = 0;
+    std::unique_ptr<std::uint8_t[]> swept;
+    std::size_t sweptCount = 0;
+};
+
+std::vector<std::unique_ptr<AreaCoverage::Scratch>>& AreaCoverage::spareScratches()
+{
+    thread_local std::vector<std::unique_ptr<Scratch>> spare;
+    return spare;
+}
+
+namespace {
+// Scratch larger than this (a detail chart's) goes back to the heap rather than stay with the thread.
+constexpr std::size_t kAreaCoverageKeptCells = std::size_t(1) << 20;
+constexpr std::size_t kAreaCoverageSpares = 4;
+} // namespace
 
 AreaCoverage::AreaCoverage(int width, int height)
     : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_stride(m_width + 2),
-      m_runs((m_stride + kRun - 1) / kRun), m_cells(new float[std::size_t(m_stride) * std::size_t(m_height)]()),
-      m_swept(new std::uint8_t[std::size_t(m_runs) * std::size_t(m_height)]())
+      m_runs((m_stride + kRun - 1) / kRun)
 {
+    const std::size_t cells = std::size_t(m_stride) * std::size_t(m_height);
+    const std::size_t runs = std::size_t(m_runs) * std::size_t(m_height);
+    auto& spare = spareScratches();
+    if (!spare.empty()) {
+        m_scratch = std::move(spare.back());
+        spare.pop_back();
+    } else {
+        m_scratch = std::make_unique<Scratch>();
+    }
+    if (m_scratch->cellCount < cells) {
+        m_scratch->cells.reset(new float[cells]());
+        m_scratch->cellCount = cells;
+    }
+    if (m_scratch->sweptCount < runs) {
+        m_scratch->swept.reset(new std::uint8_t[runs]());
+        m_scratch->sweptCount = runs;
+    }
+    m_cells = m_scratch->cells.get();
+    m_swept = m_scratch->swept.get();
+}
+
+AreaCoverage::~AreaCoverage()
+{
+    // Back to zeroes: every cell after `resolve`, else the runs an edge swept (no edge writes outside them).
+    const std::size_t runs = std::size_t(m_runs) * std::size_t(m_height);
+    if (m_resolved) {
+        std::memset(m_cells, 0, sizeof(float) * std::size_t(m_stride) * std::size_t(m_height));
+    } else {
+        for (int y = 0; y < m_height; ++y) {
+            const std::uint8_t* swept = m_swept + std::size_t(y) * std::size_t(m_runs);
+            float* cells = m_cells + std::size_t(y) * std::size_t(m_stride);
+            for (int r = 0; r < m_runs; ++r)
+                if (swept[r])
+                    std::fill(cells + r * kRun, cells + std::min(m_stride, (r + 1) * kRun), 0.0f);
+        }
+    }
+    std::memset(m_swept, 0, runs);
+    auto& spare = spareScratches();
+    if (m_scratch->cellCount <= kAreaCoverageKeptCells && spare.size() < kAreaCoverageSpares)
+        spare.push_back(std::move(m_scratch));
 }
 
 void AreaCoverage::addEdge(gfx::Point p0, gfx::Point p1)
@@ -43,13 +105,18 @@ void AreaCoverage::addEdge(gfx::Point p0, gfx::Point p1)
         const double x0 = std::clamp(std::min(x, xNext), 0.0, right);
         const double x1 = std::clamp(std::max(x, xNext), 0.0, right);
         x = xNext;
-        float* cells = m_cells.get() + std::size_t(y) * std::size_t(m_stride);
-        const double x0floor = std::floor(x0);
-        const int x0i = int(x0floor);
-        const double x1ceil = std::ceil(x1);
-        const int x1i = int(x1ceil);
-        std::uint8_t* swept = m_swept.get() + std::size_t(y) * std::size_t(m_runs);
-        for (int r = x0i / kRun; r <= (x1i + 1) / kRun; ++r)
+        float* cells = m_cells + std::size_t(y) * std::size_t(m_stride);
+        // Both lie within 0...width: a truncation is their floor.
+        const int x0i = int(x0);
+        const double x0floor = double(x0i);
+        const int x1i = int(x1) + (double(int(x1)) < x1 ? 1 : 0);
+        const double x1ceil = double(x1i);
+        std::uint8_t* swept = m_swept + std::size_t(y) * std::size_t(m_runs);
+        // Mostly one run or two: marked without a call to memset.
+        const int r0 = x0i / kRun, r1 = (x1i + 1) / kRun;
+        swept[r0] = 1;
+        swept[r1] = 1;
+        for (int r = r0 + 1; r < r1; ++r)
             swept[r] = 1;
         if (x1i <= x0i + 1) {
             // Within one column: the part of it left of the edge's middle is outside.
@@ -90,8 +157,9 @@ void AreaCoverage::addPolygon(std::span<const gfx::Point> points)
 
 void AreaCoverage::resolve()
 {
+    m_resolved = true;
     for (int y = 0; y < m_height; ++y) {
-        float* cells = m_cells.get() + std::size_t(y) * std::size_t(m_stride);
+        float* cells = m_cells + std::size_t(y) * std::size_t(m_stride);
         float sum = 0;
         for (int x = 0; x < m_width; ++x) {
             sum += cells[x];
@@ -104,35 +172,55 @@ std::span<const float> AreaCoverage::row(int y) const
 {
     if (y < 0 || y >= m_height)
         return {};
-    return {m_cells.get() + std::size_t(y) * std::size_t(m_stride), std::size_t(m_width)};
+    return {m_cells + std::size_t(y) * std::size_t(m_stride), std::size_t(m_width)};
+}
+
+namespace {
+
+std::array<double, 4> areaCoveragePremultiplied(const gfx::Color& c)
+{
+    const double a = std::clamp(c.a, 0.0, 1.0);
+    return {std::round(std::clamp(c.r, 0.0, 1.0) * a * 255), std::round(std::clamp(c.g, 0.0, 1.0) * a * 255),
+            std::round(std::clamp(c.b, 0.0, 1.0) * a * 255), std::round(a * 255)};
+}
+
+} // namespace
+
+AreaCoverage::GradientColours::GradientColours(const gfx::Gradient& gradient)
+{
+    m_locations.reserve(gradient.stops.size());
+    m_colours.reserve(gradient.stops.size());
+    for (const gfx::GradientStop& stop : gradient.stops) {
+        m_locations.push_back(stop.location);
+        m_colours.push_back(areaCoveragePremultiplied(stop.color));
+    }
+}
+
+std::array<float, 4> AreaCoverage::GradientColours::at(double t) const
+{
+    const auto out = [](const std::array<double, 4>& c) {
+        return std::array<float, 4>{float(c[0]), float(c[1]), float(c[2]), float(c[3])};
+    };
+    if (m_locations.empty())
+        return {0, 0, 0, 0};
+    if (t <= m_locations.front())
+        return out(m_colours.front());
+    for (std::size_t i = 1; i < m_locations.size(); ++i) {
+        if (t > m_locations[i])
+            continue;
+        const double span = m_locations[i] - m_locations[i - 1];
+        const double f = span > 0 ? (t - m_locations[i - 1]) / span : 1;
+        const std::array<double, 4>& from = m_colours[i - 1];
+        const std::array<double, 4>& to = m_colours[i];
+        return out({from[0] + (to[0] - from[0]) * f, from[1] + (to[1] - from[1]) * f, from[2] + (to[2] - from[2]) * f,
+                    from[3] + (to[3] - from[3]) * f});
+    }
+    return out(m_colours.back());
 }
 
 std::array<float, 4> AreaCoverage::gradientColour(const gfx::Gradient& gradient, double t)
 {
-    const auto premultiplied = [](const gfx::Color& c) {
-        const double a = std::clamp(c.a, 0.0, 1.0);
-        return std::array<double, 4>{std::round(std::clamp(c.r, 0.0, 1.0) * a * 255),
-                                     std::round(std::clamp(c.g, 0.0, 1.0) * a * 255),
-                                     std::round(std::clamp(c.b, 0.0, 1.0) * a * 255), std::round(a * 255)};
-    };
-    const auto out = [](const std::array<double, 4>& c) {
-        return std::array<float, 4>{float(c[0]), float(c[1]), float(c[2]), float(c[3])};
-    };
-    const std::vector<gfx::GradientStop>& stops = gradient.stops;
-    if (stops.empty())
-        return {0, 0, 0, 0};
-    if (t <= stops.front().location)
-        return out(premultiplied(stops.front().color));
-    for (std::size_t i = 1; i < stops.size(); ++i) {
-        if (t > stops[i].location)
-            continue;
-        const double span = stops[i].location - stops[i - 1].location;
-        const double f = span > 0 ? (t - stops[i - 1].location) / span : 1;
-        const std::array<double, 4> from = premultiplied(stops[i - 1].color), to = premultiplied(stops[i].color);
-        return out({from[0] + (to[0] - from[0]) * f, from[1] + (to[1] - from[1]) * f, from[2] + (to[2] - from[2]) * f,
-                    from[3] + (to[3] - from[3]) * f});
-    }
-    return out(premultiplied(stops.back().color));
+    return GradientColours(gradient).at(t);
 }
 
 void AreaCoverage::addPath(const gfx::Path& path, double scale, gfx::Point offset, double tolerance)
@@ -255,12 +343,24 @@ std::optional<gfx::Image> AreaCoverage::image(double scale,
         const std::uint32_t wholeWord = pack(shade[0], shade[1], shade[2], shade[3]);
         const std::span<const float> sweeps = this->sweeps(y);
         std::uint32_t* out = row.data();
+#if defined(__SSE2__)
+        // An edge pixel's four products rounded at once: the same single-precision sums as one at a time.
+        const __m128 shadeBGRA = _mm_setr_ps(shade[2], shade[1], shade[0], shade[3]);
+        const __m128 half = _mm_set1_ps(0.5f);
+        const auto scaled = [&](float c) {
+            __m128i v = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(shadeBGRA, _mm_set1_ps(c)), half));
+            v = _mm_packs_epi32(v, v);
+            return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+        };
+#else
+        const auto scaled = [&](float c) { return pack(shade[0] * c, shade[1] * c, shade[2] * c, shade[3] * c); };
+#endif
         const auto word = [&](float c) {
             if (c >= 1)
                 return wholeWord;
             if (!(c > 0))
                 return std::uint32_t(0);
-            return pack(shade[0] * c, shade[1] * c, shade[2] * c, shade[3] * c);
+            return scaled(c);
         };
         float sum = 0;
         for (int x0 = 0; x0 < m_width; x0 += kRun) {
@@ -270,9 +370,14 @@ std::optional<gfx::Image> AreaCoverage::image(double scale,
                 std::fill(out + x0, out + x1, word(std::min(std::abs(sum), 1.0f)));
                 continue;
             }
+            // Most of a run's pixels lie between edges, where the coverage goes on as it was.
+            std::uint32_t w = word(std::min(std::abs(sum), 1.0f));
             for (int x = x0; x < x1; ++x) {
-                sum += sweeps[std::size_t(x)];
-                out[x] = word(std::min(std::abs(sum), 1.0f));
+                if (const float s = sweeps[std::size_t(x)]; s != 0) {
+                    sum += s;
+                    w = word(std::min(std::abs(sum), 1.0f));
+                }
+                out[x] = w;
             }
         }
     });

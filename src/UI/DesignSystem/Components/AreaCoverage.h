@@ -25,6 +25,9 @@ namespace qelvane {
 class AreaCoverage {
 public:
     AreaCoverage(int width, int height);
+    ~AreaCoverage();
+    AreaCoverage(const AreaCoverage&) = delete;
+    AreaCoverage& operator=(const AreaCoverage&) = delete;
 
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -50,6 +53,16 @@ public:
     // A gradient's colour at `t` as its bitmap holds it: premultiplied components (0...255), each stop's
     // rounded to bytes and the two around `t` mixed.
     static std::array<float, 4> gradientColour(const gfx::Gradient& gradient, double t);
+    // The same for many `t` of one gradient (a colour a row): its stops rounded once.
+    class GradientColours {
+    public:
+        explicit GradientColours(const gfx::Gradient& gradient);
+        std::array<float, 4> at(double t) const;
+
+    private:
+        std::vector<double> m_locations;
+        std::vector<std::array<double, 4>> m_colours;
+    };
 
     // A width × height bitmap at `scale` with `polygons` (device pixels from its top-left corner, each closed)
     // filled in each row's colour (premultiplied components, 0...255): a whole pixel one word, an edge pixel
@@ -63,14 +76,22 @@ public:
                                            const std::function<std::array<float, 4>(int row)>& rowColour);
 
 private:
+    struct Scratch;
+    // The thread's spare scratch, all zeroes.
+    static std::vector<std::unique_ptr<Scratch>>& spareScratches();
+
     std::optional<gfx::Image> image(double scale, const std::function<std::array<float, 4>(int row)>& rowColour) const;
 
     int m_width = 0;
     int m_height = 0;
     int m_stride = 0; // two cells past the last column take what ends on the right edge
     int m_runs = 0;   // runs of kRun cells a row, the two past the last column included
-    std::unique_ptr<float[]> m_cells; // zeroed in one go
-    std::unique_ptr<std::uint8_t[]> m_swept; // per run of a row
+    // Zeroed scratch lent by the thread, and given back zeroed: only the runs edges swept are cleared, not
+    // the whole grid (most of a chart's area lies inside or above its outline, away from every edge).
+    std::unique_ptr<Scratch> m_scratch;
+    float* m_cells = nullptr;
+    std::uint8_t* m_swept = nullptr; // per run of a row
+    bool m_resolved = false; // every cell of the grid written
 };
 
 } // namespace qelvane

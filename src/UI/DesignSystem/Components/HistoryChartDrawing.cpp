@@ -132,10 +132,11 @@ void drawHistoryChartArea(gfx::Canvas& canvas, const chart::Scales& s, std::span
     // The gradient runs down the outline's bounds (up them from the bottom), sampled at pixel centres.
     const double from = (fromBottom ? bottomRight.y : topLeft.y) - py0;
     const double to = (fromBottom ? topLeft.y : bottomRight.y) - py0;
+    const AreaCoverage::GradientColours colours(gradient);
     const std::optional<gfx::Image> image =
         AreaCoverage::shade(std::span(&outline, 1), int(w), int(h), scale, [&](int y) {
             const double t = to != from ? std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0) : 0.0;
-            return AreaCoverage::gradientColour(gradient, t);
+            return colours.at(t);
         });
     if (!image)
         return;

@@ -122,10 +122,17 @@ SparkPaths SparkGeometry::paths(std::span<const SparkPoint> points, double heigh
     const double baseline = mirrored ? 0 : height;
     SparkPaths paths;
     for (const std::vector<gfx::Point>& run : runs(points)) {
-        const gfx::Path curve = SplinePath::catmullRom(run, minY, maxY);
-        paths.line.addPath(curve);
-        // Runs never overlap along x, so the closed shapes can simply follow each other.
-        paths.area.addPath(curve);
+        gfx::Path curve = SplinePath::catmullRom(run, minY, maxY);
+        if (paths.line.elements().empty()) {
+            // The first run (most often the only one) is the paths' start: taken whole, not copied element by
+            // element.
+            paths.line = curve;
+            paths.area = std::move(curve);
+        } else {
+            paths.line.addPath(curve);
+            // Runs never overlap along x, so the closed shapes can simply follow each other.
+            paths.area.addPath(curve);
+        }
         paths.area.lineTo({run.back().x, baseline});
         paths.area.lineTo({run.front().x, baseline});
         paths.area.close();

@@ -168,9 +168,10 @@ void StaticSparklineBitmap::draw(const StaticSparkline& sparkline, gfx::Canvas& 
         drawStaticSparkline(sparkline, bitmap, size, [&](const gfx::Path& area, const gfx::Gradient& gradient) {
             const double from = (sparkline.mirrored ? size.height : 0) * scale + phase.y;
             const double to = (sparkline.mirrored ? 0 : size.height) * scale + phase.y;
+            const AreaCoverage::GradientColours colours(gradient);
             const std::optional<gfx::Image> shaded =
                 AreaCoverage::shade(area, phase, 0.05, width, height, scale, [&](int y) {
-                    return AreaCoverage::gradientColour(gradient, std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0));
+                    return colours.at(std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0));
                 });
             if (shaded)
                 bitmap.drawImage(*shaded, {-phase.x / scale, -phase.y / scale, width / scale, height / scale});
