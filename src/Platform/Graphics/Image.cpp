@@ -22,17 +22,6 @@ namespace {
 // Larger bitmaps are refused rather than risking an allocation failure deep inside Qt.
 constexpr long long maxPixels = 16384LL * 16384LL;
 
-// Each channel of `x` times `a` / 255, rounded as Qt's byte multiply (its source-in fill) rounds.
-std::uint32_t imageTintByteMul(std::uint32_t x, std::uint32_t a) {
-    std::uint32_t t = (x & 0xFF00FF) * a;
-    t = (t + ((t >> 8) & 0xFF00FF) + 0x800080) >> 8;
-    t &= 0xFF00FF;
-    x = ((x >> 8) & 0xFF00FF) * a;
-    x = x + ((x >> 8) & 0xFF00FF) + 0x800080;
-    x &= 0xFF00FF00;
-    return x | t;
-}
-
 }  // namespace
 
 Image::Image() : m_impl(std::make_unique<Impl>()) {}
@@ -157,21 +146,14 @@ void Image::fill(const Color& color) {
 Image Image::tinted(const Color& color) const {
     Image out = *this;
     if (isNull()) return out;
+    QImage& q = out.m_impl->image;
+    RasterLock::run([&] {
+        q.detach();
+        QPainter p(&q);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(q.rect(), QColor::fromRgbF(float(color.r), float(color.g), float(color.b), float(color.a)));
+    });
     out.m_impl->isTemplate = false;
-    // What Qt's source-in fill of the colour leaves, worked out here: a painter costs more than the pixels of
-    // the small masks tinted on every change of colour (a level strip's tracks).
-    const std::uint32_t fill =
-        qPremultiply(QColor::fromRgbF(float(color.r), float(color.g), float(color.b), float(color.a)).rgba64()).toArgb32();
-    const QImage& source = m_impl->image;
-    QImage tinted = PixelBufferPool::shared().image(source.width(), source.height());
-    if (tinted.isNull()) return {};
-    tinted.setDevicePixelRatio(source.devicePixelRatio());
-    for (int y = 0; y < source.height(); ++y) {
-        const auto* in = reinterpret_cast<const std::uint32_t*>(source.constScanLine(y));
-        auto* row = reinterpret_cast<std::uint32_t*>(tinted.scanLine(y));
-        for (int x = 0; x < source.width(); ++x) row[x] = imageTintByteMul(fill, in[x] >> 24);
-    }
-    out.m_impl->image = std::move(tinted);
     return out;
 }
 

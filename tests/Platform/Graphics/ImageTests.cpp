@@ -1,9 +1,6 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/Path.h"
-#include "Platform/Graphics/ImageImpl.h"
 #include "Platform/Graphics/RasterCanvas.h"
-
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -51,35 +48,6 @@ TEST(ImageTest, TintingATemplateKeepsItsAlpha) {
     EXPECT_EQ(red.premultipliedPixel(8, 8).a, 0);
     EXPECT_EQ(mask.premultipliedPixel(2, 2), (Rgba8{0, 0, 0, 255}));  // the original is untouched
     EXPECT_FALSE(red.isTemplate());
-}
-
-TEST(ImageTest, TintingLeavesThePixelsOfQtsSourceInFill) {
-    // Every alpha from clear to opaque, under colours that fall between Qt's 8-bit steps, faint and opaque.
-    auto mask = Image::create(16, 16, 2);
-    ASSERT_TRUE(mask);
-    {
-        QImage& q = mask->impl().image;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) {
-                const unsigned a = unsigned(y * 16 + x), c = (a * 7 + 3) % (a + 1);
-                q.setPixel(x, y, a << 24 | c << 16 | (a / 2) << 8 | c / 3);
-            }
-    }
-    const Color colours[] = {{1, 1, 1, 1},         {0, 0, 0, 0.5},          {0.3, 0.61, 0.992, 0.14},
-                             {0.2, 0.4, 1, 1},     {0.999, 0.001, 0.5, 0.003}, {0.47, 0.12, 0.86, 0.77}};
-    for (const Color& c : colours) {
-        QImage expected = mask->impl().image.copy();
-        {
-            QPainter p(&expected);
-            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            p.fillRect(expected.rect(), QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(c.a)));
-        }
-        const Image tinted = mask->tinted(c);
-        EXPECT_TRUE(tinted.impl().image == expected) << c.r << " " << c.g << " " << c.b << " " << c.a;
-        EXPECT_EQ(tinted.scale(), 2);
-        EXPECT_FALSE(tinted.isTemplate());
-    }
-    EXPECT_TRUE(Image().tinted({1, 0, 0, 1}).isNull());
 }
 
 TEST(ImageTest, PngRoundTripKeepsPixelsAndTakesTheGivenScale) {
