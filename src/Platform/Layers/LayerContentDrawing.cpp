@@ -118,21 +118,29 @@ void drawGradient(gfx::Canvas& canvas, const LayerProperties& p)
         return;
     }
     gfx::CanvasStateSaver saver(canvas);
+    if (p.gradientKind == GradientKind::radial) {
+        // An ellipse about the start point whose half axes reach the end point's x and y: (0.5, 0.5) to
+        // (1, 1) ends on a square layer's inscribed circle, not beyond its corners. Its colours carry on past
+        // both ends, so it is one fill of the rounded bounds (in the ellipse's space): no clip to set up.
+        const double rx = std::abs(end.x - start.x), ry = std::abs(end.y - start.y);
+        gfx::Path shape = boundsPath(p);
+        if (rx > 0 && ry > 0 && rx != ry) {
+            const auto squash = gfx::AffineTransform::translation(-start.x, -start.y)
+                                    .then(gfx::AffineTransform::scaling(1, ry / rx))
+                                    .then(gfx::AffineTransform::translation(start.x, start.y));
+            const auto back = squash.inverted();
+            if (!back)
+                return;
+            canvas.concat(squash);
+            shape = shape.transformed(*back);
+        }
+        canvas.fillPath(shape, gfx::RadialGradient{gradient, start, 0, start, rx > 0 && ry > 0 ? rx : std::max(rx, ry)});
+        return;
+    }
     canvas.clip(boundsPath(p));
     switch (p.gradientKind) {
-    case GradientKind::axial: break;
-    case GradientKind::radial: {
-        // An ellipse about the start point whose half axes reach the end point's x and y: (0.5, 0.5) to
-        // (1, 1) ends on a square layer's inscribed circle, not beyond its corners.
-        const double rx = std::abs(end.x - start.x), ry = std::abs(end.y - start.y);
-        if (rx > 0 && ry > 0 && rx != ry) {
-            canvas.translate(start.x, start.y);
-            canvas.scale(1, ry / rx);
-            canvas.translate(-start.x, -start.y);
-        }
-        canvas.drawGradient(gfx::RadialGradient{gradient, start, 0, start, rx > 0 && ry > 0 ? rx : std::max(rx, ry)});
-        break;
-    }
+    case GradientKind::axial:
+    case GradientKind::radial: break;
     case GradientKind::conic:
         canvas.drawGradient(gfx::ConicGradient{gradient, start, std::atan2(end.y - start.y, end.x - start.x)});
         break;

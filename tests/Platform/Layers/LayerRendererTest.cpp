@@ -383,6 +383,64 @@ TEST(LayerRendererTest, RadialGradientEndsWhereTheEndPointsAxesReach)
     expectColor(*wide, 20.25, 15.25, Color::grey(0.5250), "half way along the short axis");
 }
 
+TEST(LayerRendererTest, RadialGradientFillsItsRoundedBoundsAsTheGradientClippedToThem)
+{
+    // The layer's rounded bounds filled with its gradient leave the pixels of the gradient painted through a
+    // clip to those bounds: a circle, an ellipse, and square corners. On whole device pixels: a clip's soft edge
+    // over a fill's would fade an edge cut through a pixel twice.
+    struct Case {
+        const char* what;
+        gfx::Rect frame;
+        double cornerRadius;
+        gfx::Point end;
+    };
+    const Case cases[] = {
+        {"a circle with round corners", {3.5, 2.5, 30, 30}, 9, {1, 1}},
+        {"a wide ellipse", {1.5, 6, 36, 18}, 5, {1, 1}},
+        {"a tall ellipse off centre, square corners", {6.5, 1.5, 20, 34}, 0, {0.9, 1.1}},
+    };
+    for (const Case& c : cases) {
+        auto root = rootOfSize(40, 40, Color::black());
+        auto glow = Layer::make(LayerKind::gradient);
+        glow->setFrame(c.frame);
+        glow->model().cornerRadius = c.cornerRadius;
+        glow->model().gradientKind = GradientKind::radial;
+        glow->model().startPoint = {0.4, 0.5};
+        glow->model().endPoint = c.end;
+        glow->model().colors = {{1, 0.8, 0.2, 0.9}, {0.2, 0.4, 1, 0.3}};
+        glow->model().locations = {0.2, 1};
+        root->addSublayer(glow);
+        const auto drawn = LayerRenderer::renderImage(*root, {40, 40}, 2, 0, {false});
+        ASSERT_TRUE(drawn);
+
+        auto reference = gfx::Image::create(80, 80, 2);
+        ASSERT_TRUE(reference);
+        {
+            gfx::RasterCanvas canvas(*reference, gfx::CanvasOrientation::yDown);
+            canvas.fillRect({0, 0, 40, 40}, Color::black());
+            const gfx::Rect& b = c.frame;
+            const gfx::Point start{b.x + 0.4 * b.width, b.y + 0.5 * b.height};
+            const gfx::Point end{b.x + c.end.x * b.width, b.y + c.end.y * b.height};
+            const double rx = std::abs(end.x - start.x), ry = std::abs(end.y - start.y);
+            canvas.clip(c.cornerRadius > 0 ? gfx::Path::roundedRect(b, c.cornerRadius) : gfx::Path::rect(b));
+            canvas.translate(start.x, start.y);
+            canvas.scale(1, ry / rx);
+            canvas.translate(-start.x, -start.y);
+            gfx::Gradient stops;
+            stops.stops = {{0.2, {1, 0.8, 0.2, 0.9}}, {1, {0.2, 0.4, 1, 0.3}}};
+            canvas.drawGradient(gfx::RadialGradient{stops, start, 0, start, rx});
+        }
+        int off = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const auto a = drawn->premultipliedPixel(x, y), e = reference->premultipliedPixel(x, y);
+                const int d = std::max({std::abs(a.r - e.r), std::abs(a.g - e.g), std::abs(a.b - e.b), std::abs(a.a - e.a)});
+                off += d > 3;
+            }
+        EXPECT_EQ(off, 0) << c.what;
+    }
+}
+
 TEST(LayerRendererTest, TextDrawsInsideItsBoundsAndTheSameFromTheCache)
 {
     auto root = rootOfSize(60, 20, Color::clear());
