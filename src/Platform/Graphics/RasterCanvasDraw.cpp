@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -128,6 +129,23 @@ bool strokeClipIsPixelRect(const QPainterPath& clip) {
     return true;
 }
 
+// The pixels Qt lets through a clip of an upright rectangle drawn clockwise from its top left corner, set on a
+// painter whose clip is none or such rectangles and whose coordinates are the device's: it rounds the edges
+// (right and bottom from the width and height, as its own sums go), each pixel wholly in or out.
+std::optional<QRect> strokeClipRoundedRect(const QPainterPath& clip) {
+    if (clip.elementCount() != 5) return std::nullopt;
+    const QPainterPath::Element a = clip.elementAt(0), b = clip.elementAt(1), c = clip.elementAt(2),
+                                d = clip.elementAt(3), e = clip.elementAt(4);
+    if (!a.isMoveTo() || !b.isLineTo() || !c.isLineTo() || !d.isLineTo() || !e.isLineTo()) return std::nullopt;
+    if (!(b.x > a.x && b.y == a.y && c.x == b.x && c.y > b.y && d.x == a.x && d.y == c.y && e.x == a.x && e.y == a.y))
+        return std::nullopt;
+    const QRectF r(a.x, a.y, c.x - a.x, c.y - a.y);
+    constexpr double far = 1 << 28;
+    if (!(std::abs(r.left()) < far && std::abs(r.top()) < far && std::abs(r.right()) < far && std::abs(r.bottom()) < far))
+        return std::nullopt;
+    return QRect(QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
+}
+
 // A solid stroke with round caps and joins, worked out from each pixel's distance to the line and blended
 // as an image. For the long sampled lines of charts and sparklines this is a small fraction of what Qt's
 // stroker and filler take; anything else is left to them (false).
@@ -168,9 +186,22 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
     const QPoint shift = moved ? -painter.window().topLeft() : QPoint();
     const bool plainView = !moved || (painter.window().size() == painter.viewport().size() && painter.viewport().topLeft() == QPoint());
     // Clips of whole-pixel rectangles let each pixel through or not: their intersection is the clip's bounds.
-    const QRect clipPixels = impl.state.clipDevice.toAlignedRect();
-    const bool rectClips = !impl.callerClips && QRectF(clipPixels) == impl.state.clipDevice &&
-                           std::all_of(impl.state.clips.begin(), impl.state.clips.end(), strokeClipIsPixelRect);
+    // So do rectangles off whole pixels that Qt rounds (a static sparkline's frame on its bitmap, moved by
+    // the fraction of a pixel it is drawn at).
+    QRect clipPixels = impl.state.clipDevice.toAlignedRect();
+    bool rectClips = !impl.callerClips && QRectF(clipPixels) == impl.state.clipDevice &&
+                     std::all_of(impl.state.clips.begin(), impl.state.clips.end(), strokeClipIsPixelRect);
+    if (!rectClips && !impl.callerClips && !moved && !impl.state.clips.empty()) {
+        rectClips = true;
+        for (const QPainterPath& clip : impl.state.clips) {
+            const std::optional<QRect> pixels = strokeClipRoundedRect(clip);
+            if (!pixels) {
+                rectClips = false;
+                break;
+            }
+            clipPixels &= *pixels;
+        }
+    }
     if (target && target->format() == QImage::Format_ARGB32_Premultiplied && plainView && rectClips &&
         painter.hasClipping() == !impl.state.clips.empty() && !impl.state.shadow.isVisible() &&
         std::clamp(impl.state.alpha, 0.0, 1.0) == 1.0) {

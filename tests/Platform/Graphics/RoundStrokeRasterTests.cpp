@@ -381,6 +381,9 @@ TEST(RoundStrokeRasterTest, AStrokeBlendsOverWhatLiesBelowAsAnImageBlitDoes)
     const Case cases[] = {
         {"straight onto the canvas", std::nullopt, std::nullopt},
         {"inside a clip of whole pixels", Rect{3.5, 2, 30, 25.5}, std::nullopt},
+        // Qt rounds these edges to whole pixels, halves up (6.5, 4.5, 68.5, 55.5 on the device).
+        {"inside a clip off whole pixels", Rect{3.25, 2.25, 31, 25.5}, std::nullopt},
+        {"inside a clip off whole pixels, below halves", Rect{3.2, 2.3, 30.1, 25.3}, std::nullopt},
         {"in a group's layer off the origin", std::nullopt, Rect{4.5, 3, 40, 33}},
     };
     for (const Case& c : cases) {
