@@ -88,8 +88,15 @@ function(qelvane_library target)
   endif()
 endfunction()
 
+# Starting a test process (loading Qt, making an application) costs more than most tests, so each suite
+# runs in CTest as a few shards ("ui_tests 3/12"), each a process running its share of the cases through
+# GoogleTest's sharding. QELVANE_TEST_EACH_CASE registers every case as its own CTest test instead, for
+# working on a few tests with `ctest -R <Suite.Case>`; a whole run then takes several times longer.
+option(QELVANE_TEST_EACH_CASE "Register every GoogleTest case as its own CTest test instead of shards" OFF)
+set(QELVANE_TESTS_PER_SHARD 100 CACHE STRING "About how many GoogleTest cases each CTest shard of a suite runs")
+
 # qelvane_test(<target> [DEPS <targets...>])
-# One GoogleTest executable from every .cpp below the calling folder.
+# One GoogleTest executable from every .cpp below the calling folder, registered with CTest as shards.
 function(qelvane_test target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -107,11 +114,39 @@ function(qelvane_test target)
     QELVANE_BUILD_DIR="${PROJECT_BINARY_DIR}")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   qelvane_unity(${target})
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QELVANE_BUILD_DIR=${PROJECT_BINARY_DIR}"
-               TIMEOUT 300)
+  set(environment "QT_QPA_PLATFORM=offscreen;QELVANE_BUILD_DIR=${PROJECT_BINARY_DIR}")
+  if(QELVANE_TEST_EACH_CASE)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+    return()
+  endif()
+  # Counted in the sources, so the shard count is known when configuring. A parameterised or typed test
+  # counts once, and cases added since configuring only lengthen the shards: GoogleTest still splits
+  # every case among them.
+  set(cases 0)
+  foreach(source ${cpp})
+    file(READ ${source} text)
+    string(REGEX MATCHALL "(^|\n)[ \t]*(TYPED_)?TEST(_F|_P)?[ \t]*\\(" found "${text}")
+    list(LENGTH found count)
+    math(EXPR cases "${cases} + ${count}")
+  endforeach()
+  math(EXPR shards "(${cases} + ${QELVANE_TESTS_PER_SHARD} - 1) / ${QELVANE_TESTS_PER_SHARD}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR cost "${cases} / ${shards}")
+  foreach(shard RANGE 1 ${shards})
+    math(EXPR index "${shard} - 1")
+    set(name "${target} ${shard}/${shards}")
+    add_test(NAME "${name}" COMMAND ${target})
+    # COST starts the longest shards first on a fresh tree; CTest then goes by measured times.
+    set_tests_properties("${name}" PROPERTIES
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+      TIMEOUT 300
+      COST ${cost})
+  endforeach()
 endfunction()
 
 include(GoogleTest)
