@@ -6,6 +6,9 @@ set(QELVANE_WARNINGS -Wall -Wextra)
 # parses the shared headers once per group instead of once per file.
 option(QELVANE_UNITY_BUILD "Compile each library and test suite in unity groups" ON)
 set(QELVANE_UNITY_GROUP_SIZE 12 CACHE STRING "Largest average number of .cpp files per unity group")
+# Test files are small next to the headers they share (GoogleTest, the harnesses), so larger groups save
+# more of a test suite's compile time than they cost in parallelism.
+set(QELVANE_TEST_UNITY_GROUP_SIZE 32 CACHE STRING "Largest average number of .cpp files per test suite unity group")
 if(QELVANE_UNITY_BUILD)
   # A fixture in an anonymous namespace is no longer in the main file once its .cpp is included in a
   # unity group, so GCC would warn about every test deriving from it.
@@ -14,12 +17,15 @@ if(QELVANE_UNITY_BUILD)
   endif()
 endif()
 
-# qelvane_unity(<target> [LONE_DIRECTIVES])
+# qelvane_unity(<target> [LONE_DIRECTIVES] [GROUP_SIZE <files>])
 # Puts the target's .cpp files in unity groups picked by a hash of each file's path, over a power of
 # two of groups. Adding a file never brings two existing files together (the group count only
 # doubles, which splits groups), so a name clash can only involve the new file.
 function(qelvane_unity target)
-  cmake_parse_arguments(ARG "LONE_DIRECTIVES" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "LONE_DIRECTIVES" "GROUP_SIZE" "" ${ARGN})
+  if(NOT ARG_GROUP_SIZE)
+    set(ARG_GROUP_SIZE ${QELVANE_UNITY_GROUP_SIZE})
+  endif()
   if(NOT QELVANE_UNITY_BUILD)
     return()
   endif()
@@ -47,7 +53,7 @@ function(qelvane_unity target)
     endif()
   endforeach()
   list(LENGTH grouped count)
-  math(EXPR wanted "(${count} + ${QELVANE_UNITY_GROUP_SIZE} - 1) / ${QELVANE_UNITY_GROUP_SIZE}")
+  math(EXPR wanted "(${count} + ${ARG_GROUP_SIZE} - 1) / ${ARG_GROUP_SIZE}")
   set(groups 1)
   while(groups LESS wanted)
     math(EXPR groups "${groups} * 2")
@@ -88,8 +94,15 @@ function(qelvane_library target)
   endif()
 endfunction()
 
+# Starting a test process (loading Qt, making an application) costs more than most tests, so each suite
+# runs in CTest as a few shards ("ui_tests 3/12"), each a process running its share of the cases through
+# GoogleTest's sharding. QELVANE_TEST_EACH_CASE registers every case as its own CTest test instead, for
+# working on a few tests with `ctest -R <Suite.Case>`; a whole run then takes several times longer.
+option(QELVANE_TEST_EACH_CASE "Register every GoogleTest case as its own CTest test instead of shards" OFF)
+set(QELVANE_TESTS_PER_SHARD 100 CACHE STRING "About how many GoogleTest cases each CTest shard of a suite runs")
+
 # qelvane_test(<target> [DEPS <targets...>])
-# One GoogleTest executable from every .cpp below the calling folder.
+# One GoogleTest executable from every .cpp below the calling folder, registered with CTest as shards.
 function(qelvane_test target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -106,12 +119,40 @@ function(qelvane_test target)
     QELVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     QELVANE_BUILD_DIR="${PROJECT_BINARY_DIR}")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  qelvane_unity(${target})
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QELVANE_BUILD_DIR=${PROJECT_BINARY_DIR}"
-               TIMEOUT 300)
+  qelvane_unity(${target} GROUP_SIZE ${QELVANE_TEST_UNITY_GROUP_SIZE})
+  set(environment "QT_QPA_PLATFORM=offscreen;QELVANE_BUILD_DIR=${PROJECT_BINARY_DIR}")
+  if(QELVANE_TEST_EACH_CASE)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+    return()
+  endif()
+  # Counted in the sources, so the shard count is known when configuring. A parameterised or typed test
+  # counts once, and cases added since configuring only lengthen the shards: GoogleTest still splits
+  # every case among them.
+  set(cases 0)
+  foreach(source ${cpp})
+    file(READ ${source} text)
+    string(REGEX MATCHALL "(^|\n)[ \t]*(TYPED_)?TEST(_F|_P)?[ \t]*\\(" found "${text}")
+    list(LENGTH found count)
+    math(EXPR cases "${cases} + ${count}")
+  endforeach()
+  math(EXPR shards "(${cases} + ${QELVANE_TESTS_PER_SHARD} - 1) / ${QELVANE_TESTS_PER_SHARD}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR cost "${cases} / ${shards}")
+  foreach(shard RANGE 1 ${shards})
+    math(EXPR index "${shard} - 1")
+    set(name "${target} ${shard}/${shards}")
+    add_test(NAME "${name}" COMMAND ${target})
+    # COST starts the longest shards first on a fresh tree; CTest then goes by measured times.
+    set_tests_properties("${name}" PROPERTIES
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+      TIMEOUT 300
+      COST ${cost})
+  endforeach()
 endfunction()
 
 include(GoogleTest)

@@ -233,10 +233,7 @@ TEST(LiveTrayProcessTest, AStatusNotifierWatcherStartingAfterTheAppGetsTheIcon)
     PrivateDisplay display;
     if (!display.isRunning())
         GTEST_SKIP() << "needs Xvfb";
-    int argc = 1;
-    char name[] = "tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication test(argc, argv);
+    ASSERT_NE(QCoreApplication::instance(), nullptr); // the bus clients' (WidgetApplicationEnvironment.cpp)
     ScratchHome home;
     LiveProgram app(home, {{"DISPLAY", display.name()},
                            {"QT_QPA_PLATFORM", "xcb"},
@@ -263,10 +260,7 @@ TEST(LiveTrayProcessTest, AStatusNotifierItemShowsTheLabelOpensThePanelAboveABot
     PrivateDisplay display;
     if (!display.isRunning())
         GTEST_SKIP() << "needs Xvfb";
-    int argc = 1;
-    char name[] = "tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication test(argc, argv);
+    ASSERT_NE(QCoreApplication::instance(), nullptr); // the bus clients' (WidgetApplicationEnvironment.cpp)
     FakeStatusNotifierWatcher watcher(bus.connect("tray"));
     ASSERT_TRUE(watcher.start(true));
     ScratchHome home;

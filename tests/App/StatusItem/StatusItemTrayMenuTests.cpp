@@ -82,14 +82,10 @@ protected:
 
     // No session bus: the user's own tray never shows up here.
     qelvane::testing::ScopedEnvironment environment{{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qelvane-tests"}};
-    int argc = 1;
-    char name[8] = "tests";
-    char* argv[2] = {name, nullptr};
-    QApplication app{argc, argv};
     TestModel t;
     RecordingPanel panel;
     ShellStatus shell;
-    QtTrayStatusItemHost host;
+    QtTrayStatusItemHost host; // its menu is a widget: WidgetApplicationEnvironment.cpp makes the application
     PresentTray tray{host};
     std::unique_ptr<StatusItemController> controller;
     RecordingActions* actions = nullptr;

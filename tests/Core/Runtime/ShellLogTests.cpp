@@ -38,7 +38,8 @@ std::string childStandardError(const std::string& environment)
     char self[4096] = {};
     const auto length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     EXPECT_GT(length, 0);
-    const std::string command = "env -u QELVANE_DEBUG_LOG " + environment + " QELVANE_SHELL_LOG_CHILD=1 '"
+    // Without the shard variables of a sharded run, which would give the child's one case to shard 1 only.
+    const std::string command = "env -u QELVANE_DEBUG_LOG -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX " + environment + " QELVANE_SHELL_LOG_CHILD=1 '"
         + std::string(self) + "' --gtest_filter=ShellLogChild.WritesTwoLines >/dev/null 2>'" + errors.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return readFile(errors);

@@ -157,7 +157,9 @@ TEST(ProcessesScreen, ClickingTheSearchBoxAndTypingSearches)
 } // namespace
 } // namespace qelvane
 
-#include <QApplication>
+#include "Platform/Views/ProbeWindow.h"
+
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -177,14 +179,8 @@ struct KeyTarget : QWidget {
 
 TEST(ProcessesScreen, TheKeyMonitorTakesEscapeOnlyFromAConfirmationAndFollowsAlt)
 {
-    // Key monitors watch widgets, which need a widget application (kept to the end of the process).
-    static int argc = 1;
-    static char name[] = "ui_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        GTEST_SKIP() << "another test of this process made a plain GUI application first";
+    // Key monitors watch widgets, which need the widget application WidgetApplicationEnvironment.cpp makes.
+    ASSERT_TRUE(views::ensureWidgetApplication());
     uitest::PanelHarness h;
     Observable<bool> shown{true};
     h.mountAt(ShownPage{&shown}, views::Size{380, 500}, h.env());
