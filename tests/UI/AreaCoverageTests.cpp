@@ -353,14 +353,15 @@ TEST(AreaCoverage, AShadedCurvedAreaMatchesTheFilledPath)
         for (auto& polygon : outline)
             for (gfx::Point& p : polygon)
                 p = {(p.x + left) * scale, p.y * scale};
+        const AreaCoverage::GradientColours colours(paint.gradient);
         const std::optional<gfx::Image> shaded = AreaCoverage::shade(outline, width, height, scale, [&](int y) {
-            return AreaCoverage::gradientColour(paint.gradient, std::clamp((y + 0.5) / (30 * scale), 0.0, 1.0));
+            return colours.at(std::clamp((y + 0.5) / (30 * scale), 0.0, 1.0));
         });
         ASSERT_TRUE(shaded);
         // The same outline shaded from the path's curves, as the sparklines shade it.
         const std::optional<gfx::Image> fromPath =
             AreaCoverage::shade(area, {left * scale, 0}, 0.05, width, height, scale, [&](int y) {
-                return AreaCoverage::gradientColour(paint.gradient, std::clamp((y + 0.5) / (30 * scale), 0.0, 1.0));
+                return colours.at(std::clamp((y + 0.5) / (30 * scale), 0.0, 1.0));
             });
         ASSERT_TRUE(fromPath);
         auto filled = gfx::Image::createForPoints({72, 30}, scale);

@@ -218,11 +218,6 @@ std::array<float, 4> AreaCoverage::GradientColours::at(double t) const
     return out(m_colours.back());
 }
 
-std::array<float, 4> AreaCoverage::gradientColour(const gfx::Gradient& gradient, double t)
-{
-    return GradientColours(gradient).at(t);
-}
-
 void AreaCoverage::addPath(const gfx::Path& path, double scale, gfx::Point offset, double tolerance)
 {
     const auto map = [&](gfx::Point p) { return gfx::Point{p.x * scale + offset.x, p.y * scale + offset.y}; };

@@ -50,10 +50,8 @@ public:
     static constexpr int kRun = 16;
     bool swept(int run, int y) const { return m_swept[std::size_t(y) * std::size_t(m_runs) + std::size_t(run)] != 0; }
 
-    // A gradient's colour at `t` as its bitmap holds it: premultiplied components (0...255), each stop's
-    // rounded to bytes and the two around `t` mixed.
-    static std::array<float, 4> gradientColour(const gfx::Gradient& gradient, double t);
-    // The same for many `t` of one gradient (a colour a row): its stops rounded once.
+    // A gradient's colours as its bitmap holds them, for many `t` (a colour a row): premultiplied components
+    // (0...255), each stop's rounded to bytes once and the two around `t` mixed.
     class GradientColours {
     public:
         explicit GradientColours(const gfx::Gradient& gradient);
