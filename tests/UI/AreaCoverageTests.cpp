@@ -2,7 +2,7 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/PathGeometry.h"
 #include "Platform/Graphics/RasterCanvas.h"
-#include "UI/DesignSystem/Components/AreaCoverage.h"
+#include "Platform/Graphics/AreaCoverage.h"
 #include "UI/DesignSystem/Components/ChartPainter.h"
 #include "UI/DesignSystem/Components/HistoryChartDrawing.h"
 
@@ -16,6 +16,8 @@
 
 namespace qelvane {
 namespace area_coverage_test {
+
+using gfx::AreaCoverage;
 
 // The share of the pixel (px, py) inside the rectangle.
 double overlap(const gfx::Rect& r, int px, int py)
@@ -149,6 +151,37 @@ TEST(AreaCoverage, OverlapsCountOnceAndTheGridEdgesHold)
             EXPECT_NEAR(cut.row(y)[std::size_t(x)], overlap(beyond, x, y), 1e-5) << x << "," << y;
     EXPECT_TRUE(cut.row(5).empty());
     EXPECT_TRUE(cut.row(-1).empty());
+}
+
+// A grid whose sides cut through slanted edges (a damaged strip of a chart repainted on its own) covers
+// each of its pixels as a grid holding the whole outline does.
+TEST(AreaCoverage, AGridCutThroughSlantedEdgesCoversAsTheWholeGridDoes)
+{
+    const std::vector<std::vector<gfx::Point>> outlines{
+        zigzag(0.4, 39.3, 3.2, 13.7, 18.6, 23),
+        {{2.5, 17.5}, {21.3, 0.4}, {38.8, 16.1}},   // steep and shallow sides across every cut
+        {{0.5, 2.5}, {39.5, 3.5}, {38.5, 18.5}, {1.5, 17.5}},
+    };
+    const struct {
+        int left, width;
+    } cuts[] = {{7, 9}, {13, 1}, {0, 11}, {24, 16}, {5, 30}};
+    for (std::size_t o = 0; o < outlines.size(); ++o) {
+        AreaCoverage whole(40, 20);
+        whole.addPolygon(outlines[o]);
+        whole.resolve();
+        for (const auto& cut : cuts) {
+            std::vector<gfx::Point> moved = outlines[o];
+            for (gfx::Point& p : moved)
+                p.x -= cut.left;
+            AreaCoverage part(cut.width, 20);
+            part.addPolygon(moved);
+            part.resolve();
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < cut.width; ++x)
+                    ASSERT_NEAR(part.row(y)[std::size_t(x)], whole.row(y)[std::size_t(x + cut.left)], 1e-5)
+                        << "outline " << o << ", cut at " << cut.left << ", pixel " << x << "," << y;
+        }
+    }
 }
 
 // Summing a row's sweeps on the way along it gives the coverage `resolve` gives, for outlines in either

@@ -1,5 +1,6 @@
 #include "Platform/Graphics/RasterCanvas.h"
 
+#include "Platform/Graphics/AreaCoverage.h"
 #include "Platform/Graphics/HeadlessGui.h"
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/ImageImpl.h"
@@ -146,6 +147,46 @@ std::optional<QRect> strokeClipRoundedRect(const QPainterPath& clip) {
     return QRect(QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
 }
 
+// The painter's own pixels, where a solid colour may be blended straight in as Qt would blend it: an
+// ARGB32 premultiplied image under no layer window, shadow or group alpha, clipped only to whole pixels.
+struct DirectPixels {
+    QImage* target;
+    QPoint shift;  // from device pixels to the image's
+    QRect clip;    // device pixels let through
+};
+
+std::optional<DirectPixels> directPixels(RasterCanvas::Impl& impl) {
+    QPainter& painter = impl.painter();
+    QImage* const target = painter.device()->devType() == QInternal::Image ? static_cast<QImage*>(painter.device()) : nullptr;
+    if (!target || target->format() != QImage::Format_ARGB32_Premultiplied) return std::nullopt;
+    // A layer's painter keeps the canvas's coordinates by a window moved over its image.
+    const bool moved = painter.viewTransformEnabled();
+    const QPoint shift = moved ? -painter.window().topLeft() : QPoint();
+    const bool plainView = !moved || (painter.window().size() == painter.viewport().size() && painter.viewport().topLeft() == QPoint());
+    // Clips of whole-pixel rectangles let each pixel through or not: their intersection is the clip's bounds.
+    // So do rectangles off whole pixels that Qt rounds (a static sparkline's frame on its bitmap, moved by
+    // the fraction of a pixel it is drawn at).
+    QRect clipPixels = impl.state.clipDevice.toAlignedRect();
+    bool rectClips = !impl.callerClips && QRectF(clipPixels) == impl.state.clipDevice &&
+                     std::all_of(impl.state.clips.begin(), impl.state.clips.end(), strokeClipIsPixelRect);
+    if (!rectClips && !impl.callerClips && !moved && !impl.state.clips.empty()) {
+        rectClips = true;
+        for (const QPainterPath& clip : impl.state.clips) {
+            const std::optional<QRect> pixels = strokeClipRoundedRect(clip);
+            if (!pixels) {
+                rectClips = false;
+                break;
+            }
+            clipPixels &= *pixels;
+        }
+    }
+    if (!plainView || !rectClips || painter.hasClipping() != !impl.state.clips.empty() || impl.state.shadow.isVisible() ||
+        impl.state.blend != BlendMode::normal ||
+        std::clamp(impl.state.alpha, 0.0, 1.0) != 1.0)
+        return std::nullopt;
+    return DirectPixels{target, shift, clipPixels};
+}
+
 // A solid stroke with round caps and joins, worked out from each pixel's distance to the line and blended
 // as an image. For the long sampled lines of charts and sparklines this is a small fraction of what Qt's
 // stroker and filler take; anything else is left to them (false).
@@ -180,31 +221,10 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
     // Straight onto the painter's own pixels when nothing stands between: the blend of an image of the inked
     // chunks, as Qt's source-over blit works it out (a clear ink pixel leaves what is there), without the
     // image, its clear chunks or the blit.
-    QImage* const target = painter.device()->devType() == QInternal::Image ? static_cast<QImage*>(painter.device()) : nullptr;
-    // A layer's painter keeps the canvas's coordinates by a window moved over its image.
-    const bool moved = painter.viewTransformEnabled();
-    const QPoint shift = moved ? -painter.window().topLeft() : QPoint();
-    const bool plainView = !moved || (painter.window().size() == painter.viewport().size() && painter.viewport().topLeft() == QPoint());
-    // Clips of whole-pixel rectangles let each pixel through or not: their intersection is the clip's bounds.
-    // So do rectangles off whole pixels that Qt rounds (a static sparkline's frame on its bitmap, moved by
-    // the fraction of a pixel it is drawn at).
-    QRect clipPixels = impl.state.clipDevice.toAlignedRect();
-    bool rectClips = !impl.callerClips && QRectF(clipPixels) == impl.state.clipDevice &&
-                     std::all_of(impl.state.clips.begin(), impl.state.clips.end(), strokeClipIsPixelRect);
-    if (!rectClips && !impl.callerClips && !moved && !impl.state.clips.empty()) {
-        rectClips = true;
-        for (const QPainterPath& clip : impl.state.clips) {
-            const std::optional<QRect> pixels = strokeClipRoundedRect(clip);
-            if (!pixels) {
-                rectClips = false;
-                break;
-            }
-            clipPixels &= *pixels;
-        }
-    }
-    if (target && target->format() == QImage::Format_ARGB32_Premultiplied && plainView && rectClips &&
-        painter.hasClipping() == !impl.state.clips.empty() && !impl.state.shadow.isVisible() &&
-        std::clamp(impl.state.alpha, 0.0, 1.0) == 1.0) {
+    if (const std::optional<DirectPixels> direct = directPixels(impl)) {
+        QImage* const target = direct->target;
+        const QPoint shift = direct->shift;
+        const QRect clipPixels = direct->clip;
         const QRect onto = cut.intersected(clipPixels).intersected(target->rect().translated(-shift));
         auto* over = &strokeInkOverChunk;
 #if defined(__x86_64__) || defined(__i386__)
@@ -263,6 +283,122 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
         image = QImage();
         cover = {};
     }
+    return true;
+}
+
+// Outlines with fewer pieces than this (rectangles, rounded rectangles, circles) are Qt's to fill: its
+// rasterizer costs little for them. Long sampled outlines (a chart's area, a liquid's wave) cost it several
+// times what summing their exact coverage does.
+constexpr std::size_t coverageFillMinElements = 0;
+
+// A solid fill of a long outline by its exact area coverage, blended straight onto the painter's pixels as
+// Qt's own fill would blend it. Anything else is left to Qt (false).
+bool fillFromCoverage(RasterCanvas::Impl& impl, const Path& path, const Paint& paint, FillRule rule,
+                      const AffineTransform& device) {
+    const Color* colour = std::get_if<Color>(&paint);
+    // Coverage counts overlapping turns once, as the nonzero rule does: even-odd (holes) is Qt's. Other blend
+    // modes can change what a bitmap's clear pixels cover, unless it is drawn on the clear layer a shadow
+    // takes (composed in that mode afterwards).
+    if (!colour || rule != FillRule::nonZero || path.elements().size() < coverageFillMinElements ||
+        !impl.state.antialias || (impl.state.blend != BlendMode::normal && !impl.state.shadow.isVisible()))
+        return false;
+    QPainter& painter = impl.painter();
+    if (!painter.isActive() || !painter.device() || painter.device()->devicePixelRatio() != 1.0) return false;
+    const Rect box = path.boundingBox();
+    if (!std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.width) || !std::isfinite(box.height)) return false;
+    const Point corners[] = {device.map({box.minX(), box.minY()}), device.map({box.maxX(), box.minY()}),
+                             device.map({box.minX(), box.maxY()}), device.map({box.maxX(), box.maxY()})};
+    double x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Point& c : corners) {
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    constexpr double far = 1 << 28;
+    if (!(x0 > -far && x1 < far && y0 > -far && y1 < far)) return false;
+    const QRect reach(QPoint(int(std::floor(x0)), int(std::floor(y0))), QPoint(int(std::ceil(x1)), int(std::ceil(y1))));
+    const std::optional<DirectPixels> direct = directPixels(impl);
+    QRect onto = reach.intersected(impl.state.clipDevice.toAlignedRect()).intersected(QRect(0, 0, impl.widthPx, impl.heightPx));
+    if (direct) onto = onto.intersected(direct->clip).intersected(direct->target->rect().translated(-direct->shift));
+    if (onto.isEmpty()) return true;
+    if (qint64(onto.width()) * onto.height() > roundStrokeMaxPixels) return false;
+    AreaCoverage coverage(onto.width(), onto.height());
+    // Edges left of the grid still count for the pixels right of them; those above, below or right, for none.
+    const Point offset{-double(onto.x()), -double(onto.y())};
+    if (device.b == 0 && device.c == 0 && device.a == device.d && device.a > 0)
+        coverage.addPath(path, device.a, {device.tx + offset.x, device.ty + offset.y}, strokeTolerancePx);
+    else
+        coverage.addPath(path.transformed(device.then(AffineTransform::translation(offset.x, offset.y))), 1, {}, strokeTolerancePx);
+    // Premultiplied at 16 bits a channel and then rounded, as Qt's own solid fills make their colour.
+    const QRgb ink = qt::toQColor(*colour).rgba64().premultiplied().toArgb32();
+    if (qAlpha(ink) == 0) return true;
+    constexpr int run = AreaCoverage::kRun;
+    static_assert(run == RoundStrokeRaster::Coverage::kChunk);
+    auto* over = &strokeInkOverChunk;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) over = &strokeInkOverChunkWide;
+#endif
+    // Each row's coverage summed as it is blended over `rowAt(y)`. Outside the outline the sum is nothing,
+    // whatever rounding the sums before left over: a fill of pieces with no pixel in common leaves the pixels
+    // of the pieces filled one by one.
+    const auto shade = [&](const auto& rowAt) {
+        alignas(32) float c[run];
+        for (int y = 0; y < onto.height(); ++y) {
+            QRgb* const out = rowAt(y);
+            const std::span<const float> sweeps = coverage.sweeps(y);
+            float sum = 0;
+            for (int x0 = 0; x0 < onto.width(); x0 += run) {
+                const int n = std::min(run, onto.width() - x0);
+                if (!coverage.swept(x0 / run, y)) {
+                    // No edge here: the coverage it starts with holds across the run.
+                    const float k = std::min(std::abs(sum), 1.0f);
+                    if (!(k > 0)) continue;
+                    if (k >= 1 && qAlpha(ink) == 255) {
+                        std::fill(out + x0, out + x0 + n, ink);
+                        continue;
+                    }
+                    std::fill(c, c + run, k);
+                } else {
+                    for (int i = 0; i < n; ++i) {
+                        sum = (std::abs(sum) < 1e-4f ? 0.0f : sum) + sweeps[std::size_t(x0 + i)];
+                        c[i] = std::min(std::abs(sum), 1.0f);
+                    }
+                }
+                if (n == run)
+                    over(out + x0, c, ink);
+                else
+                    strokeInkOver(out + x0, c, n, ink);
+            }
+        }
+    };
+    if (direct) {
+        const auto blend = [&] {
+            shade([&](int y) {
+                // The painter's buffer itself: a detach here would leave the painter drawing on another copy.
+                return reinterpret_cast<QRgb*>(const_cast<uchar*>(std::as_const(*direct->target).constScanLine(
+                           onto.y() + y + direct->shift.y()))) + onto.x() + direct->shift.x();
+            });
+        };
+        if (impl.usesLock) RasterLock::run(blend); else blend();
+        return true;
+    }
+    // Under a layer's window, a shadow, a group alpha or a clip off whole pixels: the same pixels as a bitmap
+    // for Qt to blit, so that a fill covers alike whatever it is drawn under.
+    thread_local QImage image;
+    if (image.width() < onto.width() || image.height() < onto.height()) {
+        image = QImage(std::max(onto.width(), image.width()), std::max(onto.height(), image.height()),
+                       QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) return false;
+    }
+    shade([&](int y) {
+        QRgb* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(row, row + onto.width(), QRgb(0));
+        return row;
+    });
+    impl.paint([&](QPainter& p) {
+        p.setWorldTransform(QTransform());
+        p.drawImage(onto.topLeft(), image, QRect(QPoint(0, 0), onto.size()));
+    });  // an image blit: Qt does not split it
+    if (std::size_t(image.width()) * std::size_t(image.height()) > RoundStrokeRaster::kKeptPixels) image = QImage();
     return true;
 }
 
@@ -455,6 +591,7 @@ QBrush deviceBrushOver(RasterCanvas::Impl& impl, const Paint& paint, const QRect
 void RasterCanvas::fillPath(const Path& path, const Paint& paint, FillRule rule) {
     if (path.isEmpty()) return;
     const AffineTransform device = m_impl->deviceTransform();
+    if (fillFromCoverage(*m_impl, path, paint, rule, device)) return;
     QPainterPath q = rule == FillRule::evenOdd && path.mayOverlap() ? qt::toQPainterPath(path.outline(), device)
                                                                     : qt::toQPainterPath(path, device);
     q.setFillRule(rule == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);

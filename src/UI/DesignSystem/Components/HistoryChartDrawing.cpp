@@ -1,7 +1,7 @@
 #include "UI/DesignSystem/Components/HistoryChartDrawing.h"
 
 #include "Platform/Graphics/Image.h"
-#include "UI/DesignSystem/Components/AreaCoverage.h"
+#include "Platform/Graphics/AreaCoverage.h"
 #include "UI/DesignSystem/Components/ChartPainter.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
@@ -132,9 +132,9 @@ void drawHistoryChartArea(gfx::Canvas& canvas, const chart::Scales& s, std::span
     // The gradient runs down the outline's bounds (up them from the bottom), sampled at pixel centres.
     const double from = (fromBottom ? bottomRight.y : topLeft.y) - py0;
     const double to = (fromBottom ? topLeft.y : bottomRight.y) - py0;
-    const AreaCoverage::GradientColours colours(gradient);
+    const gfx::AreaCoverage::GradientColours colours(gradient);
     const std::optional<gfx::Image> image =
-        AreaCoverage::shade(std::span(&outline, 1), int(w), int(h), scale, [&](int y) {
+        gfx::AreaCoverage::shade(std::span(&outline, 1), int(w), int(h), scale, [&](int y) {
             const double t = to != from ? std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0) : 0.0;
             return colours.at(t);
         });

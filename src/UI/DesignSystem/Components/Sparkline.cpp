@@ -5,7 +5,7 @@
 #include "Platform/Views/Ctx.h"
 #include "Platform/Views/Graphic.h"
 #include "UI/DesignSystem/AnimatesLive.h"
-#include "UI/DesignSystem/Components/AreaCoverage.h"
+#include "Platform/Graphics/AreaCoverage.h"
 #include "UI/DesignSystem/Components/RingLayerView.h"
 #include "UI/DesignSystem/LayerDrawnView.h"
 
@@ -168,9 +168,9 @@ void StaticSparklineBitmap::draw(const StaticSparkline& sparkline, gfx::Canvas& 
         drawStaticSparkline(sparkline, bitmap, size, [&](const gfx::Path& area, const gfx::Gradient& gradient) {
             const double from = (sparkline.mirrored ? size.height : 0) * scale + phase.y;
             const double to = (sparkline.mirrored ? 0 : size.height) * scale + phase.y;
-            const AreaCoverage::GradientColours colours(gradient);
+            const gfx::AreaCoverage::GradientColours colours(gradient);
             const std::optional<gfx::Image> shaded =
-                AreaCoverage::shade(area, phase, 0.05, width, height, scale, [&](int y) {
+                gfx::AreaCoverage::shade(area, phase, 0.05, width, height, scale, [&](int y) {
                     return colours.at(std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0));
                 });
             if (shaded)

@@ -4,7 +4,7 @@
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/LayerRenderer.h"
-#include "UI/DesignSystem/Components/AreaCoverage.h"
+#include "Platform/Graphics/AreaCoverage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,10 +202,10 @@ void SparklineNSView::drawFillBody(double reach)
     const int width = int(std::ceil((size.width + left) * scale - 1e-9)), height = int(std::ceil(size.height * scale - 1e-9));
     if (width * double(height) <= 16e6) {
         const double from = paint.start.y * scale, to = paint.end.y * scale;
-        const AreaCoverage::GradientColours colours(paint.gradient);
+        const gfx::AreaCoverage::GradientColours colours(paint.gradient);
         // Plot x = 0 lies `left` into the bitmap.
         m_layers.fillBody->model().contents =
-            AreaCoverage::shade(area, {left * scale, 0}, 0.05, width, height, scale, [&](int y) {
+            gfx::AreaCoverage::shade(area, {left * scale, 0}, 0.05, width, height, scale, [&](int y) {
                 const double t = to != from ? std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0) : 0.0;
                 return colours.at(t);
             });

@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-namespace qelvane {
+namespace qelvane::gfx {
 
 // How much of every pixel of a grid a filled outline covers, worked out exactly from the signed areas its
 // edges sweep, row by row. Its cost grows with the rows each edge crosses and the pixels of the grid, so an
@@ -32,12 +32,12 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
 
-    void addEdge(gfx::Point from, gfx::Point to);
+    void addEdge(Point from, Point to);
     // The edges of a closed polyline, the last point joined back to the first.
-    void addPolygon(std::span<const gfx::Point> points);
+    void addPolygon(std::span<const Point> points);
     // The edges of each subpath of `path` mapped by p ↦ p × scale + offset, each closed, its curves cut into
     // as few straight pieces as keep within `tolerance` pixels of them.
-    void addPath(const gfx::Path& path, double scale, gfx::Point offset, double tolerance);
+    void addPath(const Path& path, double scale, Point offset, double tolerance);
 
     // Sums the swept areas along each row into coverage (0...1); afterwards `row` reads them. Once only.
     void resolve();
@@ -54,7 +54,7 @@ public:
     // (0...255), each stop's rounded to bytes once and the two around `t` mixed.
     class GradientColours {
     public:
-        explicit GradientColours(const gfx::Gradient& gradient);
+        explicit GradientColours(const Gradient& gradient);
         std::array<float, 4> at(double t) const;
 
     private:
@@ -65,11 +65,11 @@ public:
     // A width × height bitmap at `scale` with `polygons` (device pixels from its top-left corner, each closed)
     // filled in each row's colour (premultiplied components, 0...255): a whole pixel one word, an edge pixel
     // its colour times its coverage, every pixel written once.
-    static std::optional<gfx::Image> shade(std::span<const std::vector<gfx::Point>> polygons, int width, int height,
+    static std::optional<Image> shade(std::span<const std::vector<Point>> polygons, int width, int height,
                                            double scale, const std::function<std::array<float, 4>(int row)>& rowColour);
     // The same for `path` (points) mapped by p ↦ p × scale + offset into the bitmap, its curves within
     // `tolerance` pixels; none when a point of it is not finite.
-    static std::optional<gfx::Image> shade(const gfx::Path& path, gfx::Point offset, double tolerance, int width,
+    static std::optional<Image> shade(const Path& path, Point offset, double tolerance, int width,
                                            int height, double scale,
                                            const std::function<std::array<float, 4>(int row)>& rowColour);
 
@@ -78,7 +78,7 @@ private:
     // The thread's spare scratch, all zeroes.
     static std::vector<std::unique_ptr<Scratch>>& spareScratches();
 
-    std::optional<gfx::Image> image(double scale, const std::function<std::array<float, 4>(int row)>& rowColour) const;
+    std::optional<Image> image(double scale, const std::function<std::array<float, 4>(int row)>& rowColour) const;
 
     int m_width = 0;
     int m_height = 0;
@@ -92,4 +92,4 @@ private:
     bool m_resolved = false; // every cell of the grid written
 };
 
-} // namespace qelvane
+} // namespace qelvane::gfx

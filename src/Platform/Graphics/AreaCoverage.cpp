@@ -1,4 +1,4 @@
-#include "UI/DesignSystem/Components/AreaCoverage.h"
+#include "Platform/Graphics/AreaCoverage.h"
 
 #include "Platform/Graphics/ImageRows.h"
 
@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace qelvane {
+namespace qelvane::gfx {
 
 struct AreaCoverage::Scratch {
     std::unique_ptr<float[]> cells;
@@ -79,10 +79,20 @@ AreaCoverage::~AreaCoverage()
         spare.push_back(std::move(m_scratch));
 }
 
-void AreaCoverage::addEdge(gfx::Point p0, gfx::Point p1)
+void AreaCoverage::addEdge(Point p0, Point p1)
 {
     if (!(p0.y != p1.y) || !std::isfinite(p0.x) || !std::isfinite(p0.y) || !std::isfinite(p1.x) || !std::isfinite(p1.y))
         return;
+    // An edge across the grid's left or right side is cut where it crosses: the part beyond it moves onto
+    // the side whole, not row by row (a row's piece that straddles the side would cover the wrong share).
+    for (const double side : {0.0, double(m_width)}) {
+        if ((p0.x < side && p1.x > side) || (p0.x > side && p1.x < side)) {
+            const Point m{side, p0.y + (side - p0.x) / (p1.x - p0.x) * (p1.y - p0.y)};
+            addEdge(p0, m);
+            addEdge(m, p1);
+            return;
+        }
+    }
     // Downward edges add, upward ones take away: inside an outline the sums along a row come to ±1.
     double dir = 1;
     if (p0.y > p1.y) {
@@ -146,7 +156,7 @@ void AreaCoverage::addEdge(gfx::Point p0, gfx::Point p1)
     }
 }
 
-void AreaCoverage::addPolygon(std::span<const gfx::Point> points)
+void AreaCoverage::addPolygon(std::span<const Point> points)
 {
     if (points.size() < 2)
         return;
@@ -177,7 +187,7 @@ std::span<const float> AreaCoverage::row(int y) const
 
 namespace {
 
-std::array<double, 4> areaCoveragePremultiplied(const gfx::Color& c)
+std::array<double, 4> areaCoveragePremultiplied(const Color& c)
 {
     const double a = std::clamp(c.a, 0.0, 1.0);
     return {std::round(std::clamp(c.r, 0.0, 1.0) * a * 255), std::round(std::clamp(c.g, 0.0, 1.0) * a * 255),
@@ -186,11 +196,11 @@ std::array<double, 4> areaCoveragePremultiplied(const gfx::Color& c)
 
 } // namespace
 
-AreaCoverage::GradientColours::GradientColours(const gfx::Gradient& gradient)
+AreaCoverage::GradientColours::GradientColours(const Gradient& gradient)
 {
     m_locations.reserve(gradient.stops.size());
     m_colours.reserve(gradient.stops.size());
-    for (const gfx::GradientStop& stop : gradient.stops) {
+    for (const GradientStop& stop : gradient.stops) {
         m_locations.push_back(stop.location);
         m_colours.push_back(areaCoveragePremultiplied(stop.color));
     }
@@ -218,9 +228,9 @@ std::array<float, 4> AreaCoverage::GradientColours::at(double t) const
     return out(m_colours.back());
 }
 
-void AreaCoverage::addPath(const gfx::Path& path, double scale, gfx::Point offset, double tolerance)
+void AreaCoverage::addPath(const Path& path, double scale, Point offset, double tolerance)
 {
-    const auto map = [&](gfx::Point p) { return gfx::Point{p.x * scale + offset.x, p.y * scale + offset.y}; };
+    const auto map = [&](Point p) { return Point{p.x * scale + offset.x, p.y * scale + offset.y}; };
     const double tol = std::max(tolerance, 1e-6);
     // Pieces of a curve, evenly spaced in t: a piece strays from its curve by at most h²/8 times the curve's
     // largest second derivative, h being its share of t.
@@ -228,19 +238,19 @@ void AreaCoverage::addPath(const gfx::Path& path, double scale, gfx::Point offse
         const double n = std::ceil(std::sqrt(secondDerivative / (8 * tol)));
         return n >= 256 ? 256 : (n >= 1 ? int(n) : 1);
     };
-    const auto length = [](gfx::Point v) { return std::sqrt(v.x * v.x + v.y * v.y); };
-    gfx::Point start{}, current{};
+    const auto length = [](Point v) { return std::sqrt(v.x * v.x + v.y * v.y); };
+    Point start{}, current{};
     bool open = false;
-    for (const gfx::Path::Element& e : path.elements()) {
+    for (const Path::Element& e : path.elements()) {
         switch (e.verb) {
-        case gfx::Path::Verb::move:
+        case Path::Verb::move:
             if (open)
                 addEdge(current, start);
             start = current = map(e.points[0]);
             open = true;
             break;
-        case gfx::Path::Verb::line: {
-            const gfx::Point p = map(e.points[0]);
+        case Path::Verb::line: {
+            const Point p = map(e.points[0]);
             if (!open) {
                 start = current;
                 open = true;
@@ -249,44 +259,44 @@ void AreaCoverage::addPath(const gfx::Path& path, double scale, gfx::Point offse
             current = p;
             break;
         }
-        case gfx::Path::Verb::quad: {
+        case Path::Verb::quad: {
             if (!open) {
                 start = current;
                 open = true;
             }
-            const gfx::Point p0 = current, c = map(e.points[0]), p1 = map(e.points[1]);
+            const Point p0 = current, c = map(e.points[0]), p1 = map(e.points[1]);
             const int n = pieces(2 * length({p0.x - 2 * c.x + p1.x, p0.y - 2 * c.y + p1.y}));
             for (int i = 1; i <= n; ++i) {
                 const double t = double(i) / n, u = 1 - t;
-                const gfx::Point p = i == n ? p1
-                                            : gfx::Point{u * u * p0.x + 2 * u * t * c.x + t * t * p1.x,
+                const Point p = i == n ? p1
+                                            : Point{u * u * p0.x + 2 * u * t * c.x + t * t * p1.x,
                                                          u * u * p0.y + 2 * u * t * c.y + t * t * p1.y};
                 addEdge(current, p);
                 current = p;
             }
             break;
         }
-        case gfx::Path::Verb::cubic: {
+        case Path::Verb::cubic: {
             if (!open) {
                 start = current;
                 open = true;
             }
-            const gfx::Point p0 = current, c1 = map(e.points[0]), c2 = map(e.points[1]), p1 = map(e.points[2]);
+            const Point p0 = current, c1 = map(e.points[0]), c2 = map(e.points[1]), p1 = map(e.points[2]);
             const double bend = std::max(length({p0.x - 2 * c1.x + c2.x, p0.y - 2 * c1.y + c2.y}),
                                          length({c1.x - 2 * c2.x + p1.x, c1.y - 2 * c2.y + p1.y}));
             const int n = pieces(6 * bend);
             for (int i = 1; i <= n; ++i) {
                 const double t = double(i) / n, u = 1 - t;
                 const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-                const gfx::Point p = i == n ? p1
-                                            : gfx::Point{a * p0.x + b * c1.x + c * c2.x + d * p1.x,
+                const Point p = i == n ? p1
+                                            : Point{a * p0.x + b * c1.x + c * c2.x + d * p1.x,
                                                          a * p0.y + b * c1.y + c * c2.y + d * p1.y};
                 addEdge(current, p);
                 current = p;
             }
             break;
         }
-        case gfx::Path::Verb::close:
+        case Path::Verb::close:
             if (open)
                 addEdge(current, start);
             current = start;
@@ -298,25 +308,25 @@ void AreaCoverage::addPath(const gfx::Path& path, double scale, gfx::Point offse
         addEdge(current, start);
 }
 
-std::optional<gfx::Image> AreaCoverage::shade(std::span<const std::vector<gfx::Point>> polygons, int width, int height,
+std::optional<Image> AreaCoverage::shade(std::span<const std::vector<Point>> polygons, int width, int height,
                                               double scale, const std::function<std::array<float, 4>(int row)>& rowColour)
 {
     if (width < 1 || height < 1)
         return std::nullopt;
     AreaCoverage coverage{width, height};
-    for (const std::vector<gfx::Point>& polygon : polygons)
+    for (const std::vector<Point>& polygon : polygons)
         coverage.addPolygon(polygon);
     return coverage.image(scale, rowColour);
 }
 
-std::optional<gfx::Image> AreaCoverage::shade(const gfx::Path& path, gfx::Point offset, double tolerance, int width,
+std::optional<Image> AreaCoverage::shade(const Path& path, Point offset, double tolerance, int width,
                                               int height, double scale,
                                               const std::function<std::array<float, 4>(int row)>& rowColour)
 {
     if (width < 1 || height < 1)
         return std::nullopt;
-    for (const gfx::Path::Element& e : path.elements())
-        for (const gfx::Point& p : e.points)
+    for (const Path::Element& e : path.elements())
+        for (const Point& p : e.points)
             if (!std::isfinite(p.x) || !std::isfinite(p.y))
                 return std::nullopt;
     AreaCoverage coverage{width, height};
@@ -324,7 +334,7 @@ std::optional<gfx::Image> AreaCoverage::shade(const gfx::Path& path, gfx::Point 
     return coverage.image(scale, rowColour);
 }
 
-std::optional<gfx::Image> AreaCoverage::image(double scale,
+std::optional<Image> AreaCoverage::image(double scale,
                                               const std::function<std::array<float, 4>(int row)>& rowColour) const
 {
     // Whole pixels (most of them, inside the outline) are one word each, written straight into the bitmap.
@@ -333,7 +343,7 @@ std::optional<gfx::Image> AreaCoverage::image(double scale,
         return std::uint32_t(std::uint8_t(a + 0.5f)) << 24 | std::uint32_t(std::uint8_t(r + 0.5f)) << 16 |
                std::uint32_t(std::uint8_t(g + 0.5f)) << 8 | std::uint32_t(std::uint8_t(b + 0.5f));
     };
-    return gfx::imageFromPremultipliedARGBRows(m_width, m_height, scale, [&](int y, std::span<std::uint32_t> row) {
+    return imageFromPremultipliedARGBRows(m_width, m_height, scale, [&](int y, std::span<std::uint32_t> row) {
         const std::array<float, 4> shade = rowColour(y);
         const std::uint32_t wholeWord = pack(shade[0], shade[1], shade[2], shade[3]);
         const std::span<const float> sweeps = this->sweeps(y);
@@ -378,4 +388,4 @@ std::optional<gfx::Image> AreaCoverage::image(double scale,
     });
 }
 
-} // namespace qelvane
+} // namespace qelvane::gfx
