@@ -286,21 +286,18 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
     return true;
 }
 
-// Outlines with fewer pieces than this (rectangles, rounded rectangles, circles) are Qt's to fill: its
-// rasterizer costs little for them. Long sampled outlines (a chart's area, a liquid's wave) cost it several
-// times what summing their exact coverage does.
-constexpr std::size_t coverageFillMinElements = 0;
-
-// A solid fill of a long outline by its exact area coverage, blended straight onto the painter's pixels as
-// Qt's own fill would blend it. Anything else is left to Qt (false).
+// A solid fill by its exact area coverage, blended as Qt's own fill would blend it. Qt's rasteriser costs
+// several times as much for long sampled outlines (a chart's area, a liquid's wave), and one rasteriser for
+// every fill keeps a fill's pixels the same whatever it is drawn under or in how many pieces. Anything else
+// is left to Qt (false).
 bool fillFromCoverage(RasterCanvas::Impl& impl, const Path& path, const Paint& paint, FillRule rule,
                       const AffineTransform& device) {
     const Color* colour = std::get_if<Color>(&paint);
     // Coverage counts overlapping turns once, as the nonzero rule does: even-odd (holes) is Qt's. Other blend
     // modes can change what a bitmap's clear pixels cover, unless it is drawn on the clear layer a shadow
     // takes (composed in that mode afterwards).
-    if (!colour || rule != FillRule::nonZero || path.elements().size() < coverageFillMinElements ||
-        !impl.state.antialias || (impl.state.blend != BlendMode::normal && !impl.state.shadow.isVisible()))
+    if (!colour || rule != FillRule::nonZero || !impl.state.antialias ||
+        (impl.state.blend != BlendMode::normal && !impl.state.shadow.isVisible()))
         return false;
     QPainter& painter = impl.painter();
     if (!painter.isActive() || !painter.device() || painter.device()->devicePixelRatio() != 1.0) return false;
