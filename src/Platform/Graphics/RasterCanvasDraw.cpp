@@ -115,6 +115,31 @@ void strokeInkOverChunk(QRgb* out, const float* coverage, QRgb ink) {
 }
 #endif
 
+// One premultiplied colour `s` over `count` pixels, as Qt's source-over blit leaves them.
+[[gnu::always_inline]] inline void inkedOver(QRgb* out, int count, QRgb s) {
+    const uint a = 255 - (s >> 24);
+    for (int x = 0; x < count; ++x) {
+        const QRgb d = out[x];
+        uint lo = (d & 0xff00ff) * a, hi = ((d >> 8) & 0xff00ff) * a;
+        lo = ((lo + ((lo >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+        hi = (hi + ((hi >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+        out[x] = s + (lo | hi);
+    }
+}
+
+// A chunk's worth at a time: a loop of known length is done a vector at a time.
+[[gnu::always_inline]] inline void inkedOverChunks(QRgb* out, int count, QRgb s) {
+    constexpr int chunk = RoundStrokeRaster::Coverage::kChunk;
+    for (; count >= chunk; count -= chunk, out += chunk) inkedOver(out, chunk, s);
+    inkedOver(out, count, s);
+}
+
+void inkedOverRun(QRgb* out, int count, QRgb s) { inkedOverChunks(out, count, s); }
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void inkedOverRunWide(QRgb* out, int count, QRgb s) { inkedOverChunks(out, count, s); }
+#endif
+
 // A clip path that is a rectangle on whole pixels, upright.
 bool strokeClipIsPixelRect(const QPainterPath& clip) {
     const int n = clip.elementCount();
@@ -330,9 +355,13 @@ bool fillFromCoverage(RasterCanvas::Impl& impl, const Path& path, const Paint& p
     constexpr int run = AreaCoverage::kRun;
     static_assert(run == RoundStrokeRaster::Coverage::kChunk);
     auto* over = &strokeInkOverChunk;
+    auto* overRun = &inkedOverRun;
 #if defined(__x86_64__) || defined(__i386__)
     static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) over = &strokeInkOverChunkWide;
+    if (wide) {
+        over = &strokeInkOverChunkWide;
+        overRun = &inkedOverRunWide;
+    }
 #endif
     // Each row's coverage summed as it is blended over `rowAt(y)`. Outside the outline the sum is nothing,
     // whatever rounding the sums before left over: a fill of pieces with no pixel in common leaves the pixels
@@ -346,14 +375,20 @@ bool fillFromCoverage(RasterCanvas::Impl& impl, const Path& path, const Paint& p
             for (int x0 = 0; x0 < onto.width(); x0 += run) {
                 const int n = std::min(run, onto.width() - x0);
                 if (!coverage.swept(x0 / run, y)) {
-                    // No edge here: the coverage it starts with holds across the run.
+                    // No edge here or in the runs after it up to the next edge: the coverage it starts with
+                    // holds across them, one colour over all of them.
+                    int end = x0 + n;
+                    while (end < onto.width() && !coverage.swept(end / run, y)) end = std::min(onto.width(), end + run);
                     const float k = std::min(std::abs(sum), 1.0f);
+                    const int x = x0;
+                    x0 = end - run;  // the loop steps on to `end`
                     if (!(k > 0)) continue;
-                    if (k >= 1 && qAlpha(ink) == 255) {
-                        std::fill(out + x0, out + x0 + n, ink);
-                        continue;
-                    }
-                    std::fill(c, c + run, k);
+                    const QRgb inked = strokeInked(ink, k);
+                    if (qAlpha(inked) == 255)
+                        std::fill(out + x, out + end, inked);
+                    else
+                        overRun(out + x, end - x, inked);
+                    continue;
                 } else {
                     for (int i = 0; i < n; ++i) {
                         sum = (std::abs(sum) < 1e-4f ? 0.0f : sum) + sweeps[std::size_t(x0 + i)];
