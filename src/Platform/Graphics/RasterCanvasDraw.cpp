@@ -326,7 +326,9 @@ bool fillFromCoverage(RasterCanvas::Impl& impl, const Path& path, const Paint& p
         return false;
     QPainter& painter = impl.painter();
     if (!painter.isActive() || !painter.device() || painter.device()->devicePixelRatio() != 1.0) return false;
-    const Rect box = path.boundingBox();
+    // The control points' bounds hold the outline: a little more grid than its exact bounds, whose curves'
+    // extremes cost more to find than the few clear pixels cost to pass.
+    const Rect box = path.controlPointBounds();
     if (!std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.width) || !std::isfinite(box.height)) return false;
     const Point corners[] = {device.map({box.minX(), box.minY()}), device.map({box.maxX(), box.minY()}),
                              device.map({box.minX(), box.maxY()}), device.map({box.maxX(), box.maxY()})};
