@@ -5,6 +5,7 @@
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/LayerRenderer.h"
 #include "Platform/Graphics/AreaCoverage.h"
+#include "Platform/Graphics/PathGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,9 +204,10 @@ void SparklineNSView::drawFillBody(double reach)
     if (width * double(height) <= 16e6) {
         const double from = paint.start.y * scale, to = paint.end.y * scale;
         const gfx::AreaCoverage::GradientColours colours(paint.gradient);
-        // Plot x = 0 lies `left` into the bitmap.
+        // Plot x = 0 lies `left` into the bitmap. The area's top edge lies under the line, whose curves are
+        // cut no finer.
         m_layers.fillBody->model().contents =
-            gfx::AreaCoverage::shade(area, {left * scale, 0}, 0.05, width, height, scale, [&](int y) {
+            gfx::AreaCoverage::shade(area, {left * scale, 0}, gfx::pathgeom::kStrokeFlatnessPx, width, height, scale, [&](int y) {
                 const double t = to != from ? std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0) : 0.0;
                 return colours.at(t);
             });
