@@ -212,6 +212,23 @@ std::optional<DirectPixels> directPixels(RasterCanvas::Impl& impl) {
     return DirectPixels{target, shift, clipPixels};
 }
 
+// The thread's scratch bitmap for an image blit, grown to at least `size` and kept between draws (a chart
+// redraws every frame); null when it cannot be made.
+QImage* scratchBitmap(QSize size) {
+    thread_local QImage image;
+    if (image.width() < size.width() || image.height() < size.height()) {
+        image = QImage(std::max(size.width(), image.width()), std::max(size.height(), image.height()),
+                       QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) return nullptr;
+    }
+    return &image;
+}
+
+// Lets a scratch bitmap grown past what a thread keeps go.
+void trimScratchBitmap(QImage& image) {
+    if (std::size_t(image.width()) * std::size_t(image.height()) > RoundStrokeRaster::kKeptPixels) image = QImage();
+}
+
 // A solid stroke with round caps and joins, worked out from each pixel's distance to the line and blended
 // as an image. For the long sampled lines of charts and sparklines this is a small fraction of what Qt's
 // stroker and filler take; anything else is left to them (false).
@@ -278,12 +295,9 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
         if (std::size_t(cut.width()) * std::size_t(cut.height()) > RoundStrokeRaster::kKeptPixels) cover = {};
         return true;
     }
-    thread_local QImage image;
-    if (image.width() < cut.width() || image.height() < cut.height()) {
-        image = QImage(std::max(cut.width(), image.width()), std::max(cut.height(), image.height()),
-                       QImage::Format_ARGB32_Premultiplied);
-        if (image.isNull()) return false;
-    }
+    QImage* const scratch = scratchBitmap(cut.size());
+    if (!scratch) return false;
+    QImage& image = *scratch;
     for (int y = 0; y < cut.height(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         const float* c = cover.values.data() + std::size_t(y) * std::size_t(cut.width());
@@ -304,10 +318,8 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
         p.setWorldTransform(QTransform());
         p.drawImage(cut.topLeft(), image, QRect(QPoint(0, 0), cut.size()));
     });  // an image blit: Qt does not split it
-    if (std::size_t(image.width()) * std::size_t(image.height()) > RoundStrokeRaster::kKeptPixels) {
-        image = QImage();
-        cover = {};
-    }
+    if (std::size_t(image.width()) * std::size_t(image.height()) > RoundStrokeRaster::kKeptPixels) cover = {};
+    trimScratchBitmap(image);
     return true;
 }
 
@@ -417,12 +429,9 @@ bool fillFromCoverage(RasterCanvas::Impl& impl, const Path& path, const Paint& p
     }
     // Under a layer's window, a shadow, a group alpha or a clip off whole pixels: the same pixels as a bitmap
     // for Qt to blit, so that a fill covers alike whatever it is drawn under.
-    thread_local QImage image;
-    if (image.width() < onto.width() || image.height() < onto.height()) {
-        image = QImage(std::max(onto.width(), image.width()), std::max(onto.height(), image.height()),
-                       QImage::Format_ARGB32_Premultiplied);
-        if (image.isNull()) return false;
-    }
+    QImage* const scratch = scratchBitmap(onto.size());
+    if (!scratch) return false;
+    QImage& image = *scratch;
     shade([&](int y) {
         QRgb* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
         std::fill(row, row + onto.width(), QRgb(0));
@@ -432,7 +441,7 @@ bool fillFromCoverage(RasterCanvas::Impl& impl, const Path& path, const Paint& p
         p.setWorldTransform(QTransform());
         p.drawImage(onto.topLeft(), image, QRect(QPoint(0, 0), onto.size()));
     });  // an image blit: Qt does not split it
-    if (std::size_t(image.width()) * std::size_t(image.height()) > RoundStrokeRaster::kKeptPixels) image = QImage();
+    trimScratchBitmap(image);
     return true;
 }
 
