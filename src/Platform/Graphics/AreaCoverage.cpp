@@ -93,6 +93,9 @@ void AreaCoverage::addEdge(Point p0, Point p1)
             return;
         }
     }
+    // Right of the grid an edge covers none of its pixels.
+    if (p0.x >= double(m_width) && p1.x >= double(m_width))
+        return;
     // Downward edges add, upward ones take away: inside an outline the sums along a row come to ±1.
     double dir = 1;
     if (p0.y > p1.y) {
