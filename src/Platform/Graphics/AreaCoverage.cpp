@@ -272,8 +272,8 @@ void AreaCoverage::addPath(const Path& path, double scale, Point offset, double 
             for (int i = 1; i <= n; ++i) {
                 const double t = double(i) / n, u = 1 - t;
                 const Point p = i == n ? p1
-                                            : Point{u * u * p0.x + 2 * u * t * c.x + t * t * p1.x,
-                                                         u * u * p0.y + 2 * u * t * c.y + t * t * p1.y};
+                                       : Point{u * u * p0.x + 2 * u * t * c.x + t * t * p1.x,
+                                               u * u * p0.y + 2 * u * t * c.y + t * t * p1.y};
                 addEdge(current, p);
                 current = p;
             }
@@ -292,8 +292,8 @@ void AreaCoverage::addPath(const Path& path, double scale, Point offset, double 
                 const double t = double(i) / n, u = 1 - t;
                 const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
                 const Point p = i == n ? p1
-                                            : Point{a * p0.x + b * c1.x + c * c2.x + d * p1.x,
-                                                         a * p0.y + b * c1.y + c * c2.y + d * p1.y};
+                                       : Point{a * p0.x + b * c1.x + c * c2.x + d * p1.x,
+                                               a * p0.y + b * c1.y + c * c2.y + d * p1.y};
                 addEdge(current, p);
                 current = p;
             }
@@ -312,7 +312,7 @@ void AreaCoverage::addPath(const Path& path, double scale, Point offset, double 
 }
 
 std::optional<Image> AreaCoverage::shade(std::span<const std::vector<Point>> polygons, int width, int height,
-                                              double scale, const std::function<std::array<float, 4>(int row)>& rowColour)
+                                         double scale, const std::function<std::array<float, 4>(int row)>& rowColour)
 {
     if (width < 1 || height < 1)
         return std::nullopt;
@@ -322,9 +322,8 @@ std::optional<Image> AreaCoverage::shade(std::span<const std::vector<Point>> pol
     return coverage.image(scale, rowColour);
 }
 
-std::optional<Image> AreaCoverage::shade(const Path& path, Point offset, double tolerance, int width,
-                                              int height, double scale,
-                                              const std::function<std::array<float, 4>(int row)>& rowColour)
+std::optional<Image> AreaCoverage::shade(const Path& path, Point offset, double tolerance, int width, int height,
+                                         double scale, const std::function<std::array<float, 4>(int row)>& rowColour)
 {
     if (width < 1 || height < 1)
         return std::nullopt;
@@ -338,7 +337,7 @@ std::optional<Image> AreaCoverage::shade(const Path& path, Point offset, double 
 }
 
 std::optional<Image> AreaCoverage::image(double scale,
-                                              const std::function<std::array<float, 4>(int row)>& rowColour) const
+                                         const std::function<std::array<float, 4>(int row)>& rowColour) const
 {
     // Whole pixels (most of them, inside the outline) are one word each, written straight into the bitmap.
     // Coverage is summed along each row as its pixels are written, and every pixel is written.

@@ -66,12 +66,11 @@ public:
     // filled in each row's colour (premultiplied components, 0...255): a whole pixel one word, an edge pixel
     // its colour times its coverage, every pixel written once.
     static std::optional<Image> shade(std::span<const std::vector<Point>> polygons, int width, int height,
-                                           double scale, const std::function<std::array<float, 4>(int row)>& rowColour);
+                                      double scale, const std::function<std::array<float, 4>(int row)>& rowColour);
     // The same for `path` (points) mapped by p ↦ p × scale + offset into the bitmap, its curves within
     // `tolerance` pixels; none when a point of it is not finite.
-    static std::optional<Image> shade(const Path& path, Point offset, double tolerance, int width,
-                                           int height, double scale,
-                                           const std::function<std::array<float, 4>(int row)>& rowColour);
+    static std::optional<Image> shade(const Path& path, Point offset, double tolerance, int width, int height,
+                                      double scale, const std::function<std::array<float, 4>(int row)>& rowColour);
 
 private:
     struct Scratch;

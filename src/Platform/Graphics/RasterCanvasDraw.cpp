@@ -81,7 +81,7 @@ QPainterPath radialRegion(const RadialGradient& g, const Rect& extent) {
 constexpr qint64 roundStrokeMaxPixels = 1 << 20;
 
 // Each channel of `ink` times k / 255 for a coverage of k / 255, rounded as Qt scales a colour by coverage.
-[[gnu::always_inline]] inline QRgb strokeInked(QRgb ink, float coverage) {
+[[gnu::always_inline]] inline QRgb inkedBy(QRgb ink, float coverage) {
     const uint k = uint(coverage * 255.0f + 0.5f);
     const auto scaled = [&](int shift) {
         const uint v = ((ink >> shift) & 0xff) * k + 128;
@@ -90,41 +90,43 @@ constexpr qint64 roundStrokeMaxPixels = 1 << 20;
     return QRgb(scaled(24) | scaled(16) | scaled(8) | scaled(0));
 }
 
-// The inked coverage over `count` pixels as Qt's source-over blit leaves them: s plus each channel of d times
-// 255 - alpha(s), over 255 rounded its way (BYTE_MUL); a clear s leaves d as it was. Without branches, so that
-// a chunk is done a vector at a time.
-[[gnu::always_inline]] inline void strokeInkOver(QRgb* out, const float* coverage, int count, QRgb ink) {
-    for (int x = 0; x < count; ++x) {
-        const QRgb s = strokeInked(ink, coverage[x]), d = out[x];
-        const uint a = 255 - (s >> 24);
-        uint lo = (d & 0xff00ff) * a, hi = ((d >> 8) & 0xff00ff) * a;
-        lo = ((lo + ((lo >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-        hi = (hi + ((hi >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-        out[x] = s + (lo | hi);
-    }
+// s over d as Qt's source-over blit leaves it: s plus each channel of d times 255 - alpha(s), over 255 rounded
+// its way (BYTE_MUL); a clear s leaves d as it was. Without branches, so that a loop of them is done a vector
+// at a time.
+[[gnu::always_inline]] inline QRgb sourceOver(QRgb s, QRgb d) {
+    const uint a = 255 - (s >> 24);
+    uint lo = (d & 0xff00ff) * a, hi = ((d >> 8) & 0xff00ff) * a;
+    lo = ((lo + ((lo >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    hi = (hi + ((hi >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return s + (lo | hi);
 }
 
-void strokeInkOverChunk(QRgb* out, const float* coverage, QRgb ink) {
-    strokeInkOver(out, coverage, RoundStrokeRaster::Coverage::kChunk, ink);
+// The inked coverage over `count` pixels.
+[[gnu::always_inline]] inline void inkOver(QRgb* out, const float* coverage, int count, QRgb ink) {
+    for (int x = 0; x < count; ++x) out[x] = sourceOver(inkedBy(ink, coverage[x]), out[x]);
 }
 
+void inkOverChunk(QRgb* out, const float* coverage, QRgb ink) {
+    inkOver(out, coverage, RoundStrokeRaster::Coverage::kChunk, ink);
+}
+
+// Eight pixels a vector, with whole-lane multiplies, where the processor has AVX2 (picked at run time).
 #if defined(__x86_64__) || defined(__i386__)
-// Eight pixels a vector, with whole-lane multiplies.
-[[gnu::target("avx2")]] void strokeInkOverChunkWide(QRgb* out, const float* coverage, QRgb ink) {
-    strokeInkOver(out, coverage, RoundStrokeRaster::Coverage::kChunk, ink);
+bool wideVectors() {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
 }
+[[gnu::target("avx2")]] void inkOverChunkWide(QRgb* out, const float* coverage, QRgb ink) {
+    inkOver(out, coverage, RoundStrokeRaster::Coverage::kChunk, ink);
+}
+#else
+bool wideVectors() { return false; }
+void inkOverChunkWide(QRgb* out, const float* coverage, QRgb ink) { inkOverChunk(out, coverage, ink); }
 #endif
 
-// One premultiplied colour `s` over `count` pixels, as Qt's source-over blit leaves them.
+// One premultiplied colour `s` over `count` pixels.
 [[gnu::always_inline]] inline void inkedOver(QRgb* out, int count, QRgb s) {
-    const uint a = 255 - (s >> 24);
-    for (int x = 0; x < count; ++x) {
-        const QRgb d = out[x];
-        uint lo = (d & 0xff00ff) * a, hi = ((d >> 8) & 0xff00ff) * a;
-        lo = ((lo + ((lo >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-        hi = (hi + ((hi >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-        out[x] = s + (lo | hi);
-    }
+    for (int x = 0; x < count; ++x) out[x] = sourceOver(s, out[x]);
 }
 
 // A chunk's worth at a time: a loop of known length is done a vector at a time.
@@ -138,10 +140,12 @@ void inkedOverRun(QRgb* out, int count, QRgb s) { inkedOverChunks(out, count, s)
 
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx2")]] void inkedOverRunWide(QRgb* out, int count, QRgb s) { inkedOverChunks(out, count, s); }
+#else
+void inkedOverRunWide(QRgb* out, int count, QRgb s) { inkedOverRun(out, count, s); }
 #endif
 
 // A clip path that is a rectangle on whole pixels, upright.
-bool strokeClipIsPixelRect(const QPainterPath& clip) {
+bool clipIsPixelRect(const QPainterPath& clip) {
     const int n = clip.elementCount();
     if (n != 4 && n != 5) return false;
     const QRectF bounds = clip.boundingRect();
@@ -158,7 +162,7 @@ bool strokeClipIsPixelRect(const QPainterPath& clip) {
 // The pixels Qt lets through a clip of an upright rectangle drawn clockwise from its top left corner, set on a
 // painter whose clip is none or such rectangles and whose coordinates are the device's: it rounds the edges
 // (right and bottom from the width and height, as its own sums go), each pixel wholly in or out.
-std::optional<QRect> strokeClipRoundedRect(const QPainterPath& clip) {
+std::optional<QRect> clipRoundedRect(const QPainterPath& clip) {
     if (clip.elementCount() != 5) return std::nullopt;
     const QPainterPath::Element a = clip.elementAt(0), b = clip.elementAt(1), c = clip.elementAt(2),
                                 d = clip.elementAt(3), e = clip.elementAt(4);
@@ -193,11 +197,11 @@ std::optional<DirectPixels> directPixels(RasterCanvas::Impl& impl) {
     // the fraction of a pixel it is drawn at).
     QRect clipPixels = impl.state.clipDevice.toAlignedRect();
     bool rectClips = !impl.callerClips && QRectF(clipPixels) == impl.state.clipDevice &&
-                     std::all_of(impl.state.clips.begin(), impl.state.clips.end(), strokeClipIsPixelRect);
+                     std::all_of(impl.state.clips.begin(), impl.state.clips.end(), clipIsPixelRect);
     if (!rectClips && !impl.callerClips && !moved && !impl.state.clips.empty()) {
         rectClips = true;
         for (const QPainterPath& clip : impl.state.clips) {
-            const std::optional<QRect> pixels = strokeClipRoundedRect(clip);
+            const std::optional<QRect> pixels = clipRoundedRect(clip);
             if (!pixels) {
                 rectClips = false;
                 break;
@@ -259,7 +263,7 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
     RoundStrokeRaster::cover(runs, half, {cut.x(), cut.y(), cut.width(), cut.height()}, cover);
     const QRgb ink = qPremultiply(qt::toQColor(*colour).rgba());
     constexpr int chunk = RoundStrokeRaster::Coverage::kChunk;
-    const auto inked = [ink](float coverage) { return strokeInked(ink, coverage); };
+    const auto inked = [ink](float coverage) { return inkedBy(ink, coverage); };
     // Straight onto the painter's own pixels when nothing stands between: the blend of an image of the inked
     // chunks, as Qt's source-over blit works it out (a clear ink pixel leaves what is there), without the
     // image, its clear chunks or the blit.
@@ -268,11 +272,7 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
         const QPoint shift = direct->shift;
         const QRect clipPixels = direct->clip;
         const QRect onto = cut.intersected(clipPixels).intersected(target->rect().translated(-shift));
-        auto* over = &strokeInkOverChunk;
-#if defined(__x86_64__) || defined(__i386__)
-        static const bool wide = __builtin_cpu_supports("avx2");
-        if (wide) over = &strokeInkOverChunkWide;
-#endif
+        auto* const over = wideVectors() ? &inkOverChunkWide : &inkOverChunk;
         const int left = onto.left() - cut.x(), right = onto.right() + 1 - cut.x();
         const auto blend = [&] {
             for (int y = onto.top(); y <= onto.bottom(); ++y) {
@@ -287,7 +287,7 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
                     if (x1 - x0 == chunk)
                         over(out + x0, c + x0, ink);
                     else
-                        strokeInkOver(out + x0, c + x0, x1 - x0, ink);
+                        inkOver(out + x0, c + x0, x1 - x0, ink);
                 }
             }
         };
@@ -368,15 +368,8 @@ bool fillFromCoverage(RasterCanvas::Impl& impl, const Path& path, const Paint& p
     if (qAlpha(ink) == 0) return true;
     constexpr int run = AreaCoverage::kRun;
     static_assert(run == RoundStrokeRaster::Coverage::kChunk);
-    auto* over = &strokeInkOverChunk;
-    auto* overRun = &inkedOverRun;
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) {
-        over = &strokeInkOverChunkWide;
-        overRun = &inkedOverRunWide;
-    }
-#endif
+    auto* const over = wideVectors() ? &inkOverChunkWide : &inkOverChunk;
+    auto* const overRun = wideVectors() ? &inkedOverRunWide : &inkedOverRun;
     // Each row's coverage summed as it is blended over `rowAt(y)`. Outside the outline the sum is nothing,
     // whatever rounding the sums before left over: a fill of pieces with no pixel in common leaves the pixels
     // of the pieces filled one by one.
@@ -397,7 +390,7 @@ bool fillFromCoverage(RasterCanvas::Impl& impl, const Path& path, const Paint& p
                     const int x = x0;
                     x0 = end - run;  // the loop steps on to `end`
                     if (!(k > 0)) continue;
-                    const QRgb inked = strokeInked(ink, k);
+                    const QRgb inked = inkedBy(ink, k);
                     if (qAlpha(inked) == 255)
                         std::fill(out + x, out + end, inked);
                     else
@@ -412,7 +405,7 @@ bool fillFromCoverage(RasterCanvas::Impl& impl, const Path& path, const Paint& p
                 if (n == run)
                     over(out + x0, c, ink);
                 else
-                    strokeInkOver(out + x0, c, n, ink);
+                    inkOver(out + x0, c, n, ink);
             }
         }
     };
