@@ -142,6 +142,9 @@ std::optional<int> LiveApp::launch()
     });
     m_panel->setKeepOpen(m_options.keepPanelOpen);
     m_panel->setQuitHandler([this] { terminate(); });
+    // Listening before the rest of the start-up: a second copy launched meanwhile finds the server (its
+    // request waits for the main loop) instead of nothing, and its request is not lost.
+    listenForOtherCopies();
     makeStatusItem(panelDesktop ? *panelDesktop : m_nullDesktop);
     m_model->setActions(std::make_unique<LiveActions>(*this));
 
@@ -157,7 +160,6 @@ std::optional<int> LiveApp::launch()
         m_statusItem->start();
 
     installQAHooks();
-    listenForOtherCopies();
     navigateAndOpen();
     return std::nullopt;
 }
