@@ -4,6 +4,7 @@
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/LayerHost.h"
+#include "Platform/Layers/LayerRenderer.h"
 #include "Platform/Layers/MediaClock.h"
 #include "Platform/Views/Stack.h"
 #include "UI/DesignSystem/Components/LiquidGauge.h"
@@ -352,6 +353,39 @@ TEST(LiquidLayerNSViewTest, NearlyEmptyHidesTheWater)
     EXPECT_EQ(f.view.level(), 0);
     EXPECT_TRUE(f.l().water->model().hidden);
     EXPECT_FALSE(std::isnan(f.l().water->model().position.y));
+}
+
+TEST(LiquidLayerNSViewTest, TheFrontBodyIsTheGradientSeenThroughTheWave)
+{
+    // The bitmap made from the wave's coverage shows what the gradient layer under its mask renders, at
+    // levels that put the stops high and low and on a jar whose width is not a whole number of pixels.
+    for (const auto& [size, level] : {std::pair{100.0, 0.5}, std::pair{61.3, 0.05}, std::pair{61.3, 0.97}}) {
+        SCOPED_TRACE(testing::Message() << size << " at " << level);
+        WaterFixture f;
+        f.host.setSize({size, size});
+        f.view.update(level, pinkMetric(), StatusLevel::warn);
+        const auto& l = f.l();
+        ASSERT_TRUE(l.frontBody->model().contents);
+        const gfx::Image& body = *l.frontBody->model().contents;
+        const gfx::Rect b = l.frontGradient->model().bounds;
+        const std::optional<gfx::Image> masked = layers::LayerRenderer::renderImage(*l.frontGradient, {b.width, b.height}, 2, 0);
+        ASSERT_TRUE(masked);
+        ASSERT_EQ(body.widthPx(), masked->widthPx());
+        ASSERT_EQ(body.heightPx(), masked->heightPx());
+        // Qt's mask multiplies the gradient's and the wave's coverage where both cut a pixel: only in the body's
+        // last column and row when its size is not whole, which stay out of the jar's view (the wave loop
+        // shows a third of the width, the water reaches below the jar). Elsewhere only the rounding of Qt's
+        // coverage to its grid and of the composite to bytes tells them apart.
+        const auto whole = [](double points) { return points * 2 == std::floor(points * 2); };
+        const int columns = body.widthPx() - (whole(b.width) ? 0 : 1);
+        int worst = 0;
+        for (int y = whole(b.height) ? 0 : 1; y < body.heightPx(); ++y) // from the bottom
+            for (int x = 0; x < columns; ++x) {
+                const gfx::Rgba8 p = body.premultipliedPixel(x, y), q = masked->premultipliedPixel(x, y);
+                worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+            }
+        EXPECT_LE(worst, 6);
+    }
 }
 
 TEST(LiquidLayerNSViewTest, WithoutStopsTheLightBaseColour)

@@ -1,6 +1,8 @@
 #include "UI/DesignSystem/Components/LiquidLayerNSView.h"
 
 #include "Core/Util/RasterLock.h"
+#include "Platform/Graphics/AreaCoverage.h"
+#include "Platform/Graphics/PathGeometry.h"
 #include "Platform/Graphics/RasterCanvas.h"
 #include "Platform/Layers/BasicAnimation.h"
 #include "Platform/Layers/LayerRenderer.h"
@@ -230,8 +232,38 @@ void LiquidLayerNSView::drawFrontBody()
         return;
     m_frontDirty = false;
     m_frontScale = scale;
-    m_layers.frontBody->model().contents =
-        RasterLock::run([&] { return layers::LayerRenderer::renderImage(gradient, {bounds.width, bounds.height}, scale, 0); });
+    m_layers.frontBody->model().contents = frontBodyFromCoverage(scale);
+    if (!m_layers.frontBody->model().contents)
+        m_layers.frontBody->model().contents =
+            RasterLock::run([&] { return layers::LayerRenderer::renderImage(gradient, {bounds.width, bounds.height}, scale, 0); });
+}
+
+std::optional<gfx::Image> LiquidLayerNSView::frontBodyFromCoverage(double scale) const
+{
+    // The gradient filled through the wave's outline, worked out from its swept areas on this thread: the
+    // pixels of the gradient seen through its mask, without the masked group's passes or Qt's gradient
+    // filler, which hands a fill this tall to the pool's threads. Level changes redraw it every sample.
+    const layers::LayerProperties& p = m_layers.frontGradient->model();
+    const layers::Layer& wave = *m_layers.frontWave;
+    const gfx::Rect& b = p.bounds;
+    const std::size_t n = p.colors.size();
+    if (p.gradientKind != layers::GradientKind::axial || n < 2 || p.locations.size() != n ||
+        p.startPoint.x != p.endPoint.x || b.x != 0 || b.y != 0 || wave.frame() != gfx::Rect{0, 0, b.width, b.height} ||
+        wave.model().fillColor.a != 1)
+        return std::nullopt;
+    gfx::Gradient gradient;
+    for (std::size_t i = 0; i < n; ++i)
+        gradient.stops.push_back({p.locations[i], p.colors[i]});
+    const double from = p.startPoint.y * b.height * scale, to = p.endPoint.y * b.height * scale;
+    const int width = int(std::ceil(b.width * scale - 1e-9)), height = int(std::ceil(b.height * scale - 1e-9));
+    if (!(width > 0 && height > 0) || double(width) * height > 16e6)
+        return std::nullopt;
+    const gfx::AreaCoverage::GradientColours colours(gradient);
+    return gfx::AreaCoverage::shade(wave.model().path, {0, 0}, gfx::pathgeom::kStrokeFlatnessPx, width, height, scale,
+                                    [&](int y) {
+                                        const double t = to != from ? std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0) : 0.0;
+                                        return colours.at(t);
+                                    });
 }
 
 void LiquidLayerNSView::loop(Layer& layer, double wavelength, double radiansPerSecond)

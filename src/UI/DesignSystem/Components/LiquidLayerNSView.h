@@ -69,6 +69,7 @@ private:
     void configureBubbles(double width, double travel);
     void loop(layers::Layer& layer, double wavelength, double radiansPerSecond);
     void drawFrontBody();
+    std::optional<gfx::Image> frontBodyFromCoverage(double scale) const;
 
     layers::LayerHost& m_host;
     Layers m_layers;
