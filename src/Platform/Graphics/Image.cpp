@@ -157,6 +157,21 @@ Image Image::tinted(const Color& color) const {
     return out;
 }
 
+void Image::copyShifted(const Image& from, int dx, int dyUp, int fromColumn, int toColumn) {
+    if (isNull() || from.isNull() || &from == this) return;
+    const QImage& source = from.m_impl->image;
+    QImage& target = m_impl->image;
+    // Rows top first here: moved up is a smaller row index.
+    const int dy = -dyUp;
+    const int x0 = std::max({fromColumn, 0, dx}), x1 = std::min({toColumn, target.width(), source.width() + dx});
+    const int y0 = std::max(0, dy), y1 = std::min(target.height(), source.height() + dy);
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int y = y0; y < y1; ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(y)) + x0,
+                    reinterpret_cast<const QRgb*>(source.constScanLine(y - dy)) + (x0 - dx),
+                    std::size_t(x1 - x0) * sizeof(QRgb));
+}
+
 Image Image::cropped(int x, int yFromBottom, int widthPx, int heightPx) const {
     if (isNull()) return {};
     const int top = this->heightPx() - (yFromBottom + heightPx);

@@ -54,6 +54,9 @@ public:
     void fill(const Color& color);
     // The image painted in `color` where it has alpha (source-in): the tinted form of a template.
     Image tinted(const Color& color) const;
+    // Columns [fromColumn, toColumn) of this image take the pixels of `from` moved right by dx and up by
+    // dyUp pixels; pixels with nothing of `from` moved onto them are left as they are.
+    void copyShifted(const Image& from, int dx, int dyUp, int fromColumn, int toColumn);
     // A pixel rectangle (y from the bottom), clipped to the image; null when nothing is left.
     Image cropped(int x, int yFromBottom, int widthPx, int heightPx) const;
 

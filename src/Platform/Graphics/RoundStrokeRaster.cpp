@@ -265,6 +265,12 @@ struct RoundStrokeField {
             const Point a = points[i], b = points[i + 1];
             const double along = d.x * a.x + d.y * a.y, length = d.x * (b.x - a.x) + d.y * (b.y - a.y);
             const Point next = i + 2 < points.size() ? direction(i + 1) : d;
+            // A piece wholly beside the grid (a strip of a long line drawn again) reaches none of it.
+            if (std::max(a.x, b.x) + r < 0 || std::min(a.x, b.x) - r > width || std::max(a.y, b.y) + r < 0 ||
+                std::min(a.y, b.y) - r > height) {
+                d = next;
+                continue;
+            }
             // A short piece is cheaper walked whole, caps and all, than as band and wedges row by row; and
             // its bounding box is cheaper walked whole than with its corners cut off row by row: what it
             // measures past the stroke's reach is dropped as uncovered.

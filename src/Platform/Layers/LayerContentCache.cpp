@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace qelvane::layers {
 
@@ -206,18 +209,29 @@ bool LayerContentCache::recolourBackground(const LayerProperties& p, const gfx::
 }
 
 bool LayerContentCache::rebuild(LayerKind kind, bool background, const LayerProperties& p,
-                                const gfx::AffineTransform& device)
+                                const gfx::AffineTransform& device, bool moving)
 {
     const gfx::Rect content = contentRect(kind, background, p);
     const double sx = device.a, sy = device.d;
     const gfx::Point origin = device.map({content.x, content.y});
-    const gfx::Point fraction{origin.x - std::floor(origin.x), origin.y - std::floor(origin.y)};
+    gfx::Point fraction{origin.x - std::floor(origin.x), origin.y - std::floor(origin.y)};
+    std::optional<ScrolledPath> scroll;
+    if (!background && kind == LayerKind::shape && m_key && !m_image.isNull() && scrollable(*m_key, p, sx, sy))
+        scroll = scrolledPath(m_key->path, p.path);
+    if (scroll && moving) {
+        // A moving layer is shown from its bitmap at fractional offsets anyway: drawn on the old bitmap's grid,
+        // its shared pieces land on whole pixels of the old one, and once it comes to rest it is redrawn crisp.
+        const double gx = m_imageFraction.x - (scroll->offset.x - content.x + m_contentRect.x) * sx;
+        const double gy = m_imageFraction.y - (scroll->offset.y - content.y + m_contentRect.y) * sy;
+        fraction = {gx - std::floor(gx), gy - std::floor(gy)};
+    }
     const auto place = gfx::AffineTransform::translation(-content.x, -content.y)
                            .then(gfx::AffineTransform::scaling(sx, sy))
                            .then(gfx::AffineTransform::translation(kPixelMargin + fraction.x, kPixelMargin + fraction.y));
     // A background that only changed colour (a level strip's tracks on each sample) keeps its shape.
     if (background && !content.isEmpty() && recolourBackground(p, content, fraction, sx, sy, place))
         return true;
+    const gfx::Image wasImage = std::move(m_image);
     m_key.reset();
     m_image = gfx::Image();
     m_coverage = gfx::Image();
@@ -230,7 +244,9 @@ bool LayerContentCache::rebuild(LayerKind kind, bool background, const LayerProp
     auto image = gfx::Image::create(int(w), int(h), 1);
     if (!image)
         return false;
-    {
+    const bool scrolled = scroll && redrawScrolled(*image, *scroll, wasImage, p, content, fraction, place);
+    m_scrolledBuilds += scrolled ? 1 : 0;
+    if (!scrolled) {
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
         canvas.concat(place);
         if (background)
@@ -247,6 +263,138 @@ bool LayerContentCache::rebuild(LayerKind kind, bool background, const LayerProp
     m_contentRect = content;
     m_imageFraction = fraction;
     m_key = keyFor(kind, background, p, sx, sy);
+    return true;
+}
+
+std::optional<LayerContentCache::ScrolledPath> LayerContentCache::scrolledPath(const gfx::Path& was, const gfx::Path& now)
+{
+    using V = gfx::Path::Verb;
+    const std::vector<gfx::Path::Element>& a = was.elements();
+    const std::vector<gfx::Path::Element>& b = now.elements();
+    // Short paths are cheap to draw again; a closing edge reaches back across the whole subpath.
+    constexpr std::size_t kShortest = 8;
+    const auto closes = [](const gfx::Path::Element& e) { return e.verb == V::close; };
+    if (a.size() < kShortest || b.size() < kShortest || std::any_of(a.begin(), a.end(), closes) ||
+        std::any_of(b.begin(), b.end(), closes))
+        return std::nullopt;
+    const auto used = [](V verb) { return verb == V::cubic ? 3 : verb == V::quad ? 2 : 1; };
+    const auto near = [](double p, double q) { return std::abs(p - q) <= 1e-9 * (1 + std::abs(p)); };
+    const auto samePoint = [&](gfx::Point p, gfx::Point q) { return near(p.x, q.x) && near(p.y, q.y); };
+    const std::size_t mid = b.size() / 2;
+    for (std::ptrdiff_t shift = -2; shift <= 2; ++shift) {
+        const auto j = std::ptrdiff_t(mid) + shift;
+        if (j < 0 || j >= std::ptrdiff_t(a.size()))
+            continue;
+        const gfx::Point d = b[mid].end() - a[std::size_t(j)].end();
+        // Element i of the new path against element i + shift of the old, translated.
+        const auto same = [&](std::size_t i) {
+            const auto k = std::ptrdiff_t(i) + shift;
+            if (k < 0 || k >= std::ptrdiff_t(a.size()) || a[std::size_t(k)].verb != b[i].verb)
+                return false;
+            for (int n = 0; n < used(b[i].verb); ++n)
+                if (!samePoint(b[i].points[std::size_t(n)], a[std::size_t(k)].points[std::size_t(n)] + d))
+                    return false;
+            return true;
+        };
+        if (!same(mid))
+            continue;
+        std::size_t lo = mid, hi = mid;
+        while (lo > 0 && same(lo - 1))
+            --lo;
+        while (hi + 1 < b.size() && same(hi + 1))
+            ++hi;
+        // The first shared piece starts where the piece before it ends, which is not shared.
+        if (b[lo].verb != V::move && (lo == 0 || std::ptrdiff_t(lo) + shift < 1 ||
+                                      !samePoint(b[lo - 1].end(), a[std::size_t(std::ptrdiff_t(lo) + shift - 1)].end() + d)))
+            ++lo;
+        if (lo > hi || 2 * (hi - lo + 1) < b.size())
+            continue;
+        ScrolledPath scroll{d, {}};
+        const auto piece = [&](const std::vector<gfx::Path::Element>& path, std::size_t i, gfx::Point by) {
+            gfx::Rect r = gfx::Rect::null();
+            const auto add = [&](gfx::Point p) { r = r.united(gfx::Rect{p.x + by.x, p.y + by.y, 0, 0}); };
+            if (i > 0 && path[i].verb != V::move)
+                add(path[i - 1].end());
+            for (int n = 0; n < used(path[i].verb); ++n)
+                add(path[i].points[std::size_t(n)]);
+            scroll.changed.push_back(r);
+        };
+        for (std::size_t i = 0; i < b.size(); ++i)
+            if (i < lo || i > hi)
+                piece(b, i, {});
+        const std::size_t aLo = std::size_t(std::ptrdiff_t(lo) + shift), aHi = std::size_t(std::ptrdiff_t(hi) + shift);
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (i < aLo || i > aHi)
+                piece(a, i, d);
+        return scroll;
+    }
+    return std::nullopt;
+}
+
+
+bool LayerContentCache::scrollable(const Key& was, const LayerProperties& p, double sx, double sy)
+{
+    // Only a round, solid, whole stroke with no fill: each pixel of it depends on the pieces of line within
+    // its reach alone, so pixels away from the pieces that changed are the old bitmap's, moved.
+    if (p.fillColor.a > 0 || was.fillColor.a > 0 || !(p.strokeColor.a > 0) || !(p.lineWidth > 0) ||
+        p.lineCap != gfx::LineCap::round || p.lineJoin != gfx::LineJoin::round || !p.lineDashPattern.empty() ||
+        p.strokeStart != 0 || p.strokeEnd != 1 || was.kind != LayerKind::shape || was.background ||
+        was.scaleX != sx || was.scaleY != sy)
+        return false;
+    bool sameStyle = true;
+    forEachInput(was, p, LayerKind::shape, false, [&](const auto& field, const auto& value) {
+        if constexpr (!std::is_same_v<std::decay_t<decltype(value)>, gfx::Path>)
+            sameStyle = sameStyle && field == value;
+    });
+    return sameStyle;
+}
+
+bool LayerContentCache::redrawScrolled(gfx::Image& image, const ScrolledPath& scroll, const gfx::Image& wasImage,
+                                       const LayerProperties& p, const gfx::Rect& content, gfx::Point fraction,
+                                       const gfx::AffineTransform& place) const
+{
+    // The shared pieces must land a whole number of pixels from where the old bitmap has them.
+    const double sx = place.a, sy = place.d;
+    const double kx = (scroll.offset.x - content.x + m_contentRect.x) * sx + fraction.x - m_imageFraction.x;
+    const double ky = (scroll.offset.y - content.y + m_contentRect.y) * sy + fraction.y - m_imageFraction.y;
+    if (!(std::abs(kx - std::round(kx)) < 1e-6 && std::abs(ky - std::round(ky)) < 1e-6))
+        return false;
+    // The columns within reach of a changed piece, merged.
+    const double reach = p.lineWidth / 2 * sx + 2;
+    std::vector<std::pair<int, int>> dirty;
+    for (const gfx::Rect& r : scroll.changed) {
+        const double x0 = place.map({r.x, r.y}).x - reach, x1 = place.map({r.maxX(), r.y}).x + reach;
+        dirty.emplace_back(std::clamp(int(std::floor(x0)), 0, image.widthPx()), std::clamp(int(std::ceil(x1)), 0, image.widthPx()));
+    }
+    std::sort(dirty.begin(), dirty.end());
+    std::vector<std::pair<int, int>> merged;
+    int redrawn = 0;
+    for (const auto& [from, to] : dirty) {
+        if (from >= to)
+            continue;
+        if (!merged.empty() && from <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, to);
+        else
+            merged.emplace_back(from, to);
+    }
+    for (const auto& [from, to] : merged)
+        redrawn += to - from;
+    // Not worth it when most of the line changed.
+    if (2 * redrawn > image.widthPx())
+        return false;
+    int column = 0;
+    for (const auto& [from, to] : merged) {
+        image.copyShifted(wasImage, int(std::round(kx)), -int(std::round(ky)), column, from);
+        column = to;
+    }
+    image.copyShifted(wasImage, int(std::round(kx)), -int(std::round(ky)), column, image.widthPx());
+    gfx::RasterCanvas canvas(image, gfx::CanvasOrientation::yDown);
+    for (const auto& [from, to] : merged) {
+        gfx::CanvasStateSaver saver(canvas);
+        canvas.clipToRect({double(from), 0, double(to - from), double(image.heightPx())});
+        canvas.concat(place);
+        LayerContentDrawing::drawShape(canvas, p);
+    }
     return true;
 }
 
@@ -277,6 +425,9 @@ bool LayerContentCache::draw(gfx::Canvas& canvas, LayerKind kind, bool backgroun
         return true;
     }
     m_lastPass = pass;
+    const gfx::Point at = device.map({0, 0});
+    const bool moving = m_lastOrigin && (at.x != m_lastOrigin->x || at.y != m_lastOrigin->y);
+    m_lastOrigin = at;
     const bool changedBefore = m_changedLastFrame;
     m_changedLastFrame = !same;
     if (!same && changedBefore) {
@@ -293,7 +444,7 @@ bool LayerContentCache::draw(gfx::Canvas& canvas, LayerKind kind, bool backgroun
         const gfx::Point fraction{origin.x - std::floor(origin.x), origin.y - std::floor(origin.y)};
         build = sameFraction(fraction, m_lastFraction) && !sameFraction(fraction, m_imageFraction);
     }
-    if (build && !rebuild(kind, background, p, device))
+    if (build && !rebuild(kind, background, p, device, moving))
         return false;
 
     const gfx::Point origin = device.map({m_contentRect.x, m_contentRect.y});

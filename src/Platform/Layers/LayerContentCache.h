@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace qelvane::layers {
 
@@ -26,8 +27,9 @@ public:
     bool draw(gfx::Canvas& canvas, LayerKind kind, const LayerProperties& p, std::uint64_t pass);
     // The same for a layer's background (its colour in its rounded bounds): a cache used for nothing else.
     bool drawBackground(gfx::Canvas& canvas, const LayerProperties& p, std::uint64_t pass);
-    // Bitmaps made so far.
+    // Bitmaps made so far, and how many of them were mostly moved pixels of the one before.
     std::uint64_t builds() const { return m_builds; }
+    std::uint64_t scrolledBuilds() const { return m_scrolledBuilds; }
 
 private:
     struct Key {
@@ -61,7 +63,26 @@ private:
     static Key keyFor(LayerKind kind, bool background, const LayerProperties& p, double sx, double sy);
     bool draw(gfx::Canvas& canvas, LayerKind kind, bool background, const LayerProperties& p, std::uint64_t pass);
     void drawImage(gfx::Canvas& canvas, const gfx::AffineTransform& device) const;
-    bool rebuild(LayerKind kind, bool background, const LayerProperties& p, const gfx::AffineTransform& device);
+    // `moving`: the layer stands elsewhere on the device than at the last frame.
+    bool rebuild(LayerKind kind, bool background, const LayerProperties& p, const gfx::AffineTransform& device,
+                 bool moving);
+    // How a stroked path moved on: the new path is the old one translated by `offset`, but for a few pieces at
+    // its ends (a chart's line that scrolled by a sample, its newest piece added and its oldest dropped).
+    // `changed` bounds, in the new path's space, each piece either path has alone (the old ones translated),
+    // with the point it starts from: every pixel the two strokes cover differently lies within a stroke's
+    // reach of one of them.
+    struct ScrolledPath {
+        gfx::Point offset;
+        std::vector<gfx::Rect> changed;
+    };
+    static std::optional<ScrolledPath> scrolledPath(const gfx::Path& was, const gfx::Path& now);
+    // Whether a stroke keyed `was` and one drawn as `p` differ at most in their path.
+    static bool scrollable(const Key& was, const LayerProperties& p, double sx, double sy);
+    // A stroke whose path only moved on: `image` made from the old bitmap's pixels, moved,
+    // with the columns near the pieces that changed drawn again; false (nothing drawn) when it cannot be.
+    bool redrawScrolled(gfx::Image& image, const ScrolledPath& scroll, const gfx::Image& wasImage,
+                        const LayerProperties& p, const gfx::Rect& content, gfx::Point fraction,
+                        const gfx::AffineTransform& place) const;
     bool recolourBackground(const LayerProperties& p, const gfx::Rect& content, gfx::Point fraction, double sx, double sy,
                             const gfx::AffineTransform& place);
 
@@ -74,9 +95,11 @@ private:
     gfx::Rect m_contentRect;     // in the layer's space
     gfx::Point m_imageFraction;  // sub-pixel offset the bitmap was drawn at
     gfx::Point m_lastFraction{-1, -1};
+    std::optional<gfx::Point> m_lastOrigin;  // where the layer's origin stood on the device at the last frame
     bool m_changedLastFrame = false;
     std::optional<std::uint64_t> m_lastPass;
     std::uint64_t m_builds = 0;
+    std::uint64_t m_scrolledBuilds = 0;
 };
 
 } // namespace qelvane::layers

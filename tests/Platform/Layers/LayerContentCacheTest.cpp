@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -289,6 +290,107 @@ TEST(LayerContentCacheTest, MovingAndTurningShapesStayInPlace)
 
     scene.shape->model().transform = gfx::AffineTransform::rotation(0.3); // not cached: drawn directly
     EXPECT_EQ(test::largestPremultipliedDifference(scene.render(5, true), scene.render(5, false)), 0);
+}
+
+// A chart's line that scrolls: each sample drops the oldest point, adds one, and the plot starts sliding
+// from one step right so that the shared points stay where they were on the screen. The bitmap is then
+// mostly the old one's pixels, moved, with the columns near its ends drawn again.
+struct ScrollingLine {
+    static constexpr double step = 2.3;
+    std::shared_ptr<Layer> root = Layer::make();
+    std::shared_ptr<Layer> plot = Layer::make();
+    std::shared_ptr<Layer> line = Layer::make(LayerKind::shape);
+    int first = 0;
+
+    explicit ScrollingLine(double width)
+    {
+        root->model().anchorPoint = {0, 0};
+        root->model().bounds = {0, 0, kSize.width, kSize.height};
+        root->model().backgroundColor = gfx::Color::hex(0x203040);
+        plot->setFrame({0.3, 0, kSize.width, kSize.height});
+        line->setFrame({0, 0, kSize.width, kSize.height});
+        line->model().fillColor = gfx::Color::clear();
+        line->model().strokeColor = gfx::Color::white();
+        line->model().lineWidth = width;
+        line->model().lineCap = gfx::LineCap::round;
+        line->model().lineJoin = gfx::LineJoin::round;
+        root->addSublayer(plot);
+        plot->addSublayer(line);
+        draw();
+    }
+    // Samples first... first + 16, the newest at the right; a gap (a missing sample) splits the line.
+    void draw()
+    {
+        gfx::Path path;
+        for (int i = 0; i <= 16; ++i) {
+            const int sample = first + i;
+            const gfx::Point at{1 + i * step, 15 + 9 * std::sin(sample * 1.7) + 3 * std::cos(sample * 0.6)};
+            if (i == 0 || sample % 11 == 0)
+                path.moveTo(at);
+            else if (sample % 3 == 0)
+                path.lineTo(at);
+            else
+                path.cubicTo({at.x - step * 0.6, at.y + 2}, {at.x - step * 0.3, at.y - 1}, at);
+        }
+        line->model().path = path;
+    }
+    void next()
+    {
+        ++first;
+        draw();
+    }
+    gfx::Image render(double t, bool cached) const { return *LayerRenderer::renderImage(*root, kSize, 2, t, {cached}); }
+};
+
+TEST(LayerContentCacheTest, AScrolledLineIsItsOldPixelsMovedWithItsEndsDrawnAgain)
+{
+    for (const double width : {1.5, 3.9}) {
+        SCOPED_TRACE(width);
+        ScrollingLine chart(width);
+        (void)chart.render(0, true);
+        (void)chart.render(0, true); // at rest
+        double t = 0;
+        for (int sample = 0; sample < 6; ++sample) {
+            chart.next();
+            BasicAnimation slide("transform.translation.x");
+            slide.fromValue = ScrollingLine::step;
+            slide.toValue = 0.0;
+            slide.timing.beginTime = t + 1;
+            slide.timing.duration = 1;
+            chart.plot->addAnimation("scroll", slide);
+            // The slide's first frame has the shared points where they were at rest: the moved pixels are exact.
+            EXPECT_LE(test::largestPremultipliedDifference(chart.render(t + 1, true), chart.render(t + 1, false)), 2)
+                << sample;
+            t += 3;
+            (void)chart.render(t, true);
+            (void)chart.render(t, true); // at rest: drawn crisp
+        }
+        EXPECT_GE(chart.line->contentCache().scrolledBuilds(), 5u);
+    }
+}
+
+TEST(LayerContentCacheTest, ALineScrolledOnAnotherGridIsShownMovedAndDrawnCrispAtRest)
+{
+    // The new bitmap is drawn on the old one's grid while the plot moves (the old one was made mid-slide,
+    // at another fraction of a pixel): like any moving bitmap it is resampled, then drawn crisp at rest.
+    ScrollingLine chart(3.9);
+    BasicAnimation drift("transform.translation.x");
+    drift.fromValue = 0.0;
+    drift.toValue = 0.77;
+    drift.timing.duration = 100;
+    chart.plot->addAnimation("drift", drift);
+    (void)chart.render(1, true);
+    (void)chart.render(1.5, true);
+    chart.next();
+    const gfx::Image moving = chart.render(2, true);
+    EXPECT_EQ(chart.line->contentCache().scrolledBuilds(), 1u);
+    EXPECT_LE(test::largestPremultipliedDifference(moving, chart.render(2, false)), 128);
+    chart.plot->removeAnimation("drift");
+    (void)chart.render(200, true);
+    EXPECT_LE(test::largestPremultipliedDifference(chart.render(200, true), chart.render(200, false)), 2);
+    // A line scrolled while the plot stands still is drawn crisp at once, never left off its grid.
+    chart.next();
+    EXPECT_LE(test::largestPremultipliedDifference(chart.render(201, true), chart.render(201, false)), 2);
 }
 
 } // namespace
