@@ -44,8 +44,9 @@ gfx::Image drawn(const StaticSparkline& s, gfx::Size size, gfx::Point origin, do
 }
 
 // A bitmap put down where its drawing would have been rounds a few units apart, the area's exact edge
-// coverage a few more; a line a pixel off, or a stale picture, is off by far more.
-constexpr int kRounding = 4;
+// coverage (its curves cut to within a quarter of a pixel, as the line's are) a few more; a line a pixel
+// off, or a stale picture, is off by far more.
+constexpr int kRounding = 6;
 
 } // namespace static_sparkline_test
 

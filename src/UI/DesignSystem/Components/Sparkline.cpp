@@ -6,6 +6,7 @@
 #include "Platform/Views/Graphic.h"
 #include "UI/DesignSystem/AnimatesLive.h"
 #include "Platform/Graphics/AreaCoverage.h"
+#include "Platform/Graphics/PathGeometry.h"
 #include "UI/DesignSystem/Components/RingLayerView.h"
 #include "UI/DesignSystem/LayerDrawnView.h"
 
@@ -170,7 +171,7 @@ void StaticSparklineBitmap::draw(const StaticSparkline& sparkline, gfx::Canvas& 
             const double to = (sparkline.mirrored ? 0 : size.height) * scale + phase.y;
             const gfx::AreaCoverage::GradientColours colours(gradient);
             const std::optional<gfx::Image> shaded =
-                gfx::AreaCoverage::shade(area, phase, 0.05, width, height, scale, [&](int y) {
+                gfx::AreaCoverage::shade(area, phase, gfx::pathgeom::kStrokeFlatnessPx, width, height, scale, [&](int y) {
                     return colours.at(std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0));
                 });
             if (shaded)
