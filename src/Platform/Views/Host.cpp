@@ -326,9 +326,11 @@ Rect Host::subtreeChangeOf(const Node& node, const Rect& windowRect) const {
 }
 
 namespace {
-constexpr std::size_t kHostDamageRects = 6;
+// A dozen rectangles: a panel of cards changes in a few places on each, and the walks of the tree the
+// rectangles cost are far less than repainting what lies between them.
+constexpr std::size_t kHostDamageRects = 12;
 // Rectangles closer than this are repainted as one: each rectangle costs a walk of the tree.
-constexpr double kHostDamageMergeGap = 8;
+constexpr double kHostDamageMergeGap = 2;
 
 double hostDamageArea(const Rect& r) { return r.isEmpty() ? 0 : r.width * r.height; }
 } // namespace

@@ -252,12 +252,12 @@ TEST(Damage, FarApartChangesAreRepaintedApart) {
     // Many changes stay a handful of rectangles, and what is painted covers all of them.
     std::vector<std::unique_ptr<Observable<double>>> cells;
     Children children;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 24; ++i) {
         cells.push_back(std::make_unique<Observable<double>>(5));
         Observable<double>* cell = cells.back().get();
         children.add(CanvasView([cell](gfx::Canvas& c, Size) { c.fillRect({0, 0, cell->get(), 5}, kInk); })
                          .frame(10, 5)
-                         .padding(EdgeInsets{16.0 * i, 25.0 * i, 0, 0}));
+                         .padding(EdgeInsets{8.0 * i, 12.0 * i, 0, 0}));
     }
     Host many(ZStack(Alignment::topLeading(), std::move(children)));
     many.update(Size{300, 200});
@@ -269,9 +269,9 @@ TEST(Damage, FarApartChangesAreRepaintedApart) {
     for (auto& c : cells) c->set(8);
     many.update(Size{300, 200});
     const std::vector<Rect> joined = many.takeDamageRegion();
-    EXPECT_LE(joined.size(), 6u);
-    for (int i = 0; i < 12; ++i) {
-        const Rect cell{25.0 * i, 16.0 * i, 10, 5};
+    EXPECT_LE(joined.size(), 12u);
+    for (int i = 0; i < 24; ++i) {
+        const Rect cell{12.0 * i, 8.0 * i, 10, 5};
         bool covered = false;
         for (const Rect& r : joined) covered |= r.intersected(cell) == cell;
         EXPECT_TRUE(covered) << "cell " << i;
