@@ -245,6 +245,11 @@ void AreaCoverage::addPath(const Path& path, double scale, Point offset, double 
     Point start{}, current{};
     bool open = false;
     for (const Path::Element& e : path.elements()) {
+        // A line or curve with no move of its own starts a subpath where the pen stands.
+        if (!open && e.verb != Path::Verb::move && e.verb != Path::Verb::close) {
+            start = current;
+            open = true;
+        }
         switch (e.verb) {
         case Path::Verb::move:
             if (open)
@@ -254,19 +259,11 @@ void AreaCoverage::addPath(const Path& path, double scale, Point offset, double 
             break;
         case Path::Verb::line: {
             const Point p = map(e.points[0]);
-            if (!open) {
-                start = current;
-                open = true;
-            }
             addEdge(current, p);
             current = p;
             break;
         }
         case Path::Verb::quad: {
-            if (!open) {
-                start = current;
-                open = true;
-            }
             const Point p0 = current, c = map(e.points[0]), p1 = map(e.points[1]);
             const int n = pieces(2 * length({p0.x - 2 * c.x + p1.x, p0.y - 2 * c.y + p1.y}));
             for (int i = 1; i <= n; ++i) {
@@ -280,10 +277,6 @@ void AreaCoverage::addPath(const Path& path, double scale, Point offset, double 
             break;
         }
         case Path::Verb::cubic: {
-            if (!open) {
-                start = current;
-                open = true;
-            }
             const Point p0 = current, c1 = map(e.points[0]), c2 = map(e.points[1]), p1 = map(e.points[2]);
             const double bend = std::max(length({p0.x - 2 * c1.x + c2.x, p0.y - 2 * c1.y + c2.y}),
                                          length({c1.x - 2 * c2.x + p1.x, c1.y - 2 * c2.y + p1.y}));

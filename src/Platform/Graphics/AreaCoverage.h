@@ -5,6 +5,7 @@
 #include "Platform/Graphics/Image.h"
 #include "Platform/Graphics/Path.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,12 @@ public:
     public:
         explicit GradientColours(const Gradient& gradient);
         std::array<float, 4> at(double t) const;
+        // Pixel row y's colour when the gradient runs down the rows from `from` to `to` (pixel edges, either
+        // way round; its end colours carried on past them), taken at the row's centre.
+        std::array<float, 4> atRow(int y, double from, double to) const
+        {
+            return at(to != from ? std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0) : 0.0);
+        }
 
     private:
         std::vector<double> m_locations;

@@ -331,12 +331,11 @@ std::optional<LayerContentCache::ScrolledPath> LayerContentCache::scrolledPath(c
     return std::nullopt;
 }
 
-
 bool LayerContentCache::scrollable(const Key& was, const LayerProperties& p, double sx, double sy)
 {
     // Only a round, solid, whole stroke with no fill: each pixel of it depends on the pieces of line within
     // its reach alone, so pixels away from the pieces that changed are the old bitmap's, moved.
-    if (p.fillColor.a > 0 || was.fillColor.a > 0 || !(p.strokeColor.a > 0) || !(p.lineWidth > 0) ||
+    if (p.fillColor.a > 0 || !(p.strokeColor.a > 0) || !(p.lineWidth > 0) ||
         p.lineCap != gfx::LineCap::round || p.lineJoin != gfx::LineJoin::round || !p.lineDashPattern.empty() ||
         p.strokeStart != 0 || p.strokeEnd != 1 || was.kind != LayerKind::shape || was.background ||
         was.scaleX != sx || was.scaleY != sy)
@@ -368,7 +367,6 @@ bool LayerContentCache::redrawScrolled(gfx::Image& image, const ScrolledPath& sc
     }
     std::sort(dirty.begin(), dirty.end());
     std::vector<std::pair<int, int>> merged;
-    int redrawn = 0;
     for (const auto& [from, to] : dirty) {
         if (from >= to)
             continue;
@@ -377,17 +375,19 @@ bool LayerContentCache::redrawScrolled(gfx::Image& image, const ScrolledPath& sc
         else
             merged.emplace_back(from, to);
     }
+    int redrawn = 0;
     for (const auto& [from, to] : merged)
         redrawn += to - from;
     // Not worth it when most of the line changed.
     if (2 * redrawn > image.widthPx())
         return false;
+    const int dx = int(std::round(kx)), dyUp = -int(std::round(ky));
     int column = 0;
     for (const auto& [from, to] : merged) {
-        image.copyShifted(wasImage, int(std::round(kx)), -int(std::round(ky)), column, from);
+        image.copyShifted(wasImage, dx, dyUp, column, from);
         column = to;
     }
-    image.copyShifted(wasImage, int(std::round(kx)), -int(std::round(ky)), column, image.widthPx());
+    image.copyShifted(wasImage, dx, dyUp, column, image.widthPx());
     gfx::RasterCanvas canvas(image, gfx::CanvasOrientation::yDown);
     for (const auto& [from, to] : merged) {
         gfx::CanvasStateSaver saver(canvas);

@@ -134,10 +134,8 @@ void drawHistoryChartArea(gfx::Canvas& canvas, const chart::Scales& s, std::span
     const double to = (fromBottom ? topLeft.y : bottomRight.y) - py0;
     const gfx::AreaCoverage::GradientColours colours(gradient);
     const std::optional<gfx::Image> image =
-        gfx::AreaCoverage::shade(std::span(&outline, 1), int(w), int(h), scale, [&](int y) {
-            const double t = to != from ? std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0) : 0.0;
-            return colours.at(t);
-        });
+        gfx::AreaCoverage::shade(std::span(&outline, 1), int(w), int(h), scale,
+                                 [&](int y) { return colours.atRow(y, from, to); });
     if (!image)
         return;
     canvas.drawImage(*image, {(px0 - device.tx) / scale, (py0 - device.ty) / scale, w / scale, h / scale});

@@ -260,10 +260,7 @@ std::optional<gfx::Image> LiquidLayerNSView::frontBodyFromCoverage(double scale)
         return std::nullopt;
     const gfx::AreaCoverage::GradientColours colours(gradient);
     return gfx::AreaCoverage::shade(wave.model().path, {0, 0}, gfx::pathgeom::kStrokeFlatnessPx, width, height, scale,
-                                    [&](int y) {
-                                        const double t = to != from ? std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0) : 0.0;
-                                        return colours.at(t);
-                                    });
+                                    [&](int y) { return colours.atRow(y, from, to); });
 }
 
 void LiquidLayerNSView::loop(Layer& layer, double wavelength, double radiansPerSecond)

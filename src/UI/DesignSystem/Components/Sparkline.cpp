@@ -171,9 +171,8 @@ void StaticSparklineBitmap::draw(const StaticSparkline& sparkline, gfx::Canvas& 
             const double to = (sparkline.mirrored ? 0 : size.height) * scale + phase.y;
             const gfx::AreaCoverage::GradientColours colours(gradient);
             const std::optional<gfx::Image> shaded =
-                gfx::AreaCoverage::shade(area, phase, gfx::pathgeom::kStrokeFlatnessPx, width, height, scale, [&](int y) {
-                    return colours.at(std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0));
-                });
+                gfx::AreaCoverage::shade(area, phase, gfx::pathgeom::kStrokeFlatnessPx, width, height, scale,
+                                         [&](int y) { return colours.atRow(y, from, to); });
             if (shaded)
                 bitmap.drawImage(*shaded, {-phase.x / scale, -phase.y / scale, width / scale, height / scale});
         });

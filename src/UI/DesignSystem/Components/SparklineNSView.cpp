@@ -207,10 +207,8 @@ void SparklineNSView::drawFillBody(double reach)
         // Plot x = 0 lies `left` into the bitmap. The area's top edge lies under the line, whose curves are
         // cut no finer.
         m_layers.fillBody->model().contents =
-            gfx::AreaCoverage::shade(area, {left * scale, 0}, gfx::pathgeom::kStrokeFlatnessPx, width, height, scale, [&](int y) {
-                const double t = to != from ? std::clamp((y + 0.5 - from) / (to - from), 0.0, 1.0) : 0.0;
-                return colours.at(t);
-            });
+            gfx::AreaCoverage::shade(area, {left * scale, 0}, gfx::pathgeom::kStrokeFlatnessPx, width, height, scale,
+                                     [&](int y) { return colours.atRow(y, from, to); });
         if (m_layers.fillBody->model().contents)
             return;
     }
