@@ -2,39 +2,55 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace qelvane::gfx {
 
 namespace {
 
+// Each subpath as an open polyline; a closed subpath ends back at its start. Each point remembers the element
+// it lies on and where along it (its curve parameter), so a trim can cut the elements themselves.
 struct Polyline {
+    struct At {
+        std::size_t element = 0;
+        double t = 0;
+    };
     std::vector<Point> points;
+    std::vector<At> at;  // per point
 };
 
-// Each subpath as an open polyline; a closed subpath ends back at its start.
 std::vector<Polyline> polylines(const Path& path) {
     const Rect box = path.controlPointBounds();
     const double size = box.isNull() ? 1 : std::max(box.width, box.height);
     const double step = std::max(size * 2e-3, 1e-9);  // flattening step along the curve
     std::vector<Polyline> out;
     Point cur{}, start{};
+    std::size_t index = 0;
+    const auto add = [&](Point p, double t) {
+        out.back().points.push_back(p);
+        out.back().at.push_back({index, t});
+    };
     const auto sample = [&](auto at, double lengthEstimate) {
         const int n = std::clamp(int(std::ceil(lengthEstimate / step)), 1, 2048);
-        for (int i = 1; i <= n; ++i) out.back().points.push_back(at(double(i) / n));
+        for (int i = 1; i <= n; ++i) add(at(double(i) / n), double(i) / n);
     };
-    for (const Path::Element& e : path.elements()) {
+    const std::vector<Path::Element>& elements = path.elements();
+    for (; index < elements.size(); ++index) {
+        const Path::Element& e = elements[index];
         if (e.verb == Path::Verb::move || out.empty()) {
-            out.push_back({{e.verb == Path::Verb::move ? e.points[0] : cur}});
+            out.push_back({});
+            add(e.verb == Path::Verb::move ? e.points[0] : cur, 0);
             start = out.back().points.front();
         }
         const auto& p = e.points;
         switch (e.verb) {
         case Path::Verb::move: break;
-        case Path::Verb::line: out.back().points.push_back(p[0]); break;
+        case Path::Verb::line: add(p[0], 1); break;
         case Path::Verb::close:
-            out.back().points.push_back(start);
-            out.push_back({{start}});
+            add(start, 1);
+            out.push_back({});
+            add(start, 1);
             break;
         case Path::Verb::quad: {
             const Point a = cur;
@@ -79,6 +95,8 @@ namespace {
 // A path's polylines with each segment's length, and their sum.
 struct PathTrimMeasure {
     std::vector<Path::Element> elements;  // what it was measured from
+    std::vector<Point> from;              // where each element starts (a close: and where it goes back to)
+    std::vector<Point> closesTo;
     std::vector<Polyline> lines;
     std::vector<double> lengths;
     double total = 0;
@@ -86,6 +104,23 @@ struct PathTrimMeasure {
 
 void measureForTrim(const Path& path, PathTrimMeasure& m) {
     m.lines = polylines(path);
+    m.from.clear();
+    m.closesTo.clear();
+    Point cur{}, start{};
+    bool open = false;
+    for (const Path::Element& e : path.elements()) {
+        if (e.verb == Path::Verb::move) {
+            start = e.points[0];
+            open = true;
+        } else if (!open) {
+            start = cur;
+            open = true;
+        }
+        m.from.push_back(cur);
+        m.closesTo.push_back(start);
+        cur = e.verb == Path::Verb::close ? start : e.end();
+        if (e.verb == Path::Verb::close) open = false;
+    }
     m.lengths.clear();
     m.total = 0;
     for (const Polyline& l : m.lines)
@@ -119,23 +154,79 @@ Path Path::trimmed(double from, double to) const {
     }
     if (m->total <= 0) return out;
     const double start = from * m->total, end = to * m->total;
+    // The kept part of each element is cut from the element itself, so curves stay curves: a stroker or
+    // filler takes them at its own tolerance instead of as the fine polyline they were measured along.
+    const auto pointOn = [&](std::size_t e, double t) {
+        const Path::Element& el = m_elements[e];
+        const Point a = m->from[e];
+        const auto& p = el.points;
+        const double u = 1 - t;
+        switch (el.verb) {
+        case Verb::quad: return a * (u * u) + p[0] * (2 * u * t) + p[1] * (t * t);
+        case Verb::cubic: return a * (u * u * u) + p[0] * (3 * u * u * t) + p[1] * (3 * u * t * t) + p[2] * (t * t * t);
+        case Verb::close: return a + (m->closesTo[e] - a) * t;
+        default: return a + (p[0] - a) * t;
+        }
+    };
+    // Element e from t0 to t1, its start already the pen's.
+    const auto addPart = [&](std::size_t e, double t0, double t1) {
+        const Path::Element& el = m_elements[e];
+        const auto& p = el.points;
+        const auto mix = [](Point a, Point b, double t) { return a + (b - a) * t; };
+        if (el.verb == Verb::cubic) {
+            // The curve cut at t1, then its first part cut at t0 / t1.
+            Point q0 = m->from[e], q1 = p[0], q2 = p[1], q3 = p[2];
+            if (t1 < 1) {
+                const Point ab = mix(q0, q1, t1), bc = mix(q1, q2, t1), cd = mix(q2, q3, t1);
+                const Point abc = mix(ab, bc, t1), bcd = mix(bc, cd, t1);
+                q1 = ab;
+                q2 = abc;
+                q3 = mix(abc, bcd, t1);
+            }
+            if (t0 > 0) {
+                const double s = t0 / t1;
+                const Point bc = mix(q1, q2, s), cd = mix(q2, q3, s);
+                const Point bcd = mix(bc, cd, s);
+                q1 = bcd;
+                q2 = cd;
+            }
+            out.cubicTo(q1, q2, q3);
+        } else if (el.verb == Verb::quad) {
+            Point q0 = m->from[e], q1 = p[0], q2 = p[1];
+            if (t1 < 1) {
+                const Point ab = mix(q0, q1, t1), bc = mix(q1, q2, t1);
+                q1 = ab;
+                q2 = mix(ab, bc, t1);
+            }
+            if (t0 > 0) q1 = mix(q1, q2, t0 / t1);
+            out.quadTo(q1, q2);
+        } else {
+            out.lineTo(pointOn(e, t1));
+        }
+    };
     double walked = 0;
     std::size_t k = 0;
     for (const Polyline& l : m->lines) {
-        bool open = false;  // whether `out` has a subpath running in this polyline
+        // Where the kept stretch of this polyline starts and ends: an element and a place along it.
+        std::optional<Polyline::At> first, last;
         for (std::size_t i = 1; i < l.points.size(); ++i) {
-            const Point a = l.points[i - 1], b = l.points[i];
             const double len = m->lengths[k++], s0 = walked, s1 = walked + len;
             walked = s1;
-            if (s0 > end) return out;  // nothing further is kept
-            if (s1 < start || len == 0) continue;
-            const auto at = [&](double s) { return a + (b - a) * ((s - s0) / len); };
-            if (!open) {
-                out.moveTo(at(std::max(start, s0)));
-                open = true;
-            }
-            out.lineTo(at(std::min(end, s1)));
+            if (s0 > end || s1 < start || len == 0) continue;
+            const Polyline::At to = l.at[i];
+            const double t0 = l.at[i - 1].element == to.element ? l.at[i - 1].t : 0;
+            const auto at = [&](double s) { return Polyline::At{to.element, t0 + (to.t - t0) * std::clamp((s - s0) / len, 0.0, 1.0)}; };
+            if (!first) first = at(std::max(start, s0));
+            last = at(std::min(end, s1));
         }
+        if (!first) continue;
+        out.moveTo(pointOn(first->element, first->t));
+        for (std::size_t e = first->element; e <= last->element; ++e) {
+            if (m_elements[e].verb == Verb::move) continue;
+            const double t0 = e == first->element ? first->t : 0, t1 = e == last->element ? last->t : 1;
+            if (t1 > t0) addPart(e, t0, t1);
+        }
+        if (walked > end) break;
     }
     return out;
 }

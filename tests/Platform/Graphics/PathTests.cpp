@@ -260,6 +260,57 @@ TEST(PathTest, LengthAndTrimFollowTheOutline) {
     EXPECT_NEAR(Path::rect({0, 0, 3, 2}).length(), 10, 1e-9);
 }
 
+// A trimmed curve stays a curve: a few pieces of the circle itself, not a fine polyline along it, from and to
+// the places the trim's lengths put them.
+TEST(PathTest, ATrimmedCurveIsCutFromTheCurveItself) {
+    const Path circle = Path::circle({0, 0}, 10);
+    const struct {
+        double from, to;
+    } trims[] = {{0, 0.3}, {0.1, 0.6}, {0.05, 0.07}, {0.2, 1}, {0, 1}};
+    for (const auto& t : trims) {
+        SCOPED_TRACE(testing::Message() << t.from << "..." << t.to);
+        const Path trimmed = circle.trimmed(t.from, t.to);
+        int curves = 0;
+        for (const auto& e : trimmed.elements()) {
+            EXPECT_NE(e.verb, Path::Verb::line);
+            curves += e.verb == Path::Verb::cubic;
+        }
+        EXPECT_GE(curves, 1);
+        EXPECT_LE(curves, 5);
+        // Every point of it on the circle, as far as the circle's own cubics are.
+        for (int i = 1; i <= 200; ++i) {
+            const Path piece = trimmed.trimmed(0, i / 200.0);
+            ASSERT_TRUE(piece.currentPoint());
+            const Point p = *piece.currentPoint();
+            EXPECT_NEAR(std::hypot(p.x, p.y), 10, 3e-3);
+        }
+        EXPECT_NEAR(trimmed.length(), (t.to - t.from) * circle.length(), 1e-2);
+        // Circles start at angle 0 and run counter-clockwise (y up).
+        const auto angle = [](Point p) {
+            const double a = std::atan2(p.y, p.x);
+            return a < -1e-9 ? a + 2 * pi : a;
+        };
+        const Point first = trimmed.elements().front().points[0], last = *trimmed.currentPoint();
+        EXPECT_NEAR(angle(first), 2 * pi * t.from, 2e-3);
+        if (t.to < 1) {
+            EXPECT_NEAR(angle(last), 2 * pi * t.to, 2e-3);
+        }
+    }
+    // A quadratic cut at both ends keeps its own shape between them.
+    Path quad;
+    quad.moveTo({0, 0});
+    quad.quadTo({10, 20}, {20, 0});
+    const Path middle = quad.trimmed(0.25, 0.75);
+    ASSERT_EQ(middle.elements().size(), 2u);
+    EXPECT_EQ(middle.elements()[1].verb, Path::Verb::quad);
+    // Symmetric about x = 10: its ends mirror each other and its control lies on the axis.
+    const Point a = middle.elements()[0].points[0], c = middle.elements()[1].points[0], b = middle.elements()[1].points[1];
+    EXPECT_NEAR(a.x + b.x, 20, 1e-3);
+    EXPECT_NEAR(a.y, b.y, 1e-3);
+    EXPECT_NEAR(c.x, 10, 1e-3);
+    EXPECT_NEAR(middle.length(), 0.5 * quad.length(), 1e-2);
+}
+
 // Trimming one path after another, each trim follows its own path: the one before, one with a point moved or
 // a curve more, or an empty one.
 TEST(PathTest, EachTrimFollowsItsOwnPath) {

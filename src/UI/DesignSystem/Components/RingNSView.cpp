@@ -95,6 +95,9 @@ RingNSView::RingNSView(layers::LayerHost& host, std::optional<double> sweepDelay
     l.arcMask->model().fillColor = gfx::Color::clear();
     l.arcMask->model().strokeColor = gfx::Color::black();
     l.arcMask->model().lineCap = gfx::LineCap::round;
+    // A circle has no corners: round joins let the arc be shaded from each pixel's distance to it, a fraction
+    // of what the outline stroker costs on each step of a sweep.
+    l.arcMask->model().lineJoin = gfx::LineJoin::round;
     l.arc->setMask(l.arcMask);
     l.plot->addSublayer(l.arc);
     l.plot->addSublayer(l.spinner);
