@@ -216,24 +216,13 @@ std::vector<std::vector<Point>> flattenedForStrokes(const Path& path, double tol
             break;
         case Verb::quad:
         case Verb::cubic: {
-            // A quadratic as the cubic it is, then pieces so many that none strays further than the
-            // tolerance: n² ≥ ¾·max|second difference| / tolerance.
+            // A quadratic as the cubic it is.
             const Point p0 = cur;
             const bool quad = e.verb == Verb::quad;
             const Point p3 = quad ? e.points[1] : e.points[2];
             const Point p1 = quad ? p0 + (e.points[0] - p0) * (2.0 / 3) : e.points[0];
             const Point p2 = quad ? p3 + (e.points[0] - p3) * (2.0 / 3) : e.points[1];
-            const auto bend = [](Point a, Point b, Point c) {
-                const double x = a.x - 2 * b.x + c.x, y = a.y - 2 * b.y + c.y;
-                return std::sqrt(x * x + y * y);
-            };
-            const double m = std::max(bend(p0, p1, p2), bend(p1, p2, p3));
-            const int n = std::clamp(int(std::ceil(std::sqrt(0.75 * m / std::max(tolerance, 1e-9)))), 1, 256);
-            for (int i = 1; i < n; ++i) {
-                const double t = double(i) / n;
-                add({cubicAt(p0.x, p1.x, p2.x, p3.x, t), cubicAt(p0.y, p1.y, p2.y, p3.y, t)});
-            }
-            add(p3);
+            flattenCubic(p0, p1, p2, p3, tolerance, add);
             break;
         }
         }

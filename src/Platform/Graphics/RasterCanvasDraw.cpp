@@ -245,12 +245,28 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
         return false;
     QPainter& painter = impl.painter();
     if (!painter.isActive() || !painter.device() || painter.device()->devicePixelRatio() != 1.0) return false;
-    std::vector<std::vector<Point>> runs = pathgeom::flattenedForStrokes(path, pathgeom::kStrokeFlatnessPx / scale);
-    for (std::vector<Point>& run : runs) {
-        // A lone point's round cap is Qt's to draw (or not).
-        if (run.size() < 2) return false;
-        for (Point& p : run) p = device.map(p);
+    // The last line flattened stays flattened: a glow and the line over it, or the strips of a scrolled line,
+    // stroke one path several times in a row.
+    struct Flattened {
+        std::vector<Path::Element> elements;
+        AffineTransform device;
+        double scale = 0;
+        std::vector<std::vector<Point>> runs;
+    };
+    thread_local Flattened kept;
+    if (!(kept.scale == scale && kept.device == device && kept.elements == path.elements())) {
+        kept.runs = pathgeom::flattenedForStrokes(path, pathgeom::kStrokeFlatnessPx / scale);
+        for (std::vector<Point>& run : kept.runs)
+            for (Point& p : run) p = device.map(p);
+        constexpr std::size_t kKeptElements = 1 << 12;  // a rare huge path is not held on to
+        kept.elements = path.elements().size() <= kKeptElements ? path.elements() : std::vector<Path::Element>{};
+        kept.device = device;
+        kept.scale = path.elements().size() <= kKeptElements ? scale : 0;
     }
+    const std::vector<std::vector<Point>>& runs = kept.runs;
+    // A lone point's round cap is Qt's to draw (or not).
+    for (const std::vector<Point>& run : runs)
+        if (run.size() < 2) return false;
     const double half = style.width * scale / 2;
     const RoundStrokeRaster::Area reach = RoundStrokeRaster::reach(runs, half);
     const QRect cut = QRect(reach.x, reach.y, reach.width, reach.height)

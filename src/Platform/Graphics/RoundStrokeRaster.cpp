@@ -428,8 +428,11 @@ void RoundStrokeRaster::cover(std::span<const std::vector<Point>> runs, double h
         measuredReach = grow;
     }
     const int dx = area.x - shift->first - measuredArea.x, dy = area.y - shift->second - measuredArea.y;
-    // What it held is overwritten wherever it is read; only grown, as the field's arrays are.
-    if (into.values.size() < std::size_t(w) * std::size_t(h)) into.values.resize(std::size_t(w) * std::size_t(h));
+    // What it held is overwritten wherever it is read; only grown, as the field's arrays are. A chunk's worth
+    // past the end: a row's last, partial chunk is shaded whole, running into the next row's first, which is
+    // written after it (or never read).
+    const std::size_t valueCount = std::size_t(w) * std::size_t(h) + Coverage::kChunk;
+    if (into.values.size() < valueCount) into.values.resize(valueCount);
     into.chunksPerRow = (w + Coverage::kChunk - 1) / Coverage::kChunk;
     into.touched.assign(std::size_t(into.chunksPerRow) * std::size_t(h), 0);
     const float inner = float(halfWidth - kHalfDiagonal), outer = float(halfWidth + kHalfDiagonal);
@@ -448,9 +451,11 @@ void RoundStrokeRaster::cover(std::span<const std::vector<Point>> runs, double h
             // The field's chunks under this one (two when the areas are not aligned).
             if (!reached[(x0 + dx) / RoundStrokeField::kChunk] && !reached[(x1 - 1 + dx) / RoundStrokeField::kChunk]) continue;
             into.touched[std::size_t(y) * std::size_t(into.chunksPerRow) + std::size_t(chunk)] = 1;
-            // A whole chunk over measured pixels: all at once.
-            if (x1 - x0 == Coverage::kChunk && reached[(x0 + dx) / RoundStrokeField::kChunk] &&
-                reached[(x1 - 1 + dx) / RoundStrokeField::kChunk]) {
+            // A whole chunk over measured pixels, or a row's last part of one over a measured chunk of the field:
+            // all at once.
+            const bool whole = x1 - x0 == Coverage::kChunk && reached[(x0 + dx) / RoundStrokeField::kChunk] &&
+                               reached[(x1 - 1 + dx) / RoundStrokeField::kChunk];
+            if (whole || ((x0 + dx) % RoundStrokeField::kChunk == 0 && reached[(x0 + dx) / RoundStrokeField::kChunk])) {
                 const std::size_t at = row + std::size_t(x0 + dx);
                 shade(field.d2.data() + at, field.vx.data() + at, field.vy.data() + at, into.values.data() + outRow + std::size_t(x0),
                       Coverage::kChunk, float(halfWidth), outer2, thin);

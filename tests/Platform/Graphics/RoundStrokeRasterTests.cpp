@@ -98,39 +98,41 @@ TEST(RoundStrokeRasterTest, EveryJointIsCoveredAsTheLinesDistanceSays)
         {"short and long", {{{4, 30}, {5, 29.2}, {6.1, 30.5}, {40, 9}, {40.6, 9.8}}, {{10, 4}, {30, 4.4}}}},
         {"dot", {{{22, 22}, {22, 22}}}},
     };
-    const RoundStrokeRaster::Area area{0, 0, 48, 40};
-    for (double halfWidth : {0.4, 1.3, 3.2})
-        for (const Shape& shape : shapes) {
-            SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(halfWidth) + " half wide");
-            const std::vector<float> cover = RoundStrokeRaster::coverage(shape.runs, halfWidth, area);
-            ASSERT_EQ(cover.size(), 48u * 40u);
-            const auto distance = [&](Point p) {
-                double d = INFINITY;
-                for (const auto& run : shape.runs)
-                    for (std::size_t i = 0; i + 1 < run.size(); ++i)
-                        d = std::min(d, pathgeom::distanceToSegment(p, run[i], run[i + 1]));
-                return d;
-            };
-            for (int y = 0; y < 40; ++y)
-                for (int x = 0; x < 48; ++x) {
-                    const float c = cover[std::size_t(y) * 48 + std::size_t(x)];
-                    const double d = distance({x + 0.5, y + 0.5});
-                    if (d >= halfWidth + 0.71) {
-                        ASSERT_EQ(c, 0.0f) << "pixel " << x << ", " << y;
-                        continue;
+    // A row of whole chunks, and one whose last chunk is cut short.
+    for (const int width : {48, 45})
+        for (double halfWidth : {0.4, 1.3, 3.2})
+            for (const Shape& shape : shapes) {
+                SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(halfWidth) + " half wide, " + std::to_string(width) + " wide");
+                const RoundStrokeRaster::Area area{0, 0, width, 40};
+                const std::vector<float> cover = RoundStrokeRaster::coverage(shape.runs, halfWidth, area);
+                ASSERT_EQ(cover.size(), std::size_t(width) * 40u);
+                const auto distance = [&](Point p) {
+                    double d = INFINITY;
+                    for (const auto& run : shape.runs)
+                        for (std::size_t i = 0; i + 1 < run.size(); ++i)
+                            d = std::min(d, pathgeom::distanceToSegment(p, run[i], run[i + 1]));
+                    return d;
+                };
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const float c = cover[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+                        const double d = distance({x + 0.5, y + 0.5});
+                        if (d >= halfWidth + 0.71) {
+                            ASSERT_EQ(c, 0.0f) << "pixel " << x << ", " << y;
+                            continue;
+                        }
+                        if (d <= halfWidth - 0.71) {
+                            ASSERT_EQ(c, 1.0f) << "pixel " << x << ", " << y;
+                            continue;
+                        }
+                        int inside = 0;
+                        for (int i = 0; i < 16; ++i)
+                            for (int j = 0; j < 16; ++j) inside += distance({x + (i + 0.5) / 16, y + (j + 0.5) / 16}) <= halfWidth;
+                        // Edges are taken as straight across a pixel: round caps bend, and in the inner corner of a
+                        // joint two edges meet in one pixel, which only the nearer piece's edge shades.
+                        EXPECT_NEAR(c, inside / 256.0, 0.25) << "pixel " << x << ", " << y;
                     }
-                    if (d <= halfWidth - 0.71) {
-                        ASSERT_EQ(c, 1.0f) << "pixel " << x << ", " << y;
-                        continue;
-                    }
-                    int inside = 0;
-                    for (int i = 0; i < 16; ++i)
-                        for (int j = 0; j < 16; ++j) inside += distance({x + (i + 0.5) / 16, y + (j + 0.5) / 16}) <= halfWidth;
-                    // Edges are taken as straight across a pixel: round caps bend, and in the inner corner of a
-                    // joint two edges meet in one pixel, which only the nearer piece's edge shades.
-                    EXPECT_NEAR(c, inside / 256.0, 0.25) << "pixel " << x << ", " << y;
-                }
-        }
+            }
 }
 
 // A line is often stroked twice, a wide glow and then the line over it; the narrower stroke may reuse the wider

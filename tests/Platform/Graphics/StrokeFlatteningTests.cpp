@@ -170,6 +170,29 @@ TEST(StrokeFlatteningTest, FlatteningKeepsTheCurveWithinTheTolerance)
     }
     EXPECT_LT(run.size(), 400u);
 
+    // A straight curve whose control points bunch up (a chart's steep step) is one piece, however hard its
+    // parameter speeds up and slows down along it.
+    Path step;
+    step.moveTo({0, 0});
+    step.cubicTo({0.1, 2}, {1.95, 39}, {2, 40});
+    const auto straight = pathgeom::flattenedForStrokes(step, tolerance);
+    ASSERT_EQ(straight.size(), 1u);
+    EXPECT_EQ(straight[0], (std::vector<Point>{{0, 0}, {2, 40}}));
+    // Its control points beyond its ends: the curve runs past them, to x = 10 ∓ 11.619 (where x' = 0), and so
+    // does the polyline.
+    Path overshoot;
+    overshoot.moveTo({0, 0});
+    overshoot.cubicTo({-10, 0}, {30, 0}, {20, 0});
+    const auto ends = pathgeom::flattenedForStrokes(overshoot, tolerance);
+    ASSERT_EQ(ends.size(), 1u);
+    double left = 0, right = 0;
+    for (const Point& q : ends[0]) {
+        left = std::min(left, q.x);
+        right = std::max(right, q.x);
+    }
+    EXPECT_NEAR(left, -1.61895, tolerance);
+    EXPECT_NEAR(right, 21.61895, tolerance);
+
     const auto parts = pathgeom::flattenedForStrokes(hairpin(), 0.1);
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_EQ(parts[0][1], (Point{40, 12}));
