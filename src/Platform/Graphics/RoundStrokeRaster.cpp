@@ -321,12 +321,35 @@ template <int N>
                                                     float halfWidth, float outer2, bool thin) {
     using L = std::conditional_t<N == 8, RoundStrokeField::Group8, RoundStrokeField::Group4>;
     const L zero{}, one = zero + 1.0f, half = zero + 0.5f;
+    // Pixels this near the line are covered whichever way its edge runs (none, for a line thinner than that).
+    const float inner = halfWidth - float(kHalfDiagonal), inner2 = inner > 0 ? inner * inner : -1.0f;
     for (int i = 0; i < count; i += N) {
         L e2, x, y;
         std::memcpy(&e2, d2 + i, sizeof e2);
+        const auto near = e2 < outer2;
+        // A group wholly out of reach (most of a glow's field, seen from the thin line over it) is uncovered, and
+        // one wholly a pixel's half diagonal inside the edge is covered.
+        {
+            using Bits = std::uint64_t;
+            Bits words[sizeof near / sizeof(Bits)];
+            std::memcpy(words, &near, sizeof near);
+            Bits any = 0;
+            for (const Bits w : words) any |= w;
+            if (any == 0) {
+                std::memcpy(out + i, &zero, sizeof zero);
+                continue;
+            }
+            const auto inside = e2 <= inner2;
+            std::memcpy(words, &inside, sizeof inside);
+            Bits all = ~Bits(0);
+            for (const Bits w : words) all &= w;
+            if (all == ~Bits(0)) {
+                std::memcpy(out + i, &one, sizeof one);
+                continue;
+            }
+        }
         std::memcpy(&x, vx + i, sizeof x);
         std::memcpy(&y, vy + i, sizeof y);
-        const auto near = e2 < outer2;
         // Unset vectors of far pixels may hold anything: they are measured as zero.
         x = near ? x : zero;
         y = near ? y : zero;
