@@ -1,6 +1,7 @@
 #include "Platform/Graphics/RoundStrokeRaster.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <cmath>
@@ -410,14 +411,18 @@ void RoundStrokeRaster::cover(std::span<const std::vector<Point>> runs, double h
     const double grow = halfWidth + kHalfDiagonal;
     // Kept between strokes: a chart redraws its line every frame, and fresh pages would fault in each time.
     // A line drawn twice, a wide glow and then the line itself over it, is measured once: the wider stroke's
-    // field holds every distance the narrower one needs.
-    thread_local RoundStrokeField field;
-    thread_local std::vector<std::vector<Point>> measured;
-    thread_local Area measuredArea;
-    thread_local double measuredReach = 0;
+    // field holds every distance the narrower one needs. Two are kept, the one used last first: a scrolled
+    // line's glow and line are each drawn again at both its ends, one end after the other.
+    struct Measured {
+        RoundStrokeField field;
+        std::vector<std::vector<Point>> runs;
+        Area area;
+        double reach = 0;
+    };
+    thread_local std::array<Measured, 2> kept;
     // The two strokes are often drawn into bitmaps of their own, whose origins differ by whole pixels: the
     // same line moved by whole pixels has the same field, moved.
-    const auto wholeShift = [&]() -> std::optional<std::pair<int, int>> {
+    const auto wholeShift = [&](const std::vector<std::vector<Point>>& measured) -> std::optional<std::pair<int, int>> {
         if (runs.size() != measured.size() || runs.empty() || runs[0].empty() || measured[0].empty()) return std::nullopt;
         const double sx = std::round(runs[0][0].x - measured[0][0].x), sy = std::round(runs[0][0].y - measured[0][0].y);
         if (!(std::abs(sx) < 1 << 20 && std::abs(sy) < 1 << 20)) return std::nullopt;
@@ -431,25 +436,36 @@ void RoundStrokeRaster::cover(std::span<const std::vector<Point>> runs, double h
         }
         return std::pair{int(sx), int(sy)};
     };
+    // The kept field that holds this stroke's distances, moved to the front.
     std::optional<std::pair<int, int>> shift;
-    if (measuredReach >= grow) shift = wholeShift();
-    const bool again = shift && area.x - shift->first >= measuredArea.x && area.y - shift->second >= measuredArea.y &&
-                       area.x - shift->first + w <= measuredArea.x + measuredArea.width &&
-                       area.y - shift->second + h <= measuredArea.y + measuredArea.height;
-    if (!again) {
+    for (std::size_t k = 0; k < kept.size() && !shift; ++k) {
+        const Measured& m = kept[k];
+        if (!(m.reach >= grow)) continue;
+        const std::optional<std::pair<int, int>> s = wholeShift(m.runs);
+        if (s && area.x - s->first >= m.area.x && area.y - s->second >= m.area.y &&
+            area.x - s->first + w <= m.area.x + m.area.width && area.y - s->second + h <= m.area.y + m.area.height) {
+            shift = s;
+            if (k != 0) std::swap(kept[0], kept[k]);
+        }
+    }
+    if (!shift) {
         shift = std::pair{0, 0};
-        field.reset(w, h);
+        std::swap(kept[0], kept[1]);  // the older one makes way
+        Measured& m = kept[0];
+        m.field.reset(w, h);
         thread_local std::vector<Point> local;
         for (const std::vector<Point>& run : runs) {
             if (run.size() < 2) continue;
             local.clear();
             for (const Point& p : run) local.push_back({p.x - area.x, p.y - area.y});
-            field.stroke(local, grow);
+            m.field.stroke(local, grow);
         }
-        measured.assign(runs.begin(), runs.end());
-        measuredArea = area;
-        measuredReach = grow;
+        m.runs.assign(runs.begin(), runs.end());
+        m.area = area;
+        m.reach = grow;
     }
+    const RoundStrokeField& field = kept[0].field;
+    const Area& measuredArea = kept[0].area;
     const int dx = area.x - shift->first - measuredArea.x, dy = area.y - shift->second - measuredArea.y;
     // What it held is overwritten wherever it is read; only grown, as the field's arrays are. A chunk's worth
     // past the end: a row's last, partial chunk is shaded whole, running into the next row's first, which is
@@ -513,11 +529,7 @@ void RoundStrokeRaster::cover(std::span<const std::vector<Point>> runs, double h
         }
     }
     // A rare huge stroke does not keep its memory on every thread that drew one.
-    if (field.d2.size() > RoundStrokeRaster::kKeptPixels) {
-        field = RoundStrokeField{};
-        measured = {};
-        measuredReach = 0;
-    }
+    if (kept[0].field.d2.size() > RoundStrokeRaster::kKeptPixels) kept[0] = Measured{};
 }
 
 std::vector<float> RoundStrokeRaster::coverage(std::span<const std::vector<Point>> runs, double halfWidth, Area area) {

@@ -204,7 +204,8 @@ TEST(RoundStrokeRasterTest, ALineMovedByWholePixelsCoversAsAFreshOne)
 }
 
 // Strokes of different sizes take turns with the scratch each drawing thread keeps: each covers as it does on a
-// thread that has stroked nothing before.
+// thread that has stroked nothing before (but for rounding, where distances kept from an earlier, wider stroke of
+// the same line serve it, measured from another origin).
 TEST(RoundStrokeRasterTest, StrokesTakingTurnsCoverAsOnAFreshThread)
 {
     std::vector<std::vector<Point>> longLine(1), shortLine(1), tallLine(1);
@@ -225,7 +226,8 @@ TEST(RoundStrokeRasterTest, StrokesTakingTurnsCoverAsOnAFreshThread)
         const std::vector<float> want = fresh(turns[i].runs, turns[i].half);
         const std::vector<float> got =
             RoundStrokeRaster::coverage(turns[i].runs, turns[i].half, RoundStrokeRaster::reach(turns[i].runs, turns[i].half));
-        ASSERT_EQ(got, want);
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t p = 0; p < want.size(); ++p) ASSERT_NEAR(got[p], want[p], 1e-4) << "pixel " << p;
     }
 }
 
