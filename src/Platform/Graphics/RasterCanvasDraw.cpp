@@ -245,25 +245,30 @@ bool strokeFromDistances(RasterCanvas::Impl& impl, const Path& path, const Paint
         return false;
     QPainter& painter = impl.painter();
     if (!painter.isActive() || !painter.device() || painter.device()->devicePixelRatio() != 1.0) return false;
-    // The last line flattened stays flattened: a glow and the line over it, or the strips of a scrolled line,
-    // stroke one path several times in a row.
+    // The last line flattened stays flattened (in its own space, for the device's scale): a glow and the line over
+    // it, each in a bitmap of its own, or the strips of a scrolled line, stroke one path several times in a row.
     struct Flattened {
         std::vector<Path::Element> elements;
-        AffineTransform device;
         double scale = 0;
         std::vector<std::vector<Point>> runs;
     };
     thread_local Flattened kept;
-    if (!(kept.scale == scale && kept.device == device && kept.elements == path.elements())) {
+    if (!(kept.scale == scale && kept.elements == path.elements())) {
         kept.runs = pathgeom::flattenedForStrokes(path, pathgeom::kStrokeFlatnessPx / scale);
-        for (std::vector<Point>& run : kept.runs)
-            for (Point& p : run) p = device.map(p);
         constexpr std::size_t kKeptElements = 1 << 12;  // a rare huge path is not held on to
-        kept.elements = path.elements().size() <= kKeptElements ? path.elements() : std::vector<Path::Element>{};
-        kept.device = device;
-        kept.scale = path.elements().size() <= kKeptElements ? scale : 0;
+        const bool keep = path.elements().size() <= kKeptElements;
+        kept.elements = keep ? path.elements() : std::vector<Path::Element>{};
+        kept.scale = keep ? scale : 0;
     }
-    const std::vector<std::vector<Point>>& runs = kept.runs;
+    // Mapped to the device into scratch kept with the thread, but for a huge path's.
+    thread_local std::vector<std::vector<Point>> mapped;
+    std::vector<std::vector<Point>> own;
+    std::vector<std::vector<Point>>& runs = kept.scale == scale ? mapped : own;
+    runs.resize(kept.runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        runs[i].resize(kept.runs[i].size());
+        std::transform(kept.runs[i].begin(), kept.runs[i].end(), runs[i].begin(), [&](Point p) { return device.map(p); });
+    }
     // A lone point's round cap is Qt's to draw (or not).
     for (const std::vector<Point>& run : runs)
         if (run.size() < 2) return false;
