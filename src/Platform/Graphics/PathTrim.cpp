@@ -95,8 +95,8 @@ namespace {
 // A path's polylines with each segment's length, and their sum.
 struct PathTrimMeasure {
     std::vector<Path::Element> elements;  // what it was measured from
-    std::vector<Point> from;              // where each element starts (a close: and where it goes back to)
-    std::vector<Point> closesTo;
+    std::vector<Point> from;              // where each element starts
+    std::vector<Point> closesTo;          // where its subpath started: where a close goes back to
     std::vector<Polyline> lines;
     std::vector<double> lengths;
     double total = 0;
