@@ -9,6 +9,7 @@
 #include "UI/DesignSystem/Components/RingNSView.h"
 #include "UI/DesignSystem/ThemePalette.h"
 #include "Platform/Views/ImageRenderer.h"
+#include "Platform/Views/Shape.h"
 #include "Platform/Views/Stack.h"
 #include "Core/Runtime/Observable.h"
 #include "Support/ImageDifference.h"
@@ -581,6 +582,66 @@ TEST(RingGaugeTest, LiveAndStillFormsDrawNaNAsZero)
     EXPECT_EQ(r.loop.pendingTimerCount(), 0u) << "under Reduce Motion nothing moves";
 }
 
+
+// Under Reduce Motion the still ring's track is drawn once and stamped from a bitmap while the arc over it
+// takes each new value: repainting only what each value damages leaves what a fresh drawing of the ring gives,
+// but for the stamp's rounding, in both appearances.
+TEST(RingGaugeTest, AStillRingsTrackIsStampedUnderEachNewValue)
+{
+    struct Gauge {
+        Observable<double>* value;
+        bool operator==(const Gauge&) const = default;
+        views::View body(views::Ctx&) const
+        {
+            return views::View(RingGauge{.value = value->get(), .color = blueMetric(), .diameter = 60, .lineWidth = 6})
+                .frame(60, 60, views::Alignment::topLeading());
+        }
+    };
+    for (const views::ColorScheme scheme : {views::ColorScheme::light, views::ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == views::ColorScheme::dark ? "dark" : "light");
+        // On a card's colour, where a stamp's rounding would show.
+        const gfx::Color card = scheme == views::ColorScheme::dark ? gfx::Color{0.16, 0.17, 0.25, 1} : gfx::Color{0.96, 0.97, 1, 1};
+        const auto host = [&](Observable<double>& value, uitest::ViewHarness& h) {
+            h.host = std::make_unique<views::Host>(views::View(Gauge{&value})
+                                                       .background(views::Shape::rect().fill(card))
+                                                       .environment<views::ReduceMotionKey>(true)
+                                                       .environment<views::ColorSchemeKey>(scheme),
+                                                   views::Env().with<UIRuntimeKey>(UIRuntime::on(h.loop, h.clock)));
+            for (int i = 0; i < 8 && h.host->needsUpdate(); ++i)
+                h.host->update(views::Size{60, 60});
+        };
+        Observable<double> value{0.3};
+        uitest::ViewHarness h;
+        host(value, h);
+        auto image = drawHost(*h.host);
+        ASSERT_TRUE(image);
+        (void)h.host->takeDamageRegion();
+        for (double next : {0.8, 0.45, 0.02, 0.97}) {
+            SCOPED_TRACE(next);
+            value.set(next);
+            for (int i = 0; i < 8 && h.host->needsUpdate(); ++i)
+                h.host->update(views::Size{60, 60});
+            for (const views::Rect& r : h.host->takeDamageRegion()) {
+                gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+                const views::Rect cut = views::Rect::fromEdges(std::floor(r.minX()), std::floor(r.minY()),
+                                                               std::ceil(r.maxX()), std::ceil(r.maxY()));
+                canvas.clipToRect(cut);
+                canvas.clearRect(cut);
+                h.host->draw(canvas);
+            }
+            Observable<double> same{next};
+            uitest::ViewHarness f;
+            host(same, f);
+            const auto fresh = drawHost(*f.host);
+            ASSERT_TRUE(fresh);
+            EXPECT_LE(test::largestPremultipliedDifference(*image, *fresh), 2);
+            // The track shows where the arc does not reach: nine o'clock at small values.
+            if (next < 0.5) {
+                EXPECT_GT(colorAt(*image, 3, 30).a, 0.1);
+            }
+        }
+    }
+}
 
 // A live ring that takes a new value eases from the look on screen: the update that brings the value
 // repaints nothing, the host's frames repaint the move, and the picture kept by repainting only their damage

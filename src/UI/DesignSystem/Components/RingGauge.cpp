@@ -60,7 +60,8 @@ void RingArc::draw(gfx::Canvas& canvas, gfx::Size size) const
     track.cap = gfx::LineCap::butt;
     track.join = gfx::LineJoin::miter;
     track.miterLimit = 10;
-    canvas.strokePath(gfx::Path::circle(centre, r), dark ? color->soft.dark : color->soft.light, track);
+    if (withTrack)
+        drawTrack(canvas, size, lineWidth, dark ? color->soft.dark : color->soft.light);
 
     if (v > 0.001) {
         // y runs down: increasing angles turn clockwise, from twelve o'clock.
@@ -77,6 +78,36 @@ void RingArc::draw(gfx::Canvas& canvas, gfx::Size size) const
         CometHead{ringGaugeToColor(tint), lineWidth, dark}.draw(canvas, {centre.x + g.head.x, centre.y + g.head.y});
     }
 }
+
+void RingArc::drawTrack(gfx::Canvas& canvas, gfx::Size size, double lineWidth, const gfx::Color& color)
+{
+    const RingArcGeometry g = RingArcGeometry::of(size.width, size.height, lineWidth, 0);
+    gfx::StrokeStyle track;
+    track.width = lineWidth;
+    track.cap = gfx::LineCap::butt;
+    track.join = gfx::LineJoin::miter;
+    track.miterLimit = 10;
+    canvas.strokePath(gfx::Path::circle({size.width / 2, size.height / 2}, std::max(g.radius, 0.0)), color, track);
+}
+
+namespace {
+
+// The still ring's track as a view of its own: it holds still while the arc over it changes with every
+// value, so it is drawn once into a bitmap and stamped from then on.
+struct RingTrack {
+    gfx::Color color;
+    double lineWidth = 6;
+
+    bool operator==(const RingTrack&) const = default;
+    views::View body(views::Ctx&) const
+    {
+        return views::CanvasView([track = *this](gfx::Canvas& canvas, views::Size size) {
+            RingArc::drawTrack(canvas, {size.width, size.height}, track.lineWidth, track.color);
+        });
+    }
+};
+
+} // namespace
 
 void CometHead::draw(gfx::Canvas& canvas, gfx::Point centre) const
 {
@@ -95,14 +126,17 @@ views::View RingGauge::body(views::Ctx& cx) const
     if (animatesLive(cx)) {
         ring = View(RingLayerView{value, color, lineWidth, thresholds, sweepDelay});
     } else {
-        RingArc still{value, nullptr, lineWidth, thresholds, cx.env<ColorSchemeKey>() == ColorScheme::dark};
+        const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
+        RingArc still{value, nullptr, lineWidth, thresholds, dark, false};
+        const View track = View(RingTrack{dark ? color.soft.dark : color.soft.light, lineWidth}).drawingCache();
         // The head sits half a stroke inside the frame; its halo reaches past it.
-        ring = CanvasView(
+        const View arc = CanvasView(
             [still, color = color](gfx::Canvas& canvas, Size size) mutable {
                 still.color = &color;
                 still.draw(canvas, {size.width, size.height});
             },
             CometHead::haloReach(still.dark));
+        ring = ZStack({track, arc});
     }
     return ZStack({ring.allowsHitTesting(false), center}).frame(diameter, diameter);
 }

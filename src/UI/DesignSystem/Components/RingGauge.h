@@ -47,8 +47,11 @@ struct RingArc {
     double lineWidth = 6;
     std::optional<Thresholds> thresholds{};
     bool dark = false;
+    bool withTrack = true; // false: the track is drawn apart (RingGauge stamps it from a bitmap)
 
     void draw(gfx::Canvas& canvas, gfx::Size size) const;
+    // The faint full circle under the arc, in `color`.
+    static void drawTrack(gfx::Canvas& canvas, gfx::Size size, double lineWidth, const gfx::Color& color);
     // The gradient stops along the arc: start twice, the end colour in the middle only when the
     // thresholds changed the tint, then the tint twice.
     std::vector<gfx::GradientStop> stops(gfx::Size size) const;
