@@ -55,11 +55,6 @@ void RingArc::draw(gfx::Canvas& canvas, gfx::Size size) const
     const gfx::Point centre{size.width / 2, size.height / 2};
     const double r = std::max(g.radius, 0.0);
 
-    gfx::StrokeStyle track;
-    track.width = lineWidth;
-    track.cap = gfx::LineCap::butt;
-    track.join = gfx::LineJoin::miter;
-    track.miterLimit = 10;
     if (withTrack)
         drawTrack(canvas, size, lineWidth, dark ? color->soft.dark : color->soft.light);
 
@@ -67,8 +62,11 @@ void RingArc::draw(gfx::Canvas& canvas, gfx::Size size) const
         // y runs down: increasing angles turn clockwise, from twelve o'clock.
         gfx::Path arc;
         arc.addArc(centre, r, -pi / 2, -pi / 2 + 2 * pi * v, gfx::ArcDirection::counterClockwise);
-        gfx::StrokeStyle stroke = track;
+        gfx::StrokeStyle stroke;
+        stroke.width = lineWidth;
         stroke.cap = gfx::LineCap::round;
+        stroke.join = gfx::LineJoin::miter;
+        stroke.miterLimit = 10;
         // Location L falls at the arc fraction L - cap: the start colour lies under the start cap.
         const gfx::ConicGradient paint{{stops(size)}, centre, -pi / 2 - 2 * pi * g.cap};
         canvas.strokePath(arc, paint, stroke);
