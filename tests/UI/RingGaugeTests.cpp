@@ -583,26 +583,28 @@ TEST(RingGaugeTest, LiveAndStillFormsDrawNaNAsZero)
 }
 
 
+// A 60-point ring gauge reading its value from an observable.
+struct ObservedGauge {
+    Observable<double>* value;
+    bool operator==(const ObservedGauge&) const = default;
+    views::View body(views::Ctx&) const
+    {
+        return views::View(RingGauge{.value = value->get(), .color = blueMetric(), .diameter = 60, .lineWidth = 6})
+            .frame(60, 60, views::Alignment::topLeading());
+    }
+};
+
 // Under Reduce Motion the still ring's track is drawn once and stamped from a bitmap while the arc over it
 // takes each new value: repainting only what each value damages leaves what a fresh drawing of the ring gives,
 // but for the stamp's rounding, in both appearances.
 TEST(RingGaugeTest, AStillRingsTrackIsStampedUnderEachNewValue)
 {
-    struct Gauge {
-        Observable<double>* value;
-        bool operator==(const Gauge&) const = default;
-        views::View body(views::Ctx&) const
-        {
-            return views::View(RingGauge{.value = value->get(), .color = blueMetric(), .diameter = 60, .lineWidth = 6})
-                .frame(60, 60, views::Alignment::topLeading());
-        }
-    };
     for (const views::ColorScheme scheme : {views::ColorScheme::light, views::ColorScheme::dark}) {
         SCOPED_TRACE(scheme == views::ColorScheme::dark ? "dark" : "light");
         // On a card's colour, where a stamp's rounding would show.
         const gfx::Color card = scheme == views::ColorScheme::dark ? gfx::Color{0.16, 0.17, 0.25, 1} : gfx::Color{0.96, 0.97, 1, 1};
         const auto host = [&](Observable<double>& value, uitest::ViewHarness& h) {
-            h.host = std::make_unique<views::Host>(views::View(Gauge{&value})
+            h.host = std::make_unique<views::Host>(views::View(ObservedGauge{&value})
                                                        .background(views::Shape::rect().fill(card))
                                                        .environment<views::ReduceMotionKey>(true)
                                                        .environment<views::ColorSchemeKey>(scheme),
@@ -648,18 +650,9 @@ TEST(RingGaugeTest, AStillRingsTrackIsStampedUnderEachNewValue)
 // is the one a fresh drawing of the settled ring gives.
 TEST(RingGaugeTest, ANewValueRepaintsOnTheHostsFramesOnly)
 {
-    struct Gauge {
-        Observable<double>* value;
-        bool operator==(const Gauge&) const = default;
-        views::View body(views::Ctx&) const
-        {
-            return views::View(RingGauge{.value = value->get(), .color = blueMetric(), .diameter = 60, .lineWidth = 6})
-                .frame(60, 60, views::Alignment::topLeading());
-        }
-    };
     Observable<double> value{0.3};
     uitest::ViewHarness h;
-    h.host = std::make_unique<views::Host>(views::View(Gauge{&value}), views::Env().with<UIRuntimeKey>(UIRuntime::on(h.loop, h.clock)));
+    h.host = std::make_unique<views::Host>(views::View(ObservedGauge{&value}), views::Env().with<UIRuntimeKey>(UIRuntime::on(h.loop, h.clock)));
     const auto settle = [&] {
         for (int i = 0; i < 8 && h.host->needsUpdate(); ++i)
             h.host->update(views::Size{60, 60});
