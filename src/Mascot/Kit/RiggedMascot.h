@@ -76,6 +76,9 @@ public:
     // mood's shrink measures at every load band.
     static constexpr std::size_t measuredCapacity = 1024;
 
+    void releaseMemos() const override { m_measured->clear(); }
+    std::size_t memoEntries() const override { return m_measured->size(); }
+
     double colorAspectRatio() const override
     {
         const gfx::Size size = menuBarSize();

@@ -7,6 +7,7 @@
 #include "Mascot/Model/MascotRenderTarget.h"
 #include "Toolkit/Graphics/Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,11 @@ public:
     virtual void draw(const MascotDrawRequest& request, gfx::Canvas& canvas) const = 0;
     // Ascending load thresholds in 0..1 (at most 255); empty for a character with one picture.
     virtual const std::vector<double>& loadBands() const = 0;
+
+    // Drops what the character keeps to draw its frames faster (poses solved and measured); the next
+    // frames drawn make it again. Its count of kept entries, for checking that the drop happened.
+    virtual void releaseMemos() const {}
+    virtual std::size_t memoEntries() const { return 0; }
 
     // The band to draw for a state's band: resting moods and characters without bands draw band 0, and a
     // band beyond the thresholds draws the last one.

@@ -37,6 +37,13 @@ MascotLibrary::CharacterPointer MascotLibrary::sharedCharacter(const MascotID& i
     return fallback();
 }
 
+void MascotLibrary::releaseMemos() const
+{
+    for (const auto& [id, character] : characters())
+        character->releaseMemos();
+    fallback()->releaseMemos();
+}
+
 const MascotCharacter& MascotLibrary::character(const MascotID& id) const { return *sharedCharacter(id); }
 
 } // namespace qelvane

@@ -30,6 +30,9 @@ public:
     // Every roster character, for callers that walk them all.
     const Roster& characters() const;
 
+    // Every character built so far drops its drawing memos (MascotCharacter::releaseMemos).
+    void releaseMemos() const;
+
 private:
     const CharacterPointer& fallback() const;
 

@@ -68,7 +68,8 @@ public:
     std::optional<MascotFrameList> nearestCached(const Key& key) const;
 
     // Keeps the tray lists of `keep` and the header list last asked for by the most recently shown of them;
-    // forgets what is being prepared (tasks already running throw their frames away).
+    // forgets what is being prepared (tasks already running throw their frames away), and the characters'
+    // drawing memos: the lists kept need no more drawing.
     void purge(const std::unordered_set<MascotID>& keep);
     // Estimated pixel bytes of every cached list (the dust cloud not counted).
     std::size_t cachedBytes() const;

@@ -1,3 +1,4 @@
+#include "Mascot/Characters/MascotRoster.h"
 #include "Mascot/Render/CountingCharacter.h"
 #include "Mascot/Render/MascotRenderer.h"
 #include "Mascot/Render/MascotView.h"
@@ -110,6 +111,35 @@ TEST_F(MascotRendererTest, PurgeKeepsTrayListsAndOneHeaderList)
     renderer.purge({});
     EXPECT_EQ(renderer.cachedListCount(), 0u);
     EXPECT_EQ(renderer.cachedBytes(), 0u);
+}
+
+TEST(MascotRendererPurge, PurgeDropsTheCharactersDrawingMemos)
+{
+    // Real characters keep the poses they solved and measured; a purge after the panel closed lets them go,
+    // the lists it keeps needing no more drawing.
+    ASSERT_TRUE(gfx::ensureGuiApplication());
+    const MascotLibrary& library = MascotRoster::library();
+    VirtualMainLoop loop;
+    MascotRenderer renderer{library, loop};
+    const MascotID cat{"cat"};
+    const MascotID tray = library.characters().begin()->first;
+    renderer.colorFrames(cat, MascotMood::running, {}, 44, 0);
+    renderer.menuBarFrames(tray, MascotMood::running, {}, 0, false, false);
+    const auto kept = [&library] {
+        std::size_t entries = 0;
+        for (const auto& [id, character] : library.characters())
+            entries += character->memoEntries();
+        return entries;
+    };
+    ASSERT_GT(library.character(cat).memoEntries(), 0u);
+    const std::size_t listBytes = renderer.cachedBytes();
+
+    renderer.purge({tray});
+    EXPECT_EQ(kept(), 0u);
+    EXPECT_GT(renderer.cachedBytes(), 0u) << "the tray lists stay";
+    EXPECT_LE(renderer.cachedBytes(), listBytes);
+    renderer.colorFrames(cat, MascotMood::sleeping, {}, 44, 0);
+    EXPECT_GT(library.character(cat).memoEntries(), 0u) << "drawing again fills them again";
 }
 
 TEST_F(MascotRendererTest, TransitionsRenderProgressStepsOrNothing)

@@ -46,6 +46,13 @@ public:
     // Geometries kept per character: a colour and a tray run cycle with room to spare.
     static constexpr std::size_t solvedCapacity = 48;
 
+    void releaseMemos() const override
+    {
+        RiggedMascot::releaseMemos();
+        m_solved->clear();
+    }
+    std::size_t memoEntries() const override { return RiggedMascot::memoEntries() + m_solved->size(); }
+
     // Four-legged runners raise dust behind them.
     bool kicksDust() const override { return true; }
 

@@ -52,9 +52,13 @@ public:
 
     void clear()
     {
-        const std::lock_guard lock(m_mutex);
-        m_index.clear();
-        m_order.clear();
+        // The values are freed outside the lock: a big memo takes a while to free.
+        std::list<Entry> order;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_index.clear();
+            order.swap(m_order);
+        }
     }
 
     std::size_t size() const
