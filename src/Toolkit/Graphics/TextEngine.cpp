@@ -163,14 +163,24 @@ QFont qfontFor(const Font& font, int logicalDpi)
     return f;
 }
 
+namespace {
+
+// Interfaces measure the same few fonts over and over while laying out; building the font and its metrics
+// costs more than the measuring itself. Each metrics object holds Qt's face for its font.
+using MetricsKey = std::tuple<double, int, int, int, int>;
+std::map<MetricsKey, QFontMetricsF>& metricsCache()
+{
+    thread_local std::map<MetricsKey, QFontMetricsF> cache;
+    return cache;
+}
+
+} // namespace
+
 QFontMetricsF metricsFor(const Font& font)
 {
     ensureGuiApplication();
-    // Interfaces measure the same few fonts over and over while laying out; building the font and its
-    // metrics costs more than the measuring itself.
-    using Key = std::tuple<double, int, int, int, int>;
-    thread_local std::map<Key, QFontMetricsF> cache;
-    const Key key{font.size, int(font.weight), int(font.design), int(font.digits), font.stretch};
+    auto& cache = metricsCache();
+    const MetricsKey key{font.size, int(font.weight), int(font.design), int(font.digits), font.stretch};
     if (const auto it = cache.find(key); it != cache.end())
         return it->second;
     if (cache.size() >= 64)
@@ -366,7 +376,11 @@ void releaseThreadCaches()
     // Swapped with empty ones: clear() keeps the buckets.
     std::unordered_map<PiecesKey, std::vector<Piece>, PiecesHash>().swap(piecesCache());
     std::unordered_map<ShapedKey, ShapedPiece, ShapedHash>().swap(shapedCache());
+    // The metrics last: they let Qt's font faces go once nothing else holds them.
+    metricsCache().clear();
 }
+
+std::size_t fontMetricsKept() { return metricsCache().size(); }
 
 std::size_t threadCacheEntries() { return piecesCache().size() + shapedCache().size(); }
 

@@ -39,9 +39,11 @@ std::vector<Piece> pieces(const QString& text, const Font& font);
 // Advance of the line; digits take equal cells when the font asks for tabular digits.
 double advance(const QString& text, const Font& font);
 
-// The calling thread's cut and shaped pieces: how many are kept, and letting them all go.
+// The calling thread's cut and shaped pieces: how many are kept, and letting them all go, with the font
+// metrics kept for measuring (counted by fontMetricsKept).
 std::size_t threadCacheEntries();
 void releaseThreadCaches();
+std::size_t fontMetricsKept();
 
 // Draws the line with its baseline origin at (0, 0) of the painter's current (y-down) coordinates.
 void drawLine(QPainter& painter, const QString& text, const Font& font);

@@ -115,6 +115,18 @@ TEST_F(TextTest, RemeasuringKeepsEveryInputOfTheMeasure)
     EXPECT_GT(Text::measure("Legendary", base).width, 0);
 }
 
+TEST_F(TextTest, ReleasingTheThreadCachesLetsGoOfTheFontMetrics)
+{
+    // Each kept metrics object holds one of Qt's font faces: a closed panel's release must drop them too.
+    const Font font = Font::system(17, FontWeight::semibold);
+    const double width = Text::measure("Memory 42", font).width;
+    ASSERT_GT(text::fontMetricsKept(), 0u);
+    Text::releaseThreadCaches();
+    EXPECT_EQ(text::fontMetricsKept(), 0u);
+    EXPECT_EQ(Text::threadCacheEntries(), 0u);
+    EXPECT_DOUBLE_EQ(Text::measure("Memory 42", font).width, width) << "measured afresh, alike";
+}
+
 TEST_F(TextTest, RendersCpuLineWithTabularDigits)
 {
     const Font font = Font::rounded(16, FontWeight::bold).withTabularDigits();
