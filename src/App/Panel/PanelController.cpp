@@ -44,6 +44,10 @@ PanelController::PanelController(AppModel& model, MainLoop& loop, PanelDesktop& 
     };
     m_desktop.watch(m_lifetime.guard([this](PanelDesktop::Notice notice) { handle(notice); }));
     m_appearanceObservation = ObservationToken::started(m_loop, [this] { applyAppearance(); });
+    // The tray's first frames are drawn in the first seconds; what drawing kept for them then only holds
+    // memory. Opening the panel first cancels this, as it cancels a purge.
+    m_purgeTimer = m_loop.postAfter(kPurgeDelay, Duration::zero(), m_lifetime.guard([this] { releaseDrawing(); }),
+                                    TimerClock::bootTime);
 }
 
 PanelController::~PanelController() = default;
@@ -441,9 +445,7 @@ void PanelController::purge()
     releaseWindow();
     // What only the panel draws with goes too: the tray's few strokes and buffers are quickly made again.
     ShopCardPlate::purgePictures();
-    gfx::DrawingCaches::release();
-    // Freed memory goes back to the system rather than waiting in the heap for a panel that may not come.
-    ::malloc_trim(0);
+    releaseDrawing();
     if (!ShellLog::enabled())
         return;
 
@@ -458,6 +460,16 @@ void PanelController::purge()
         ShellLog::log([&] { return ShellLogLine::closedFootprint(first, m_desktop.memoryFootprint()); });
     }),
                                         TimerClock::bootTime);
+}
+
+void PanelController::releaseDrawing()
+{
+    if (m_isOpen)
+        return;
+    gfx::DrawingCaches::release();
+    m_model.renderer().releaseMemos();
+    // Freed memory goes back to the system rather than waiting in the heap for a panel that may not come.
+    ::malloc_trim(0);
 }
 
 void PanelController::releaseWindow()

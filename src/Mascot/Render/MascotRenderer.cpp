@@ -269,8 +269,10 @@ void MascotRenderer::purge(const std::unordered_set<MascotID>& keep)
     });
     m_pending.clear();
     ++m_purgeEpoch;
-    m_library.releaseMemos();
+    releaseMemos();
 }
+
+void MascotRenderer::releaseMemos() { m_library.releaseMemos(); }
 
 std::size_t MascotRenderer::cachedBytes() const
 {

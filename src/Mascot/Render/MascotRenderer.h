@@ -71,6 +71,8 @@ public:
     // forgets what is being prepared (tasks already running throw their frames away), and the characters'
     // drawing memos: the lists kept need no more drawing.
     void purge(const std::unordered_set<MascotID>& keep);
+    // Only the characters' drawing memos (MascotCharacter::releaseMemos); the lists stay.
+    void releaseMemos();
     // Estimated pixel bytes of every cached list (the dust cloud not counted).
     std::size_t cachedBytes() const;
 

@@ -6,6 +6,7 @@
 #include "UI/DesignSystem/DisplayLinkDriver.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "FakePanelDesktop.h"
+#include "Mascot/Characters/MascotRoster.h"
 #include "Toolkit/Graphics/Blur.h"
 #include "Toolkit/Graphics/DrawingCaches.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
@@ -204,6 +205,34 @@ TEST_F(PanelControllerTest, TheDelayedPurgeEmptiesTheDrawingCachesTheTextCachesA
     EXPECT_EQ(gfx::Text::threadCacheEntries(), 0u);
     EXPECT_EQ(ShopCardPlate::picturesKept(), 0u);
     EXPECT_EQ(limb.outline(), outline) << "asked again, the outline is made afresh";
+}
+
+TEST_F(PanelControllerTest, WhatTheTraysFirstFramesKeptIsReleasedSoonAfterLaunch)
+{
+    gfx::ensureGuiApplication();
+    // The tray draws its first lists: a mascot's poses are solved and its wide strokes kept.
+    model->renderer().menuBarFrames(MascotID("cat"), MascotMood::running, {}, 0, false, false);
+    {
+        std::optional<gfx::Image> image = gfx::Image::createForPoints({60, 40}, 2);
+        ASSERT_TRUE(image);
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        canvas.strokePath(gfx::Path::ellipse({4, 4, 50, 30}), gfx::Color::black(), gfx::StrokeStyle{.width = 6});
+    }
+    const auto memos = [] {
+        std::size_t entries = 0;
+        for (const auto& [id, character] : MascotRoster::library().characters())
+            entries += character->memoEntries();
+        return entries;
+    };
+    ASSERT_GT(gfx::DrawingCaches::bytes(), 0u);
+    ASSERT_GT(memos(), 0u);
+    const std::size_t lists = model->renderer().cachedListCount();
+
+    loop.advanceBy(4s);
+    EXPECT_EQ(gfx::DrawingCaches::bytes(), 0u);
+    EXPECT_EQ(memos(), 0u);
+    EXPECT_GE(model->renderer().cachedListCount(), lists) << "the tray's lists stay";
+    EXPECT_FALSE(log.has("mascot cache purged (kept [\"cat\"]), panel window released")) << "no purge yet";
 }
 
 TEST_F(PanelControllerTest, TheDebugLogReportsTheFirstFramesAfterAnOpen)
