@@ -167,12 +167,19 @@ struct CurlHttpTransport::Transfer {
 
 CurlHttpTransport::CurlHttpTransport(MainLoop& loop, std::string userAgent)
     : m_loop(loop), m_userAgent(std::move(userAgent))
+{}
+
+bool CurlHttpTransport::startWorker()
 {
-    static std::once_flag initialized;
-    std::call_once(initialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    m_multi = curl_multi_init();
-    if (m_multi)
-        m_thread = std::thread([this] { work(); });
+    // curl's global set-up reads the TLS library's configuration and tables: about 2 MB of its pages.
+    std::call_once(m_workerOnce, [this] {
+        static std::once_flag initialized;
+        std::call_once(initialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        m_multi = curl_multi_init();
+        if (m_multi)
+            m_thread = std::thread([this] { work(); });
+    });
+    return m_multi != nullptr;
 }
 
 CurlHttpTransport::~CurlHttpTransport()
@@ -200,7 +207,7 @@ HttpCall CurlHttpTransport::get(HttpRequest request, Completion completion)
     transfer->completion = std::move(completion);
     transfer->state = std::make_shared<HttpCallState>(transfer->request.parent);
     HttpCall call(transfer->state);
-    if (!m_multi) {
+    if (!startWorker()) {
         m_loop.post([completion = std::move(transfer->completion)] {
             completion(HttpError{HttpErrorCode::internal, 0, "no HTTP worker"});
         });

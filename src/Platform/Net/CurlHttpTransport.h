@@ -17,7 +17,8 @@ namespace qelvane {
 // no connection or no data comes for its stall time. TLS peer and host checks are always on; there are no
 // cookies and no cache.
 //
-// Completions of requests still running when the transport is destroyed never run.
+// Completions of requests still running when the transport is destroyed never run. curl, its TLS library
+// and the worker start with the first request: a tray that never fetches never touches them.
 class CurlHttpTransport final : public HttpTransport {
 public:
     // `loop` must outlive the transport.
@@ -31,12 +32,15 @@ public:
     struct Transfer; // one request on the worker (opaque)
 
 private:
+    // Starts curl and the worker once; false when they could not start.
+    bool startWorker();
     void work();
     void start(std::unique_ptr<Transfer> transfer);
     void finish(Transfer* transfer, int curlCode);
 
     MainLoop& m_loop;
     const std::string m_userAgent;
+    std::once_flag m_workerOnce;
     void* m_multi = nullptr; // CURLM*, used by the worker (and curl_multi_wakeup from any thread)
 
     std::mutex m_mutex;
