@@ -5,6 +5,7 @@
 #include "Core/Runtime/ShellLog.h"
 #include "Core/Util/Accessibility.h"
 #include "Toolkit/Graphics/DrawingCaches.h"
+#include "Toolkit/Graphics/StrokeCache.h"
 #include "UI/DesignSystem/Components/TickerGlyphCache.h"
 #include "UI/DesignSystem/ProcessIconCache.h"
 #include "UI/Screens/Shop/ShopCardPlate.h"
@@ -44,9 +45,9 @@ PanelController::PanelController(AppModel& model, MainLoop& loop, PanelDesktop& 
     };
     m_desktop.watch(m_lifetime.guard([this](PanelDesktop::Notice notice) { handle(notice); }));
     m_appearanceObservation = ObservationToken::started(m_loop, [this] { applyAppearance(); });
-    // The tray's first frames are drawn in the first seconds; what drawing kept for them then only holds
-    // memory. Opening the panel first cancels this, as it cancels a purge.
-    m_purgeTimer = m_loop.postAfter(kPurgeDelay, Duration::zero(), m_lifetime.guard([this] { releaseDrawing(); }),
+    // The tray's first frames are drawn in the first seconds; what drawing them kept then only holds memory.
+    // Opening the panel first cancels this, as it cancels a purge.
+    m_purgeTimer = m_loop.postAfter(kPurgeDelay, Duration::zero(), m_lifetime.guard([this] { releaseTrayDrawing(); }),
                                     TimerClock::bootTime);
 }
 
@@ -445,7 +446,9 @@ void PanelController::purge()
     releaseWindow();
     // What only the panel draws with goes too: the tray's few strokes and buffers are quickly made again.
     ShopCardPlate::purgePictures();
-    releaseDrawing();
+    gfx::DrawingCaches::release();
+    // Freed memory goes back to the system rather than waiting in the heap for a panel that may not come.
+    ::malloc_trim(0);
     if (!ShellLog::enabled())
         return;
 
@@ -462,13 +465,14 @@ void PanelController::purge()
                                         TimerClock::bootTime);
 }
 
-void PanelController::releaseDrawing()
+void PanelController::releaseTrayDrawing()
 {
     if (m_isOpen)
         return;
-    gfx::DrawingCaches::release();
+    // The outlines and poses the tray's lists were drawn from; the pool's buffers and the text caches stay
+    // for the first opening, which they make quicker.
+    gfx::StrokeCache::shared().clear();
     m_model.renderer().releaseMemos();
-    // Freed memory goes back to the system rather than waiting in the heap for a panel that may not come.
     ::malloc_trim(0);
 }
 

@@ -86,8 +86,8 @@ private:
     void finishClosing();
     void schedulePurge();
     void purge();
-    // The drawing caches and the mascots' drawing memos, then the heap's free pages, unless open.
-    void releaseDrawing();
+    // The stroke outlines and the mascots' drawing memos, then the heap's free pages, unless open.
+    void releaseTrayDrawing();
     void releaseWindow();
     void probeTick();
     void applyAppearance();

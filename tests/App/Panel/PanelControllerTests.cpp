@@ -12,6 +12,7 @@
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
+#include "Toolkit/Graphics/StrokeCache.h"
 #include "Toolkit/Graphics/Text.h"
 #include "Toolkit/Layers/BasicAnimation.h"
 #include "Core/Runtime/FrameTicker.h"
@@ -224,12 +225,12 @@ TEST_F(PanelControllerTest, WhatTheTraysFirstFramesKeptIsReleasedSoonAfterLaunch
             entries += character->memoEntries();
         return entries;
     };
-    ASSERT_GT(gfx::DrawingCaches::bytes(), 0u);
+    ASSERT_GT(gfx::StrokeCache::shared().bytes(), 0u);
     ASSERT_GT(memos(), 0u);
     const std::size_t lists = model->renderer().cachedListCount();
 
     loop.advanceBy(4s);
-    EXPECT_EQ(gfx::DrawingCaches::bytes(), 0u);
+    EXPECT_EQ(gfx::StrokeCache::shared().bytes(), 0u);
     EXPECT_EQ(memos(), 0u);
     EXPECT_GE(model->renderer().cachedListCount(), lists) << "the tray's lists stay";
     EXPECT_FALSE(log.has("mascot cache purged (kept [\"cat\"]), panel window released")) << "no purge yet";
