@@ -549,6 +549,8 @@ double QtTrayStatusItemHost::imageScale() const
 
 int QtTrayStatusItemHost::imagesDelivered() const { return m_parts->delivered; }
 
+int QtTrayStatusItemHost::framesDrawnDirectly() const { return m_parts->painter.painted(); }
+
 QMenu& QtTrayStatusItemHost::menu() const { return m_parts->menu; }
 
 QtTrayStatusItemHost::Kind QtTrayStatusItemHost::kind() const { return m_parts->kind(); }
