@@ -118,6 +118,7 @@ private:
 class ExposeRepaint final : public QObject {
 public:
     QPointer<QWidget> widget;
+    QPointer<QWindow> window; // the widget's native window, which this watches
 
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -201,12 +202,14 @@ struct QtTrayStatusItemHost::Parts {
 
     bool paintDirectly()
     {
-        QWidget* widget = trayIconWidget();
+        // Qt keeps the widget while the icon lives; looked for again only once it is gone.
+        QWidget* widget = exposeRepaint.widget ? exposeRepaint.widget.data() : trayIconWidget();
         if (!widget || !widget->isVisible() || !widget->internalWinId() || !widget->windowHandle())
             return false;
-        if (exposeRepaint.widget != widget) {
-            exposeRepaint.widget = widget;
-            widget->windowHandle()->installEventFilter(&exposeRepaint);
+        exposeRepaint.widget = widget;
+        if (exposeRepaint.window != widget->windowHandle()) { // a new native window after the tray came back
+            exposeRepaint.window = widget->windowHandle();
+            exposeRepaint.window->installEventFilter(&exposeRepaint);
         }
         const int side = TrayIconSquare::shownSide(widget->size(), widget->devicePixelRatioF());
         return side > 0 && painter.paint(static_cast<std::uint32_t>(widget->internalWinId()), square->square(side));
