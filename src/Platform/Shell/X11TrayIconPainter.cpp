@@ -63,6 +63,8 @@ bool X11TrayIconPainter::prepare(std::uint32_t window)
 {
     if (window == m_window)
         return m_ready;
+    // A picture of a window goes with the window, which Qt destroyed to make this one.
+    m_windowPicture = 0;
     release();
     m_window = window;
     // Once per window: its visual, and the picture formats when it has no alpha.
