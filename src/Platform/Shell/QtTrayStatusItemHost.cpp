@@ -128,11 +128,11 @@ public:
     }
 };
 
-// Qt's window of the XEmbed icon, once made.
+// Qt's shown window of the XEmbed icon, once made.
 QWidget* trayIconWidget()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String("QSystemTrayIconSys"))
+        if (widget->objectName() == QLatin1String("QSystemTrayIconSys") && widget->isVisible())
             return widget;
     return nullptr;
 }
@@ -202,8 +202,10 @@ struct QtTrayStatusItemHost::Parts {
 
     bool paintDirectly()
     {
-        // Qt keeps the widget while the icon lives; looked for again only once it is gone.
-        QWidget* widget = exposeRepaint.widget ? exposeRepaint.widget.data() : trayIconWidget();
+        // Qt keeps the widget while the icon shows; looked for again only once it is hidden or gone.
+        QWidget* widget = exposeRepaint.widget;
+        if (!widget || !widget->isVisible())
+            widget = trayIconWidget();
         if (!widget || !widget->isVisible() || !widget->internalWinId() || !widget->windowHandle())
             return false;
         exposeRepaint.widget = widget;

@@ -341,14 +341,13 @@ TEST_F(QtTrayStatusItemHostX11Test, NewFramesReachTheIconsWindowWithoutAQtRepain
         return *frame;
     };
     host.setImage(solid({1, 0, 0, 1}));
-    QWidget* icon = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("QSystemTrayIconSys") && w->isVisible())
-                icon = w;
-        return icon != nullptr;
-    }));
     spinUntil([] { return false; }, 300ms); // Qt's first paint of the docked icon
+    // The icon's widget as it is now (Qt may have made it again while the tray took it).
+    QPointer<QWidget> icon;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("QSystemTrayIconSys") && w->isVisible())
+            icon = w;
+    ASSERT_TRUE(icon);
     PaintCounter counter;
     icon->installEventFilter(&counter);
     const int drawnBefore = host.framesDrawnDirectly();
