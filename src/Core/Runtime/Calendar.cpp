@@ -6,6 +6,7 @@
 #include <unicode/simpletz.h>
 #include <unicode/timezone.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -74,12 +75,23 @@ Calendar Calendar::utc()
     return Calendar(zone);
 }
 
+namespace {
+std::atomic<int>& hostZoneReadCount()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+} // namespace
+
+int Calendar::hostZoneReads() { return hostZoneReadCount(); }
+
 Calendar Calendar::current()
 {
     // Callers ask on every metrics sample, and making the zone and its calendar is dear next to reading
     // TZ. ICU reads the system's zone file once per process anyway, so TZ is all that can change it.
     static std::mutex mutex;
-    static std::optional<std::optional<std::string>> cachedTZ;
+    // TZ as it was when `cached` was made (unset is a value too, the usual one).
+    static std::optional<std::string> cachedTZ;
     static std::shared_ptr<const Zone> cached;
     const char* tzText = std::getenv("TZ");
     const std::optional<std::string> tz = tzText ? std::optional<std::string>(tzText) : std::nullopt;
@@ -88,6 +100,7 @@ Calendar Calendar::current()
         if (cached && cachedTZ == tz)
             return Calendar(cached);
     }
+    ++hostZoneReadCount();
     std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
     if (!host || *host == icu::TimeZone::getUnknown())
         return utc();

@@ -32,6 +32,8 @@ public:
     // The user's time zone (TZ if set, else the system's zone). TZ is read when called; the zone is made
     // again only when TZ changed since the last call.
     static Calendar current();
+    // How often current() has read the system's zone, for tests.
+    static int hostZoneReads();
     static Calendar utc();
     // A zone by its IANA name ("Europe/Berlin"); absent for a name the zone database does not know.
     static std::optional<Calendar> named(std::string_view zoneId);

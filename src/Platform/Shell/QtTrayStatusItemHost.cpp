@@ -8,6 +8,7 @@
 #include "Platform/Shell/TrayIconSquare.h"
 #include "Platform/Shell/TrayAvailabilityWatch.h"
 #include "Platform/Shell/TrayLabelHosts.h"
+#include "Platform/Shell/X11TrayIconPainter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,8 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -78,21 +81,22 @@ QString watcherOwnerProgram(const QDBusConnection& bus)
 // Draws the current square frame straight into the tray's painter.
 class TrayFrameIconEngine final : public QIconEngine {
 public:
-    explicit TrayFrameIconEngine(const TrayIconSquare& square) : m_square(square) {}
+    explicit TrayFrameIconEngine(std::shared_ptr<const TrayIconSquare> square) : m_square(std::move(square)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
     {
-        const int side = TrayIconSquare::shownSide(rect.size(), painter->device()->devicePixelRatioF());
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        const int side = TrayIconSquare::shownSide(rect.size(), ratio);
         if (side <= 0)
             return;
-        QImage frame = m_square.square(side);
-        frame.setDevicePixelRatio(painter->device()->devicePixelRatioF());
-        painter->drawImage(rect.topLeft(), frame);
+        // Drawn at the device's pixels without a scaled copy of the kept square.
+        const QImage frame = m_square->square(side);
+        painter->drawImage(QRectF(rect.topLeft(), QSizeF(side / ratio, side / ratio)), frame);
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
     {
-        return QPixmap::fromImage(m_square.square(std::min(size.width(), size.height())));
+        return QPixmap::fromImage(m_square->square(std::min(size.width(), size.height())));
     }
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
@@ -106,8 +110,32 @@ public:
     QIconEngine* clone() const override { return new TrayFrameIconEngine(m_square); }
 
 private:
-    TrayIconSquare m_square; // a copy: the frame it was made with
+    std::shared_ptr<const TrayIconSquare> m_square; // the host's: the frame shown now
 };
+
+// Repaints the icon through Qt when its window is exposed: Qt would show again what it drew last, which
+// frames drawn straight into the window have since replaced.
+class ExposeRepaint final : public QObject {
+public:
+    QPointer<QWidget> widget;
+    QPointer<QWindow> window; // the widget's native window, which this watches
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && widget)
+            widget->update();
+        return false;
+    }
+};
+
+// Qt's shown window of the XEmbed icon, once made.
+QWidget* trayIconWidget()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("QSystemTrayIconSys") && widget->isVisible())
+            return widget;
+    return nullptr;
+}
 
 } // namespace
 
@@ -123,10 +151,15 @@ struct QtTrayStatusItemHost::Parts {
     Handlers handlers;
     std::unique_ptr<DesktopColorScheme> scheme;
     QTimer pendingTimer;
-    std::optional<QImage> pending;
+    std::optional<std::pair<QImage, double>> pending; // a frame and its pixels per point
     QElapsedTimer sinceLastImage;
     QImage image;
-    TrayIconSquare square; // the XEmbed icon's pictures
+    double imageScale = 1;
+    // The XEmbed icon's pictures; its icon engine draws the frame held here whenever Qt repaints it.
+    std::shared_ptr<TrayIconSquare> square = std::make_shared<TrayIconSquare>();
+    bool iconSet = false;
+    X11TrayIconPainter painter;
+    ExposeRepaint exposeRepaint;
     double maxRate = 10;
     int delivered = 0;
     bool visible = false;
@@ -144,25 +177,50 @@ struct QtTrayStatusItemHost::Parts {
 
     Kind kind() const { return item ? Kind::statusNotifierItem : icon ? Kind::xembed : Kind::none; }
 
-    void deliver(const QImage& next)
+    void deliver(const QImage& next, double scale)
     {
         image = next;
+        imageScale = scale;
         if (item)
             item->setIcon(next);
         if (icon)
-            icon->setIcon(squareIcon());
+            showFrame();
         sinceLastImage.restart();
         ++delivered;
+    }
+
+    // A new frame in the XEmbed icon: drawn into its window directly once Qt has shown the icon, else
+    // through a repaint of Qt's.
+    void showFrame()
+    {
+        square->setFrame(image);
+        if (iconSet && paintDirectly())
+            return;
+        icon->setIcon(squareIcon());
+        iconSet = true;
+    }
+
+    bool paintDirectly()
+    {
+        // Qt keeps the widget while the icon shows; looked for again only once it is hidden or gone.
+        QWidget* widget = exposeRepaint.widget;
+        if (!widget || !widget->isVisible())
+            widget = trayIconWidget();
+        if (!widget || !widget->isVisible() || !widget->internalWinId() || !widget->windowHandle())
+            return false;
+        exposeRepaint.widget = widget;
+        if (exposeRepaint.window != widget->windowHandle()) { // a new native window after the tray came back
+            exposeRepaint.window = widget->windowHandle();
+            exposeRepaint.window->installEventFilter(&exposeRepaint);
+        }
+        const int side = TrayIconSquare::shownSide(widget->size(), widget->devicePixelRatioF());
+        return side > 0 && painter.paint(static_cast<std::uint32_t>(widget->internalWinId()), square->square(side));
     }
 
     // The frame filling a square, so the tray does not shrink a wide picture. The icon paints the frame
     // itself at the size the tray shows: an icon of pixmaps would convert every size on every frame and
     // leave each frame's pixmaps in Qt's pixmap cache until it filled.
-    QIcon squareIcon()
-    {
-        square.setFrame(image);
-        return QIcon(new TrayFrameIconEngine(square));
-    }
+    QIcon squareIcon() { return QIcon(new TrayFrameIconEngine(square)); }
 
     QString toolTip() const
     {
@@ -187,7 +245,7 @@ struct QtTrayStatusItemHost::Parts {
         QObject::connect(icon.get(), &QSystemTrayIcon::activated,
                          [this](QSystemTrayIcon::ActivationReason reason) { activated(reason); });
         if (!image.isNull())
-            icon->setIcon(squareIcon());
+            showFrame();
         updateToolTip();
         icon->setVisible(visible);
     }
@@ -284,9 +342,9 @@ QtTrayStatusItemHost::QtTrayStatusItemHost(QDBusConnection bus) : m_parts(std::m
     p.pendingTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&p.pendingTimer, &QTimer::timeout, [&p] {
         if (p.pending) {
-            const QImage image = std::move(*p.pending);
+            const auto [image, scale] = std::move(*p.pending);
             p.pending.reset();
-            p.deliver(image);
+            p.deliver(image, scale);
         }
     });
     QObject::connect(&p.menu, &QMenu::aboutToShow, [&p] {
@@ -347,11 +405,11 @@ void QtTrayStatusItemHost::setImage(const gfx::Image& image)
     if (stored.image.isNull())
         return;
     Parts& p = *m_parts;
-    QImage q = stored.image;
-    q.setDevicePixelRatio(stored.scale);
-    // The same pixels again would cost the tray a repaint and a round trip to the display for nothing;
-    // a wait for a newer frame ends too, as the tray already shows the newest.
-    if (!p.image.isNull() && q.devicePixelRatio() == p.image.devicePixelRatio() && q == p.image) {
+    // The frame's own pixels, shared: a copy carrying the scale would copy them on every frame.
+    const QImage& q = stored.image;
+    // The same pixels again would cost the tray a repaint for nothing; a wait for a newer frame ends too,
+    // as the tray already shows the newest.
+    if (!p.image.isNull() && stored.scale == p.imageScale && q == p.image) {
         p.pending.reset();
         p.pendingTimer.stop();
         return;
@@ -360,11 +418,11 @@ void QtTrayStatusItemHost::setImage(const gfx::Image& image)
     if (!p.sinceLastImage.isValid() || p.sinceLastImage.elapsed() >= interval) {
         p.pending.reset();
         p.pendingTimer.stop();
-        p.deliver(q);
+        p.deliver(q, stored.scale);
         return;
     }
     // Too soon: keep only the newest and hand it over when the interval is up.
-    p.pending = std::move(q);
+    p.pending = std::make_pair(q, stored.scale);
     if (!p.pendingTimer.isActive())
         p.pendingTimer.start(static_cast<int>(std::max<qint64>(0, interval - p.sinceLastImage.elapsed())));
 }
@@ -495,6 +553,8 @@ double QtTrayStatusItemHost::imageScale() const
 }
 
 int QtTrayStatusItemHost::imagesDelivered() const { return m_parts->delivered; }
+
+int QtTrayStatusItemHost::framesDrawnDirectly() const { return m_parts->painter.painted(); }
 
 QMenu& QtTrayStatusItemHost::menu() const { return m_parts->menu; }
 

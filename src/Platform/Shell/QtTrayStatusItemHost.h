@@ -49,8 +49,10 @@ public:
     gfx::Color textColor() const override;
     double imageScale() const override;
 
-    // Images handed to the tray so far, and the menu as built, for tests.
+    // Images handed to the tray so far, those drawn into the XEmbed icon's window without Qt, and the
+    // menu as built, for tests.
     int imagesDelivered() const;
+    int framesDrawnDirectly() const;
     QMenu& menu() const;
     Kind kind() const;
     // The StatusNotifierItem's name on the bus, empty for other kinds.

@@ -35,7 +35,15 @@ void TrayIconSquare::setFrame(const QImage& frame)
     if (frame.size() != m_inkFrameSize) {
         m_inkFrameSize = frame.size();
         m_ink.reset();
+        m_scanned.clear();
     }
+    const qint64 key = frame.cacheKey();
+    if (std::find(m_scanned.begin(), m_scanned.end(), key) != m_scanned.end())
+        return; // its ink is in m_ink already
+    ++m_scans;
+    if (m_scanned.size() >= kSquareLimit)
+        m_scanned.clear();
+    m_scanned.push_back(key);
     if (const auto columns = inkColumns(frame))
         m_ink = m_ink ? std::make_pair(std::min(m_ink->first, columns->first), std::max(m_ink->second, columns->second))
                       : *columns;
@@ -51,9 +59,26 @@ int TrayIconSquare::shownSide(QSize logical, double dpr)
 
 QImage TrayIconSquare::square(int side) const
 {
-    QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
+    if (m_frame.isNull() || side <= 0)
+        return makeSquare(side);
+    const std::pair<int, int> ink = m_ink.value_or(std::make_pair(0, m_frame.width()));
+    const qint64 key = m_frame.cacheKey();
+    for (const Square& kept : m_squares->kept)
+        if (kept.frame == key && kept.ink == ink && kept.side == side)
+            return kept.image;
+    QImage made = makeSquare(side);
+    if (m_squares->kept.size() >= kSquareLimit)
+        m_squares->kept.clear();
+    m_squares->kept.push_back(Square{key, ink, side, made});
+    ++m_squares->made;
+    return made;
+}
+
+QImage TrayIconSquare::makeSquare(int side) const
+{
+    QImage square(std::max(side, 0), std::max(side, 0), QImage::Format_ARGB32_Premultiplied);
     square.fill(Qt::transparent);
-    if (m_frame.isNull())
+    if (m_frame.isNull() || side <= 0)
         return square;
     const std::pair<int, int> ink = m_ink.value_or(std::make_pair(0, m_frame.width()));
     const IconPixelRect place = placeIconFrame(m_frame.width(), m_frame.height(), ink.first, ink.second, side);

@@ -146,6 +146,23 @@ TEST(Calendar, TheCurrentZoneFollowsAChangeOfTZ)
     tzset();
 }
 
+// Without TZ, the usual case on a desktop, the system's zone is read once and not on every sample.
+TEST(Calendar, WithoutTZTheSystemsZoneIsReadOnce)
+{
+    const char* previous = std::getenv("TZ");
+    const std::string saved = previous ? previous : "";
+    unsetenv("TZ");
+    tzset();
+    const std::string first = Calendar::current().zoneId();
+    const int reads = Calendar::hostZoneReads();
+    for (int sample = 0; sample < 3; ++sample)
+        EXPECT_EQ(Calendar::current().zoneId(), first);
+    EXPECT_EQ(Calendar::hostZoneReads(), reads);
+    if (previous)
+        setenv("TZ", saved.c_str(), 1);
+    tzset();
+}
+
 TEST(Calendar, FixedOffsetZonesTakeAnyWholeSecondsUpToEighteenHours)
 {
     struct Case {

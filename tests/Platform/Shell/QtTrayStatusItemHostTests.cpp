@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,53 @@ TEST_F(QtTrayStatusItemHostX11Test, TheDockedIconShowsTheNewestFrame)
     host.setImage(*frame);
     QCoreApplication::processEvents();
     EXPECT_EQ(middle(), QColor(255, 0, 0));
+}
+
+// Counts what Qt paints in a widget.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(QtTrayStatusItemHostX11Test, NewFramesReachTheIconsWindowWithoutAQtRepaint)
+{
+    qelvane::testing::FakeXEmbedTray tray(m_display);
+    tray.start();
+    QtTrayStatusItemHost host;
+    ASSERT_TRUE(spinUntil([&] { return host.isAvailable(); }));
+    host.setMaxUpdateRate(1000);
+    host.setVisible(true);
+    ASSERT_TRUE(spinUntil([&] { return !tray.dockRequests().empty(); }));
+    const auto solid = [](gfx::Color color) {
+        auto frame = gfx::Image::createForPoints({22, 22}, 2);
+        frame->fill(color);
+        return *frame;
+    };
+    host.setImage(solid({1, 0, 0, 1}));
+    spinUntil([] { return false; }, 300ms); // Qt's first paint of the docked icon
+    // The icon's widget as it is now (Qt may have made it again while the tray took it).
+    QPointer<QWidget> icon;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("QSystemTrayIconSys") && w->isVisible())
+            icon = w;
+    ASSERT_TRUE(icon);
+    PaintCounter counter;
+    icon->installEventFilter(&counter);
+    const int drawnBefore = host.framesDrawnDirectly();
+    for (const gfx::Color color : {gfx::Color{0, 0, 1, 1}, gfx::Color{0, 1, 0, 1}, gfx::Color{1, 0, 0, 1}}) {
+        spinUntil([] { return false; }, 5ms); // past the rate's interval
+        host.setImage(solid(color));
+    }
+    spinUntil([] { return false; }, 100ms);
+    EXPECT_EQ(host.framesDrawnDirectly() - drawnBefore, 3);
+    EXPECT_EQ(host.imagesDelivered(), 4);
+    EXPECT_EQ(counter.paints, 0); // every frame went straight to the window
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace qelvane {
 namespace {
 
@@ -59,6 +61,36 @@ TEST(TrayIconSquareTest, TheInkFillsTheSquareAndTheWidestInkSeenSetsTheScale)
     other.fill(qRgba(255, 255, 255, 255));
     icon.setFrame(other);
     EXPECT_EQ(inkBounds(icon.square(44)), (std::array<int, 4>{0, 2, 43, 41}));
+}
+
+// A stride repeats its frames: each frame's ink is scanned once and each square scaled once per side,
+// whichever copy of the icon asks.
+TEST(TrayIconSquareTest, EachFrameIsScannedOnceAndScaledOncePerSide)
+{
+    // Three poses over the same columns, so the ink stays put from the first.
+    std::vector<QImage> poses;
+    for (const int top : {4, 12, 20}) {
+        QImage pose(60, 36, QImage::Format_ARGB32_Premultiplied);
+        pose.fill(Qt::transparent);
+        for (int y = top; y < 36; ++y)
+            for (int x = 20; x < 40; ++x)
+                pose.setPixel(x, y, qRgba(255, 255, 255, 255));
+        poses.push_back(pose);
+    }
+    TrayIconSquare icon;
+    for (int stride = 0; stride < 5; ++stride)
+        for (const QImage& pose : poses) {
+            icon.setFrame(pose);
+            TrayIconSquare engineCopy = icon; // as the tray's icon engine holds it
+            const QImage small = engineCopy.square(22);
+            const QImage large = icon.square(44);
+            TrayIconSquare fresh;
+            fresh.setFrame(pose);
+            EXPECT_EQ(small, fresh.square(22));
+            EXPECT_EQ(large, fresh.square(44));
+        }
+    EXPECT_EQ(icon.framesScanned(), 3);
+    EXPECT_EQ(icon.squaresMade(), 6);
 }
 
 } // namespace
