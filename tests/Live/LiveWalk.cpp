@@ -178,11 +178,12 @@ bool LiveWalk::openPanelFromTray()
 {
     if (panelIsOpen())
         return true;
-    const Rect icon = trayIcon();
-    if (icon.empty())
-        return false;
-    // A second click on the icon within the double-click interval reads as a double click.
+    // A second click on the icon within the double-click interval reads as a double click. The icon is found
+    // again for each click: a copy just started may still be moving into its place in the tray.
     for (int attempt = 0; attempt < 2; ++attempt) {
+        const Rect icon = trayIcon();
+        if (icon.empty())
+            return false;
         clickTray(icon);
         if (waitUntil([&] { return panelIsOpen(); }, attempt == 0 ? 3s : 6s)) {
             app().settled(3s); // the panel drops into place
