@@ -736,6 +736,34 @@ QBrush deviceBrushOver(RasterCanvas::Impl& impl, const Paint& paint, const QRect
     return brush;
 }
 
+// Where a bitmap drawn with `imageToUser` (its pixels to user space) lands pixel for pixel on whole device
+// pixels, unturned and at its own scale: the world transform under which the painter draws it at its origin
+// as a plain copy, Qt's blit (its blend when the bitmap has alpha) instead of a resampling of each pixel.
+// Qt takes that path only for a painter that just moves and without the smooth hint, which a copy needs not.
+std::optional<QTransform> pixelCopyWorld(const QPainter& p, const QTransform& imageToUser, QSize size)
+{
+    const QTransform place = imageToUser * p.deviceTransform(); // image pixels to device pixels
+    const double w = std::max(size.width(), 1), h = std::max(size.height(), 1);
+    constexpr double eps = 1e-6;
+    if (!place.isAffine() || std::abs(place.m11() - 1) * w > eps || std::abs(place.m22() - 1) * h > eps ||
+        std::abs(place.m12()) * w > eps || std::abs(place.m21()) * h > eps)
+        return std::nullopt;
+    const double x = std::round(place.dx()), y = std::round(place.dy());
+    if (std::abs(place.dx() - x) > eps || std::abs(place.dy() - y) > eps || std::abs(x) > 1 << 28 ||
+        std::abs(y) > 1 << 28)
+        return std::nullopt;
+    // The world's part of the device transform goes; what follows it (a layer's window, the pixel ratio) stays.
+    bool invertible = false;
+    const QTransform world = p.worldTransform();
+    const QTransform afterWorld = world.inverted(&invertible) * p.deviceTransform();
+    if (!invertible)
+        return std::nullopt;
+    const QTransform back = afterWorld.inverted(&invertible);
+    if (!invertible)
+        return std::nullopt;
+    return QTransform::fromTranslate(x, y) * back;
+}
+
 } // namespace
 
 void RasterCanvas::fillPath(const Path& path, const Paint& paint, FillRule rule)
@@ -868,10 +896,22 @@ void RasterCanvas::drawImage(const Image& image, const Rect& rect0)
     const bool yUp = m_impl->orientation == CanvasOrientation::yUp;
     // An image placed pixel for pixel, unclipped, is copied by Qt in place; only other draws are split.
     const QRectF device = m_impl->qtTransform().mapRect(QRectF(rect.x, rect.y, rect.width, rect.height));
+    const double ratio = m_impl->painterRatio;
     const bool copied = !yUp && m_impl->state.clips.empty() && m_impl->qtTransform().type() <= QTransform::TxScale &&
-        std::abs(device.width() - source.width()) < 1e-6 && std::abs(device.height() - source.height()) < 1e-6;
+        std::abs(device.width() * ratio - source.width()) < 1e-6 &&
+        std::abs(device.height() * ratio - source.height()) < 1e-6;
+    // The image's pixels in user space: its top row at the rect's top edge, which in a y-up space is its maxY.
+    const QTransform imageToUser(rect.width / source.width(), 0, 0,
+                                 (yUp ? -rect.height : rect.height) / source.height(), rect.x,
+                                 yUp ? rect.maxY() : rect.y);
     m_impl->paint(
         [&](QPainter& p) {
+            if (const std::optional<QTransform> world = pixelCopyWorld(p, imageToUser, source.size())) {
+                p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                p.setWorldTransform(*world);
+                p.drawImage(QPointF(0, 0), source);
+                return;
+            }
             if (yUp) {
                 // Upright in a y-up space: the image's top row goes to the rect's top edge.
                 p.translate(rect.x, rect.maxY());
