@@ -1,6 +1,7 @@
 #include "Toolkit/Graphics/RasterCanvas.h"
 
 #include "Toolkit/Graphics/AreaCoverage.h"
+#include "Toolkit/Graphics/DrawingCaches.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Graphics/ImageImpl.h"
@@ -21,6 +22,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <list>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <utility>
@@ -740,12 +743,13 @@ QBrush deviceBrushOver(RasterCanvas::Impl& impl, const Paint& paint, const QRect
 // pixels, unturned and at its own scale: the world transform under which the painter draws it at its origin
 // as a plain copy, Qt's blit (its blend when the bitmap has alpha) instead of a resampling of each pixel.
 // Qt takes that path only for a painter that just moves and without the smooth hint, which a copy needs not.
-std::optional<QTransform> pixelCopyWorld(const QPainter& p, const QTransform& imageToUser, QSize size)
+// `scale` is device pixels per image pixel: a half lands each two by two of the image's on one device pixel.
+std::optional<QTransform> pixelCopyWorld(const QPainter& p, const QTransform& imageToUser, QSize size, double scale = 1)
 {
     const QTransform place = imageToUser * p.deviceTransform(); // image pixels to device pixels
     const double w = std::max(size.width(), 1), h = std::max(size.height(), 1);
     constexpr double eps = 1e-6;
-    if (!place.isAffine() || std::abs(place.m11() - 1) * w > eps || std::abs(place.m22() - 1) * h > eps ||
+    if (!place.isAffine() || std::abs(place.m11() - scale) * w > eps || std::abs(place.m22() - scale) * h > eps ||
         std::abs(place.m12()) * w > eps || std::abs(place.m21()) * h > eps)
         return std::nullopt;
     const double x = std::round(place.dx()), y = std::round(place.dy());
@@ -763,6 +767,82 @@ std::optional<QTransform> pixelCopyWorld(const QPainter& p, const QTransform& im
         return std::nullopt;
     return QTransform::fromTranslate(x, y) * back;
 }
+
+// Each two by two pixels of `image` as one, mixed as Qt's smooth resampling mixes them when it draws the image
+// at half its size on whole pixels with its vector loops: down each column first, then along the row, each
+// pair weighted 129 : 127 (its sample falls a step short of halfway), every channel rounded down.
+QImage halvedAsQtSamples(const QImage& image)
+{
+    QImage out(image.width() / 2, image.height() / 2, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return out;
+    const auto mix = [](std::uint32_t a, std::uint32_t b) {
+        return ((a * 129 + b * 127) >> 8) & 0x00ff00ffu; // two channels, 16 bits apart
+    };
+    for (int y = 0; y < out.height(); ++y) {
+        const auto* top = reinterpret_cast<const std::uint32_t*>(image.constScanLine(2 * y));
+        const auto* bottom = reinterpret_cast<const std::uint32_t*>(image.constScanLine(2 * y + 1));
+        auto* row = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const std::uint32_t l = top[2 * x], r = top[2 * x + 1], bl = bottom[2 * x], br = bottom[2 * x + 1];
+            const std::uint32_t rb = mix(mix(l & 0x00ff00ffu, bl & 0x00ff00ffu),
+                                         mix(r & 0x00ff00ffu, br & 0x00ff00ffu));
+            const std::uint32_t ag = mix(mix((l >> 8) & 0x00ff00ffu, (bl >> 8) & 0x00ff00ffu),
+                                         mix((r >> 8) & 0x00ff00ffu, (br >> 8) & 0x00ff00ffu));
+            row[x] = rb | (ag << 8);
+        }
+    }
+    return out;
+}
+
+// The halves made for bitmaps drawn at half their size every frame (a 2x sky on a 1x screen), by the image's
+// cache key, which changes whenever its pixels do; any drawing thread.
+class HalvedImages {
+public:
+    static HalvedImages& shared()
+    {
+        static HalvedImages kept;
+        return kept;
+    }
+    QImage half(const QImage& image)
+    {
+        const qint64 key = image.cacheKey();
+        {
+            const std::lock_guard lock(m_mutex);
+            for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+                if (it->first == key) {
+                    m_entries.splice(m_entries.begin(), m_entries, it);
+                    return it->second;
+                }
+        }
+        QImage made = halvedAsQtSamples(image);
+        const std::lock_guard lock(m_mutex);
+        m_bytes += std::size_t(made.sizeInBytes());
+        m_entries.emplace_front(key, made);
+        while (m_entries.size() > 1 && (m_entries.size() > kMaxEntries || m_bytes > kMaxBytes)) {
+            m_bytes -= std::size_t(m_entries.back().second.sizeInBytes());
+            m_entries.pop_back();
+        }
+        return made;
+    }
+    std::size_t bytes()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_bytes;
+    }
+    void clear()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_entries.clear();
+        m_bytes = 0;
+    }
+
+private:
+    static constexpr std::size_t kMaxEntries = 64, kMaxBytes = 16u << 20;
+    std::mutex m_mutex;
+    std::list<std::pair<qint64, QImage>> m_entries;
+    std::size_t m_bytes = 0;
+};
 
 } // namespace
 
@@ -912,6 +992,20 @@ void RasterCanvas::drawImage(const Image& image, const Rect& rect0)
                 p.drawImage(QPointF(0, 0), source);
                 return;
             }
+            // At half its size on whole pixels, smooth, it is its kept half copied: the same pixels without
+            // resampling it every frame. Only where Qt's vector loops (whose rounding the half follows) would.
+            if (m_impl->state.interpolation != InterpolationQuality::none && wideVectors() &&
+                source.format() == QImage::Format_ARGB32_Premultiplied && source.width() % 2 == 0 &&
+                source.height() % 2 == 0 && source.width() >= 2 && source.height() >= 2)
+                if (const std::optional<QTransform> world = pixelCopyWorld(p, imageToUser, source.size(), 0.5)) {
+                    const QImage half = HalvedImages::shared().half(source);
+                    if (!half.isNull()) {
+                        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                        p.setWorldTransform(*world);
+                        p.drawImage(QPointF(0, 0), half);
+                        return;
+                    }
+                }
             if (yUp) {
                 // Upright in a y-up space: the image's top row goes to the rect's top edge.
                 p.translate(rect.x, rect.maxY());
@@ -939,5 +1033,8 @@ void RasterCanvas::drawText(std::string_view utf8, const Font& font, const Paint
         text::drawLine(p, s, font);
     });
 }
+
+std::size_t keptHalvedImageBytes() { return HalvedImages::shared().bytes(); }
+void releaseHalvedImages() { HalvedImages::shared().clear(); }
 
 } // namespace qelvane::gfx

@@ -5,6 +5,7 @@
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Graphics/Qt/QtInterop.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
+#include "Toolkit/Graphics/WideVectors.h"
 
 #include "RecordingPaintDevice.h"
 
@@ -330,6 +331,68 @@ TEST(RasterCanvasClipStampTest, ACanvasOverAPainterAtAPixelRatioDrawsAPointAsTha
         for (int x = 0; x < w; ++x)
             same += store.pixel(20 + x, 20 + y) == qRgba(x * 30, y * 40, 0, 255);
     EXPECT_EQ(same, w * h);
+}
+
+TEST(RasterCanvasClipStampTest, ABitmapAtHalfItsSizeOnWholePixelsIsCopiedFromAHalfWithQtsPixels)
+{
+    qelvane::gfx::ensureGuiApplication();
+    // A 2x bitmap of noise on a 1x canvas over noise (a 2x sky on a 1x screen): each pixel what Qt's smooth
+    // resampling leaves, and Qt is handed a bitmap of half the size to copy.
+    std::uint32_t seed = 7;
+    const auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 24; };
+    const auto noise = [&](int w, int h) {
+        QImage q(w, h, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int a = int(next());
+                q.setPixel(x, y, qRgba(int(next()) % (a + 1), int(next()) % (a + 1), int(next()) % (a + 1), a));
+            }
+        return q;
+    };
+    const QImage bitmapPixels = noise(40, 30), below = noise(40, 30);
+    Image bitmap = qt::fromQImage(bitmapPixels);
+    bitmap.setScale(2);
+    struct Case {
+        std::string name;
+        Point at;
+        double alpha;
+    };
+    const std::vector<Case> cases = {
+        {"opaque", {6, 3}, 1},
+        {"at half alpha", {2, 9}, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage ours = below.copy(), qts = below.copy();
+        {
+            QPainter painter(&ours);
+            const auto canvas = qt::makePainterCanvas(painter, 40, 30, 1);
+            canvas->setAlpha(c.alpha);
+            canvas->drawImage(bitmap, {c.at.x, c.at.y, 20, 15});
+        }
+        {
+            QPainter painter(&qts);
+            painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+            painter.setOpacity(c.alpha);
+            painter.drawImage(QRectF(c.at.x, c.at.y, 20, 15), bitmapPixels);
+        }
+        int differ = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                differ += ours.pixel(x, y) != qts.pixel(x, y);
+        if (wideVectors()) { // elsewhere Qt's own loops round their own way
+            EXPECT_EQ(differ, 0);
+        }
+        paint_recording::RecordingPaintDevice device(40, 30, 1);
+        {
+            QPainter painter(&device);
+            const auto canvas = qt::makePainterCanvas(painter, 40, 30, 1);
+            canvas->drawImage(bitmap, {c.at.x, c.at.y, 20, 15});
+        }
+        ASSERT_EQ(device.images().size(), 1u);
+        EXPECT_EQ(device.images().front().isPlainCopy(), wideVectors());
+        EXPECT_EQ(device.images().front().imageSize, wideVectors() ? QSize(20, 15) : QSize(40, 30));
+    }
 }
 
 } // namespace raster_canvas_clip_stamp_test
