@@ -796,7 +796,8 @@ QImage halvedAsQtSamples(const QImage& image)
 }
 
 // The halves made for bitmaps drawn at half their size every frame (a 2x sky on a 1x screen), by the image's
-// cache key, which changes whenever its pixels do; any drawing thread.
+// cache key, which changes whenever its pixels do; any drawing thread. A bitmap gets its half the second time
+// it is drawn so: one drawn once (redrawn every frame) is left to Qt rather than halved for nothing.
 class HalvedImages {
 public:
     static HalvedImages& shared()
@@ -804,6 +805,7 @@ public:
         static HalvedImages kept;
         return kept;
     }
+    // Null the first time.
     QImage half(const QImage& image)
     {
         const qint64 key = image.cacheKey();
@@ -814,6 +816,10 @@ public:
                     m_entries.splice(m_entries.begin(), m_entries, it);
                     return it->second;
                 }
+            if (const auto seen = std::ranges::find(m_seen, key); seen == m_seen.end()) {
+                m_seen[m_nextSeen++ % m_seen.size()] = key;
+                return {};
+            }
         }
         QImage made = halvedAsQtSamples(image);
         const std::lock_guard lock(m_mutex);
@@ -835,13 +841,16 @@ public:
         const std::lock_guard lock(m_mutex);
         m_entries.clear();
         m_bytes = 0;
+        m_seen.fill(0);
     }
 
 private:
-    static constexpr std::size_t kMaxEntries = 64, kMaxBytes = 16u << 20;
+    static constexpr std::size_t kMaxEntries = 64, kMaxBytes = 8u << 20;
     std::mutex m_mutex;
     std::list<std::pair<qint64, QImage>> m_entries;
     std::size_t m_bytes = 0;
+    std::array<qint64, 64> m_seen{}; // keys drawn once, the oldest overwritten first
+    std::size_t m_nextSeen = 0;
 };
 
 } // namespace

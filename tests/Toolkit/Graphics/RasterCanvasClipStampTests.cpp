@@ -364,7 +364,8 @@ TEST(RasterCanvasClipStampTest, ABitmapAtHalfItsSizeOnWholePixelsIsCopiedFromAHa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QImage ours = below.copy(), qts = below.copy();
-        {
+        for (int frame = 0; frame < 2; ++frame) { // halved the second time it is drawn so
+            ours = below.copy();
             QPainter painter(&ours);
             const auto canvas = qt::makePainterCanvas(painter, 40, 30, 1);
             canvas->setAlpha(c.alpha);
@@ -392,6 +393,18 @@ TEST(RasterCanvasClipStampTest, ABitmapAtHalfItsSizeOnWholePixelsIsCopiedFromAHa
         ASSERT_EQ(device.images().size(), 1u);
         EXPECT_EQ(device.images().front().isPlainCopy(), wideVectors());
         EXPECT_EQ(device.images().front().imageSize, wideVectors() ? QSize(20, 15) : QSize(40, 30));
+        // Drawn once only (a bitmap made anew every frame), it is left to Qt.
+        const Image once = qt::fromQImage(bitmapPixels.copy());
+        Image onceAt2x = once;
+        onceAt2x.setScale(2);
+        paint_recording::RecordingPaintDevice other(40, 30, 1);
+        {
+            QPainter painter(&other);
+            const auto canvas = qt::makePainterCanvas(painter, 40, 30, 1);
+            canvas->drawImage(onceAt2x, {c.at.x, c.at.y, 20, 15});
+        }
+        ASSERT_EQ(other.images().size(), 1u);
+        EXPECT_FALSE(other.images().front().isPlainCopy());
     }
 }
 
