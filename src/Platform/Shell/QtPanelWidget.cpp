@@ -11,7 +11,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -175,29 +174,9 @@ void QtPanelWidget::stopAnimations()
     m_drop = nullptr;
 }
 
-void QtPanelWidget::paintEvent(QPaintEvent* event)
+void QtPanelWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    // At rest the background is one picture, and a repaint (the header's sky, 30 times a second) copies its
-    // own area out of it: rasterising the whole rounded shape each time cost as much as the rest of the frame.
-    // The window is translucent, so the area starts clear and the copy leaves the pixels the fill leaves.
-    const double ratio = devicePixelRatioF();
-    if (m_backgroundOffset == 0 && ratio == std::round(ratio)) {
-        const std::tuple look{size(), ratio, m_dark, m_opaque, m_border};
-        if (m_background.isNull() || look != m_backgroundLook) {
-            m_background = QImage(qRound(width() * ratio), qRound(height() * ratio),
-                                  QImage::Format_ARGB32_Premultiplied);
-            m_background.setDevicePixelRatio(ratio);
-            m_background.fill(Qt::transparent);
-            QPainter picture(&m_background);
-            gfx::FrameHandOff::run([&] { paintBackground(picture); });
-            m_backgroundLook = look;
-        }
-        for (const QRect& r : event->region())
-            painter.drawImage(r, m_background,
-                              QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
-        return;
-    }
     // On a pool thread, where Qt fills the tall shape in place rather than splitting it into tasks for the
     // pool and waiting for them.
     gfx::FrameHandOff::run([&] { paintBackground(painter); });
@@ -250,8 +229,6 @@ void QtPanelWidget::keyPressEvent(QKeyEvent* event)
 
 bool QtPanelWidget::event(QEvent* event)
 {
-    if (event->type() == QEvent::Hide)
-        m_background = QImage(); // a closed panel keeps no picture of itself
     // Losing the focus stands for both a click elsewhere and another window taking the keyboard.
     if (event->type() == QEvent::WindowDeactivate && isVisible() && callbacks.resignedKey)
         callbacks.resignedKey();

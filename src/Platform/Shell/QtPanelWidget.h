@@ -2,11 +2,9 @@
 
 #include "Ports/PanelWindow.h"
 
-#include <QImage>
 #include <QWidget>
 
 #include <memory>
-#include <tuple>
 
 class QVariantAnimation;
 
@@ -85,9 +83,6 @@ private:
     double m_opacity = 1;
     bool m_composited = true;
     std::unique_ptr<X11ManagerSelection> m_compositor;
-    // The background at rest, painted once for its size, pixel ratio and look (dark, opaque, border).
-    QImage m_background;
-    std::tuple<QSize, double, bool, bool, bool> m_backgroundLook;
 };
 
 } // namespace qelvane

@@ -6,8 +6,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -156,42 +154,6 @@ TEST_F(QtPanelWindowTest, PaintsItsRoundedTranslucentBackground)
         }
         for (const QPoint corner : {QPoint(0, 0), QPoint(375, 0), QPoint(0, 299), QPoint(375, 299)})
             EXPECT_EQ(image.pixelColor(corner).alpha(), 0) << corner.x() << "," << corner.y();
-    }
-}
-
-TEST_F(QtPanelWindowTest, ARepaintOfPartOfTheBackgroundLeavesThePixelsOfTheWholeShapesFill)
-{
-    // The background is kept as a picture and each repaint copies its area out of it (the header repaints
-    // 30 times a second): the pixels are the fill's, the corners' antialiasing too, and follow a new look.
-    for (const bool dark : {false, true}) {
-        QtPanelWindow window(520);
-        QtPanelWidget& widget = window.widget();
-        window.setFrame({100, 30, 376, 300});
-        widget.setDark(!dark);
-        QImage first(widget.size(), QImage::Format_ARGB32_Premultiplied);
-        first.fill(Qt::transparent);
-        widget.render(&first, QPoint(), QRegion(), QWidget::DrawWindowBackground); // the picture, then another look
-        widget.setDark(dark);
-        QImage expected(widget.size(), QImage::Format_ARGB32_Premultiplied);
-        expected.fill(Qt::transparent);
-        {
-            QPainter p(&expected);
-            p.setRenderHint(QPainter::Antialiasing);
-            QPainterPath shape;
-            shape.addRoundedRect(QRectF(0, 0, 376, 300), QtPanelWidget::kCornerRadius, QtPanelWidget::kCornerRadius);
-            p.fillPath(shape, dark ? QColor(36, 36, 40, 236) : QColor(246, 246, 248, 236));
-        }
-        const QRegion band(0, 0, 376, 40); // the header's top, with both corners
-        for (int pass = 0; pass < 2; ++pass) {
-            QImage got(widget.size(), QImage::Format_ARGB32_Premultiplied);
-            got.fill(Qt::transparent);
-            widget.render(&got, QPoint(), band, QWidget::DrawWindowBackground);
-            int differ = 0;
-            for (int y = 0; y < 40; ++y)
-                for (int x = 0; x < 376; ++x)
-                    differ += got.pixel(x, y) != expected.pixel(x, y);
-            EXPECT_EQ(differ, 0) << "dark " << dark << ", pass " << pass;
-        }
     }
 }
 
