@@ -41,6 +41,13 @@ RasterCanvas::Impl::Impl(QPainter* external, QImage* target, int w, int h, doubl
 {
     if (external) {
         basePainter = external;
+        // A widget's painter at a pixel ratio scales its units to device pixels itself: what reaches it is
+        // in those units.
+        if (external->isActive() && external->device() && external->device()->devicePixelRatio() > 0) {
+            painterRatio = external->device()->devicePixelRatio();
+            widthPx = static_cast<int>(std::ceil(w / painterRatio - 1e-9));
+            heightPx = static_cast<int>(std::ceil(h / painterRatio - 1e-9));
+        }
         callerClips = external->isActive() && external->hasClipping();
         basePainter->save();
     } else {
@@ -49,7 +56,7 @@ RasterCanvas::Impl::Impl(QPainter* external, QImage* target, int w, int h, doubl
             [&] { ownPainter = target ? std::make_unique<QPainter>(target) : std::make_unique<QPainter>(); });
         basePainter = ownPainter.get();
     }
-    state.clipDevice = QRectF(0, 0, w, h);
+    state.clipDevice = QRectF(0, 0, widthPx, heightPx);
     // Start with the hint the state has: Qt re-rasterises every clip whenever antialiasing flips, and a
     // painter saved before its first fill would flip it back on at every fill after a restore.
     if (basePainter->isActive())
@@ -74,11 +81,12 @@ RasterCanvas::Impl::~Impl()
 
 AffineTransform RasterCanvas::Impl::baseTransform() const
 {
-    // Layer images of a painter canvas carry the painter device's pixel ratio, so `scale` here is only
-    // what the caller's painter units are per point.
+    // Layer images of a painter canvas carry the painter device's pixel ratio, so the base is only what the
+    // caller's painter units are per point.
+    const double s = scale / painterRatio;
     if (orientation == CanvasOrientation::yUp)
-        return {scale, 0, 0, -scale, 0, heightPx * 1.0};
-    return AffineTransform::scaling(scale, scale);
+        return {s, 0, 0, -s, 0, heightPx * 1.0};
+    return AffineTransform::scaling(s, s);
 }
 
 QTransform RasterCanvas::Impl::qtTransform() const { return toQTransform(state.ctm.then(baseTransform())); }

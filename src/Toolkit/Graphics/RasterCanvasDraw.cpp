@@ -1,6 +1,7 @@
 #include "Toolkit/Graphics/RasterCanvas.h"
 
 #include "Toolkit/Graphics/AreaCoverage.h"
+#include "Toolkit/Graphics/DrawingCaches.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Graphics/ImageImpl.h"
@@ -21,6 +22,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <list>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <utility>
@@ -736,6 +739,120 @@ QBrush deviceBrushOver(RasterCanvas::Impl& impl, const Paint& paint, const QRect
     return brush;
 }
 
+// Where a bitmap drawn with `imageToUser` (its pixels to user space) lands pixel for pixel on whole device
+// pixels, unturned and at its own scale: the world transform under which the painter draws it at its origin
+// as a plain copy, Qt's blit (its blend when the bitmap has alpha) instead of a resampling of each pixel.
+// Qt takes that path only for a painter that just moves and without the smooth hint, which a copy needs not.
+// `scale` is device pixels per image pixel: a half lands each two by two of the image's on one device pixel.
+std::optional<QTransform> pixelCopyWorld(const QPainter& p, const QTransform& imageToUser, QSize size, double scale = 1)
+{
+    const QTransform place = imageToUser * p.deviceTransform(); // image pixels to device pixels
+    const double w = std::max(size.width(), 1), h = std::max(size.height(), 1);
+    constexpr double eps = 1e-6;
+    if (!place.isAffine() || std::abs(place.m11() - scale) * w > eps || std::abs(place.m22() - scale) * h > eps ||
+        std::abs(place.m12()) * w > eps || std::abs(place.m21()) * h > eps)
+        return std::nullopt;
+    const double x = std::round(place.dx()), y = std::round(place.dy());
+    if (std::abs(place.dx() - x) > eps || std::abs(place.dy() - y) > eps || std::abs(x) > 1 << 28 ||
+        std::abs(y) > 1 << 28)
+        return std::nullopt;
+    // The world's part of the device transform goes; what follows it (a layer's window, the pixel ratio) stays.
+    bool invertible = false;
+    const QTransform world = p.worldTransform();
+    const QTransform afterWorld = world.inverted(&invertible) * p.deviceTransform();
+    if (!invertible)
+        return std::nullopt;
+    const QTransform back = afterWorld.inverted(&invertible);
+    if (!invertible)
+        return std::nullopt;
+    return QTransform::fromTranslate(x, y) * back;
+}
+
+// Each two by two pixels of `image` as one, mixed as Qt's smooth resampling mixes them when it draws the image
+// at half its size on whole pixels with its vector loops: down each column first, then along the row, each
+// pair weighted 129 : 127 (its sample falls a step short of halfway), every channel rounded down.
+QImage halvedAsQtSamples(const QImage& image)
+{
+    QImage out(image.width() / 2, image.height() / 2, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return out;
+    const auto mix = [](std::uint32_t a, std::uint32_t b) {
+        return ((a * 129 + b * 127) >> 8) & 0x00ff00ffu; // two channels, 16 bits apart
+    };
+    for (int y = 0; y < out.height(); ++y) {
+        const auto* top = reinterpret_cast<const std::uint32_t*>(image.constScanLine(2 * y));
+        const auto* bottom = reinterpret_cast<const std::uint32_t*>(image.constScanLine(2 * y + 1));
+        auto* row = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const std::uint32_t l = top[2 * x], r = top[2 * x + 1], bl = bottom[2 * x], br = bottom[2 * x + 1];
+            const std::uint32_t rb = mix(mix(l & 0x00ff00ffu, bl & 0x00ff00ffu),
+                                         mix(r & 0x00ff00ffu, br & 0x00ff00ffu));
+            const std::uint32_t ag = mix(mix((l >> 8) & 0x00ff00ffu, (bl >> 8) & 0x00ff00ffu),
+                                         mix((r >> 8) & 0x00ff00ffu, (br >> 8) & 0x00ff00ffu));
+            row[x] = rb | (ag << 8);
+        }
+    }
+    return out;
+}
+
+// The halves made for bitmaps drawn at half their size every frame (a 2x sky on a 1x screen), by the image's
+// cache key, which changes whenever its pixels do; any drawing thread. A bitmap gets its half the second time
+// it is drawn so: one drawn once (redrawn every frame) is left to Qt rather than halved for nothing.
+class HalvedImages {
+public:
+    static HalvedImages& shared()
+    {
+        static HalvedImages kept;
+        return kept;
+    }
+    // Null the first time.
+    QImage half(const QImage& image)
+    {
+        const qint64 key = image.cacheKey();
+        {
+            const std::lock_guard lock(m_mutex);
+            for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+                if (it->first == key) {
+                    m_entries.splice(m_entries.begin(), m_entries, it);
+                    return it->second;
+                }
+            if (const auto seen = std::ranges::find(m_seen, key); seen == m_seen.end()) {
+                m_seen[m_nextSeen++ % m_seen.size()] = key;
+                return {};
+            }
+        }
+        QImage made = halvedAsQtSamples(image);
+        const std::lock_guard lock(m_mutex);
+        m_bytes += std::size_t(made.sizeInBytes());
+        m_entries.emplace_front(key, made);
+        while (m_entries.size() > 1 && (m_entries.size() > kMaxEntries || m_bytes > kMaxBytes)) {
+            m_bytes -= std::size_t(m_entries.back().second.sizeInBytes());
+            m_entries.pop_back();
+        }
+        return made;
+    }
+    std::size_t bytes()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_bytes;
+    }
+    void clear()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_entries.clear();
+        m_bytes = 0;
+        m_seen.fill(0);
+    }
+
+private:
+    static constexpr std::size_t kMaxEntries = 64, kMaxBytes = 8u << 20;
+    std::mutex m_mutex;
+    std::list<std::pair<qint64, QImage>> m_entries;
+    std::size_t m_bytes = 0;
+    std::array<qint64, 64> m_seen{}; // keys drawn once, the oldest overwritten first
+    std::size_t m_nextSeen = 0;
+};
+
 } // namespace
 
 void RasterCanvas::fillPath(const Path& path, const Paint& paint, FillRule rule)
@@ -868,10 +985,36 @@ void RasterCanvas::drawImage(const Image& image, const Rect& rect0)
     const bool yUp = m_impl->orientation == CanvasOrientation::yUp;
     // An image placed pixel for pixel, unclipped, is copied by Qt in place; only other draws are split.
     const QRectF device = m_impl->qtTransform().mapRect(QRectF(rect.x, rect.y, rect.width, rect.height));
+    const double ratio = m_impl->painterRatio;
     const bool copied = !yUp && m_impl->state.clips.empty() && m_impl->qtTransform().type() <= QTransform::TxScale &&
-        std::abs(device.width() - source.width()) < 1e-6 && std::abs(device.height() - source.height()) < 1e-6;
+        std::abs(device.width() * ratio - source.width()) < 1e-6 &&
+        std::abs(device.height() * ratio - source.height()) < 1e-6;
+    // The image's pixels in user space: its top row at the rect's top edge, which in a y-up space is its maxY.
+    const QTransform imageToUser(rect.width / source.width(), 0, 0,
+                                 (yUp ? -rect.height : rect.height) / source.height(), rect.x,
+                                 yUp ? rect.maxY() : rect.y);
     m_impl->paint(
         [&](QPainter& p) {
+            if (const std::optional<QTransform> world = pixelCopyWorld(p, imageToUser, source.size())) {
+                p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                p.setWorldTransform(*world);
+                p.drawImage(QPointF(0, 0), source);
+                return;
+            }
+            // At half its size on whole pixels, smooth, it is its kept half copied: the same pixels without
+            // resampling it every frame. Only where Qt's vector loops (whose rounding the half follows) would.
+            if (m_impl->state.interpolation != InterpolationQuality::none && wideVectors() &&
+                source.format() == QImage::Format_ARGB32_Premultiplied && source.width() % 2 == 0 &&
+                source.height() % 2 == 0 && source.width() >= 2 && source.height() >= 2)
+                if (const std::optional<QTransform> world = pixelCopyWorld(p, imageToUser, source.size(), 0.5)) {
+                    const QImage half = HalvedImages::shared().half(source);
+                    if (!half.isNull()) {
+                        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                        p.setWorldTransform(*world);
+                        p.drawImage(QPointF(0, 0), half);
+                        return;
+                    }
+                }
             if (yUp) {
                 // Upright in a y-up space: the image's top row goes to the rect's top edge.
                 p.translate(rect.x, rect.maxY());
@@ -899,5 +1042,8 @@ void RasterCanvas::drawText(std::string_view utf8, const Font& font, const Paint
         text::drawLine(p, s, font);
     });
 }
+
+std::size_t keptHalvedImageBytes() { return HalvedImages::shared().bytes(); }
+void releaseHalvedImages() { HalvedImages::shared().clear(); }
 
 } // namespace qelvane::gfx

@@ -64,9 +64,10 @@ struct RasterCanvas::Impl {
     QPainter* basePainter = nullptr;
     bool usesLock = false;
     bool callerClips = false; // a caller's painter came with a clip of its own
-    int widthPx = 0;
+    int widthPx = 0; // in the painter's units, which are device pixels but on a caller's painter of a pixel ratio
     int heightPx = 0;
-    double scale = 1;
+    double scale = 1; // device pixels per point
+    double painterRatio = 1; // device pixels per painter unit: the pixel ratio a caller's painter scales by itself
     CanvasOrientation orientation = CanvasOrientation::yUp;
     State state;
     std::vector<State> stack;

@@ -70,6 +70,16 @@ void Host::update(Size size) { layOut(Proposal::of(size), size); }
 
 Size Host::layOut(const Proposal& proposal, std::optional<Size> placedSize)
 {
+    m_repaintDue = false;
+    // Nothing asked for a pass since the last at this size (a canvas that repaints only damages itself, and a
+    // paint updates first): the tree stands as that pass left it. It still counts as an update, after which
+    // what moved in the one before is at rest.
+    if (!m_needsUpdate && !m_pendingTransaction && placedSize && m_root && m_root->layoutValid() &&
+        m_root->frame().size() == *placedSize && !isAnimating() && m_afterUpdate.empty()) {
+        ++m_updateSerial;
+        return *placedSize;
+    }
+    ++m_stats.layoutPasses;
     if (m_pendingTransaction)
         m_activeTransaction = *std::exchange(m_pendingTransaction, std::nullopt);
     // Only the window's size changed: motions under way go on from where the new layout moves them.
@@ -209,7 +219,7 @@ void Host::trackPaintReads(const Node& node, const std::function<void()>& fn)
     node.m_paintTracking = withObservationTracking(fn, [this, id = node.id()] {
         if (Node* n = find(id)) {
             damage(*n, n->windowFrame());
-            requestUpdate();
+            requestRepaint();
         }
     });
 }
@@ -708,6 +718,16 @@ void Host::noteTransaction()
     // The first change with a transaction decides how this update animates.
     if (const Transaction& t = Transaction::current(); !t.isEmpty() && !m_pendingTransaction)
         m_pendingTransaction = t;
+}
+
+void Host::requestRepaint()
+{
+    // Within an update, or with one due, the damage goes with it.
+    if (m_inUpdate || m_needsUpdate || m_repaintDue)
+        return;
+    m_repaintDue = true;
+    if (m_onNeedsUpdate)
+        m_onNeedsUpdate();
 }
 
 void Host::requestUpdate()

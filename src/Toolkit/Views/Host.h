@@ -53,7 +53,7 @@ public:
 
     Node* root() const { return m_root.get(); }
     Node* find(NodeId id) const;
-    bool needsUpdate() const { return m_needsUpdate; }
+    bool needsUpdate() const { return m_needsUpdate || m_repaintDue; }
 
     // Called when something a component's body read has changed.
     void setNeedsBuild(Node& component);
@@ -126,6 +126,7 @@ public:
         std::size_t bodies = 0;
         std::size_t mounts = 0;
         std::size_t measures = 0;
+        std::size_t layoutPasses = 0; // updates that built, measured and placed (not those that had nothing to do)
     };
     const Stats& stats() const { return m_stats; }
     const ShadowCache& shadowCache() const { return m_shadows; }
@@ -207,6 +208,8 @@ private:
     Rect changeOf(const Node& node, const Rect& windowRect) const;
     Rect subtreeChangeOf(const Node& node, const Rect& windowRect) const;
     void requestUpdate();
+    // Only a repaint: the next update takes the damage without a layout pass.
+    void requestRepaint();
     void noteTransaction();
     void tick();
     void refreshAnimations(double now);
@@ -237,6 +240,7 @@ private:
     std::unordered_map<NodeId, Rect> m_moved; // where they were before this layout
     std::unordered_set<NodeId> m_mounted; // mounted since the last layout
     bool m_needsUpdate = true;
+    bool m_repaintDue = false;
     bool m_inUpdate = false;
     Stats m_stats;
     std::function<void(Work, const Node&)> m_workProbe;

@@ -3,9 +3,16 @@
 
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/Image.h"
+#include "Toolkit/Graphics/Qt/QtInterop.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
+#include "Toolkit/Graphics/WideVectors.h"
+
+#include "RecordingPaintDevice.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include <cstdint>
 #include <functional>
@@ -242,6 +249,162 @@ TEST(RasterCanvasClipStampTest, ABitmapOnWholeDevicePixelsIsCopiedAndOneOffThemI
             EXPECT_EQ(same, w * h);
         else
             EXPECT_LT(same, w * h / 2); // blended with the neighbouring column, as a resampling does
+    }
+}
+
+TEST(RasterCanvasClipStampTest, ABitmapOnWholeDevicePixelsAtItsOwnScaleReachesQtAsAPlainCopy)
+{
+    qelvane::gfx::ensureGuiApplication();
+    // A 2x bitmap of 8 x 6 pixels; the canvas is 2x, on a painter that is itself at 1x (an image's) or at 2x
+    // (a window's at that pixel ratio, which scales its units to pixels by itself).
+    const Image bitmap = blankImage(8, 6, 2);
+    struct Case {
+        std::string name;
+        int painterRatio;
+        CanvasOrientation orientation;
+        Rect rect; // in points
+        double alpha;
+        bool clipped;
+        bool copy;
+    };
+    const std::vector<Case> cases = {
+        {"image at 2x", 1, CanvasOrientation::yDown, {3, 2, 4, 3}, 1, false, true},
+        {"window at 2x", 2, CanvasOrientation::yDown, {3, 2, 4, 3}, 1, false, true},
+        {"window at 2x, half a point", 2, CanvasOrientation::yDown, {3.5, 2.5, 4, 3}, 1, false, true},
+        {"window at 2x, clipped, at half alpha", 2, CanvasOrientation::yDown, {3, 2, 4, 3}, 0.5, true, true},
+        {"image at 2x, y up", 1, CanvasOrientation::yUp, {3, 2, 4, 3}, 1, false, true},
+        {"window at 2x, y up", 2, CanvasOrientation::yUp, {3, 2, 4, 3}, 1, true, true},
+        {"a quarter point off", 2, CanvasOrientation::yDown, {3.25, 2, 4, 3}, 1, false, false},
+        {"stretched to twice its size", 2, CanvasOrientation::yDown, {3, 2, 8, 6}, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        paint_recording::RecordingPaintDevice device(40 / c.painterRatio, 40 / c.painterRatio, c.painterRatio);
+        {
+            QPainter painter(&device);
+            const auto canvas = qt::makePainterCanvas(painter, 40, 40, 2, c.orientation);
+            if (c.clipped)
+                canvas->clipToRect({0.25, 0.75, 15, 15});
+            canvas->setAlpha(c.alpha);
+            canvas->drawImage(bitmap, c.rect);
+        }
+        ASSERT_EQ(device.images().size(), 1u);
+        const paint_recording::RecordedImage& drawn = device.images().front();
+        EXPECT_EQ(drawn.isPlainCopy(), c.copy);
+        // Wherever it goes, its corner lands where the rect says, in device pixels.
+        const double top = c.orientation == CanvasOrientation::yUp ? 40 - 2 * c.rect.maxY() : 2 * c.rect.y;
+        const QPointF corner = drawn.matrix.map(drawn.target.topLeft());
+        EXPECT_NEAR(corner.x(), 2 * c.rect.x, 1e-9);
+        EXPECT_NEAR(corner.y(), top, 1e-9);
+    }
+}
+
+TEST(RasterCanvasClipStampTest, ACanvasOverAPainterAtAPixelRatioDrawsAPointAsThatManyPixels)
+{
+    qelvane::gfx::ensureGuiApplication();
+    // A window's backing store at 2x: its painter takes its units as points already.
+    QImage store(40, 40, QImage::Format_ARGB32_Premultiplied);
+    store.setDevicePixelRatio(2);
+    store.fill(Qt::transparent);
+    constexpr int w = 8, h = 6;
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            bytes.insert(bytes.end(), {std::uint8_t(x * 30), std::uint8_t(y * 40), 0, 255});
+    const Image stripes = *Image::fromPremultipliedRGBA(w, h, bytes, 2);
+    Rect bounds;
+    {
+        QPainter painter(&store);
+        const auto canvas = qt::makePainterCanvas(painter, 40, 40, 2);
+        bounds = canvas->deviceBounds();
+        canvas->fillRect({0, 0, 5, 5}, Color::black());
+        canvas->drawImage(stripes, {10, 10, w / 2.0, h / 2.0});
+    }
+    EXPECT_EQ(bounds, (Rect{0, 0, 20, 20}));
+    int black = 0; // in the top left quarter, away from the stripes
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            black += store.pixel(x, y) == qRgba(0, 0, 0, 255);
+    EXPECT_EQ(black, 10 * 10);
+    int same = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            same += store.pixel(20 + x, 20 + y) == qRgba(x * 30, y * 40, 0, 255);
+    EXPECT_EQ(same, w * h);
+}
+
+TEST(RasterCanvasClipStampTest, ABitmapAtHalfItsSizeOnWholePixelsIsCopiedFromAHalfWithQtsPixels)
+{
+    qelvane::gfx::ensureGuiApplication();
+    // A 2x bitmap of noise on a 1x canvas over noise (a 2x sky on a 1x screen): each pixel what Qt's smooth
+    // resampling leaves, and Qt is handed a bitmap of half the size to copy.
+    std::uint32_t seed = 7;
+    const auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 24; };
+    const auto noise = [&](int w, int h) {
+        QImage q(w, h, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int a = int(next());
+                q.setPixel(x, y, qRgba(int(next()) % (a + 1), int(next()) % (a + 1), int(next()) % (a + 1), a));
+            }
+        return q;
+    };
+    const QImage bitmapPixels = noise(40, 30), below = noise(40, 30);
+    Image bitmap = qt::fromQImage(bitmapPixels);
+    bitmap.setScale(2);
+    struct Case {
+        std::string name;
+        Point at;
+        double alpha;
+    };
+    const std::vector<Case> cases = {
+        {"opaque", {6, 3}, 1},
+        {"at half alpha", {2, 9}, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage ours = below.copy(), qts = below.copy();
+        for (int frame = 0; frame < 2; ++frame) { // halved the second time it is drawn so
+            ours = below.copy();
+            QPainter painter(&ours);
+            const auto canvas = qt::makePainterCanvas(painter, 40, 30, 1);
+            canvas->setAlpha(c.alpha);
+            canvas->drawImage(bitmap, {c.at.x, c.at.y, 20, 15});
+        }
+        {
+            QPainter painter(&qts);
+            painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+            painter.setOpacity(c.alpha);
+            painter.drawImage(QRectF(c.at.x, c.at.y, 20, 15), bitmapPixels);
+        }
+        int differ = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                differ += ours.pixel(x, y) != qts.pixel(x, y);
+        if (wideVectors()) { // elsewhere Qt's own loops round their own way
+            EXPECT_EQ(differ, 0);
+        }
+        paint_recording::RecordingPaintDevice device(40, 30, 1);
+        {
+            QPainter painter(&device);
+            const auto canvas = qt::makePainterCanvas(painter, 40, 30, 1);
+            canvas->drawImage(bitmap, {c.at.x, c.at.y, 20, 15});
+        }
+        ASSERT_EQ(device.images().size(), 1u);
+        EXPECT_EQ(device.images().front().isPlainCopy(), wideVectors());
+        EXPECT_EQ(device.images().front().imageSize, wideVectors() ? QSize(20, 15) : QSize(40, 30));
+        // Drawn once only (a bitmap made anew every frame), it is left to Qt.
+        const Image once = qt::fromQImage(bitmapPixels.copy());
+        Image onceAt2x = once;
+        onceAt2x.setScale(2);
+        paint_recording::RecordingPaintDevice other(40, 30, 1);
+        {
+            QPainter painter(&other);
+            const auto canvas = qt::makePainterCanvas(painter, 40, 30, 1);
+            canvas->drawImage(onceAt2x, {c.at.x, c.at.y, 20, 15});
+        }
+        ASSERT_EQ(other.images().size(), 1u);
+        EXPECT_FALSE(other.images().front().isPlainCopy());
     }
 }
 

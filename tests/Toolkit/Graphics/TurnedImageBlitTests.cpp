@@ -270,7 +270,7 @@ TEST(TurnedImageBlitTest, CallersPainterIsFollowedToItsImageAndSystemClip)
         out.paintEngine()->setSystemClip(system);
         QPainter p(&out);
         if (viaCanvas) {
-            const std::unique_ptr<Canvas> c = qt::makePainterCanvas(p, 188, 152, 1, CanvasOrientation::yDown);
+            const std::unique_ptr<Canvas> c = qt::makePainterCanvas(p, 376, 304, 2, CanvasOrientation::yDown);
             std::optional<Image> bitmap = Image::fromPremultipliedRGBA(
                 60, 40,
                 std::span<const std::uint8_t>(source.convertToFormat(QImage::Format_RGBA8888_Premultiplied).constBits(),

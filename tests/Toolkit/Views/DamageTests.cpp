@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace damage_test {
 
 using namespace qelvane;
@@ -185,6 +189,54 @@ TEST(Damage, CanvasViewsRepaintOnWhatTheyReadWithoutRebuilding)
     host.update(Size{60, 50});
     EXPECT_EQ(host.stats().bodies + host.stats().measures, 0u);
     EXPECT_EQ(host.takeDamage(), (Rect{-1, 29, 52, 22}));
+}
+
+TEST(Damage, ARepaintOfACanvasAndThePaintAfterItMakeNoLayoutPass)
+{
+    // A canvas that draws a level (a header's sky at each of its frames), beside a box whose width a body reads.
+    struct Sized {
+        const Observable<double>* width;
+        bool operator==(const Sized&) const = default;
+        View body(Ctx&) const { return Box(width->get(), 10); }
+    };
+    struct Case {
+        std::string name;
+        std::function<void(Observable<double>& level, Observable<double>& width)> change;
+        Size size;
+        std::size_t passes; // over the update that follows the change and the paint's own
+    };
+    const std::vector<Case> cases = {
+        {"only what the canvas draws", [](auto& level, auto&) { level.set(0.8); }, {60, 50}, 0},
+        {"nothing", [](auto&, auto&) {}, {60, 50}, 0},
+        {"what a body reads", [](auto&, auto& width) { width.set(20); }, {60, 50}, 1},
+        {"the window's size", [](auto&, auto&) {}, {70, 50}, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Observable<double> level{0.5}, width{10};
+        Host host(
+            VStack(HAlign::leading, 0,
+                   {View(Sized{&width}), CanvasView([&](gfx::Canvas& c, Size s) {
+                                             c.fillRect({0, 0, s.width * level.get(), s.height}, gfx::Color::black());
+                                         }).frame(50, 20)}));
+        host.update(Size{60, 50});
+        auto img = gfx::Image::createForPoints({70, 50}, 1);
+        {
+            gfx::RasterCanvas canvas(*img, gfx::CanvasOrientation::yDown);
+            host.draw(canvas);
+        }
+        host.takeDamage();
+        host.resetStats();
+        k.change(level, width);
+        host.update(k.size); // the update the change asked for
+        const Rect damage = host.takeDamage();
+        host.update(k.size); // the paint's
+        EXPECT_EQ(host.stats().layoutPasses, k.passes);
+        EXPECT_FALSE(host.needsUpdate());
+        if (k.name == "only what the canvas draws") {
+            EXPECT_EQ(damage, (Rect{-1, 9, 52, 22}));
+        }
+    }
 }
 
 } // namespace damage_test
