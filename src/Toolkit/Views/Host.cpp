@@ -683,10 +683,23 @@ bool Host::canDeferRelayout(const Node& node) const
     return !m_layoutBoundary && node.m_cacheCount > 0 && node.m_placed;
 }
 
+Host::Relayout Host::answersOf(const Node& node)
+{
+    Relayout r;
+    r.id = node.id();
+    r.depth = node.depth();
+    r.firstBaseline = node.baseline(VAlign::firstTextBaseline);
+    r.lastBaseline = node.baseline(VAlign::lastTextBaseline);
+    r.priority = node.layoutPriority();
+    r.spacerWidth = node.desc().spacerMinLength(Axis::horizontal);
+    r.spacerHeight = node.desc().spacerMinLength(Axis::vertical);
+    r.empty = node.desc().isEmptyPlaceholder();
+    return r;
+}
+
 void Host::noteRelayout(Node& node)
 {
-    Relayout r{
-        node.id(), node.depth(), {}, node.baseline(VAlign::firstTextBaseline), node.baseline(VAlign::lastTextBaseline)};
+    Relayout r = answersOf(node);
     for (int i = 0; i < node.m_cacheCount; ++i)
         r.answers.emplace_back(node.m_cache[static_cast<std::size_t>(i)].proposal,
                                node.m_cache[static_cast<std::size_t>(i)].size);
@@ -722,15 +735,16 @@ void Host::remeasureChanged()
         bool sameSize = true;
         for (const auto& [proposal, size] : r.answers)
             sameSize = sameSize && node->sizeThatFits(proposal) == size;
-        const bool sameBaselines = node->baseline(VAlign::firstTextBaseline) == r.firstBaseline &&
-            node->baseline(VAlign::lastTextBaseline) == r.lastBaseline;
+        Relayout now = answersOf(*node);
+        now.answers = r.answers;
+        const bool sameTraits = now == r;
         node->m_placed = true; // so that the climbs below reach the views above
-        if (sameSize && sameBaselines) {
+        if (sameSize && sameTraits) {
             node->setNeedsPlacement();
             continue;
         }
         Node* parent = node->m_parent;
-        if (!sameBaselines || !parent || !canDeferRelayout(*parent) || parent->sizesStandAlone()) {
+        if (!sameTraits || !parent || !canDeferRelayout(*parent) || parent->sizesStandAlone()) {
             node->invalidateLayout();
             continue;
         }

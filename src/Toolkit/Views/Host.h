@@ -173,7 +173,13 @@ private:
         std::size_t depth = 0;
         std::vector<std::pair<Proposal, Size>> answers;
         std::optional<double> firstBaseline, lastBaseline;
+        // What else stacks ask of a child: a new one changes how they share their room.
+        double priority = 0;
+        std::optional<double> spacerWidth, spacerHeight;
+        bool empty = false;
+        bool operator==(const Relayout&) const = default;
     };
+    static Relayout answersOf(const Node& node);
     std::vector<Relayout> m_relayouts;
     bool m_followsResize = false; // this layout follows a new window size alone
     void runPostLayoutHooks();
