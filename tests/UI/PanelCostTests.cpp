@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <typeinfo>
@@ -166,6 +167,57 @@ TEST(PanelCostTest, FramesBetweenSamplesRunNoBodyAndMeasureNothing)
     EXPECT_GT(repainted, 0) << "the sky moves";
     for (const auto& [what, count] : work)
         ADD_FAILURE() << count << " x " << what;
+}
+
+TEST(PanelCostTest, ASampleThatKeepsEveryReadingsSizeMeasuresOnlyTheViewsItChanged)
+{
+    // The same readings again, a second later: the cards' charts take the new sample and their texts stay as
+    // wide, so nothing around the views that changed is measured again (before, every view from a changed
+    // chart or text up to its card's frame was).
+    OpenPanel panel(false);
+    panel.frames(3);
+    ASSERT_FALSE(panel.heights.empty());
+    panel.size = views::Size{376, panel.heights.back()};
+    panel.frames(2);
+
+    std::map<const views::Node*, const views::ViewDesc*> before;
+    const std::function<void(const views::Node&)> record = [&](const views::Node& n) {
+        before[&n] = &n.desc();
+        for (const auto& c : n.children())
+            record(*c);
+    };
+    record(*panel.host->root());
+    std::vector<const views::Node*> measured;
+    panel.host->setWorkProbe([&](views::Host::Work work, const views::Node& node) {
+        if (work == views::Host::Work::measure)
+            measured.push_back(&node);
+    });
+    MetricsSnapshot sample = panel.model->metrics().snapshot();
+    sample.timestamp = sample.timestamp.addingSeconds(1);
+    panel.model->metrics().apply(std::move(sample), MetricKinds::all, true);
+    panel.host->update(*panel.size);
+    panel.host->setWorkProbe(nullptr);
+
+    const auto changedOrInside = [&](const views::Node* n) {
+        for (; n; n = n->parent())
+            if (const auto it = before.find(n); it == before.end() || it->second != &n->desc())
+                return true;
+        return false;
+    };
+    // Within the cards (the header's greeting and sky follow the clock, not the readings).
+    const auto inCard = [](const views::Node* n) {
+        for (; n; n = n->parent())
+            if (isCardCell(*n))
+                return true;
+        return false;
+    };
+    std::size_t inCards = 0;
+    for (const views::Node* n : measured)
+        if (inCard(n)) {
+            ++inCards;
+            EXPECT_TRUE(changedOrInside(n)) << "measured around a change: " << typeid(n->desc()).name();
+        }
+    EXPECT_GT(inCards, 0u) << "the charts measure their new samples";
 }
 
 } // namespace panel_cost_tests

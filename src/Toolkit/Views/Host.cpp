@@ -86,6 +86,7 @@ Size Host::layOut(const Proposal& proposal, std::optional<Size> placedSize)
     m_followsResize = placedSize && m_dirty.empty() && !m_activeTransaction.animates() && m_root &&
         m_root->layoutValid() && m_root->frame().size() != *placedSize;
     build();
+    remeasureChanged();
     const Size size = m_root->sizeThatFits(proposal);
     m_root->place(rectOf({}, placedSize.value_or(size)));
     m_followsResize = false;
@@ -686,6 +687,86 @@ void Host::nodeDestroyed(Node& node)
 }
 
 void Host::setNeedsLayout() { requestUpdate(); }
+
+bool Host::canDeferRelayout(const Node& node) const
+{
+    return !m_layoutBoundary && node.m_cacheCount > 0 && node.m_placed;
+}
+
+Host::Relayout Host::answersOf(const Node& node)
+{
+    Relayout r;
+    r.id = node.id();
+    r.depth = node.depth();
+    r.firstBaseline = node.baseline(VAlign::firstTextBaseline);
+    r.lastBaseline = node.baseline(VAlign::lastTextBaseline);
+    r.priority = node.layoutPriority();
+    r.spacerWidth = node.desc().spacerMinLength(Axis::horizontal);
+    r.spacerHeight = node.desc().spacerMinLength(Axis::vertical);
+    r.empty = node.desc().isEmptyPlaceholder();
+    return r;
+}
+
+void Host::noteRelayout(Node& node)
+{
+    Relayout r = answersOf(node);
+    for (int i = 0; i < node.m_cacheCount; ++i)
+        r.answers.emplace_back(node.m_cache[static_cast<std::size_t>(i)].proposal,
+                               node.m_cache[static_cast<std::size_t>(i)].size);
+    m_relayouts.push_back(std::move(r));
+    node.m_cacheCount = 0;
+    node.m_cacheNext = 0;
+    node.m_placed = false;
+    setNeedsLayout();
+}
+
+void Host::remeasureChanged()
+{
+    if (m_relayouts.empty())
+        return;
+    // The deepest first, each asked again what it was asked before. One that answers as before is only placed
+    // anew inside; one that answers differently has its parent asked the same way, up to the first view whose
+    // answers hold: a text that grew measures the views around it up to where the room it takes stops
+    // changing anything, and no further.
+    std::vector<Relayout> relayouts = std::move(m_relayouts);
+    m_relayouts.clear();
+    const auto deeper = [](const Relayout& a, const Relayout& b) { return a.depth < b.depth; };
+    std::make_heap(relayouts.begin(), relayouts.end(), deeper);
+    std::unordered_set<NodeId> queued;
+    for (const Relayout& r : relayouts)
+        queued.insert(r.id);
+    while (!relayouts.empty()) {
+        std::pop_heap(relayouts.begin(), relayouts.end(), deeper);
+        const Relayout r = std::move(relayouts.back());
+        relayouts.pop_back();
+        Node* node = find(r.id);
+        if (!node || node->m_placedOnce == false)
+            continue;
+        bool sameSize = true;
+        for (const auto& [proposal, size] : r.answers)
+            sameSize = sameSize && node->sizeThatFits(proposal) == size;
+        Relayout now = answersOf(*node);
+        now.answers = r.answers;
+        const bool sameTraits = now == r;
+        node->m_placed = true; // so that the climbs below reach the views above
+        if (sameSize && sameTraits) {
+            node->setNeedsPlacement();
+            continue;
+        }
+        Node* parent = node->m_parent;
+        if (!sameTraits || !parent || !canDeferRelayout(*parent) || parent->sizesStandAlone()) {
+            node->invalidateLayout();
+            continue;
+        }
+        node->m_placed = false;
+        if (queued.insert(parent->id()).second) {
+            noteRelayout(*parent);
+            relayouts.push_back(std::move(m_relayouts.back()));
+            m_relayouts.pop_back();
+            std::push_heap(relayouts.begin(), relayouts.end(), deeper);
+        }
+    }
+}
 
 void Host::afterUpdate(std::function<void()> fn)
 {

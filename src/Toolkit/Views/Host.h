@@ -150,6 +150,11 @@ public:
     // actions have run (its disappear actions may still reach its state).
     void retire(std::unique_ptr<Node> node);
     void setNeedsLayout();
+    // A measured node is about to take a description that lays out differently: what it answered so far is
+    // kept, to be asked again at layout (remeasureChanged), so that a change that keeps its size and
+    // baselines measures nothing around it. Not inside a layout, nor for a node never measured.
+    bool canDeferRelayout(const Node& node) const;
+    void noteRelayout(Node& node);
     void countMeasure(const Node& node)
     {
         ++m_stats.measures;
@@ -163,6 +168,20 @@ private:
     Rect m_ringDrawn = Rect::null(); // where the focus ring was last damaged for
     void build();
     Size layOut(const Proposal& proposal, std::optional<Size> placedSize);
+    void remeasureChanged();
+    struct Relayout {
+        NodeId id = 0;
+        std::size_t depth = 0;
+        std::vector<std::pair<Proposal, Size>> answers;
+        std::optional<double> firstBaseline, lastBaseline;
+        // What else stacks ask of a child: a new one changes how they share their room.
+        double priority = 0;
+        std::optional<double> spacerWidth, spacerHeight;
+        bool empty = false;
+        bool operator==(const Relayout&) const = default;
+    };
+    static Relayout answersOf(const Node& node);
+    std::vector<Relayout> m_relayouts;
     bool m_followsResize = false; // this layout follows a new window size alone
     void runPostLayoutHooks();
     void collectDamage();

@@ -88,11 +88,17 @@ void Reconciler::update(Node& node, const View& view, const Env& inherited)
         return;
 
     const Env before = node.m_env;
+    const bool relayout = envChanged || (older != view.descPtr() && !view.desc().sameLayout(*older));
+    // A new description alone (a new text, a new value) is measured again at layout; the views around it
+    // only when it answers differently. A new environment may reach every view below: all of it now.
+    const bool checkSize = relayout && !envChanged && m_host.canDeferRelayout(node);
+    if (checkSize)
+        m_host.noteRelayout(node);
     node.m_env = inherited;
     if (envChanged || !view.desc().sameEnvironmentEffect(*older))
         node.m_childEnv = view.desc().environment(inherited);
     node.m_desc = view.descPtr();
-    if (envChanged || (older != view.descPtr() && !view.desc().sameLayout(*older)))
+    if (relayout && !checkSize)
         node.invalidateLayout();
     if (envChanged || older != view.descPtr())
         m_host.nodeUpdated(node, *older, envChanged);

@@ -3,9 +3,12 @@
 #include "Core/Runtime/Observable.h"
 #include "Toolkit/Views/Host.h"
 #include "Toolkit/Views/Stack.h"
+#include "Toolkit/Views/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace frame_layout_test {
@@ -18,8 +21,16 @@ namespace {
 // A box whose width follows an observable, in a component of its own: a card's changing value.
 struct Reading {
     const qelvane::Observable<double>* width;
+    const qelvane::Observable<double>* height = nullptr;
     bool operator==(const Reading&) const = default;
-    View body(Ctx&) const { return Box(width->get(), 10); }
+    View body(Ctx&) const { return Box(width->get(), height ? height->get() : 10); }
+};
+
+// A reading shown as text in a component of its own: "12" and "34" take the same room, "1234" more.
+struct TextReading {
+    const qelvane::Observable<std::string>* text;
+    bool operator==(const TextReading&) const = default;
+    View body(Ctx&) const { return Text(text->get()).monospacedDigit().fixedSize(); }
 };
 
 bool within(const Node& node, const Node& top)
@@ -112,15 +123,22 @@ namespace frame_layout_test {
 TEST(FrameLayout, AChangeInsideAFrameOfFixedSizeMeasuresOnlyInsideIt)
 {
     // A page of two cards; the first shows a reading. Fixed in both lengths the card's size cannot follow
-    // its content, so nothing above it is measured again; fixed in width alone, its height may.
-    for (const bool heightFixed : {true, false}) {
-        SCOPED_TRACE(heightFixed ? "fixed size" : "fixed width");
-        qelvane::Observable<double> width{20};
+    // its content, so nothing above it is measured again; fixed in width alone, its height may, and the page
+    // is measured again when it does (a taller reading), not when it holds (a wider one).
+    struct Case {
+        const char* name;
+        bool heightFixed;
+        bool taller;
+    };
+    for (const Case& c : {Case{"fixed size", true, false}, Case{"fixed width, wider", false, false},
+                          Case{"fixed width, taller", false, true}}) {
+        SCOPED_TRACE(c.name);
+        qelvane::Observable<double> width{20}, height{10};
         const auto card = [&](View content) {
-            return heightFixed ? std::move(content).frame(100, 30) : std::move(content).frame(100, std::nullopt);
+            return c.heightFixed ? std::move(content).frame(100, 30) : std::move(content).frame(100, std::nullopt);
         };
         Host host(VStack(HAlign::leading, 4,
-                         {card(HStack(VAlign::center, 2, {View(Reading{&width}), Box(10, 10)})),
+                         {card(HStack(VAlign::center, 2, {View(Reading{&width, &height}), Box(10, 10)})),
                           card(HStack(VAlign::center, 2, {Box(30, 10), Box(10, 10)}))})
                       .padding(8));
         host.update(Size{200, 100});
@@ -130,6 +148,8 @@ TEST(FrameLayout, AChangeInsideAFrameOfFixedSizeMeasuresOnlyInsideIt)
                 measured.push_back(&n);
         });
         width.set(40);
+        if (c.taller)
+            height.set(14);
         host.update(Size{200, 100});
         host.setWorkProbe(nullptr);
 
@@ -138,15 +158,60 @@ TEST(FrameLayout, AChangeInsideAFrameOfFixedSizeMeasuresOnlyInsideIt)
         bool outside = false;
         for (const Node* n : measured)
             outside = outside || !within(*n, first);
-        EXPECT_EQ(outside, !heightFixed);
-        if (heightFixed) {
+        EXPECT_EQ(outside, c.taller);
+        if (c.heightFixed) {
             for (const Node* n : measured)
                 EXPECT_NE(n, &first) << "the card keeps its size";
         }
         // Laid out anew all the same: the box beside the reading moved over.
         EXPECT_EQ(at(*host.root(), {0, 0, 0, 1}).frame().x, 42);
         EXPECT_EQ(at(*host.root(), {0, 0, 0, 0}).frame().width, 40);
+        EXPECT_EQ(at(*host.root(), {0, 1}).frame().y, c.heightFixed ? 30 + 4 : c.taller ? 14 + 4 : 10 + 4);
     }
+}
+
+TEST(FrameLayout, AChangedTextMeasuresTheViewsAroundItOnlyWhenItsSizeChanges)
+{
+    // Unframed rows on a page: nothing above the reading stops a change of size, so what is measured again
+    // follows from whether the reading answers as before.
+    qelvane::Observable<std::string> text{"12"};
+    Host host(VStack(HAlign::leading, 4,
+                     {HStack(VAlign::center, 2, {View(TextReading{&text}), Box(10, 10)}),
+                      HStack(VAlign::center, 2, {Box(30, 10), Box(10, 10)})})
+                  .padding(8));
+    host.update(Size{200, 100});
+    Node& row = at(*host.root(), {0, 0});
+    const Node& reading = at(row, {0});
+    const auto measuredBy = [&](const std::string& next) {
+        std::vector<const Node*> measured;
+        host.setWorkProbe([&](Host::Work work, const Node& n) {
+            if (work == Host::Work::measure)
+                measured.push_back(&n);
+        });
+        text.set(next);
+        host.update(Size{200, 100});
+        host.setWorkProbe(nullptr);
+        return measured;
+    };
+
+    // The same room: only the text is measured again, and the views around it are left as they were.
+    const double boxX = at(row, {1}).frame().x;
+    std::vector<const Node*> measured = measuredBy("34");
+    ASSERT_FALSE(measured.empty());
+    for (const Node* n : measured)
+        EXPECT_TRUE(within(*n, reading) && n != &reading) << typeid(n->desc()).name();
+    EXPECT_EQ(at(row, {1}).frame().x, boxX);
+
+    // More room: the row and the page are measured again, and the box moves over.
+    measured = measuredBy("1234");
+    bool page = false, rowMeasured = false;
+    for (const Node* n : measured) {
+        page = page || n == host.root();
+        rowMeasured = rowMeasured || n == &row;
+    }
+    EXPECT_TRUE(page);
+    EXPECT_TRUE(rowMeasured);
+    EXPECT_GT(at(row, {1}).frame().x, boxX);
 }
 
 } // namespace frame_layout_test
