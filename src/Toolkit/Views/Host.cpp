@@ -86,7 +86,6 @@ Size Host::layOut(const Proposal& proposal, std::optional<Size> placedSize)
     m_followsResize = placedSize && m_dirty.empty() && !m_activeTransaction.animates() && m_root &&
         m_root->layoutValid() && m_root->frame().size() != *placedSize;
     build();
-    remeasureChanged();
     const Size size = m_root->sizeThatFits(proposal);
     m_root->place(rectOf({}, placedSize.value_or(size)));
     m_followsResize = false;
@@ -186,6 +185,8 @@ void Host::build()
         m_dirty.erase(next);
         m_reconciler.rebuild(*next);
     }
+    // What the re-measuring asks for is done by this pass, so it schedules no other.
+    remeasureChanged();
     m_needsUpdate = false;
     m_inUpdate = false;
 }
