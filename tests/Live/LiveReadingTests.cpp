@@ -215,7 +215,8 @@ TEST_F(LiveReading, EveryPageAndADetailTellEachControlsRoleNameAndActionAndTabsS
     if (!check(!cpu.empty(), "Overview: the CPU card reads as a button", tree().dump().substr(0, 2000)))
         return;
     size_t from = app().logSize();
-    if (!act("push button", cpu[0].value("name", ""), "Press") ||
+    // Pressed by the start of its name: the reading in the rest may move on between the two questions.
+    if (!act("push button", "CPU, ", "Press", true) ||
         !check(waitForPage("detail.cpu", from, 8s), "the CPU card's Press opens its detail"))
         return;
     app().settled();
