@@ -41,19 +41,25 @@ X11TrayIconPainter::X11TrayIconPainter()
 
 X11TrayIconPainter::~X11TrayIconPainter() { release(); }
 
-void X11TrayIconPainter::release()
+void X11TrayIconPainter::releaseSide()
 {
-    if (!m_connection)
-        return;
     if (m_pixmapPicture)
         xcb_render_free_picture(m_connection, m_pixmapPicture);
-    if (m_windowPicture)
-        xcb_render_free_picture(m_connection, m_windowPicture);
     if (m_pixmap)
         xcb_free_pixmap(m_connection, m_pixmap);
     if (m_gc)
         xcb_free_gc(m_connection, m_gc);
-    m_pixmapPicture = m_windowPicture = m_pixmap = m_gc = 0;
+    m_pixmapPicture = m_pixmap = m_gc = 0;
+}
+
+void X11TrayIconPainter::release()
+{
+    if (!m_connection)
+        return;
+    releaseSide();
+    if (m_windowPicture)
+        xcb_render_free_picture(m_connection, m_windowPicture);
+    m_windowPicture = 0;
     m_side = 0;
     m_window = 0;
     m_ready = false;
@@ -116,12 +122,7 @@ bool X11TrayIconPainter::prepareSide(int side)
 {
     if (m_argbWindow || side == m_side)
         return true;
-    if (m_pixmapPicture)
-        xcb_render_free_picture(m_connection, m_pixmapPicture);
-    if (m_pixmap)
-        xcb_free_pixmap(m_connection, m_pixmap);
-    if (m_gc)
-        xcb_free_gc(m_connection, m_gc);
+    releaseSide();
     m_pixmap = xcb_generate_id(m_connection);
     xcb_create_pixmap(m_connection, 32, m_pixmap, m_window, static_cast<std::uint16_t>(side),
                       static_cast<std::uint16_t>(side));

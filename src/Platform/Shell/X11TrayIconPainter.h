@@ -31,6 +31,7 @@ private:
     bool prepare(std::uint32_t window);
     bool prepareSide(int side);
     void release();
+    void releaseSide(); // the pixmap, its picture and GC made for one size
 
     xcb_connection_t* m_connection = nullptr;
     std::uint32_t m_window = 0;
