@@ -10,7 +10,7 @@
 namespace qelvane::gfx {
 
 // Pictures kept by key for stamping again, the most recently used first. Past `maxEntries` pictures or
-// `maxBytes` of pixels the least recently used go; the newest always stays. Main thread only.
+// `maxBytes` of pixels the least recently used go; the newest always stays. One thread at a time.
 template<class Key>
 class KeptImages {
 public:
@@ -37,6 +37,8 @@ public:
         return m_entries.front().image;
     }
     std::size_t size() const { return m_entries.size(); }
+    // Bytes of pixels kept.
+    std::size_t bytes() const { return m_bytes; }
     void clear()
     {
         m_entries.clear();

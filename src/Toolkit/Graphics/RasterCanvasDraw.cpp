@@ -5,6 +5,7 @@
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Graphics/ImageImpl.h"
+#include "Toolkit/Graphics/KeptImages.h"
 #include "Toolkit/Graphics/PathGeometry.h"
 #include "Toolkit/Graphics/Qt/QtInterop.h"
 #include "Toolkit/Graphics/RasterCanvasImpl.h"
@@ -22,7 +23,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <list>
 #include <mutex>
 #include <numbers>
 #include <optional>
@@ -811,44 +811,33 @@ public:
         const qint64 key = image.cacheKey();
         {
             const std::lock_guard lock(m_mutex);
-            for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
-                if (it->first == key) {
-                    m_entries.splice(m_entries.begin(), m_entries, it);
-                    return it->second;
-                }
+            if (const Image* kept = m_kept.find(key))
+                return kept->impl().image;
             if (const auto seen = std::ranges::find(m_seen, key); seen == m_seen.end()) {
                 m_seen[m_nextSeen++ % m_seen.size()] = key;
                 return {};
             }
         }
-        QImage made = halvedAsQtSamples(image);
+        Image made;
+        made.impl().image = halvedAsQtSamples(image);
         const std::lock_guard lock(m_mutex);
-        m_bytes += std::size_t(made.sizeInBytes());
-        m_entries.emplace_front(key, made);
-        while (m_entries.size() > 1 && (m_entries.size() > kMaxEntries || m_bytes > kMaxBytes)) {
-            m_bytes -= std::size_t(m_entries.back().second.sizeInBytes());
-            m_entries.pop_back();
-        }
-        return made;
+        return m_kept.store(key, std::move(made)).impl().image;
     }
     std::size_t bytes()
     {
         const std::lock_guard lock(m_mutex);
-        return m_bytes;
+        return m_kept.bytes();
     }
     void clear()
     {
         const std::lock_guard lock(m_mutex);
-        m_entries.clear();
-        m_bytes = 0;
+        m_kept.clear();
         m_seen.fill(0);
     }
 
 private:
-    static constexpr std::size_t kMaxEntries = 64, kMaxBytes = 8u << 20;
     std::mutex m_mutex;
-    std::list<std::pair<qint64, QImage>> m_entries;
-    std::size_t m_bytes = 0;
+    KeptImages<qint64> m_kept{64, 8u << 20}; // any drawing thread, under the mutex
     std::array<qint64, 64> m_seen{}; // keys drawn once, the oldest overwritten first
     std::size_t m_nextSeen = 0;
 };
