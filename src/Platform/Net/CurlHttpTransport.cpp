@@ -1,5 +1,6 @@
 #include "Core/Net/HttpTransport.h"
 #include "Platform/Net/CurlHttpTransport.h"
+#include "Platform/Net/CurlLibrary.h"
 
 #include <curl/curl.h>
 
@@ -85,6 +86,7 @@ bool endsAbruptly(int curlCode)
 } // namespace
 
 struct CurlHttpTransport::Transfer {
+    const CurlLibrary* curl = nullptr;
     CURL* easy = nullptr;
     HttpRequest request;
     Completion completion;
@@ -101,7 +103,7 @@ struct CurlHttpTransport::Transfer {
     ~Transfer()
     {
         if (easy)
-            curl_easy_cleanup(easy);
+            curl->easy_cleanup(easy);
     }
 
     static size_t write(char* data, size_t size, size_t count, void* user)
@@ -155,7 +157,7 @@ struct CurlHttpTransport::Transfer {
     {
         auto* self = static_cast<Transfer*>(user);
         const char* scheme = nullptr;
-        curl_easy_getinfo(self->easy, CURLINFO_SCHEME, &scheme);
+        self->curl->easy_getinfo(self->easy, CURLINFO_SCHEME, &scheme);
         const bool plain = scheme && ::strcasecmp(scheme, "http") == 0;
         if (plain && !isLoopbackAddress(remoteIP)) {
             self->refusedPlainHttp = true;
@@ -166,18 +168,24 @@ struct CurlHttpTransport::Transfer {
 };
 
 CurlHttpTransport::CurlHttpTransport(MainLoop& loop, std::string userAgent)
-    : m_loop(loop), m_userAgent(std::move(userAgent))
+    : CurlHttpTransport(loop, std::move(userAgent), CurlLibrary::defaultName)
+{}
+
+CurlHttpTransport::CurlHttpTransport(MainLoop& loop, std::string userAgent, std::string library)
+    : m_loop(loop), m_userAgent(std::move(userAgent)), m_library(std::move(library))
 {}
 
 bool CurlHttpTransport::startWorker()
 {
-    // curl's global set-up reads the TLS library's configuration and tables: about 2 MB of its pages.
     std::call_once(m_workerOnce, [this] {
-        static std::once_flag initialized;
-        std::call_once(initialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        m_multi = curl_multi_init();
+        m_curl = CurlLibrary::load(m_library, &m_startError);
+        if (!m_curl)
+            return;
+        m_multi = m_curl->multi_init();
         if (m_multi)
             m_thread = std::thread([this] { work(); });
+        else
+            m_startError = "no HTTP worker";
     });
     return m_multi != nullptr;
 }
@@ -189,15 +197,15 @@ CurlHttpTransport::~CurlHttpTransport()
         m_stopping = true;
     }
     if (m_multi)
-        curl_multi_wakeup(multiOf(m_multi));
+        m_curl->multi_wakeup(multiOf(m_multi));
     if (m_thread.joinable())
         m_thread.join();
     for (auto& transfer : m_running)
-        curl_multi_remove_handle(multiOf(m_multi), transfer->easy);
+        m_curl->multi_remove_handle(multiOf(m_multi), transfer->easy);
     m_running.clear();
     m_incoming.clear();
     if (m_multi)
-        curl_multi_cleanup(multiOf(m_multi));
+        m_curl->multi_cleanup(multiOf(m_multi));
 }
 
 HttpCall CurlHttpTransport::get(HttpRequest request, Completion completion)
@@ -208,59 +216,61 @@ HttpCall CurlHttpTransport::get(HttpRequest request, Completion completion)
     transfer->state = std::make_shared<HttpCallState>(transfer->request.parent);
     HttpCall call(transfer->state);
     if (!startWorker()) {
-        m_loop.post([completion = std::move(transfer->completion)] {
-            completion(HttpError{HttpErrorCode::internal, 0, "no HTTP worker"});
+        m_loop.post([completion = std::move(transfer->completion), reason = m_startError] {
+            completion(HttpError{HttpErrorCode::internal, 0, reason});
         });
         return call;
     }
+    transfer->curl = m_curl;
     {
         std::lock_guard lock(m_mutex);
         m_incoming.push_back(std::move(transfer));
     }
-    curl_multi_wakeup(multiOf(m_multi));
+    m_curl->multi_wakeup(multiOf(m_multi));
     return call;
 }
 
 void CurlHttpTransport::start(std::unique_ptr<Transfer> transfer)
 {
     Transfer* t = transfer.get();
-    t->easy = curl_easy_init();
+    t->easy = m_curl->easy_init();
     if (!t->easy) {
         finish(t, CURLE_OUT_OF_MEMORY);
         return;
     }
     CURL* easy = t->easy;
+    const auto setopt = m_curl->easy_setopt;
     const HttpRequest& r = t->request;
     const char* protocols = r.allowLoopbackHttp ? "http,https" : "https";
     const long stallSeconds = long(std::max(1.0, std::ceil(secondsFromDuration(r.stallTimeout))));
-    curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaximumRedirects);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(r.totalTimeout));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(r.stallTimeout));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stallSeconds);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, m_userAgent.c_str());
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(r.bodyLimit));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::header);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, t);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::progress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t);
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::beforeRequest);
-    curl_easy_setopt(easy, CURLOPT_PREREQDATA, t);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
-    if (curl_multi_add_handle(multiOf(m_multi), easy) != CURLM_OK) {
+    setopt(easy, CURLOPT_URL, r.url.c_str());
+    setopt(easy, CURLOPT_HTTPGET, 1L);
+    setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
+    setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    setopt(easy, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+    setopt(easy, CURLOPT_MAXREDIRS, kMaximumRedirects);
+    setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(r.totalTimeout));
+    setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(r.stallTimeout));
+    setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    setopt(easy, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    setopt(easy, CURLOPT_USERAGENT, m_userAgent.c_str());
+    setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(r.bodyLimit));
+    setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
+    setopt(easy, CURLOPT_WRITEDATA, t);
+    setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::header);
+    setopt(easy, CURLOPT_HEADERDATA, t);
+    setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::progress);
+    setopt(easy, CURLOPT_XFERINFODATA, t);
+    setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::beforeRequest);
+    setopt(easy, CURLOPT_PREREQDATA, t);
+    setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+    setopt(easy, CURLOPT_PRIVATE, t);
+    if (m_curl->multi_add_handle(multiOf(m_multi), easy) != CURLM_OK) {
         finish(t, CURLE_OUT_OF_MEMORY);
         return;
     }
@@ -282,12 +292,12 @@ void CurlHttpTransport::finish(Transfer* transfer, int curlCode)
     } else if (curlCode != CURLE_OK) {
         long osErrno = 0;
         if (transfer->easy)
-            curl_easy_getinfo(transfer->easy, CURLINFO_OS_ERRNO, &osErrno);
-        const char* text = transfer->errorText[0] ? transfer->errorText : curl_easy_strerror(CURLcode(curlCode));
+            m_curl->easy_getinfo(transfer->easy, CURLINFO_OS_ERRNO, &osErrno);
+        const char* text = transfer->errorText[0] ? transfer->errorText : m_curl->easy_strerror(CURLcode(curlCode));
         result = HttpError{HttpErrorCode(curlCode), int(osErrno), text};
     } else {
         long status = 0;
-        curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+        m_curl->easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
         result = HttpResponse{status, std::move(transfer->body)};
     }
     m_loop.post(
@@ -298,7 +308,7 @@ void CurlHttpTransport::finish(Transfer* transfer, int curlCode)
                 completion(std::move(result));
         });
     if (transfer->easy)
-        curl_multi_remove_handle(multiOf(m_multi), transfer->easy);
+        m_curl->multi_remove_handle(multiOf(m_multi), transfer->easy);
     std::erase_if(m_running, [transfer](const auto& running) { return running.get() == transfer; });
 }
 
@@ -317,20 +327,20 @@ void CurlHttpTransport::work()
             start(std::move(transfer));
 
         int running = 0;
-        curl_multi_perform(multi, &running);
+        m_curl->multi_perform(multi, &running);
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* message = m_curl->multi_info_read(multi, &queued)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             Transfer* transfer = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            m_curl->easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             const int code = message->data.result;
             if (transfer)
                 finish(transfer, code);
         }
         // Sleep until a socket is ready, a request arrives, or it is time to look for cancellations.
         const int timeout = m_running.empty() ? 60'000 : int(kCancelCheckMilliseconds);
-        curl_multi_poll(multi, nullptr, 0, timeout, nullptr);
+        m_curl->multi_poll(multi, nullptr, 0, timeout, nullptr);
     }
 }
 

@@ -17,12 +17,17 @@ namespace qelvane {
 // no connection or no data comes for its stall time. TLS peer and host checks are always on; there are no
 // cookies and no cache.
 //
-// Completions of requests still running when the transport is destroyed never run. curl, its TLS library
-// and the worker start with the first request: a tray that never fetches never touches them.
+// Completions of requests still running when the transport is destroyed never run. libcurl is opened, and
+// it, its TLS library and the worker start, with the first request: a tray that never fetches never maps
+// them. Without libcurl every request fails with `internal` and the loader's reason.
+struct CurlLibrary;
+
 class CurlHttpTransport final : public HttpTransport {
 public:
     // `loop` must outlive the transport.
     CurlHttpTransport(MainLoop& loop, std::string userAgent);
+    // With libcurl looked for under another file name.
+    CurlHttpTransport(MainLoop& loop, std::string userAgent, std::string library);
     ~CurlHttpTransport() override;
     CurlHttpTransport(const CurlHttpTransport&) = delete;
     CurlHttpTransport& operator=(const CurlHttpTransport&) = delete;
@@ -40,7 +45,10 @@ private:
 
     MainLoop& m_loop;
     const std::string m_userAgent;
+    const std::string m_library;
     std::once_flag m_workerOnce;
+    const CurlLibrary* m_curl = nullptr;
+    std::string m_startError; // why the worker could not start
     void* m_multi = nullptr; // CURLM*, used by the worker (and curl_multi_wakeup from any thread)
 
     std::mutex m_mutex;

@@ -1,6 +1,6 @@
 #include "Platform/Update/CurlUpdateDownloader.h"
 
-#include <curl/curl.h>
+#include "Platform/Net/CurlLibrary.h"
 
 #include <cstdio>
 #include <vector>
@@ -54,40 +54,45 @@ struct CurlUpdateDownloader::Transfer {
     // The transfer's outcome; absent on success.
     std::optional<TransferFailure> perform(const std::string& url, const Options& options)
     {
-        CURL* easy = curl_easy_init();
+        std::string loadError;
+        const CurlLibrary* curl = CurlLibrary::load(options.library, &loadError);
+        if (!curl)
+            return TransferFailure{TransferFailure::Kind::unreachable, 0, "no HTTP client: " + loadError};
+        CURL* easy = curl->easy_init();
         if (!easy)
             return TransferFailure{TransferFailure::Kind::unreachable, 0, "no HTTP client"};
+        const auto setopt = curl->easy_setopt;
         char errorText[CURL_ERROR_SIZE] = {};
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        setopt(easy, CURLOPT_URL, url.c_str());
+        setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+        setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (options.caFile)
-            curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile->c_str());
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, options.userAgent.c_str());
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 20L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, options.stallSeconds);
+            setopt(easy, CURLOPT_CAINFO, options.caFile->c_str());
+        setopt(easy, CURLOPT_USERAGENT, options.userAgent.c_str());
+        setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        setopt(easy, CURLOPT_CONNECTTIMEOUT, 20L);
+        setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        setopt(easy, CURLOPT_LOW_SPEED_TIME, options.stallSeconds);
         // A server that announces more than is allowed is refused before its body.
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limit));
-        curl_easy_setopt(easy, CURLOPT_FAILONERROR, 0L);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::progress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-        const CURLcode code = curl_easy_perform(easy);
+        setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limit));
+        setopt(easy, CURLOPT_FAILONERROR, 0L);
+        setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
+        setopt(easy, CURLOPT_WRITEDATA, this);
+        setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::progress);
+        setopt(easy, CURLOPT_XFERINFODATA, this);
+        setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+        const CURLcode code = curl->easy_perform(easy);
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        curl_easy_cleanup(easy);
+        curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl->easy_cleanup(easy);
         if (report && unreported > 0)
             report(unreported);
-        const std::string text = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code));
+        const std::string text = errorText[0] ? std::string(errorText) : std::string(curl->easy_strerror(code));
         if (code == CURLE_ABORTED_BY_CALLBACK)
             return TransferFailure{TransferFailure::Kind::cancelled, 0, "cancelled"};
         if (overran || code == CURLE_FILESIZE_EXCEEDED)
@@ -108,9 +113,7 @@ struct CurlUpdateDownloader::Transfer {
 
 CurlUpdateDownloader::CurlUpdateDownloader(MainLoop& loop, Options options)
     : m_loop(loop), m_options(std::move(options))
-{
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-}
+{}
 
 CurlUpdateDownloader::~CurlUpdateDownloader()
 {

@@ -16,6 +16,7 @@ namespace qelvane {
 // Feeds and archives over HTTPS with libcurl, each transfer on a thread of its own, results posted to the
 // main loop. Only https is spoken, redirects included; the peer's certificate and host name are always
 // checked. Transfers still running when the downloader is destroyed are stopped and report nothing.
+// libcurl is opened by the first transfer; without it every transfer fails as unreachable.
 class CurlUpdateDownloader final : public UpdateDownloader {
 public:
     struct Options {
@@ -24,6 +25,8 @@ public:
         std::optional<std::string> caFile;
         // Gives up when no byte arrives for this many seconds.
         long stallSeconds = 30;
+        // The file name libcurl is opened under.
+        std::string library = "libcurl.so.4";
     };
 
     CurlUpdateDownloader(MainLoop& loop, Options options);

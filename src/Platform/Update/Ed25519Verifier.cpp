@@ -1,5 +1,7 @@
 #include "Platform/Update/Ed25519Verifier.h"
 
+#include "Core/Util/SharedLibrary.h"
+
 #include <openssl/evp.h>
 
 #include <fstream>
@@ -11,21 +13,79 @@ namespace qelvane {
 
 namespace {
 
+int sextet(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+// Standard base64 with its padding; absent for anything else. Written out rather than OpenSSL's, so the
+// key's check at launch does not open libcrypto.
 std::optional<std::vector<unsigned char>> decodedBase64(std::string_view text)
 {
     if (text.empty() || text.size() % 4 != 0 || text.size() > 4096)
         return std::nullopt;
-    std::vector<unsigned char> bytes(text.size() / 4 * 3);
-    const int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
-    if (n < 0)
-        return std::nullopt;
-    // EVP_DecodeBlock counts the padding as zero bytes.
-    std::size_t size = std::size_t(n);
-    for (std::size_t i = text.size(); i > 0 && text[i - 1] == '='; --i)
-        --size;
-    bytes.resize(size);
+    const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
+    std::vector<unsigned char> bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < text.size() - padding; ++i) {
+        const int value = sextet(text[i]);
+        if (value < 0)
+            return std::nullopt;
+        bits = bits << 6 | std::uint32_t(value);
+        if (i % 4 == 3) {
+            bytes.push_back(static_cast<unsigned char>(bits >> 16));
+            bytes.push_back(static_cast<unsigned char>(bits >> 8));
+            bytes.push_back(static_cast<unsigned char>(bits));
+        }
+    }
+    if (padding == 2) {
+        if ((bits & 0xF) != 0)
+            return std::nullopt; // bits the padding drops must be zero
+        bytes.push_back(static_cast<unsigned char>(bits >> 4));
+    } else if (padding == 1) {
+        if ((bits & 0x3) != 0)
+            return std::nullopt;
+        bytes.push_back(static_cast<unsigned char>(bits >> 10));
+        bytes.push_back(static_cast<unsigned char>(bits >> 2));
+    }
     return bytes;
 }
+
+// libcrypto, opened for the first check rather than linked: only an update needs it.
+struct Crypto {
+    decltype(&::EVP_PKEY_new_raw_public_key) newRawPublicKey;
+    decltype(&::EVP_PKEY_free) freeKey;
+    decltype(&::EVP_MD_CTX_new) newContext;
+    decltype(&::EVP_MD_CTX_free) freeContext;
+    decltype(&::EVP_DigestVerifyInit) verifyInit;
+    decltype(&::EVP_DigestVerify) verify;
+
+    static const Crypto* load()
+    {
+        static const std::optional<Crypto> crypto = []() -> std::optional<Crypto> {
+            const SharedLibrary* library = SharedLibrary::open("libcrypto.so.3");
+            Crypto c;
+            if (library && library->bind(c.newRawPublicKey, "EVP_PKEY_new_raw_public_key") &&
+                library->bind(c.freeKey, "EVP_PKEY_free") && library->bind(c.newContext, "EVP_MD_CTX_new") &&
+                library->bind(c.freeContext, "EVP_MD_CTX_free") &&
+                library->bind(c.verifyInit, "EVP_DigestVerifyInit") && library->bind(c.verify, "EVP_DigestVerify"))
+                return c;
+            return std::nullopt;
+        }();
+        return crypto ? &*crypto : nullptr;
+    }
+};
 
 } // namespace
 
@@ -51,12 +111,16 @@ bool Ed25519Verifier::verify(const std::filesystem::path& archive, const std::st
     const std::vector<unsigned char> message{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad())
         return false;
-    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, m_key.data(), m_key.size()), &EVP_PKEY_free);
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!key || !context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+    // Without libcrypto nothing can be shown to be signed.
+    const Crypto* crypto = Crypto::load();
+    if (!crypto)
         return false;
-    return EVP_DigestVerify(context.get(), signature->data(), signature->size(), message.data(), message.size()) == 1;
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        crypto->newRawPublicKey(EVP_PKEY_ED25519, nullptr, m_key.data(), m_key.size()), crypto->freeKey);
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(crypto->newContext(), crypto->freeContext);
+    if (!key || !context || crypto->verifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+        return false;
+    return crypto->verify(context.get(), signature->data(), signature->size(), message.data(), message.size()) == 1;
 }
 
 } // namespace qelvane
