@@ -17,7 +17,7 @@ public:
     void* symbol(const char* name) const;
 
     // Points `function` at the symbol `name`; false when it is missing.
-    template <class Function>
+    template<class Function>
     bool bind(Function*& function, const char* name) const
     {
         function = reinterpret_cast<Function*>(symbol(name));

@@ -123,7 +123,8 @@ std::optional<std::string> LibArchiveUnpacker::unpack(const std::filesystem::pat
     std::filesystem::create_directory(folder, error);
     if (error)
         return "cannot create " + folder.string() + ": " + error.message();
-    const std::unique_ptr<struct archive, decltype(&archive_read_free)> reader(a->archive_read_new(), a->archive_read_free);
+    const std::unique_ptr<struct archive, decltype(&archive_read_free)> reader(a->archive_read_new(),
+                                                                               a->archive_read_free);
     const std::unique_ptr<struct archive, decltype(&archive_write_free)> writer(a->archive_write_disk_new(),
                                                                                 a->archive_write_free);
     a->archive_read_support_format_tar(reader.get());
@@ -132,8 +133,8 @@ std::optional<std::string> LibArchiveUnpacker::unpack(const std::filesystem::pat
     a->archive_read_support_filter_zstd(reader.get());
     // libarchive's own guards stay on as a second line: no "..", no writing through a link.
     a->archive_write_disk_set_options(writer.get(),
-                                   ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                       ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_NO_OVERWRITE);
+                                      ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                                          ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_NO_OVERWRITE);
     if (a->archive_read_open_filename(reader.get(), archive.c_str(), 64 * 1024) != ARCHIVE_OK)
         return std::string("unreadable archive: ") + a->archive_error_string(reader.get());
     archive_entry* entry = nullptr;

@@ -1,4 +1,5 @@
 #include "Core/Runtime/RealTimeMainLoop.h"
+#include "Core/Util/SharedLibrary.h"
 #include "Platform/Net/CurlHttpTransport.h"
 
 #include "Support/LoopbackHttpServer.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <ifaddrs.h>
 
@@ -234,4 +236,40 @@ TEST(CurlHttpTransport, DestroyedWithRequestsInFlight)
         f.loop.runFor(100ms);
     }
     EXPECT_FALSE(completed);
+}
+
+TEST(CurlHttpTransport, WithoutLibcurlEveryRequestFailsWithTheReason)
+{
+    RealTimeMainLoop loop;
+    CurlHttpTransport transport(loop, HttpTransport::userAgent(""), "libcurl-not-installed.so.4");
+    std::vector<HttpResult> results;
+    for (int i = 0; i < 2; ++i)
+        transport.get(Fixture::loopback("http://127.0.0.1:9/"), [&](HttpResult r) { results.push_back(std::move(r)); });
+    loop.runUntil([&] { return results.size() == 2; }, 5s);
+    ASSERT_EQ(results.size(), 2u);
+    for (const auto& result : results) {
+        const auto* error = std::get_if<HttpError>(&result);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->code, HttpErrorCode::internal);
+        EXPECT_NE(error->message.find("libcurl-not-installed.so.4"), std::string::npos) << error->message;
+    }
+}
+
+// In a process of its own (the test binary started again), where no earlier test has opened libcurl.
+TEST(CurlHttpTransport, LibcurlIsMappedOnlyOnceARequestIsMade)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RealTimeMainLoop loop;
+            CurlHttpTransport transport(loop, HttpTransport::userAgent(""));
+            if (SharedLibrary::isMapped("libcurl.so.4"))
+                std::_Exit(1);
+            bool done = false;
+            // Nothing listens on the discard port: the request fails, after curl has started.
+            transport.get(Fixture::loopback("http://127.0.0.1:9/"), [&](HttpResult) { done = true; });
+            loop.runUntil([&] { return done; }, 10s);
+            std::_Exit(!done ? 2 : SharedLibrary::isMapped("libcurl.so.4") ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
