@@ -4,6 +4,7 @@
 #include "Core/Navigation/PanelNavigation.h"
 #include "Core/Util/Format.h"
 #include "Core/Util/ResidentMemory.h"
+#include "Core/Util/SharedLibrary.h"
 #include "Platform/Shell/QtMainLoop.h"
 #include "Platform/Shell/QtTrayStatusItemHost.h"
 #include "Toolkit/Views/HostWidget.h"
@@ -39,6 +40,16 @@ double monotonicSeconds() { return secondsSince(std::chrono::steady_clock::time_
 
 double rssMB() { return ResidentMemory::statusKB(ResidentMemory::selfStatus(), "VmRSS").value_or(0) / 1024; }
 
+// Which of the libraries opened only on demand are mapped: none until a request, an update or a place search.
+std::string onDemandLibraries()
+{
+    std::string mapped;
+    for (const char* soname : {"libcurl.so.4", "libcrypto.so.3", "libarchive.so.13"})
+        if (SharedLibrary::isMapped(soname))
+            mapped += std::string(mapped.empty() ? "" : " ") + soname;
+    return mapped.empty() ? "none" : mapped;
+}
+
 // Where the resident memory sits: anonymous against file pages, and the heap's live and free bytes, so a
 // footprint that stays high says whether something still holds the heap or the heap merely kept its pages.
 std::string heapBreakdown()
@@ -50,7 +61,8 @@ std::string heapBreakdown()
         mb(ResidentMemory::statusKB(status, "RssFile").value_or(0) * 1024) + " MB; heap in use " +
         mb(static_cast<double>(m.uordblks)) + " MB, free " + mb(static_cast<double>(m.fordblks)) + " MB, mmapped " +
         mb(static_cast<double>(m.hblkhd)) + " MB; views: " + std::to_string(views::LiveViewCount::hosts()) +
-        " hosts, " + std::to_string(views::LiveViewCount::nodes()) + " nodes\n";
+        " hosts, " + std::to_string(views::LiveViewCount::nodes()) + " nodes; on-demand libraries " +
+        onDemandLibraries() + "\n";
 }
 
 std::string firesLine(const std::map<int, std::uint64_t>& from, const std::map<int, std::uint64_t>& to, double wall)
