@@ -30,7 +30,8 @@ set(CPACK_PACKAGE_FILE_NAME "qelvane-${PROJECT_VERSION}-linux-x86_64")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Opened when first needed rather than linked, so the scan of the program above cannot see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libssl3 (>= 3.0.0), libarchive13 (>= 3.3.3)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libcurl4 (>= 7.85.0), libssl3 (>= 3.0.0), libarchive13 (>= 3.3.3), libcld2-0, libmecab2 (>= 0.996)")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 set(CPACK_DEBIAN_FILE_NAME "qelvane_${PROJECT_VERSION}_amd64.deb")

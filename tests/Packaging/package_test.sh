@@ -24,11 +24,11 @@ done
 depends=$(dpkg-deb -f "$deb" Depends)
 case "$depends" in *libc6*) ;; *) fail "no library dependencies: '$depends'" ;; esac
 # Libraries the program opens only when it needs them are not among its links, so they are named by hand.
-for p in libcurl4 libssl3 libarchive13; do
+for p in libcurl4 libssl3 libarchive13 libcld2-0 libmecab2; do
   case "$depends" in *"$p "*|*"$p,"*|*"$p") ;; *) fail "the package does not depend on $p: '$depends'" ;; esac
 done
 needed=$(objdump -p "$work/deb/usr/bin/qelvane" | awk '$1 == "NEEDED" {print $2}')
-for l in libcurl.so libcrypto.so libssl.so libarchive.so; do
+for l in libcurl.so libcrypto.so libssl.so libarchive.so libcld2.so libmecab.so; do
   case "$needed" in *"$l"*) fail "the program links $l, which it should open only when needed" ;; esac
 done
 QT_QPA_PLATFORM=offscreen "$work/deb/usr/bin/qelvane" --help > "$work/help" || fail "qelvane --help failed"

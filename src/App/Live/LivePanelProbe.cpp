@@ -44,7 +44,7 @@ double rssMB() { return ResidentMemory::statusKB(ResidentMemory::selfStatus(), "
 std::string onDemandLibraries()
 {
     std::string mapped;
-    for (const char* soname : {"libcurl.so.4", "libcrypto.so.3", "libarchive.so.13"})
+    for (const char* soname : {"libcurl.so.4", "libcrypto.so.3", "libarchive.so.13", "libcld2.so.0", "libmecab.so.2"})
         if (SharedLibrary::isMapped(soname))
             mapped += std::string(mapped.empty() ? "" : " ") + soname;
     return mapped.empty() ? "none" : mapped;

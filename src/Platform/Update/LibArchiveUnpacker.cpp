@@ -6,6 +6,7 @@
 #include <archive_entry.h>
 
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 namespace qelvane {

@@ -1,8 +1,12 @@
+#include "Core/Util/SharedLibrary.h"
 #include "Platform/Language/Cld2LanguageGuesser.h"
 #include "Platform/Language/IcuTransliteration.h"
+#include "Platform/Language/LiveLanguageTools.h"
 #include "Platform/Language/MecabJapaneseReader.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace qelvane;
 
@@ -52,4 +56,23 @@ TEST(PlaceSearchLanguageTools, MecabWordsAndReadings)
         joined += word.text;
     EXPECT_EQ(joined, "東京タワー");
     EXPECT_TRUE(reader.words("").empty());
+}
+
+// In a process of its own (the test binary started again), where no earlier test has opened them.
+TEST(PlaceSearchLanguageTools, Cld2AndMecabAreMappedOnlyByTheirFirstUse)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const LanguageTools& tools = liveLanguageTools();
+            if (SharedLibrary::isMapped("libcld2.so.0") || SharedLibrary::isMapped("libmecab.so.2"))
+                std::_Exit(1);
+            if (tools.guesser->guess("Нижний Новгород", {}, 1).empty() || !SharedLibrary::isMapped("libcld2.so.0"))
+                std::_Exit(2);
+            if (SharedLibrary::isMapped("libmecab.so.2"))
+                std::_Exit(3);
+            (void)tools.japanese->words("東京タワー");
+            std::_Exit(SharedLibrary::isMapped("libmecab.so.2") ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
