@@ -13,7 +13,8 @@ namespace qelvane {
 const SharedLibrary* SharedLibrary::open(const std::string& soname, std::string* error)
 {
     static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<SharedLibrary>> opened;
+    // Never destroyed, like the libraries: their functions may still run while the process exits.
+    static auto& opened = *new std::map<std::string, std::unique_ptr<SharedLibrary>>;
     std::lock_guard lock(mutex);
     if (const auto found = opened.find(soname); found != opened.end())
         return found->second.get();

@@ -11,7 +11,8 @@ namespace qelvane {
 const CurlLibrary* CurlLibrary::load(const std::string& soname, std::string* error)
 {
     static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<CurlLibrary>> loaded;
+    // Never destroyed: a worker may still finish a transfer while the process exits.
+    static auto& loaded = *new std::map<std::string, std::unique_ptr<CurlLibrary>>;
     std::lock_guard lock(mutex);
     if (const auto found = loaded.find(soname); found != loaded.end())
         return found->second.get();
