@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
-class QLocalServer;
-
 namespace qelvane {
 
 // The request line between copies over a local socket named after the data folder: in $XDG_RUNTIME_DIR
 // (private to the user), or, without one or when that path would not fit a socket address, an abstract
 // socket named after the user and the folder. Requests are one line ("open-panel" or "quit") answered with
 // "ok"; a peer running as another user is refused on either side. A request also tries the socket that
-// older builds listened on in the data folder itself, so a newer build can still ask one to quit. Main
-// loop thread; the Qt application must exist.
+// older builds listened on in the data folder itself, so a newer build can still ask one to quit. Plain
+// Unix sockets watched by the Qt loop (Qt's network module, with its proxy and Kerberos libraries, is not
+// loaded for one request line). Main loop thread; the Qt application must exist.
 class LocalSocketInstanceChannel final : public InstanceChannel {
 public:
     static constexpr int kTimeoutMs = 1000;
@@ -44,11 +43,12 @@ public:
     static std::vector<Address> sendAddresses(const std::filesystem::path& directory, const char* runtimeDirectory,
                                               unsigned uid);
 
+    struct Listener; // the listening socket and the connections it accepted (opaque)
+
 private:
-    void serveNext();
     bool sendTo(const Address& address, InstanceRequest request);
 
-    std::unique_ptr<QLocalServer> m_server;
+    std::unique_ptr<Listener> m_listener;
     Handler m_handler;
     std::string m_lastError;
 };
