@@ -17,6 +17,7 @@
 #include <fstream>
 #include <malloc.h>
 #include <sstream>
+#include <time.h>
 #include <unistd.h>
 
 namespace qelvane {
@@ -37,6 +38,15 @@ double secondsSince(std::chrono::steady_clock::time_point t)
 }
 
 double monotonicSeconds() { return secondsSince(std::chrono::steady_clock::time_point{}); }
+
+// The kernel's run time of every thread, living or ended, in nanoseconds: the count /proc/self/stat rounds
+// to clock ticks, which at 10 ms a tick cannot tell 0.05 % from 0.1 % over a state's few seconds.
+double processCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 double rssMB() { return ResidentMemory::statusKB(ResidentMemory::selfStatus(), "VmRSS").value_or(0) / 1024; }
 
@@ -105,6 +115,7 @@ LivePanelProbe::Reading LivePanelProbe::read() const
 {
     Reading r;
     r.ticks = LiveProbes::statTicks(slurp("/proc/self/stat")).value_or(0);
+    r.cpuSeconds = processCpuSeconds();
     r.wall = monotonicSeconds();
     r.paints = views::HostWidget::paintCount();
     // The probe runs on the main thread: its voluntary switches are the main loop's wake-ups.
@@ -194,7 +205,8 @@ void LivePanelProbe::run(std::size_t index)
             const double wall = std::max(to.wall - m_from->wall, 1e-6);
             const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
             LiveProbes::StateCost cost;
-            cost.cpuPercent = static_cast<double>(to.ticks - m_from->ticks) / tick / wall * 100;
+            cost.cpuPercent = (to.cpuSeconds - m_from->cpuSeconds) / wall * 100;
+            cost.tickCpuPercent = static_cast<double>(to.ticks - m_from->ticks) / tick / wall * 100;
             cost.rssMB = rssMB();
             cost.repaintsPerSecond = static_cast<double>(to.paints - m_from->paints) / wall;
             cost.trayImagesPerSecond = static_cast<double>(to.trayImages - m_from->trayImages) / wall;

@@ -35,6 +35,7 @@ public:
 private:
     struct Reading {
         long long ticks = 0;
+        double cpuSeconds = 0;
         double wall = 0;
         std::uint64_t paints = 0;
         int trayImages = 0;

@@ -201,8 +201,9 @@ TEST(LiveProbesTest, ProcStatFields)
 
 TEST(LiveProbesTest, LinesAndDetails)
 {
-    EXPECT_EQ(LiveProbes::panelStateLine("2x", "overview", {46.284, 164.44, 60.41, 20.6}),
-              "panel-perf [2x] overview: cpu 46.28% rss 164.4 MB repaints 60.4/s tray images 20.6/s\n");
+    EXPECT_EQ(LiveProbes::panelStateLine("2x", "overview", {46.284, 46.25, 164.44, 60.41, 20.6}),
+              "panel-perf [2x] overview: cpu 46.28% (stat 46.25%) rss 164.4 MB repaints 60.4/s tray images "
+              "20.6/s\n");
     EXPECT_EQ(
         LiveProbes::panelOpenLine("1x", "first open", 72.94, 90.5, 4, 35.5),
         "panel-perf [1x] first open: first paint 72.9 ms, first tick 90.5 ms, late frames 4 in 0.8 s (longest gap "

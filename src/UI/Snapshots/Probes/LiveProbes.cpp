@@ -57,9 +57,10 @@ std::optional<long long> statTicks(std::string_view stat)
 
 std::string panelStateLine(const std::string& label, const std::string& state, const StateCost& cost)
 {
-    return "panel-perf [" + label + "] " + state + ": cpu " + Format::fixed(cost.cpuPercent, 2) + "% rss " +
-        Format::fixed(cost.rssMB, 1) + " MB repaints " + Format::fixed(cost.repaintsPerSecond, 1) + "/s tray images " +
-        Format::fixed(cost.trayImagesPerSecond, 1) + "/s\n";
+    return "panel-perf [" + label + "] " + state + ": cpu " + Format::fixed(cost.cpuPercent, 2) + "% (stat " +
+        Format::fixed(cost.tickCpuPercent, 2) + "%) rss " + Format::fixed(cost.rssMB, 1) + " MB repaints " +
+        Format::fixed(cost.repaintsPerSecond, 1) + "/s tray images " + Format::fixed(cost.trayImagesPerSecond, 1) +
+        "/s\n";
 }
 
 std::string panelOpenLine(const std::string& label, const std::string& state, std::optional<double> firstPaintMs,

@@ -33,12 +33,13 @@ double panelSeconds(const char* value);
 std::optional<long long> statTicks(std::string_view stat);
 
 struct StateCost {
-    double cpuPercent = 0; // of one core
+    double cpuPercent = 0; // of one core, from the kernel's nanosecond run time
+    double tickCpuPercent = 0; // the same from /proc/self/stat's utime and stime, in whole clock ticks
     double rssMB = 0; // resident size, MiB
     double repaintsPerSecond = 0;
     double trayImagesPerSecond = 0;
 };
-// "panel-perf [<label>] <state>: cpu 21.3% rss 84.1 MB repaints 58.0/s tray images 2.0/s\n"
+// "panel-perf [<label>] <state>: cpu 21.30% (stat 21.25%) rss 84.1 MB repaints 58.0/s tray images 2.0/s\n"
 std::string panelStateLine(const std::string& label, const std::string& state, const StateCost& cost);
 // "panel-perf [<label>] <state>: first paint 179.2 ms, first tick 150.0 ms, late frames 4 in 0.8 s (longest gap
 // 81.0 ms)\n"; a missing figure reads "none".
