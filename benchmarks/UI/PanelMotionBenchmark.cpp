@@ -18,7 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 
 using namespace qelvane;
 using namespace qelvane::views;
@@ -27,6 +29,13 @@ namespace {
 
 constexpr Size kPanel{376, 456};
 constexpr double kFrame = 1.0 / 60;
+
+double processSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 void BM_PanelTabSlideFrame(benchmark::State& state)
 {
@@ -61,6 +70,10 @@ void BM_PanelTabSlideFrame(benchmark::State& state)
     std::size_t slides = 0;
     std::size_t dueAfterSettling = 0;
     double updateSeconds = 0, paintSeconds = 0, damageArea = 0;
+    // A slide's first frames start the incoming page's motion and are the ones that stutter: kept apart
+    // from the mean, with the slowest frame of all and how many went over 8 ms.
+    double firstFrames = 0, secondFrames = 0, slowest = 0;
+    std::size_t frameInSlide = 0, over8ms = 0;
     bool toShop = true;
     const PanelTab other = state.range(0) == 0 ? PanelTab::shop : PanelTab::processes;
     // The other tab's page is built the first time it is shown, once in the panel's life (about a second):
@@ -82,10 +95,12 @@ void BM_PanelTabSlideFrame(benchmark::State& state)
             PanelPages::select(model->navigation(), toShop ? other : PanelTab::overview, false);
             toShop = !toShop;
             ++slides;
+            frameInSlide = 0;
             state.ResumeTiming();
         }
         now += kFrame;
         clock->setTime(now);
+        const double cpu0 = processSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         host->update(kPanel);
         const auto t1 = std::chrono::steady_clock::now();
@@ -94,6 +109,15 @@ void BM_PanelTabSlideFrame(benchmark::State& state)
         const auto t2 = std::chrono::steady_clock::now();
         updateSeconds += std::chrono::duration<double>(t1 - t0).count();
         paintSeconds += std::chrono::duration<double>(t2 - t1).count();
+        // The process's CPU time, the drawing threads' included: a busy machine's waits do not count.
+        const double frame = processSeconds() - cpu0;
+        if (frameInSlide == 0)
+            firstFrames += frame;
+        else if (frameInSlide == 1)
+            secondFrames += frame;
+        ++frameInSlide;
+        slowest = std::max(slowest, frame);
+        over8ms += frame > 0.008 ? 1 : 0;
         for (const Rect& r : damage)
             if (const Rect seen = r.intersected(Rect{0, 0, kPanel.width, kPanel.height}); !seen.isEmpty())
                 damageArea += seen.width * seen.height;
@@ -103,6 +127,11 @@ void BM_PanelTabSlideFrame(benchmark::State& state)
     state.counters["paint_us"] = paintSeconds * 1e6 / timed;
     state.counters["damageShare"] = damageArea / (kPanel.width * kPanel.height) / timed;
     state.counters["slides"] = static_cast<double>(slides);
+    const double started = static_cast<double>(std::max<std::size_t>(slides, 1));
+    state.counters["firstFrame_us"] = firstFrames * 1e6 / started;
+    state.counters["secondFrame_us"] = secondFrames * 1e6 / started;
+    state.counters["slowestFrame_us"] = slowest * 1e6;
+    state.counters["framesOver8ms"] = static_cast<double>(over8ms);
     state.counters["dueAfterSettling"] = static_cast<double>(dueAfterSettling);
     bench::reportFloor(state);
 }
