@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qelvane {
@@ -122,12 +123,30 @@ void QtPanelWidget::teardownContent()
     update();
 }
 
+QRegion QtPanelWidget::movedEdges(QSize size, double from, double to)
+{
+    if (from == to || size.isEmpty())
+        return {};
+    const double low = std::min(from, to);
+    const double high = std::max(from, to);
+    // Between the bands both shapes are the same full-width rows, border included.
+    const auto band = [&size](double top, double bottom) {
+        const int y0 = static_cast<int>(std::floor(top)) - 1;
+        const int y1 = static_cast<int>(std::ceil(bottom)) + 1;
+        return QRegion(QRect(0, y0, size.width(), y1 - y0)) & QRegion(QRect(QPoint(), size));
+    };
+    const double h = size.height();
+    return band(low, high + kCornerRadius) | band(h + low - kCornerRadius, h + high);
+}
+
 void QtPanelWidget::setBackgroundOffset(double offset)
 {
+    const double previous = m_backgroundOffset;
     m_backgroundOffset = offset;
     if (!m_composited)
         updateMask(); // the shape drops into place with the background
-    update();
+    // A frame of the drop repaints the two moving edges, not the content between them.
+    update(movedEdges(size(), previous, offset));
 }
 
 void QtPanelWidget::startAnimations(double toOpacity, double opacityDuration, bool easeOut,

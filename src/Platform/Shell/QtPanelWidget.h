@@ -43,8 +43,12 @@ public:
     void setOpacity(double opacity);
     double opacity() const { return m_opacity; }
 
-    // Moves the painted background up (negative) or down from its place, in points.
+    // Moves the painted background up (negative) or down from its place, in points; repaints only the rows
+    // the move changes.
     void setBackgroundOffset(double offset);
+    // The rows of a widget of `size` that a move of the background from `from` to `to` changes: a band at
+    // the top and one at the bottom, each the move plus the corner radius and a pixel of antialiasing.
+    static QRegion movedEdges(QSize size, double from, double to);
     double backgroundOffset() const { return m_backgroundOffset; }
 
     void startAnimations(double toOpacity, double opacityDuration, bool easeOut, std::optional<double> fromOffset,

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPaintEvent>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +158,78 @@ TEST_F(QtPanelWindowTest, PaintsItsRoundedTranslucentBackground)
         for (const QPoint corner : {QPoint(0, 0), QPoint(375, 0), QPoint(0, 299), QPoint(375, 299)})
             EXPECT_EQ(image.pixelColor(corner).alpha(), 0) << corner.x() << "," << corner.y();
     }
+}
+
+QImage backgroundAt(QtPanelWidget& widget, double offset)
+{
+    widget.setBackgroundOffset(offset);
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return image;
+}
+
+// A frame of the drop into place changes only the rows at the moving edges, and only those are repainted.
+TEST_F(QtPanelWindowTest, ADropFrameRepaintsOnlyTheMovingEdges)
+{
+    const struct {
+        double from;
+        double to;
+        bool border;
+    } moves[] = {{-8, -7.3, false}, {-7.3, -5.1, true}, {-1.2, 0, false}, {0.4, -0.25, true}, {0, -4, false}};
+    for (const auto& m : moves) {
+        QtPanelWindow window(520);
+        QtPanelWidget& widget = window.widget();
+        window.setFrame({100, 30, 376, 640});
+        if (m.border)
+            window.installContent(true);
+        const QImage before = backgroundAt(widget, m.from);
+        const QImage after = backgroundAt(widget, m.to);
+        const QRegion edges = QtPanelWidget::movedEdges(widget.size(), m.from, m.to);
+        int changed = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                if (before.pixel(x, y) != after.pixel(x, y)) {
+                    ++changed;
+                    EXPECT_TRUE(edges.contains(QPoint(x, y))) << x << "," << y << " from " << m.from;
+                }
+        EXPECT_GT(changed, 0);
+        // Two bands of the move, the corner radius and the antialiasing margin, against 640 rows.
+        int rows = 0;
+        for (const QRect& r : edges)
+            rows += r.height();
+        EXPECT_LE(rows, 2 * (static_cast<int>(std::ceil(std::abs(m.to - m.from))) + 18 + 3)) << m.from;
+    }
+
+    // Through the window: after the first full paint, a drop frame asks for those bands alone.
+    QtPanelWindow window(520);
+    QtPanelWidget& widget = window.widget();
+    window.setFrame({100, 30, 376, 640});
+    window.installContent(false);
+    widget.setBackgroundOffset(-8);
+    window.makeKeyAndOrderFront();
+    QCoreApplication::processEvents();
+    struct PaintRegions : QObject {
+        QRegion background;
+        QRegion content;
+        QWidget* panel = nullptr;
+        bool eventFilter(QObject* target, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                (target == panel ? background : content) += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } regions;
+    regions.panel = &widget;
+    widget.installEventFilter(&regions);
+    widget.content()->installEventFilter(&regions);
+    widget.setBackgroundOffset(-6.5);
+    QCoreApplication::processEvents();
+    const QRegion edges = QtPanelWidget::movedEdges(widget.size(), -8, -6.5);
+    EXPECT_FALSE(regions.background.isEmpty());
+    EXPECT_TRUE((regions.background - edges).isEmpty());
+    EXPECT_TRUE((regions.content - edges).isEmpty());
+    EXPECT_FALSE(regions.background.contains(QPoint(188, 320)));
 }
 
 // The panel on a private X server, where the test plays a compositing manager coming and going.
