@@ -3,6 +3,7 @@
 #include "Ports/UserIdleSource.h"
 
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -22,15 +23,21 @@ public:
     // Seconds on a monotonic clock.
     using Clock = std::function<double()>;
 
-    UserIdleChain(std::vector<Probe> probes, LockState locked, Clock clock)
-        : m_probes(std::move(probes)), m_locked(std::move(locked)), m_clock(std::move(clock))
+    // The first `countingProbes` probes answer the time since the last input (not a hint that turns on
+    // late, already counting).
+    UserIdleChain(std::vector<Probe> probes, LockState locked, Clock clock, std::size_t countingProbes = 0)
+        : m_probes(std::move(probes)), m_locked(std::move(locked)), m_clock(std::move(clock)),
+          m_countingProbes(countingProbes)
     {}
 
     std::optional<double> idleSeconds() override
     {
-        for (const Probe& probe : m_probes)
-            if (const auto seconds = probe(); seconds && std::isfinite(*seconds) && *seconds >= 0)
+        m_counting = false;
+        for (std::size_t i = 0; i < m_probes.size(); ++i)
+            if (const auto seconds = m_probes[i](); seconds && std::isfinite(*seconds) && *seconds >= 0) {
+                m_counting = i < m_countingProbes;
                 return seconds;
+            }
         const bool locked = m_locked && m_locked().value_or(false);
         if (!locked) {
             m_lockedSince.reset();
@@ -42,11 +49,15 @@ public:
         return now - *m_lockedSince;
     }
 
+    bool countsFromLastInput() const override { return m_counting; }
+
 private:
     std::vector<Probe> m_probes;
     LockState m_locked;
     Clock m_clock;
     std::optional<double> m_lockedSince;
+    std::size_t m_countingProbes;
+    bool m_counting = false;
 };
 
 } // namespace qelvane

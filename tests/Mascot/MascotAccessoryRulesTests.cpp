@@ -1,5 +1,7 @@
 #include "StateMachineDriver.h"
 
+#include <vector>
+
 namespace qelvane {
 namespace {
 
@@ -183,6 +185,37 @@ TEST(MascotAccessoryRulesTest, ReactionsOffShowNothing)
                                                      christmasNight.addingSeconds(41), 1);
     EXPECT_EQ(celebrating.mood, MascotMood::celebrating);
     EXPECT_TRUE(celebrating.accessories.isEmpty());
+}
+
+// Samples every second across local hours, midnight and a clock set back, in zones a whole, a half and a
+// three-quarter hour off UTC: the hats are those of the hour and date at each sample, and the calendar is
+// asked at most once per quarter hour plus once per local hour.
+TEST(MascotAccessoryRulesTest, TheCalendarIsAskedOncePerQuarterHourAndTheHatsFollowEachSample)
+{
+    for (const char* zone : {"Europe/Berlin", "Asia/Kolkata", "Asia/Kathmandu"}) {
+        const Calendar calendar = *Calendar::named(zone);
+        MascotStateMachine machine(calendar);
+        StateMachineDriver d;
+        const Date start = *calendar.date(2026, 12, 26, 21, 7, 30);
+        machine.idleSince = start.addingSeconds(-120); // asleep: the nightcap comes at 22:00
+        const int samples = 3 * 3600;
+        std::vector<Date> moments;
+        for (int i = 0; i < samples; ++i)
+            moments.push_back(start.addingSeconds(i + 0.25));
+        moments.push_back(start.addingSeconds(3600)); // the clock set back over 22:00
+        moments.push_back(start.addingSeconds(600));
+        for (const Date now : moments) {
+            const MascotState state = machine.update(cpuSample(0.0), d.behavior, d.character, now, 1);
+            const CalendarFields local = calendar.fields(now);
+            const bool night = local.hour < 7 || local.hour >= 22;
+            const bool christmas = local.month == 12 && local.day <= 26;
+            ASSERT_EQ(state.accessories.contains(MascotAccessories::nightcap), night) << zone << " " << local.hour;
+            ASSERT_EQ(state.accessories.contains(MascotAccessories::santa), christmas && !night)
+                << zone << " " << local.day;
+        }
+        EXPECT_LE(machine.calendarReads(), 3 * 4 + 3 + 2 + 2) << zone;
+        EXPECT_GE(machine.calendarReads(), 3 * 4) << zone;
+    }
 }
 
 } // namespace

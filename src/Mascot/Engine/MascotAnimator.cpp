@@ -77,11 +77,16 @@ std::optional<double> MascotAnimator::idleSecondsSwitch(const std::optional<std:
     return value;
 }
 
-std::optional<double> MascotAnimator::idleSeconds() const
+std::optional<double> MascotAnimator::idleSeconds(Date now)
 {
     if (m_userIdleOverride)
         return m_userIdleOverride;
-    return m_userIdle ? m_userIdle->idleSeconds() : std::nullopt;
+    if (!m_userIdle)
+        return std::nullopt;
+    // Asking is a round trip to the display or the bus; an answer that cannot make the user away is
+    // not worth one, and no answer leaves the away flag as it is.
+    return m_idleGate.idleSeconds(*m_userIdle, m_machine.userAway, now.secondsSinceReferenceDate(),
+                                  secondsFromDuration(m_loop.now(TimerClock::bootTime)));
 }
 
 void MascotAnimator::ingest(const MetricsSnapshot& snapshot)
@@ -93,7 +98,7 @@ void MascotAnimator::ingest(const MetricsSnapshot& snapshot)
     if (m_lowPower)
         m_lowPowerMode = m_lowPower->isLowPowerMode().value_or(false);
     MascotBehavior current = behavior();
-    current.idleSeconds = idleSeconds();
+    current.idleSeconds = idleSeconds(now);
     const MascotState next = m_machine.update(snapshot, current, displayedCharacter(), now, dt);
     if (!m_demoLoad)
         apply(next);

@@ -9,6 +9,7 @@
 #include "Mascot/Engine/MascotBehavior.h"
 #include "Mascot/Engine/MascotStateMachine.h"
 #include "Mascot/Engine/MoodLine.h"
+#include "Mascot/Engine/UserIdleGate.h"
 #include "Mascot/Model/MascotState.h"
 #include "Mascot/Render/MascotFrameList.h"
 #include "Metrics/Models/MetricsSnapshot.h"
@@ -140,12 +141,14 @@ public:
     double scheduledFPS() const { return m_scheduledFPS; }
     bool hasTimer() const { return m_timer.isActive(); }
     bool isPaused() const { return m_paused; }
+    // Times the desktop was asked for the user's idle time.
+    int idleQuestions() const { return m_idleGate.asked(); }
     std::size_t oneShotRemaining() const;
     int blinkTicksLeft() const { return m_blinkTicksLeft; }
     bool showingBlink() const { return m_showingBlink; }
 
 private:
-    std::optional<double> idleSeconds() const;
+    std::optional<double> idleSeconds(Date now);
     bool reduceMotionOn() const;
     void show(const MascotState& state);
     void displayedMascotChanged(const MascotID& before);
@@ -184,6 +187,7 @@ private:
     std::size_t m_lastPublishedIndex = 0;
     std::optional<double> m_userIdleOverride;
     MascotStateMachine m_machine;
+    UserIdleGate m_idleGate{MascotStateMachine::kAwayFromSeconds};
     ScopedTimer m_timer;
     MascotFrameList m_frames;
     MascotFrameList m_oneShot;

@@ -259,8 +259,10 @@ const gfx::Image* MascotAnimator::publishedMenuBarFrame()
 void MascotAnimator::setPaused(bool paused)
 {
     m_paused = paused;
-    if (!paused)
+    if (!paused) {
         m_lastTick.reset(); // the first tick after a resume advances by nothing
+        m_idleGate.reset(); // the first sample after a resume asks how long the user was gone
+    }
     rescheduleIfNeeded(true);
 }
 

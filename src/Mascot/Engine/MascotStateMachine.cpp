@@ -27,7 +27,6 @@ constexpr double sweatFromC = 85;
 constexpr double sweatStopsBelowC = 82;
 constexpr std::int64_t lowBatteryBelowPercent = 16;
 constexpr std::int64_t lowBatteryClearsFromPercent = 20;
-constexpr double awayFromSeconds = 300;
 constexpr double backBelowSeconds = 2;
 constexpr double napBelow = 0.25;
 constexpr double napClearsAbove = 0.32;
@@ -91,7 +90,7 @@ MascotState MascotStateMachine::update(const MetricsSnapshot& snapshot, const Ma
 
     const MascotMood mood = chooseMood(behavior, now, offline);
     const MascotAccessories accessories = behavior.stateReactions
-        ? accessoriesFor(snapshot, behavior, mood, offline, now)
+        ? accessoriesFor(snapshot, behavior, mood, offline, localTime(now))
         : MascotAccessories{};
     updateBand(load, character.loadBands(), now);
     const double cycles = cyclesPerSecond(mood, load, character, effectiveSensitivity(behavior.speedSensitivity));
@@ -194,7 +193,7 @@ void MascotStateMachine::updateBattery(const MetricsSnapshot& snapshot)
 void MascotStateMachine::updateAway(const MascotBehavior& behavior, double load)
 {
     if (behavior.idleSeconds) {
-        if (*behavior.idleSeconds >= awayFromSeconds)
+        if (*behavior.idleSeconds >= kAwayFromSeconds)
             userAway = true;
         else if (*behavior.idleSeconds < backBelowSeconds)
             userAway = false;
@@ -232,7 +231,7 @@ MascotMood MascotStateMachine::chooseMood(const MascotBehavior& behavior, Date n
 }
 
 MascotAccessories MascotStateMachine::accessoriesFor(const MetricsSnapshot& snapshot, const MascotBehavior& behavior,
-                                                     MascotMood mood, bool offline, Date now) const
+                                                     MascotMood mood, bool offline, const CalendarFields& local) const
 {
     MascotAccessories accessories;
     if (snapshot.battery && snapshot.battery->charging)
@@ -243,7 +242,7 @@ MascotAccessories MascotStateMachine::accessoriesFor(const MetricsSnapshot& snap
         accessories.insert(MascotAccessories::sweat);
     if (offline)
         accessories.insert(MascotAccessories::umbrella);
-    if (const auto hat = headItem(mood, now); hat != MascotAccessories::Member{})
+    if (const auto hat = headItem(mood, local); hat != MascotAccessories::Member{})
         accessories.insert(hat);
 
     if (behavior.speedSource == LoadSource::busiest && !isResting(mood) && *ema > badgeAbove) {
@@ -259,9 +258,8 @@ MascotAccessories MascotStateMachine::accessoriesFor(const MetricsSnapshot& snap
 }
 
 // At most one head item; the nightcap replaces a seasonal hat. No item is MascotAccessories::Member{}.
-MascotAccessories::Member MascotStateMachine::headItem(MascotMood mood, Date now) const
+MascotAccessories::Member MascotStateMachine::headItem(MascotMood mood, const CalendarFields& local) const
 {
-    const CalendarFields local = (m_calendar ? *m_calendar : Calendar::current()).fields(now);
     if (local.hour < 5)
         return MascotAccessories::nightcap;
     if (mood == MascotMood::sleeping && (local.hour < 7 || local.hour >= 22))
@@ -271,6 +269,24 @@ MascotAccessories::Member MascotStateMachine::headItem(MascotMood mood, Date now
     if (local.month == 12 && local.day >= 20 && local.day <= 26)
         return MascotAccessories::santa;
     return MascotAccessories::Member{};
+}
+
+// The hour and date change only at a local hour, and a zone's offset only at a UTC quarter hour (every
+// zone in use is a whole number of quarter hours off UTC): until the earlier of the two, the fields read
+// last still hold, and asking the calendar again on every sample would cost far more than the rest of it.
+const CalendarFields& MascotStateMachine::localTime(Date now)
+{
+    Calendar calendar = m_calendar ? *m_calendar : Calendar::current();
+    if (m_local && m_local->calendar == calendar && now >= m_local->readAt && now < m_local->until)
+        return m_local->fields;
+    ++m_calendarReads;
+    const CalendarFields fields = calendar.fields(now);
+    const double unix = now.unixSeconds();
+    const double fraction = unix - std::floor(unix);
+    const double toHour = 3600 - (fields.minute * 60 + fields.second + fraction);
+    const double toQuarter = 900 - (unix - std::floor(unix / 900) * 900);
+    m_local = LocalTime{std::move(calendar), fields, now, now.addingSeconds(std::min(toHour, toQuarter))};
+    return m_local->fields;
 }
 
 // Moves up only 0.05 above a threshold and down only 0.05 below it, may jump several bands at once, and

@@ -18,10 +18,14 @@ struct MetricsSnapshot;
 // one mood by fixed priority, accessories, load band, gait and animation speed. A value with no side
 // effects; the animator owns one and may set celebrateUntil, idleSince and awayNap directly.
 struct MascotStateMachine {
-    // Hats and the nightcap follow the hour and date in the user's current time zone, read at each update.
+    // Hats and the nightcap follow the hour and date in the user's current time zone. The zone is read at
+    // each update, its hour and date only when they may have changed (the next hour or quarter hour).
     MascotStateMachine() = default;
     // The same in a fixed calendar (simulations, tests).
     explicit MascotStateMachine(Calendar calendar);
+
+    // Idle seconds from which the user counts as away.
+    static constexpr double kAwayFromSeconds = 300;
 
     MascotState state;
     std::optional<double> ema; // smoothed load
@@ -50,6 +54,9 @@ struct MascotStateMachine {
     // a zero, negative or huge exponent would give an infinite or meaningless speed.
     static double effectiveSensitivity(double sensitivity);
 
+    // Times the calendar was asked for the local hour and date.
+    int calendarReads() const { return m_calendarReads; }
+
 private:
     void restartTimersAfterClockChange(Date now);
     void smooth(double rawLoad, double dt);
@@ -61,13 +68,22 @@ private:
     void updateAway(const MascotBehavior& behavior, double load);
     MascotMood chooseMood(const MascotBehavior& behavior, Date now, bool offline) const;
     MascotAccessories accessoriesFor(const MetricsSnapshot& snapshot, const MascotBehavior& behavior, MascotMood mood,
-                                     bool offline, Date now) const;
-    MascotAccessories::Member headItem(MascotMood mood, Date now) const;
+                                     bool offline, const CalendarFields& local) const;
+    MascotAccessories::Member headItem(MascotMood mood, const CalendarFields& local) const;
+    const CalendarFields& localTime(Date now);
     void updateBand(double load, const std::vector<double>& thresholds, Date now);
     static Gait gaitFor(double load, std::optional<Gait> previous);
     static double cyclesPerSecond(MascotMood mood, double load, const MascotCharacter& character, double sensitivity);
 
     std::optional<Calendar> m_calendar;
+    struct LocalTime {
+        Calendar calendar;
+        CalendarFields fields;
+        Date readAt;
+        Date until; // the next local hour or UTC quarter hour, whichever comes first
+    };
+    std::optional<LocalTime> m_local;
+    int m_calendarReads = 0;
 };
 
 } // namespace qelvane

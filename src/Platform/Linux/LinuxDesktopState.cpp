@@ -10,7 +10,8 @@ LinuxDesktopState::LinuxDesktopState()
       m_userIdle(
           {[this] { return m_x11.idleSeconds(); }, [this] { return m_mutter.idleSeconds(); },
            [this] { return m_session.idleSeconds(); }},
-          [this] { return m_session.locked(); }, [] { return secondsFromDuration(Clocks::monotonicNow()); })
+          [this] { return m_session.locked(); }, [] { return secondsFromDuration(Clocks::monotonicNow()); },
+          2) // the screen saver's and GNOME's idle times count from the last input; logind's hint turns on late
 {}
 
 } // namespace qelvane

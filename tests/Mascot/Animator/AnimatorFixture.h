@@ -41,7 +41,14 @@ struct FakeLowPower final : LowPowerModeSource {
 
 struct FakeUserIdle final : UserIdleSource {
     std::optional<double> seconds;
-    std::optional<double> idleSeconds() override { return seconds; }
+    bool counting = false; // answers count from the last input
+    int asked = 0;
+    std::optional<double> idleSeconds() override
+    {
+        ++asked;
+        return seconds;
+    }
+    bool countsFromLastInput() const override { return counting; }
 };
 
 inline MascotState movingState(MascotMood mood, double cyclesPerSecond, Gait gait = Gait::running)

@@ -45,5 +45,33 @@ TEST(UserIdleChainTest, WithoutAnswersTheUserIsActiveUntilTheSessionLocks)
     EXPECT_EQ(chain.idleSeconds(), 0); // a new lock counts afresh
 }
 
+// Only the probes named as counting from the last input say so; a hint or the lock's time may jump.
+TEST(UserIdleChainTest, SaysWhetherTheAnswerCountsFromTheLastInput)
+{
+    std::optional<double> screenSaver;
+    std::optional<double> hint;
+    bool locked = false;
+    UserIdleChain chain(
+        {[&] { return screenSaver; }, [&] { return hint; }}, [&] { return locked; }, [] { return 0.0; }, 1);
+    const struct {
+        std::optional<double> screenSaver;
+        std::optional<double> hint;
+        bool locked;
+        bool counting;
+    } cases[] = {
+        {5.0, std::nullopt, false, true},
+        {std::nullopt, 0.0, false, false},
+        {std::nullopt, std::nullopt, true, false},
+        {std::nullopt, std::nullopt, false, false},
+    };
+    for (const auto& c : cases) {
+        screenSaver = c.screenSaver;
+        hint = c.hint;
+        locked = c.locked;
+        chain.idleSeconds();
+        EXPECT_EQ(chain.countsFromLastInput(), c.counting);
+    }
+}
+
 } // namespace
 } // namespace qelvane
