@@ -152,7 +152,8 @@ struct QtTrayStatusItemHost::Parts {
     std::unique_ptr<DesktopColorScheme> scheme;
     QTimer pendingTimer;
     std::optional<std::pair<QImage, double>> pending; // a frame and its pixels per point
-    QElapsedTimer sinceLastImage;
+    QElapsedTimer clock;
+    std::optional<double> lastSlot; // ms on `clock`: the moment the last image counts for
     QImage image;
     double imageScale = 1;
     // The XEmbed icon's pictures; its icon engine draws the frame held here whenever Qt repaints it.
@@ -185,9 +186,20 @@ struct QtTrayStatusItemHost::Parts {
             item->setIcon(next);
         if (icon)
             showFrame();
-        sinceLastImage.restart();
+        // An image a little early takes the slot after the last one, so the rate holds on average.
+        const double now = nowMs();
+        lastSlot = lastSlot ? std::max(now, *lastSlot + intervalMs()) : now;
         ++delivered;
     }
+
+    double nowMs()
+    {
+        if (!clock.isValid())
+            clock.start();
+        return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    }
+
+    double intervalMs() const { return 1000.0 / maxRate; }
 
     // A new frame in the XEmbed icon: drawn into its window directly once Qt has shown the icon, else
     // through a repaint of Qt's.
@@ -414,8 +426,10 @@ void QtTrayStatusItemHost::setImage(const gfx::Image& image)
         p.pendingTimer.stop();
         return;
     }
-    const qint64 interval = static_cast<qint64>(std::ceil(1000.0 / p.maxRate));
-    if (!p.sinceLastImage.isValid() || p.sinceLastImage.elapsed() >= interval) {
+    // Coarse timers fire up to a twentieth of their interval early: a frame paced at the set rate goes at
+    // once rather than waking the loop again a few milliseconds later.
+    const double now = p.nowMs();
+    if (!p.lastSlot || now >= *p.lastSlot + 0.9 * p.intervalMs()) {
         p.pending.reset();
         p.pendingTimer.stop();
         p.deliver(q, stored.scale);
@@ -424,7 +438,7 @@ void QtTrayStatusItemHost::setImage(const gfx::Image& image)
     // Too soon: keep only the newest and hand it over when the interval is up.
     p.pending = std::make_pair(q, stored.scale);
     if (!p.pendingTimer.isActive())
-        p.pendingTimer.start(static_cast<int>(std::max<qint64>(0, interval - p.sinceLastImage.elapsed())));
+        p.pendingTimer.start(static_cast<int>(std::max(0.0, std::ceil(*p.lastSlot + p.intervalMs() - now))));
 }
 
 void QtTrayStatusItemHost::setText(const std::string& text, const std::string& guide)
@@ -555,6 +569,8 @@ double QtTrayStatusItemHost::imageScale() const
 int QtTrayStatusItemHost::imagesDelivered() const { return m_parts->delivered; }
 
 int QtTrayStatusItemHost::framesDrawnDirectly() const { return m_parts->painter.painted(); }
+
+int QtTrayStatusItemHost::squaresSentToDisplay() const { return m_parts->painter.uploaded(); }
 
 QMenu& QtTrayStatusItemHost::menu() const { return m_parts->menu; }
 

@@ -53,6 +53,8 @@ public:
     // menu as built, for tests.
     int imagesDelivered() const;
     int framesDrawnDirectly() const;
+    // Squares sent to the display for the XEmbed icon; a frame shown again is copied from the display.
+    int squaresSentToDisplay() const;
     QMenu& menu() const;
     Kind kind() const;
     // The StatusNotifierItem's name on the bus, empty for other kinds.

@@ -41,26 +41,27 @@ X11TrayIconPainter::X11TrayIconPainter()
 
 X11TrayIconPainter::~X11TrayIconPainter() { release(); }
 
-void X11TrayIconPainter::releaseSide()
+void X11TrayIconPainter::releaseKept()
 {
-    if (m_pixmapPicture)
-        xcb_render_free_picture(m_connection, m_pixmapPicture);
-    if (m_pixmap)
-        xcb_free_pixmap(m_connection, m_pixmap);
-    if (m_gc)
-        xcb_free_gc(m_connection, m_gc);
-    m_pixmapPicture = m_pixmap = m_gc = 0;
+    for (const Kept& kept : m_kept) {
+        if (kept.picture)
+            xcb_render_free_picture(m_connection, kept.picture);
+        xcb_free_pixmap(m_connection, kept.pixmap);
+    }
+    m_kept.clear();
 }
 
 void X11TrayIconPainter::release()
 {
     if (!m_connection)
         return;
-    releaseSide();
+    releaseKept();
+    if (m_gc)
+        xcb_free_gc(m_connection, m_gc);
     if (m_windowPicture)
         xcb_render_free_picture(m_connection, m_windowPicture);
+    m_gc = 0;
     m_windowPicture = 0;
-    m_side = 0;
     m_window = 0;
     m_ready = false;
 }
@@ -118,20 +119,36 @@ bool X11TrayIconPainter::prepare(std::uint32_t window)
     return true;
 }
 
-bool X11TrayIconPainter::prepareSide(int side)
+const X11TrayIconPainter::Kept* X11TrayIconPainter::keep(const QImage& square)
 {
-    if (m_argbWindow || side == m_side)
-        return true;
-    releaseSide();
-    m_pixmap = xcb_generate_id(m_connection);
-    xcb_create_pixmap(m_connection, 32, m_pixmap, m_window, static_cast<std::uint16_t>(side),
-                      static_cast<std::uint16_t>(side));
-    m_gc = xcb_generate_id(m_connection);
-    xcb_create_gc(m_connection, m_gc, m_pixmap, 0, nullptr);
-    m_pixmapPicture = xcb_generate_id(m_connection);
-    xcb_render_create_picture(m_connection, m_pixmapPicture, m_pixmap, m_argbFormat, 0, nullptr);
-    m_side = side;
-    return true;
+    const qint64 key = square.cacheKey();
+    for (const Kept& kept : m_kept)
+        if (kept.key == key)
+            return &kept;
+    const int side = square.width();
+    const std::size_t bytes = static_cast<std::size_t>(square.bytesPerLine()) * static_cast<std::size_t>(side);
+    // One PutImage request: its header is 24 bytes, and the limit counts 4-byte units.
+    if (square.bytesPerLine() != side * 4 ||
+        bytes + 24 > static_cast<std::size_t>(xcb_get_maximum_request_length(m_connection)) * 4)
+        return nullptr;
+    if (m_kept.size() >= kKeptLimit)
+        releaseKept();
+    const auto s = static_cast<std::uint16_t>(side);
+    Kept kept{key, xcb_generate_id(m_connection), 0};
+    xcb_create_pixmap(m_connection, 32, kept.pixmap, m_window, s, s);
+    if (!m_gc) {
+        m_gc = xcb_generate_id(m_connection);
+        xcb_create_gc(m_connection, m_gc, kept.pixmap, 0, nullptr);
+    }
+    xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, kept.pixmap, m_gc, s, s, 0, 0, 0, 32,
+                  static_cast<std::uint32_t>(bytes), square.constBits());
+    if (!m_argbWindow) {
+        kept.picture = xcb_generate_id(m_connection);
+        xcb_render_create_picture(m_connection, kept.picture, kept.pixmap, m_argbFormat, 0, nullptr);
+    }
+    ++m_uploaded;
+    m_kept.push_back(kept);
+    return &m_kept.back();
 }
 
 bool X11TrayIconPainter::paint(std::uint32_t window, const QImage& square)
@@ -139,23 +156,17 @@ bool X11TrayIconPainter::paint(std::uint32_t window, const QImage& square)
     if (!m_connection || !window || square.isNull() || square.width() != square.height() ||
         square.format() != QImage::Format_ARGB32_Premultiplied || square.width() > 0xffff)
         return false;
-    const int side = square.width();
-    const std::size_t bytes = static_cast<std::size_t>(square.bytesPerLine()) * static_cast<std::size_t>(side);
-    // One PutImage request: its header is 24 bytes, and the limit counts 4-byte units.
-    if (square.bytesPerLine() != side * 4 ||
-        bytes + 24 > static_cast<std::size_t>(xcb_get_maximum_request_length(m_connection)) * 4)
+    if (!prepare(window))
         return false;
-    if (!prepare(window) || !prepareSide(side))
+    const Kept* kept = keep(square);
+    if (!kept)
         return false;
-    const auto s = static_cast<std::uint16_t>(side);
+    const auto s = static_cast<std::uint16_t>(square.width());
     if (m_argbWindow) {
-        xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, m_gc, s, s, 0, 0, 0, 32,
-                      static_cast<std::uint32_t>(bytes), square.constBits());
+        xcb_copy_area(m_connection, kept->pixmap, window, m_gc, 0, 0, 0, 0, s, s);
     } else {
-        xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_pixmap, m_gc, s, s, 0, 0, 0, 32,
-                      static_cast<std::uint32_t>(bytes), square.constBits());
         xcb_clear_area(m_connection, 0, window, 0, 0, s, s);
-        xcb_render_composite(m_connection, XCB_RENDER_PICT_OP_OVER, m_pixmapPicture, XCB_NONE, m_windowPicture, 0, 0, 0,
+        xcb_render_composite(m_connection, XCB_RENDER_PICT_OP_OVER, kept->picture, XCB_NONE, m_windowPicture, 0, 0, 0,
                              0, 0, 0, s, s);
     }
     xcb_flush(m_connection);

@@ -3,6 +3,7 @@
 #include "Platform/Shell/PrivateDisplay.h"
 #include "Toolkit/Views/MenuPalette.h"
 
+#include <vector>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -359,6 +360,36 @@ TEST_F(QtTrayStatusItemHostX11Test, NewFramesReachTheIconsWindowWithoutAQtRepain
     EXPECT_EQ(host.framesDrawnDirectly() - drawnBefore, 3);
     EXPECT_EQ(host.imagesDelivered(), 4);
     EXPECT_EQ(counter.paints, 0); // every frame went straight to the window
+}
+
+// A stride of three frames shown four times: each square goes to the display once, then is copied there.
+TEST_F(QtTrayStatusItemHostX11Test, AFrameShownAgainIsNotSentToTheDisplayAgain)
+{
+    qelvane::testing::FakeXEmbedTray tray(m_display);
+    tray.start();
+    QtTrayStatusItemHost host;
+    ASSERT_TRUE(spinUntil([&] { return host.isAvailable(); }));
+    host.setMaxUpdateRate(1000);
+    host.setVisible(true);
+    ASSERT_TRUE(spinUntil([&] { return !tray.dockRequests().empty(); }));
+    std::vector<gfx::Image> stride;
+    for (const gfx::Color color : {gfx::Color{1, 0, 0, 1}, gfx::Color{0, 0, 1, 1}, gfx::Color{0, 1, 0, 1}}) {
+        auto frame = gfx::Image::createForPoints({22, 22}, 2);
+        frame->fill(color);
+        stride.push_back(*frame);
+    }
+    host.setImage(stride.back());
+    spinUntil([] { return false; }, 300ms); // Qt's first paint of the docked icon
+    const int drawnBefore = host.framesDrawnDirectly();
+    const int sentBefore = host.squaresSentToDisplay();
+    for (int round = 0; round < 4; ++round)
+        for (const gfx::Image& frame : stride) {
+            spinUntil([] { return false; }, 5ms); // past the rate's interval
+            host.setImage(frame);
+        }
+    spinUntil([] { return false; }, 100ms);
+    EXPECT_EQ(host.framesDrawnDirectly() - drawnBefore, 12);
+    EXPECT_LE(host.squaresSentToDisplay() - sentBefore, 3);
 }
 
 } // namespace
