@@ -271,8 +271,11 @@ void Host::ownFrame(Node& node)
 
 void Host::dropComposite()
 {
+    // What failed to compose may compose once something there changed.
+    m_composite->unusable = false;
     m_composite->under.reset();
     m_composite->over.reset();
+    m_composite->frame.reset();
     m_composite->otherDamage = true;
 }
 
@@ -285,9 +288,10 @@ bool Host::drawComposite(gfx::Canvas& canvas, const Rect& r)
     if (r.minX() < a.minX() || r.minY() < a.minY() || r.maxX() > a.maxX() || r.maxY() > a.maxY())
         return false;
     const Node* node = find(c.node);
-    const gfx::AffineTransform t = canvas.transform();
-    const double scale = std::hypot(t.a, t.b);
-    if (!node || t.b != 0 || t.c != 0 || t.a != t.d)
+    // Upright and unscaled but for the device's scale, which the pictures are kept at.
+    const gfx::AffineTransform t = canvas.userToDeviceTransform();
+    const double scale = t.a;
+    if (!node || t.b != 0 || t.c != 0 || !(scale > 0) || std::abs(t.d) != scale)
         return false;
     if (c.under && c.scale != scale)
         dropComposite();
@@ -295,11 +299,15 @@ bool Host::drawComposite(gfx::Canvas& canvas, const Rect& r)
     // every frame anyway is drawn plainly, not kept.
     if (!c.under && (!c.settled || !makeComposite(*node, scale)))
         return false;
-    auto frame = gfx::Image::create(c.under->widthPx(), c.under->heightPx(), scale);
-    if (!frame)
-        return false;
+    if (!c.frame) {
+        c.frame = gfx::Image::create(c.under->widthPx(), c.under->heightPx(), scale);
+        if (!c.frame)
+            return false;
+    }
+    gfx::Image& frame = *c.frame;
+    frame.fill(gfx::Color{0, 0, 0, 0});
     {
-        gfx::RasterCanvas rc(*frame, gfx::CanvasOrientation::yDown);
+        gfx::RasterCanvas rc(frame, gfx::CanvasOrientation::yDown);
         rc.drawImage(*c.under, rectOf({}, a.size()));
         rc.concat(c.at.transform);
         rc.clipToRect(c.at.clip);
@@ -307,7 +315,7 @@ bool Host::drawComposite(gfx::Canvas& canvas, const Rect& r)
         DrawCx cx(rc, m_shadows, time());
         cx.drawOwn(*node);
     }
-    canvas.drawImage(*frame, a);
+    canvas.drawImage(frame, a);
     canvas.drawImage(*c.over, a);
     ++m_compositedFrames;
     return true;
@@ -331,21 +339,26 @@ bool Host::makeComposite(const Node& node, double scale)
         auto image = gfx::Image::create(w, h, scale);
         if (!image)
             return std::nullopt;
-        gfx::RasterCanvas rc(*image, gfx::CanvasOrientation::yDown);
-        rc.translate(-a.x, -a.y);
-        DrawCx cx(rc, m_shadows, time());
-        cx.setSplit(node, part);
-        cx.drawNode(*m_root);
-        if (at)
-            *at = cx.split();
-        return cx.split().passed ? image : std::nullopt;
+        bool passed = false;
+        {
+            gfx::RasterCanvas rc(*image, gfx::CanvasOrientation::yDown);
+            rc.translate(-a.x, -a.y);
+            DrawCx cx(rc, m_shadows, time());
+            cx.setSplit(node, part);
+            cx.drawNode(*m_root);
+            if (at)
+                *at = cx.split();
+            passed = cx.split().passed;
+        }
+        // Moved once its canvas is gone: a copy taken while one draws into it would copy its pixels.
+        return passed ? std::move(image) : std::nullopt;
     };
     c.under = pass(DrawCx::Part::under, &c.at);
     c.over = pass(DrawCx::Part::over, nullptr);
     auto through = pass(DrawCx::Part::through, nullptr);
     if (!c.under || !c.over || !through || !c.at.plainBlend) {
-        c.unusable = c.under && c.over && through;
         dropComposite();
+        c.unusable = true;
         return false;
     }
     c.scale = scale;
@@ -361,8 +374,8 @@ bool Host::makeComposite(const Node& node, double scale)
         rc.fillRect(DrawCx::standInRect(node), DrawCx::standInColor());
     }
     if (!check || !check->pixelsEqual(*through)) {
-        c.unusable = true;
         dropComposite();
+        c.unusable = true;
         return false;
     }
     return true;

@@ -136,8 +136,13 @@ public:
     void resetStats() { m_stats = {}; }
     // Told of each body run and each measurement the counters count, with the node doing it: what a test
     // asks of "which views did this change touch".
+    // With `draws`, each view drawn is told too (Work::draw).
     enum class Work { body, measure, draw };
-    void setWorkProbe(std::function<void(Work, const Node&)> probe) { m_workProbe = std::move(probe); }
+    void setWorkProbe(std::function<void(Work, const Node&)> probe, bool draws = false)
+    {
+        m_workProbe = std::move(probe);
+        m_probesDraws = draws;
+    }
 
     // Hooks for the nodes and the reconciler.
     View evaluateBody(Node& node, Ctx& cx);
@@ -160,7 +165,7 @@ public:
     void noteRelayout(Node& node);
     void countDraw(const Node& node)
     {
-        if (m_workProbe)
+        if (m_probesDraws && m_workProbe)
             m_workProbe(Work::draw, node);
     }
     // Frames of a view that repaints on its own frames alone (ViewDesc::composesOwnFrames) drawn over kept
@@ -184,10 +189,11 @@ private:
         Rect pending = Rect::null(); // what its frames damaged since the last paint
         double scale = 0;
         std::optional<gfx::Image> under, over;
+        std::optional<gfx::Image> frame; // where each frame is put together
         DrawCx::Split at; // the canvas state the view is drawn in, on `under`'s canvas
         bool otherDamage = true; // something else changed there since the last paint
         bool settled = false; // the last paint's damage there came from the view's frames alone
-        bool unusable = false; // its pictures did not match a plain drawing
+        bool unusable = false; // they could not be made (or did not match one pass) since the last change there
     };
     std::optional<Composite> m_composite;
     bool m_liveDamage = false;
@@ -297,6 +303,7 @@ private:
     bool m_inUpdate = false;
     Stats m_stats;
     std::function<void(Work, const Node&)> m_workProbe;
+    bool m_probesDraws = false;
 
     std::shared_ptr<AnimationClock> m_clock;
     AnimationClock::Subscription m_frames;
