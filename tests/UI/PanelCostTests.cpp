@@ -4,6 +4,7 @@
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/LoopAnimationClock.h"
+#include "UI/Screens/Header/HeaderView.h"
 #include "UI/Screens/Header/SkyDemo.h"
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
 #include "UI/Screens/Overview/OverviewScreen.h"
@@ -166,6 +167,44 @@ TEST(PanelCostTest, FramesBetweenSamplesRunNoBodyAndMeasureNothing)
     panel.host->setWorkProbe(nullptr);
     EXPECT_GT(repainted, 0) << "the sky moves";
     for (const auto& [what, count] : work)
+        ADD_FAILURE() << count << " x " << what;
+}
+
+TEST(PanelCostTest, FramesOfTheSkyAloneDrawNoOtherViewOfTheHeader)
+{
+    // The sky's frames are put together from pictures of what lies under and over it: nothing else in the
+    // header is drawn again, however often the sky moves.
+    OpenPanel panel(false);
+    panel.paints = true;
+    panel.frames(3);
+    ASSERT_FALSE(panel.heights.empty());
+    panel.size = views::Size{376, panel.heights.back()};
+    panel.frames(3);
+
+    const auto inHeader = [](const views::Node& node) {
+        for (const views::Node* n = &node; n; n = n->parent())
+            if (typeid(n->desc()) == typeid(views::ComponentDesc<HeaderView>))
+                return true;
+        return false;
+    };
+    int sky = 0;
+    std::map<std::string, int> others; // by kind of view, for the message
+    panel.host->setWorkProbe(
+        [&](views::Host::Work w, const views::Node& node) {
+            if (w != views::Host::Work::draw || !inHeader(node))
+                return;
+            if (node.desc().composesOwnFrames())
+                ++sky;
+            else
+                ++others[typeid(node.desc()).name()];
+        },
+        true);
+    const std::size_t composited = panel.host->compositedFrames();
+    panel.frames(2);
+    panel.host->setWorkProbe(nullptr);
+    EXPECT_GT(sky, 30) << "the sky moves";
+    EXPECT_GE(panel.host->compositedFrames() - composited, static_cast<std::size_t>(sky) - 2);
+    for (const auto& [what, count] : others)
         ADD_FAILURE() << count << " x " << what;
 }
 

@@ -18,7 +18,8 @@ views::View LayerHostView::body(views::Ctx& cx) const
         h->setSize(size);
         h->render(canvas);
     };
-    return views::CanvasView(draw, inkOverflow)
+    return (composited && drawsOnHostFramesOnly ? views::OwnFramesCanvasView(draw, inkOverflow)
+                                                : views::CanvasView(draw, inkOverflow))
         .allowsHitTesting(false); // a canvas takes hits; this view must let clicks through
 }
 

@@ -7,6 +7,7 @@
 
 #include "Toolkit/Graphics/BoundsRecordingCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qelvane::views {
@@ -60,10 +61,40 @@ void DrawCx::drawNode(const Node& node)
     drawPresent(node, false);
 }
 
+void DrawCx::setSplit(const Node& node, Part part)
+{
+    m_split = Split{};
+    m_split.node = &node;
+    m_split.part = part;
+    m_splitPath.clear();
+    for (const Node* n = node.parent(); n; n = n->parent())
+        m_splitPath.push_back(n);
+}
+
+Rect DrawCx::standInRect(const Node& node)
+{
+    const double out = node.desc().inkOverflow() + kEdgeSlack;
+    return rectOf({}, node.size()).insetBy(-out, -out);
+}
+
+void DrawCx::drawOwn(const Node& node)
+{
+    node.host().countDraw(node);
+    node.desc().draw(*this, node);
+}
+
 void DrawCx::drawPresent(const Node& node, bool departing)
 {
     if (node.desc().isEmptyPlaceholder())
         return;
+    if (m_split.part != Part::all) {
+        if (m_split.passed && m_split.part != Part::over)
+            return;
+        // Before the view, only the views it lies in are walked: they set where and how it is drawn.
+        if (m_split.part == Part::over && !m_split.passed && &node != m_split.node &&
+            std::find(m_splitPath.begin(), m_splitPath.end(), &node) == m_splitPath.end())
+            return;
+    }
     Rect f = node.presentedFrame();
     // A departing child's frame belongs to the parent's old layout, not to the size the parent is
     // heading for: it stays where it stood. A child on its own way (a linked view in flight) is
@@ -102,10 +133,21 @@ void DrawCx::drawPresent(const Node& node, bool departing)
     if (f.size() != node.m_frame.size())
         node.m_drawSize = f.size();
     m_canvas.translate(f.x, f.y);
-    if (m_measuring && node.children().empty() && node.departing().empty())
+    if (m_measuring && node.children().empty() && node.departing().empty()) {
         m_canvas.fillRect(rectOf({}, node.size()).insetBy(-out, -out), gfx::Color::black());
-    else
+    } else if (m_split.part != Part::all && &node == m_split.node) {
+        m_split.passed = true;
+        m_split.transform = m_canvas.transform();
+        m_split.clip = m_canvas.clipBoundingBox();
+        m_split.alpha = m_canvas.alpha();
+        m_split.plainBlend = m_canvas.blendMode() == gfx::BlendMode::normal;
+        if (m_split.part == Part::through)
+            m_canvas.fillRect(standInRect(node), standInColor());
+    } else {
+        if (!m_measuring)
+            node.host().countDraw(node);
         node.desc().draw(*this, node);
+    }
     m_canvas.translate(-f.x, -f.y);
     node.m_drawSize.reset();
     if (fade < 1)

@@ -3,6 +3,8 @@
 #include "Toolkit/Graphics/Canvas.h"
 #include "Toolkit/Views/Geometry.h"
 
+#include <vector>
+
 namespace qelvane::views {
 
 class Node;
@@ -30,6 +32,27 @@ public:
     Rect repaintedArea() const;
     void setMeasuring(bool on) { m_measuring = on; }
 
+    // A pass that draws only part of the tree around one view, for a host that keeps what lies under and over
+    // it as pictures: `under` draws what comes before the view and stops there, noting the canvas state the
+    // view would be drawn in; `over` draws only what comes after it; `through` draws up to it and a stand-in
+    // for it (its area filled half through), to tell whether the state noted draws it as the pass would.
+    enum class Part { all, under, over, through };
+    struct Split {
+        const Node* node = nullptr;
+        Part part = Part::all;
+        bool passed = false; // the view was reached
+        gfx::AffineTransform transform; // the canvas state it was reached in (under)
+        Rect clip = Rect::null();
+        double alpha = 1;
+        bool plainBlend = true;
+    };
+    void setSplit(const Node& node, Part part);
+    const Split& split() const { return m_split; }
+    static Rect standInRect(const Node& node);
+    static gfx::Color standInColor() { return gfx::Color{1, 0, 1, 0.5}; }
+    // Draws the view alone in the canvas's current state, as the drawing pass would.
+    void drawOwn(const Node& node);
+
     void drawNode(const Node& node);
     void drawChildren(const Node& node);
     // Where the node's children draw, in its own space, by a measuring pass. With a pixel scale the area
@@ -48,6 +71,8 @@ private:
     bool m_measuring = false;
     gfx::AffineTransform m_start;
     Rect m_repainted;
+    Split m_split;
+    std::vector<const Node*> m_splitPath; // the split view's ancestors
 };
 
 } // namespace qelvane::views

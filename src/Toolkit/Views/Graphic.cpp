@@ -177,9 +177,10 @@ private:
 
 class CanvasDesc final : public ViewDesc {
 public:
-    CanvasDesc(std::function<void(gfx::Canvas&, Size)> fn, double inkOverflow)
-        : m_draw(std::move(fn)), m_inkOverflow(inkOverflow)
+    CanvasDesc(std::function<void(gfx::Canvas&, Size)> fn, double inkOverflow, bool ownFrames = false)
+        : m_draw(std::move(fn)), m_inkOverflow(inkOverflow), m_ownFrames(ownFrames)
     {}
+    bool composesOwnFrames() const override { return m_ownFrames; }
     bool sameLayout(const ViewDesc& o) const override { return dynamic_cast<const CanvasDesc*>(&o) != nullptr; }
     bool samePaint(const ViewDesc&) const override { return false; } // a closure cannot be compared
     Size sizeThatFits(const Proposal& p, Node&) const override { return p.replacingUnspecified({10, 10}); }
@@ -195,6 +196,7 @@ public:
 private:
     std::function<void(gfx::Canvas&, Size)> m_draw;
     double m_inkOverflow = 0;
+    bool m_ownFrames = false;
 };
 
 } // namespace
@@ -209,6 +211,11 @@ View ImageView(gfx::Image image, ImageSizing sizing)
 View CanvasView(std::function<void(gfx::Canvas&, Size)> draw, double inkOverflow)
 {
     return View(std::make_shared<const CanvasDesc>(std::move(draw), inkOverflow));
+}
+
+View OwnFramesCanvasView(std::function<void(gfx::Canvas&, Size)> draw, double inkOverflow)
+{
+    return View(std::make_shared<const CanvasDesc>(std::move(draw), inkOverflow, true));
 }
 
 } // namespace qelvane::views

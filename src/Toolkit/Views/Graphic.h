@@ -24,5 +24,8 @@ View ImageView(gfx::Image image, ImageSizing sizing = ImageSizing::natural);
 // re-evaluation, no layout). `inkOverflow`: how far, in points, the drawing may reach outside the
 // frame; repaints and damage cover that much around it.
 View CanvasView(std::function<void(gfx::Canvas&, Size)> draw, double inkOverflow = 0);
+// The same for a drawing that repaints only on frames of its own (it reads a frame counter while drawing): the
+// host keeps what lies under and over it as pictures and draws it alone between them on those frames.
+View OwnFramesCanvasView(std::function<void(gfx::Canvas&, Size)> draw, double inkOverflow = 0);
 
 } // namespace qelvane::views

@@ -2,6 +2,7 @@
 
 #include "Toolkit/Graphics/FrameHandOff.h"
 #include "Toolkit/Graphics/Path.h"
+#include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Graphics/StrokeStyle.h"
 #include "Toolkit/Views/DrawCx.h"
 #include "Toolkit/Views/DrawingCacheState.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <utility>
 
 namespace qelvane::views {
@@ -126,11 +128,38 @@ void Host::draw(gfx::Canvas& canvas, std::span<const Rect> region)
         for (const Rect& r : region) {
             if (r.isEmpty())
                 continue;
-            gfx::CanvasStateSaver saver(canvas);
-            canvas.clipToRect(r);
-            DrawCx cx(canvas, m_shadows, time());
-            cx.drawNode(*m_root);
-            drawFocusRing(canvas);
+            // The part of a kept composite's area comes from its pictures, the rest is drawn.
+            std::vector<Rect> rest;
+            if (m_composite && intersects(r, m_composite->rect)) {
+                const Rect a = r.intersected(m_composite->rect);
+                bool composed = false;
+                {
+                    gfx::CanvasStateSaver saver(canvas);
+                    canvas.clipToRect(a);
+                    composed = drawComposite(canvas, a);
+                    if (composed)
+                        drawFocusRing(canvas);
+                }
+                if (composed) {
+                    for (const Rect& piece : {Rect::fromEdges(r.minX(), r.minY(), r.maxX(), a.minY()),
+                                              Rect::fromEdges(r.minX(), a.maxY(), r.maxX(), r.maxY()),
+                                              Rect::fromEdges(r.minX(), a.minY(), a.minX(), a.maxY()),
+                                              Rect::fromEdges(a.maxX(), a.minY(), r.maxX(), a.maxY())})
+                        if (!piece.isEmpty())
+                            rest.push_back(piece);
+                    if (rest.empty())
+                        continue;
+                }
+            }
+            if (rest.empty())
+                rest.push_back(r);
+            for (const Rect& part : rest) {
+                gfx::CanvasStateSaver saver(canvas);
+                canvas.clipToRect(part);
+                DrawCx cx(canvas, m_shadows, time());
+                cx.drawNode(*m_root);
+                drawFocusRing(canvas);
+            }
         }
     });
 }
@@ -220,10 +249,136 @@ void Host::trackPaintReads(const Node& node, const std::function<void()>& fn)
     node.m_paintTracking.cancel();
     node.m_paintTracking = withObservationTracking(fn, [this, id = node.id()] {
         if (Node* n = find(id)) {
-            damage(*n, n->windowFrame());
+            if (n->desc().composesOwnFrames())
+                ownFrame(*n);
+            else
+                damage(*n, n->windowFrame());
             requestRepaint();
         }
     });
+}
+
+void Host::ownFrame(Node& node)
+{
+    if (!m_composite || m_composite->node != node.id()) {
+        m_composite.emplace();
+        m_composite->node = node.id();
+    }
+    m_liveDamage = true;
+    damage(node, node.windowFrame());
+    m_liveDamage = false;
+}
+
+void Host::dropComposite()
+{
+    // What failed to compose may compose once something there changed.
+    m_composite->unusable = false;
+    m_composite->under.reset();
+    m_composite->over.reset();
+    m_composite->frame.reset();
+    m_composite->otherDamage = true;
+}
+
+bool Host::drawComposite(gfx::Canvas& canvas, const Rect& r)
+{
+    if (!m_composite || m_composite->unusable || m_composite->rect.isNull())
+        return false;
+    Composite& c = *m_composite;
+    const Rect& a = c.rect;
+    if (r.minX() < a.minX() || r.minY() < a.minY() || r.maxX() > a.maxX() || r.maxY() > a.maxY())
+        return false;
+    const Node* node = find(c.node);
+    // Upright and unscaled but for the device's scale, which the pictures are kept at.
+    const gfx::AffineTransform t = canvas.userToDeviceTransform();
+    const double scale = t.a;
+    if (!node || t.b != 0 || t.c != 0 || !(scale > 0) || std::abs(t.d) != scale)
+        return false;
+    if (c.under && c.scale != scale)
+        dropComposite();
+    // Made on a paint whose damage there came from the view's frames alone: a view whose area changes on
+    // every frame anyway is drawn plainly, not kept.
+    if (!c.under && (!c.settled || !makeComposite(*node, scale)))
+        return false;
+    if (!c.frame) {
+        c.frame = gfx::Image::create(c.under->widthPx(), c.under->heightPx(), scale);
+        if (!c.frame)
+            return false;
+    }
+    gfx::Image& frame = *c.frame;
+    frame.fill(gfx::Color{0, 0, 0, 0});
+    {
+        gfx::RasterCanvas rc(frame, gfx::CanvasOrientation::yDown);
+        rc.drawImage(*c.under, rectOf({}, a.size()));
+        rc.concat(c.at.transform);
+        rc.clipToRect(c.at.clip);
+        rc.setAlpha(c.at.alpha);
+        DrawCx cx(rc, m_shadows, time());
+        cx.drawOwn(*node);
+    }
+    canvas.drawImage(frame, a);
+    canvas.drawImage(*c.over, a);
+    ++m_compositedFrames;
+    return true;
+}
+
+bool Host::makeComposite(const Node& node, double scale)
+{
+    Composite& c = *m_composite;
+    const Rect& a = c.rect;
+    // On whole device pixels, and with nothing above that keeps a bitmap of it.
+    const auto whole = [scale](double v) { return std::abs(v * scale - std::round(v * scale)) < 1e-6; };
+    if (!whole(a.x) || !whole(a.y) || !whole(a.width) || !whole(a.height))
+        return false;
+    for (const Node* p = node.parent(); p; p = p->parent())
+        if (p->m_cachesDrawing) {
+            c.unusable = true;
+            return false;
+        }
+    const int w = static_cast<int>(std::lround(a.width * scale)), h = static_cast<int>(std::lround(a.height * scale));
+    const auto pass = [&](DrawCx::Part part, DrawCx::Split* at) -> std::optional<gfx::Image> {
+        auto image = gfx::Image::create(w, h, scale);
+        if (!image)
+            return std::nullopt;
+        bool passed = false;
+        {
+            gfx::RasterCanvas rc(*image, gfx::CanvasOrientation::yDown);
+            rc.translate(-a.x, -a.y);
+            DrawCx cx(rc, m_shadows, time());
+            cx.setSplit(node, part);
+            cx.drawNode(*m_root);
+            if (at)
+                *at = cx.split();
+            passed = cx.split().passed;
+        }
+        // Moved once its canvas is gone: a copy taken while one draws into it would copy its pixels.
+        return passed ? std::move(image) : std::nullopt;
+    };
+    c.under = pass(DrawCx::Part::under, &c.at);
+    c.over = pass(DrawCx::Part::over, nullptr);
+    auto through = pass(DrawCx::Part::through, nullptr);
+    if (!c.under || !c.over || !through || !c.at.plainBlend) {
+        dropComposite();
+        c.unusable = true;
+        return false;
+    }
+    c.scale = scale;
+    // A stand-in for the view drawn over the picture of what lies under it in the state noted must give what
+    // one pass gives (a clip that is not a rectangle would not). The view itself moves with the clock.
+    auto check = gfx::Image::create(w, h, scale);
+    if (check) {
+        gfx::RasterCanvas rc(*check, gfx::CanvasOrientation::yDown);
+        rc.drawImage(*c.under, rectOf({}, a.size()));
+        rc.concat(c.at.transform);
+        rc.clipToRect(c.at.clip);
+        rc.setAlpha(c.at.alpha);
+        rc.fillRect(DrawCx::standInRect(node), DrawCx::standInColor());
+    }
+    if (!check || !check->pixelsEqual(*through)) {
+        dropComposite();
+        c.unusable = true;
+        return false;
+    }
+    return true;
 }
 
 void Host::reconcileInLayout(Node& node, std::span<const View> views)
@@ -458,6 +613,12 @@ double hostDamageArea(const Rect& r) { return r.isEmpty() ? 0 : r.width * r.heig
 
 void Host::addDamage(Rect r)
 {
+    if (m_composite && !r.isEmpty()) {
+        if (m_liveDamage)
+            m_composite->pending = m_composite->pending.united(r);
+        else if (m_damageAll || m_composite->rect.isNull() || intersects(r, m_composite->rect))
+            dropComposite();
+    }
     if (r.isEmpty() || m_damageAll)
         return;
     // Most of a damaged subtree lies within its top's rectangle: nothing to add.
@@ -643,8 +804,29 @@ std::vector<Rect> Host::takeDamageRegion()
             addDamage(ring.insetBy(-1, -1));
         m_ringDrawn = ring;
     }
-    if (std::exchange(m_damageAll, false) && m_root)
+    if (std::exchange(m_damageAll, false) && m_root) {
+        if (m_composite)
+            dropComposite();
         damageSubtree(*m_root, m_root->frame());
+    }
+    if (m_composite) {
+        Composite& c = *m_composite;
+        if (!c.pending.isNull()) {
+            const Rect whole = Rect::fromEdges(std::floor(c.pending.minX()), std::floor(c.pending.minY()),
+                                               std::ceil(c.pending.maxX()), std::ceil(c.pending.maxY()));
+            if (whole != c.rect) {
+                dropComposite();
+                c.rect = whole;
+            }
+        }
+        // A paint that follows with nothing new (the widget takes the damage again as it paints) keeps the verdict.
+        if (c.otherDamage)
+            c.settled = false;
+        else if (!c.pending.isNull())
+            c.settled = true;
+        c.otherDamage = false;
+        c.pending = Rect::null();
+    }
     return std::exchange(m_damage, {});
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Toolkit/Views/AnimationClock.h"
+#include "Toolkit/Views/DrawCx.h"
+#include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Views/InputRouter.h"
 #include "Toolkit/Views/MatchedGeometryRegistry.h"
 #include "Toolkit/Views/Node.h"
@@ -12,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <span>
 #include <unordered_set>
@@ -133,8 +136,13 @@ public:
     void resetStats() { m_stats = {}; }
     // Told of each body run and each measurement the counters count, with the node doing it: what a test
     // asks of "which views did this change touch".
-    enum class Work { body, measure };
-    void setWorkProbe(std::function<void(Work, const Node&)> probe) { m_workProbe = std::move(probe); }
+    // With `draws`, each view drawn is told too (Work::draw).
+    enum class Work { body, measure, draw };
+    void setWorkProbe(std::function<void(Work, const Node&)> probe, bool draws = false)
+    {
+        m_workProbe = std::move(probe);
+        m_probesDraws = draws;
+    }
 
     // Hooks for the nodes and the reconciler.
     View evaluateBody(Node& node, Ctx& cx);
@@ -155,6 +163,15 @@ public:
     // baselines measures nothing around it. Not inside a layout, nor for a node never measured.
     bool canDeferRelayout(const Node& node) const;
     void noteRelayout(Node& node);
+    void countDraw(const Node& node)
+    {
+        if (m_probesDraws && m_workProbe)
+            m_workProbe(Work::draw, node);
+    }
+    // Frames of a view that repaints on its own frames alone (ViewDesc::composesOwnFrames) drawn over kept
+    // pictures of what lies under and over it, for tests.
+    std::size_t compositedFrames() const { return m_compositedFrames; }
+    bool keepsComposite() const { return m_composite && m_composite->under; }
     void countMeasure(const Node& node)
     {
         ++m_stats.measures;
@@ -163,6 +180,29 @@ public:
     }
 
 private:
+    // What lies under and over a view that repaints on its own frames, kept as pictures of its window area
+    // (whole device pixels), so that one of its frames draws that view alone between them. Any other damage
+    // there drops them.
+    struct Composite {
+        NodeId node = 0;
+        Rect rect = Rect::null(); // in window points
+        Rect pending = Rect::null(); // what its frames damaged since the last paint
+        double scale = 0;
+        std::optional<gfx::Image> under, over;
+        std::optional<gfx::Image> frame; // where each frame is put together
+        DrawCx::Split at; // the canvas state the view is drawn in, on `under`'s canvas
+        bool otherDamage = true; // something else changed there since the last paint
+        bool settled = false; // the last paint's damage there came from the view's frames alone
+        bool unusable = false; // they could not be made (or did not match one pass) since the last change there
+    };
+    std::optional<Composite> m_composite;
+    bool m_liveDamage = false;
+    std::size_t m_compositedFrames = 0;
+    void ownFrame(Node& node);
+    void dropComposite();
+    // Draws the view's area from the pictures (making them first when due); false when it must be drawn plainly.
+    bool drawComposite(gfx::Canvas& canvas, const Rect& r);
+    bool makeComposite(const Node& node, double scale);
     void drawFocusRing(gfx::Canvas& canvas) const;
     Rect ringToDraw() const;
     Rect m_ringDrawn = Rect::null(); // where the focus ring was last damaged for
@@ -263,6 +303,7 @@ private:
     bool m_inUpdate = false;
     Stats m_stats;
     std::function<void(Work, const Node&)> m_workProbe;
+    bool m_probesDraws = false;
 
     std::shared_ptr<AnimationClock> m_clock;
     AnimationClock::Subscription m_frames;

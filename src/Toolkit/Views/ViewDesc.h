@@ -68,6 +68,9 @@ public:
     // Whether the view keeps its children's drawing as a bitmap: the host then tells it (through
     // the node's drawing generation) whenever something below changes how it looks.
     virtual bool cachesDrawing() const { return false; }
+    // It repaints only on frames of its own (a live canvas reading a frame counter while drawing), drawing
+    // nothing of the views around it: the host may keep what lies under and over it as pictures.
+    virtual bool composesOwnFrames() const { return false; }
     // Whether, while its parent is drawn at a size other than its laid-out one, the view stands where its
     // layout puts it rather than keeping to the parent's edges.
     virtual bool standsAtLayout() const { return false; }

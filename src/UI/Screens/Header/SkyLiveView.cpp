@@ -814,7 +814,7 @@ views::View SkyLiveView::body(views::Ctx& cx, Local& local) const
     const std::weak_ptr<SkyLiveLayerDrawing> weak = local.view;
     // The size comes from the drawing only: it follows the header's height while the panel animates it,
     // where the laid-out frame would already report the end height and the two would take turns.
-    return views::View(layers::LayerHostView{.host = local.host, .drawsOnHostFramesOnly = true})
+    return views::View(layers::LayerHostView{.host = local.host, .drawsOnHostFramesOnly = true, .composited = true})
         .onAppear([weak] {
             if (auto v = weak.lock())
                 v->setInWindow(true);

@@ -1,0 +1,161 @@
+#include "Core/Runtime/Observable.h"
+#include "Core/Runtime/VirtualMainLoop.h"
+#include "Toolkit/Graphics/RasterCanvas.h"
+#include "Toolkit/Layers/BasicAnimation.h"
+#include "Toolkit/Layers/LayerHostView.h"
+#include "Toolkit/Views/Ctx.h"
+#include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/Shape.h"
+#include "Toolkit/Views/Stack.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace qelvane::layers {
+namespace {
+
+using namespace std::chrono_literals;
+using views::Host;
+
+// A square whose colour is an observable's: a view whose change must reach the window.
+struct CompositeTestSquare {
+    Observable<int>* shade;
+    double width, height;
+
+    views::View body(views::Ctx&) const
+    {
+        const double s = shade->get() / 4.0;
+        return views::Shape::rect().fill(gfx::Color{s, 0.2, 1 - s, 1}).frame(width, height);
+    }
+};
+
+// A backdrop that animates for ever under a square that stays put, and a strip below them.
+struct CompositeTestScene {
+    std::shared_ptr<LayerHost> layers;
+    Observable<int>* under;
+    Observable<int>* over;
+    Observable<int>* below;
+
+    views::View body(views::Ctx&) const
+    {
+        views::Children area;
+        area.add(views::View(CompositeTestSquare{under, 60, 40}));
+        area.add(views::View(LayerHostView{.host = layers, .drawsOnHostFramesOnly = true, .composited = true})
+                     .frame(40, 20)
+                     .padding(views::EdgeInsets{10, 10, 0, 0}));
+        area.add(views::View(CompositeTestSquare{over, 8, 8}).padding(views::EdgeInsets{16, 20, 0, 0}));
+        return views::VStack(views::HAlign::leading, 0,
+                             {views::ZStack(views::Alignment::topLeading(), std::move(area)).frame(60, 40),
+                              views::View(CompositeTestSquare{below, 60, 20})});
+    }
+};
+
+struct CompositeTestRig {
+    VirtualMainLoop loop{5s};
+    std::shared_ptr<LayerHost> layers = std::make_shared<LayerHost>(loop, std::make_shared<LoopMediaClock>(loop));
+    Observable<int> under{0}, over{1}, below{2};
+    Host host{views::View(CompositeTestScene{layers, &under, &over, &below})};
+    gfx::Image window = *gfx::Image::createForPoints({60, 60}, 2);
+
+    CompositeTestRig()
+    {
+        auto fill = Layer::make();
+        layers->setOnLayout([fill](gfx::Size size) { fill->setFrame({0, 0, size.width, size.height}); });
+        fill->model().backgroundColor = {1, 0.5, 0, 1};
+        BasicAnimation fade("opacity");
+        fade.fromValue = 1.0;
+        fade.toValue = 0.2;
+        fade.timing.duration = 0.5;
+        fade.timing.autoreverses = true;
+        fade.timing.repeatCount = MediaTiming::forever;
+        fade.removedOnCompletion = false;
+        fill->addAnimation("pulse", fade);
+        layers->root()->addSublayer(fill);
+    }
+    // What a window does on a turn of the loop: the update, then a paint of the damage alone.
+    void turn(std::chrono::milliseconds step = 20ms)
+    {
+        loop.advanceBy(step);
+        host.update(gfx::Size{60, 60});
+        const std::vector<gfx::Rect> region = host.takeDamageRegion();
+        gfx::RasterCanvas canvas(window, gfx::CanvasOrientation::yDown);
+        host.draw(canvas, region);
+    }
+    // The whole tree drawn in one pass at this moment.
+    gfx::Image plain()
+    {
+        auto image = gfx::Image::createForPoints({60, 60}, 2);
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        host.draw(canvas);
+        return *image;
+    }
+};
+
+TEST(LayerHostCompositeTest, AFrameOfTheBackdropAloneTouchesNoOtherView)
+{
+    CompositeTestRig rig;
+    for (int i = 0; i < 6; ++i)
+        rig.turn();
+    ASSERT_TRUE(rig.host.keepsComposite());
+
+    int bodies = 0, measures = 0, ownDraws = 0;
+    std::vector<std::string> otherDraws;
+    rig.host.setWorkProbe(
+        [&](Host::Work work, const views::Node& node) {
+            if (work == Host::Work::body)
+                ++bodies;
+            else if (work == Host::Work::measure)
+                ++measures;
+            else if (node.desc().composesOwnFrames())
+                ++ownDraws;
+            else
+                otherDraws.push_back(typeid(node.desc()).name());
+        },
+        true);
+    const std::size_t composited = rig.host.compositedFrames();
+    for (int i = 0; i < 5; ++i)
+        rig.turn();
+    EXPECT_EQ(bodies, 0);
+    EXPECT_EQ(measures, 0);
+    EXPECT_TRUE(otherDraws.empty()) << otherDraws.front();
+    EXPECT_EQ(ownDraws, 5);
+    EXPECT_EQ(rig.host.compositedFrames(), composited + 5);
+    // And the window shows what one pass over the whole tree draws.
+    EXPECT_TRUE(rig.window.pixelsEqual(rig.plain()));
+}
+
+TEST(LayerHostCompositeTest, AnotherChangeInTheBackdropsAreaDropsTheKeptPictures)
+{
+    struct Case {
+        const char* name;
+        Observable<int> CompositeTestRig::*changed;
+        bool inArea;
+    };
+    for (const Case& c : {Case{"over", &CompositeTestRig::over, true}, Case{"under", &CompositeTestRig::under, true},
+                          Case{"below", &CompositeTestRig::below, false}}) {
+        CompositeTestRig rig;
+        for (int i = 0; i < 6; ++i)
+            rig.turn();
+        ASSERT_TRUE(rig.host.keepsComposite()) << c.name;
+
+        (rig.*c.changed).set(3);
+        rig.turn();
+        EXPECT_EQ(rig.host.keepsComposite(), !c.inArea) << c.name;
+        EXPECT_TRUE(rig.window.pixelsEqual(rig.plain())) << c.name;
+        // Kept again once only the backdrop moves, now with the new colour in it.
+        for (int i = 0; i < 3; ++i)
+            rig.turn();
+        EXPECT_TRUE(rig.host.keepsComposite()) << c.name;
+        const std::size_t composited = rig.host.compositedFrames();
+        rig.turn();
+        EXPECT_EQ(rig.host.compositedFrames(), composited + 1) << c.name;
+        EXPECT_TRUE(rig.window.pixelsEqual(rig.plain())) << c.name;
+    }
+}
+
+} // namespace
+} // namespace qelvane::layers
