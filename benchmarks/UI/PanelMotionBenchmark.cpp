@@ -13,6 +13,7 @@
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Root/PanelRootView.h"
+#include "UI/Snapshots/Probes/LiveProbes.h"
 
 #include "CompositingFloor.h"
 
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 
 using namespace qelvane;
 using namespace qelvane::views;
@@ -29,13 +29,6 @@ namespace {
 
 constexpr Size kPanel{376, 456};
 constexpr double kFrame = 1.0 / 60;
-
-double processSeconds()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 void BM_PanelTabSlideFrame(benchmark::State& state)
 {
@@ -100,7 +93,7 @@ void BM_PanelTabSlideFrame(benchmark::State& state)
         }
         now += kFrame;
         clock->setTime(now);
-        const double cpu0 = processSeconds();
+        const double cpu0 = LiveProbes::processCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         host->update(kPanel);
         const auto t1 = std::chrono::steady_clock::now();
@@ -110,7 +103,7 @@ void BM_PanelTabSlideFrame(benchmark::State& state)
         updateSeconds += std::chrono::duration<double>(t1 - t0).count();
         paintSeconds += std::chrono::duration<double>(t2 - t1).count();
         // The process's CPU time, the drawing threads' included: a busy machine's waits do not count.
-        const double frame = processSeconds() - cpu0;
+        const double frame = LiveProbes::processCpuSeconds() - cpu0;
         if (frameInSlide == 0)
             firstFrames += frame;
         else if (frameInSlide == 1)

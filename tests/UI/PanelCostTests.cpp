@@ -64,6 +64,17 @@ struct OpenPanel : PanelHarness {
         }
         return repainted;
     }
+    // Past the entrance and the first height report, the window at the height the panel asks for (as the
+    // live window follows it), then `seconds` more; false when no height was asked.
+    bool atAskedHeight(double seconds)
+    {
+        frames(3);
+        if (heights.empty())
+            return false;
+        size = views::Size{376, heights.back()};
+        frames(seconds);
+        return true;
+    }
 };
 
 QaSwitches hiddenHeader()
@@ -76,10 +87,7 @@ QaSwitches hiddenHeader()
 TEST(PanelCostTest, ReducedMotionWithoutTheHeaderRepaintsOnlyForASample)
 {
     OpenPanel panel(true, hiddenHeader());
-    panel.frames(3); // the entrance and the first height
-    ASSERT_FALSE(panel.heights.empty());
-    panel.size = views::Size{376, panel.heights.back()}; // the window follows the height the panel asks for
-    panel.frames(1);
+    ASSERT_TRUE(panel.atAskedHeight(1));
     panel.wakes = 0;
     EXPECT_EQ(panel.frames(5), 0);
     EXPECT_EQ(panel.wakes, 0);
@@ -111,10 +119,7 @@ bool isCardCell(const views::Node& node)
 TEST(PanelCostTest, ASampleRebuildsNoScreenAndMeasuresNoCardFromOutside)
 {
     OpenPanel panel(false);
-    panel.frames(3);
-    ASSERT_FALSE(panel.heights.empty());
-    panel.size = views::Size{376, panel.heights.back()};
-    panel.frames(2);
+    ASSERT_TRUE(panel.atAskedHeight(2));
 
     for (const MetricsFixture fixture : {MetricsFixture::busy, MetricsFixture::normal}) {
         SCOPED_TRACE(fixture == MetricsFixture::busy ? "busy" : "normal");
@@ -154,10 +159,7 @@ TEST(PanelCostTest, FramesBetweenSamplesRunNoBodyAndMeasureNothing)
     // The header's sky and whatever else moves on an untouched Overview: frames repaint, views stay as built.
     OpenPanel panel(false);
     panel.paints = true;
-    panel.frames(3);
-    ASSERT_FALSE(panel.heights.empty());
-    panel.size = views::Size{376, panel.heights.back()};
-    panel.frames(3);
+    ASSERT_TRUE(panel.atAskedHeight(3));
 
     std::map<std::string, int> work; // by kind of view, for the message
     panel.host->setWorkProbe([&](views::Host::Work w, const views::Node& node) {
@@ -176,10 +178,7 @@ TEST(PanelCostTest, FramesOfTheSkyAloneDrawNoOtherViewOfTheHeader)
     // header is drawn again, however often the sky moves.
     OpenPanel panel(false);
     panel.paints = true;
-    panel.frames(3);
-    ASSERT_FALSE(panel.heights.empty());
-    panel.size = views::Size{376, panel.heights.back()};
-    panel.frames(3);
+    ASSERT_TRUE(panel.atAskedHeight(3));
 
     const auto inHeader = [](const views::Node& node) {
         for (const views::Node* n = &node; n; n = n->parent())
@@ -214,10 +213,7 @@ TEST(PanelCostTest, ASampleThatKeepsEveryReadingsSizeMeasuresOnlyTheViewsItChang
     // wide, so nothing around the views that changed is measured again (before, every view from a changed
     // chart or text up to its card's frame was).
     OpenPanel panel(false);
-    panel.frames(3);
-    ASSERT_FALSE(panel.heights.empty());
-    panel.size = views::Size{376, panel.heights.back()};
-    panel.frames(2);
+    ASSERT_TRUE(panel.atAskedHeight(2));
 
     std::map<const views::Node*, const views::ViewDesc*> before;
     const std::function<void(const views::Node&)> record = [&](const views::Node& n) {

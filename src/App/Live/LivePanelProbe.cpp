@@ -17,7 +17,6 @@
 #include <fstream>
 #include <malloc.h>
 #include <sstream>
-#include <time.h>
 #include <unistd.h>
 
 namespace qelvane {
@@ -38,15 +37,6 @@ double secondsSince(std::chrono::steady_clock::time_point t)
 }
 
 double monotonicSeconds() { return secondsSince(std::chrono::steady_clock::time_point{}); }
-
-// The kernel's run time of every thread, living or ended, in nanoseconds: the count /proc/self/stat rounds
-// to clock ticks, which at 10 ms a tick cannot tell 0.05 % from 0.1 % over a state's few seconds.
-double processCpuSeconds()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 double rssMB() { return ResidentMemory::statusKB(ResidentMemory::selfStatus(), "VmRSS").value_or(0) / 1024; }
 
@@ -115,7 +105,8 @@ LivePanelProbe::Reading LivePanelProbe::read() const
 {
     Reading r;
     r.ticks = LiveProbes::statTicks(slurp("/proc/self/stat")).value_or(0);
-    r.cpuSeconds = processCpuSeconds();
+    // Nanoseconds rather than /proc/self/stat's 10 ms ticks, which cannot tell 0.05 % from 0.1 % in a state.
+    r.cpuSeconds = LiveProbes::processCpuSeconds();
     r.wall = monotonicSeconds();
     r.paints = views::HostWidget::paintCount();
     // The probe runs on the main thread: its voluntary switches are the main loop's wake-ups.

@@ -279,6 +279,15 @@ void Host::dropComposite()
     m_composite->otherDamage = true;
 }
 
+void Host::underThenViewState(gfx::Canvas& canvas, const Composite& c)
+{
+    // The picture of what lies under the view, then the canvas state the view is drawn in.
+    canvas.drawImage(*c.under, rectOf({}, c.rect.size()));
+    canvas.concat(c.at.transform);
+    canvas.clipToRect(c.at.clip);
+    canvas.setAlpha(c.at.alpha);
+}
+
 bool Host::drawComposite(gfx::Canvas& canvas, const Rect& r)
 {
     if (!m_composite || m_composite->unusable || m_composite->rect.isNull())
@@ -308,10 +317,7 @@ bool Host::drawComposite(gfx::Canvas& canvas, const Rect& r)
     frame.fill(gfx::Color{0, 0, 0, 0});
     {
         gfx::RasterCanvas rc(frame, gfx::CanvasOrientation::yDown);
-        rc.drawImage(*c.under, rectOf({}, a.size()));
-        rc.concat(c.at.transform);
-        rc.clipToRect(c.at.clip);
-        rc.setAlpha(c.at.alpha);
+        underThenViewState(rc, c);
         DrawCx cx(rc, m_shadows, time());
         cx.drawOwn(*node);
     }
@@ -367,10 +373,7 @@ bool Host::makeComposite(const Node& node, double scale)
     auto check = gfx::Image::create(w, h, scale);
     if (check) {
         gfx::RasterCanvas rc(*check, gfx::CanvasOrientation::yDown);
-        rc.drawImage(*c.under, rectOf({}, a.size()));
-        rc.concat(c.at.transform);
-        rc.clipToRect(c.at.clip);
-        rc.setAlpha(c.at.alpha);
+        underThenViewState(rc, c);
         rc.fillRect(DrawCx::standInRect(node), DrawCx::standInColor());
     }
     if (!check || !check->pixelsEqual(*through)) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Views/AnimationClock.h"
 #include "Toolkit/Views/DrawCx.h"
-#include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Views/InputRouter.h"
 #include "Toolkit/Views/MatchedGeometryRegistry.h"
 #include "Toolkit/Views/Node.h"
@@ -203,6 +203,7 @@ private:
     // Draws the view's area from the pictures (making them first when due); false when it must be drawn plainly.
     bool drawComposite(gfx::Canvas& canvas, const Rect& r);
     bool makeComposite(const Node& node, double scale);
+    static void underThenViewState(gfx::Canvas& canvas, const Composite& c);
     void drawFocusRing(gfx::Canvas& canvas) const;
     Rect ringToDraw() const;
     Rect m_ringDrawn = Rect::null(); // where the focus ring was last damaged for

@@ -258,6 +258,23 @@ protected:
                                            [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
     }
 
+    // Waits for the host to see the tray, shows it unthrottled and waits for it to ask to dock.
+    static bool dockAtFullRate(QtTrayStatusItemHost& host, qelvane::testing::FakeXEmbedTray& tray)
+    {
+        if (!spinUntil([&] { return host.isAvailable(); }))
+            return false;
+        host.setMaxUpdateRate(1000);
+        host.setVisible(true);
+        return spinUntil([&] { return !tray.dockRequests().empty(); });
+    }
+    // A 22 pt square frame of one colour at 2x.
+    static gfx::Image solid(gfx::Color color)
+    {
+        auto frame = gfx::Image::createForPoints({22, 22}, 2);
+        frame->fill(color);
+        return *frame;
+    }
+
     qelvane::testing::PrivateDisplay m_display;
 
 private:
@@ -332,15 +349,7 @@ TEST_F(QtTrayStatusItemHostX11Test, NewFramesReachTheIconsWindowWithoutAQtRepain
     qelvane::testing::FakeXEmbedTray tray(m_display);
     tray.start();
     QtTrayStatusItemHost host;
-    ASSERT_TRUE(spinUntil([&] { return host.isAvailable(); }));
-    host.setMaxUpdateRate(1000);
-    host.setVisible(true);
-    ASSERT_TRUE(spinUntil([&] { return !tray.dockRequests().empty(); }));
-    const auto solid = [](gfx::Color color) {
-        auto frame = gfx::Image::createForPoints({22, 22}, 2);
-        frame->fill(color);
-        return *frame;
-    };
+    ASSERT_TRUE(dockAtFullRate(host, tray));
     host.setImage(solid({1, 0, 0, 1}));
     spinUntil([] { return false; }, 300ms); // Qt's first paint of the docked icon
     // The icon's widget as it is now (Qt may have made it again while the tray took it).
@@ -368,16 +377,10 @@ TEST_F(QtTrayStatusItemHostX11Test, AFrameShownAgainIsNotSentToTheDisplayAgain)
     qelvane::testing::FakeXEmbedTray tray(m_display);
     tray.start();
     QtTrayStatusItemHost host;
-    ASSERT_TRUE(spinUntil([&] { return host.isAvailable(); }));
-    host.setMaxUpdateRate(1000);
-    host.setVisible(true);
-    ASSERT_TRUE(spinUntil([&] { return !tray.dockRequests().empty(); }));
+    ASSERT_TRUE(dockAtFullRate(host, tray));
     std::vector<gfx::Image> stride;
-    for (const gfx::Color color : {gfx::Color{1, 0, 0, 1}, gfx::Color{0, 0, 1, 1}, gfx::Color{0, 1, 0, 1}}) {
-        auto frame = gfx::Image::createForPoints({22, 22}, 2);
-        frame->fill(color);
-        stride.push_back(*frame);
-    }
+    for (const gfx::Color color : {gfx::Color{1, 0, 0, 1}, gfx::Color{0, 0, 1, 1}, gfx::Color{0, 1, 0, 1}})
+        stride.push_back(solid(color));
     host.setImage(stride.back());
     spinUntil([] { return false; }, 300ms); // Qt's first paint of the docked icon
     const int drawnBefore = host.framesDrawnDirectly();

@@ -46,13 +46,6 @@ using views::ProbeWindow;
 // One write per line, so lines of several processes never interleave mid-line.
 void say(const std::string& line) { (void)!::write(STDERR_FILENO, line.data(), line.size()); }
 
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 double wallSeconds() { return secondsFromDuration(Clocks::monotonicNow()); }
 
 // The resident size (VmRSS) in MiB; NaN when unreadable.
@@ -267,7 +260,7 @@ const char* text(const std::optional<std::string>& value) { return value ? value
     probe.wait(4.0);
     say(shopWindowLine(name, window->windowId()));
     const auto result = PerfHarness::measureCPU(
-        seconds, [&](double s) { probe.wait(s); }, cpuSeconds, wallSeconds);
+        seconds, [&](double s) { probe.wait(s); }, processCpuSeconds, wallSeconds);
     say(shopResultLine(name, result.mean, result.windows, footprintMB()));
     finish(*window, probe.app.get());
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 
 namespace qelvane::LiveProbes {
 
@@ -23,6 +24,13 @@ std::optional<Probe> first(const std::function<bool(const char*)>& present)
 }
 
 double panelSeconds(const char* value) { return std::max(PerfHarness::number(value).value_or(8), 2.0); }
+
+double processCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 std::optional<long long> statTicks(std::string_view stat)
 {

@@ -31,6 +31,9 @@ double panelSeconds(const char* value);
 // CPU time in clock ticks (user plus system, all threads) from a /proc/<pid>/stat line; none when the
 // line is not one.
 std::optional<long long> statTicks(std::string_view stat);
+// This process's CPU time in seconds, every thread, ended ones too: the kernel's nanosecond run time that
+// /proc/self/stat rounds to clock ticks.
+double processCpuSeconds();
 
 struct StateCost {
     double cpuPercent = 0; // of one core, from the kernel's nanosecond run time
