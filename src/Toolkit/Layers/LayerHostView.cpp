@@ -18,8 +18,7 @@ views::View LayerHostView::body(views::Ctx& cx) const
         h->setSize(size);
         h->render(canvas);
     };
-    return (composited && drawsOnHostFramesOnly ? views::OwnFramesCanvasView(draw, inkOverflow)
-                                                : views::CanvasView(draw, inkOverflow))
+    return (composited ? views::OwnFramesCanvasView(draw, inkOverflow) : views::CanvasView(draw, inkOverflow))
         .allowsHitTesting(false); // a canvas takes hits; this view must let clicks through
 }
 

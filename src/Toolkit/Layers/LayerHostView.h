@@ -22,8 +22,8 @@ struct LayerHostView {
     // How far, in points, the tree's layers may be drawn outside the view's frame (a glyph rolling in from
     // above it): each repaint covers that much around the frame, so nothing is left behind there.
     double inkOverflow = 0;
-    // With drawsOnHostFramesOnly: the views under and over it are kept as pictures while only its frames
-    // repaint it (a large backdrop under text that stays put).
+    // The views under and over it are kept as pictures while only its frames repaint it (a large backdrop
+    // under text that stays put, a gauge that moves on its own between samples).
     bool composited = false;
 
     bool operator==(const LayerHostView& other) const

@@ -156,26 +156,33 @@ void DrawCx::drawPresent(const Node& node, bool departing)
 
 Rect DrawCx::reach(const Node& node) const
 {
-    // Worked out once per update and moment: a frame of a small repaint skips most of the tree.
-    const std::uint64_t serial = node.host().updateSerial();
-    if (node.m_reachSerial == serial && node.m_reachTime == m_time)
+    // Worked out once per state of the tree, and per moment where the subtree animates: a frame of a small
+    // repaint skips most of the tree without walking it.
+    const std::uint64_t serial = node.host().treeSerial();
+    if (node.m_reachSerial == serial && (!node.m_reachTimed || node.m_reachTime == m_time))
         return node.m_reach;
     const double out = node.desc().inkOverflow() + kEdgeSlack;
     Rect r = rectOf({}, node.size());
     if (const Rect drawn = node.desc().animatedBounds(node); drawn != r)
         r = r.united(drawn);
     r = r.insetBy(-out, -out);
+    // Whether a bitmap is kept changes as frames are drawn.
+    bool timed = node.m_animations != nullptr || node.m_cachesDrawing || node.m_drawSize.has_value();
+    const auto keep = [&](const Rect& reach) {
+        node.m_reach = reach;
+        node.m_reachSerial = serial;
+        node.m_reachTime = m_time;
+        node.m_reachTimed = timed;
+        return reach;
+    };
     // A kept drawing cache's subtree draws within its bitmap's ink: a card kept whole is not walked.
     if (node.m_cachesDrawing && node.hasLocal())
-        if (const auto& state = node.local<DrawingCacheState>(); state.holdsDrawing(node.frame().size())) {
-            node.m_reach = r.united(state.ink.insetBy(-kEdgeSlack, -kEdgeSlack));
-            node.m_reachSerial = serial;
-            node.m_reachTime = m_time;
-            return node.m_reach;
-        }
+        if (const auto& state = node.local<DrawingCacheState>(); state.holdsDrawing(node.frame().size()))
+            return keep(r.united(state.ink.insetBy(-kEdgeSlack, -kEdgeSlack)));
     const auto own = node.desc().childTransform(node);
     const auto childReach = [&](const Node& c) {
         Rect cr = reach(c);
+        timed = timed || c.m_reachTimed;
         // Where it is laid out and where it is shown on its way there.
         const Rect at = c.presentedFrame();
         cr = cr.offsetBy(at.x, at.y).united(cr.offsetBy(c.frame().x, c.frame().y));
@@ -183,12 +190,11 @@ Rect DrawCx::reach(const Node& node) const
     };
     for (const auto& c : node.children())
         childReach(*c);
-    for (const auto& d : node.departing())
+    for (const auto& d : node.departing()) {
+        timed = true;
         childReach(*d.node);
-    node.m_reach = r;
-    node.m_reachSerial = serial;
-    node.m_reachTime = m_time;
-    return r;
+    }
+    return keep(r);
 }
 
 Rect DrawCx::repaintedArea() const

@@ -335,6 +335,10 @@ public:
             cx.drawChildren(node);
             return;
         }
+        if (cx.splitting()) {
+            cx.drawChildren(node);
+            return;
+        }
         gfx::Canvas& c = cx.canvas();
         const gfx::AffineTransform t = c.userToDeviceTransform();
         const Size size = node.size();

@@ -44,6 +44,7 @@ Host::~Host()
 void Host::setRoot(View root)
 {
     noteTransaction(); // the caller's, for the layout that follows too
+    noteTreeChanged();
     m_rootView = std::move(root);
     const NodeId id = Reconciler::childId(0, m_rootView, 0);
     withUpdateTransaction(Transaction::current(), [&] {
@@ -60,6 +61,7 @@ void Host::setRoot(View root)
 void Host::setEnvironment(Env env)
 {
     noteTransaction();
+    noteTreeChanged();
     m_env = std::move(env);
     m_damageAll = true;
     withUpdateTransaction(Transaction::current(), [&] { m_reconciler.update(*m_root, m_rootView, m_env); });
@@ -82,6 +84,7 @@ Size Host::layOut(const Proposal& proposal, std::optional<Size> placedSize)
         return *placedSize;
     }
     ++m_stats.layoutPasses;
+    noteTreeChanged();
     if (m_pendingTransaction)
         m_activeTransaction = *std::exchange(m_pendingTransaction, std::nullopt);
     // Only the window's size changed: motions under way go on from where the new layout moves them.
@@ -96,6 +99,7 @@ Size Host::layOut(const Proposal& proposal, std::optional<Size> placedSize)
     collectDamage();
     m_activeTransaction = {};
     ++m_updateSerial;
+    noteTreeChanged();
     refreshAnimations(time());
     runPostLayoutHooks();
     return size;
@@ -125,43 +129,54 @@ void Host::draw(gfx::Canvas& canvas)
 void Host::draw(gfx::Canvas& canvas, std::span<const Rect> region)
 {
     drawHostFrame([&] {
-        for (const Rect& r : region) {
-            if (r.isEmpty())
-                continue;
-            // The part of a kept composite's area comes from its pictures, the rest is drawn.
-            std::vector<Rect> rest;
-            if (m_composite && intersects(r, m_composite->rect)) {
-                const Rect a = r.intersected(m_composite->rect);
-                bool composed = false;
-                {
-                    gfx::CanvasStateSaver saver(canvas);
-                    canvas.clipToRect(a);
-                    composed = drawComposite(canvas, a);
-                    if (composed)
-                        drawFocusRing(canvas);
-                }
-                if (composed) {
-                    for (const Rect& piece : {Rect::fromEdges(r.minX(), r.minY(), r.maxX(), a.minY()),
-                                              Rect::fromEdges(r.minX(), a.maxY(), r.maxX(), r.maxY()),
-                                              Rect::fromEdges(r.minX(), a.minY(), a.minX(), a.maxY()),
-                                              Rect::fromEdges(a.maxX(), a.minY(), r.maxX(), a.maxY())})
-                        if (!piece.isEmpty())
-                            rest.push_back(piece);
-                    if (rest.empty())
-                        continue;
-                }
-            }
-            if (rest.empty())
-                rest.push_back(r);
-            for (const Rect& part : rest) {
-                gfx::CanvasStateSaver saver(canvas);
-                canvas.clipToRect(part);
-                DrawCx cx(canvas, m_shadows, time());
-                cx.drawNode(*m_root);
-                drawFocusRing(canvas);
-            }
-        }
+        for (const Rect& r : region)
+            if (!r.isEmpty())
+                drawArea(canvas, r);
     });
+}
+
+void Host::drawArea(gfx::Canvas& canvas, const Rect& r)
+{
+    // The parts of kept composites' areas come from their pictures; what is left is drawn.
+    std::vector<Rect> rest{r};
+    for (Composite& c : m_composites) {
+        std::vector<Rect> next;
+        for (const Rect& piece : rest) {
+            if (c.rect.isNull() || !intersects(piece, c.rect)) {
+                next.push_back(piece);
+                continue;
+            }
+            const Rect a = piece.intersected(c.rect);
+            bool composed = false;
+            {
+                gfx::CanvasStateSaver saver(canvas);
+                canvas.clipToRect(a);
+                composed = drawComposite(c, canvas, a);
+                if (composed)
+                    drawFocusRing(canvas);
+            }
+            if (!composed) {
+                next.push_back(piece);
+                continue;
+            }
+            for (const Rect& left : {Rect::fromEdges(piece.minX(), piece.minY(), piece.maxX(), a.minY()),
+                                     Rect::fromEdges(piece.minX(), a.maxY(), piece.maxX(), piece.maxY()),
+                                     Rect::fromEdges(piece.minX(), a.minY(), a.minX(), a.maxY()),
+                                     Rect::fromEdges(a.maxX(), a.minY(), piece.maxX(), a.maxY())})
+                if (!left.isEmpty())
+                    next.push_back(left);
+        }
+        rest = std::move(next);
+        if (rest.empty())
+            return;
+    }
+    for (const Rect& part : rest) {
+        gfx::CanvasStateSaver saver(canvas);
+        canvas.clipToRect(part);
+        DrawCx cx(canvas, m_shadows, time());
+        cx.drawNode(*m_root);
+        drawFocusRing(canvas);
+    }
 }
 
 namespace {
@@ -260,23 +275,26 @@ void Host::trackPaintReads(const Node& node, const std::function<void()>& fn)
 
 void Host::ownFrame(Node& node)
 {
-    if (!m_composite || m_composite->node != node.id()) {
-        m_composite.emplace();
-        m_composite->node = node.id();
+    auto it = std::find_if(m_composites.begin(), m_composites.end(),
+                           [id = node.id()](const Composite& c) { return c.node == id; });
+    if (it == m_composites.end()) {
+        m_composites.emplace_back();
+        it = std::prev(m_composites.end());
+        it->node = node.id();
     }
-    m_liveDamage = true;
+    m_liveComposite = &*it;
     damage(node, node.windowFrame());
-    m_liveDamage = false;
+    m_liveComposite = nullptr;
 }
 
-void Host::dropComposite()
+void Host::dropComposite(Composite& c)
 {
     // What failed to compose may compose once something there changed.
-    m_composite->unusable = false;
-    m_composite->under.reset();
-    m_composite->over.reset();
-    m_composite->frame.reset();
-    m_composite->otherDamage = true;
+    c.unusable = false;
+    c.under.reset();
+    c.over.reset();
+    c.frame.reset();
+    c.otherDamage = true;
 }
 
 void Host::underThenViewState(gfx::Canvas& canvas, const Composite& c)
@@ -288,11 +306,10 @@ void Host::underThenViewState(gfx::Canvas& canvas, const Composite& c)
     canvas.setAlpha(c.at.alpha);
 }
 
-bool Host::drawComposite(gfx::Canvas& canvas, const Rect& r)
+bool Host::drawComposite(Composite& c, gfx::Canvas& canvas, const Rect& r)
 {
-    if (!m_composite || m_composite->unusable || m_composite->rect.isNull())
+    if (c.unusable || c.rect.isNull())
         return false;
-    Composite& c = *m_composite;
     const Rect& a = c.rect;
     if (r.minX() < a.minX() || r.minY() < a.minY() || r.maxX() > a.maxX() || r.maxY() > a.maxY())
         return false;
@@ -303,10 +320,10 @@ bool Host::drawComposite(gfx::Canvas& canvas, const Rect& r)
     if (!node || t.b != 0 || t.c != 0 || !(scale > 0) || std::abs(t.d) != scale)
         return false;
     if (c.under && c.scale != scale)
-        dropComposite();
+        dropComposite(c);
     // Made on a paint whose damage there came from the view's frames alone: a view whose area changes on
     // every frame anyway is drawn plainly, not kept.
-    if (!c.under && (!c.settled || !makeComposite(*node, scale)))
+    if (!c.under && (!c.settled || !makeComposite(c, *node, scale)))
         return false;
     if (!c.frame) {
         c.frame = gfx::Image::create(c.under->widthPx(), c.under->heightPx(), scale);
@@ -327,19 +344,14 @@ bool Host::drawComposite(gfx::Canvas& canvas, const Rect& r)
     return true;
 }
 
-bool Host::makeComposite(const Node& node, double scale)
+bool Host::makeComposite(Composite& c, const Node& node, double scale)
 {
-    Composite& c = *m_composite;
     const Rect& a = c.rect;
-    // On whole device pixels, and with nothing above that keeps a bitmap of it.
+    // On whole device pixels. The passes draw through the bitmaps of caches above it, which hold its frame
+    // of their moment.
     const auto whole = [scale](double v) { return std::abs(v * scale - std::round(v * scale)) < 1e-6; };
     if (!whole(a.x) || !whole(a.y) || !whole(a.width) || !whole(a.height))
         return false;
-    for (const Node* p = node.parent(); p; p = p->parent())
-        if (p->m_cachesDrawing) {
-            c.unusable = true;
-            return false;
-        }
     const int w = static_cast<int>(std::lround(a.width * scale)), h = static_cast<int>(std::lround(a.height * scale));
     const auto pass = [&](DrawCx::Part part, DrawCx::Split* at) -> std::optional<gfx::Image> {
         auto image = gfx::Image::create(w, h, scale);
@@ -363,7 +375,7 @@ bool Host::makeComposite(const Node& node, double scale)
     c.over = pass(DrawCx::Part::over, nullptr);
     auto through = pass(DrawCx::Part::through, nullptr);
     if (!c.under || !c.over || !through || !c.at.plainBlend) {
-        dropComposite();
+        dropComposite(c);
         c.unusable = true;
         return false;
     }
@@ -377,7 +389,7 @@ bool Host::makeComposite(const Node& node, double scale)
         rc.fillRect(DrawCx::standInRect(node), DrawCx::standInColor());
     }
     if (!check || !check->pixelsEqual(*through)) {
-        dropComposite();
+        dropComposite(c);
         c.unusable = true;
         return false;
     }
@@ -412,6 +424,7 @@ View Host::evaluateBody(Node& node, Ctx& cx)
 void Host::nodeMounted(Node& node)
 {
     ++m_stats.mounts;
+    noteTreeChanged();
     m_nodes[node.id()] = &node;
     m_changed.emplace_back(node.id(), false);
     m_mounted.insert(node.id());
@@ -616,12 +629,13 @@ double hostDamageArea(const Rect& r) { return r.isEmpty() ? 0 : r.width * r.heig
 
 void Host::addDamage(Rect r)
 {
-    if (m_composite && !r.isEmpty()) {
-        if (m_liveDamage)
-            m_composite->pending = m_composite->pending.united(r);
-        else if (m_damageAll || m_composite->rect.isNull() || intersects(r, m_composite->rect))
-            dropComposite();
-    }
+    if (!r.isEmpty())
+        for (Composite& c : m_composites) {
+            if (&c == m_liveComposite)
+                c.pending = c.pending.united(r);
+            else if (m_damageAll || c.rect.isNull() || intersects(r, c.rect))
+                dropComposite(c);
+        }
     if (r.isEmpty() || m_damageAll)
         return;
     // Most of a damaged subtree lies within its top's rectangle: nothing to add.
@@ -808,17 +822,18 @@ std::vector<Rect> Host::takeDamageRegion()
         m_ringDrawn = ring;
     }
     if (std::exchange(m_damageAll, false) && m_root) {
-        if (m_composite)
-            dropComposite();
+        for (Composite& c : m_composites)
+            dropComposite(c);
         damageSubtree(*m_root, m_root->frame());
     }
-    if (m_composite) {
-        Composite& c = *m_composite;
+    // A view gone takes its pictures along.
+    std::erase_if(m_composites, [this](const Composite& c) { return !find(c.node); });
+    for (Composite& c : m_composites) {
         if (!c.pending.isNull()) {
             const Rect whole = Rect::fromEdges(std::floor(c.pending.minX()), std::floor(c.pending.minY()),
                                                std::ceil(c.pending.maxX()), std::ceil(c.pending.maxY()));
             if (whole != c.rect) {
-                dropComposite();
+                dropComposite(c);
                 c.rect = whole;
             }
         }
@@ -835,6 +850,7 @@ std::vector<Rect> Host::takeDamageRegion()
 
 void Host::forget(Node& node)
 {
+    noteTreeChanged();
     if (auto it = m_nodes.find(node.id()); it != m_nodes.end() && it->second == &node) {
         m_nodes.erase(it);
         m_input.nodeGone(node.id());

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <limits>
+#include <list>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -122,6 +123,10 @@ public:
     void withUpdateTransaction(const Transaction& transaction, const std::function<void()>& fn);
     // Counts updates; a change seen in one is stamped with its number.
     std::uint64_t updateSerial() const { return m_updateSerial; }
+    // Counts changes to the tree's shape, frames, descriptions or animations; what is worked out from them
+    // alone (where a subtree draws) stands while it stays.
+    std::uint64_t treeSerial() const { return m_treeSerial; }
+    void noteTreeChanged() { ++m_treeSerial; }
     MatchedGeometryRegistry& matchedGeometry() { return m_matched; }
 
     // Counters for tests and benchmarks.
@@ -171,7 +176,13 @@ public:
     // Frames of a view that repaints on its own frames alone (ViewDesc::composesOwnFrames) drawn over kept
     // pictures of what lies under and over it, for tests.
     std::size_t compositedFrames() const { return m_compositedFrames; }
-    bool keepsComposite() const { return m_composite && m_composite->under; }
+    bool keepsComposite() const
+    {
+        for (const Composite& c : m_composites)
+            if (c.under)
+                return true;
+        return false;
+    }
     void countMeasure(const Node& node)
     {
         ++m_stats.measures;
@@ -182,7 +193,7 @@ public:
 private:
     // What lies under and over a view that repaints on its own frames, kept as pictures of its window area
     // (whole device pixels), so that one of its frames draws that view alone between them. Any other damage
-    // there drops them.
+    // there drops them. One per such view (a header's sky, a gauge's liquid).
     struct Composite {
         NodeId node = 0;
         Rect rect = Rect::null(); // in window points
@@ -195,14 +206,16 @@ private:
         bool settled = false; // the last paint's damage there came from the view's frames alone
         bool unusable = false; // they could not be made (or did not match one pass) since the last change there
     };
-    std::optional<Composite> m_composite;
-    bool m_liveDamage = false;
+    std::list<Composite> m_composites; // a list: ownFrame points at one while the others may be added to
+    Composite* m_liveComposite = nullptr; // whose view's own frame is being damaged
     std::size_t m_compositedFrames = 0;
     void ownFrame(Node& node);
-    void dropComposite();
+    static void dropComposite(Composite& c);
     // Draws the view's area from the pictures (making them first when due); false when it must be drawn plainly.
-    bool drawComposite(gfx::Canvas& canvas, const Rect& r);
-    bool makeComposite(const Node& node, double scale);
+    bool drawComposite(Composite& c, gfx::Canvas& canvas, const Rect& r);
+    bool makeComposite(Composite& c, const Node& node, double scale);
+    // Draws `r`: the parts lying in kept composites from their pictures, the rest by walking the tree.
+    void drawArea(gfx::Canvas& canvas, const Rect& r);
     static void underThenViewState(gfx::Canvas& canvas, const Composite& c);
     void drawFocusRing(gfx::Canvas& canvas) const;
     Rect ringToDraw() const;
@@ -314,6 +327,7 @@ private:
     Transaction m_activeTransaction;
     std::optional<Transaction> m_pendingTransaction;
     std::uint64_t m_updateSerial = 1;
+    std::uint64_t m_treeSerial = 1;
     std::size_t m_transactionModifiers = 0;
     std::size_t m_drawingCaches = 0;
     MatchedGeometryRegistry m_matched;

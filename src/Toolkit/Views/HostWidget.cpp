@@ -6,6 +6,7 @@
 #include "Toolkit/Views/AccessibilityBridge.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/MenuPalette.h"
+#include "Toolkit/Views/PaintPieces.h"
 #include "Toolkit/Views/QtInput.h"
 #include "Toolkit/Views/SemanticsDump.h"
 
@@ -145,15 +146,11 @@ void HostWidget::paintEvent(QPaintEvent* event)
     const double dpr = devicePixelRatioF();
     auto canvas = gfx::qt::makePainterCanvas(painter, static_cast<int>(std::ceil(width() * dpr)),
                                              static_cast<int>(std::ceil(height() * dpr)), dpr);
-    // Each rectangle is painted on its own; a region cut into many bands is painted whole.
-    const QRegion& asked = event->region();
-    std::vector<Rect> rects;
-    if (asked.rectCount() <= 8)
-        for (const QRect& r : asked)
-            rects.push_back(hostWidgetRect(r));
-    else
-        rects.push_back(hostWidgetRect(asked.boundingRect()));
-    m_host.draw(*canvas, rects);
+    // Apart areas are painted on their own; bands that touch (a shaped window's corner, an edge moving) as one.
+    std::vector<Rect> asked;
+    for (const QRect& r : event->region())
+        asked.push_back(hostWidgetRect(r));
+    m_host.draw(*canvas, paintPieces(asked, 8));
     ++hostWidgetPaints;
     if (const auto& observer = hostWidgetPaintObserver())
         observer();

@@ -44,6 +44,8 @@ Size Node::sizeThatFits(const Proposal& proposal)
 void Node::place(const Rect& frameInParent)
 {
     const bool resized = frameInParent.size() != m_frame.size();
+    if (frameInParent != m_frame)
+        m_host.noteTreeChanged();
     if (frameInParent != m_frame && m_placedOnce) {
         m_host.nodeMoved(*this, m_frame);
         m_host.animate(*this, AnimationSlot::frame, Animatable<Rect>::toVector(m_frame),
@@ -100,6 +102,13 @@ void Node::setNeedsPlacement()
     for (Node* n = this; n && n->m_placed; n = n->m_parent)
         n->m_placed = false;
     m_host.setNeedsLayout();
+}
+
+void Node::makeAnimations() const
+{
+    m_animations = std::make_unique<AnimationSlots>();
+    // Where it draws now depends on the moment.
+    m_host.noteTreeChanged();
 }
 
 Rect Node::presentedFrame() const

@@ -32,7 +32,9 @@ inline constexpr double kGaugeFramesPerSecond = 30;
 // names how far, in points: `static double inkOverflow(const Props&);`. One whose every change of props
 // starts on screen from what it already shows (a move eased from the current look) may wait for its host's
 // frames to repaint: `static constexpr bool drawsOnHostFramesOnly = true;` (the evaluation that changes
-// its props then repaints nothing).
+// its props then repaints nothing). One that moves on its own for long between changes of props (waves)
+// may have the views around it kept as pictures while only its frames repaint it:
+// `static constexpr bool composited = true;`.
 template<class D>
 concept LayerDrawing = std::equality_comparable<typename D::Props> && std::constructible_from<D, layers::LayerHost&> &&
     requires(D& drawing, const typename D::Props& props)
@@ -92,8 +94,13 @@ struct LayerDrawnView {
         bool framesOnly = false;
         if constexpr (requires { Drawing::drawsOnHostFramesOnly; })
             framesOnly = Drawing::drawsOnHostFramesOnly;
-        return views::View(layers::LayerHostView{
-                               .host = local.host, .drawsOnHostFramesOnly = framesOnly, .inkOverflow = overflow})
+        bool composited = false;
+        if constexpr (requires { Drawing::composited; })
+            composited = Drawing::composited;
+        return views::View(layers::LayerHostView{.host = local.host,
+                                                 .drawsOnHostFramesOnly = framesOnly,
+                                                 .inkOverflow = overflow,
+                                                 .composited = composited})
             .onGeometryChange([host = std::weak_ptr<layers::LayerHost>(local.host)](const views::Rect& frame) {
                 if (auto h = host.lock())
                     h->setSize(frame.size());

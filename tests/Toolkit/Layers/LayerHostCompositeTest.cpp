@@ -54,28 +54,59 @@ struct CompositeTestScene {
     }
 };
 
+// The backdrop above, and below it a card kept as a bitmap with a second drawing that moves for ever (a
+// gauge's waves) beside a square.
+struct TwoBackdropsTestScene {
+    std::shared_ptr<LayerHost> layers, gauge;
+    Observable<int>* under;
+    Observable<int>* over;
+    Observable<int>* below;
+
+    views::View body(views::Ctx& cx) const
+    {
+        views::Children card;
+        card.add(views::View(CompositeTestSquare{below, 60, 20}));
+        card.add(views::View(LayerHostView{.host = gauge, .composited = true})
+                     .frame(20, 12)
+                     .padding(views::EdgeInsets{4, 30, 0, 0}));
+        return views::VStack(
+            views::HAlign::leading, 0,
+            {CompositeTestScene{layers, under, over, below}.body(cx).frame(60, 40),
+             views::ZStack(views::Alignment::topLeading(), std::move(card)).frame(60, 20).drawingCache()});
+    }
+};
+
+// A layer host whose one layer pulses for ever.
+std::shared_ptr<LayerHost> pulsingLayers(VirtualMainLoop& loop, gfx::Color color)
+{
+    auto layers = std::make_shared<LayerHost>(loop, std::make_shared<LoopMediaClock>(loop));
+    auto fill = Layer::make();
+    layers->setOnLayout([fill](gfx::Size size) { fill->setFrame({0, 0, size.width, size.height}); });
+    fill->model().backgroundColor = color;
+    BasicAnimation fade("opacity");
+    fade.fromValue = 1.0;
+    fade.toValue = 0.2;
+    fade.timing.duration = 0.5;
+    fade.timing.autoreverses = true;
+    fade.timing.repeatCount = MediaTiming::forever;
+    fade.removedOnCompletion = false;
+    fill->addAnimation("pulse", fade);
+    layers->root()->addSublayer(fill);
+    return layers;
+}
+
 struct CompositeTestRig {
     VirtualMainLoop loop{5s};
-    std::shared_ptr<LayerHost> layers = std::make_shared<LayerHost>(loop, std::make_shared<LoopMediaClock>(loop));
+    std::shared_ptr<LayerHost> layers = pulsingLayers(loop, {1, 0.5, 0, 1});
+    std::shared_ptr<LayerHost> gauge = pulsingLayers(loop, {0, 0.6, 0.3, 1});
     Observable<int> under{0}, over{1}, below{2};
-    Host host{views::View(CompositeTestScene{layers, &under, &over, &below})};
+    Host host;
     gfx::Image window = *gfx::Image::createForPoints({60, 60}, 2);
 
-    CompositeTestRig()
-    {
-        auto fill = Layer::make();
-        layers->setOnLayout([fill](gfx::Size size) { fill->setFrame({0, 0, size.width, size.height}); });
-        fill->model().backgroundColor = {1, 0.5, 0, 1};
-        BasicAnimation fade("opacity");
-        fade.fromValue = 1.0;
-        fade.toValue = 0.2;
-        fade.timing.duration = 0.5;
-        fade.timing.autoreverses = true;
-        fade.timing.repeatCount = MediaTiming::forever;
-        fade.removedOnCompletion = false;
-        fill->addAnimation("pulse", fade);
-        layers->root()->addSublayer(fill);
-    }
+    explicit CompositeTestRig(bool withGauge = false)
+        : host(withGauge ? views::View(TwoBackdropsTestScene{layers, gauge, &under, &over, &below})
+                         : views::View(CompositeTestScene{layers, &under, &over, &below}))
+    {}
     // What a window does on a turn of the loop: the update, then a paint of the damage alone.
     void turn(std::chrono::milliseconds step = 20ms)
     {
@@ -155,6 +186,44 @@ TEST(LayerHostCompositeTest, AnotherChangeInTheBackdropsAreaDropsTheKeptPictures
         EXPECT_EQ(rig.host.compositedFrames(), composited + 1) << c.name;
         EXPECT_TRUE(rig.window.pixelsEqual(rig.plain())) << c.name;
     }
+}
+
+TEST(LayerHostCompositeTest, TwoDrawingsMovingOnTheirOwnEachComposeOneInACardKeptAsABitmap)
+{
+    CompositeTestRig rig(true);
+    for (int i = 0; i < 8; ++i)
+        rig.turn();
+    int ownDraws = 0;
+    std::vector<std::string> otherDraws;
+    rig.host.setWorkProbe(
+        [&](Host::Work work, const views::Node& node) {
+            if (work != Host::Work::draw)
+                return;
+            if (node.desc().composesOwnFrames())
+                ++ownDraws;
+            else
+                otherDraws.push_back(typeid(node.desc()).name());
+        },
+        true);
+    const std::size_t composited = rig.host.compositedFrames();
+    for (int i = 0; i < 5; ++i)
+        rig.turn();
+    EXPECT_TRUE(otherDraws.empty()) << otherDraws.size() << " x, first " << otherDraws.front();
+    EXPECT_EQ(ownDraws, 10);
+    EXPECT_EQ(rig.host.compositedFrames(), composited + 10);
+    EXPECT_TRUE(rig.window.pixelsEqual(rig.plain()));
+
+    // A change in the card beside the gauge shows, and the card's frames compose again after it.
+    rig.host.setWorkProbe(nullptr);
+    rig.below.set(3);
+    rig.turn();
+    EXPECT_TRUE(rig.window.pixelsEqual(rig.plain()));
+    for (int i = 0; i < 3; ++i)
+        rig.turn();
+    const std::size_t again = rig.host.compositedFrames();
+    rig.turn();
+    EXPECT_EQ(rig.host.compositedFrames(), again + 2);
+    EXPECT_TRUE(rig.window.pixelsEqual(rig.plain()));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/Graphic.h"
 #include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
+#include "Toolkit/Views/Transaction.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
 
@@ -50,7 +52,80 @@ struct Arrival {
     }
 };
 
+// A box nested in a small group, with a shadow that may reach far beyond the group's frame, or carried there
+// by an offset; a still box apart.
+struct Reaching {
+    const Observable<double>* shadow;
+    const Observable<double>* x;
+    bool operator==(const Reaching&) const = default;
+    View body(Ctx&) const
+    {
+        View inner = Shape::rect()
+                         .fill(gfx::Color::black())
+                         .frame(10, 10)
+                         .shadow(gfx::Color::black(), shadow->get())
+                         .offset(x->get(), 0);
+        View group = VStack(HAlign::leading, 0,
+                            {Shape::rect().fill(gfx::Color::black()).frame(10, 10),
+                             VStack(HAlign::leading, 0, {std::move(inner)})})
+                         .frame(20, 20, Alignment::topLeading());
+        return ZStack(Alignment::topLeading(),
+                      {std::move(group), Shape::rect().fill(gfx::Color::black()).frame(10, 10).offset(0, 40)})
+            .frame(200, 60, Alignment::topLeading());
+    }
+};
+
 } // namespace
+
+TEST(Damage, ARepaintDrawsASubtreeThatReachedItsAreaSinceAnEarlierRepaintSkippedIt)
+{
+    // Where a subtree draws is kept between repaints: a change of the tree, and each moment of a motion,
+    // must show in it. The area far to the right is cleared and repainted alone after each paint.
+    struct Case {
+        const char* name;
+        double shadow, x;
+        bool animated;
+    };
+    for (const Case& c : {Case{"a shadow grown", 20, 0, false}, Case{"carried by a motion", 0, 160, true}}) {
+        Observable<double> shadow{0}, x{0};
+        Host host(View(Reaching{&shadow, &x}));
+        auto clock = std::make_shared<ManualAnimationClock>(1.0);
+        host.setClock(clock);
+        auto window = gfx::Image::createForPoints({200, 60}, 1);
+        const Rect far{c.animated ? 100.0 : 22.0, 0, 90, 30};
+        const auto paint = [&] {
+            host.update(Size{200, 60});
+            const std::vector<Rect> region = host.takeDamageRegion();
+            gfx::RasterCanvas canvas(*window, gfx::CanvasOrientation::yDown);
+            for (const Rect& r : region) // as a window clears what it repaints
+                canvas.clearRect(r);
+            host.draw(canvas, region);
+            canvas.clearRect(far);
+            host.draw(canvas, std::span<const Rect>(&far, 1));
+        };
+        const auto plain = [&] {
+            auto image = gfx::Image::createForPoints({200, 60}, 1);
+            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+            host.draw(canvas);
+            return *image;
+        };
+        paint();
+        paint(); // the far area alone, skipping the group
+        const auto change = [&] {
+            shadow.set(c.shadow);
+            x.set(c.x);
+        };
+        if (c.animated)
+            withAnimation(Animation::linear(1), change);
+        else
+            change();
+        for (int i = 0; i < 6; ++i) {
+            paint();
+            EXPECT_TRUE(window->pixelsEqual(plain())) << c.name << ", frame " << i;
+            clock->advanceBy(0.2);
+        }
+    }
+}
 
 TEST(Damage, AViewMountedWithItsSubtreeRepaintsAllItsViewsDrawAndNothingApart)
 {

@@ -315,6 +315,8 @@ namespace {
 struct LiquidLayers {
     // Waves and bubbles are slow motions: 30 frames a second are plenty.
     static constexpr double framesPerSecond = 30;
+    // The waves never rest: their frames draw the liquid alone, between pictures of the card around it.
+    static constexpr bool composited = true;
 
     struct Props {
         LiquidLayerView view{};
