@@ -10,7 +10,7 @@ namespace qelvane::gfx {
 std::size_t DrawingCaches::bytes()
 {
     return PixelBufferPool::shared().idleBytes() + StrokeCache::shared().bytes() + keptPathOutlineBytes() +
-        blur::keptShadowBytes() + keptHalvedImageBytes();
+        blur::keptShadowBytes() + keptReducedImageBytes();
 }
 
 void DrawingCaches::release()
@@ -20,7 +20,7 @@ void DrawingCaches::release()
     PixelBufferPool::shared().drain();
     StrokeCache::shared().clear();
     releasePathOutlines();
-    releaseHalvedImages();
+    releaseReducedImages();
     Text::releaseThreadCaches();
 }
 

@@ -18,8 +18,9 @@ struct DrawingCaches {
 // them: a path asked again makes its outline afresh. Part of the above; defined with Path.
 std::size_t keptPathOutlineBytes();
 void releasePathOutlines();
-// The half-size copies of bitmaps drawn at half their size (RasterCanvas::drawImage). Part of the above.
-std::size_t keptHalvedImageBytes();
-void releaseHalvedImages();
+// The half-size copies of bitmaps drawn at half their size, and the shrunk copies of bitmaps drawn at less
+// than half (RasterCanvas::drawImage). Part of the above.
+std::size_t keptReducedImageBytes();
+void releaseReducedImages();
 
 } // namespace qelvane::gfx

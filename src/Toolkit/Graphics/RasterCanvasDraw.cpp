@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <numbers>
 #include <optional>
@@ -795,33 +796,28 @@ QImage halvedAsQtSamples(const QImage& image)
     return out;
 }
 
-// The halves made for bitmaps drawn at half their size every frame (a 2x sky on a 1x screen), by the image's
-// cache key, which changes whenever its pixels do; any drawing thread. A bitmap gets its half the second time
-// it is drawn so: one drawn once (redrawn every frame) is left to Qt rather than halved for nothing.
-class HalvedImages {
+// The halves made for bitmaps drawn at half their size every frame (a 2x sky on a 1x screen), and the
+// area-averaged copies of bitmaps drawn at less than half (a layer's contents made for a larger scale), by
+// the image's cache key, which changes whenever its pixels do; any drawing thread. A bitmap gets its copy
+// the second time it is drawn so: one drawn once (redrawn every frame) is left to Qt rather than kept.
+class ReducedImages {
 public:
-    static HalvedImages& shared()
+    static ReducedImages& shared()
     {
-        static HalvedImages kept;
+        static ReducedImages kept;
         return kept;
     }
     // Null the first time.
     QImage half(const QImage& image)
     {
-        const qint64 key = image.cacheKey();
-        {
-            const std::lock_guard lock(m_mutex);
-            if (const Image* kept = m_kept.find(key))
-                return kept->impl().image;
-            if (const auto seen = std::ranges::find(m_seen, key); seen == m_seen.end()) {
-                m_seen[m_nextSeen++ % m_seen.size()] = key;
-                return {};
-            }
-        }
-        Image made;
-        made.impl().image = halvedAsQtSamples(image);
-        const std::lock_guard lock(m_mutex);
-        return m_kept.store(key, std::move(made)).impl().image;
+        return reduced({image.cacheKey(), 0, 0}, [&] { return halvedAsQtSamples(image); });
+    }
+    // `image` itself the first time.
+    QImage shrunk(const QImage& image, int width, int height)
+    {
+        const auto make = [&] { return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); };
+        const QImage kept = reduced({image.cacheKey(), width, height}, make);
+        return kept.isNull() ? make() : kept;
     }
     std::size_t bytes()
     {
@@ -832,13 +828,34 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         m_kept.clear();
-        m_seen.fill(0);
+        m_seen.fill({});
     }
 
 private:
+    struct Key {
+        qint64 image = 0;
+        int width = 0, height = 0; // of a shrunk copy; none for a half
+        bool operator==(const Key&) const = default;
+    };
+    QImage reduced(const Key& key, const std::function<QImage()>& make)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (const Image* kept = m_kept.find(key))
+                return kept->impl().image;
+            if (const auto seen = std::ranges::find(m_seen, key); seen == m_seen.end()) {
+                m_seen[m_nextSeen++ % m_seen.size()] = key;
+                return {};
+            }
+        }
+        Image made;
+        made.impl().image = make();
+        const std::lock_guard lock(m_mutex);
+        return m_kept.store(key, std::move(made)).impl().image;
+    }
     std::mutex m_mutex;
-    KeptImages<qint64> m_kept{64, 8u << 20}; // any drawing thread, under the mutex
-    std::array<qint64, 64> m_seen{}; // keys drawn once, the oldest overwritten first
+    KeptImages<Key> m_kept{64, 8u << 20}; // any drawing thread, under the mutex
+    std::array<Key, 64> m_seen{}; // keys drawn once, the oldest overwritten first
     std::size_t m_nextSeen = 0;
 };
 
@@ -964,9 +981,8 @@ void RasterCanvas::drawImage(const Image& image, const Rect& rect0)
     if (m_impl->state.interpolation == InterpolationQuality::high && deviceWidth > 0 &&
         source.width() > 2 * deviceWidth) {
         const double k = deviceWidth / source.width();
-        source = source.scaled(std::max(1, int(std::lround(source.width() * k))),
-                               std::max(1, int(std::lround(source.height() * k))), Qt::IgnoreAspectRatio,
-                               Qt::SmoothTransformation);
+        source = ReducedImages::shared().shrunk(source, std::max(1, int(std::lround(source.width() * k))),
+                                                std::max(1, int(std::lround(source.height() * k))));
     }
     // A turned bitmap (a jiggling card) is resampled in one pass of our own.
     if (TurnedImageBlit::drawOnCanvas(*m_impl, source, rect))
@@ -996,7 +1012,7 @@ void RasterCanvas::drawImage(const Image& image, const Rect& rect0)
                 source.format() == QImage::Format_ARGB32_Premultiplied && source.width() % 2 == 0 &&
                 source.height() % 2 == 0 && source.width() >= 2 && source.height() >= 2)
                 if (const std::optional<QTransform> world = pixelCopyWorld(p, imageToUser, source.size(), 0.5)) {
-                    const QImage half = HalvedImages::shared().half(source);
+                    const QImage half = ReducedImages::shared().half(source);
                     if (!half.isNull()) {
                         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
                         p.setWorldTransform(*world);
@@ -1032,7 +1048,7 @@ void RasterCanvas::drawText(std::string_view utf8, const Font& font, const Paint
     });
 }
 
-std::size_t keptHalvedImageBytes() { return HalvedImages::shared().bytes(); }
-void releaseHalvedImages() { HalvedImages::shared().clear(); }
+std::size_t keptReducedImageBytes() { return ReducedImages::shared().bytes(); }
+void releaseReducedImages() { ReducedImages::shared().clear(); }
 
 } // namespace qelvane::gfx

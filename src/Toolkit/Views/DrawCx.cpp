@@ -167,7 +167,7 @@ Rect DrawCx::reach(const Node& node) const
         r = r.united(drawn);
     r = r.insetBy(-out, -out);
     // Whether a bitmap is kept changes as frames are drawn.
-    bool timed = node.m_animations != nullptr || node.m_cachesDrawing || node.m_drawSize.has_value();
+    bool timed = node.hasAnimations() || node.m_cachesDrawing || node.m_drawSize.has_value();
     const auto keep = [&](const Rect& reach) {
         node.m_reach = reach;
         node.m_reachSerial = serial;

@@ -67,6 +67,7 @@ void Host::animate(const Node& node, AnimationSlot slot, const AnimatableVector&
         // step with whatever still moves around it (as additive animations do).
         if (m_followsResize && running && slot == AnimationSlot::frame && !running->finished(now)) {
             slots.set(slot, AnimationTrack::shifted(running, newModel - oldModel));
+            noteTreeChanged();
             return;
         }
         if (running)
@@ -77,6 +78,8 @@ void Host::animate(const Node& node, AnimationSlot slot, const AnimatableVector&
     if (running && running->finished(now))
         running.reset();
     slots.set(slot, AnimationTrack::start(from, newModel, now, *transaction.animation, epsilon, running));
+    // Where the view and those around it draw now depends on the moment.
+    noteTreeChanged();
     m_animating.try_emplace(node.id(), Rect::null());
 }
 

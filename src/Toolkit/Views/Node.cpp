@@ -104,13 +104,6 @@ void Node::setNeedsPlacement()
     m_host.setNeedsLayout();
 }
 
-void Node::makeAnimations() const
-{
-    m_animations = std::make_unique<AnimationSlots>();
-    // Where it draws now depends on the moment.
-    m_host.noteTreeChanged();
-}
-
 Rect Node::presentedFrame() const
 {
     if (!m_animations)

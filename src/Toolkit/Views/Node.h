@@ -63,7 +63,7 @@ public:
     AnimationSlots& animations() const
     {
         if (!m_animations)
-            makeAnimations();
+            m_animations = std::make_unique<AnimationSlots>();
         return *m_animations;
     }
     bool hasAnimations() const { return m_animations && !m_animations->empty(); }
@@ -146,7 +146,6 @@ private:
     // Whether it depends on the moment too (something in the subtree animates or keeps a bitmap): else it
     // stands until the tree changes.
     mutable bool m_reachTimed = true;
-    void makeAnimations() const;
     // The host's updates in which its transform changed last and the time before.
     std::uint64_t m_transformChangedIn = 0;
     std::uint64_t m_transformChangedBefore = 0;

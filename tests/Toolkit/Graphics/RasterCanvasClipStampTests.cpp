@@ -1,6 +1,7 @@
 // The painter is saved only when a clip follows a save, so each restore must still lift exactly the clips
 // made since its save; and a bitmap stamped on whole device pixels (a drawing cache's) keeps its own pixels.
 
+#include "Toolkit/Graphics/DrawingCaches.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Graphics/Qt/QtInterop.h"
@@ -406,6 +407,36 @@ TEST(RasterCanvasClipStampTest, ABitmapAtHalfItsSizeOnWholePixelsIsCopiedFromAHa
         ASSERT_EQ(other.images().size(), 1u);
         EXPECT_FALSE(other.images().front().isPlainCopy());
     }
+}
+
+TEST(RasterCanvasClipStampTest, ABitmapDrawnAtAThirdOfItsSizeEveryFrameIsShrunkOnceAndLooksTheSame)
+{
+    // A layer's contents made for a larger scale, drawn small on every frame: its area-averaged copy is kept
+    // from the second frame on, and each frame looks as the first.
+    releaseReducedImages();
+    QImage pixels(90, 60, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 90; ++x)
+            pixels.setPixel(x, y, qRgba((x * 7) % 200, (y * 5) % 200, (x + y) % 200, 200 + (x % 3) * 20));
+    const Image bitmap = qt::fromQImage(pixels);
+    const auto frame = [&] {
+        QImage out(40, 30, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        QPainter painter(&out);
+        const auto canvas = qt::makePainterCanvas(painter, 40, 30, 1);
+        canvas->setInterpolationQuality(InterpolationQuality::high);
+        canvas->drawImage(bitmap, {5, 5, 30, 20});
+        return out;
+    };
+    const QImage first = frame();
+    EXPECT_EQ(keptReducedImageBytes(), 0u) << "drawn once: nothing kept";
+    const QImage second = frame();
+    EXPECT_EQ(keptReducedImageBytes(), 30u * 20u * 4u);
+    const QImage third = frame();
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(third, first);
+    releaseReducedImages();
+    EXPECT_EQ(keptReducedImageBytes(), 0u);
 }
 
 } // namespace raster_canvas_clip_stamp_test
