@@ -297,10 +297,8 @@ void Host::dropComposite(Composite& c)
     c.otherDamage = true;
 }
 
-void Host::underThenViewState(gfx::Canvas& canvas, const Composite& c)
+void Host::viewState(gfx::Canvas& canvas, const Composite& c)
 {
-    // The picture of what lies under the view, then the canvas state the view is drawn in.
-    canvas.drawImage(*c.under, rectOf({}, c.rect.size()));
     canvas.concat(c.at.transform);
     canvas.clipToRect(c.at.clip);
     canvas.setAlpha(c.at.alpha);
@@ -331,10 +329,11 @@ bool Host::drawComposite(Composite& c, gfx::Canvas& canvas, const Rect& r)
             return false;
     }
     gfx::Image& frame = *c.frame;
-    frame.fill(gfx::Color{0, 0, 0, 0});
+    // What lies under, copied rather than drawn over a cleared frame: the same pixels in one pass.
+    frame.copyShifted(*c.under, 0, 0, 0, frame.widthPx());
     {
         gfx::RasterCanvas rc(frame, gfx::CanvasOrientation::yDown);
-        underThenViewState(rc, c);
+        viewState(rc, c);
         DrawCx cx(rc, m_shadows, time());
         cx.drawOwn(*node);
     }
@@ -385,7 +384,8 @@ bool Host::makeComposite(Composite& c, const Node& node, double scale)
     auto check = gfx::Image::create(w, h, scale);
     if (check) {
         gfx::RasterCanvas rc(*check, gfx::CanvasOrientation::yDown);
-        underThenViewState(rc, c);
+        rc.drawImage(*c.under, rectOf({}, c.rect.size()));
+        viewState(rc, c);
         rc.fillRect(DrawCx::standInRect(node), DrawCx::standInColor());
     }
     if (!check || !check->pixelsEqual(*through)) {

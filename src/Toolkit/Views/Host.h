@@ -216,7 +216,8 @@ private:
     bool makeComposite(Composite& c, const Node& node, double scale);
     // Draws `r`: the parts lying in kept composites from their pictures, the rest by walking the tree.
     void drawArea(gfx::Canvas& canvas, const Rect& r);
-    static void underThenViewState(gfx::Canvas& canvas, const Composite& c);
+    // The canvas state the view is drawn in, over the picture of what lies under it.
+    static void viewState(gfx::Canvas& canvas, const Composite& c);
     void drawFocusRing(gfx::Canvas& canvas) const;
     Rect ringToDraw() const;
     Rect m_ringDrawn = Rect::null(); // where the focus ring was last damaged for
