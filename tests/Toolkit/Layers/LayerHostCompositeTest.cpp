@@ -126,6 +126,33 @@ struct CompositeTestRig {
     }
 };
 
+// What the host does while it lives: bodies run, views measured, and draws of the views that compose their
+// own frames and of any other (by kind).
+struct WorkCount {
+    Host& host;
+    int bodies = 0, measures = 0, ownDraws = 0;
+    std::vector<std::string> otherDraws;
+
+    explicit WorkCount(Host& h) : host(h)
+    {
+        host.setWorkProbe(
+            [this](Host::Work work, const views::Node& node) {
+                if (work == Host::Work::body)
+                    ++bodies;
+                else if (work == Host::Work::measure)
+                    ++measures;
+                else if (node.desc().composesOwnFrames())
+                    ++ownDraws;
+                else
+                    otherDraws.push_back(typeid(node.desc()).name());
+            },
+            true);
+    }
+    ~WorkCount() { host.setWorkProbe(nullptr); }
+    WorkCount(const WorkCount&) = delete;
+    WorkCount& operator=(const WorkCount&) = delete;
+};
+
 TEST(LayerHostCompositeTest, AFrameOfTheBackdropAloneTouchesNoOtherView)
 {
     CompositeTestRig rig;
@@ -133,27 +160,14 @@ TEST(LayerHostCompositeTest, AFrameOfTheBackdropAloneTouchesNoOtherView)
         rig.turn();
     ASSERT_TRUE(rig.host.keepsComposite());
 
-    int bodies = 0, measures = 0, ownDraws = 0;
-    std::vector<std::string> otherDraws;
-    rig.host.setWorkProbe(
-        [&](Host::Work work, const views::Node& node) {
-            if (work == Host::Work::body)
-                ++bodies;
-            else if (work == Host::Work::measure)
-                ++measures;
-            else if (node.desc().composesOwnFrames())
-                ++ownDraws;
-            else
-                otherDraws.push_back(typeid(node.desc()).name());
-        },
-        true);
+    WorkCount work(rig.host);
     const std::size_t composited = rig.host.compositedFrames();
     for (int i = 0; i < 5; ++i)
         rig.turn();
-    EXPECT_EQ(bodies, 0);
-    EXPECT_EQ(measures, 0);
-    EXPECT_TRUE(otherDraws.empty()) << otherDraws.front();
-    EXPECT_EQ(ownDraws, 5);
+    EXPECT_EQ(work.bodies, 0);
+    EXPECT_EQ(work.measures, 0);
+    EXPECT_TRUE(work.otherDraws.empty()) << work.otherDraws.front();
+    EXPECT_EQ(work.ownDraws, 5);
     EXPECT_EQ(rig.host.compositedFrames(), composited + 5);
     // And the window shows what one pass over the whole tree draws.
     EXPECT_TRUE(rig.window.pixelsEqual(rig.plain()));
@@ -193,28 +207,18 @@ TEST(LayerHostCompositeTest, TwoDrawingsMovingOnTheirOwnEachComposeOneInACardKep
     CompositeTestRig rig(true);
     for (int i = 0; i < 8; ++i)
         rig.turn();
-    int ownDraws = 0;
-    std::vector<std::string> otherDraws;
-    rig.host.setWorkProbe(
-        [&](Host::Work work, const views::Node& node) {
-            if (work != Host::Work::draw)
-                return;
-            if (node.desc().composesOwnFrames())
-                ++ownDraws;
-            else
-                otherDraws.push_back(typeid(node.desc()).name());
-        },
-        true);
-    const std::size_t composited = rig.host.compositedFrames();
-    for (int i = 0; i < 5; ++i)
-        rig.turn();
-    EXPECT_TRUE(otherDraws.empty()) << otherDraws.size() << " x, first " << otherDraws.front();
-    EXPECT_EQ(ownDraws, 10);
-    EXPECT_EQ(rig.host.compositedFrames(), composited + 10);
-    EXPECT_TRUE(rig.window.pixelsEqual(rig.plain()));
+    {
+        WorkCount work(rig.host);
+        const std::size_t composited = rig.host.compositedFrames();
+        for (int i = 0; i < 5; ++i)
+            rig.turn();
+        EXPECT_TRUE(work.otherDraws.empty()) << work.otherDraws.size() << " x, first " << work.otherDraws.front();
+        EXPECT_EQ(work.ownDraws, 10);
+        EXPECT_EQ(rig.host.compositedFrames(), composited + 10);
+        EXPECT_TRUE(rig.window.pixelsEqual(rig.plain()));
+    }
 
     // A change in the card beside the gauge shows, and the card's frames compose again after it.
-    rig.host.setWorkProbe(nullptr);
     rig.below.set(3);
     rig.turn();
     EXPECT_TRUE(rig.window.pixelsEqual(rig.plain()));

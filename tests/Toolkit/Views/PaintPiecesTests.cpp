@@ -1,10 +1,11 @@
 #include "Core/Runtime/Observable.h"
 #include "Toolkit/Views/HostWidget.h"
 #include "Toolkit/Views/PaintPieces.h"
+#include "Toolkit/Views/ProbeWindow.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainterPath>
 #include <QRegion>
@@ -17,24 +18,6 @@ using namespace qelvane;
 using namespace qelvane::views;
 
 namespace {
-
-// Widgets need a QApplication, made before any test can make a plain GUI application.
-class WidgetApplication : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (!QCoreApplication::instance())
-            m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "pieces";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QApplication> m_app;
-};
-const auto* const kApplication = ::testing::AddGlobalTestEnvironment(new WidgetApplication);
 
 void spin(int ms)
 {
@@ -88,7 +71,7 @@ TEST(PaintPieces, TouchingBandsBecomeOneAndApartAreasStayApart)
 
 TEST(PaintPieces, AShapedWindowRepaintsTwoChangesApartWithoutWhatLiesBetween)
 {
-    ASSERT_TRUE(qobject_cast<QApplication*>(QCoreApplication::instance())) << "another test made a GUI app first";
+    ASSERT_TRUE(ensureWidgetApplication());
     Observable<int> top{0}, bottom{0};
     struct Swatch {
         const Observable<int>* shade;
