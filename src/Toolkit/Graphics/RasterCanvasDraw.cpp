@@ -23,7 +23,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <numbers>
 #include <optional>
@@ -837,7 +836,9 @@ private:
         int width = 0, height = 0; // of a shrunk copy; none for a half
         bool operator==(const Key&) const = default;
     };
-    QImage reduced(const Key& key, const std::function<QImage()>& make)
+    // Made outside the lock.
+    template<class Make>
+    QImage reduced(const Key& key, const Make& make)
     {
         {
             const std::lock_guard lock(m_mutex);

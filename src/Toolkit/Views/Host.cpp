@@ -84,7 +84,6 @@ Size Host::layOut(const Proposal& proposal, std::optional<Size> placedSize)
         return *placedSize;
     }
     ++m_stats.layoutPasses;
-    noteTreeChanged();
     if (m_pendingTransaction)
         m_activeTransaction = *std::exchange(m_pendingTransaction, std::nullopt);
     // Only the window's size changed: motions under way go on from where the new layout moves them.

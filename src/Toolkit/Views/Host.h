@@ -11,6 +11,7 @@
 #include "Toolkit/Views/Transaction.h"
 #include "Toolkit/Views/View.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <list>
@@ -178,10 +179,7 @@ public:
     std::size_t compositedFrames() const { return m_compositedFrames; }
     bool keepsComposite() const
     {
-        for (const Composite& c : m_composites)
-            if (c.under)
-                return true;
-        return false;
+        return std::ranges::any_of(m_composites, [](const Composite& c) { return c.under.has_value(); });
     }
     void countMeasure(const Node& node)
     {
