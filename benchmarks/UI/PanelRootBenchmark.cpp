@@ -8,6 +8,7 @@
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/Host.h"
 #include "Toolkit/Views/ManualAnimationClock.h"
+#include "Toolkit/Views/PaintPieces.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/DesignSystem/LoopDateClock.h"
 #include "UI/DesignSystem/UIRuntime.h"
@@ -36,6 +37,7 @@ struct Panel {
     std::unique_ptr<Host> host;
     std::shared_ptr<ManualAnimationClock> motion = std::make_shared<ManualAnimationClock>(0);
     double now = 0;
+    std::size_t draws = 0; // views drawn
     std::optional<gfx::Image> image = gfx::Image::createForPoints(kPanel, 2);
 
     Panel() { gfx::ensureGuiApplication(); }
@@ -46,6 +48,12 @@ struct Panel {
         host = std::make_unique<Host>(
             View(PanelRootView{}), Env().with<AppModelKey>(model.get()).with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
         host->setClock(motion);
+        host->setWorkProbe(
+            [this](Host::Work work, const Node&) {
+                if (work == Host::Work::draw)
+                    ++draws;
+            },
+            true);
     }
     // `seconds` on the loop and on the clock the motions run on, a frame at a time at 30 Hz, each frame
     // updated and its damage painted: what a sample started plays out as it would on screen. Returns how
@@ -81,7 +89,7 @@ struct Panel {
     void paint(const std::vector<Rect>& damage)
     {
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-        host->draw(canvas, damage); // each rectangle on its own, as the panel does
+        host->draw(canvas, paintPieces(damage, 8), damage); // in pieces, as the panel's widget does
     }
 };
 
@@ -116,6 +124,7 @@ void BM_PanelSampleUpdate(benchmark::State& state)
     std::size_t measuresBetween = 0;
     const std::size_t bodies = panel.host->stats().bodies;
     std::size_t bodiesBetween = 0;
+    std::size_t drawsOfSamples = 0, drawsBetween = 0;
     double loadSeconds = 0, updateSeconds = 0, paintSeconds = 0;
     bool busy = false;
     for (auto _ : state) {
@@ -126,7 +135,9 @@ void BM_PanelSampleUpdate(benchmark::State& state)
         const auto t1 = std::chrono::steady_clock::now();
         panel.host->update(kPanel);
         const auto t2 = std::chrono::steady_clock::now();
+        const std::size_t drawsBefore = panel.draws;
         panel.paint(panel.host->takeDamageRegion());
+        drawsOfSamples += panel.draws - drawsBefore;
         const auto t3 = std::chrono::steady_clock::now();
         loadSeconds += std::chrono::duration<double>(t1 - t0).count();
         updateSeconds += std::chrono::duration<double>(t2 - t1).count();
@@ -136,7 +147,9 @@ void BM_PanelSampleUpdate(benchmark::State& state)
         state.PauseTiming();
         const std::size_t before = panel.host->stats().measures;
         const std::size_t bodiesBefore = panel.host->stats().bodies;
+        const std::size_t drawsBeforeSecond = panel.draws;
         panel.play(1);
+        drawsBetween += panel.draws - drawsBeforeSecond;
         measuresBetween += panel.host->stats().measures - before;
         bodiesBetween += panel.host->stats().bodies - bodiesBefore;
         state.ResumeTiming();
@@ -150,6 +163,9 @@ void BM_PanelSampleUpdate(benchmark::State& state)
     state.counters["bodiesPerSample"] = static_cast<double>(panel.host->stats().bodies - bodies - bodiesBetween) /
         samples;
     // Where a sample's time goes: the model's change, the views' update (bodies and layout), the repaint.
+    // Views drawn by the sample's repaint, and by the frames of the second after it.
+    state.counters["drawsPerSample"] = static_cast<double>(drawsOfSamples) / samples;
+    state.counters["drawsAfter"] = static_cast<double>(drawsBetween) / samples;
     state.counters["load_us"] = loadSeconds * 1e6 / samples;
     state.counters["update_us"] = updateSeconds * 1e6 / samples;
     state.counters["paint_us"] = paintSeconds * 1e6 / samples;

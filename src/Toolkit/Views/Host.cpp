@@ -125,16 +125,18 @@ void Host::draw(gfx::Canvas& canvas)
     });
 }
 
-void Host::draw(gfx::Canvas& canvas, std::span<const Rect> region)
+void Host::draw(gfx::Canvas& canvas, std::span<const Rect> region) { draw(canvas, region, region); }
+
+void Host::draw(gfx::Canvas& canvas, std::span<const Rect> pieces, std::span<const Rect> asked)
 {
     drawHostFrame([&] {
-        for (const Rect& r : region)
+        for (const Rect& r : pieces)
             if (!r.isEmpty())
-                drawArea(canvas, r);
+                drawArea(canvas, r, asked);
     });
 }
 
-void Host::drawArea(gfx::Canvas& canvas, const Rect& r)
+void Host::drawArea(gfx::Canvas& canvas, const Rect& r, std::span<const Rect> asked)
 {
     // The parts of kept composites' areas come from their pictures; what is left is drawn.
     std::vector<Rect> rest{r};
@@ -169,7 +171,15 @@ void Host::drawArea(gfx::Canvas& canvas, const Rect& r)
         if (rest.empty())
             return;
     }
-    for (const Rect& part : rest) {
+    for (const Rect& piece : rest) {
+        // Only where a rectangle asked reaches: a piece around several composites' areas leaves gaps
+        // between them that nothing changed.
+        Rect part = Rect::null();
+        for (const Rect& a : asked)
+            if (intersects(piece, a))
+                part = part.united(piece.intersected(a));
+        if (part.isNull() || part.isEmpty())
+            continue;
         gfx::CanvasStateSaver saver(canvas);
         canvas.clipToRect(part);
         DrawCx cx(canvas, m_shadows, time());
@@ -637,6 +647,10 @@ void Host::addDamage(Rect r)
         }
     if (r.isEmpty() || m_damageAll)
         return;
+    // A composited view's own frame is repainted as its own area (see takeDamageRegion), not merged into a
+    // box with other changes around it, which would be walked.
+    if (m_liveComposite)
+        return;
     // Most of a damaged subtree lies within its top's rectangle: nothing to add.
     for (const Rect& d : m_damage)
         if (d.minX() <= r.minX() && d.minY() <= r.minY() && d.maxX() >= r.maxX() && d.maxY() >= r.maxY())
@@ -827,6 +841,7 @@ std::vector<Rect> Host::takeDamageRegion()
     }
     // A view gone takes its pictures along.
     std::erase_if(m_composites, [this](const Composite& c) { return !find(c.node); });
+    std::vector<Rect> own;
     for (Composite& c : m_composites) {
         if (!c.pending.isNull()) {
             const Rect whole = Rect::fromEdges(std::floor(c.pending.minX()), std::floor(c.pending.minY()),
@@ -835,6 +850,7 @@ std::vector<Rect> Host::takeDamageRegion()
                 dropComposite(c);
                 c.rect = whole;
             }
+            own.push_back(whole);
         }
         // A paint that follows with nothing new (the widget takes the damage again as it paints) keeps the verdict.
         if (c.otherDamage)
@@ -844,7 +860,9 @@ std::vector<Rect> Host::takeDamageRegion()
         c.otherDamage = false;
         c.pending = Rect::null();
     }
-    return std::exchange(m_damage, {});
+    std::vector<Rect> region = std::exchange(m_damage, {});
+    region.insert(region.end(), own.begin(), own.end());
+    return region;
 }
 
 void Host::forget(Node& node)

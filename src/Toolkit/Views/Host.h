@@ -49,11 +49,15 @@ public:
     void draw(gfx::Canvas& canvas);
     // Draws once per rectangle, clipped to it: what a damage region needs repainted.
     void draw(gfx::Canvas& canvas, std::span<const Rect> region);
+    // The same for `pieces` that cover `asked` (a few boxes around the many bands of a window's region):
+    // what lies in a piece but outside every asked rectangle is not drawn where it costs a walk of the tree.
+    void draw(gfx::Canvas& canvas, std::span<const Rect> pieces, std::span<const Rect> asked);
     // The window area that changed since the last call (null when nothing did), including room
     // for shadows. A new environment damages everything.
     Rect takeDamage();
     // The same area as a few rectangles apart from each other (empty when nothing changed): two
-    // small changes at opposite corners repaint two small areas, not all that lies between.
+    // small changes at opposite corners repaint two small areas, not all that lies between. The area a
+    // composited view's own frames changed comes as a rectangle of its own, which may touch the others.
     std::vector<Rect> takeDamageRegion();
 
     Node* root() const { return m_root.get(); }
@@ -212,8 +216,9 @@ private:
     // Draws the view's area from the pictures (making them first when due); false when it must be drawn plainly.
     bool drawComposite(Composite& c, gfx::Canvas& canvas, const Rect& r);
     bool makeComposite(Composite& c, const Node& node, double scale);
-    // Draws `r`: the parts lying in kept composites from their pictures, the rest by walking the tree.
-    void drawArea(gfx::Canvas& canvas, const Rect& r);
+    // Draws `r`: the parts lying in kept composites from their pictures, the rest, where `asked` reaches it,
+    // by walking the tree.
+    void drawArea(gfx::Canvas& canvas, const Rect& r, std::span<const Rect> asked);
     // The canvas state the view is drawn in, over the picture of what lies under it.
     static void viewState(gfx::Canvas& canvas, const Composite& c);
     void drawFocusRing(gfx::Canvas& canvas) const;

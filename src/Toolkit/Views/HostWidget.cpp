@@ -150,7 +150,7 @@ void HostWidget::paintEvent(QPaintEvent* event)
     std::vector<Rect> asked;
     for (const QRect& r : event->region())
         asked.push_back(hostWidgetRect(r));
-    m_host.draw(*canvas, paintPieces(asked, 8));
+    m_host.draw(*canvas, paintPieces(asked, 8), asked);
     ++hostWidgetPaints;
     if (const auto& observer = hostWidgetPaintObserver())
         observer();

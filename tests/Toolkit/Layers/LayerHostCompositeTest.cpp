@@ -5,6 +5,7 @@
 #include "Toolkit/Layers/LayerHostView.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/PaintPieces.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
 
@@ -73,6 +74,30 @@ struct TwoBackdropsTestScene {
             views::HAlign::leading, 0,
             {CompositeTestScene{layers, under, over, below}.body(cx).frame(60, 40),
              views::ZStack(views::Alignment::topLeading(), std::move(card)).frame(60, 20).drawingCache()});
+    }
+};
+
+// A view that never changes, to tell its draws from the others'.
+struct CompositeTestStill {
+    views::View body(views::Ctx&) const { return views::Shape::rect().fill(gfx::Color{0.1, 0.1, 0.1, 1}).frame(20, 8); }
+};
+
+// A gauge that moves on its own with a still view under it, and beside them a bar that changes on every
+// frame: the bar's area and the gauge's touch, and the still view lies in the box around both.
+struct GaugeBesideABarTestScene {
+    std::shared_ptr<LayerHost> gauge;
+    Observable<int>* bar;
+
+    views::View body(views::Ctx&) const
+    {
+        views::View column = views::VStack(views::HAlign::leading, 2,
+                                           {views::View(LayerHostView{.host = gauge, .composited = true}).frame(20, 12),
+                                            views::View(CompositeTestStill{})});
+        // On a ground of its own: a repaint draws over what the window held there.
+        views::Children layers;
+        layers.add(views::Shape::rect().fill(gfx::Color{1, 1, 1, 1}).frame(60, 60));
+        layers.add(views::HStack(views::VAlign::top, 2, {column, views::View(CompositeTestSquare{bar, 8, 24})}));
+        return views::ZStack(views::Alignment::topLeading(), std::move(layers));
     }
 };
 
@@ -228,6 +253,43 @@ TEST(LayerHostCompositeTest, TwoDrawingsMovingOnTheirOwnEachComposeOneInACardKep
     rig.turn();
     EXPECT_EQ(rig.host.compositedFrames(), again + 2);
     EXPECT_TRUE(rig.window.pixelsEqual(rig.plain()));
+}
+
+TEST(LayerHostCompositeTest, AGaugesFramesBesideAnotherChangeRepaintNothingElseAroundThem)
+{
+    VirtualMainLoop loop{5s};
+    Observable<int> bar{0};
+    Host host(views::View(GaugeBesideABarTestScene{pulsingLayers(loop, {0, 0.6, 0.3, 1}), &bar}));
+    gfx::Image window = *gfx::Image::createForPoints({60, 60}, 2);
+    // A frame as the panel's widget paints it: the region in pieces, rectangles that touch as one box.
+    const auto turn = [&] {
+        bar.set((bar.get() + 1) % 4);
+        loop.advanceBy(20ms);
+        host.update(gfx::Size{60, 60});
+        const std::vector<gfx::Rect> region = host.takeDamageRegion();
+        gfx::RasterCanvas canvas(window, gfx::CanvasOrientation::yDown);
+        host.draw(canvas, views::paintPieces(region, 8), region);
+    };
+    for (int i = 0; i < 6; ++i)
+        turn();
+    ASSERT_TRUE(host.keepsComposite());
+
+    WorkCount work(host);
+    const std::size_t composited = host.compositedFrames();
+    for (int i = 0; i < 5; ++i)
+        turn();
+    EXPECT_EQ(work.ownDraws, 5);
+    EXPECT_EQ(host.compositedFrames(), composited + 5);
+    // The bar is drawn on each frame; the still view under the gauge, in the gap between the two, never.
+    EXPECT_FALSE(work.otherDraws.empty());
+    for (const std::string& kind : work.otherDraws)
+        EXPECT_EQ(kind.find("CompositeTestStill"), std::string::npos) << kind;
+    gfx::Image plain = *gfx::Image::createForPoints({60, 60}, 2);
+    {
+        gfx::RasterCanvas canvas(plain, gfx::CanvasOrientation::yDown);
+        host.draw(canvas);
+    }
+    EXPECT_TRUE(window.pixelsEqual(plain));
 }
 
 } // namespace
