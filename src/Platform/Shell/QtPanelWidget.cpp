@@ -108,6 +108,8 @@ void QtPanelWidget::installContent(bool highContrast)
     if (m_loop)
         m_content->setAnimationClock(std::make_shared<views::LoopAnimationClock>(*m_loop));
     m_content->setAttribute(Qt::WA_TranslucentBackground);
+    // The content fills the window and paints its background in the same hand-off as its views.
+    m_content->setUnderlay([this](QPainter& painter) { paintBackground(painter); });
     m_content->setGeometry(rect());
     m_content->show();
     m_content->setFocus();
@@ -195,6 +197,8 @@ void QtPanelWidget::stopAnimations()
 
 void QtPanelWidget::paintEvent(QPaintEvent*)
 {
+    if (m_content)
+        return; // the content paints the background under its views
     QPainter painter(this);
     // On a pool thread, where Qt fills the tall shape in place rather than splitting it into tasks for the
     // pool and waiting for them.

@@ -127,9 +127,12 @@ void Host::draw(gfx::Canvas& canvas)
 
 void Host::draw(gfx::Canvas& canvas, std::span<const Rect> region) { draw(canvas, region, region); }
 
-void Host::draw(gfx::Canvas& canvas, std::span<const Rect> pieces, std::span<const Rect> asked)
+void Host::draw(gfx::Canvas& canvas, std::span<const Rect> pieces, std::span<const Rect> asked,
+                const std::function<void()>& first)
 {
     drawHostFrame([&] {
+        if (first)
+            first();
         for (const Rect& r : pieces)
             if (!r.isEmpty())
                 drawArea(canvas, r, asked);

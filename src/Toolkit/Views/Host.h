@@ -51,7 +51,9 @@ public:
     void draw(gfx::Canvas& canvas, std::span<const Rect> region);
     // The same for `pieces` that cover `asked` (a few boxes around the many bands of a window's region):
     // what lies in a piece but outside every asked rectangle is not drawn where it costs a walk of the tree.
-    void draw(gfx::Canvas& canvas, std::span<const Rect> pieces, std::span<const Rect> asked);
+    // `first` runs before, on the thread that draws (a window's background under the views).
+    void draw(gfx::Canvas& canvas, std::span<const Rect> pieces, std::span<const Rect> asked,
+              const std::function<void()>& first = {});
     // The window area that changed since the last call (null when nothing did), including room
     // for shadows. A new environment damages everything.
     Rect takeDamage();

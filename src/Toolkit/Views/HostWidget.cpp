@@ -150,7 +150,14 @@ void HostWidget::paintEvent(QPaintEvent* event)
     std::vector<Rect> asked;
     for (const QRect& r : event->region())
         asked.push_back(hostWidgetRect(r));
-    m_host.draw(*canvas, paintPieces(asked, 8), asked);
+    std::function<void()> underlay;
+    if (m_underlay)
+        underlay = [&] {
+            painter.save();
+            m_underlay(painter);
+            painter.restore();
+        };
+    m_host.draw(*canvas, paintPieces(asked, 8), asked, underlay);
     ++hostWidgetPaints;
     if (const auto& observer = hostWidgetPaintObserver())
         observer();

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
+
 namespace qelvane::views {
 
 class AccessibilityBridge;
@@ -31,6 +33,9 @@ public:
     // Where animation time and frames come from: the main loop's frame ticker in the app
     // (LoopAnimationClock); by default the machine's time and no frames of its own.
     void setAnimationClock(std::shared_ptr<AnimationClock> clock) { m_host.setClock(std::move(clock)); }
+    // Paints under the views on each repaint, on the thread that draws them: the background of the window
+    // the widget fills, painted there rather than by the window in a hand-off of its own.
+    void setUnderlay(std::function<void(QPainter&)> paint) { m_underlay = std::move(paint); }
     // Sees every input event before the views; true keeps it from them.
     void setInputHandler(std::function<bool(const InputEvent&)> handler) { m_input = std::move(handler); }
 
@@ -74,6 +79,7 @@ private:
     Env m_env;
     mutable Host m_host; // sizeHint() lays out for the ideal size
     std::function<bool(const InputEvent&)> m_input;
+    std::function<void(QPainter&)> m_underlay;
     double m_appliedScale = 0;
     bool m_refreshPosted = false;
     std::unique_ptr<EventMonitor> m_capture;

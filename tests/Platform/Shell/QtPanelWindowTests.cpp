@@ -165,7 +165,8 @@ QImage backgroundAt(QtPanelWidget& widget, double offset)
     widget.setBackgroundOffset(offset);
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    // With its content, which paints the background under its views.
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     return image;
 }
 
