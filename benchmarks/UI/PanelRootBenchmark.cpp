@@ -109,7 +109,7 @@ void BM_PanelFirstLayoutAndPaint(benchmark::State& state)
     bench::reportFloor(state);
 }
 // Argument 1: layout and paint; 0: the layout alone.
-BENCHMARK(BM_PanelFirstLayoutAndPaint)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelFirstLayoutAndPaint)->Arg(1)->Arg(0)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_PanelSampleUpdate(benchmark::State& state)
 {
@@ -186,7 +186,8 @@ void BM_PanelIdle(benchmark::State& state)
         updates += panel.play(1);
     state.counters["updatesPerIdleSecond"] = static_cast<double>(updates) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_PanelIdle)->Unit(benchmark::kMicrosecond);
+// The views are drawn on a thread of Qt's pool: the process's CPU time counts that drawing.
+BENCHMARK(BM_PanelIdle)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
