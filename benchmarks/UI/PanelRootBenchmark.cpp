@@ -162,10 +162,10 @@ void BM_PanelSampleUpdate(benchmark::State& state)
     const double samples = static_cast<double>(state.iterations());
     state.counters["bodiesPerSample"] = static_cast<double>(panel.host->stats().bodies - bodies - bodiesBetween) /
         samples;
-    // Where a sample's time goes: the model's change, the views' update (bodies and layout), the repaint.
     // Views drawn by the sample's repaint, and by the frames of the second after it.
     state.counters["drawsPerSample"] = static_cast<double>(drawsOfSamples) / samples;
     state.counters["drawsAfter"] = static_cast<double>(drawsBetween) / samples;
+    // Where a sample's time goes: the model's change, the views' update (bodies and layout), the repaint.
     state.counters["load_us"] = loadSeconds * 1e6 / samples;
     state.counters["update_us"] = updateSeconds * 1e6 / samples;
     state.counters["paint_us"] = paintSeconds * 1e6 / samples;
