@@ -2,9 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
-using namespace qelvane;
+namespace shell_log_benchmarks {
 
-namespace {
+using namespace qelvane;
 
 // A trace call while the trace is off: the message is never built.
 void BM_ShellLogOff(benchmark::State& state)
@@ -32,4 +32,4 @@ void BM_ShellLogLineFormatted(benchmark::State& state)
 }
 BENCHMARK(BM_ShellLogLineFormatted);
 
-} // namespace
+} // namespace shell_log_benchmarks

@@ -16,10 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
+namespace card_page_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 constexpr double kCardWidth = 172, kCardHeight = 120, kSpacing = 8, kMargin = 16;
 constexpr Size kPage{3 * kCardWidth + 2 * kSpacing + 2 * kMargin, 4 * kCardHeight + 3 * kSpacing + 2 * kMargin};
@@ -114,4 +114,4 @@ void BM_CardHoverRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_CardHoverRepaint)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace card_page_benchmark

@@ -14,7 +14,7 @@
 
 namespace qelvane::bench {
 
-namespace {
+namespace compositing_floor {
 
 constexpr int kWidth = 752;
 constexpr int kHeight = 1280;
@@ -50,10 +50,11 @@ struct Images {
     QImage over = panelImage(0x80406080u);
 };
 
-} // namespace
+} // namespace compositing_floor
 
 double compositingFloorMs()
 {
+    using namespace compositing_floor;
     static const double floor = [] {
         gfx::ensureGuiApplication();
         Images images;
@@ -71,7 +72,7 @@ double compositingFloorMs()
 
 void reportFloor(benchmark::State& state) { state.counters["floorMs"] = compositingFloorMs(); }
 
-namespace {
+namespace compositing_floor {
 
 void BM_CompositingFloor(benchmark::State& state)
 {
@@ -87,6 +88,6 @@ void BM_CompositingFloor(benchmark::State& state)
 // 0: one image over another; 1: the top one at a fractional offset; 2: scaled.
 BENCHMARK(BM_CompositingFloor)->ArgName("stamp")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace compositing_floor
 
 } // namespace qelvane::bench

@@ -22,10 +22,10 @@
 
 #include <chrono>
 
+namespace detail_page_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 // The points a damage region covers.
 double detailPageArea(const std::vector<Rect>& region)
@@ -159,6 +159,6 @@ void BM_DetailPageSample(benchmark::State& state)
 }
 BENCHMARK(BM_DetailPageSample)->Arg(0)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace detail_page_benchmark
 
 // The program's main is the folder's one BENCHMARK_MAIN (TweenedFrameBenchmark.cpp).

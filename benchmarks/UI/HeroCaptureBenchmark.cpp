@@ -12,9 +12,9 @@
 
 #include <any>
 
-using namespace qelvane;
+namespace hero_capture_benchmark {
 
-namespace {
+using namespace qelvane;
 
 void drawImageScene(benchmark::State& state, const SnapshotScene& scene)
 {
@@ -41,4 +41,4 @@ void BM_DragFrameCapture(benchmark::State& state)
 }
 BENCHMARK(BM_DragFrameCapture)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-} // namespace
+} // namespace hero_capture_benchmark

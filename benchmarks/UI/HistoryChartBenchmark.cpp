@@ -22,10 +22,10 @@
 
 #include <sys/resource.h>
 
+namespace history_chart_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 // CPU time of the whole process (the drawing thread included), in seconds.
 double processSeconds()
@@ -128,4 +128,4 @@ void BM_HistoryChartHoverMove(benchmark::State& state)
 }
 BENCHMARK(BM_HistoryChartHoverMove)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace history_chart_benchmark

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 namespace qelvane {
-namespace {
+namespace layout_debug_benchmark {
 
 // The whole --dump-layout report without the card fit check: about 20,000 packings (scenarios, audits,
 // determinism, the 2,000-layout fuzz). It must stay well under 2 s.
@@ -29,5 +29,5 @@ void BM_LayoutFitCheck(benchmark::State& state)
 }
 BENCHMARK(BM_LayoutFitCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-} // namespace
+} // namespace layout_debug_benchmark
 } // namespace qelvane

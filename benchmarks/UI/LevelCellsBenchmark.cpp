@@ -17,9 +17,9 @@
 #include <cmath>
 #include <memory>
 
-using namespace qelvane;
+namespace level_cells_benchmark {
 
-namespace {
+using namespace qelvane;
 
 constexpr gfx::Size kStrip{220, 22};
 constexpr int kCores = 16;
@@ -109,4 +109,4 @@ void BM_ArrivedStripAtRest(benchmark::State& state)
 }
 BENCHMARK(BM_ArrivedStripAtRest)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace level_cells_benchmark

@@ -25,10 +25,10 @@
 #include <chrono>
 #include <cstdint>
 
+namespace metric_cards_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 // The points a damage region covers.
 double metricCardsArea(const std::vector<Rect>& region)
@@ -205,6 +205,6 @@ void BM_OverviewCardsBetweenSamples(benchmark::State& state)
 }
 BENCHMARK(BM_OverviewCardsBetweenSamples)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace metric_cards_benchmark
 
 // The program's main is the folder's one BENCHMARK_MAIN (TweenedFrameBenchmark.cpp).

@@ -16,9 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
-using namespace qelvane;
+namespace onboarding_diorama_benchmark {
 
-namespace {
+using namespace qelvane;
 
 void BM_OnboardingDioramaLiveFrame(benchmark::State& state)
 {
@@ -69,4 +69,4 @@ BENCHMARK(BM_OnboardingDioramaLiveFrame)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace onboarding_diorama_benchmark

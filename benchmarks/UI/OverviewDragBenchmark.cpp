@@ -32,10 +32,10 @@
 
 #include <cmath>
 
+namespace overview_drag_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 // The points a damage region covers.
 double overviewDragArea(const std::vector<Rect>& region)
@@ -192,4 +192,4 @@ BENCHMARK(BM_OverviewDragMove)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-} // namespace
+} // namespace overview_drag_benchmark

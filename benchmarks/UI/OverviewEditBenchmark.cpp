@@ -28,10 +28,10 @@
 #include <chrono>
 #include <cmath>
 
+namespace overview_edit_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 constexpr Size kGrid{352, 700};
 
@@ -217,6 +217,6 @@ void BM_OverviewQuietFrames(benchmark::State& state)
 }
 BENCHMARK(BM_OverviewQuietFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-} // namespace
+} // namespace overview_edit_benchmark
 
 // The program's main is the folder's one BENCHMARK_MAIN (TweenedFrameBenchmark.cpp).

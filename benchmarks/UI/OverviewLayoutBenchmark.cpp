@@ -9,9 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-using namespace qelvane;
+namespace overview_layout_benchmark {
 
-namespace {
+using namespace qelvane;
 
 const LayoutOps::Availability everything = [](const std::string&) { return true; };
 
@@ -62,4 +62,4 @@ void BM_KeyboardMove(benchmark::State& state)
 }
 BENCHMARK(BM_KeyboardMove)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace overview_layout_benchmark

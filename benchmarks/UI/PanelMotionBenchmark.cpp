@@ -22,10 +22,10 @@
 #include <algorithm>
 #include <chrono>
 
+namespace panel_motion_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 constexpr Size kPanel{376, 456};
 constexpr double kFrame = 1.0 / 60;
@@ -135,6 +135,6 @@ BENCHMARK(BM_PanelTabSlideFrame)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace panel_motion_benchmark
 
 // The program's main is the folder's one BENCHMARK_MAIN (TweenedFrameBenchmark.cpp).

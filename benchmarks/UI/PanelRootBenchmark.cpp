@@ -21,10 +21,10 @@
 
 #include <chrono>
 
+namespace panel_root_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 constexpr Size kPanel{376, 456};
 
@@ -189,6 +189,6 @@ void BM_PanelIdle(benchmark::State& state)
 // The views are drawn on a thread of Qt's pool: the process's CPU time counts that drawing.
 BENCHMARK(BM_PanelIdle)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace panel_root_benchmark
 
 // The program's main is the folder's one BENCHMARK_MAIN (TweenedFrameBenchmark.cpp).

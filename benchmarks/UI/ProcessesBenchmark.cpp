@@ -18,10 +18,10 @@
 
 #include <cstdlib>
 
+namespace processes_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 constexpr Size kPanel{376, 600};
 
@@ -132,6 +132,6 @@ BENCHMARK(BM_ProcessesSearchOf1200)->Unit(benchmark::kMillisecond);
 void BM_ProcessesSample(benchmark::State& state) { run(state, nullptr); }
 BENCHMARK(BM_ProcessesSample)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace processes_benchmark
 
 // The program's main is the folder's one BENCHMARK_MAIN (TweenedFrameBenchmark.cpp).

@@ -29,10 +29,10 @@
 #include <memory>
 #include <optional>
 
+namespace rings_and_glyphs_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 constexpr Size kRing{60, 60};
 
@@ -245,6 +245,6 @@ void BM_DesktopEntryIndexBuild(benchmark::State& state)
 }
 BENCHMARK(BM_DesktopEntryIndexBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace rings_and_glyphs_benchmark
 
 // The program's main is the folder's one BENCHMARK_MAIN (TweenedFrameBenchmark.cpp).

@@ -16,10 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
+namespace settings_screen_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 constexpr Size kPanel{376, 640};
 
@@ -93,6 +93,6 @@ void BM_SettingsIdle(benchmark::State& state)
 }
 BENCHMARK(BM_SettingsIdle)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace settings_screen_benchmark
 
 // The program's main is the folder's one BENCHMARK_MAIN (TweenedFrameBenchmark.cpp).

@@ -19,10 +19,10 @@
 
 #include <benchmark/benchmark.h>
 
+namespace settings_tray_preview_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 // The points a damage region covers.
 double trayPreviewArea(const std::vector<Rect>& region)
@@ -115,6 +115,6 @@ BENCHMARK(BM_SettingsTrayFrame)->Unit(benchmark::kMicrosecond);
 void BM_SettingsTrayFrameOnAnotherPage(benchmark::State& state) { publishFrames(state, PanelTab::processes); }
 BENCHMARK(BM_SettingsTrayFrameOnAnotherPage)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace settings_tray_preview_benchmark
 
 // The program's main is the folder's one BENCHMARK_MAIN (TweenedFrameBenchmark.cpp).

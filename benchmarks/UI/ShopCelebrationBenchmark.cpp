@@ -9,9 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-using namespace qelvane;
+namespace shop_celebration_benchmark {
 
-namespace {
+using namespace qelvane;
 
 void BM_ShopCelebrationFrame(benchmark::State& state)
 {
@@ -37,4 +37,4 @@ void BM_ShopCelebrationFrame(benchmark::State& state)
 }
 BENCHMARK(BM_ShopCelebrationFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace shop_celebration_benchmark

@@ -21,10 +21,10 @@
 
 #include <chrono>
 
+namespace shop_detail_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 constexpr Size kPage{352, 900};
 constexpr double kFrame = 1.0 / 60;
@@ -172,4 +172,4 @@ void BM_ShopDetailAfterMoment(benchmark::State& state)
 }
 BENCHMARK(BM_ShopDetailAfterMoment)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace shop_detail_benchmark

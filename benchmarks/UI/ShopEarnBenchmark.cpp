@@ -17,10 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
+namespace shop_earn_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 constexpr Size kPage{352, 1400};
 constexpr double kFrame = 1.0 / 60;
@@ -164,6 +164,6 @@ void BM_ShopEarnIdle(benchmark::State& state)
 }
 BENCHMARK(BM_ShopEarnIdle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace shop_earn_benchmark
 
 // The program's main is the folder's one BENCHMARK_MAIN (TweenedFrameBenchmark.cpp).

@@ -23,10 +23,10 @@
 
 #include <chrono>
 
+namespace shop_hero_morph_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 // The panel at its largest, less its full header and tab bar: the page area the Shop scrolls in.
 constexpr Size kMorphPage{PanelPages::kWidth - 24,
@@ -134,4 +134,4 @@ void BM_ShopHeroMorphFrame(benchmark::State& state)
 }
 BENCHMARK(BM_ShopHeroMorphFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace shop_hero_morph_benchmark

@@ -27,10 +27,10 @@
 
 #include <chrono>
 
+namespace shop_mascots_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 constexpr Size kPage{352, 1200};
 constexpr double kFrame = 1.0 / 60;
@@ -167,6 +167,6 @@ void BM_ShopMascotsGridIdle(benchmark::State& state)
 }
 BENCHMARK(BM_ShopMascotsGridIdle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace shop_mascots_benchmark
 
 // The program's main is the folder's one BENCHMARK_MAIN (TweenedFrameBenchmark.cpp).

@@ -9,9 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-using namespace qelvane;
+namespace shop_snapshots_benchmark {
 
-namespace {
+using namespace qelvane;
 
 void BM_ShopSnapshotsScenes(benchmark::State& state)
 {
@@ -26,4 +26,4 @@ void BM_ShopSnapshotsScenes(benchmark::State& state)
 }
 BENCHMARK(BM_ShopSnapshotsScenes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-} // namespace
+} // namespace shop_snapshots_benchmark

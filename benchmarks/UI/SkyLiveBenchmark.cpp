@@ -21,9 +21,9 @@
 
 #include <memory>
 
-using namespace qelvane;
+namespace sky_live_benchmark {
 
-namespace {
+using namespace qelvane;
 
 enum class Sky { dayCalm, nightStorm, crossfade };
 
@@ -147,4 +147,4 @@ BENCHMARK(BM_SkyLiveMomentsFrame)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace sky_live_benchmark

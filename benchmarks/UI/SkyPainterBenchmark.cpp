@@ -13,9 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
-using namespace qelvane;
+namespace sky_painter_benchmark {
 
-namespace {
+using namespace qelvane;
 
 void BM_SkyPainterFrame(benchmark::State& state)
 {
@@ -41,11 +41,11 @@ void BM_SkyPainterFrame(benchmark::State& state)
 }
 BENCHMARK(BM_SkyPainterFrame)->ArgName("storm")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace sky_painter_benchmark
 
 #include "UI/Screens/Header/SkyLiveStack.h"
 
-namespace {
+namespace sky_painter_benchmark {
 
 // One synchronous build of a live-sky layer stack, 376 × 128 pt (target: median under 40 ms): every still
 // part rasterised at 2x and every loop made. Argument: the case, day calm to dawn breezy as the raster check
@@ -70,4 +70,4 @@ void BM_SkyLiveStackBuild(benchmark::State& state)
 }
 BENCHMARK(BM_SkyLiveStackBuild)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
-} // namespace
+} // namespace sky_painter_benchmark

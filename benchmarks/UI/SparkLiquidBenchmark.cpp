@@ -20,9 +20,9 @@
 #include <cmath>
 #include <deque>
 
-using namespace qelvane;
+namespace spark_liquid_benchmark {
 
-namespace {
+using namespace qelvane;
 
 constexpr gfx::Size kSpark{160, 40};
 constexpr gfx::Size kJar{100, 100};
@@ -161,4 +161,4 @@ void BM_SparklineAfterItsSlide(benchmark::State& state)
 }
 BENCHMARK(BM_SparklineAfterItsSlide)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace spark_liquid_benchmark

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-using namespace qelvane;
+namespace ticker_benchmark {
 
-namespace {
+using namespace qelvane;
 
 FormatParts megabytes(int value) { return {std::to_string(value), "MB", double(value)}; }
 
@@ -123,4 +123,4 @@ void BM_TickerAtRest(benchmark::State& state)
 }
 BENCHMARK(BM_TickerAtRest)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace ticker_benchmark

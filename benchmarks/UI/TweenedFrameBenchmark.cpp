@@ -21,10 +21,10 @@
 
 #include <cstdio>
 
+namespace tweened_frame_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 constexpr Size kPanel{376, 560};
 constexpr int kEasing = 20;
@@ -131,6 +131,6 @@ void BM_TweenedAtRest(benchmark::State& state)
 }
 BENCHMARK(BM_TweenedAtRest)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace tweened_frame_benchmark
 
 BENCHMARK_MAIN();

@@ -12,10 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+namespace weather_card_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 View weatherCardPiece(bool large, const WeatherReport& report, Date now, double reveal)
 {
@@ -71,4 +71,4 @@ void BM_WeatherCardRevealFrame(benchmark::State& state)
 }
 BENCHMARK(BM_WeatherCardRevealFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace weather_card_benchmark

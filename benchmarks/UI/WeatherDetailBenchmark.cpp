@@ -17,10 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
+namespace weather_detail_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 constexpr Size kWeatherArea{360, 420};
 
@@ -116,4 +116,4 @@ void BM_WeatherCurveDraw(benchmark::State& state)
 }
 BENCHMARK(BM_WeatherCurveDraw)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace weather_detail_benchmark

@@ -8,9 +8,11 @@
 
 #include <benchmark/benchmark.h>
 
+namespace weather_snapshots_benchmark {
+
 using namespace qelvane;
 
-static void BM_WeatherSnapshotsScenes(benchmark::State& state)
+void BM_WeatherSnapshotsScenes(benchmark::State& state)
 {
     gfx::ensureGuiApplication();
     VirtualMainLoop loop;
@@ -26,3 +28,5 @@ BENCHMARK(BM_WeatherSnapshotsScenes)
     ->Iterations(5)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+} // namespace weather_snapshots_benchmark

@@ -12,10 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+namespace animation_frame_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 constexpr Size kPanel{420, 760};
 
@@ -69,4 +69,4 @@ void BM_AnimationFrame(benchmark::State& state)
 }
 BENCHMARK(BM_AnimationFrame)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace animation_frame_benchmark

@@ -18,10 +18,10 @@
 #include <cstdio>
 #include <functional>
 
+namespace screen_update_benchmark {
+
 using namespace qelvane;
 using namespace qelvane::views;
-
-namespace {
 
 constexpr int kCards = 8;
 constexpr Size kPanel{420, 760};
@@ -219,6 +219,6 @@ void BM_IdleHasNothingToDo(benchmark::State& state)
 }
 BENCHMARK(BM_IdleHasNothingToDo);
 
-} // namespace
+} // namespace screen_update_benchmark
 
 BENCHMARK_MAIN();

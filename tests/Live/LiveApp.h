@@ -136,17 +136,20 @@ public:
     {
         return waitForElement([&](const HostWindow& p) { return p.find(label, prefix); }, limit);
     }
-    // Waits until the panel's elements stop moving (two dumps 150 ms apart alike).
-    HostWindow settled(std::chrono::milliseconds limit = 5s)
+    // Waits until the panel's elements stop moving: `quietGaps` gaps of 150 ms in a row without a change.
+    // After a burst of input ask for more than one: on a loaded machine the app can fall that far behind
+    // the events it was sent, and one quiet gap then ends the wait halfway.
+    HostWindow settled(std::chrono::milliseconds limit = 5s, int quietGaps = 1)
     {
         HostWindow last = panel();
+        int quiet = 0;
         waitUntil(
             [&] {
                 std::this_thread::sleep_for(150ms);
                 const HostWindow now = panel();
-                const bool same = sameLayout(now, last);
+                quiet = sameLayout(now, last) ? quiet + 1 : 0;
                 last = now;
-                return same;
+                return quiet >= quietGaps;
             },
             limit, Wait::forAsLongAsSaid);
         return last;

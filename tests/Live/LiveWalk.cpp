@@ -342,7 +342,7 @@ void LiveWalk::scrollToEndAndBack(const std::string& page, const std::string& la
         return;
     desktop().move(gap->first, gap->second);
     desktop().wheel(kNotches);
-    const HostWindow end = app().settled();
+    const HostWindow end = app().settled(5s, 3);
     shot(page + " at its end");
     const auto elements = pageElements(end, top);
     const auto last = std::max_element(elements.begin(), elements.end(), [](const Element& a, const Element& b) {
@@ -363,7 +363,7 @@ void LiveWalk::scrollToEndAndBack(const std::string& page, const std::string& la
     }
     desktop().move(gap->first, gap->second);
     desktop().wheel(-kNotches);
-    const HostWindow back = app().settled();
+    const HostWindow back = app().settled(5s, 3);
     const auto before = pageElements(top, top), after = pageElements(back, top);
     const auto firstTop = [](const std::vector<Element>& list) {
         int y = 1 << 30;

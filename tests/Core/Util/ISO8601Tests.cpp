@@ -18,7 +18,7 @@ std::string chronoText(long long unixSeconds)
     const sys_days day = floor<days>(time);
     const year_month_day date(day);
     const long long secondOfDay = (time - day).count();
-    char text[40];
+    char text[96]; // room for any long long, so GCC sees no truncation
     std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lldZ", static_cast<int>(date.year()),
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), secondOfDay / 3600,
                   secondOfDay / 60 % 60, secondOfDay % 60);
