@@ -125,7 +125,7 @@ void BM_PanelSampleUpdate(benchmark::State& state)
     const std::size_t bodies = panel.host->stats().bodies;
     std::size_t bodiesBetween = 0;
     std::size_t drawsOfSamples = 0, drawsBetween = 0;
-    double loadSeconds = 0, updateSeconds = 0, paintSeconds = 0;
+    double loadSeconds = 0, updateSeconds = 0, paintSeconds = 0, afterSeconds = 0;
     bool busy = false;
     for (auto _ : state) {
         busy = !busy;
@@ -148,7 +148,9 @@ void BM_PanelSampleUpdate(benchmark::State& state)
         const std::size_t before = panel.host->stats().measures;
         const std::size_t bodiesBefore = panel.host->stats().bodies;
         const std::size_t drawsBeforeSecond = panel.draws;
+        const auto t4 = std::chrono::steady_clock::now();
         panel.play(1);
+        afterSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t4).count();
         drawsBetween += panel.draws - drawsBeforeSecond;
         measuresBetween += panel.host->stats().measures - before;
         bodiesBetween += panel.host->stats().bodies - bodiesBefore;
@@ -169,6 +171,8 @@ void BM_PanelSampleUpdate(benchmark::State& state)
     state.counters["load_us"] = loadSeconds * 1e6 / samples;
     state.counters["update_us"] = updateSeconds * 1e6 / samples;
     state.counters["paint_us"] = paintSeconds * 1e6 / samples;
+    // The frames of the second after it, untimed above: the motions the sample started (wall time).
+    state.counters["after_us"] = afterSeconds * 1e6 / samples;
     bench::reportFloor(state);
 }
 BENCHMARK(BM_PanelSampleUpdate)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
