@@ -5,6 +5,7 @@
 #include "Toolkit/Layers/MediaClock.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace qelvane::layers {
@@ -246,26 +247,33 @@ std::optional<LayerValue> Layer::presentationValue(std::string_view keyPath, dou
 
 void Layer::finishCompletedAnimations(double mediaTime)
 {
-    const double local = localTime(mediaTime);
+    // Marks first and calls after: no completion runs while the tree is walked, so the walk needs no copies
+    // of the sublayer lists (a completion may change the tree), and a frame with nothing over allocates nothing.
     std::vector<std::function<void(bool)>> completions;
+    markCompletedAnimations(mediaTime, completions);
+    for (auto& completion : completions)
+        completion(true);
+}
+
+void Layer::markCompletedAnimations(double mediaTime, std::vector<std::function<void(bool)>>& completions)
+{
+    const double local = localTime(mediaTime);
+    // This layer's completions are called after its sublayers'.
+    std::vector<std::function<void(bool)>> own;
     for (auto& entry : m_animations) {
         if (entry.completed || !entry.animation->timing.isFinished(local))
             continue;
         entry.completed = true;
         if (entry.animation->completion)
-            completions.push_back(entry.animation->completion);
+            own.push_back(entry.animation->completion);
     }
     if (std::erase_if(m_animations, [](const Entry& e) { return e.completed && e.animation->removedOnCompletion; }) > 0)
         noteChange();
-
-    // Copies: a completion may change the tree.
-    std::vector<std::shared_ptr<Layer>> children = m_sublayers;
+    for (const auto& child : m_sublayers)
+        child->markCompletedAnimations(mediaTime, completions);
     if (m_mask)
-        children.push_back(m_mask);
-    for (const auto& child : children)
-        child->finishCompletedAnimations(mediaTime);
-    for (auto& completion : completions)
-        completion(true);
+        m_mask->markCompletedAnimations(mediaTime, completions);
+    std::move(own.begin(), own.end(), std::back_inserter(completions));
 }
 
 std::optional<double> Layer::ownNextChange(double mediaTime, double local) const

@@ -123,6 +123,7 @@ public:
     LayerContentCache& backgroundCache() const;
 
 private:
+    void markCompletedAnimations(double mediaTime, std::vector<std::function<void(bool)>>& completions);
     explicit Layer(LayerKind kind);
 
     struct Entry {

@@ -72,7 +72,13 @@ void LayerHost::scheduleNext()
     if (m_request.isActive())
         return;
     const double now = mediaTime();
-    const std::optional<double> next = m_root->nextChangeTime(now);
+    scheduleAfter(now, m_root->nextChangeTime(now));
+}
+
+void LayerHost::scheduleAfter(double now, std::optional<double> next)
+{
+    if (m_request.isActive())
+        return;
     if (!next)
         return;
     const Duration loopNow = m_loop.now(TimerClock::monotonic);
@@ -105,7 +111,12 @@ void LayerHost::frame()
         if (m_onFrame)
             m_onFrame();
     }
-    scheduleNext();
+    // What the frame found still holds unless the frame's observers touched the tree (they may add or drop
+    // animations, which schedules on its own, or change the model).
+    if (m_root->revision() == m_drawnRevision || unchanged)
+        scheduleAfter(now, next);
+    else
+        scheduleNext();
 }
 
 } // namespace qelvane::layers

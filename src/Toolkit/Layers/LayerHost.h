@@ -64,6 +64,8 @@ public:
 
 private:
     void scheduleNext();
+    // scheduleNext with the next change already found at media time `now`.
+    void scheduleAfter(double now, std::optional<double> next);
     void frame();
 
     MainLoop& m_loop;

@@ -295,7 +295,14 @@ void Host::ownFrame(Node& node)
         it->node = node.id();
     }
     m_liveComposite = &*it;
-    damage(node, node.windowFrame());
+    // The view's window frame from the same walk up that maps it (nodes lie some fifty deep, and this runs on
+    // every frame of the view).
+    const ToWindow w = toWindow(node);
+    const Rect root = m_root ? m_root->frame() : Rect{};
+    const Rect frame{w.plain.x + root.x, w.plain.y + root.y, node.frame().width, node.frame().height};
+    invalidateDrawingCaches(node, [&] { return changeOf(node, frame); });
+    if (!m_damageAll)
+        damageMapped(node, frame, w, {0, 0});
     m_liveComposite = nullptr;
 }
 
@@ -540,21 +547,18 @@ void Host::invalidateDrawingCaches(const Node& node, const std::function<Rect()>
     if (m_drawingCaches == 0)
         return;
     // Most changes have no cache above that keeps a bitmap to patch (a card's body is cached beside its
-    // readings, not above them): then the generations are bumped on a plain walk, and the change is not mapped.
+    // readings, not above them): then the walk that bumps the generations is all, and the change is not mapped.
     bool placed = false;
-    for (const Node* n = &node; n->parent() && !placed; n = n->parent()) {
+    for (const Node* n = &node; n->parent(); n = n->parent()) {
         Node* p = n->parent();
         if (!p->m_cachesDrawing)
             continue;
+        ++p->m_drawingGeneration;
         const auto& state = p->local<DrawingCacheState>();
-        placed = state.image && !state.changedUnknown;
+        placed = placed || (state.image && !state.changedUnknown);
     }
-    if (!placed) {
-        for (const Node* n = &node; n->parent(); n = n->parent())
-            if (n->parent()->m_cachesDrawing)
-                ++n->parent()->m_drawingGeneration;
+    if (!placed)
         return;
-    }
     std::optional<Rect> own;
     gfx::AffineTransform map; // the node's space into that of the ancestor reached
     for (const Node* n = &node; n->parent(); n = n->parent()) {
@@ -564,7 +568,6 @@ void Host::invalidateDrawingCaches(const Node& node, const std::function<Rect()>
             map = map.then(*c);
         if (!p->m_cachesDrawing)
             continue;
-        ++p->m_drawingGeneration;
         auto& state = p->local<DrawingCacheState>();
         // A cache that will draw its bitmap anew anyway needs no place: measuring a subtree's change
         // costs a walk of it, and a frame damages many subtrees.
