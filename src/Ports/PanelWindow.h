@@ -77,6 +77,9 @@ public:
     virtual void watch(std::function<void(Notice)> handler) = 0;
     // The process's memory footprint in bytes; absent when unreadable.
     virtual std::optional<std::uint64_t> memoryFootprint() = 0;
+    // Lets go of the resident pages of code and read-only data that are clean copies of files: what the work
+    // just ended ran need not stay counted against the tray at rest. The bytes let go; absent when not done.
+    virtual std::optional<std::uint64_t> releaseCodePages() = 0;
 };
 
 // The tray icon as the panel sees it. Live: the status item; absent when there is no tray.

@@ -18,6 +18,7 @@ public:
     bool increaseContrast() override { return false; }
     void watch(std::function<void(Notice)>) override {}
     std::optional<std::uint64_t> memoryFootprint() override;
+    std::optional<std::uint64_t> releaseCodePages() override { return std::nullopt; }
 };
 
 } // namespace qelvane

@@ -447,8 +447,10 @@ void PanelController::purge()
     // What only the panel draws with goes too: the tray's few strokes and buffers are quickly made again.
     ShopCardPlate::purgePictures();
     gfx::DrawingCaches::release();
-    // Freed memory goes back to the system rather than waiting in the heap for a panel that may not come.
+    // Freed memory goes back to the system rather than waiting in the heap for a panel that may not come,
+    // and the code the panel ran leaves the resident set (the tray maps back the little it runs).
     ::malloc_trim(0);
+    m_desktop.releaseCodePages();
     if (!ShellLog::enabled())
         return;
 
@@ -474,6 +476,8 @@ void PanelController::releaseTrayDrawing()
     gfx::StrokeCache::shared().clear();
     m_model.renderer().releaseMemos();
     ::malloc_trim(0);
+    // Much of the code the start ran (reading settings and stores, building the first frames) runs once.
+    m_desktop.releaseCodePages();
 }
 
 void PanelController::releaseWindow()

@@ -3,6 +3,7 @@
 #include "Ports/ReduceMotionSource.h"
 #include "Ports/UserIdleSource.h"
 #include "Metrics/Readers/SystemInfoReader.h"
+#include "Platform/Linux/CodePages.h"
 #include "Ports/SessionPauseSource.h"
 #include "Platform/Shell/QtPanelWindow.h"
 
@@ -160,5 +161,7 @@ void QtPanelDesktop::watch(std::function<void(Notice)> handler)
 }
 
 std::optional<std::uint64_t> QtPanelDesktop::memoryFootprint() { return SystemInfoReader::selfMemoryBytes(); }
+
+std::optional<std::uint64_t> QtPanelDesktop::releaseCodePages() { return CodePages::release(); }
 
 } // namespace qelvane

@@ -37,6 +37,7 @@ public:
     bool increaseContrast() override { return false; }
     void watch(std::function<void(Notice)> handler) override;
     std::optional<std::uint64_t> memoryFootprint() override;
+    std::optional<std::uint64_t> releaseCodePages() override;
 
     // The id a screen has for as long as it is connected.
     int idOf(QScreen* screen);

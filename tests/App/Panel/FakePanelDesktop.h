@@ -88,6 +88,12 @@ public:
     bool increaseContrast() override { return contrastIncreased; }
     void watch(std::function<void(Notice)> h) override { handler = std::move(h); }
     std::optional<std::uint64_t> memoryFootprint() override { return 3u * 1048576u + 5; }
+    int codePageReleases = 0;
+    std::optional<std::uint64_t> releaseCodePages() override
+    {
+        ++codePageReleases;
+        return 0;
+    }
 
     void raise(Notice notice) { handler(notice); }
 };

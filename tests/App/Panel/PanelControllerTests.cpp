@@ -108,8 +108,10 @@ TEST_F(PanelControllerTest, ToggleOpensAndClosesAndThePurgeReleasesTheWindowFour
     loop.advanceBy(3999ms);
     EXPECT_TRUE(panel.hasWindow());
     EXPECT_EQ(ProcessIconCache::shared().missCount(), 1u);
+    const int releases = desktop.codePageReleases;
     loop.advanceBy(1ms);
     EXPECT_FALSE(panel.hasWindow());
+    EXPECT_EQ(desktop.codePageReleases, releases + 1) << "the purge lets go of the code the panel ran";
     EXPECT_EQ(ProcessIconCache::shared().missCount(), 0u) << "the purge empties the process icons and their misses";
     EXPECT_TRUE(log.has("mascot cache purged (kept [\"cat\"]), panel window released"));
     loop.advanceBy(1s);
@@ -229,7 +231,9 @@ TEST_F(PanelControllerTest, WhatTheTraysFirstFramesKeptIsReleasedSoonAfterLaunch
     ASSERT_GT(memos(), 0u);
     const std::size_t lists = model->renderer().cachedListCount();
 
+    EXPECT_EQ(desktop.codePageReleases, 0);
     loop.advanceBy(4s);
+    EXPECT_EQ(desktop.codePageReleases, 1) << "the start's code leaves the resident set";
     EXPECT_EQ(gfx::StrokeCache::shared().bytes(), 0u);
     EXPECT_EQ(memos(), 0u);
     EXPECT_GE(model->renderer().cachedListCount(), lists) << "the tray's lists stay";
