@@ -123,7 +123,7 @@ function(qelvane_test target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   # The code under test is built optimised in its libraries; the tests' own code (GoogleTest's macros,
   # the harnesses) takes twice as long to compile at -O2 and runs no faster for it.
-  target_compile_options(${target} PRIVATE ${QELVANE_WARNINGS} $<$<CONFIG:RelWithAssert>:-O1>)
+  target_compile_options(${target} PRIVATE ${QELVANE_WARNINGS} $<$<CONFIG:RelWithAssert>:-O0>)
   target_compile_definitions(${target} PRIVATE
     QELVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     QELVANE_BUILD_DIR="${PROJECT_BINARY_DIR}")
