@@ -1,5 +1,7 @@
 #include "Platform/Linux/CodePages.h"
 
+#include "Core/Util/ResidentMemory.h"
+
 #include <sys/mman.h>
 
 #include <charconv>
@@ -18,17 +20,6 @@ struct Mapping {
     std::uint64_t unsafeBytes = 0; // anonymous, dirty or locked
     bool locked = false;
 };
-
-std::uint64_t kilobytes(std::string_view rest)
-{
-    while (!rest.empty() && rest.front() == ' ')
-        rest.remove_prefix(1);
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-    if (error != std::errc())
-        return 0;
-    return value * 1024;
-}
 
 // "start-end perms offset dev inode path": the range, and whether it may be a clean file copy.
 std::optional<Mapping> header(std::string_view line)
@@ -82,11 +73,14 @@ std::vector<CodePages::Range> CodePages::releasable(std::string_view smaps)
         if (!current)
             continue;
         const std::string_view name = line.substr(0, colon), rest = line.substr(colon + 1);
+        const auto bytes = [&] {
+            return static_cast<std::uint64_t>(ResidentMemory::statusKB(line, name).value_or(0)) * 1024;
+        };
         if (name == "Rss")
-            current->range.residentBytes = kilobytes(rest);
+            current->range.residentBytes = bytes();
         else if (name == "Anonymous" || name == "Private_Dirty" || name == "Shared_Dirty" || name == "Locked" ||
                  name == "AnonHugePages" || name == "Swap")
-            current->unsafeBytes += kilobytes(rest);
+            current->unsafeBytes += bytes();
         else if (name == "VmFlags")
             current->locked = (std::string(" ") + std::string(rest) + " ").find(" lo ") != std::string::npos;
     }

@@ -113,7 +113,7 @@ void LayerHost::frame()
     }
     // What the frame found still holds unless the frame's observers touched the tree (they may add or drop
     // animations, which schedules on its own, or change the model).
-    if (m_root->revision() == m_drawnRevision || unchanged)
+    if (m_root->revision() == m_drawnRevision)
         scheduleAfter(now, next);
     else
         scheduleNext();
