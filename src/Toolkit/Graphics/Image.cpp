@@ -46,11 +46,10 @@ std::optional<Image> Image::create(int widthPx, int heightPx, double scale)
         return std::nullopt;
     if (static_cast<long long>(widthPx) * heightPx > maxPixels)
         return std::nullopt;
-    // Frames are made and dropped often: their pixels come from the pool, not fresh pages.
-    QImage q = PixelBufferPool::shared().image(widthPx, heightPx);
+    // Frames are made and dropped often: their pixels come from the pool.
+    QImage q = PixelBufferPool::shared().transparentImage(widthPx, heightPx);
     if (q.isNull())
         return std::nullopt;
-    q.fill(Qt::transparent);
     Image img;
     img.m_impl->image = std::move(q);
     img.m_impl->scale = scale;

@@ -1,39 +1,41 @@
 #include "Toolkit/Graphics/PixelBufferPool.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 #include <new>
 #include <vector>
 
 namespace qelvane::gfx {
 
-// Each block is one allocation: this header, then the pixels on a cache line of their own.
+// A buffer's pixels are an anonymous mapping of their own: the heap would hand back dirty memory to clear,
+// and keep the pages after the buffer goes.
 struct PixelBufferPool::Block {
     PixelBufferPool* pool;
-    std::size_t capacity; // bytes of pixels
+    std::size_t capacity; // bytes of pixels, whole pages
+    unsigned char* pixels;
     unsigned long long returned = 0;
 };
 
 namespace {
 
-constexpr std::size_t pixelBufferAlignment = 64;
-constexpr std::size_t pixelBufferHeader = 64;
-static_assert(pixelBufferHeader >= sizeof(void*) * 3);
 // Sizes round up to this, so that bitmaps a few pixels apart (a layer that grows as it animates) share.
 constexpr std::size_t pixelBufferGranule = 16u << 10;
 constexpr std::size_t smallestPooledBytes = 64u << 10;
-
-unsigned char* pooledPixelsOf(void* block) { return static_cast<unsigned char*>(block) + pixelBufferHeader; }
 
 } // namespace
 
 PixelBufferPool::~PixelBufferPool()
 {
-    for (auto& [capacity, block] : m_idle) {
-        block->~Block();
-        std::free(block);
-    }
+    for (auto& [capacity, block] : m_idle)
+        destroy(block);
+}
+
+void PixelBufferPool::destroy(Block* block)
+{
+    ::munmap(block->pixels, block->capacity);
+    delete block;
 }
 
 void PixelBufferPool::drain()
@@ -44,10 +46,8 @@ void PixelBufferPool::drain()
         idle.swap(m_idle);
         m_idleBytes = 0;
     }
-    for (auto& [capacity, block] : idle) {
-        block->~Block();
-        std::free(block);
-    }
+    for (auto& [capacity, block] : idle)
+        destroy(block);
 }
 
 PixelBufferPool& PixelBufferPool::shared()
@@ -57,8 +57,21 @@ PixelBufferPool& PixelBufferPool::shared()
     return *pool;
 }
 
-QImage PixelBufferPool::image(int widthPx, int heightPx)
+QImage PixelBufferPool::image(int widthPx, int heightPx) { return take(widthPx, heightPx, nullptr); }
+
+QImage PixelBufferPool::transparentImage(int widthPx, int heightPx)
 {
+    bool fresh = false;
+    QImage image = take(widthPx, heightPx, &fresh);
+    if (!fresh && !image.isNull())
+        image.fill(Qt::transparent);
+    return image;
+}
+
+QImage PixelBufferPool::take(int widthPx, int heightPx, bool* fresh)
+{
+    if (fresh)
+        *fresh = false;
     if (widthPx <= 0 || heightPx <= 0)
         return {};
     const std::size_t bytesPerLine = std::size_t(widthPx) * 4;
@@ -81,16 +94,26 @@ QImage PixelBufferPool::image(int widthPx, int heightPx)
             ++m_reuses;
         }
     }
+    bool mapped = false;
     if (!block) {
-        void* memory = std::aligned_alloc(pixelBufferAlignment, pixelBufferHeader + capacity);
-        if (!memory)
+        void* pixels = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pixels == MAP_FAILED)
             return {};
-        block = new (memory) Block{this, capacity};
+        block = new (std::nothrow) Block{this, capacity, static_cast<unsigned char*>(pixels)};
+        if (!block) {
+            ::munmap(pixels, capacity);
+            return {};
+        }
+        mapped = true;
     }
-    QImage image(pooledPixelsOf(block), widthPx, heightPx, qsizetype(bytesPerLine), QImage::Format_ARGB32_Premultiplied,
+    QImage image(block->pixels, widthPx, heightPx, qsizetype(bytesPerLine), QImage::Format_ARGB32_Premultiplied,
                  &PixelBufferPool::release, block);
-    if (image.isNull())
+    if (image.isNull()) {
         giveBack(block);
+        return image;
+    }
+    if (fresh)
+        *fresh = mapped;
     return image;
 }
 
@@ -123,10 +146,8 @@ void PixelBufferPool::giveBack(Block* block)
     }
     if (block)
         dropped.push_back(block);
-    for (Block* b : dropped) {
-        b->~Block();
-        std::free(b);
-    }
+    for (Block* b : dropped)
+        destroy(b);
 }
 
 std::size_t PixelBufferPool::idleBytes() const

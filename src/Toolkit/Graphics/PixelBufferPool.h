@@ -12,7 +12,9 @@ namespace qelvane::gfx {
 // Pixel storage for bitmaps made and dropped every frame (transparency layers, shadows, frame images). A
 // buffer taken and freed again is kept for the next bitmap of about its size instead of going back to the
 // system, which would hand out fresh pages to fault in and clear at the next frame. Idle buffers are
-// bounded in bytes, the oldest going first. Thread-safe: images are made and dropped on any thread.
+// bounded in bytes, the oldest going first. New buffers are pages of their own, mapped from the system:
+// they read as zero until written, and leave the process as soon as they are dropped. Thread-safe: images
+// are made and dropped on any thread.
 class PixelBufferPool {
 public:
     explicit PixelBufferPool(std::size_t idleBudgetBytes) : m_budget(idleBudgetBytes) {}
@@ -27,6 +29,10 @@ public:
     // 64 KB are plain Qt images). The pixels are left as they were (clear them); null when the sizes are
     // not positive or memory runs out. The pool must outlive the image.
     QImage image(int widthPx, int heightPx);
+    // The same with every pixel transparent. Only a reused buffer or a small image is cleared: a new
+    // buffer's pages are already zero, and a bitmap that is mostly empty (a strip of sky, a shadow's
+    // margin) never touches most of them.
+    QImage transparentImage(int widthPx, int heightPx);
 
     std::size_t idleBytes() const;
     std::size_t reuses() const;
@@ -37,6 +43,9 @@ private:
     struct Block;
     static void release(void* block);
     void giveBack(Block* block);
+    static void destroy(Block* block);
+    // The image and whether its pixels are fresh zero pages.
+    QImage take(int widthPx, int heightPx, bool* fresh);
 
     std::size_t m_budget;
     mutable std::mutex m_mutex;

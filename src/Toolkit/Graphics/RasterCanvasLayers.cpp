@@ -81,11 +81,10 @@ void RasterCanvas::Impl::pushLayer(const std::optional<QRectF>& bounds)
     }
     Layer layer;
     layer.area = area;
-    // Layers come and go every frame: their pixels come from the pool, not fresh pages.
-    layer.image = std::make_unique<QImage>(
-        PixelBufferPool::shared().image(int(std::ceil(area.width() * ratio)), int(std::ceil(area.height() * ratio))));
+    // Layers come and go every frame: their pixels come from the pool.
+    layer.image = std::make_unique<QImage>(PixelBufferPool::shared().transparentImage(
+        int(std::ceil(area.width() * ratio)), int(std::ceil(area.height() * ratio))));
     layer.image->setDevicePixelRatio(ratio);
-    layer.image->fill(Qt::transparent);
     layer.stateAtBegin = state;
     layer.stackDepth = stack.size();
     layer.painter = std::make_unique<QPainter>(layer.image.get());

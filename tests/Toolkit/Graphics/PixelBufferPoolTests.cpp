@@ -5,6 +5,9 @@
 
 #include <QImage>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -105,6 +108,64 @@ TEST(PixelBufferPoolTest, AnImageMadeOnAReusedBufferStartsTransparent)
             EXPECT_EQ(image.premultipliedPixel(x, y), (qelvane::gfx::Rgba8{0, 0, 0, 0})) << round;
         image.fill(qelvane::gfx::Color{1, 0, 0, 1});
     }
+}
+
+// Pages of `image` in memory, from mincore.
+std::size_t residentPages(const QImage& image)
+{
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(image.constBits()) / page * page;
+    const auto end = reinterpret_cast<std::uintptr_t>(image.constBits()) + std::uintptr_t(image.sizeInBytes());
+    std::vector<unsigned char> flags((end - begin + page - 1) / page);
+    if (::mincore(reinterpret_cast<void*>(begin), end - begin, flags.data()) != 0)
+        return flags.size(); // cannot tell: count all, which fails the check below
+    std::size_t n = 0;
+    for (unsigned char f : flags)
+        n += f & 1;
+    return n;
+}
+
+TEST(PixelBufferPoolTest, ATransparentImageIsClearedOnlyWhenItsBufferWasUsedBefore)
+{
+    PixelBufferPool pool(8u << 20);
+    const uchar* first = nullptr;
+    {
+        // 4 MB of new pages: transparent without a write, so nothing is faulted in.
+        QImage fresh = pool.transparentImage(1024, 1024);
+        ASSERT_FALSE(fresh.isNull());
+        first = fresh.constBits();
+        EXPECT_EQ(residentPages(fresh), 0u);
+        EXPECT_EQ(fresh.pixel(1023, 1023), 0u);
+        fresh.fill(0xFF336699u);
+    }
+    QImage reused = pool.transparentImage(1024, 1020);
+    ASSERT_EQ(reused.constBits(), first);
+    for (const auto& [x, y] : {std::pair{0, 0}, {1023, 1019}, {512, 700}})
+        EXPECT_EQ(reused.pixel(x, y), 0u) << x << "," << y;
+    // Small images are Qt's own, from the heap: cleared too.
+    for (int round = 0; round < 3; ++round) {
+        QImage small = pool.transparentImage(16, 16);
+        EXPECT_EQ(small.pixel(15, 15), 0u) << round;
+        small.fill(0xFFFFFFFFu);
+    }
+}
+
+TEST(PixelBufferPoolTest, DrainedBuffersLeaveTheProcess)
+{
+    PixelBufferPool pool(8u << 20);
+    const uchar* bits = nullptr;
+    {
+        QImage image = pool.transparentImage(1024, 512);
+        image.fill(0xFF000000u);
+        bits = image.constBits();
+    }
+    EXPECT_GT(pool.idleBytes(), 0u);
+    pool.drain();
+    EXPECT_EQ(pool.idleBytes(), 0u);
+    // The mapping is gone: mincore refuses the range.
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    unsigned char flag = 0;
+    EXPECT_NE(::mincore(reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(bits) / page * page), page, &flag), 0);
 }
 
 } // namespace pixel_buffer_pool_test
