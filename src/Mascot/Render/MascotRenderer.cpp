@@ -116,7 +116,7 @@ void MascotRenderer::store(const Key& key, MascotFrameList frames)
 bool MascotRenderer::isHeaderKey(const Key& key) const
 {
     const auto found = m_lastHeaderColorKeys.find(key.id);
-    return found != m_lastHeaderColorKeys.end() && found->second == key;
+    return found != m_lastHeaderColorKeys.end() && found->second.contains(key);
 }
 
 void MascotRenderer::evictColorListsOverCap()
@@ -167,9 +167,12 @@ void MascotRenderer::noteHeaderUse(const Key& key)
 {
     auto found = m_lastHeaderColorKeys.find(key.id);
     const bool alreadyLast = !m_headerColorOrder.empty() && m_headerColorOrder.back() == key.id;
-    if (found != m_lastHeaderColorKeys.end() && found->second == key && alreadyLast)
+    if (found != m_lastHeaderColorKeys.end() && found->second.last == key && alreadyLast)
         return;
-    m_lastHeaderColorKeys.insert_or_assign(key.id, key);
+    if (found == m_lastHeaderColorKeys.end())
+        m_lastHeaderColorKeys.emplace(key.id, HeaderKeys{key, std::nullopt});
+    else if (found->second.last != key)
+        found->second = HeaderKeys{key, found->second.last};
     std::erase(m_headerColorOrder, key.id);
     m_headerColorOrder.push_back(key.id);
 }
@@ -250,21 +253,21 @@ std::optional<MascotRenderer::Key> MascotRenderer::lastHeaderColorKey(const Masc
     const auto found = m_lastHeaderColorKeys.find(id);
     if (found == m_lastHeaderColorKeys.end())
         return std::nullopt;
-    return found->second;
+    return found->second.last;
 }
 
 void MascotRenderer::purge(const std::unordered_set<MascotID>& keep)
 {
     assert(m_loop.isLoopThread());
-    std::optional<Key> headerKey;
+    std::optional<HeaderKeys> headerKeys;
     for (auto it = m_headerColorOrder.rbegin(); it != m_headerColorOrder.rend(); ++it)
         if (keep.contains(*it)) {
-            headerKey = m_lastHeaderColorKeys.at(*it);
+            headerKeys = m_lastHeaderColorKeys.at(*it);
             break;
         }
     std::erase_if(m_cache, [&](const auto& item) {
         const Key& key = item.first;
-        const bool kept = keep.contains(key.id) && (!key.isColor() || (headerKey && key == *headerKey));
+        const bool kept = keep.contains(key.id) && (!key.isColor() || (headerKeys && headerKeys->contains(key)));
         return !kept;
     });
     m_pending.clear();

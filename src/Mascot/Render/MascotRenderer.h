@@ -25,9 +25,10 @@ class MascotLibrary;
 // that covers a change of mascot. Lists can also be prepared ahead, one frame per loop turn with a 1 ms
 // pause after each, so that the panel never waits on a whole list (MascotPrewarm.cpp).
 //
-// Bounds: colour heights are kept to half points, and colour lists other than each mascot's latest header
-// list are capped at kColorListCap, the least recently used going first. purge() brings the cache back to
-// the tray lists of the mascots kept plus one header list. Main loop thread only.
+// Bounds: colour heights are kept to half points, and colour lists other than each mascot's two latest
+// header lists are capped at kColorListCap, the least recently used going first. purge() brings the cache
+// back to the tray lists of the mascots kept plus the two latest header lists of one of them. Main loop
+// thread only.
 class MascotRenderer {
 public:
     using Key = MascotFrameKey;
@@ -67,7 +68,8 @@ public:
     // the most recently used plain, non-blink list of the same mascot, target, mood and height.
     std::optional<MascotFrameList> nearestCached(const Key& key) const;
 
-    // Keeps the tray lists of `keep` and the header list last asked for by the most recently shown of them;
+    // Keeps the tray lists of `keep` and the two header lists last asked for by the most recently shown of
+    // them (the header's runner and the report's track draw at the header's height, in their own moods);
     // forgets what is being prepared (tasks already running throw their frames away), and the characters'
     // drawing memos: the lists kept need no more drawing.
     void purge(const std::unordered_set<MascotID>& keep);
@@ -145,7 +147,13 @@ private:
     std::unordered_map<Key, Entry> m_cache;
     std::unordered_set<Key> m_pending;
     std::optional<Duration> m_lastHeaderColorUse;
-    std::unordered_map<MascotID, Key> m_lastHeaderColorKeys;
+    // Per mascot, the header-height keys last asked for: the latest, and the one before it.
+    struct HeaderKeys {
+        Key last;
+        std::optional<Key> before;
+        bool contains(const Key& key) const { return last == key || before == key; }
+    };
+    std::unordered_map<MascotID, HeaderKeys> m_lastHeaderColorKeys;
     std::vector<MascotID> m_headerColorOrder;
     MascotFrameList m_poof;
     std::uint64_t m_useClock = 0;

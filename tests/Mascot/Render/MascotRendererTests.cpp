@@ -86,10 +86,14 @@ TEST_F(MascotRendererTest, OnlyTheExactHeaderHeightKeepsHeaderBookkeeping)
     EXPECT_FALSE(counter->requests.back().from);
 }
 
-TEST_F(MascotRendererTest, PurgeKeepsTrayListsAndOneHeaderList)
+TEST_F(MascotRendererTest, PurgeKeepsTrayListsAndTheTwoLatestHeaderLists)
 {
-    renderer.colorFrames(a, MascotMood::running, {}, 44, 0);
+    // Three header-height lists of a (the header's runner in two moods, then the report's track), one of b.
+    renderer.colorFrames(a, MascotMood::sitting, {}, 44, 0);
+    renderer.colorFrames(a, MascotMood::sleeping, {}, 44, 0);
     renderer.colorFrames(a, MascotMood::running, {}, 88, 0);
+    renderer.colorFrames(a, MascotMood::running, {}, 44, 0);
+    renderer.colorFrames(a, MascotMood::running, {}, 44, 0); // asked again: still one of the two
     renderer.colorFrames(b, MascotMood::running, {}, 44, 0);
     renderer.menuBarFrames(a, MascotMood::running, {}, 0, false, false);
     renderer.menuBarTransitionFrames(a, MascotMood::running, MascotMood::sitting, {}, 0);
@@ -97,16 +101,21 @@ TEST_F(MascotRendererTest, PurgeKeepsTrayListsAndOneHeaderList)
     renderer.menuBarPoofFrames({30, 18});
 
     renderer.purge({a});
-    EXPECT_EQ(renderer.cachedListCount(), 3u);
+    EXPECT_EQ(renderer.cachedListCount(), 4u);
     EXPECT_TRUE(renderer.isCached(renderer.colorKey(a, MascotMood::running, {}, 44, 0)));
+    EXPECT_TRUE(renderer.isCached(renderer.colorKey(a, MascotMood::sleeping, {}, 44, 0)));
+    EXPECT_FALSE(renderer.isCached(renderer.colorKey(a, MascotMood::sitting, {}, 44, 0)));
     EXPECT_FALSE(renderer.isCached(renderer.colorKey(a, MascotMood::running, {}, 88, 0)));
     EXPECT_TRUE(renderer.isCached(renderer.menuBarKey(a, MascotMood::running, {}, 0, false, false)));
     EXPECT_FALSE(renderer.isCached(renderer.menuBarKey(b, MascotMood::running, {}, 0, false, false)));
+    EXPECT_FALSE(renderer.isCached(renderer.colorKey(b, MascotMood::running, {}, 44, 0)));
+    EXPECT_EQ(renderer.lastHeaderColorKey(a), renderer.colorKey(a, MascotMood::running, {}, 44, 0));
     // The header bookkeeping and the dust cloud survive.
     EXPECT_EQ(renderer.headerColorOrder().size(), 2u);
     const int draws = counter->draws;
     renderer.menuBarPoofFrames({30, 18});
-    EXPECT_EQ(counter->draws, draws);
+    renderer.colorFrames(a, MascotMood::sleeping, {}, 44, 0);
+    EXPECT_EQ(counter->draws, draws) << "the kept lists draw nothing again";
 
     renderer.purge({});
     EXPECT_EQ(renderer.cachedListCount(), 0u);
