@@ -13,7 +13,7 @@ namespace qelvane::gfx {
 // and keep the pages after the buffer goes.
 struct PixelBufferPool::Block {
     PixelBufferPool* pool;
-    std::size_t capacity; // bytes of pixels, whole pages
+    std::size_t capacity; // bytes of pixels, a whole number of granules
     unsigned char* pixels;
     unsigned long long returned = 0;
 };
