@@ -3,6 +3,7 @@
 #include "Core/Runtime/Log.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "UI/DesignSystem/Components/TickerGlyphCache.h"
+#include "UI/DesignSystem/Components/TickerStyle.h"
 #include "UI/DesignSystem/DisplayLinkDriver.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "FakePanelDesktop.h"
@@ -237,6 +238,7 @@ TEST_F(PanelControllerTest, WhatTheTraysFirstFramesKeptIsReleasedSoonAfterLaunch
     EXPECT_EQ(gfx::StrokeCache::shared().bytes(), 0u);
     EXPECT_EQ(memos(), 0u);
     EXPECT_GE(model->renderer().cachedListCount(), lists) << "the tray's lists stay";
+    EXPECT_TRUE(TickerStyle::prepared()) << "the first opening's number face is loaded ahead";
     EXPECT_FALSE(log.has("mascot cache purged (kept [\"cat\"]), panel window released")) << "no purge yet";
 }
 

@@ -57,4 +57,12 @@ const TickerStyle::ResolvedFont& TickerStyle::unitFont() const
 
 std::size_t TickerStyle::fontCount() { return fonts().size(); }
 
+namespace {
+constexpr TickerStyle::FontKey preparedKey{13, gfx::FontWeight::semibold, true, true};
+} // namespace
+
+void TickerStyle::prepare() { font(preparedKey.size, preparedKey.weight, preparedKey.rounded, preparedKey.monoDigits); }
+
+bool TickerStyle::prepared() { return fonts().contains(preparedKey); }
+
 } // namespace qelvane

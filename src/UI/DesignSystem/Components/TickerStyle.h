@@ -49,6 +49,10 @@ struct TickerStyle {
     static double unitFontSize(double size);
     // Fonts looked up so far; never emptied.
     static std::size_t fontCount();
+    // Looks the panel's first number font up ahead of its first showing. The rounded design's first face costs
+    // a font match and a face load (over 10 ms); its other sizes then take a fraction of a millisecond.
+    static void prepare();
+    static bool prepared();
 };
 
 } // namespace qelvane
