@@ -7,6 +7,7 @@
 #include "Core/Util/SharedLibrary.h"
 #include "Platform/Shell/QtMainLoop.h"
 #include "Platform/Shell/QtTrayStatusItemHost.h"
+#include "Toolkit/Views/Host.h"
 #include "Toolkit/Views/HostWidget.h"
 #include "Toolkit/Views/LiveViewCount.h"
 #include "UI/Snapshots/Probes/LiveProbes.h"
@@ -109,6 +110,8 @@ LivePanelProbe::Reading LivePanelProbe::read() const
     r.cpuSeconds = LiveProbes::processCpuSeconds();
     r.wall = monotonicSeconds();
     r.paints = views::HostWidget::paintCount();
+    r.walkedAreas = views::Host::walkedAreasSinceLaunch();
+    r.composedFrames = views::Host::composedFramesSinceLaunch();
     // The probe runs on the main thread: its voluntary switches are the main loop's wake-ups.
     r.wakeUps = ResidentMemory::statusKB(slurp("/proc/thread-self/status"), "voluntary_ctxt_switches").value_or(0);
     r.fires = QtMainLoop::firesByInterval();
@@ -205,6 +208,8 @@ void LivePanelProbe::run(std::size_t index)
             say("panel-perf   main-loop wake-ups " +
                 std::to_string(std::lround((to.wakeUps - m_from->wakeUps) / wall)) +
                 "/s; timers/s by interval:" + firesLine(m_from->fires, to.fires, wall) + "\n");
+            say(LiveProbes::panelAreasLine(static_cast<double>(to.walkedAreas - m_from->walkedAreas) / wall,
+                                           static_cast<double>(to.composedFrames - m_from->composedFrames) / wall));
             run(index + 1);
         });
     });

@@ -39,6 +39,7 @@ private:
         double wall = 0;
         std::uint64_t paints = 0;
         int trayImages = 0;
+        std::uint64_t walkedAreas = 0, composedFrames = 0;
         double wakeUps = 0;
         std::map<int, std::uint64_t> fires; // timer fires by interval in ms
     };

@@ -21,7 +21,10 @@ namespace qelvane::views {
 
 namespace {
 std::atomic<std::size_t> liveHosts{0};
-}
+// Frames are drawn on pool threads.
+std::atomic<std::uint64_t> walkedAreasCount{0};
+std::atomic<std::uint64_t> composedFramesCount{0};
+} // namespace
 
 std::size_t LiveViewCount::hosts() { return liveHosts.load(std::memory_order_relaxed); }
 
@@ -183,6 +186,7 @@ void Host::drawArea(gfx::Canvas& canvas, const Rect& r, std::span<const Rect> as
                 part = part.united(piece.intersected(a));
         if (part.isNull() || part.isEmpty())
             continue;
+        walkedAreasCount.fetch_add(1, std::memory_order_relaxed);
         gfx::CanvasStateSaver saver(canvas);
         canvas.clipToRect(part);
         DrawCx cx(canvas, m_shadows, time());
@@ -190,6 +194,10 @@ void Host::drawArea(gfx::Canvas& canvas, const Rect& r, std::span<const Rect> as
         drawFocusRing(canvas);
     }
 }
+
+std::uint64_t Host::walkedAreasSinceLaunch() { return walkedAreasCount.load(std::memory_order_relaxed); }
+
+std::uint64_t Host::composedFramesSinceLaunch() { return composedFramesCount.load(std::memory_order_relaxed); }
 
 namespace {
 constexpr double kFocusRingWidth = 2, kFocusRingGap = 2, kFocusRingRadius = 8;
@@ -359,6 +367,7 @@ bool Host::drawComposite(Composite& c, gfx::Canvas& canvas, const Rect& r)
     canvas.drawImage(frame, a);
     canvas.drawImage(*c.over, a);
     ++m_compositedFrames;
+    composedFramesCount.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 

@@ -183,6 +183,10 @@ public:
     // Frames of a view that repaints on its own frames alone (ViewDesc::composesOwnFrames) drawn over kept
     // pictures of what lies under and over it, for tests.
     std::size_t compositedFrames() const { return m_compositedFrames; }
+    // Since launch, in every host: areas drawn by walking the tree, and composed frames. What a repaint costs
+    // depends on which way it went, so the live probe reports both.
+    static std::uint64_t walkedAreasSinceLaunch();
+    static std::uint64_t composedFramesSinceLaunch();
     bool keepsComposite() const
     {
         return std::ranges::any_of(m_composites, [](const Composite& c) { return c.under.has_value(); });

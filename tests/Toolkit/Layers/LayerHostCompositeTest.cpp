@@ -198,6 +198,26 @@ TEST(LayerHostCompositeTest, AFrameOfTheBackdropAloneTouchesNoOtherView)
     EXPECT_TRUE(rig.window.pixelsEqual(rig.plain()));
 }
 
+TEST(LayerHostCompositeTest, TheProcessCountsAreasWalkedAndFramesComposedApart)
+{
+    // What the live probe reports: the first frames are drawn by walking the views, the backdrop's later ones
+    // are composed alone.
+    const std::uint64_t walked = views::Host::walkedAreasSinceLaunch();
+    CompositeTestRig rig;
+    rig.turn();
+    EXPECT_GT(views::Host::walkedAreasSinceLaunch(), walked);
+    for (int i = 0; i < 5; ++i)
+        rig.turn();
+    ASSERT_TRUE(rig.host.keepsComposite());
+
+    const std::uint64_t walkedBefore = views::Host::walkedAreasSinceLaunch();
+    const std::uint64_t composed = views::Host::composedFramesSinceLaunch();
+    for (int i = 0; i < 5; ++i)
+        rig.turn();
+    EXPECT_EQ(views::Host::composedFramesSinceLaunch(), composed + 5);
+    EXPECT_EQ(views::Host::walkedAreasSinceLaunch(), walkedBefore);
+}
+
 TEST(LayerHostCompositeTest, AnotherChangeInTheBackdropsAreaDropsTheKeptPictures)
 {
     struct Case {

@@ -71,6 +71,12 @@ std::string panelStateLine(const std::string& label, const std::string& state, c
         "/s\n";
 }
 
+std::string panelAreasLine(double walkedPerSecond, double composedPerSecond)
+{
+    return "panel-perf   areas drawn/s: " + Format::fixed(walkedPerSecond, 1) + " walking the views, " +
+        Format::fixed(composedPerSecond, 1) + " composed from kept pictures\n";
+}
+
 std::string panelOpenLine(const std::string& label, const std::string& state, std::optional<double> firstPaintMs,
                           std::optional<double> firstTickMs, int lateFrames, double longestGapMs)
 {

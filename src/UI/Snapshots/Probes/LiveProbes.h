@@ -44,6 +44,9 @@ struct StateCost {
 };
 // "panel-perf [<label>] <state>: cpu 21.30% (stat 21.25%) rss 84.1 MB repaints 58.0/s tray images 2.0/s\n"
 std::string panelStateLine(const std::string& label, const std::string& state, const StateCost& cost);
+// "panel-perf   areas drawn/s: 35.2 walking the views, 61.0 composed from kept pictures\n": what the repaints
+// drew, by the way each area was drawn.
+std::string panelAreasLine(double walkedPerSecond, double composedPerSecond);
 // "panel-perf [<label>] <state>: first paint 179.2 ms, first tick 150.0 ms, late frames 4 in 0.8 s (longest gap
 // 81.0 ms)\n"; a missing figure reads "none".
 std::string panelOpenLine(const std::string& label, const std::string& state, std::optional<double> firstPaintMs,
