@@ -121,11 +121,12 @@ void PanelController::open(PanelTrigger trigger)
 
     m_window->removeAnimations();
     m_window->teardownContent();
-    m_window->installContent(m_desktop.increaseContrast());
-
     position(m_contentHeight);
     m_window->setAlpha(0);
+    // Shown before the views are built: the display server maps the window meanwhile, and nothing is
+    // painted before this returns.
     m_window->makeKeyAndOrderFront();
+    m_window->installContent(m_desktop.increaseContrast());
     m_openedAt = now();
     m_window->animateOpen(reduceMotion());
 

@@ -22,6 +22,7 @@ public:
     std::vector<PanelRect> frames;
     std::vector<std::string> calls;
     std::optional<AppearancePreference> appearance;
+    double alphaAtFront = -1; // the alpha the window last had when it was brought to the front
 
     explicit FakePanelWindow(double height) : currentFrame{0, 0, 376, height} {}
 
@@ -33,6 +34,7 @@ public:
         content = true;
         highContrast = contrast;
         ++installs;
+        calls.push_back("content");
     }
     void teardownContent() override { content = false; }
     bool hasContent() const override { return content; }
@@ -46,6 +48,7 @@ public:
     void makeKeyAndOrderFront() override
     {
         visible = true;
+        alphaAtFront = alpha;
         calls.push_back("front");
     }
     void orderOut() override

@@ -121,6 +121,24 @@ TEST_F(PanelControllerTest, ToggleOpensAndClosesAndThePurgeReleasesTheWindowFour
     EXPECT_EQ(closed, 1);
 }
 
+// The window is mapped while its views are built: shown, still clear and in place, before the content.
+TEST_F(PanelControllerTest, OpeningShowsTheClearWindowBeforeBuildingItsViews)
+{
+    for (int round = 0; round < 2; ++round) {
+        panel.toggle(PanelTrigger::statusItem);
+        ASSERT_TRUE(panel.isOpen());
+        const std::vector<std::string>& calls = window().calls;
+        const auto front = std::find(calls.begin(), calls.end(), "front");
+        ASSERT_NE(front, calls.end());
+        EXPECT_EQ(std::vector<std::string>(front, calls.end()), (std::vector<std::string>{"front", "content", "open"}));
+        EXPECT_EQ(window().alphaAtFront, 0);
+        EXPECT_EQ(window().currentFrame, (PanelRect{822, 30, 376, 520}));
+        panel.toggle(PanelTrigger::statusItem);
+        loop.advanceBy(140ms);
+        window().calls.clear();
+    }
+}
+
 // The screens learn which way the tray lies from the panel, so the welcome can point at its icon.
 TEST_F(PanelControllerTest, OpeningTellsWhichWayTheTrayLies)
 {
