@@ -96,7 +96,10 @@ QImage PixelBufferPool::take(int widthPx, int heightPx, bool* fresh)
     }
     bool mapped = false;
     if (!block) {
-        void* pixels = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // Mapped with its pages in place: a panel's first frame draws into dozens of new bitmaps, and
+        // faulting their pages in one by one as they are first written costs more than the drawing.
+        void* pixels = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1,
+                              0);
         if (pixels == MAP_FAILED)
             return {};
         block = new (std::nothrow) Block{this, capacity, static_cast<unsigned char*>(pixels)};

@@ -12,8 +12,8 @@ namespace qelvane::gfx {
 // Pixel storage for bitmaps made and dropped every frame (transparency layers, shadows, frame images). A
 // buffer taken and freed again is kept for the next bitmap of about its size instead of going back to the
 // system, which would hand out fresh pages to fault in and clear at the next frame. Idle buffers are
-// bounded in bytes, the oldest going first. New buffers are pages of their own, mapped from the system:
-// they read as zero until written, and leave the process as soon as they are dropped. Thread-safe: images
+// bounded in bytes, the oldest going first. New buffers are pages of their own, mapped from the system with
+// every page in place and zero, and they leave the process as soon as they are dropped. Thread-safe: images
 // are made and dropped on any thread.
 class PixelBufferPool {
 public:
@@ -30,8 +30,7 @@ public:
     // not positive or memory runs out. The pool must outlive the image.
     QImage image(int widthPx, int heightPx);
     // The same with every pixel transparent. Only a reused buffer or a small image is cleared: a new
-    // buffer's pages are already zero, and a bitmap that is mostly empty (a strip of sky, a shadow's
-    // margin) never touches most of them.
+    // buffer's pages are already zero.
     QImage transparentImage(int widthPx, int heightPx);
 
     std::size_t idleBytes() const;

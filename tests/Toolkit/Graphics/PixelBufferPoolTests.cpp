@@ -130,11 +130,12 @@ TEST(PixelBufferPoolTest, ATransparentImageIsClearedOnlyWhenItsBufferWasUsedBefo
     PixelBufferPool pool(8u << 20);
     const uchar* first = nullptr;
     {
-        // 4 MB of new pages: transparent without a write, so nothing is faulted in.
+        // 4 MB of new pages, all in place already, so drawing into them takes no page fault; transparent
+        // without a clear of ours.
         QImage fresh = pool.transparentImage(1024, 1024);
         ASSERT_FALSE(fresh.isNull());
         first = fresh.constBits();
-        EXPECT_EQ(residentPages(fresh), 0u);
+        EXPECT_EQ(residentPages(fresh), std::size_t(fresh.sizeInBytes()) / std::size_t(::sysconf(_SC_PAGESIZE)));
         EXPECT_EQ(fresh.pixel(1023, 1023), 0u);
         fresh.fill(0xFF336699u);
     }
