@@ -522,10 +522,14 @@ bool fillFromCoverage(RasterCanvas::Impl& impl, const Path& path, const Paint& p
         std::fill(row, row + onto.width(), QRgb(0));
         return row;
     });
-    impl.paint([&](QPainter& p) {
-        p.setWorldTransform(QTransform());
-        p.drawImage(onto.topLeft(), image, QRect(QPoint(0, 0), onto.size()));
-    }); // an image blit: Qt does not split it
+    // An image blit, which Qt does not split; its exact reach keeps a shadow's layer, and the blur over it, to
+    // the fill and the blur's room instead of the whole clip.
+    impl.paint(
+        [&](QPainter& p) {
+            p.setWorldTransform(QTransform());
+            p.drawImage(onto.topLeft(), image, QRect(QPoint(0, 0), onto.size()));
+        },
+        QRectF(onto), true);
     trimScratchBitmap(image);
     return true;
 }

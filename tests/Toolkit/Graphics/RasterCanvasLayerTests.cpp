@@ -1,3 +1,4 @@
+#include "Toolkit/Graphics/Blur.h"
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 
@@ -200,6 +201,33 @@ TEST(RasterCanvasLayerTest, AShadowedFillLeavesThePixelsOfTheSameFillAsAGroup)
         };
         EXPECT_EQ(differingPixels(drawn(false), drawn(true)), 0);
     }
+}
+
+// The blur's cost follows the layer it blurs: a small shadowed fill on a wide canvas (a card's shadow on a
+// sheet twice its width) blurs its own reach, at either scale, whichever rasteriser fills it.
+TEST(RasterCanvasLayerTest, AShadowedFillBlursOnlyItsOwnReach)
+{
+    for (const double scale : {1.0, 2.0}) {
+        for (const bool solid : {true, false}) { // our coverage rasteriser, or Qt's
+            SCOPED_TRACE(testing::Message() << "scale " << scale << (solid ? ", by coverage" : ", by Qt"));
+            blur::releaseShadows();
+            Image image = *Image::create(int(800 * scale), int(200 * scale), scale);
+            {
+                RasterCanvas c(image);
+                c.setShadow({{400 * scale, 0}, 10 * scale, Color{0, 0, 0, 0.3}});
+                const Path shape = Path::roundedRect({20, 20, 60, 40}, 8);
+                // Even-odd fills are left to Qt's rasteriser.
+                c.fillPath(shape, Color{1, 1, 1, 1}, solid ? FillRule::nonZero : FillRule::evenOdd);
+            }
+            // Kept shadows count five bytes a pixel of the layer blurred.
+            const std::size_t layerPixels = blur::keptShadowBytes() / 5;
+            // The shape grown on every side by 24 points, more than the blur reaches.
+            const double reach = (60 + 2 * 24) * (40 + 2 * 24) * scale * scale;
+            EXPECT_GT(layerPixels, 0u);
+            EXPECT_LT(double(layerPixels), reach) << "the whole canvas is " << image.widthPx() * image.heightPx();
+        }
+    }
+    blur::releaseShadows();
 }
 
 TEST(RasterCanvasLayerTest, WhatAGroupDrawsOutsideItsBoundsIsCutAway)
