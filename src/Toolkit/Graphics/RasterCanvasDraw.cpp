@@ -529,7 +529,7 @@ bool fillFromCoverage(RasterCanvas::Impl& impl, const Path& path, const Paint& p
             p.setWorldTransform(QTransform());
             p.drawImage(onto.topLeft(), image, QRect(QPoint(0, 0), onto.size()));
         },
-        QRectF(onto), true);
+        QRectF(onto), true, false);
     trimScratchBitmap(image);
     return true;
 }

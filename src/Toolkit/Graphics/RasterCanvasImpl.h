@@ -41,8 +41,9 @@ struct RasterCanvas::Impl {
     // an image, through a shadow layer when a shadow is set. `reach` bounds what the operation touches in
     // Qt device pixels, when known: a tall one runs where Qt fills without splitting (FillHandOff). When
     // `reachIsExact` it holds every pixel drawn, and a shadow's layer covers no more than it (and the blur).
+    // `splits`: whether Qt would split the operation at all (an image blit it does not).
     template<class F>
-    void paint(F&& draw, const QRectF& reach = QRectF(), bool reachIsExact = false);
+    void paint(F&& draw, const QRectF& reach = QRectF(), bool reachIsExact = false, bool splits = true);
     // What an operation reaching `reach` can change on the canvas: within the clip, grown by the shadow.
     QRectF visibleReach(const QRectF& reach) const;
 
@@ -88,7 +89,7 @@ QPainter::CompositionMode toCompositionMode(BlendMode mode);
 namespace qelvane::gfx {
 
 template<class F>
-void RasterCanvas::Impl::paint(F&& draw, const QRectF& reach, bool reachIsExact)
+void RasterCanvas::Impl::paint(F&& draw, const QRectF& reach, bool reachIsExact, bool splits)
 {
     if (!basePainter->isActive())
         return; // a null image: nothing to draw on
@@ -105,7 +106,7 @@ void RasterCanvas::Impl::paint(F&& draw, const QRectF& reach, bool reachIsExact)
             popLayerAndComposite();
     };
     const auto place = [&] {
-        if (FillHandOff::pays(visibleReach(reach)))
+        if (splits && FillHandOff::pays(visibleReach(reach)))
             FillHandOff::run(run);
         else
             run();
