@@ -1,6 +1,7 @@
 #include "PanelRootHarness.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/ImageRenderer.h"
 #include "Toolkit/Views/ManualAnimationClock.h"
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Transaction.h"
@@ -279,6 +280,31 @@ TEST(OverviewTabTest, TheGridShrinksAwayAndTheDetailFadesOnItsOwnClock)
             EXPECT_EQ(departingPages(f.page()), 0u);
         }
     }
+}
+
+TEST(OverviewTabTest, ClosingTheDetailWhileTheGridLeavesBringsEveryCardBackWhole)
+{
+    // The grid still leaving when the detail closes comes back as it is, not built anew: once at rest it must
+    // show what a grid built anew shows, every card drawn whole.
+    const auto returned = [](double closedAt, std::size_t leaving) {
+        OverviewFixture f;
+        f.detail(MetricDetail::cpu);
+        f.at(closedAt);
+        EXPECT_EQ(departingPages(f.page()), leaving);
+        f.detail(std::nullopt);
+        f.at(closedAt + 30);
+        EXPECT_FALSE(f.h.host->isAnimating());
+        return ImageRenderer::render(*f.h.host, Proposal::of({352, 400}), 1).value();
+    };
+    const gfx::Image anew = returned(12, 0);
+    const gfx::Image back = returned(10.05, 1);
+    ASSERT_EQ(back.widthPx(), anew.widthPx());
+    ASSERT_EQ(back.heightPx(), anew.heightPx());
+    int differing = 0;
+    for (int y = 0; y < anew.heightPx(); ++y)
+        for (int x = 0; x < anew.widthPx(); ++x)
+            differing += !(anew.premultipliedPixel(x, y) == back.premultipliedPixel(x, y));
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(OverviewTabTest, TheLeavingGridScalesTo96PercentWhileFadingOut)

@@ -300,6 +300,7 @@ private:
     bool subtreeRunning(const Node& node, double now) const;
     Rect animatedBounds(const Node& node) const;
     void stopObserving(Node& node);
+    void resumeObserving(Node& node);
     void forget(Node& node);
     void forgetSubtree(Node& node);
 

@@ -201,8 +201,19 @@ void Host::nodeRevived(Node& child)
 {
     std::erase_if(m_departures, [&](const auto& d) { return d.second == child.id(); });
     m_matched.memberRevived(child);
-    if (dynamic_cast<const PostLayoutHook*>(&child.desc()))
-        m_hooked.insert(&child);
+    resumeObserving(child);
+}
+
+void Host::resumeObserving(Node& node)
+{
+    // What stopObserving ended, for the whole subtree: its hooks report again, and content built in layout is
+    // built again, watching its reads. Components build afresh (Reconciler::rebuildSubtree).
+    if (dynamic_cast<const PostLayoutHook*>(&node.desc()))
+        m_hooked.insert(&node);
+    if (node.desc().buildsChildrenInLayout())
+        node.setNeedsPlacement();
+    for (const auto& c : node.children())
+        resumeObserving(*c);
 }
 
 void Host::finishDepartures(double now)

@@ -1,6 +1,7 @@
 #include "TestViews.h"
 
 #include "Core/Runtime/Observable.h"
+#include "Toolkit/Views/GeometryReader.h"
 #include "Toolkit/Views/Host.h"
 #include "Toolkit/Views/ImageRenderer.h"
 #include "Toolkit/Views/ManualAnimationClock.h"
@@ -184,6 +185,59 @@ TEST(Transition, ReinsertedWhileLeavingReturnsFromWhereItIs)
     f.clock->setTime(6.4);
     EXPECT_FALSE(f.host->isAnimating());
     EXPECT_NEAR(f.effect(*original, 0), -1, 0) << "at rest: no track";
+}
+
+TEST(Transition, AViewBackBeforeItsExitEndedReportsItsGeometryAndFollowsItsReadsAgain)
+{
+    // A row whose frame reports itself, and a reader below it whose content reads a width of its own.
+    struct Page {
+        const Observable<bool>* shown;
+        const Observable<double>* width;
+        const Observable<double>* inner;
+        std::vector<double>* outerWidths;
+        std::vector<double>* innerWidths;
+        bool operator==(const Page& o) const { return shown == o.shown; }
+        View body(Ctx&) const
+        {
+            const View row = VStack(HAlign::leading, 0,
+                                    {Box(width->get(), 10).onGeometryChange([out = outerWidths](const Rect& r) {
+                                         out->push_back(r.width);
+                                     }),
+                                     GeometryReader([inner = inner, out = innerWidths](const GeometryProxy&) {
+                                         return Box(inner->get(), 10).onGeometryChange([out](const Rect& r) {
+                                             out->push_back(r.width);
+                                         });
+                                     }).frame(100, 20)})
+                                 .transition(Transition::opacity());
+            return VStack(HAlign::leading, 0, {when(shown->get(), row)});
+        }
+    };
+    Observable<bool> shown{true};
+    Observable<double> width{50}, inner{20};
+    std::vector<double> outerWidths, innerWidths;
+    auto clock = std::make_shared<ManualAnimationClock>(5.0);
+    Host host(Page{&shown, &width, &inner, &outerWidths, &innerWidths});
+    host.setClock(clock);
+    host.update(kArea);
+    ASSERT_FALSE(outerWidths.empty());
+    ASSERT_FALSE(innerWidths.empty());
+
+    withAnimation(Animation::linear(1), [&] { shown.set(false); });
+    host.update(kArea);
+    clock->setTime(5.4);
+    withAnimation(Animation::linear(1), [&] { shown.set(true); });
+    host.update(kArea);
+    clock->setTime(6.5);
+    host.update(kArea);
+    ASSERT_FALSE(host.isAnimating());
+
+    outerWidths.clear();
+    innerWidths.clear();
+    width.set(70);
+    inner.set(30);
+    host.update(kArea);
+    EXPECT_EQ(outerWidths, std::vector<double>{70}) << "its frame reports again";
+    EXPECT_EQ(innerWidths, std::vector<double>{30}) << "the reader follows what its content reads again";
 }
 
 TEST(Transition, MoveShiftsByItsOwnSizeTowardsTheEdge)

@@ -28,9 +28,10 @@ View AppearOnce::body(Ctx&, Local& local) const
     return Settle{visible, scale, offsetY}
         .apply(content.opacity(visible ? 1 : 0))
         .animation(FrozenAnimation::whileCapturing(animation), visible)
-        .onAppear([shown, enabled = enabled] {
-            // Once per instance: the state stays set for later appearances.
-            if (enabled && !shown->peek())
+        .onAppear([shown] {
+            // Once per instance, enabled or not: the state stays set for later appearances, so an instance
+            // enabled after it first showed (a page brought back while it left) stays at rest.
+            if (!shown->peek())
                 shown->set(true);
         });
 }
