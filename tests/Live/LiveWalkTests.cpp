@@ -103,6 +103,38 @@ TEST_F(LiveWalk, EveryCardOpensItsDetailAndBackAltLeftAndEscapeCloseIt)
     }
 }
 
+TEST_F(LiveWalk, ADetailClosedAsItOpensLeavesEveryCardShownAndClickable)
+{
+    startApp();
+    ASSERT_TRUE(check(openPanelFromTray(), "the panel opens from the tray icon"));
+    app().settled();
+    for (const std::string card : {"CPU", "Memory", "Network"}) {
+        const std::string step = card + " detail closed as it opens";
+        // Escape as soon as the detail is laid out: the grid comes back while it is still leaving.
+        const Element e = app().waitForLabel(card, 3s, true);
+        if (!check(!e.frame.empty(), step + ": the card shows"))
+            return;
+        size_t from = app().logSize();
+        desktop().click(e.frame.centerX(), e.frame.centerY());
+        if (!check(waitForPage("detail.", from), step + ": the detail opens from a click"))
+            return;
+        from = app().logSize();
+        desktop().key(XK_Escape);
+        check(waitForPage("overview", from), step + ": the detail closes");
+        app().settled(2s);
+        // Every card is back: the one after it opens its detail from a click, and Escape closes it.
+        const std::string next = card == "CPU" ? "GPU" : "Heat";
+        from = app().logSize();
+        if (!check(clickLabel(next, true, 3s) && waitForPage("detail.", from),
+                   step + ": then the " + next + " card opens its detail from a click"))
+            return;
+        from = app().logSize();
+        desktop().key(XK_Escape);
+        check(waitForPage("overview", from), step + ": then the " + next + " detail closes");
+        app().settled(2s);
+    }
+}
+
 TEST_F(LiveWalk, CtrlDigitsSwitchFromEveryTabToEveryTabEvenMidSwitch)
 {
     startApp();
