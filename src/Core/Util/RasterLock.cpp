@@ -16,6 +16,7 @@ thread_local int t_depth = 0;
 
 std::mutex g_runnerMutex;
 RasterLock::Runner g_runner;
+RasterLock::Starter g_starter;
 
 RasterLock::Runner runner()
 {
@@ -43,6 +44,22 @@ void RasterLock::setDrawingThread(Runner runner)
 {
     std::lock_guard guard(g_runnerMutex);
     g_runner = std::move(runner);
+}
+
+void RasterLock::setBackgroundThreads(Starter start)
+{
+    std::lock_guard guard(g_runnerMutex);
+    g_starter = std::move(start);
+}
+
+bool RasterLock::startInBackground(std::function<void()> job)
+{
+    Starter start;
+    {
+        std::lock_guard guard(g_runnerMutex);
+        start = g_starter;
+    }
+    return start && start(std::move(job));
 }
 
 void RasterLock::drawBody(const std::function<void()>& body)

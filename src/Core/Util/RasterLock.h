@@ -42,6 +42,14 @@ public:
     using Runner = std::function<void(const std::function<void()>& job)>;
     static void setDrawingThread(Runner runner);
 
+    // Where startInBackground sends its jobs: `start` hands a job to another thread and returns at once, false
+    // when it cannot. Empty: nothing runs in the background.
+    using Starter = std::function<bool(std::function<void()> job)>;
+    static void setBackgroundThreads(Starter start);
+    // Hands `job` to a background thread; false, the job dropped, when none is set or it cannot take one. The
+    // job takes the lock itself, around each picture, so drawing elsewhere waits for one picture at most.
+    static bool startInBackground(std::function<void()> job);
+
     // How many nested sections the calling thread is inside (0 when it does not hold the lock).
     static int depth();
 

@@ -32,6 +32,13 @@ void installDrawingThread()
 {
     static const bool installed = [] {
         RasterLock::setDrawingThread(runOnPoolThread);
+        RasterLock::setBackgroundThreads([](std::function<void()> job) {
+            QThreadPool* pool = QCoreApplication::instance() ? QThreadPool::globalInstance() : nullptr;
+            if (!pool)
+                return false;
+            pool->start(std::move(job));
+            return true;
+        });
         // With one core the pool has one thread, which is still finishing one frame's hand-off when the
         // next asks for it: half the frames were drawn on the caller, handing every tall fill over alone.
         if (QThreadPool::globalInstance()->maxThreadCount() < 2)

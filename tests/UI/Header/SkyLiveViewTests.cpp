@@ -1,4 +1,5 @@
 #include "Core/Runtime/Log.h"
+#include "Core/Util/RasterLock.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Layers/BasicAnimation.h"
 #include "Toolkit/Layers/KeyframeAnimation.h"
@@ -262,6 +263,57 @@ TEST(SkyLiveView, ArtOfTheOldSizeIsKeptAndReusedWithinTwentySeconds)
     h.view->layout({376, 56});
     EXPECT_FALSE(lines.any("reused"));
     EXPECT_TRUE(lines.any("sky stack day built in"));
+}
+
+TEST(SkyLiveView, TheFirstBuildTakesTheArtDrawnAheadForTheSizeItWasToldToExpect)
+{
+    // Background jobs run at once, as if a pool thread had drawn everything before the first layout.
+    RasterLock::setBackgroundThreads([](std::function<void()> job) {
+        job();
+        return true;
+    });
+    struct Reset {
+        ~Reset() { RasterLock::setBackgroundThreads({}); }
+    } reset;
+    const auto art = [](const SkyLiveLayerDrawing& view) { return view.stacks().back()->art.value().images; };
+    Harness plain;
+    plain.view->apply(input());
+    plain.view->layout({376, 128});
+    ASSERT_EQ(plain.view->artDrawnAhead(), nullptr) << "no size told: nothing drawn ahead";
+    const SkyRaster::Art built = art(*plain.view);
+    ASSERT_FALSE(built.empty());
+
+    SkyLiveInput told = input();
+    told.expectedSize = gfx::Size{376, 128};
+    Harness ahead;
+    ahead.view->apply(told);
+    ASSERT_NE(ahead.view->artDrawnAhead(), nullptr);
+    const std::shared_ptr<SkyArtPrefetch> prefetch = ahead.view->artDrawnAhead();
+    EXPECT_EQ(prefetch->drawnAhead(), built.size()) << "every image the build asks for";
+    const std::uint64_t misses = SkyRaster::replayMisses;
+    ahead.view->layout({376, 128});
+    EXPECT_EQ(ahead.view->artDrawnAhead(), nullptr);
+    EXPECT_EQ(SkyRaster::replayMisses, misses);
+    const SkyRaster::Art taken = art(*ahead.view);
+    ASSERT_EQ(taken.size(), built.size());
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(taken[i].image.has_value(), built[i].image.has_value());
+        if (built[i].image) {
+            EXPECT_TRUE(taken[i].image->pixelsEqual(*built[i].image));
+        }
+    }
+
+    // Laid out at another size, or gone from the window first: built as usual, the art left alone.
+    Harness other;
+    other.view->apply(told);
+    other.view->layout({376, 56});
+    EXPECT_EQ(other.view->artDrawnAhead(), nullptr);
+    EXPECT_EQ(other.view->stacks().back()->key.size, (gfx::Size{376, 56}));
+    Harness left;
+    left.view->apply(told);
+    left.view->setInWindow(false);
+    EXPECT_EQ(left.view->artDrawnAhead(), nullptr);
 }
 
 TEST(SkyLiveView, LeavingTheWindowDropsKeptArtAndStagingAndCatchesUpOnReturn)

@@ -28,6 +28,7 @@
 #include "UI/Screens/Header/HeaderWhatsNewSlot.h"
 #include "UI/Screens/Header/SkyDemo.h"
 #include "UI/Screens/Header/SkyScene.h"
+#include "UI/Screens/Root/PanelPages.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Screens/Weather/WeatherChip.h"
 
@@ -318,6 +319,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
     scene.accessories = shown.accessories;
     scene.loadBand = state.loadBand;
     scene.dropInX = nav.openAnchorX.get();
+    scene.expectedSize = gfx::Size{PanelPages::kWidth, height};
     scene.culprit = local.demo.culprit()
         ? local.demo.culprit()
         : HeaderText::culprit(state.mood, compact, shopTab, model->metrics().processes().topCPU);

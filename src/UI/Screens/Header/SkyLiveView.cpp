@@ -29,6 +29,8 @@ using skylive::posmod;
 namespace {
 
 constexpr double kFadeMaskPoints = 14;
+// Art made for one sun or moon position serves another this close to it.
+constexpr double kArtArcTolerance = 0.002;
 
 ShellLogLine::SkyStackKey logKey(const SkyLiveStack::Key& key)
 {
@@ -92,6 +94,7 @@ SkyLiveLayerDrawing::SkyLiveLayerDrawing(layers::LayerHost& host, MainLoop& loop
 
 SkyLiveLayerDrawing::~SkyLiveLayerDrawing()
 {
+    dropAhead();
     if (m_staging)
         m_staging->task->cancel();
     m_layer->removeFromSuperlayer();
@@ -151,6 +154,8 @@ void SkyLiveLayerDrawing::apply(const SkyLiveInput& input)
         if (m_bounds.width > 1 && m_bounds.height > 1) {
             m_lastBoundsHeight = m_bounds.height;
             rebuild(m_bounds, false);
+        } else {
+            drawAhead(input);
         }
         return;
     }
@@ -317,6 +322,7 @@ void SkyLiveLayerDrawing::setInWindow(bool inWindow)
         return;
     m_inWindow = inWindow;
     if (!inWindow) {
+        dropAhead();
         m_easeTask.cancel();
         if (m_staging) {
             m_staging->task->cancel();
@@ -353,6 +359,35 @@ void SkyLiveLayerDrawing::updateDim(const SkyConditions& conditions)
         fade.timing.duration = 2.5;
         m_dim->addAnimation("dim", fade);
     }
+}
+
+void SkyLiveLayerDrawing::drawAhead(const SkyLiveInput& input)
+{
+    const std::optional<gfx::Size> size = input.expectedSize;
+    if (!size || !(size->width > 1) || !(size->height > 1)) {
+        dropAhead();
+        return;
+    }
+    const SkyLiveStack::Key key = SkyLiveStack::Key::of(input.conditions, *size, !input.reduceMotion);
+    const double arc = input.conditions.arcProgress;
+    if (m_ahead && m_ahead->key == key && std::abs(m_ahead->arc - arc) <= kArtArcTolerance)
+        return;
+    dropAhead();
+    // Recording asks for nothing to be drawn: only the requests are kept.
+    std::optional<std::vector<SkyRaster::Request>> saved = std::exchange(SkyRaster::recording,
+                                                                         std::vector<SkyRaster::Request>{});
+    (void)std::make_shared<SkyLiveStack>(key, input.conditions, now());
+    std::vector<SkyRaster::Request> requests = std::move(*SkyRaster::recording);
+    SkyRaster::recording = std::move(saved);
+    if (std::shared_ptr<SkyArtPrefetch> art = SkyArtPrefetch::start(std::move(requests)))
+        m_ahead = Ahead{key, arc, std::move(art)};
+}
+
+void SkyLiveLayerDrawing::dropAhead()
+{
+    if (m_ahead)
+        m_ahead->art->cancel();
+    m_ahead.reset();
 }
 
 void SkyLiveLayerDrawing::rebuild(gfx::Size size, bool animated)
@@ -409,6 +444,7 @@ void SkyLiveLayerDrawing::pushStack(const SkyConditions& conditions, bool animat
     }
     ++m_builds;
     if (animated && !m_stacks.empty() && m_stacks.back()->key.size == m_renderedSize) {
+        dropAhead();
         struct Built {
             std::shared_ptr<SkyLiveStack> stack;
             SkyRaster::Art art;
@@ -446,8 +482,21 @@ void SkyLiveLayerDrawing::pushStack(const SkyConditions& conditions, bool animat
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     };
     std::shared_ptr<SkyLiveStack> stack;
-    if (m_otherSizeArt && m_otherSizeArt->key == key &&
-        std::abs(m_otherSizeArt->arc - conditions.arcProgress) <= 0.002) {
+    std::optional<Ahead> ahead = std::exchange(m_ahead, std::nullopt);
+    if (ahead && (ahead->key != key || std::abs(ahead->arc - conditions.arcProgress) > kArtArcTolerance)) {
+        ahead->art->cancel();
+        ahead.reset();
+    }
+    if (ahead) {
+        SkyRaster::Art images = ahead->art->take();
+        // Built here all the same, from art that is mostly drawn by now.
+        std::optional<SkyRaster::Replay> saved = std::exchange(SkyRaster::replay, SkyRaster::Replay{images, 0});
+        stack = std::make_shared<SkyLiveStack>(key, conditions, t);
+        SkyRaster::replay = std::move(saved);
+        stack->art = SkyLiveStack::KeptArt{std::move(images), conditions.arcProgress};
+        ShellLog::log([&] { return ShellLogLine::skyStackBuilt(logKey(key), elapsedMs()); });
+    } else if (m_otherSizeArt && m_otherSizeArt->key == key &&
+               std::abs(m_otherSizeArt->arc - conditions.arcProgress) <= kArtArcTolerance) {
         const std::uint64_t m0 = SkyRaster::replayMisses;
         std::optional<SkyRaster::Replay> saved = std::exchange(SkyRaster::replay,
                                                                SkyRaster::Replay{m_otherSizeArt->images, 0});

@@ -12,6 +12,7 @@
 #include "UI/Screens/Header/SkyLiveCulprit.h"
 #include "UI/Screens/Header/SkyLiveFish.h"
 #include "UI/Screens/Header/SkyLiveRunner.h"
+#include "UI/Screens/Header/SkyArtPrefetch.h"
 #include "UI/Screens/Header/SkyLiveStack.h"
 #include "UI/Screens/Header/SkyScene.h"
 
@@ -40,6 +41,9 @@ struct SkyLiveInput {
     std::optional<MascotID> swapFrom;
     std::optional<double> dropInX;
     std::optional<SkyCulprit> culprit;
+    // The size the sky will be laid out at, when its view knows it before layout: the first build's art is
+    // drawn ahead meanwhile.
+    std::optional<gfx::Size> expectedSize;
 
     bool operator==(const SkyLiveInput&) const = default;
 };
@@ -132,6 +136,8 @@ public:
     std::optional<SkyLiveStack::Key> targetKey() const;
     bool isStaging() const { return m_staging.has_value(); }
     bool hasOtherSizeArt() const { return m_otherSizeArt.has_value(); }
+    // The first build's art, drawn ahead while the sky waits for its size.
+    const std::shared_ptr<SkyArtPrefetch>& artDrawnAhead() const { return m_ahead ? m_ahead->art : m_noAhead; }
     bool isEasing() const { return m_easeTask.isActive(); }
     const std::optional<SkyLiveInput>& input() const { return m_input; }
     double speed() const { return m_speed; }
@@ -204,6 +210,15 @@ private:
         double arc = 0;
     };
     std::optional<OtherSizeArt> m_otherSizeArt;
+    struct Ahead {
+        SkyLiveStack::Key key;
+        double arc = 0;
+        std::shared_ptr<SkyArtPrefetch> art;
+    };
+    std::optional<Ahead> m_ahead;
+    std::shared_ptr<SkyArtPrefetch> m_noAhead;
+    void drawAhead(const SkyLiveInput& input);
+    void dropAhead();
     ScopedTimer m_artRelease;
     ScopedTimer m_resizeWork;
     gfx::Size m_renderedSize{0, 0};

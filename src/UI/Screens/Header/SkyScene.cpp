@@ -148,6 +148,7 @@ View SkyScene::body(Ctx& cx, Local& local) const
         input.swapFrom = swapFrom;
         input.dropInX = dropInX;
         input.culprit = culprit;
+        input.expectedSize = expectedSize;
         if (!local.live)
             local.live = std::make_shared<SkyLiveController>();
         const std::shared_ptr<SkyLiveController> live = local.live;

@@ -66,6 +66,9 @@ struct SkyScene {
     int petToken = 0;
     std::optional<SkyCulprit> culprit;
     views::Action<void()> onCulprit;
+    // Where the view will be laid out, when known before layout (live, the first build's art is drawn
+    // meanwhile).
+    std::optional<gfx::Size> expectedSize;
 
     // The callbacks always compare equal, so new closures with equal values never rebuild the scene.
     bool operator==(const SkyScene&) const = default;
