@@ -137,7 +137,7 @@ public:
     bool isStaging() const { return m_staging.has_value(); }
     bool hasOtherSizeArt() const { return m_otherSizeArt.has_value(); }
     // The first build's art, drawn ahead while the sky waits for its size.
-    const std::shared_ptr<SkyArtPrefetch>& artDrawnAhead() const { return m_ahead ? m_ahead->art : m_noAhead; }
+    std::shared_ptr<SkyArtPrefetch> artDrawnAhead() const { return m_ahead ? m_ahead->art : nullptr; }
     bool isEasing() const { return m_easeTask.isActive(); }
     const std::optional<SkyLiveInput>& input() const { return m_input; }
     double speed() const { return m_speed; }
@@ -216,7 +216,6 @@ private:
         std::shared_ptr<SkyArtPrefetch> art;
     };
     std::optional<Ahead> m_ahead;
-    std::shared_ptr<SkyArtPrefetch> m_noAhead;
     void drawAhead(const SkyLiveInput& input);
     void dropAhead();
     ScopedTimer m_artRelease;
