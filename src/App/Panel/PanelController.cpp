@@ -8,6 +8,7 @@
 #include "Toolkit/Graphics/StrokeCache.h"
 #include "UI/DesignSystem/Components/TickerGlyphCache.h"
 #include "UI/DesignSystem/Components/TickerStyle.h"
+#include "UI/Screens/Overview/UptimeCard.h"
 #include "UI/DesignSystem/ProcessIconCache.h"
 #include "UI/Screens/Shop/ShopCardPlate.h"
 
@@ -477,8 +478,10 @@ void PanelController::releaseTrayDrawing()
     // for the first opening, which they make quicker.
     gfx::StrokeCache::shared().clear();
     m_model.renderer().releaseMemos();
-    // The first opening finds the numbers' face loaded; the tray has time to spare now.
+    // The first opening finds the numbers' face loaded and the boot time's formatter made; the tray has
+    // time to spare now.
     TickerStyle::prepare();
+    UptimeCard::prepare();
     ::malloc_trim(0);
     // Much of the code the start ran (reading settings and stores, building the first frames) runs once.
     m_desktop.releaseCodePages();

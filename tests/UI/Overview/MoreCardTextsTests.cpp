@@ -6,6 +6,7 @@
 
 #include "UI/DesignSystem/ColorWord.h"
 #include "UI/Screens/Overview/MetricReadings.h"
+#include "Weather/Model/WeatherFormat.h"
 
 #include <cmath>
 
@@ -279,6 +280,17 @@ TEST(UptimeCardTest, SystemTextWithoutTheKernel)
         EXPECT_EQ(UptimeCard::osText(s), c.text) << c.os;
         EXPECT_EQ(UptimeCard::osLine(s), c.line) << c.os;
     }
+}
+
+TEST(UptimeCardTest, PreparingMakesTheFormatterTheSinceLineUses)
+{
+    UptimeCard::prepare();
+    const std::size_t made = WeatherFormat::formatterCount();
+    SystemInfo s = machine();
+    CPUMetrics cpu;
+    s.bootDate = Date::fromUnixSeconds(1772700060);
+    EXPECT_TRUE(UptimeCard::sinceText(s, cpu).value_or("").starts_with("since "));
+    EXPECT_EQ(WeatherFormat::formatterCount(), made) << "no formatter made on the first use";
 }
 
 TEST(UptimeCardTest, SinceLineFallbacks)

@@ -26,6 +26,9 @@ using namespace views;
 
 namespace uptime_card {
 
+// The boot time's date template: weekday, hour and minutes.
+constexpr std::string_view kSinceTemplate = "EEEjmm";
+
 std::string trimmedCopy(const std::string& s)
 {
     const std::size_t first = s.find_first_not_of(' ');
@@ -73,16 +76,23 @@ std::optional<std::string> UptimeCard::loadText(const std::vector<double>& loadA
 
 std::optional<std::string> UptimeCard::sinceText(const SystemInfo& system, const CPUMetrics& cpu)
 {
-    return uptime_card::since(system, cpu,
-                              [](Date boot) { return WeatherFormat::string(boot, "EEEjmm", Calendar::current()); });
+    return uptime_card::since(system, cpu, [](Date boot) {
+        return WeatherFormat::string(boot, uptime_card::kSinceTemplate, Calendar::current());
+    });
+}
+
+void UptimeCard::prepare()
+{
+    (void)WeatherFormat::string(Date::now(), uptime_card::kSinceTemplate, Calendar::current());
 }
 
 std::optional<std::string> UptimeCard::sinceText(const SystemInfo& system, const CPUMetrics& cpu,
                                                  const std::string& locale, const std::string& zone)
 {
     const Calendar calendar = Calendar::named(zone).value_or(Calendar::utc());
-    return uptime_card::since(system, cpu,
-                              [&](Date boot) { return WeatherFormat::string(boot, "EEEjmm", calendar, locale); });
+    return uptime_card::since(system, cpu, [&](Date boot) {
+        return WeatherFormat::string(boot, uptime_card::kSinceTemplate, calendar, locale);
+    });
 }
 
 std::vector<UptimeCard::Fact> UptimeCard::facts(const SystemInfo& system, const CPUMetrics& cpu)

@@ -37,6 +37,9 @@ struct UptimeCard {
     // The same with the boot time formatted in a named locale and zone (tests).
     static std::optional<std::string> sinceText(const SystemInfo& system, const CPUMetrics& cpu,
                                                 const std::string& locale, const std::string& zone);
+    // Makes the user's formatter for the boot time ahead of its first use: finding the locale's pattern
+    // takes milliseconds that the first opening would otherwise wait on.
+    static void prepare();
     // System, Model, Chip, Load, Processes and Threads, each when known.
     static std::vector<Fact> facts(const SystemInfo& system, const CPUMetrics& cpu);
     // How many facts the large card shows: four when it is short, six otherwise.
