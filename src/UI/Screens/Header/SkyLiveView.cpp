@@ -373,12 +373,8 @@ void SkyLiveLayerDrawing::drawAhead(const SkyLiveInput& input)
     if (m_ahead && m_ahead->key == key && std::abs(m_ahead->arc - arc) <= kArtArcTolerance)
         return;
     dropAhead();
-    // Recording asks for nothing to be drawn: only the requests are kept.
-    std::optional<std::vector<SkyRaster::Request>> saved = std::exchange(SkyRaster::recording,
-                                                                         std::vector<SkyRaster::Request>{});
-    (void)std::make_shared<SkyLiveStack>(key, input.conditions, now());
-    std::vector<SkyRaster::Request> requests = std::move(*SkyRaster::recording);
-    SkyRaster::recording = std::move(saved);
+    std::vector<SkyRaster::Request> requests = SkyRaster::record(
+        [&] { (void)std::make_shared<SkyLiveStack>(key, input.conditions, now()); });
     if (std::shared_ptr<SkyArtPrefetch> art = SkyArtPrefetch::start(std::move(requests)))
         m_ahead = Ahead{key, arc, std::move(art)};
 }
@@ -481,6 +477,13 @@ void SkyLiveLayerDrawing::pushStack(const SkyConditions& conditions, bool animat
     const auto elapsedMs = [start] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     };
+    // A stack built from art made before, in request order; what it lacks is drawn now.
+    const auto replaying = [&](const SkyRaster::Art& images) {
+        std::optional<SkyRaster::Replay> saved = std::exchange(SkyRaster::replay, SkyRaster::Replay{images, 0});
+        auto built = std::make_shared<SkyLiveStack>(key, conditions, t);
+        SkyRaster::replay = std::move(saved);
+        return built;
+    };
     std::shared_ptr<SkyLiveStack> stack;
     std::optional<Ahead> ahead = std::exchange(m_ahead, std::nullopt);
     if (ahead && (ahead->key != key || std::abs(ahead->arc - conditions.arcProgress) > kArtArcTolerance)) {
@@ -488,20 +491,15 @@ void SkyLiveLayerDrawing::pushStack(const SkyConditions& conditions, bool animat
         ahead.reset();
     }
     if (ahead) {
-        SkyRaster::Art images = ahead->art->take();
         // Built here all the same, from art that is mostly drawn by now.
-        std::optional<SkyRaster::Replay> saved = std::exchange(SkyRaster::replay, SkyRaster::Replay{images, 0});
-        stack = std::make_shared<SkyLiveStack>(key, conditions, t);
-        SkyRaster::replay = std::move(saved);
+        SkyRaster::Art images = ahead->art->take();
+        stack = replaying(images);
         stack->art = SkyLiveStack::KeptArt{std::move(images), conditions.arcProgress};
         ShellLog::log([&] { return ShellLogLine::skyStackBuilt(logKey(key), elapsedMs()); });
     } else if (m_otherSizeArt && m_otherSizeArt->key == key &&
                std::abs(m_otherSizeArt->arc - conditions.arcProgress) <= kArtArcTolerance) {
         const std::uint64_t m0 = SkyRaster::replayMisses;
-        std::optional<SkyRaster::Replay> saved = std::exchange(SkyRaster::replay,
-                                                               SkyRaster::Replay{m_otherSizeArt->images, 0});
-        stack = std::make_shared<SkyLiveStack>(key, conditions, t);
-        SkyRaster::replay = std::move(saved);
+        stack = replaying(m_otherSizeArt->images);
         stack->art = SkyLiveStack::KeptArt{m_otherSizeArt->images, m_otherSizeArt->arc};
         ShellLog::log([&] {
             return ShellLogLine::skyStackReused(logKey(key), elapsedMs(),

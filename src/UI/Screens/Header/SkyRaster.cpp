@@ -4,6 +4,7 @@
 #include "Toolkit/Graphics/RasterCanvas.h"
 
 #include <cmath>
+#include <utility>
 
 namespace qelvane {
 
@@ -92,15 +93,20 @@ double SkyRaster::millisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+std::vector<SkyRaster::Request> SkyRaster::record(const std::function<void()>& run)
+{
+    std::optional<std::vector<Request>> saved = std::exchange(recording, std::vector<Request>{});
+    run();
+    std::vector<Request> requests = std::move(*recording);
+    recording = std::move(saved);
+    return requests;
+}
+
 void SkyRaster::recordPass(Staged& staged, const std::function<void()>& run)
 {
-    // Between turns every mode is at rest, so the record pass owns the recording alone.
-    recording.emplace();
     const auto start = std::chrono::steady_clock::now();
-    run();
+    staged.m_requests = record(run);
     staged.m_steps.push_back(millisecondsSince(start));
-    staged.m_requests = std::move(*recording);
-    recording.reset();
     staged.m_art.reserve(staged.m_requests.size());
 }
 

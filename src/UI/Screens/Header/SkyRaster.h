@@ -60,6 +60,9 @@ struct SkyRaster {
 
     static constexpr int maxSidePixels = 16384;
 
+    // The `image` requests `run` makes, none of them drawn.
+    static std::vector<Request> record(const std::function<void()>& run);
+
     // A staged build: the build is run once recording its `image` requests, each request is rendered in
     // a turn of its own after a 1 ms pause, and after one more pause the build runs again replaying them.
     // `done` gets the second run's result, or none when the build was cancelled on the way.
