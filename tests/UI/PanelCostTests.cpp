@@ -8,6 +8,7 @@
 #include "UI/Screens/Header/SkyDemo.h"
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
 #include "UI/Screens/Overview/OverviewScreen.h"
+#include "UI/DesignSystem/Components/TickerStyle.h"
 #include "UI/Screens/Root/PanelRootView.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <map>
 #include <set>
 #include <typeinfo>
+#include <algorithm>
 
 namespace qelvane {
 namespace panel_cost_tests {
@@ -253,6 +255,33 @@ TEST(PanelCostTest, ASampleThatKeepsEveryReadingsSizeMeasuresOnlyTheViewsItChang
             EXPECT_TRUE(changedOrInside(n)) << "measured around a change: " << typeid(n->desc()).name();
         }
     EXPECT_GT(inCards, 0u) << "the charts measure their new samples";
+}
+
+TEST(PanelCostTest, TheOverviewsNumbersShowInFontsLookedUpAhead)
+{
+    // A face or size first looked up in the first opening costs it up to 2 ms; the tray looks these up before.
+    const auto prepared = TickerStyle::preparedKeys();
+    int lookups = 0;
+    std::vector<TickerStyle::FontKey> unprepared;
+    TickerStyle::setLookupObserver([&](const TickerStyle::FontKey& key) {
+        ++lookups;
+        if (std::find(prepared.begin(), prepared.end(), key) == prepared.end())
+            unprepared.push_back(key);
+    });
+    {
+        OpenPanel panel(false);
+        panel.paints = true;
+        panel.frames(2); // the entrance, drawn
+        MetricsSnapshot sample = MetricsFixtures::snapshot(MetricsFixture::busy);
+        sample.timestamp = sample.timestamp.addingSeconds(10);
+        panel.model->metrics().apply(std::move(sample), MetricKinds::all, true);
+        panel.frames(1); // new numbers
+    }
+    TickerStyle::setLookupObserver(nullptr);
+    EXPECT_GT(lookups, 0);
+    for (const auto& key : unprepared)
+        ADD_FAILURE() << "size " << key.size << ", weight " << static_cast<int>(key.weight) << ", rounded "
+                      << key.rounded << ", tabular digits " << key.monoDigits << " is not looked up ahead";
 }
 
 } // namespace panel_cost_tests

@@ -256,7 +256,7 @@ TEST_F(PanelControllerTest, WhatTheTraysFirstFramesKeptIsReleasedSoonAfterLaunch
     EXPECT_EQ(gfx::StrokeCache::shared().bytes(), 0u);
     EXPECT_EQ(memos(), 0u);
     EXPECT_GE(model->renderer().cachedListCount(), lists) << "the tray's lists stay";
-    EXPECT_TRUE(TickerStyle::prepared()) << "the first opening's number face is loaded ahead";
+    EXPECT_TRUE(TickerStyle::prepared()) << "the first opening's number faces are loaded ahead";
     EXPECT_FALSE(log.has("mascot cache purged (kept [\"cat\"]), panel window released")) << "no purge yet";
 }
 

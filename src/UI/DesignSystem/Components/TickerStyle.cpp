@@ -1,5 +1,6 @@
 #include "UI/DesignSystem/Components/TickerStyle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -24,6 +25,12 @@ std::unordered_map<TickerStyle::FontKey, TickerStyle::ResolvedFont, FontKeyHash>
     return map;
 }
 
+std::function<void(const TickerStyle::FontKey&)>& lookupObserver()
+{
+    static std::function<void(const TickerStyle::FontKey&)> observer;
+    return observer;
+}
+
 } // namespace
 
 TickerStyle TickerStyle::geometry() const
@@ -38,6 +45,8 @@ TickerStyle TickerStyle::geometry() const
 const TickerStyle::ResolvedFont& TickerStyle::font(double size, gfx::FontWeight weight, bool rounded, bool monoDigits)
 {
     const FontKey key{size, weight, rounded, monoDigits};
+    if (const auto& observer = lookupObserver())
+        observer(key);
     auto& map = fonts();
     if (const auto it = map.find(key); it != map.end())
         return it->second;
@@ -58,11 +67,36 @@ const TickerStyle::ResolvedFont& TickerStyle::unitFont() const
 std::size_t TickerStyle::fontCount() { return fonts().size(); }
 
 namespace {
-constexpr TickerStyle::FontKey preparedKey{13, gfx::FontWeight::semibold, true, true};
+
+// The numbers of the Overview as it first shows: the cards' large and small numbers, the coin pill's, the
+// CPU card's shares, and the units beside them.
+constexpr TickerStyle::FontKey kPreparedKeys[] = {
+    {13, gfx::FontWeight::semibold, true, true},  {24, gfx::FontWeight::semibold, true, true},
+    {18, gfx::FontWeight::semibold, true, true},  {15, gfx::FontWeight::semibold, true, true},
+    {11, gfx::FontWeight::semibold, false, true}, {14, gfx::FontWeight::medium, true, false},
+    {10, gfx::FontWeight::medium, true, false},   {9, gfx::FontWeight::medium, true, false},
+    {8, gfx::FontWeight::medium, true, false},
+};
+
 } // namespace
 
-void TickerStyle::prepare() { font(preparedKey.size, preparedKey.weight, preparedKey.rounded, preparedKey.monoDigits); }
+void TickerStyle::prepare()
+{
+    for (const FontKey& key : kPreparedKeys)
+        font(key.size, key.weight, key.rounded, key.monoDigits);
+}
 
-bool TickerStyle::prepared() { return fonts().contains(preparedKey); }
+bool TickerStyle::prepared()
+{
+    return std::all_of(std::begin(kPreparedKeys), std::end(kPreparedKeys),
+                       [](const FontKey& key) { return fonts().contains(key); });
+}
+
+std::span<const TickerStyle::FontKey> TickerStyle::preparedKeys() { return kPreparedKeys; }
+
+void TickerStyle::setLookupObserver(std::function<void(const FontKey&)> observer)
+{
+    lookupObserver() = std::move(observer);
+}
 
 } // namespace qelvane

@@ -5,7 +5,9 @@
 #include "Toolkit/Views/Style.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 namespace qelvane {
@@ -49,10 +51,13 @@ struct TickerStyle {
     static double unitFontSize(double size);
     // Fonts looked up so far; never emptied.
     static std::size_t fontCount();
-    // Looks the panel's first number font up ahead of its first showing. The rounded design's first face costs
-    // a font match and a face load (over 10 ms); its other sizes then take a fraction of a millisecond.
+    // Looks the Overview's number fonts up ahead of its first showing. The rounded design's first face costs a
+    // font match and a face load (over 10 ms), each other face or size up to 2 ms more.
     static void prepare();
     static bool prepared();
+    static std::span<const FontKey> preparedKeys();
+    // Told of every lookup, found or not; empty: nobody is.
+    static void setLookupObserver(std::function<void(const FontKey&)> observer);
 };
 
 } // namespace qelvane
