@@ -14,10 +14,10 @@
 #include "Platform/Shell/QtMainLoop.h"
 #include "Platform/Shell/QtSessionEndWatch.h"
 #include "Platform/Shell/SignalPipe.h"
+#include "Platform/Shell/SystemMonitorLookup.h"
 
 #include <QApplication>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <optional>
 
@@ -56,6 +56,7 @@ struct QtLiveShell::Parts {
     std::unique_ptr<HotKeyRegistrar> hotKeys;
     std::unique_ptr<XdgAutostartLoginItem> loginItem;
     std::unique_ptr<FreedesktopNotifications> notifications;
+    SystemMonitorLookup systemMonitor;
 };
 
 QtLiveShell::QtLiveShell(int& argc, char** argv, std::span<const int> caughtSignals)
@@ -125,32 +126,13 @@ NotificationCenter* QtLiveShell::notificationCenter()
     return m_parts->notifications.get();
 }
 
-namespace {
-
-// The desktops' own system monitors, in no particular order; the first one installed is the one.
-QString installedSystemMonitor()
-{
-    static const char* const candidates[] = {
-        "gnome-system-monitor", "plasma-systemmonitor", "ksysguard",
-        "mate-system-monitor",  "xfce4-taskmanager",    "lxtask",
-    };
-    for (const char* name : candidates) {
-        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!program.isEmpty())
-            return program;
-    }
-    return {};
-}
-
-} // namespace
-
 bool QtLiveShell::openSystemMonitor()
 {
-    const QString program = installedSystemMonitor();
-    return !program.isEmpty() && QProcess::startDetached(program, {});
+    const std::string& program = m_parts->systemMonitor.refreshed();
+    return !program.empty() && QProcess::startDetached(QString::fromStdString(program), {});
 }
 
-bool QtLiveShell::hasSystemMonitor() { return !installedSystemMonitor().isEmpty(); }
+bool QtLiveShell::hasSystemMonitor() { return !m_parts->systemMonitor.program().empty(); }
 
 std::unique_ptr<UpdateUserDriver> QtLiveShell::makeUpdateWindows(const std::string& currentVersion)
 {
