@@ -8,8 +8,8 @@
 #include "Toolkit/Graphics/StrokeCache.h"
 #include "UI/DesignSystem/Components/TickerGlyphCache.h"
 #include "UI/DesignSystem/Components/TickerStyle.h"
-#include "UI/Screens/Overview/UptimeCard.h"
 #include "UI/DesignSystem/ProcessIconCache.h"
+#include "UI/Screens/Overview/UptimeCard.h"
 #include "UI/Screens/Shop/ShopCardPlate.h"
 
 #include <algorithm>

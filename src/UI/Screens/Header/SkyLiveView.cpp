@@ -29,8 +29,11 @@ using skylive::posmod;
 namespace {
 
 constexpr double kFadeMaskPoints = 14;
-// Art made for one sun or moon position serves another this close to it.
-constexpr double kArtArcTolerance = 0.002;
+// Art made for a key and a sun or moon position serves the same key at a position this close to it.
+bool artServes(const SkyLiveStack::Key& madeKey, double madeArc, const SkyLiveStack::Key& key, double arc)
+{
+    return madeKey == key && std::abs(madeArc - arc) <= 0.002;
+}
 
 ShellLogLine::SkyStackKey logKey(const SkyLiveStack::Key& key)
 {
@@ -370,7 +373,7 @@ void SkyLiveLayerDrawing::drawAhead(const SkyLiveInput& input)
     }
     const SkyLiveStack::Key key = SkyLiveStack::Key::of(input.conditions, *size, !input.reduceMotion);
     const double arc = input.conditions.arcProgress;
-    if (m_ahead && m_ahead->key == key && std::abs(m_ahead->arc - arc) <= kArtArcTolerance)
+    if (m_ahead && artServes(m_ahead->key, m_ahead->arc, key, arc))
         return;
     dropAhead();
     std::vector<SkyRaster::Request> requests = SkyRaster::record(
@@ -486,7 +489,7 @@ void SkyLiveLayerDrawing::pushStack(const SkyConditions& conditions, bool animat
     };
     std::shared_ptr<SkyLiveStack> stack;
     std::optional<Ahead> ahead = std::exchange(m_ahead, std::nullopt);
-    if (ahead && (ahead->key != key || std::abs(ahead->arc - conditions.arcProgress) > kArtArcTolerance)) {
+    if (ahead && !artServes(ahead->key, ahead->arc, key, conditions.arcProgress)) {
         ahead->art->cancel();
         ahead.reset();
     }
@@ -496,8 +499,7 @@ void SkyLiveLayerDrawing::pushStack(const SkyConditions& conditions, bool animat
         stack = replaying(images);
         stack->art = SkyLiveStack::KeptArt{std::move(images), conditions.arcProgress};
         ShellLog::log([&] { return ShellLogLine::skyStackBuilt(logKey(key), elapsedMs()); });
-    } else if (m_otherSizeArt && m_otherSizeArt->key == key &&
-               std::abs(m_otherSizeArt->arc - conditions.arcProgress) <= kArtArcTolerance) {
+    } else if (m_otherSizeArt && artServes(m_otherSizeArt->key, m_otherSizeArt->arc, key, conditions.arcProgress)) {
         const std::uint64_t m0 = SkyRaster::replayMisses;
         stack = replaying(m_otherSizeArt->images);
         stack->art = SkyLiveStack::KeptArt{m_otherSizeArt->images, m_otherSizeArt->arc};
