@@ -7,7 +7,9 @@
 #include "UI/Screens/Header/HeaderView.h"
 #include "UI/Screens/Header/SkyDemo.h"
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "UI/Screens/Overview/OverviewCard.h"
 #include "UI/Screens/Overview/OverviewScreen.h"
+#include "UI/Screens/Root/AppearOnce.h"
 #include "UI/DesignSystem/Components/TickerStyle.h"
 #include "UI/Screens/Root/PanelRootView.h"
 
@@ -255,6 +257,71 @@ TEST(PanelCostTest, ASampleThatKeepsEveryReadingsSizeMeasuresOnlyTheViewsItChang
             EXPECT_TRUE(changedOrInside(n)) << "measured around a change: " << typeid(n->desc()).name();
         }
     EXPECT_GT(inCards, 0u) << "the charts measure their new samples";
+}
+
+TEST(PanelCostTest, TheOpeningsFirstFrameBuildsNoCardAndTheCardsArriveBeforeTheyShow)
+{
+    // The cards enter transparent, one after another: the opening builds the header, tabs and grid, and each
+    // card is built as its own entrance starts. Nothing the user sees differs: the panel asks for the height
+    // it asks for when every card is built at once (Reduce Motion), and no card is drawn before it is built.
+    const auto cards = [](const views::Host& host) {
+        std::size_t n = 0;
+        const std::function<void(const views::Node&)> walk = [&](const views::Node& node) {
+            if (typeid(node.desc()) == typeid(views::ComponentDesc<CardChrome>))
+                ++n;
+            for (const auto& child : node.children())
+                walk(*child);
+        };
+        walk(*host.root());
+        return n;
+    };
+    // The opacity of each card still waiting to be built, from the entrance wrapped around it.
+    const auto waitingOpacities = [](const views::Host& host) {
+        std::vector<double> out;
+        const std::function<void(const views::Node&)> walk = [&](const views::Node& node) {
+            if (typeid(node.desc()) == typeid(views::ComponentDesc<BuiltWhenSeen>)) {
+                bool built = false;
+                const std::function<void(const views::Node&)> find = [&](const views::Node& n) {
+                    built = built || typeid(n.desc()) == typeid(views::ComponentDesc<CardChrome>);
+                    for (const auto& child : n.children())
+                        find(*child);
+                };
+                find(node);
+                if (!built && node.parent())
+                    out.push_back(host.presented(*node.parent(), views::AnimationSlot::effect)
+                                      .value_or(views::AnimatableVector{{1}, 1})
+                                      .v[0]);
+                return;
+            }
+            for (const auto& child : node.children())
+                walk(*child);
+        };
+        walk(*host.root());
+        return out;
+    };
+    OpenPanel atOnce(true);
+    const std::size_t all = cards(*atOnce.host);
+    ASSERT_GT(all, 3u);
+    atOnce.frames(1);
+
+    OpenPanel panel(false);
+    panel.paints = true;
+    EXPECT_EQ(cards(*panel.host), 0u);
+    std::size_t last = 0;
+    std::vector<std::size_t> arrivals;
+    for (int frame = 0; frame < 20; ++frame) {
+        panel.frames(1.0 / 30);
+        const std::size_t now = cards(*panel.host);
+        EXPECT_GE(now, last);
+        for (const double opacity : waitingOpacities(*panel.host))
+            EXPECT_EQ(opacity, 0) << "a card shows before it is built, frame " << frame;
+        if (now > last)
+            arrivals.push_back(now);
+        last = now;
+    }
+    EXPECT_EQ(last, all) << "every card built within the entrance";
+    EXPECT_GT(arrivals.size(), 2u) << "spread over frames, not all in one";
+    EXPECT_EQ(panel.heights, atOnce.heights);
 }
 
 TEST(PanelCostTest, TheOverviewsNumbersShowInFontsLookedUpAhead)

@@ -553,6 +553,54 @@ TEST(AppearOnceTest, LiveAppearOncePlaysLiveAndInHeroCapturesOnly)
     }
 }
 
+TEST(AppearOnceTest, ContentKeptUnseenIsBuiltWhenItsWaitEndsAndStaysBuilt)
+{
+    struct Holder {
+        const Observable<bool>* enabled;
+        bool operator==(const Holder&) const = default;
+        View body(Ctx&) const { return BuiltWhenSeen{Text("inside"), enabled->get(), 0.1}; }
+    };
+    Observable<bool> enabled{true};
+    AppearFixture f;
+    f.mount(Holder{&enabled});
+    EXPECT_EQ(f.h.text("inside"), nullptr) << "nothing built while it waits";
+    f.h.pass(durationFromSeconds(0.09));
+    EXPECT_EQ(f.h.text("inside"), nullptr);
+    f.h.pass(durationFromSeconds(0.02));
+    const Node* built = f.h.text("inside");
+    ASSERT_NE(built, nullptr) << "built once 0.1 s have passed";
+    // The entrance over, the owner stops asking for the wait: what was built stays, not built again.
+    enabled.set(false);
+    f.h.settle();
+    EXPECT_EQ(f.h.text("inside"), built);
+
+    AppearFixture atOnce;
+    atOnce.mount(BuiltWhenSeen{Text("inside"), false, 0.1});
+    EXPECT_NE(atOnce.h.text("inside"), nullptr) << "disabled, built on the first frame";
+}
+
+TEST(AppearOnceTest, EachCardIsBuiltAsItsEntranceStartsFromTransparent)
+{
+    // A card's content is built at the moment its entrance leaves full transparency: never shown unbuilt, and
+    // with Reduce Motion (no entrance) built at once.
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion ? "reduce motion" : "entrance");
+        AppearFixture f;
+        f.mount(VStack(HAlign::leading, 0,
+                       {CardAppear::entrance(Text("first"), 0, true, reduceMotion),
+                        CardAppear::entrance(Text("fifth"), 4, true, reduceMotion)}));
+        EXPECT_EQ(f.h.text("first") != nullptr, reduceMotion);
+        EXPECT_EQ(f.h.text("fifth") != nullptr, reduceMotion);
+        if (reduceMotion)
+            continue;
+        f.h.pass(durationFromSeconds(CardAppear::entranceDelay(0) + 0.001));
+        EXPECT_NE(f.h.text("first"), nullptr);
+        EXPECT_EQ(f.h.text("fifth"), nullptr);
+        f.h.pass(durationFromSeconds(CardAppear::entranceDelay(4) - CardAppear::entranceDelay(0)));
+        EXPECT_NE(f.h.text("fifth"), nullptr);
+    }
+}
+
 TEST(AppearOnceTest, CardEntranceStaggersByRankAndTheReturnRevealSkipsTheCardReturnedFrom)
 {
     EXPECT_DOUBLE_EQ(CardAppear::entranceDelay(0), 0.04);

@@ -4,6 +4,7 @@
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "UI/DesignSystem/FrozenAnimation.h"
 #include "UI/DesignSystem/ThemeMotion.h"
+#include "UI/DesignSystem/UIRuntime.h"
 
 namespace qelvane {
 
@@ -36,6 +37,20 @@ View AppearOnce::body(Ctx&, Local& local) const
         });
 }
 
+View BuiltWhenSeen::body(Ctx& cx, Local& local) const
+{
+    MainLoop* loop = cx.env<UIRuntimeKey>().resolvedLoop();
+    if (!enabled || !loop || local.due.get())
+        return content;
+    Observable<bool>* due = &local.due;
+    ScopedTimer* wait = &local.wait;
+    const double seconds = delay;
+    return View().onAppear([loop, due, wait, seconds] {
+        if (!due->peek())
+            *wait = loop->postAfter(durationFromSeconds(seconds), [due] { due->set(true); });
+    });
+}
+
 View LiveAppearOnce::body(Ctx& cx) const
 {
     const bool live = !cx.env<IsSnapshotKey>() || cx.env<HeroFrameCaptureKey>();
@@ -52,8 +67,10 @@ namespace CardAppear {
 
 View entrance(View card, int rank, bool playEntrance, bool reduceMotion)
 {
-    return appearOnce(std::move(card), playEntrance && !reduceMotion,
-                      Theme::Motion::entrance().delay(entranceDelay(rank)), 0.96, -8.0);
+    const bool plays = playEntrance && !reduceMotion;
+    // Transparent until its delay ends, the card is built then: an opening's first frame builds none of them.
+    View built = BuiltWhenSeen{std::move(card), plays, entranceDelay(rank)};
+    return appearOnce(std::move(built), plays, Theme::Motion::entrance().delay(entranceDelay(rank)), 0.96, -8.0);
 }
 
 View returnReveal(View card, bool returningFromAnotherCard, bool reduceMotion)

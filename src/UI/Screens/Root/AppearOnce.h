@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Runtime/MainLoop.h"
 #include "Core/Runtime/Observable.h"
 #include "Toolkit/Views/Animation.h"
 #include "Toolkit/Views/View.h"
@@ -40,6 +41,27 @@ struct AppearOnce {
     {
         return enabled == o.enabled && animation == o.animation && scale == o.scale && offsetY == o.offsetY &&
             content.sameAs(o.content);
+    }
+    views::View body(views::Ctx& cx, Local& local) const;
+};
+
+// Content its entrance keeps unseen for a while, built only when that while ends: with `enabled`, an empty view
+// stands in until `delay` seconds after it first comes on screen, when the entrance starts from transparent, so
+// an opening builds what it shows and leaves the rest to the frames that show it. Disabled, or with no main loop
+// to wait on, the content is built at once; once built it stays built.
+struct BuiltWhenSeen {
+    views::View content;
+    bool enabled = true;
+    double delay = 0;
+
+    struct Local {
+        Observable<bool> due{false};
+        ScopedTimer wait;
+    };
+
+    bool operator==(const BuiltWhenSeen& o) const
+    {
+        return enabled == o.enabled && delay == o.delay && content.sameAs(o.content);
     }
     views::View body(views::Ctx& cx, Local& local) const;
 };
