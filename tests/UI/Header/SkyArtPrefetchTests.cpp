@@ -1,3 +1,4 @@
+#include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/RasterLock.h"
 #include "UI/Screens/Header/SkyArtPrefetch.h"
 
@@ -114,6 +115,44 @@ TEST(SkyArtPrefetch, ACancelledPrefetchDrawsNothingMoreAndNoBackgroundMeansNone)
     EXPECT_EQ(SkyArtPrefetch::start(requests(4, drawn)), nullptr);
     RasterLock::setBackgroundThreads({});
     EXPECT_EQ(SkyArtPrefetch::start(requests(4, drawn)), nullptr);
+}
+
+TEST(SkyArtPrefetch, StartedAfterThisTurnTheDrawingWaitsForTheLoopAndATakerBeforeItDrawsAll)
+{
+    // The turn that asks (a panel building its views) may need the raster lock itself: the background
+    // drawing, which holds it image by image, is handed over only once that turn is over.
+    for (const bool takenFirst : {false, true}) {
+        SCOPED_TRACE(takenFirst ? "taken in the same turn" : "taken after the loop ran");
+        KeptJobs background;
+        VirtualMainLoop loop;
+        std::atomic<int> drawn = 0;
+        const auto prefetch = SkyArtPrefetch::startAfterThisTurn(requests(4, drawn), loop);
+        ASSERT_NE(prefetch, nullptr);
+        EXPECT_TRUE(background.jobs.empty()) << "nothing handed over within the turn";
+        if (takenFirst) {
+            expectDrawnInOrder(prefetch->take(), 4);
+            loop.runUntilIdle();
+            EXPECT_TRUE(background.jobs.empty()) << "taken: nothing left to hand over";
+            EXPECT_EQ(drawn, 4);
+            continue;
+        }
+        loop.runUntilIdle();
+        ASSERT_EQ(background.jobs.size(), 1u);
+        background.runOnThread().join();
+        expectDrawnInOrder(prefetch->take(), 4);
+        EXPECT_EQ(prefetch->drawnAhead(), 4u);
+        EXPECT_EQ(drawn, 4);
+    }
+
+    // No background thread when the turn ends: the taker draws it all.
+    KeptJobs refusing;
+    refusing.accept = false;
+    VirtualMainLoop loop;
+    std::atomic<int> drawn = 0;
+    const auto prefetch = SkyArtPrefetch::startAfterThisTurn(requests(3, drawn), loop);
+    loop.runUntilIdle();
+    expectDrawnInOrder(prefetch->take(), 3);
+    EXPECT_EQ(prefetch->drawnAhead(), 0u);
 }
 
 } // namespace sky_art_prefetch_test

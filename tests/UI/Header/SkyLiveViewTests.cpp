@@ -289,6 +289,8 @@ TEST(SkyLiveView, TheFirstBuildTakesTheArtDrawnAheadForTheSizeItWasToldToExpect)
     ahead.view->apply(told);
     ASSERT_NE(ahead.view->artDrawnAhead(), nullptr);
     const std::shared_ptr<SkyArtPrefetch> prefetch = ahead.view->artDrawnAhead();
+    EXPECT_EQ(prefetch->drawnAhead(), 0u) << "handed over only once the turn that asked is over";
+    ahead.loop.runUntilIdle();
     EXPECT_EQ(prefetch->drawnAhead(), built.size()) << "every image the build asks for";
     const std::uint64_t misses = SkyRaster::replayMisses;
     ahead.view->layout({376, 128});

@@ -6,7 +6,7 @@
 
 namespace qelvane {
 
-std::shared_ptr<SkyArtPrefetch> SkyArtPrefetch::start(std::vector<SkyRaster::Request> requests)
+std::shared_ptr<SkyArtPrefetch::Shared> SkyArtPrefetch::prepare(std::vector<SkyRaster::Request> requests)
 {
     auto shared = std::make_shared<Shared>();
     shared->steps.assign(requests.size(), Step::waiting);
@@ -14,9 +14,30 @@ std::shared_ptr<SkyArtPrefetch> SkyArtPrefetch::start(std::vector<SkyRaster::Req
     for (std::size_t i = 0; i < requests.size(); ++i)
         shared->art[i].size = requests[i].size;
     shared->requests = std::move(requests);
+    return shared;
+}
+
+std::shared_ptr<SkyArtPrefetch> SkyArtPrefetch::start(std::vector<SkyRaster::Request> requests)
+{
+    std::shared_ptr<Shared> shared = prepare(std::move(requests));
     // The job keeps what it draws from alive, should the sky that asked for it go first.
     if (!RasterLock::startInBackground([shared] { drawAhead(*shared); }))
         return nullptr;
+    return std::shared_ptr<SkyArtPrefetch>(new SkyArtPrefetch(std::move(shared)));
+}
+
+std::shared_ptr<SkyArtPrefetch> SkyArtPrefetch::startAfterThisTurn(std::vector<SkyRaster::Request> requests,
+                                                                   MainLoop& loop)
+{
+    std::shared_ptr<Shared> shared = prepare(std::move(requests));
+    loop.post([shared] {
+        {
+            const std::lock_guard lock(shared->mutex);
+            if (shared->taken || shared->cancelled)
+                return;
+        }
+        (void)RasterLock::startInBackground([shared] { drawAhead(*shared); });
+    });
     return std::shared_ptr<SkyArtPrefetch>(new SkyArtPrefetch(std::move(shared)));
 }
 

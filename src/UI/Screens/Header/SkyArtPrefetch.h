@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Runtime/MainLoop.h"
 #include "UI/Screens/Header/SkyRaster.h"
 
 #include <condition_variable>
@@ -20,6 +21,10 @@ public:
     // Starts drawing `requests` through RasterLock::startInBackground; none when no background thread
     // takes the job.
     static std::shared_ptr<SkyArtPrefetch> start(std::vector<SkyRaster::Request> requests);
+    // The same, handed to the background from a task posted on `loop`: the turn that asked (a panel building
+    // its views) ends before the drawing holds the raster lock it may need itself. When no background thread
+    // takes the job then, nothing is drawn ahead and take() draws it all.
+    static std::shared_ptr<SkyArtPrefetch> startAfterThisTurn(std::vector<SkyRaster::Request> requests, MainLoop& loop);
 
     // Every image in request order, the ones not drawn yet drawn here on the calling thread. Once only: a
     // second call returns nothing.
@@ -42,6 +47,7 @@ private:
         bool cancelled = false;
     };
     explicit SkyArtPrefetch(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+    static std::shared_ptr<Shared> prepare(std::vector<SkyRaster::Request> requests);
     static void drawAhead(Shared& shared);
 
     std::shared_ptr<Shared> m_shared;

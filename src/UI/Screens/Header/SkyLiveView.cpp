@@ -378,7 +378,9 @@ void SkyLiveLayerDrawing::drawAhead(const SkyLiveInput& input)
     dropAhead();
     std::vector<SkyRaster::Request> requests = SkyRaster::record(
         [&] { (void)std::make_shared<SkyLiveStack>(key, input.conditions, now()); });
-    if (std::shared_ptr<SkyArtPrefetch> art = SkyArtPrefetch::start(std::move(requests)))
+    // Handed over once this turn is over: the rest of the panel's views, built in it, draw glyphs under the
+    // raster lock that the drawing ahead holds image by image.
+    if (std::shared_ptr<SkyArtPrefetch> art = SkyArtPrefetch::startAfterThisTurn(std::move(requests), m_loop))
         m_ahead = Ahead{key, arc, std::move(art)};
 }
 
