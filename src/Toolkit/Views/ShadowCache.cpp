@@ -1,6 +1,7 @@
 #include "Toolkit/Views/ShadowCache.h"
 
 #include "Toolkit/Graphics/RasterCanvas.h"
+#include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Host.h"
 #include "Toolkit/Views/Node.h"
 
@@ -44,6 +45,13 @@ bool ShadowCache::drawShapeShadow(gfx::Canvas& canvas, const Node& node, const g
             k.scale = key.scale;
             return k == key && std::abs(e.key.scale / key.scale - 1) <= kNearScale;
         });
+        // None yet (a card entering from 96 %): blurred for the display's scale when that is near, where such
+        // a view comes to rest, so the frame at rest finds it instead of blurring once more. A snapshot of a
+        // moment of the motion is a still, blurred for its own scale.
+        const double display = node.env().get<DisplayScaleKey>();
+        if (it == m_entries.end() && !node.env().get<IsSnapshotKey>() && display > 0 &&
+            std::abs(display / key.scale - 1) <= kNearScale)
+            key.scale = display;
     }
     if (it == m_entries.end()) {
         ++m_misses;
@@ -52,13 +60,13 @@ bool ShadowCache::drawShapeShadow(gfx::Canvas& canvas, const Node& node, const g
         // The shape goes in the left half and its shadow is thrown a whole number of pixels
         // into the right half, which is all that is kept.
         const double cell = bounds.width + 2 * pad;
-        auto sheet = gfx::Image::createForPoints({2 * cell, bounds.height + 2 * pad}, scale);
+        auto sheet = gfx::Image::createForPoints({2 * cell, bounds.height + 2 * pad}, key.scale);
         if (!sheet)
             return false;
-        const int shiftPx = static_cast<int>(std::ceil(cell * scale));
+        const int shiftPx = static_cast<int>(std::ceil(cell * key.scale));
         {
             gfx::RasterCanvas rc(*sheet, gfx::CanvasOrientation::yDown);
-            rc.setShadow({{static_cast<double>(shiftPx), 0}, radius * scale, color});
+            rc.setShadow({{static_cast<double>(shiftPx), 0}, radius * key.scale, color});
             rc.translate(pad, pad);
             if (stroke)
                 rc.strokePath(stroke->path, key.fill, stroke->stroke);

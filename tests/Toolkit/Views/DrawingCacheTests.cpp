@@ -352,6 +352,43 @@ TEST(DrawingCache, AScalingShadowIsBlurredOnceWhileItMovesAndAnewAtRest)
     EXPECT_TRUE(still->pixelsEqual(*exact));
 }
 
+TEST(DrawingCache, AShadowFirstDrawnWhileScalingIntoPlaceIsBlurredOnceForWhereItComesToRest)
+{
+    // A card entering from 96 %: blurred for the display's scale while it moves, which is its scale at rest.
+    const Env live = Env().with<DisplayScaleKey>(2.0);
+    Observable<double> scale{0.96};
+    auto clock = std::make_shared<ManualAnimationClock>(5);
+    Host host(View(ScaledPlate{&scale}), live);
+    host.setClock(clock);
+    host.update(Proposal::of(Size{100, 80})); // laid out, not drawn: no shadow blurred yet
+    scale.set(1);
+    const auto frame = [&] { return ImageRenderer::render(host, Proposal::of(Size{100, 80}), 2); };
+    for (int i = 0; i <= 3; ++i) {
+        clock->setTime(5 + 0.25 * i);
+        ASSERT_TRUE(frame());
+        EXPECT_EQ(host.shadowCache().misses(), 1u) << "frame " << i << ": one blur while it moves";
+    }
+    clock->setTime(7);
+    const auto still = frame();
+    EXPECT_EQ(host.shadowCache().misses(), 1u) << "at rest it finds the shadow blurred for its scale";
+    Host fresh(View(ScaledPlate{&scale}), live);
+    const auto exact = ImageRenderer::render(fresh, Proposal::of(Size{100, 80}), 2);
+    ASSERT_TRUE(still && exact);
+    EXPECT_TRUE(still->pixelsEqual(*exact));
+
+    // A snapshot of a moment of the motion is blurred for the scale it shows.
+    Observable<double> captured{0.96};
+    Host capture(View(ScaledPlate{&captured}), live.with<IsSnapshotKey>(true));
+    capture.setClock(clock);
+    capture.update(Proposal::of(Size{100, 80}));
+    captured.set(1);
+    clock->setTime(7.25);
+    ASSERT_TRUE(ImageRenderer::render(capture, Proposal::of(Size{100, 80}), 2));
+    clock->setTime(9);
+    ASSERT_TRUE(ImageRenderer::render(capture, Proposal::of(Size{100, 80}), 2));
+    EXPECT_EQ(capture.shadowCache().misses(), 2u);
+}
+
 TEST(Damage, AnOffsetOrTurnRepaintsWhereItDrewAndWhereItDrawsNow)
 {
     // A 20 x 10 bar at the origin moved 100 pt right by an offset, then turned a little.
