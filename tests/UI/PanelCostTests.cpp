@@ -264,30 +264,20 @@ TEST(PanelCostTest, TheOpeningsFirstFrameBuildsNoCardAndTheCardsArriveBeforeThey
     // The cards enter transparent, one after another: the opening builds the header, tabs and grid, and each
     // card is built as its own entrance starts. Nothing the user sees differs: the panel asks for the height
     // it asks for when every card is built at once (Reduce Motion), and no card is drawn before it is built.
-    const auto cards = [](const views::Host& host) {
-        std::size_t n = 0;
-        const std::function<void(const views::Node&)> walk = [&](const views::Node& node) {
-            if (typeid(node.desc()) == typeid(views::ComponentDesc<CardChrome>))
-                ++n;
-            for (const auto& child : node.children())
-                walk(*child);
-        };
-        walk(*host.root());
+    // The cards built in a subtree.
+    const std::function<std::size_t(const views::Node&)> cardsUnder = [&](const views::Node& node) {
+        std::size_t n = typeid(node.desc()) == typeid(views::ComponentDesc<CardChrome>) ? 1 : 0;
+        for (const auto& child : node.children())
+            n += cardsUnder(*child);
         return n;
     };
+    const auto cards = [&](const views::Host& host) { return cardsUnder(*host.root()); };
     // The opacity of each card still waiting to be built, from the entrance wrapped around it.
-    const auto waitingOpacities = [](const views::Host& host) {
+    const auto waitingOpacities = [&](const views::Host& host) {
         std::vector<double> out;
         const std::function<void(const views::Node&)> walk = [&](const views::Node& node) {
             if (typeid(node.desc()) == typeid(views::ComponentDesc<BuiltWhenSeen>)) {
-                bool built = false;
-                const std::function<void(const views::Node&)> find = [&](const views::Node& n) {
-                    built = built || typeid(n.desc()) == typeid(views::ComponentDesc<CardChrome>);
-                    for (const auto& child : n.children())
-                        find(*child);
-                };
-                find(node);
-                if (!built && node.parent())
+                if (cardsUnder(node) == 0 && node.parent())
                     out.push_back(host.presented(*node.parent(), views::AnimationSlot::effect)
                                       .value_or(views::AnimatableVector{{1}, 1})
                                       .v[0]);
