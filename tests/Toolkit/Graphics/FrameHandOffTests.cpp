@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <stdexcept>
@@ -69,22 +70,25 @@ TEST(FrameHandOffTest, TheDrawingRunsInPlaceWhereItCouldNotBeHandedOver)
              });
              done.acquire();
          }},
-        {"busy pool",
+        {"frame thread and pool busy",
          [](const std::function<void()>& call) {
-             QThreadPool* pool = QThreadPool::globalInstance();
-             const int threads = pool->maxThreadCount();
-             pool->setMaxThreadCount(1);
+             // Another caller's frame holds the frame thread, and the pool has no other thread to give.
              QSemaphore started;
              QSemaphore release;
-             pool->start([&] {
-                 started.release();
-                 release.acquire();
+             std::thread other([&] {
+                 gfx::FrameHandOff::run([&] {
+                     started.release();
+                     release.acquire();
+                 });
              });
              started.acquire();
+             QThreadPool* pool = QThreadPool::globalInstance();
+             const int threads = pool->maxThreadCount();
+             pool->setMaxThreadCount(pool->activeThreadCount());
              call();
-             release.release();
-             pool->waitForDone(5000);
              pool->setMaxThreadCount(threads);
+             release.release();
+             other.join();
          }},
     };
     for (const auto& [name, caller] : callers) {
@@ -96,6 +100,79 @@ TEST(FrameHandOffTest, TheDrawingRunsInPlaceWhereItCouldNotBeHandedOver)
         });
         EXPECT_EQ(drewOn, callerThread) << name;
     }
+}
+
+TEST(FrameHandOffTest, FramesLandOnTheThreadKeptForThemWhateverElseThePoolRan)
+{
+    ASSERT_TRUE(gfx::ensureGuiApplication());
+    QThreadPool* pool = QThreadPool::globalInstance();
+    std::vector<std::thread::id> drewOn;
+    for (int frame = 0; frame < 6; ++frame) {
+        gfx::FrameHandOff::run([&] { drewOn.push_back(std::this_thread::get_id()); });
+        // Other work spread over the pool between frames leaves several of its threads waiting.
+        QSemaphore done;
+        for (int task = 0; task < 3; ++task)
+            pool->start([&] {
+                QThread::msleep(2);
+                done.release();
+            });
+        done.acquire(3);
+    }
+    ASSERT_NE(gfx::FrameHandOff::frameThread(), std::thread::id{});
+    EXPECT_EQ(drewOn, std::vector<std::thread::id>(6, gfx::FrameHandOff::frameThread()));
+    EXPECT_NE(gfx::FrameHandOff::frameThread(), std::this_thread::get_id());
+}
+
+TEST(FrameHandOffTest, ThePoolStillRunsAsManyTasksAtOnceBesideTheFrameThread)
+{
+    ASSERT_TRUE(gfx::ensureGuiApplication());
+    gfx::FrameHandOff::run([] {});
+    ASSERT_NE(gfx::FrameHandOff::frameThread(), std::thread::id{});
+    // Qt's split fills and the raster lock's background work wait for tasks that must all run at once.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int tasks = QThread::idealThreadCount();
+    QSemaphore arrived;
+    QSemaphore leave;
+    QSemaphore left;
+    std::atomic<bool> allMet = true;
+    for (int task = 0; task < tasks; ++task)
+        pool->start([&] {
+            arrived.release();
+            if (!leave.tryAcquire(1, 5000))
+                allMet = false;
+            left.release();
+        });
+    EXPECT_TRUE(arrived.tryAcquire(tasks, 5000)) << "only " << arrived.available() << " of " << tasks << " ran";
+    leave.release(tasks);
+    left.acquire(tasks);
+    EXPECT_TRUE(allMet);
+    // And the frame thread is still there for the next frame.
+    std::thread::id drewOn;
+    gfx::FrameHandOff::run([&] { drewOn = std::this_thread::get_id(); });
+    EXPECT_EQ(drewOn, gfx::FrameHandOff::frameThread());
+}
+
+TEST(FrameHandOffTest, TheFrameThreadLeavesWhenFramesStopAsLongAsAnIdlePoolThreadLivesAndComesBackWithThem)
+{
+    ASSERT_TRUE(gfx::ensureGuiApplication());
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int expiry = pool->expiryTimeout();
+    const int threads = pool->maxThreadCount();
+    pool->setExpiryTimeout(50);
+    std::thread::id first;
+    gfx::FrameHandOff::run([&] { first = std::this_thread::get_id(); });
+    EXPECT_EQ(first, gfx::FrameHandOff::frameThread());
+    // Its caches end with the thread: it must not stay for a panel that closed.
+    for (int wait = 0; wait < 200 && gfx::FrameHandOff::frameThread() != std::thread::id{}; ++wait)
+        QThread::msleep(10);
+    EXPECT_EQ(gfx::FrameHandOff::frameThread(), std::thread::id{});
+    EXPECT_EQ(pool->maxThreadCount(), threads - 1) << "the slot given for it is given back";
+    std::thread::id next;
+    gfx::FrameHandOff::run([&] { next = std::this_thread::get_id(); });
+    EXPECT_NE(next, std::this_thread::get_id());
+    EXPECT_EQ(next, gfx::FrameHandOff::frameThread());
+    EXPECT_EQ(pool->maxThreadCount(), threads);
+    pool->setExpiryTimeout(expiry);
 }
 
 TEST(FrameHandOffTest, AnExceptionReachesTheCallerAndWhatTheDrawingPutOffStillRuns)
