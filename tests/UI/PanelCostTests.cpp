@@ -2,6 +2,8 @@
 
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
+#include "Toolkit/Graphics/Text.h"
+#include "Toolkit/Graphics/TextEngine.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/LoopAnimationClock.h"
 #include "UI/Screens/Header/HeaderView.h"
@@ -11,6 +13,7 @@
 #include "UI/Screens/Overview/OverviewScreen.h"
 #include "UI/Screens/Root/AppearOnce.h"
 #include "UI/DesignSystem/Components/TickerStyle.h"
+#include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/Root/PanelRootView.h"
 
 #include <gtest/gtest.h>
@@ -339,6 +342,18 @@ TEST(PanelCostTest, TheOverviewsNumbersShowInFontsLookedUpAhead)
     for (const auto& key : unprepared)
         ADD_FAILURE() << "size " << key.size << ", weight " << static_cast<int>(key.weight) << ", rounded "
                       << key.rounded << ", tabular digits " << key.monoDigits << " is not looked up ahead";
+}
+
+TEST(PanelCostTest, TheOpeningsFirstFrameLaysItsTextOutInFacesLookedUpAhead)
+{
+    // Each face first looked up in the opening's first frame costs it 1 to 3 ms; the tray looks these up before,
+    // after the caches of an earlier opening went.
+    gfx::Text::releaseThreadCaches();
+    Theme::Typography::prepareOpeningFaces();
+    const std::size_t prepared = gfx::text::fontMetricsKept();
+    EXPECT_GT(prepared, 0u);
+    OpenPanel panel(false); // built and laid out, as for its first frame
+    EXPECT_EQ(gfx::text::fontMetricsKept(), prepared) << "a face looked up for the first time in the first frame";
 }
 
 } // namespace panel_cost_tests

@@ -9,6 +9,7 @@
 #include "UI/DesignSystem/Components/TickerGlyphCache.h"
 #include "UI/DesignSystem/Components/TickerStyle.h"
 #include "UI/DesignSystem/ProcessIconCache.h"
+#include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/Overview/UptimeCard.h"
 #include "UI/Screens/Shop/ShopCardPlate.h"
 
@@ -482,6 +483,7 @@ void PanelController::releaseTrayDrawing()
     // time to spare now.
     TickerStyle::prepare();
     UptimeCard::prepare();
+    Theme::Typography::prepareOpeningFaces();
     ::malloc_trim(0);
     // Much of the code the start ran (reading settings and stores, building the first frames) runs once.
     m_desktop.releaseCodePages();

@@ -1,5 +1,6 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 
+#include "Toolkit/Graphics/Text.h"
 #include "Weather/Model/WeatherGreeting.h"
 
 namespace qelvane::Theme::Typography {
@@ -85,6 +86,13 @@ const Font& segmentedTab()
 {
     static const Font f = Font::system(12, FontWeight::semibold);
     return f;
+}
+
+void prepareOpeningFaces()
+{
+    // The header's greeting and coin pill, the tab bar's labels and the pills'; digits take cells of their own.
+    for (const Font& font : {greeting(), coin(), label(), label().withTabularDigits(), pill()})
+        (void)gfx::Text::measure("0", font);
 }
 
 } // namespace qelvane::Theme::Typography

@@ -20,4 +20,8 @@ const gfx::Font& coin(); // 13 semibold rounded, tabular digits
 const gfx::Font& pill(); // 11 semibold
 const gfx::Font& segmentedTab(); // 12 semibold
 
+// Looks up, on the calling thread, the faces the panel's first frame lays its words out in (the greeting, the
+// tab bar, the pills), ahead of the first opening: a face first looked up costs that frame 1 to 3 ms.
+void prepareOpeningFaces();
+
 } // namespace qelvane::Theme::Typography
