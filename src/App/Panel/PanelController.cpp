@@ -5,6 +5,7 @@
 #include "Core/Runtime/ShellLog.h"
 #include "Core/Util/Accessibility.h"
 #include "Toolkit/Graphics/DrawingCaches.h"
+#include "Toolkit/Graphics/FrameHandOff.h"
 #include "Toolkit/Graphics/StrokeCache.h"
 #include "UI/DesignSystem/Components/TickerGlyphCache.h"
 #include "UI/DesignSystem/Components/TickerStyle.h"
@@ -100,6 +101,9 @@ void PanelController::open(PanelTrigger trigger)
     }
     m_isOpen = true;
     const Duration openStart = m_loop.now(TimerClock::monotonic);
+    // The thread that draws the frames looks up the faces of the first one while this one builds the views:
+    // a thread that has drawn nothing yet would otherwise load each in that frame.
+    gfx::FrameHandOff::prepareAhead(Theme::Typography::prepareOpeningFaces);
     ShellLog::log([&] { return ShellLogLine::panelOpen(panelTriggerName(trigger)); });
     m_openedAtLaunch = trigger == PanelTrigger::launch;
 

@@ -48,6 +48,20 @@ public:
         return true;
     }
 
+    // Gives `job` to the frame thread, started if need be, and returns at once; false when the thread is busy
+    // or cannot be started. A frame handed over meanwhile waits for it on the same thread.
+    bool runAhead(std::function<void()> job)
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_job || m_ahead || m_aheadRunning || m_stopping)
+            return false;
+        if (!m_serving && !start(lock))
+            return false;
+        m_ahead = std::move(job);
+        m_wake.notify_one();
+        return true;
+    }
+
     std::thread::id id()
     {
         std::lock_guard lock(m_mutex);
@@ -91,12 +105,25 @@ private:
         for (;;) {
             // Idle as long as the pool lets its threads idle, then back to the pool, which ends the thread
             // and its caches with it (a closed panel's memory goes back).
-            const auto wanted = [this] { return m_stopping || (m_job && !m_finished); };
+            const auto wanted = [this] { return m_stopping || m_ahead || (m_job && !m_finished); };
             const int idleMs = QThreadPool::globalInstance()->expiryTimeout(); // negative: for ever
             if (idleMs < 0)
                 m_wake.wait(lock, wanted);
             else
                 m_wake.wait_for(lock, std::chrono::milliseconds(idleMs), wanted);
+            if (m_ahead && !m_stopping) {
+                const std::function<void()> ahead = std::exchange(m_ahead, nullptr);
+                m_aheadRunning = true;
+                lock.unlock();
+                try {
+                    ahead();
+                } catch (...) {
+                    // Work done ahead only saves the frames time; they do it themselves if it failed.
+                }
+                lock.lock();
+                m_aheadRunning = false;
+                continue;
+            }
             if (!m_job || m_finished)
                 break; // idle, or stopping with no caller waiting
             lock.unlock();
@@ -110,6 +137,7 @@ private:
             m_done.notify_all();
         }
         QThreadPool::globalInstance()->setMaxThreadCount(QThreadPool::globalInstance()->maxThreadCount() - 1);
+        m_ahead = nullptr;
         m_serving = false;
         m_id = {};
         m_done.notify_all();
@@ -119,6 +147,8 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     const std::function<void()>* m_job = nullptr; // the caller's, while it waits
+    std::function<void()> m_ahead;
+    bool m_aheadRunning = false;
     bool m_finished = false;
     bool m_serving = false;
     bool m_stopping = false;
@@ -149,6 +179,13 @@ void FrameHandOff::run(const std::function<void()>& draw)
     }
     if (!handedOff)
         draw();
+}
+
+bool FrameHandOff::prepareAhead(std::function<void()> work)
+{
+    if (!QCoreApplication::instance())
+        return false;
+    return FrameThread::shared().runAhead(std::move(work));
 }
 
 std::thread::id FrameHandOff::frameThread() { return FrameThread::shared().id(); }

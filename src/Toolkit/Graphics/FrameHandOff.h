@@ -18,6 +18,10 @@ public:
     // thread, the caller holds the raster lock (the drawing would wait for it) or no pool thread is free.
     // Exceptions reach the caller.
     static void run(const std::function<void()>& draw);
+    // Starts `work` on the thread kept for frames and returns at once, so that what it loads there (faces,
+    // shaped text) is ready for the next frame, which waits for it. False, without running it, when there is
+    // no Qt application or that thread is busy. It must not touch the caller's state: nothing acts for it.
+    static bool prepareAhead(std::function<void()> work);
     // The thread kept for frames; none before the first frame handed off or after it left.
     static std::thread::id frameThread();
 };

@@ -175,6 +175,38 @@ TEST(FrameHandOffTest, TheFrameThreadLeavesWhenFramesStopAsLongAsAnIdlePoolThrea
     pool->setExpiryTimeout(expiry);
 }
 
+TEST(FrameHandOffTest, WorkPreparedAheadRunsOnTheFrameThreadWithoutTheCallerAndTheNextFrameFollowsIt)
+{
+    ASSERT_TRUE(gfx::ensureGuiApplication());
+    QSemaphore release;
+    std::atomic<bool> aheadDone = false;
+    std::thread::id aheadOn;
+    ASSERT_TRUE(gfx::FrameHandOff::prepareAhead([&] {
+        aheadOn = std::this_thread::get_id();
+        release.acquire(); // held until the caller has gone on
+        aheadDone = true;
+    }));
+    EXPECT_FALSE(gfx::FrameHandOff::prepareAhead([] {})) << "the frame thread is busy with the first";
+    release.release();
+    // The frame waits for the work on the same thread rather than taking another: what the work loaded is
+    // kept per thread.
+    bool doneBefore = false;
+    std::thread::id drewOn;
+    gfx::FrameHandOff::run([&] {
+        doneBefore = aheadDone;
+        drewOn = std::this_thread::get_id();
+    });
+    EXPECT_TRUE(doneBefore);
+    EXPECT_EQ(drewOn, aheadOn);
+    EXPECT_EQ(drewOn, gfx::FrameHandOff::frameThread());
+    EXPECT_NE(drewOn, std::this_thread::get_id());
+    // A failure there reaches no one; the next frame is drawn all the same.
+    ASSERT_TRUE(gfx::FrameHandOff::prepareAhead([] { throw std::runtime_error("no face"); }));
+    bool drew = false;
+    gfx::FrameHandOff::run([&] { drew = true; });
+    EXPECT_TRUE(drew);
+}
+
 TEST(FrameHandOffTest, AnExceptionReachesTheCallerAndWhatTheDrawingPutOffStillRuns)
 {
     ASSERT_TRUE(gfx::ensureGuiApplication());
