@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace qelvane {
 
@@ -28,34 +30,11 @@ Qt::TimerType timerType(Duration interval, Duration tolerance)
     return tolerance * 20 >= interval ? Qt::CoarseTimer : Qt::PreciseTimer;
 }
 
-// One-shot timer on CLOCK_BOOTTIME, deleted once it fires or finds itself cancelled.
-void startBootTimer(QObject* parent, Duration due, std::shared_ptr<TimerControl> control, std::shared_ptr<Task> task)
+// One-shot timer on the monotonic clock standing in for a boot-time one where there is no timerfd.
+void startBootTimerFallback(QObject* parent, Duration due, std::shared_ptr<TimerControl> control,
+                            std::shared_ptr<Task> task)
 {
-    const int fd = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (fd < 0) { // no timerfd: fall back to the monotonic clock
-        QTimer::singleShot(ceilMilliseconds(due - Clocks::bootTimeNow()), Qt::PreciseTimer, parent, [control, task] {
-            if (control->isActive()) {
-                control->markFinished();
-                (*task)();
-            }
-        });
-        return;
-    }
-    itimerspec spec{};
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(due);
-    spec.it_value.tv_sec = static_cast<time_t>(seconds.count());
-    spec.it_value.tv_nsec = static_cast<long>((due - seconds).count());
-    if (spec.it_value.tv_sec <= 0 && spec.it_value.tv_nsec <= 0)
-        spec.it_value.tv_nsec = 1; // zero would disarm
-    ::timerfd_settime(fd, TFD_TIMER_ABSTIME, &spec, nullptr);
-
-    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, parent);
-    QObject::connect(notifier, &QSocketNotifier::destroyed, [fd] { ::close(fd); });
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, fd, control, task] {
-        std::uint64_t expirations = 0;
-        [[maybe_unused]] const auto read = ::read(fd, &expirations, sizeof expirations);
-        notifier->setEnabled(false);
-        notifier->deleteLater();
+    QTimer::singleShot(ceilMilliseconds(due - Clocks::bootTimeNow()), Qt::PreciseTimer, parent, [control, task] {
         if (control->isActive()) {
             control->markFinished();
             (*task)();
@@ -91,9 +70,97 @@ void startMonotonicTimer(QObject* parent, Duration due, Qt::TimerType type, std:
 
 const std::map<int, std::uint64_t>& QtMainLoop::firesByInterval() { return fires(); }
 
+// Every boot-time timer waits on one timerfd, armed for the earliest: a timer of its own would cost a
+// descriptor, a notifier and their teardown each time, and the tray starts one every second.
+struct QtMainLoop::BootTimers {
+    struct Entry {
+        std::shared_ptr<TimerControl> control;
+        std::shared_ptr<Task> task;
+    };
+
+    int fd = -1;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::multimap<Duration, Entry> pending; // by due time; equal times in the order they were started
+    std::optional<Duration> armedFor;
+
+    ~BootTimers()
+    {
+        notifier.reset();
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    // Arms the descriptor for the earliest timer still wanted; disarms it when there is none.
+    void arm()
+    {
+        while (!pending.empty() && !pending.begin()->second.control->isActive())
+            pending.erase(pending.begin());
+        const std::optional<Duration> next = pending.empty() ? std::nullopt
+                                                             : std::optional<Duration>(pending.begin()->first);
+        if (next == armedFor)
+            return;
+        itimerspec spec{};
+        if (next) {
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(*next);
+            spec.it_value.tv_sec = static_cast<time_t>(seconds.count());
+            spec.it_value.tv_nsec = static_cast<long>((*next - seconds).count());
+            if (spec.it_value.tv_sec <= 0 && spec.it_value.tv_nsec <= 0)
+                spec.it_value.tv_nsec = 1; // zero would disarm
+        }
+        ::timerfd_settime(fd, TFD_TIMER_ABSTIME, &spec, nullptr);
+        armedFor = next;
+    }
+
+    void fire()
+    {
+        std::uint64_t expirations = 0;
+        [[maybe_unused]] const auto read = ::read(fd, &expirations, sizeof expirations);
+        armedFor.reset();
+        // Taken out before any runs: a task may start or cancel timers.
+        const Duration now = Clocks::bootTimeNow();
+        std::vector<Entry> due;
+        while (!pending.empty() && pending.begin()->first <= now) {
+            due.push_back(std::move(pending.begin()->second));
+            pending.erase(pending.begin());
+        }
+        for (Entry& entry : due) {
+            if (!entry.control->isActive())
+                continue;
+            entry.control->markFinished();
+            (*entry.task)();
+        }
+        arm();
+    }
+};
+
+void QtMainLoop::startBootTimer(Duration due, std::shared_ptr<TimerControl> control, std::shared_ptr<Task> task)
+{
+    if (!m_bootTimers) {
+        auto timers = std::make_unique<BootTimers>();
+        timers->fd = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (timers->fd >= 0) {
+            timers->notifier = std::make_unique<QSocketNotifier>(timers->fd, QSocketNotifier::Read);
+            QObject::connect(timers->notifier.get(), &QSocketNotifier::activated, m_context.get(),
+                             [this] { m_bootTimers->fire(); });
+        }
+        m_bootTimers = std::move(timers);
+    }
+    if (m_bootTimers->fd < 0) {
+        startBootTimerFallback(m_context.get(), due, std::move(control), std::move(task));
+        return;
+    }
+    m_bootTimers->pending.emplace(due, BootTimers::Entry{std::move(control), std::move(task)});
+    if (!m_bootTimers->armedFor || due < *m_bootTimers->armedFor)
+        m_bootTimers->arm();
+}
+
 QtMainLoop::QtMainLoop() : m_context(std::make_unique<QObject>()), m_thread(std::this_thread::get_id()) {}
 
-QtMainLoop::~QtMainLoop() = default;
+QtMainLoop::~QtMainLoop()
+{
+    // Pending boot-time timers go unrun, like every other task left behind.
+    m_bootTimers.reset();
+}
 
 Duration QtMainLoop::now(TimerClock clock) const { return Clocks::now(clock); }
 
@@ -117,9 +184,9 @@ TimerHandle QtMainLoop::postAfter(Duration delay, Duration tolerance, Task task,
     delay = std::max(delay, Duration::zero());
     const Duration due = Clocks::now(clock) + delay;
     QObject* context = m_context.get();
-    onLoopThread([context, clock, due, delay, tolerance, control, shared] {
+    onLoopThread([this, context, clock, due, delay, tolerance, control, shared] {
         if (clock == TimerClock::bootTime) {
-            startBootTimer(context, due, control, shared);
+            startBootTimer(due, control, shared);
             return;
         }
         startMonotonicTimer(context, due, timerType(delay, tolerance), control, shared);

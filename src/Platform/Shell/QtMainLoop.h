@@ -14,7 +14,7 @@ namespace qelvane {
 // The live app's main loop: the Qt event loop of the thread that creates it (the GUI thread). Tasks are
 // queued events; timers are QTimers, coarse when their tolerance allows (so the system can batch
 // wake-ups), precise otherwise, and they fire during menus and drags like every Qt timer. Boot-time
-// timers wait on a timerfd of CLOCK_BOOTTIME, so time spent asleep counts for them.
+// timers share one timerfd of CLOCK_BOOTTIME, so time spent asleep counts for them.
 //
 // Tasks and timers pending when the loop is destroyed never run. A thread acting for the loop's thread
 // (ThreadLoan) counts as the loop's thread; the timers it starts are started on the loop's thread as soon
@@ -42,10 +42,15 @@ private:
     // Runs `f` on the loop's thread: now when called there, right after the work of a thread acting for
     // it, else queued.
     void onLoopThread(std::function<void()> f);
+    // Starts a one-shot timer on CLOCK_BOOTTIME; loop thread only.
+    void startBootTimer(Duration due, std::shared_ptr<TimerControl> control, std::shared_ptr<Task> task);
+
+    struct BootTimers;
 
     // Parent of every timer and receiver of every queued task; deleting it drops what is pending.
     std::unique_ptr<QObject> m_context;
     std::thread::id m_thread;
+    std::unique_ptr<BootTimers> m_bootTimers; // made by the first boot-time timer
 };
 
 } // namespace qelvane

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +83,44 @@ TEST_F(QtMainLoopTest, CancelledAndOwnerlessTasksDoNotRun)
     m_loop.postAfter(40ms, [&] { marker = true; });
     ASSERT_TRUE(spin([&] { return marker; }));
     EXPECT_EQ(runs, 0);
+}
+
+TEST_F(QtMainLoopTest, BootTimeTimersFireInDueOrderOnOneDescriptorAndTheLoopMayStartMoreFromThem)
+{
+    const auto openDescriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator{});
+    };
+    std::vector<int> fired;
+    Duration lastAt{};
+    std::vector<Duration> dueAt(5);
+    std::function<TimerHandle(int, std::chrono::milliseconds)> boot = [&](int id, std::chrono::milliseconds delay) {
+        dueAt[static_cast<std::size_t>(id)] = m_loop.now(TimerClock::bootTime) + delay;
+        return m_loop.postAfter(
+            delay, 0ns,
+            [&, id] {
+                fired.push_back(id);
+                lastAt = m_loop.now(TimerClock::bootTime);
+                EXPECT_GE(lastAt, dueAt[static_cast<std::size_t>(id)]) << "timer " << id << " ran early";
+                if (id == 1) // a timer started from a firing one, due before others already waiting
+                    boot(4, 5ms);
+            },
+            TimerClock::bootTime);
+    };
+    boot(0, 60ms);
+    const auto before = openDescriptors();
+    boot(1, 20ms);
+    boot(2, 10ms);
+    TimerHandle cancelled = boot(3, 15ms);
+    cancelled.cancel();
+    EXPECT_EQ(openDescriptors(), before) << "each timer took a descriptor of its own";
+    ASSERT_TRUE(spin([&] { return fired.size() == 4; }));
+    EXPECT_EQ(fired, (std::vector<int>{2, 1, 4, 0}));
+    // Nothing left armed: the loop sleeps until another timer starts, which still fires.
+    fired.clear();
+    boot(2, 1ms);
+    ASSERT_TRUE(spin([&] { return fired.size() == 1; }));
+    EXPECT_EQ(fired, std::vector<int>{2});
 }
 
 TEST_F(QtMainLoopTest, RepeatingTimerStopsWhenCancelled)
