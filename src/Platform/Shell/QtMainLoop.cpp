@@ -156,11 +156,7 @@ void QtMainLoop::startBootTimer(Duration due, std::shared_ptr<TimerControl> cont
 
 QtMainLoop::QtMainLoop() : m_context(std::make_unique<QObject>()), m_thread(std::this_thread::get_id()) {}
 
-QtMainLoop::~QtMainLoop()
-{
-    // Pending boot-time timers go unrun, like every other task left behind.
-    m_bootTimers.reset();
-}
+QtMainLoop::~QtMainLoop() = default;
 
 Duration QtMainLoop::now(TimerClock clock) const { return Clocks::now(clock); }
 

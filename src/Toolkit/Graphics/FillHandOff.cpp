@@ -29,9 +29,9 @@ void FillHandOff::run(const std::function<void()>& job)
 
 bool FillHandOff::runOnFreePoolThread(const std::function<void()>& job)
 {
-    QThreadPool* pool = QCoreApplication::instance() ? QThreadPool::globalInstance() : nullptr;
-    if (!pool || pool->contains(QThread::currentThread()))
+    if (!canHandOff())
         return false;
+    QThreadPool* pool = QThreadPool::globalInstance();
     QSemaphore done;
     std::exception_ptr error;
     // Never queued: a busy pool may be running pictures that wait for the raster lock this caller holds.
@@ -55,6 +55,11 @@ bool FillHandOff::runOnFreePoolThread(const std::function<void()>& job)
     if (error)
         std::rethrow_exception(error);
     return true;
+}
+
+bool FillHandOff::canHandOff()
+{
+    return QCoreApplication::instance() && !QThreadPool::globalInstance()->contains(QThread::currentThread());
 }
 
 } // namespace qelvane::gfx

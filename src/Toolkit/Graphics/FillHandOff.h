@@ -24,6 +24,10 @@ public:
 
     // The same, but when `job` cannot be handed over it is not run and the answer is false.
     static bool runOnFreePoolThread(const std::function<void()>& job);
+
+    // Whether work can be handed to the pool from the calling thread: there is a Qt application and the
+    // caller is not one of the pool's threads (Qt fills in place there already).
+    static bool canHandOff();
 };
 
 } // namespace qelvane::gfx

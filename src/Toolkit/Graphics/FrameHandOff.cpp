@@ -5,7 +5,6 @@
 #include "Toolkit/Graphics/FillHandOff.h"
 
 #include <QCoreApplication>
-#include <QThread>
 #include <QThreadPool>
 
 #include <chrono>
@@ -165,8 +164,7 @@ void FrameHandOff::run(const std::function<void()>& draw)
         draw();
         return;
     }
-    QThreadPool* pool = QCoreApplication::instance() ? QThreadPool::globalInstance() : nullptr;
-    if (!pool || pool->contains(QThread::currentThread())) {
+    if (!FillHandOff::canHandOff()) {
         draw();
         return;
     }
