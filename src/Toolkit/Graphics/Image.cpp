@@ -203,6 +203,39 @@ void Image::copyShifted(const Image& from, int dx, int dyUp, int fromColumn, int
                     std::size_t(x1 - x0) * sizeof(QRgb));
 }
 
+std::optional<std::array<int, 4>> Image::drawnPixels() const
+{
+    const QImage& q = m_impl->image;
+    const int w = q.width(), h = q.height();
+    if (q.isNull() || q.format() != QImage::Format_ARGB32_Premultiplied)
+        return std::nullopt;
+    // Premultiplied: a clear pixel is all zero.
+    const auto row = [&](int y) { return reinterpret_cast<const std::uint32_t*>(q.constScanLine(y)); };
+    const auto clearRow = [&](int y) {
+        return std::all_of(row(y), row(y) + w, [](std::uint32_t v) { return v == 0; });
+    };
+    int y0 = 0, y1 = h;
+    while (y0 < h && clearRow(y0))
+        ++y0;
+    if (y0 == h)
+        return std::nullopt;
+    while (clearRow(y1 - 1))
+        --y1;
+    int x0 = w, x1 = 0;
+    for (int y = y0; y < y1; ++y) {
+        const std::uint32_t* p = row(y);
+        int x = 0;
+        while (x < x0 && p[x] == 0)
+            ++x;
+        x0 = std::min(x0, x);
+        int r = w;
+        while (r > x1 && p[r - 1] == 0)
+            --r;
+        x1 = std::max(x1, r);
+    }
+    return std::array<int, 4>{x0, y0, x1 - x0, y1 - y0};
+}
+
 Image Image::cropped(int x, int yFromBottom, int widthPx, int heightPx) const
 {
     if (isNull())
@@ -285,6 +318,8 @@ std::optional<Image> Image::readPng(const std::filesystem::path& file, double sc
     const QByteArray bytes = f.readAll();
     return decodePng({reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())}, scale);
 }
+
+std::int64_t Image::pixelsKey() const { return m_impl->image.cacheKey(); }
 
 bool Image::pixelsEqual(const Image& other) const
 {

@@ -3,6 +3,7 @@
 #include "Toolkit/Graphics/Color.h"
 #include "Toolkit/Graphics/Geometry.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -57,6 +58,9 @@ public:
     // Columns [fromColumn, toColumn) of this image take the pixels of `from` moved right by dx and up by
     // dyUp pixels; pixels with nothing of `from` moved onto them are left as they are.
     void copyShifted(const Image& from, int dx, int dyUp, int fromColumn, int toColumn);
+    // The smallest pixel rectangle (x, y from the top, width, height) holding every pixel that is not fully
+    // transparent; none when the image is clear.
+    std::optional<std::array<int, 4>> drawnPixels() const;
     // A pixel rectangle (y from the bottom), clipped to the image; null when nothing is left.
     Image cropped(int x, int yFromBottom, int widthPx, int heightPx) const;
 
@@ -70,6 +74,8 @@ public:
 
     // Same size, scale and premultiplied pixels.
     bool pixelsEqual(const Image& other) const;
+    // Names these pixels without reading them: copies share the name, and a change to the pixels gives a new one.
+    std::int64_t pixelsKey() const;
 
     struct Impl;
     Impl& impl() const { return *m_impl; }

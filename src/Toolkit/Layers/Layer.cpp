@@ -1,6 +1,7 @@
 #include "Toolkit/Layers/Layer.h"
 
 #include "Toolkit/Layers/LayerContentCache.h"
+#include "Toolkit/Layers/LayerStillCache.h"
 #include "Toolkit/Layers/LayerProperty.h"
 #include "Toolkit/Layers/MediaClock.h"
 
@@ -40,6 +41,13 @@ LayerContentCache& Layer::backgroundCache() const
     if (!m_backgroundCache)
         m_backgroundCache = std::make_unique<LayerContentCache>();
     return *m_backgroundCache;
+}
+
+LayerStillCache& Layer::stillCache() const
+{
+    if (!m_stillCache)
+        m_stillCache = std::make_unique<LayerStillCache>();
+    return *m_stillCache;
 }
 
 LayerContentCache& Layer::contentCache() const

@@ -17,6 +17,7 @@
 namespace qelvane::layers {
 
 class LayerContentCache;
+class LayerStillCache;
 class MediaClock;
 
 // What a layer draws besides its background, border and sublayers.
@@ -121,6 +122,11 @@ public:
     // The renderer's bitmap of this layer's own drawing, made on first use.
     LayerContentCache& contentCache() const;
     LayerContentCache& backgroundCache() const;
+    // A group of still art: while none of its sublayers moves or changes, a renderer that keeps still groups
+    // draws them once into a bitmap and shows that (see LayerStillCache). All they draw must lie within the
+    // bounds.
+    bool keepsStillDrawing = false;
+    LayerStillCache& stillCache() const;
 
 private:
     void markCompletedAnimations(double mediaTime, std::vector<std::function<void(bool)>>& completions);
@@ -148,6 +154,7 @@ private:
     std::function<void()> m_onAnimationsChanged;
     mutable std::unique_ptr<LayerContentCache> m_contentCache;
     mutable std::unique_ptr<LayerContentCache> m_backgroundCache;
+    mutable std::unique_ptr<LayerStillCache> m_stillCache;
     std::uint64_t m_revision = 0;
 };
 

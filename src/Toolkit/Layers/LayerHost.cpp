@@ -60,7 +60,10 @@ void LayerHost::setBackingScale(double scale)
     setNeedsDisplay();
 }
 
-void LayerHost::render(gfx::Canvas& canvas) const { LayerRenderer::render(*m_root, canvas, mediaTime()); }
+void LayerHost::render(gfx::Canvas& canvas) const
+{
+    LayerRenderer::render(*m_root, canvas, mediaTime(), {.keepStillGroups = m_keepsStillGroups});
+}
 
 std::optional<gfx::Image> LayerHost::snapshot(double scale) const
 {

@@ -45,6 +45,8 @@ public:
     // drawn (no move since, the same revision) is not drawn: the view is not told. For owners that ask for
     // display on every input, changed or not, and move their layers only through the model and animations.
     void setSkipsUnchangedFrames(bool skips) { m_skipsUnchangedFrames = skips; }
+    // Frames show groups of still art from one bitmap while they hold still (LayerRenderer::Options).
+    void setKeepsStillGroups(bool keeps) { m_keepsStillGroups = keeps; }
     void setSize(gfx::Size size);
     gfx::Size size() const { return m_size; }
     // The scale the layers' contents are kept at: set on every layer of the tree, however deep, when
@@ -78,6 +80,7 @@ private:
     double m_backingScale = 0;
     Observable<std::uint64_t> m_frames{0};
     bool m_skipsUnchangedFrames = false;
+    bool m_keepsStillGroups = false;
     std::optional<std::uint64_t> m_drawnRevision;
     bool m_movingWhenDrawn = false;
     std::shared_ptr<FrameTicker> m_ticker;

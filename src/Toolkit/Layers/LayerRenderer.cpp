@@ -5,6 +5,7 @@
 #include "Toolkit/Layers/Layer.h"
 #include "Toolkit/Layers/LayerContentCache.h"
 #include "Toolkit/Layers/LayerContentDrawing.h"
+#include "Toolkit/Layers/LayerStillCache.h"
 
 #include <atomic>
 #include <cmath>
@@ -72,8 +73,15 @@ void drawBody(const Layer& layer, Pass& pass, const LayerProperties& p, double l
         if (p.masksToBounds)
             canvas.clip(draw::boundsPath(p));
         drawOwnContent(layer, pass, p, local);
-        for (const auto& child : layer.sublayers())
-            drawLayer(*child, pass, local);
+        const auto drawSublayers = [&](gfx::Canvas& on) {
+            Pass sub{on, pass.options, pass.number};
+            for (const auto& child : layer.sublayers())
+                drawLayer(*child, sub, local);
+        };
+        if (!(layer.keepsStillDrawing && pass.options.keepStillGroups &&
+              layer.stillCache().draw(canvas, LayerStillCache::lookOf(layer, local), p.bounds, pass.number,
+                                      drawSublayers)))
+            drawSublayers(canvas);
     }
     draw::drawBorder(canvas, p);
 }

@@ -17,6 +17,9 @@ namespace LayerRenderer {
 struct Options {
     // Shape and text layers keep their drawing as a bitmap between frames (see LayerContentCache).
     bool cacheContents = true;
+    // Groups of still art (Layer::keepsStillDrawing) are shown from one bitmap while they hold still. Its pixels
+    // may differ from the layers drawn one by one in the last bit, so only for frames on screen.
+    bool keepStillGroups = false;
 };
 
 void render(const Layer& root, gfx::Canvas& canvas, double mediaTime, Options options = {});

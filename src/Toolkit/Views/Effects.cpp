@@ -462,34 +462,12 @@ private:
     {
         constexpr int kEdge = 2;
         const gfx::Image& image = *cached.image;
-        const QImage& q = image.impl().image;
-        const int w = q.width(), h = q.height();
-        if (q.format() != QImage::Format_ARGB32_Premultiplied || w <= 0 || h <= 0)
-            return;
-        // In pixels from the top-left: what holds drawing (premultiplied, a clear pixel is all zero), and the frame.
-        const auto row = [&](int y) { return reinterpret_cast<const std::uint32_t*>(q.constScanLine(y)); };
-        const auto clearRow = [&](int y) {
-            return std::all_of(row(y), row(y) + w, [](std::uint32_t v) { return v == 0; });
-        };
-        int vy0 = 0, vy1 = h;
-        while (vy0 < h && clearRow(vy0))
-            ++vy0;
-        if (vy0 == h)
+        const auto drawn = image.drawnPixels();
+        if (!drawn)
             return; // nothing drawn
-        while (clearRow(vy1 - 1))
-            --vy1;
-        int vx0 = w, vx1 = 0;
-        for (int y = vy0; y < vy1; ++y) {
-            const std::uint32_t* p = row(y);
-            int x = 0;
-            while (x < vx0 && p[x] == 0)
-                ++x;
-            vx0 = std::min(vx0, x);
-            int r = w;
-            while (r > vx1 && p[r - 1] == 0)
-                --r;
-            vx1 = std::max(vx1, r);
-        }
+        const int w = image.widthPx(), h = image.heightPx();
+        // In pixels from the top-left: what holds drawing, and the frame.
+        const int vx0 = (*drawn)[0], vy0 = (*drawn)[1], vx1 = vx0 + (*drawn)[2], vy1 = vy0 + (*drawn)[3];
         const double s = cached.scale;
         const int fx0 = static_cast<int>(std::floor(-cached.ink.x * s + cached.phase.x));
         const int fx1 = static_cast<int>(std::ceil((size.width - cached.ink.x) * s + cached.phase.x));

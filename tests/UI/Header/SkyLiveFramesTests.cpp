@@ -2,6 +2,7 @@
 #include "UI/FormHarness.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
+#include "Toolkit/Layers/LayerStillCache.h"
 #include "UI/Screens/Header/SkyLiveView.h"
 
 #include <gtest/gtest.h>
@@ -84,5 +85,26 @@ TEST(SkyLiveFrames, AStillSkyDrawsAFrameOnlyForAChangeItShows)
         f.pass(3s);
         EXPECT_EQ(f.frames() > before, c.drawn) << c.name;
         EXPECT_EQ(!f.host->takeDamage().isEmpty(), c.drawn) << c.name;
+    }
+}
+
+// While the runner rests, the landscape is copied from one bitmap under the stars that twinkle; while the ground
+// scrolls it is drawn layer by layer, as it moves on every frame.
+TEST(SkyLiveFrames, TheLandscapeIsKeptAsOneBitmapWhileTheRunnerRests)
+{
+    for (const bool resting : {true, false}) {
+        SkyLiveInput input;
+        input.conditions = SkyConditions::preset(SkyPhase::night, SkyConditions::Preset::calm).forLiveSky();
+        input.conditions.load = resting ? 0.05 : 0.8;
+        input.conditions.resting = resting;
+        Frames f(input);
+        ASSERT_FALSE(f.local<SkyLiveView>().view->stacks().empty());
+        const auto land = SkyLiveStack::find(f.local<SkyLiveView>().view->stacks().back()->back, "land");
+        ASSERT_TRUE(land);
+        for (int frame = 0; frame < 3; ++frame) {
+            f.pass(40ms);
+            f.paint();
+        }
+        EXPECT_EQ(land->stillCache().holdsBitmap(), resting) << (resting ? "resting" : "running");
     }
 }

@@ -228,40 +228,45 @@ SkyLiveStack::SkyLiveStack(const Key& k, const SkyConditions& conditions, double
     const bool deck = (eased.clouds - 0.7) / 0.3 > 0.01;
     if (deck)
         back->addSublayer(cloudDeck(now));
-    back->addSublayer(band("mountains", SkyPainter::mountainTile, 0.07, f.yg - (22 + 40 * f.k) - 2, f.yg + 3,
+    // The landscape holds still while the runner rests: one bitmap of it under the stars and fireflies.
+    auto land = plain("land", {0, 0, 0, 0});
+    land->setFrame({0, 0, f.w, f.h});
+    land->keepsStillDrawing = true;
+    back->addSublayer(land);
+    land->addSublayer(band("mountains", SkyPainter::mountainTile, 0.07, f.yg - (22 + 40 * f.k) - 2, f.yg + 3,
                            [colors](const SkyPainter& s, gfx::Canvas& c) { s.paintMountains(c, colors, 0); }));
     if (deck) {
         const double s = f.yg - 0.95 * f.hh;
-        back->addSublayer(tileStrip("stratus", s - 26, s + 12, 0.7 * (3 + 14 * key.wind), now,
+        land->addSublayer(tileStrip("stratus", s - 26, s + 12, 0.7 * (3 + 14 * key.wind), now,
                                     [p](gfx::Canvas& c) { p.paintStratus(c, 0); }));
     }
-    back->addSublayer(band("farHills", SkyPainter::farHillTile, 0.15, f.yg - f.hh - 2, f.yg + 3,
+    land->addSublayer(band("farHills", SkyPainter::farHillTile, 0.15, f.yg - f.hh - 2, f.yg + 3,
                            [colors](const SkyPainter& s, gfx::Canvas& c) { s.paintFarHills(c, colors, 0); }));
-    back->addSublayer(
+    land->addSublayer(
         swayContainer(band("trees", SkyPainter::treeRepeat, 0.4, std::max(f.yg - (9 + 17 * f.k) - 36, 0.0), f.yg + 4,
                            [colors](const SkyPainter& s, gfx::Canvas& c) { s.paintTrees(c, colors, 0, 0); }),
                       3, 1.5, 2.3));
-    back->addSublayer(band("nearHills", SkyPainter::nearHillTile, 0.4, f.yg - (9 + 17 * f.k) - 2, f.yg + 3,
+    land->addSublayer(band("nearHills", SkyPainter::nearHillTile, 0.4, f.yg - (9 + 17 * f.k) - 2, f.yg + 3,
                            [colors](const SkyPainter& s, gfx::Canvas& c) { s.paintNearHills(c, colors, 0); }));
     if (key.fog > 0.01) {
         const double v = std::max(f.yg - 1.65 * f.hh, 0.0);
-        back->addSublayer(imageLayer("fogVeil", {0, v, f.w, std::max(f.yg + 3 - v, 0.0)},
+        land->addSublayer(imageLayer("fogVeil", {0, v, f.w, std::max(f.yg + 3 - v, 0.0)},
                                      [p](gfx::Canvas& c) { p.paintFogVeil(c); }));
-        back->addSublayer(fogBands(now));
+        land->addSublayer(fogBands(now));
     }
     if (key.heatwave > 0.01)
-        back->addSublayer(imageLayer("haze", {0, f.yg - f.hh, f.w, f.hh}, [p](gfx::Canvas& c) { p.paintHaze(c); }));
-    back->addSublayer(imageLayer("ground", {0, f.yg, f.w, std::max(f.h - f.yg, 0.0)},
+        land->addSublayer(imageLayer("haze", {0, f.yg - f.hh, f.w, f.hh}, [p](gfx::Canvas& c) { p.paintHaze(c); }));
+    land->addSublayer(imageLayer("ground", {0, f.yg, f.w, std::max(f.h - f.yg, 0.0)},
                                  [p, colors](gfx::Canvas& c) { p.paintGroundBase(c, colors); }));
-    back->addSublayer(band("groundMarks", SkyPainter::groundMarksRepeat, 1, f.yg, f.yg + 9,
+    land->addSublayer(band("groundMarks", SkyPainter::groundMarksRepeat, 1, f.yg, f.yg + 9,
                            [colors](const SkyPainter& s, gfx::Canvas& c) { s.paintGroundMarks(c, colors, 0, 0); }));
     if (conditions.placeSky && (eased.rain - 0.25) / 0.45 > 0.01)
-        back->addSublayer(puddles(colors, now));
-    back->addSublayer(
+        land->addSublayer(puddles(colors, now));
+    land->addSublayer(
         swayContainer(band("grass", SkyPainter::propRepeat, 1, f.yg - 10 * f.g - 2, f.yg + 2,
                            [colors](const SkyPainter& s, gfx::Canvas& c) { s.paintGrass(c, colors, 0, 0); }),
                       8, 3, 5));
-    back->addSublayer(band("props", SkyPainter::propRepeat, 1, f.yg - 42 * f.g, f.yg + 7 * f.g,
+    land->addSublayer(band("props", SkyPainter::propRepeat, 1, f.yg - 42 * f.g, f.yg + 7 * f.g,
                            [colors](const SkyPainter& s, gfx::Canvas& c) { s.paintPropObjects(c, colors, 0); }));
     fireflyBase = (eased.nightness - 0.6) / 0.4 * (1 - eased.rain);
     if (fireflyBase > 0.02) {

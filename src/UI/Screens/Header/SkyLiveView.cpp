@@ -847,6 +847,8 @@ views::View SkyLiveView::body(views::Ctx& cx, Local& local) const
         local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedMediaClock(), 30);
         // Every evaluation asks for display below (each sample brings a new input); only a change is drawn.
         local.host->setSkipsUnchangedFrames(true);
+        // While the runner rests, the landscape is copied from one bitmap under the stars that twinkle.
+        local.host->setKeepsStillGroups(true);
         if (AppModel* model = cx.env<AppModelKey>())
             local.frames = std::make_unique<RendererRunnerFrames>(model->renderer());
         local.view = std::make_shared<SkyLiveLayerDrawing>(*local.host, *loop, local.frames.get());
