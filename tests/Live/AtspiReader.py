@@ -153,6 +153,12 @@ def on_event(event):
     source = event.source
     if event.type.startswith("object:state-changed:focused") and not event.detail1:
         return
+    # A focused element renamed (a balance that counts up while it has focus) is what the reader says next;
+    # renames elsewhere are not about focus.
+    if event.type.startswith("object:property-change:accessible-name"):
+        states = safe(source.get_state_set, None) if source else None
+        if states is None or not states.contains(Atspi.StateType.FOCUSED):
+            return
     events.append({
         "type": event.type,
         "role": safe(source.get_role_name, "") if source else "",
@@ -230,6 +236,7 @@ if Atspi.init() > 1:
 listener = Atspi.EventListener.new(on_event)
 listener.register("object:state-changed:focused")
 listener.register("focus:")
+listener.register("object:property-change:accessible-name")
 loop = GLib.MainLoop()
 GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.PRIORITY_DEFAULT, GLib.IO_IN | GLib.IO_HUP, on_input)
 reply({"ok": True, "ready": True})
