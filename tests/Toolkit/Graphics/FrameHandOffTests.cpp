@@ -64,11 +64,17 @@ TEST(FrameHandOffTest, TheDrawingRunsInPlaceWhereItCouldNotBeHandedOver)
         {"pool thread",
          [](const std::function<void()>& call) {
              QSemaphore done;
-             QThreadPool::globalInstance()->start([&] {
+             QThreadPool* pool = QThreadPool::globalInstance();
+             const int before = pool->activeThreadCount();
+             pool->start([&] {
                  call();
                  done.release();
              });
              done.acquire();
+             // Until the task has ended, its thread counts as busy: the next case must not find it free later.
+             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+             while (pool->activeThreadCount() > before && std::chrono::steady_clock::now() < deadline)
+                 QThread::yieldCurrentThread();
          }},
         {"frame thread and pool busy",
          [](const std::function<void()>& call) {
