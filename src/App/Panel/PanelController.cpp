@@ -483,6 +483,17 @@ void PanelController::releaseTrayDrawing()
     // for the first opening, which they make quicker.
     gfx::StrokeCache::shared().clear();
     m_model.renderer().releaseMemos();
+    // The header's runner would otherwise draw its colour frames in the first opening's first frame, about
+    // 50 ms; drawn now on the pool, they are the lists a close keeps anyway.
+    const MascotState& state = m_model.mascot().state();
+    m_model.renderer().prewarm(m_model.mascot().displayedMascot(), state.mood, state.accessories, state.loadBand,
+                               MascotRenderer::kHeaderHeight, m_lifetime.guard([this] {
+                                   if (m_isOpen)
+                                       return;
+                                   // What drawing them kept besides the frames.
+                                   m_model.renderer().releaseMemos();
+                                   ::malloc_trim(0);
+                               }));
     // The first opening finds the numbers' face loaded and the boot time's formatter made; the tray has
     // time to spare now.
     TickerStyle::prepare();

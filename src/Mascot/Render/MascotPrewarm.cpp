@@ -56,10 +56,10 @@ constexpr std::array<WarmUpEntry, 11> kWarmUpList{{
 } // namespace
 
 void MascotRenderer::prewarm(const MascotID& id, MascotMood mood, MascotAccessories accessories, std::uint8_t loadBand,
-                             double colorHeight)
+                             double colorHeight, Done done)
 {
     assert(m_loop.isLoopThread());
-    startSingleKeyTask(colorKey(id, mood, accessories, colorHeight, loadBand));
+    startSingleKeyTask(colorKey(id, mood, accessories, colorHeight, loadBand), std::move(done));
 }
 
 void MascotRenderer::prewarmTransition(const MascotID& id, MascotMood from, MascotMood to,
@@ -81,13 +81,20 @@ void MascotRenderer::prewarmIfShowingColor(const MascotID& id, MascotMood mood, 
     prewarm(id, mood, accessories, loadBand, kHeaderHeight);
 }
 
-void MascotRenderer::startSingleKeyTask(const Key& key)
+void MascotRenderer::startSingleKeyTask(const Key& key, Done done)
 {
-    if (m_cache.contains(key) || m_pending.contains(key))
+    if (m_pending.contains(key))
         return;
+    if (m_cache.contains(key)) {
+        if (done)
+            done();
+        return;
+    }
     MascotLibrary::CharacterPointer character = m_library.sharedCharacter(key.id);
     if (std::optional<MascotFrameList> shared = MascotSharedFrames::find(character, key)) {
         store(key, std::move(*shared));
+        if (done)
+            done();
         return;
     }
     m_pending.insert(key);
@@ -95,6 +102,7 @@ void MascotRenderer::startSingleKeyTask(const Key& key)
     task->character = std::move(character);
     task->singleKey = true;
     task->epoch = m_purgeEpoch;
+    task->done = std::move(done);
     PrewarmTask::Job job{key, listSize(*task->character, key), phases(*task->character, key), {}};
     job.frames.reserve(job.phases.size());
     task->jobs.push_back(std::move(job));
@@ -154,7 +162,8 @@ void MascotRenderer::runStep(std::shared_ptr<PrewarmTask> task)
             });
             return;
         }
-        finishKey(*task);
+        if (!finishKey(*task))
+            return;
         ++task->job;
     }
     if (task->done)
@@ -172,19 +181,19 @@ void MascotRenderer::frameDrawn(const std::shared_ptr<PrewarmTask>& task, std::o
     m_loop.postAfter(kPrewarmPause, Duration::zero(), m_lifetime.guard([this, task] { runStep(task); }));
 }
 
-void MascotRenderer::finishKey(PrewarmTask& task)
+bool MascotRenderer::finishKey(PrewarmTask& task)
 {
     PrewarmTask::Job& job = task.jobs[task.job];
     MascotFrameList frames(std::move(job.frames), job.size);
     MascotSharedFrames::keep(task.character, job.key, frames);
     // Started before the latest purge: its frames would refill what the purge just released.
     if (task.epoch != m_purgeEpoch)
-        return;
+        return !task.singleKey;
     if (task.singleKey && m_pending.erase(job.key) == 0)
-        return;
-    if (m_cache.contains(job.key))
-        return;
-    store(job.key, std::move(frames));
+        return false;
+    if (!m_cache.contains(job.key))
+        store(job.key, std::move(frames));
+    return true;
 }
 
 } // namespace qelvane

@@ -79,8 +79,10 @@ public:
     std::size_t cachedBytes() const;
 
     // Prewarming (MascotPrewarm.cpp). Each returns at once.
+    // `done` runs once the list is stored, at once when it is cached already, and never when a purge or a
+    // request that rendered it first ends the task.
     void prewarm(const MascotID& id, MascotMood mood, MascotAccessories accessories, std::uint8_t loadBand,
-                 double colorHeight);
+                 double colorHeight, Done done = {});
     void prewarmTransition(const MascotID& id, MascotMood from, MascotMood to, MascotAccessories accessories,
                            std::uint8_t loadBand, double colorHeight);
     // prewarm() at the header height when the header asked for colour frames less than 2 s ago.
@@ -136,10 +138,11 @@ private:
     MascotFrameList render(const MascotCharacter& character, const Key& key) const;
 
     // Prewarm task plumbing (MascotPrewarm.cpp).
-    void startSingleKeyTask(const Key& key);
+    void startSingleKeyTask(const Key& key, Done done = {});
     void runStep(std::shared_ptr<PrewarmTask> task);
     void frameDrawn(const std::shared_ptr<PrewarmTask>& task, std::optional<gfx::Image> image);
-    void finishKey(PrewarmTask& task);
+    // False when the task ends here without its list: a single key purged or rendered by a request meanwhile.
+    bool finishKey(PrewarmTask& task);
 
     const MascotLibrary& m_library;
     MainLoop& m_loop;

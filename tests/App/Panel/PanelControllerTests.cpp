@@ -260,6 +260,18 @@ TEST_F(PanelControllerTest, WhatTheTraysFirstFramesKeptIsReleasedSoonAfterLaunch
     EXPECT_FALSE(log.has("mascot cache purged (kept [\"cat\"]), panel window released")) << "no purge yet";
 }
 
+TEST_F(PanelControllerTest, TheHeadersRunnerFramesAreDrawnWhileTheTrayIdlesAfterLaunch)
+{
+    gfx::ensureGuiApplication();
+    const MascotState& state = model->mascot().state();
+    const MascotRenderer::Key header = model->renderer().colorKey(model->mascot().displayedMascot(), state.mood,
+                                                                  state.accessories, MascotRenderer::kHeaderHeight,
+                                                                  state.loadBand);
+    ASSERT_FALSE(model->renderer().isCached(header));
+    loop.advanceBy(6s);
+    EXPECT_TRUE(model->renderer().isCached(header));
+}
+
 TEST_F(PanelControllerTest, TheDebugLogReportsTheFirstFramesAfterAnOpen)
 {
     panel.open(PanelTrigger::menu);

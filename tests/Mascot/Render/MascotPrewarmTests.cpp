@@ -80,6 +80,33 @@ TEST_F(MascotPrewarmTest, APendingKeyWithoutANearListRendersAtOnce)
     EXPECT_TRUE(renderer->colorFrames(id, MascotMood::running, sweat, 44, 0).sharesFramesWith(list));
 }
 
+TEST_F(MascotPrewarmTest, AListsDoneRunsOnceItIsStoredAndNotForATaskThatEndsWithoutIt)
+{
+    int done = 0;
+    renderer->prewarm(id, MascotMood::running, sweat, 0, 44, [&] { ++done; });
+    loop.runUntilIdle();
+    EXPECT_EQ(done, 0);
+    finishTasks();
+    EXPECT_TRUE(renderer->isCached(sweatKey()));
+    EXPECT_EQ(done, 1);
+
+    renderer->prewarm(id, MascotMood::running, sweat, 0, 44, [&] { ++done; });
+    EXPECT_EQ(done, 2) << "already cached: at once";
+
+    const MascotRenderer::Key sitting = renderer->colorKey(id, MascotMood::sitting, sweat, 44, 0);
+    renderer->prewarm(id, MascotMood::sitting, sweat, 0, 44, [&] { ++done; });
+    loop.runUntilIdle();
+    renderer->purge({id});
+    finishTasks();
+    EXPECT_FALSE(renderer->isCached(sitting));
+    EXPECT_EQ(done, 2) << "purged meanwhile";
+
+    renderer->prewarm(id, MascotMood::sitting, sweat, 0, 44, [&] { ++done; });
+    renderer->colorFrames(id, MascotMood::sitting, sweat, 44, 0);
+    finishTasks();
+    EXPECT_EQ(done, 2) << "rendered by a request meanwhile";
+}
+
 TEST_F(MascotPrewarmTest, APurgeDuringATaskDropsItsFrames)
 {
     renderer->prewarm(id, MascotMood::running, sweat, 0, 44);
