@@ -451,7 +451,10 @@ void PanelController::purge()
     m_model.renderer().purge(keep);
     TickerGlyphCache::purge(); // number glyphs and ticker layouts refill on the next showing
     ProcessIconCache::shared().purge();
+    // The shown window goes with its pixels; a fresh one, never shown, holds none and is ready for the next
+    // opening.
     releaseWindow();
+    installWindow();
     // What only the panel draws with goes too: the tray's few strokes and buffers are quickly made again.
     ShopCardPlate::purgePictures();
     gfx::DrawingCaches::release();
@@ -483,6 +486,9 @@ void PanelController::releaseTrayDrawing()
     // for the first opening, which they make quicker.
     gfx::StrokeCache::shared().clear();
     m_model.renderer().releaseMemos();
+    // Made now, not shown: an opening that finds its window skips making it (several milliseconds).
+    if (!m_window)
+        installWindow();
     // The header's runner would otherwise draw its colour frames in the first opening's first frame, about
     // 50 ms; drawn now on the pool, they are the lists a close keeps anyway.
     const MascotState& state = m_model.mascot().state();

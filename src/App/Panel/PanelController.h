@@ -67,7 +67,6 @@ public:
     void handle(PanelDesktop::Notice notice);
 
     // State, for the shell and tests.
-    bool hasWindow() const { return m_window != nullptr; }
     PanelWindow* window() { return m_window.get(); }
     double contentHeight() const { return m_contentHeight; }
     const std::optional<PanelAnchor>& anchor() const { return m_anchor; }

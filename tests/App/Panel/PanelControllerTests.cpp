@@ -107,11 +107,12 @@ TEST_F(PanelControllerTest, ToggleOpensAndClosesAndThePurgeReleasesTheWindowFour
     ProcessIconCache::shared().icon("/nonexistent/qelvane-purge-test"); // remembered as a miss
     ASSERT_EQ(ProcessIconCache::shared().missCount(), 1u);
     loop.advanceBy(3999ms);
-    EXPECT_TRUE(panel.hasWindow());
+    EXPECT_EQ(desktop.windowsMade, 1);
     EXPECT_EQ(ProcessIconCache::shared().missCount(), 1u);
     const int releases = desktop.codePageReleases;
     loop.advanceBy(1ms);
-    EXPECT_FALSE(panel.hasWindow());
+    EXPECT_EQ(desktop.windowsMade, 2) << "the shown window goes, a fresh one waits";
+    EXPECT_FALSE(window().visible);
     EXPECT_EQ(desktop.codePageReleases, releases + 1) << "the purge lets go of the code the panel ran";
     EXPECT_EQ(ProcessIconCache::shared().missCount(), 0u) << "the purge empties the process icons and their misses";
     EXPECT_TRUE(log.has("mascot cache purged (kept [\"cat\"]), panel window released"));
@@ -171,7 +172,7 @@ TEST_F(PanelControllerTest, TheDelayedPurgeEmptiesTheTickerGlyphCache)
     loop.advanceBy(4139ms);
     EXPECT_EQ(TickerGlyphCache::count(), 1u);
     loop.advanceBy(1ms);
-    EXPECT_FALSE(panel.hasWindow());
+    EXPECT_EQ(desktop.windowsMade, 2);
     EXPECT_EQ(TickerGlyphCache::count(), 0u);
     EXPECT_EQ(TickerGlyphCache::bytes(), 0u);
     const auto misses = TickerGlyphCache::misses();
@@ -220,7 +221,7 @@ TEST_F(PanelControllerTest, TheDelayedPurgeEmptiesTheDrawingCachesTheTextCachesA
     loop.advanceBy(4139ms);
     EXPECT_GT(gfx::DrawingCaches::bytes(), 0u) << "kept while the panel may come back";
     loop.advanceBy(1ms);
-    EXPECT_FALSE(panel.hasWindow());
+    EXPECT_EQ(desktop.windowsMade, 2);
     EXPECT_EQ(gfx::DrawingCaches::bytes(), 0u);
     EXPECT_EQ(gfx::keptPathOutlineBytes(), 0u) << "the outlines of paths still alive go too";
     EXPECT_EQ(gfx::blur::keptShadowBytes(), 0u) << "and the shadows kept to be handed out again";
@@ -260,7 +261,7 @@ TEST_F(PanelControllerTest, WhatTheTraysFirstFramesKeptIsReleasedSoonAfterLaunch
     EXPECT_FALSE(log.has("mascot cache purged (kept [\"cat\"]), panel window released")) << "no purge yet";
 }
 
-TEST_F(PanelControllerTest, TheHeadersRunnerFramesAreDrawnWhileTheTrayIdlesAfterLaunch)
+TEST_F(PanelControllerTest, TheFirstOpeningsWindowAndRunnerFramesAreMadeWhileTheTrayIdlesAfterLaunch)
 {
     gfx::ensureGuiApplication();
     const MascotState& state = model->mascot().state();
@@ -268,8 +269,16 @@ TEST_F(PanelControllerTest, TheHeadersRunnerFramesAreDrawnWhileTheTrayIdlesAfter
                                                                   state.accessories, MascotRenderer::kHeaderHeight,
                                                                   state.loadBand);
     ASSERT_FALSE(model->renderer().isCached(header));
+    ASSERT_EQ(desktop.windowsMade, 0);
     loop.advanceBy(6s);
-    EXPECT_TRUE(model->renderer().isCached(header));
+    EXPECT_TRUE(model->renderer().isCached(header)) << "the header's runner";
+    EXPECT_EQ(desktop.windowsMade, 1);
+    EXPECT_FALSE(window().visible);
+    EXPECT_FALSE(window().content);
+
+    panel.open(PanelTrigger::menu);
+    EXPECT_EQ(desktop.windowsMade, 1) << "the opening shows the window made ahead";
+    EXPECT_TRUE(window().visible);
 }
 
 TEST_F(PanelControllerTest, TheDebugLogReportsTheFirstFramesAfterAnOpen)
@@ -292,9 +301,9 @@ TEST_F(PanelControllerTest, ReopeningWithinTheDelayReusesTheWindowAndCancelsTheP
     EXPECT_EQ(window().installs, 2); // a fresh content host at every open
     panel.close();
     loop.advanceBy(5s);
-    EXPECT_FALSE(panel.hasWindow());
+    EXPECT_EQ(desktop.windowsMade, 2) << "made fresh by the purge";
     panel.open(PanelTrigger::menu);
-    EXPECT_EQ(desktop.windowsMade, 2);
+    EXPECT_EQ(desktop.windowsMade, 2) << "and shown by the opening";
 }
 
 TEST_F(PanelControllerTest, ReopeningDuringTheFadeKeepsTheWindowUp)
@@ -306,7 +315,7 @@ TEST_F(PanelControllerTest, ReopeningDuringTheFadeKeepsTheWindowUp)
     loop.advanceBy(10s);
     EXPECT_TRUE(window().visible);
     EXPECT_TRUE(window().content);
-    EXPECT_TRUE(panel.hasWindow());
+    EXPECT_EQ(desktop.windowsMade, 1);
     EXPECT_EQ(std::count(window().calls.begin(), window().calls.end(), "orderOut"), 0);
 }
 
