@@ -79,8 +79,8 @@ public:
     std::size_t cachedBytes() const;
 
     // Prewarming (MascotPrewarm.cpp). Each returns at once.
-    // `done` runs once the list is stored, at once when it is cached already, and never when a purge or a
-    // request that rendered it first ends the task.
+    // `done` runs once the list is stored, at once when it is cached already, and never when it is being
+    // prepared already or when a purge or a request that rendered it first ends the task.
     void prewarm(const MascotID& id, MascotMood mood, MascotAccessories accessories, std::uint8_t loadBand,
                  double colorHeight, Done done = {});
     void prewarmTransition(const MascotID& id, MascotMood from, MascotMood to, MascotAccessories accessories,
