@@ -48,6 +48,9 @@ struct FakeFrames : SkyRunnerFrames {
     bool ready(const SkyRunnerTarget&, const std::optional<SkyRunnerTarget>&, bool) override { return isReady; }
     void prewarm(const SkyRunnerTarget&) override { ++prewarms; }
     void prewarmTransition(const SkyRunnerTarget&, MascotMood) override {}
+    bool hasStandIn(const SkyRunnerTarget&) override { return standIn; }
+    bool holds(const SkyRunnerTarget&) override { return isReady; }
+    bool standIn = false;
 };
 
 struct Harness {
@@ -230,6 +233,41 @@ TEST(SkyLiveRunner, RemoveTakesALayerOutAfterItsDelay)
     EXPECT_EQ(parent->sublayers().size(), 1u);
     loop.advanceBy(durationFromSeconds(0.02));
     EXPECT_TRUE(parent->sublayers().empty());
+}
+
+TEST(SkyLiveRunner, AFreshSkyRunsANearListWhileItsOwnIsDrawnThenSwapsItIn)
+{
+    Harness h;
+    h.frames.isReady = false;
+    h.frames.standIn = true;
+    h.frames.count = 4; // the near list
+    h.runner.install(h.host, h.fx, Harness::painter(376), runnerInput(2.0), h.now);
+    EXPECT_EQ(h.frames.prewarms, 1) << "its own list is drawn on the pool";
+    EXPECT_TRUE(h.runner.showsStandIn());
+    EXPECT_EQ(h.runner.frames.size(), 4u);
+    ASSERT_NE(loopOf(h.runner), nullptr) << "running meanwhile";
+    h.advance(0.61);
+    const double phase = h.runner.phaseAt(h.now);
+
+    h.frames.isReady = true;
+    h.frames.count = 6; // its own
+    h.advance(0.04);
+    EXPECT_FALSE(h.runner.showsStandIn());
+    EXPECT_EQ(h.runner.frames.size(), 6u);
+    EXPECT_NEAR(h.runner.phaseAt(h.now), phase + 2.0 * 0.04 - std::floor(phase + 2.0 * 0.04), 1e-9)
+        << "the running cycle carries on";
+    EXPECT_FALSE(h.runner.isWaiting());
+}
+
+TEST(SkyLiveRunner, AFreshSkyWithoutANearListDrawsItsOwnAtOnce)
+{
+    Harness h;
+    h.frames.isReady = false;
+    h.runner.install(h.host, h.fx, Harness::painter(376), runnerInput(2.0), h.now);
+    EXPECT_EQ(h.frames.prewarms, 0);
+    EXPECT_FALSE(h.runner.showsStandIn());
+    EXPECT_EQ(h.runner.frames.size(), 6u);
+    EXPECT_FALSE(h.runner.isWaiting());
 }
 
 } // namespace sky_live_runner_test

@@ -35,6 +35,8 @@ struct Frames : SkyRunnerFrames {
     bool ready(const SkyRunnerTarget&, const std::optional<SkyRunnerTarget>&, bool) override { return true; }
     void prewarm(const SkyRunnerTarget&) override {}
     void prewarmTransition(const SkyRunnerTarget&, MascotMood) override {}
+    bool hasStandIn(const SkyRunnerTarget&) override { return false; }
+    bool holds(const SkyRunnerTarget&) override { return true; }
 };
 
 // A live sky on a virtual loop whose media clock and wall clock move together.

@@ -102,6 +102,18 @@ void RendererRunnerFrames::prewarmTransition(const SkyRunnerTarget& t, MascotMoo
     m_renderer.prewarmTransition(t.id, from, t.mood, t.accessories, t.band, SkyLiveRunner::colorHeight);
 }
 
+bool RendererRunnerFrames::hasStandIn(const SkyRunnerTarget& t)
+{
+    return m_renderer
+        .nearestCached(m_renderer.colorKey(t.id, t.mood, t.accessories, SkyLiveRunner::colorHeight, t.band))
+        .has_value();
+}
+
+bool RendererRunnerFrames::holds(const SkyRunnerTarget& t)
+{
+    return m_renderer.isCached(m_renderer.colorKey(t.id, t.mood, t.accessories, SkyLiveRunner::colorHeight, t.band));
+}
+
 // MARK: Runner
 
 struct SkyLiveRunner::WaitingInput {
@@ -185,7 +197,8 @@ void SkyLiveRunner::update(const SkyLiveInput& input, const std::optional<SkyPai
         painter = p;
     const SkyRunnerTarget target{input.mascot, input.mood, input.accessories, input.loadBand};
     const double r = input.reduceMotion ? 0 : std::max(input.conditions.cyclesPerSecond, 0.0);
-    if (shown && *shown == target) {
+    const bool ownFramesCame = m_standIn && m_frames && m_frames->holds(target);
+    if (shown && *shown == target && !ownFramesCame) {
         m_waiting.cancel();
         m_waitingInput.reset();
         if (rate > 0 && r > 0 && std::abs(r - rate) / rate < 0.04)
@@ -204,6 +217,11 @@ void SkyLiveRunner::update(const SkyLiveInput& input, const std::optional<SkyPai
         waitForFrames(input, painter);
         return;
     }
+    // A fresh sky has no frames to keep running while the list is drawn: a near one stands in meanwhile,
+    // rather than the list being drawn in this frame (tens of milliseconds).
+    const bool standIn = !m_bypassReadiness && !shown && !m_frames->holds(target) && m_frames->hasStandIn(target);
+    if (standIn)
+        m_frames->prewarm(target);
     m_waiting.cancel();
     m_waitingInput.reset();
     std::vector<gfx::Image> next = m_frames->frames(target);
@@ -213,6 +231,9 @@ void SkyLiveRunner::update(const SkyLiveInput& input, const std::optional<SkyPai
     const std::optional<SkyRunnerTarget> previous = shown;
     shown = target;
     frames = std::move(next);
+    m_standIn = standIn;
+    if (standIn)
+        waitForFrames(input, painter);
     if (!previous) {
         runLoop(r, r > 0 ? 0 : 0.3, now);
         return;
@@ -284,7 +305,9 @@ void SkyLiveRunner::poll()
     }
     const SkyRunnerTarget target{m_waitingInput->input.mascot, m_waitingInput->input.mood,
                                  m_waitingInput->input.accessories, m_waitingInput->input.loadBand};
-    const bool ready = m_frames && m_frames->ready(target, shown, m_waitingInput->input.reduceMotion);
+    const bool ready = m_frames &&
+        (m_standIn && shown == target ? m_frames->holds(target)
+                                      : m_frames->ready(target, shown, m_waitingInput->input.reduceMotion));
     if (!ready && !(m_now() - m_waitingInput->since > 2.0))
         return;
     const std::shared_ptr<WaitingInput> waiting = std::move(m_waitingInput);

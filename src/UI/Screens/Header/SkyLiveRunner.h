@@ -44,6 +44,11 @@ public:
                        bool reduceMotion) = 0;
     virtual void prewarm(const SkyRunnerTarget& target) = 0;
     virtual void prewarmTransition(const SkyRunnerTarget& target, MascotMood from) = 0;
+    // A near list (the same mood without accessories, or at another load band) can stand in for the target's
+    // while that is prepared: frames() gives it once the target is being prewarmed.
+    virtual bool hasStandIn(const SkyRunnerTarget& target) = 0;
+    // The target's own frames are held.
+    virtual bool holds(const SkyRunnerTarget& target) = 0;
 };
 
 // SkyRunnerFrames from the renderer's cache and prewarming.
@@ -55,6 +60,8 @@ public:
     bool ready(const SkyRunnerTarget& target, const std::optional<SkyRunnerTarget>& shown, bool reduceMotion) override;
     void prewarm(const SkyRunnerTarget& target) override;
     void prewarmTransition(const SkyRunnerTarget& target, MascotMood from) override;
+    bool hasStandIn(const SkyRunnerTarget& target) override;
+    bool holds(const SkyRunnerTarget& target) override;
 
 private:
     MascotRenderer& m_renderer;
@@ -120,6 +127,8 @@ public:
     std::vector<std::shared_ptr<layers::Layer>> speedLineLayers;
     bool isWaiting() const { return m_waiting.isActive(); }
     double waitingSince() const;
+    // A near list runs while the shown target's own is prepared.
+    bool showsStandIn() const { return m_standIn; }
 
 private:
     void layoutSprite(const gfx::Image& image);
@@ -136,6 +145,7 @@ private:
     struct WaitingInput;
     std::shared_ptr<WaitingInput> m_waitingInput;
     bool m_bypassReadiness = false;
+    bool m_standIn = false;
     Lifetime m_lifetime;
 };
 
