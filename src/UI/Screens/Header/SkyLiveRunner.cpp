@@ -80,8 +80,7 @@ std::vector<gfx::Image> RendererRunnerFrames::transitionFrames(const SkyRunnerTa
 bool RendererRunnerFrames::ready(const SkyRunnerTarget& t, const std::optional<SkyRunnerTarget>& shown,
                                  bool reduceMotion)
 {
-    const MascotRenderer::Key key = m_renderer.colorKey(t.id, t.mood, t.accessories, SkyLiveRunner::colorHeight,
-                                                        t.band);
+    const MascotRenderer::Key key = colorKey(t);
     if (!m_renderer.isCached(key) && !(m_renderer.isPending(key) && m_renderer.nearestCached(key)))
         return false;
     if (shown && shown->id == t.id && !reduceMotion && MascotStage::needsTransition(shown->mood, t.mood)) {
@@ -104,14 +103,14 @@ void RendererRunnerFrames::prewarmTransition(const SkyRunnerTarget& t, MascotMoo
 
 bool RendererRunnerFrames::hasStandIn(const SkyRunnerTarget& t)
 {
-    return m_renderer
-        .nearestCached(m_renderer.colorKey(t.id, t.mood, t.accessories, SkyLiveRunner::colorHeight, t.band))
-        .has_value();
+    return m_renderer.nearestCached(colorKey(t)).has_value();
 }
 
-bool RendererRunnerFrames::holds(const SkyRunnerTarget& t)
+bool RendererRunnerFrames::holds(const SkyRunnerTarget& t) { return m_renderer.isCached(colorKey(t)); }
+
+MascotFrameKey RendererRunnerFrames::colorKey(const SkyRunnerTarget& t) const
 {
-    return m_renderer.isCached(m_renderer.colorKey(t.id, t.mood, t.accessories, SkyLiveRunner::colorHeight, t.band));
+    return m_renderer.colorKey(t.id, t.mood, t.accessories, SkyLiveRunner::colorHeight, t.band);
 }
 
 // MARK: Runner

@@ -4,6 +4,7 @@
 #include "Core/Runtime/Lifetime.h"
 #include "Core/Runtime/MainLoop.h"
 #include "Mascot/Model/MascotAccessories.h"
+#include "Mascot/Render/MascotFrameKey.h"
 #include "Core/Mascot/MascotMood.h"
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Layers/Layer.h"
@@ -64,6 +65,8 @@ public:
     bool holds(const SkyRunnerTarget& target) override;
 
 private:
+    MascotFrameKey colorKey(const SkyRunnerTarget& target) const;
+
     MascotRenderer& m_renderer;
 };
 
