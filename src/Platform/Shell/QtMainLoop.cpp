@@ -2,6 +2,7 @@
 
 #include "Core/Runtime/ThreadLoan.h"
 
+#include <QAbstractEventDispatcher>
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -72,10 +73,14 @@ const std::map<int, std::uint64_t>& QtMainLoop::firesByInterval() { return fires
 
 // Every boot-time timer waits on one timerfd, armed for the earliest: a timer of its own would cost a
 // descriptor, a notifier and their teardown each time, and the tray starts one every second.
+// A timer with a tolerance may run up to that much early when the loop is awake anyway: before the loop
+// next sleeps, one whose window has opened makes the descriptor ready at once. The sampling timer then
+// shares a tray frame's wake-up instead of costing one of its own.
 struct QtMainLoop::BootTimers {
     struct Entry {
         std::shared_ptr<TimerControl> control;
         std::shared_ptr<Task> task;
+        Duration tolerance;
     };
 
     int fd = -1;
@@ -95,8 +100,11 @@ struct QtMainLoop::BootTimers {
     {
         while (!pending.empty() && !pending.begin()->second.control->isActive())
             pending.erase(pending.begin());
-        const std::optional<Duration> next = pending.empty() ? std::nullopt
-                                                             : std::optional<Duration>(pending.begin()->first);
+        armAt(pending.empty() ? std::nullopt : std::optional<Duration>(pending.begin()->first));
+    }
+
+    void armAt(std::optional<Duration> next)
+    {
         if (next == armedFor)
             return;
         itimerspec spec{};
@@ -119,9 +127,13 @@ struct QtMainLoop::BootTimers {
         // Taken out before any runs: a task may start or cancel timers.
         const Duration now = Clocks::bootTimeNow();
         std::vector<Entry> due;
-        while (!pending.empty() && pending.begin()->first <= now) {
-            due.push_back(std::move(pending.begin()->second));
-            pending.erase(pending.begin());
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (inWindow(it->first, it->second, now)) {
+                due.push_back(std::move(it->second));
+                it = pending.erase(it);
+            } else {
+                ++it;
+            }
         }
         for (Entry& entry : due) {
             if (!entry.control->isActive())
@@ -131,9 +143,28 @@ struct QtMainLoop::BootTimers {
         }
         arm();
     }
+
+    // Before the loop sleeps: a timer whose window has opened runs now rather than waking it later.
+    void beforeSleep()
+    {
+        if (pending.empty() || armedFor == kAtOnce)
+            return;
+        const Duration now = Clocks::bootTimeNow();
+        for (const auto& [at, entry] : pending)
+            if (entry.tolerance > Duration::zero() && entry.control->isActive() && inWindow(at, entry, now)) {
+                armAt(kAtOnce);
+                return;
+            }
+    }
+
+    static bool inWindow(Duration due, const Entry& entry, Duration now) { return due - entry.tolerance <= now; }
+
+    // An absolute time long past: the descriptor is ready at once.
+    static constexpr Duration kAtOnce{1};
 };
 
-void QtMainLoop::startBootTimer(Duration due, std::shared_ptr<TimerControl> control, std::shared_ptr<Task> task)
+void QtMainLoop::startBootTimer(Duration due, Duration tolerance, std::shared_ptr<TimerControl> control,
+                                std::shared_ptr<Task> task)
 {
     if (!m_bootTimers) {
         auto timers = std::make_unique<BootTimers>();
@@ -142,6 +173,9 @@ void QtMainLoop::startBootTimer(Duration due, std::shared_ptr<TimerControl> cont
             timers->notifier = std::make_unique<QSocketNotifier>(timers->fd, QSocketNotifier::Read);
             QObject::connect(timers->notifier.get(), &QSocketNotifier::activated, m_context.get(),
                              [this] { m_bootTimers->fire(); });
+            if (auto* dispatcher = QAbstractEventDispatcher::instance(m_context->thread()))
+                QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, m_context.get(),
+                                 [this] { m_bootTimers->beforeSleep(); });
         }
         m_bootTimers = std::move(timers);
     }
@@ -149,7 +183,8 @@ void QtMainLoop::startBootTimer(Duration due, std::shared_ptr<TimerControl> cont
         startBootTimerFallback(m_context.get(), due, std::move(control), std::move(task));
         return;
     }
-    m_bootTimers->pending.emplace(due, BootTimers::Entry{std::move(control), std::move(task)});
+    m_bootTimers->pending.emplace(
+        due, BootTimers::Entry{std::move(control), std::move(task), std::max(tolerance, Duration::zero())});
     if (!m_bootTimers->armedFor || due < *m_bootTimers->armedFor)
         m_bootTimers->arm();
 }
@@ -182,7 +217,7 @@ TimerHandle QtMainLoop::postAfter(Duration delay, Duration tolerance, Task task,
     QObject* context = m_context.get();
     onLoopThread([this, context, clock, due, delay, tolerance, control, shared] {
         if (clock == TimerClock::bootTime) {
-            startBootTimer(due, control, shared);
+            startBootTimer(due, tolerance, control, shared);
             return;
         }
         startMonotonicTimer(context, due, timerType(delay, tolerance), control, shared);

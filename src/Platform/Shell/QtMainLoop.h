@@ -14,7 +14,8 @@ namespace qelvane {
 // The live app's main loop: the Qt event loop of the thread that creates it (the GUI thread). Tasks are
 // queued events; timers are QTimers, coarse when their tolerance allows (so the system can batch
 // wake-ups), precise otherwise, and they fire during menus and drags like every Qt timer. Boot-time
-// timers share one timerfd of CLOCK_BOOTTIME, so time spent asleep counts for them.
+// timers share one timerfd of CLOCK_BOOTTIME, so time spent asleep counts for them; one with a tolerance
+// runs early, within it, when the loop is about to sleep anyway.
 //
 // Tasks and timers pending when the loop is destroyed never run. A thread acting for the loop's thread
 // (ThreadLoan) counts as the loop's thread; the timers it starts are started on the loop's thread as soon
@@ -42,8 +43,10 @@ private:
     // Runs `f` on the loop's thread: now when called there, right after the work of a thread acting for
     // it, else queued.
     void onLoopThread(std::function<void()> f);
-    // Starts a one-shot timer on CLOCK_BOOTTIME; loop thread only.
-    void startBootTimer(Duration due, std::shared_ptr<TimerControl> control, std::shared_ptr<Task> task);
+    // Starts a one-shot timer on CLOCK_BOOTTIME, which may run up to `tolerance` early when the loop is
+    // awake anyway; loop thread only.
+    void startBootTimer(Duration due, Duration tolerance, std::shared_ptr<TimerControl> control,
+                        std::shared_ptr<Task> task);
 
     struct BootTimers;
 

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QThread>
 #include <QThreadPool>
 
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,6 +124,46 @@ TEST_F(QtMainLoopTest, BootTimeTimersFireInDueOrderOnOneDescriptorAndTheLoopMayS
     boot(2, 1ms);
     ASSERT_TRUE(spin([&] { return fired.size() == 1; }));
     EXPECT_EQ(fired, std::vector<int>{2});
+}
+
+TEST_F(QtMainLoopTest, ABootTimeTimerWithAToleranceRunsWithinItWhenTheLoopIsAwakeAnyway)
+{
+    // A running loop woken every 10 ms by another timer: about to sleep all along.
+    QEventLoop loop;
+    QTimer waker;
+    waker.start(10);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    const Duration start = m_loop.now(TimerClock::bootTime);
+    std::optional<Duration> tolerantAt;
+    std::optional<Duration> strictAt;
+    const auto quitWhenBoth = [&] {
+        if (tolerantAt && strictAt)
+            loop.quit();
+    };
+    m_loop.postAfter(
+        1500ms, 1000ms,
+        [&] {
+            tolerantAt = m_loop.now(TimerClock::bootTime) - start;
+            quitWhenBoth();
+        },
+        TimerClock::bootTime);
+    m_loop.postAfter(
+        300ms, 0ns,
+        [&] {
+            strictAt = m_loop.now(TimerClock::bootTime) - start;
+            quitWhenBoth();
+        },
+        TimerClock::bootTime);
+    loop.exec();
+    ASSERT_TRUE(tolerantAt && strictAt);
+    EXPECT_GE(*strictAt, 300ms) << "a timer without a tolerance ran early";
+    EXPECT_GE(*tolerantAt, 500ms) << "ran before its window opened";
+    EXPECT_LT(*tolerantAt, 1500ms) << "waited for its due time though the loop was awake within its tolerance";
+    // The descriptor armed at once for it is armed again for what follows.
+    bool later = false;
+    m_loop.postAfter(
+        20ms, 0ns, [&] { later = true; }, TimerClock::bootTime);
+    EXPECT_TRUE(spin([&] { return later; }));
 }
 
 TEST_F(QtMainLoopTest, RepeatingTimerStopsWhenCancelled)
