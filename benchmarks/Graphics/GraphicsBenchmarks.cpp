@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <malloc.h>
+#include <thread>
 #include <vector>
 
 using namespace qelvane::gfx;
@@ -109,6 +111,29 @@ void mascotLikeFrame(benchmark::State& state)
     }
 }
 BENCHMARK(mascotLikeFrame);
+
+// The panel's body as an opening's first frame fills it: a 376 × 520 rounded rectangle under a group alpha, on
+// a thread that has drawn nothing yet and after the heap was trimmed, as the thread kept for frames is after
+// each close and purge (its grid and scratch bitmap are new).
+void panelBodyOnANewThread(benchmark::State& state)
+{
+    Image target = *Image::create(376, 520, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::malloc_trim(0);
+        state.ResumeTiming();
+        std::thread thread([&target] {
+            RasterCanvas c(target);
+            c.setAlpha(0.95);
+            c.beginTransparencyLayer();
+            c.fillPath(Path::continuousRoundedRect({0.5, 0.5, 375, 519}, 16), Color{0.1, 0.12, 0.16, 0.9});
+            c.endTransparencyLayer();
+        });
+        thread.join();
+    }
+    benchmark::DoNotOptimize(target.premultipliedPixel(100, 100));
+}
+BENCHMARK(panelBodyOnANewThread)->Unit(benchmark::kMicrosecond);
 
 // A colour frame's glow: a transparency layer with a blurred shadow on a 120 × 72 pixel image.
 void shadowedLayer(benchmark::State& state)
