@@ -73,9 +73,9 @@ const std::map<int, std::uint64_t>& QtMainLoop::firesByInterval() { return fires
 
 // Every boot-time timer waits on one timerfd, armed for the earliest: a timer of its own would cost a
 // descriptor, a notifier and their teardown each time, and the tray starts one every second.
-// A timer with a tolerance may run up to that much early when the loop is awake anyway: before the loop
-// next sleeps, one whose window has opened makes the descriptor ready at once. The sampling timer then
-// shares a tray frame's wake-up instead of costing one of its own.
+// A timer with a tolerance may run up to that much late: the descriptor waits for the end of its window,
+// and a timer already due when the loop is about to sleep anyway makes it ready at once. The sampling
+// timer then shares a tray frame's wake-up instead of costing one of its own.
 struct QtMainLoop::BootTimers {
     struct Entry {
         std::shared_ptr<TimerControl> control;
@@ -95,12 +95,19 @@ struct QtMainLoop::BootTimers {
             ::close(fd);
     }
 
-    // Arms the descriptor for the earliest timer still wanted; disarms it when there is none.
+    // Arms the descriptor for the end of the earliest window still wanted; disarms it when there is none.
     void arm()
     {
-        while (!pending.empty() && !pending.begin()->second.control->isActive())
-            pending.erase(pending.begin());
-        armAt(pending.empty() ? std::nullopt : std::optional<Duration>(pending.begin()->first));
+        std::optional<Duration> next;
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (!it->second.control->isActive()) {
+                it = pending.erase(it);
+                continue;
+            }
+            next = std::min(next.value_or(Duration::max()), it->first + it->second.tolerance);
+            ++it;
+        }
+        armAt(next);
     }
 
     void armAt(std::optional<Duration> next)
@@ -127,13 +134,9 @@ struct QtMainLoop::BootTimers {
         // Taken out before any runs: a task may start or cancel timers.
         const Duration now = Clocks::bootTimeNow();
         std::vector<Entry> due;
-        for (auto it = pending.begin(); it != pending.end();) {
-            if (inWindow(it->first, it->second, now)) {
-                due.push_back(std::move(it->second));
-                it = pending.erase(it);
-            } else {
-                ++it;
-            }
+        while (!pending.empty() && pending.begin()->first <= now) {
+            due.push_back(std::move(pending.begin()->second));
+            pending.erase(pending.begin());
         }
         for (Entry& entry : due) {
             if (!entry.control->isActive())
@@ -144,20 +147,13 @@ struct QtMainLoop::BootTimers {
         arm();
     }
 
-    // Before the loop sleeps: a timer whose window has opened runs now rather than waking it later.
+    // Before the loop sleeps: a timer already due runs now rather than wake it at the end of its window.
     void beforeSleep()
     {
-        if (pending.empty() || armedFor == kAtOnce)
+        if (pending.empty() || armedFor == kAtOnce || pending.begin()->first > Clocks::bootTimeNow())
             return;
-        const Duration now = Clocks::bootTimeNow();
-        for (const auto& [at, entry] : pending)
-            if (entry.tolerance > Duration::zero() && entry.control->isActive() && inWindow(at, entry, now)) {
-                armAt(kAtOnce);
-                return;
-            }
+        armAt(kAtOnce);
     }
-
-    static bool inWindow(Duration due, const Entry& entry, Duration now) { return due - entry.tolerance <= now; }
 
     // An absolute time long past: the descriptor is ready at once.
     static constexpr Duration kAtOnce{1};
@@ -183,9 +179,9 @@ void QtMainLoop::startBootTimer(Duration due, Duration tolerance, std::shared_pt
         startBootTimerFallback(m_context.get(), due, std::move(control), std::move(task));
         return;
     }
-    m_bootTimers->pending.emplace(
-        due, BootTimers::Entry{std::move(control), std::move(task), std::max(tolerance, Duration::zero())});
-    if (!m_bootTimers->armedFor || due < *m_bootTimers->armedFor)
+    tolerance = std::max(tolerance, Duration::zero());
+    m_bootTimers->pending.emplace(due, BootTimers::Entry{std::move(control), std::move(task), tolerance});
+    if (!m_bootTimers->armedFor || due + tolerance < *m_bootTimers->armedFor)
         m_bootTimers->arm();
 }
 

@@ -15,7 +15,7 @@ namespace qelvane {
 // queued events; timers are QTimers, coarse when their tolerance allows (so the system can batch
 // wake-ups), precise otherwise, and they fire during menus and drags like every Qt timer. Boot-time
 // timers share one timerfd of CLOCK_BOOTTIME, so time spent asleep counts for them; one with a tolerance
-// runs early, within it, when the loop is about to sleep anyway.
+// waits up to that much longer for a wake-up of the loop's own to run in.
 //
 // Tasks and timers pending when the loop is destroyed never run. A thread acting for the loop's thread
 // (ThreadLoan) counts as the loop's thread; the timers it starts are started on the loop's thread as soon
@@ -43,8 +43,8 @@ private:
     // Runs `f` on the loop's thread: now when called there, right after the work of a thread acting for
     // it, else queued.
     void onLoopThread(std::function<void()> f);
-    // Starts a one-shot timer on CLOCK_BOOTTIME, which may run up to `tolerance` early when the loop is
-    // awake anyway; loop thread only.
+    // Starts a one-shot timer on CLOCK_BOOTTIME, which may run up to `tolerance` late to share a wake-up;
+    // loop thread only.
     void startBootTimer(Duration due, Duration tolerance, std::shared_ptr<TimerControl> control,
                         std::shared_ptr<Task> task);
 

@@ -126,7 +126,7 @@ TEST_F(QtMainLoopTest, BootTimeTimersFireInDueOrderOnOneDescriptorAndTheLoopMayS
     EXPECT_EQ(fired, std::vector<int>{2});
 }
 
-TEST_F(QtMainLoopTest, ABootTimeTimerWithAToleranceRunsWithinItWhenTheLoopIsAwakeAnyway)
+TEST_F(QtMainLoopTest, ABootTimeTimerWithAToleranceRunsInAWakeUpOfTheLoopsOwnOnceDueNeverBefore)
 {
     // A running loop woken every 10 ms by another timer: about to sleep all along.
     QEventLoop loop;
@@ -135,34 +135,23 @@ TEST_F(QtMainLoopTest, ABootTimeTimerWithAToleranceRunsWithinItWhenTheLoopIsAwak
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     const Duration start = m_loop.now(TimerClock::bootTime);
     std::optional<Duration> tolerantAt;
-    std::optional<Duration> strictAt;
-    const auto quitWhenBoth = [&] {
-        if (tolerantAt && strictAt)
-            loop.quit();
-    };
     m_loop.postAfter(
-        1500ms, 1000ms,
+        300ms, 1000ms,
         [&] {
             tolerantAt = m_loop.now(TimerClock::bootTime) - start;
-            quitWhenBoth();
-        },
-        TimerClock::bootTime);
-    m_loop.postAfter(
-        300ms, 0ns,
-        [&] {
-            strictAt = m_loop.now(TimerClock::bootTime) - start;
-            quitWhenBoth();
+            loop.quit();
         },
         TimerClock::bootTime);
     loop.exec();
-    ASSERT_TRUE(tolerantAt && strictAt);
-    EXPECT_GE(*strictAt, 300ms) << "a timer without a tolerance ran early";
-    EXPECT_GE(*tolerantAt, 500ms) << "ran before its window opened";
-    EXPECT_LT(*tolerantAt, 1500ms) << "waited for its due time though the loop was awake within its tolerance";
-    // The descriptor armed at once for it is armed again for what follows.
+    ASSERT_TRUE(tolerantAt);
+    EXPECT_GE(*tolerantAt, 300ms) << "ran before it was due";
+    EXPECT_LT(*tolerantAt, 1000ms) << "waited for the end of its window though the loop woke while it was due";
+    // The descriptor armed at once for it is armed again for what follows, and a lone timer with a
+    // tolerance still runs, by the end of its window, with nothing else to wake the loop.
+    waker.stop();
     bool later = false;
     m_loop.postAfter(
-        20ms, 0ns, [&] { later = true; }, TimerClock::bootTime);
+        20ms, 30ms, [&] { later = true; }, TimerClock::bootTime);
     EXPECT_TRUE(spin([&] { return later; }));
 }
 
