@@ -71,8 +71,8 @@ void startMonotonicTimer(QObject* parent, Duration due, Qt::TimerType type, std:
 
 const std::map<int, std::uint64_t>& QtMainLoop::firesByInterval() { return fires(); }
 
-// Every boot-time timer waits on one timerfd, armed for the earliest: a timer of its own would cost a
-// descriptor, a notifier and their teardown each time, and the tray starts one every second.
+// Every boot-time timer waits on one timerfd, armed for the first that must run: a timer of its own would
+// cost a descriptor, a notifier and their teardown each time, and the tray starts one every second.
 // A timer with a tolerance may run up to that much late: the descriptor waits for the end of its window,
 // and a timer already due when the loop is about to sleep anyway makes it ready at once. The sampling
 // timer then shares a tray frame's wake-up instead of costing one of its own.
