@@ -32,6 +32,7 @@ constexpr Duration kAutoCloseGuard = 300ms; // a tray click this soon after an a
 constexpr Duration kOverviewReset = 60s; // a longer close starts again on the Overview
 constexpr Duration kSnapAfterOpen = 350ms; // height changes this soon after an open snap
 constexpr Duration kPurgeDelay = 4s;
+constexpr Duration kHeaderPrewarmDelay = 2s; // after the purge
 constexpr Duration kFootprintDelay = 1s;
 constexpr Duration kProbeLength = 800ms;
 constexpr double kFramesPerSecond = 60; // the height spring's steps and the probe's frames
@@ -458,6 +459,9 @@ void PanelController::purge()
     // What only the panel draws with goes too: the tray's few strokes and buffers are quickly made again.
     ShopCardPlate::purgePictures();
     gfx::DrawingCaches::release();
+    // Once the tray has settled into the mood it keeps while closed.
+    m_purgeTimer = m_loop.postAfter(kHeaderPrewarmDelay, Duration::zero(),
+                                    m_lifetime.guard([this] { prewarmHeader(true); }), TimerClock::bootTime);
     // Freed memory goes back to the system rather than waiting in the heap for a panel that may not come,
     // and the code the panel ran leaves the resident set (the tray maps back the little it runs).
     ::malloc_trim(0);
@@ -489,17 +493,7 @@ void PanelController::releaseTrayDrawing()
     // Made now, not shown: an opening that finds its window skips making it (several milliseconds).
     if (!m_window)
         installWindow();
-    // The header's runner would otherwise draw its colour frames in the first opening's first frame, about
-    // 50 ms; drawn now on the pool, they are the lists a close keeps anyway.
-    const MascotState& state = m_model.mascot().state();
-    m_model.renderer().prewarm(m_model.mascot().displayedMascot(), state.mood, state.accessories, state.loadBand,
-                               MascotRenderer::kHeaderHeight, m_lifetime.guard([this] {
-                                   if (m_isOpen)
-                                       return;
-                                   // What drawing them kept besides the frames.
-                                   m_model.renderer().releaseMemos();
-                                   ::malloc_trim(0);
-                               }));
+    prewarmHeader(false);
     // The first opening finds the numbers' face loaded and the boot time's formatter made; the tray has
     // time to spare now.
     TickerStyle::prepare();
@@ -508,6 +502,24 @@ void PanelController::releaseTrayDrawing()
     ::malloc_trim(0);
     // Much of the code the start ran (reading settings and stores, building the first frames) runs once.
     m_desktop.releaseCodePages();
+}
+
+void PanelController::prewarmHeader(bool releaseDrawingCaches)
+{
+    // The header's runner would otherwise draw its colour frames in the opening's first frame, some 40-60 ms,
+    // when no list of the mascot's present mood is kept (the tray's mood has moved on since the panel
+    // closed); drawn now on the pool, they are the lists a close keeps anyway.
+    const MascotState& state = m_model.mascot().state();
+    m_model.renderer().prewarm(m_model.mascot().displayedMascot(), state.mood, state.accessories, state.loadBand,
+                               MascotRenderer::kHeaderHeight, m_lifetime.guard([this, releaseDrawingCaches] {
+                                   if (m_isOpen)
+                                       return;
+                                   // What drawing them kept besides the frames.
+                                   m_model.renderer().releaseMemos();
+                                   if (releaseDrawingCaches)
+                                       gfx::DrawingCaches::release();
+                                   ::malloc_trim(0);
+                               }));
 }
 
 void PanelController::releaseWindow()

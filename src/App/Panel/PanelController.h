@@ -87,6 +87,9 @@ private:
     void purge();
     // The stroke outlines and the mascots' drawing memos, then the heap's free pages, unless open.
     void releaseTrayDrawing();
+    // Draws the header's frames of the mascot's present state on the pool, unless they are kept; then lets go
+    // of what drawing them kept (the drawing caches too, with `releaseDrawingCaches`).
+    void prewarmHeader(bool releaseDrawingCaches);
     void releaseWindow();
     void probeTick();
     void applyAppearance();

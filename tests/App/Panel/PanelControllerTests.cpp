@@ -156,6 +156,38 @@ TEST_F(PanelControllerTest, OpeningTellsWhichWayTheTrayLies)
     EXPECT_EQ(PanelGeometry::traySide(PanelEdge::right), TraySide::right);
 }
 
+TEST_F(PanelControllerTest, TheDelayedPurgeDrawsTheHeadersFramesOfTheMascotsPresentStateAhead)
+{
+    // The purge forgets the header lists of moods the mascot has left; the next opening must not draw the
+    // present one in its first frame.
+    MascotRenderer& renderer = model->renderer();
+    const auto presentKey = [&] {
+        const MascotState& state = model->mascot().state();
+        return renderer.colorKey(model->mascot().displayedMascot(), state.mood, state.accessories,
+                                 MascotRenderer::kHeaderHeight, state.loadBand);
+    };
+    panel.toggle(PanelTrigger::statusItem);
+    panel.toggle(PanelTrigger::statusItem);
+    loop.advanceBy(4200ms); // the purge
+    renderer.purge({}); // as if the header's lists kept were of another mood
+    ASSERT_FALSE(renderer.isCached(presentKey()) || renderer.isPending(presentKey()));
+    loop.advanceBy(2s);
+    EXPECT_TRUE(renderer.isCached(presentKey()) || renderer.isPending(presentKey()));
+    loop.advanceBy(5s);
+    EXPECT_TRUE(renderer.isCached(presentKey()));
+    EXPECT_EQ(gfx::DrawingCaches::bytes(), 0u) << "what drawing them kept goes again";
+
+    // Opened before it is due: nothing is drawn for a panel already showing its header.
+    renderer.purge({});
+    panel.toggle(PanelTrigger::statusItem);
+    panel.toggle(PanelTrigger::statusItem);
+    loop.advanceBy(4200ms);
+    renderer.purge({});
+    panel.toggle(PanelTrigger::statusItem);
+    loop.advanceBy(3s);
+    EXPECT_FALSE(renderer.isCached(presentKey()) || renderer.isPending(presentKey()));
+}
+
 TEST_F(PanelControllerTest, TheDelayedPurgeEmptiesTheTickerGlyphCache)
 {
     // Bitmaps do not matter here: a renderer that makes sized entries without drawing.
