@@ -113,6 +113,7 @@ void PanelController::open(PanelTrigger trigger)
         navigation.show(PanelTab::overview);
 
     m_purgeTimer.cancel();
+    m_headerTimer.cancel();
     m_footprintTimer.cancel();
     if (!m_window)
         installWindow();
@@ -460,8 +461,8 @@ void PanelController::purge()
     ShopCardPlate::purgePictures();
     gfx::DrawingCaches::release();
     // Once the tray has settled into the mood it keeps while closed.
-    m_purgeTimer = m_loop.postAfter(kHeaderPrewarmDelay, Duration::zero(),
-                                    m_lifetime.guard([this] { prewarmHeader(true); }), TimerClock::bootTime);
+    m_headerTimer = m_loop.postAfter(kHeaderPrewarmDelay, Duration::zero(),
+                                     m_lifetime.guard([this] { prewarmHeader(true); }), TimerClock::bootTime);
     // Freed memory goes back to the system rather than waiting in the heap for a panel that may not come,
     // and the code the panel ran leaves the resident set (the tray maps back the little it runs).
     ::malloc_trim(0);

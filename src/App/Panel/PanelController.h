@@ -120,6 +120,7 @@ private:
     ObservationToken m_appearanceObservation;
     ScopedTimer m_closeFade;
     ScopedTimer m_purgeTimer;
+    ScopedTimer m_headerTimer; // the header's frames drawn after a purge
     ScopedTimer m_footprintTimer;
     std::optional<PanelHeightSpring> m_heightSpring;
     // The screen the running spring hangs the panel on, read once when it starts rather than every frame.
