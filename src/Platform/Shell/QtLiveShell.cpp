@@ -40,6 +40,7 @@ struct QtLiveShell::Parts {
         application.setQuitOnLastWindowClosed(false);
         gfx::installDrawingThread();
         signalPipe.start();
+        sessionEnd.endProcessAfterDisplayLoss(true);
     }
 
     SignalPipe signalPipe;

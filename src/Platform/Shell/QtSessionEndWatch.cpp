@@ -9,6 +9,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace qelvane {
@@ -63,10 +64,17 @@ void QtSessionEndWatch::watch(std::function<void(SessionEnd)> handler)
     g_previousHandler = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
             // Saved first: a fatal message's own handler aborts.
-            if (g_watch && saysDisplayLost(type, message) && onMainThread())
+            const bool lost = g_watch && saysDisplayLost(type, message) && onMainThread();
+            if (lost)
                 g_watch->notify(SessionEnd::displayLost);
             if (g_previousHandler)
                 g_previousHandler(type, context, message);
+            if (lost && g_watch && g_watch->m_endAfterDisplayLoss) {
+                // exit() would run Qt's teardown while the frame thread may be in a font lookup, which crashed
+                // so; the save is done and nothing else is owed to a display that is gone.
+                std::fflush(nullptr);
+                std::_Exit(1);
+            }
         });
     g_handlerInstalled = true;
 

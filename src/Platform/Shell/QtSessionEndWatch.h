@@ -30,6 +30,10 @@ public:
     // While the main loop runs, an exit() on the main thread means the session ended under the app.
     void setMainLoopRunning(bool running);
 
+    // With `end`, the process ends with status 1 right after the display's loss is told, as the toolkit would
+    // end it a moment later, but without the exit handlers that take Qt apart under threads still drawing.
+    void endProcessAfterDisplayLoss(bool end) { m_endAfterDisplayLoss = end; }
+
     // What the process's exit hook runs (exit() was called); for tests.
     static void exitHook();
 
@@ -42,6 +46,7 @@ private:
     bool m_connected = false;
     bool m_loopRunning = false;
     bool m_notifying = false;
+    bool m_endAfterDisplayLoss = false;
 };
 
 } // namespace qelvane

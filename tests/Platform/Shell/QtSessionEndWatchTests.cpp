@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -45,6 +47,30 @@ TEST_F(QtSessionEndWatchTest, TheDisplayGoingAwayIsToldBeforeTheToolkitExits)
     qDebug("The X11 connection broke (a debug line)");
     std::thread([] { qWarning("The X11 connection broke (error 1). Did the X11 server die?"); }).join();
     EXPECT_EQ(m_ends, std::vector<SessionEnd>(2, SessionEnd::displayLost));
+}
+
+// The live shell's watch, told of the display's loss: it should never return from the message.
+void loseTheDisplayWithTheLiveShellsWatch()
+{
+    int argc = 1;
+    char name[] = "session-end-death";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    QtSessionEndWatch watch;
+    watch.watch([](SessionEnd end) {
+        if (end == SessionEnd::displayLost)
+            std::fputs("saved on display loss\n", stderr);
+    });
+    watch.endProcessAfterDisplayLoss(true);
+    qWarning("The X11 connection broke (error %d). Did the X11 server die?", 1);
+    std::fputs("went on\n", stderr);
+    std::exit(7);
+}
+
+TEST(QtSessionEndWatchDeathTest, WhenToldToTheProcessEndsWithStatusOneRightAfterTheLossIsTold)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(loseTheDisplayWithTheLiveShellsWatch(), ::testing::ExitedWithCode(1), "saved on display loss");
 }
 
 TEST_F(QtSessionEndWatchTest, AWriteToADeadDisplaysSocketFailsInsteadOfEndingTheProcess)
