@@ -69,7 +69,8 @@ void QtSessionEndWatch::watch(std::function<void(SessionEnd)> handler)
                 g_watch->notify(SessionEnd::displayLost);
             if (g_previousHandler)
                 g_previousHandler(type, context, message);
-            if (lost && g_watch && g_watch->m_endAfterDisplayLoss) {
+            // Not from a message the save itself raised: the save finishes first.
+            if (lost && g_watch && g_watch->m_endAfterDisplayLoss && !g_watch->m_notifying) {
                 // exit() would run Qt's teardown while the frame thread may be in a font lookup, which crashed
                 // so; the save is done and nothing else is owed to a display that is gone.
                 std::fflush(nullptr);

@@ -58,19 +58,27 @@ void loseTheDisplayWithTheLiveShellsWatch()
     QGuiApplication app(argc, argv);
     QtSessionEndWatch watch;
     watch.watch([](SessionEnd end) {
+        if (end == SessionEnd::exiting) {
+            // The display breaks while another notice's save runs: that save still finishes.
+            qWarning("The X11 connection broke (error %d). Did the X11 server die?", 1);
+            std::fputs("the exit's save finished\n", stderr);
+        }
         if (end == SessionEnd::displayLost)
             std::fputs("saved on display loss\n", stderr);
     });
     watch.endProcessAfterDisplayLoss(true);
+    watch.setMainLoopRunning(true);
+    QtSessionEndWatch::exitHook();
     qWarning("The X11 connection broke (error %d). Did the X11 server die?", 1);
     std::fputs("went on\n", stderr);
-    std::exit(7);
+    std::_Exit(7);
 }
 
 TEST(QtSessionEndWatchDeathTest, WhenToldToTheProcessEndsWithStatusOneRightAfterTheLossIsTold)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(loseTheDisplayWithTheLiveShellsWatch(), ::testing::ExitedWithCode(1), "saved on display loss");
+    EXPECT_EXIT(loseTheDisplayWithTheLiveShellsWatch(), ::testing::ExitedWithCode(1),
+                "the exit's save finished\n(.|\n)*saved on display loss");
 }
 
 TEST_F(QtSessionEndWatchTest, AWriteToADeadDisplaysSocketFailsInsteadOfEndingTheProcess)
