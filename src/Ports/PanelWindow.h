@@ -82,13 +82,18 @@ public:
     virtual std::optional<std::uint64_t> releaseCodePages() = 0;
 };
 
+// Where the tray icon is: its frame on screen and the screen it is on, each when the tray tells.
+struct PanelButtonPlace {
+    std::optional<PanelRect> frame;
+    std::optional<int> screen;
+};
+
 // The tray icon as the panel sees it. Live: the status item; absent when there is no tray.
 class PanelStatusButton {
 public:
     virtual ~PanelStatusButton() = default;
-    // The icon's frame on screen and the screen it is on, when the tray tells.
-    virtual std::optional<PanelRect> buttonFrame() = 0;
-    virtual std::optional<int> buttonScreen() = 0;
+    // Asked once per placement: live, each question is a round trip to the display server.
+    virtual PanelButtonPlace buttonPlace() = 0;
     virtual void setHighlighted(bool highlighted) = 0;
 };
 

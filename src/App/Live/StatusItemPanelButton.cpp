@@ -4,24 +4,19 @@
 
 namespace qelvane {
 
-std::optional<PanelRect> StatusItemPanelButton::buttonFrame()
+PanelButtonPlace StatusItemPanelButton::buttonPlace()
 {
     const auto frame = m_item.screenFrame();
     if (!frame || frame->width <= 0 || frame->height <= 0)
-        return std::nullopt;
-    return PanelRect{frame->x, frame->y, frame->width, frame->height};
-}
-
-std::optional<int> StatusItemPanelButton::buttonScreen()
-{
-    const auto frame = buttonFrame();
-    if (!frame)
-        return std::nullopt;
-    const PanelPoint middle{frame->midX(), frame->y + frame->height / 2};
+        return {};
+    PanelButtonPlace place{.frame = PanelRect{frame->x, frame->y, frame->width, frame->height}, .screen = {}};
+    const PanelPoint middle{place.frame->midX(), place.frame->y + place.frame->height / 2};
     for (const PanelScreen& screen : m_desktop.screens())
-        if (screen.frame.contains(middle))
-            return screen.id;
-    return std::nullopt;
+        if (screen.frame.contains(middle)) {
+            place.screen = screen.id;
+            break;
+        }
+    return place;
 }
 
 } // namespace qelvane

@@ -12,8 +12,7 @@ class StatusItemPanelButton final : public PanelStatusButton {
 public:
     StatusItemPanelButton(const StatusItemController& item, PanelDesktop& desktop) : m_item(item), m_desktop(desktop) {}
 
-    std::optional<PanelRect> buttonFrame() override;
-    std::optional<int> buttonScreen() override;
+    PanelButtonPlace buttonPlace() override;
     void setHighlighted(bool) override {}
 
 private:

@@ -120,16 +120,19 @@ void PanelController::open(PanelTrigger trigger)
     m_window->setReduceTransparency(m_desktop.reduceTransparency());
     m_window->setAppearance(m_model.settings().general.appearance.peek());
 
-    m_anchor = PanelGeometry::resolveAnchor(trigger, screenState());
+    // One look at the desktop for the whole placement: live, each look costs round trips to the display server.
+    const PanelScreenState state = screenState();
+    m_anchor = PanelGeometry::resolveAnchor(trigger, state);
     stopHeightSpring();
     if (m_anchor) {
-        navigation.openAnchorX.set(m_anchor->midX - frame(m_contentHeight).x);
+        navigation.openAnchorX.set(m_anchor->midX -
+                                   PanelGeometry::frame(m_contentHeight, m_anchor, anchorScreen(state)).x);
         navigation.traySide.set(PanelGeometry::traySide(m_anchor->edge));
     }
 
     m_window->removeAnimations();
     m_window->teardownContent();
-    position(m_contentHeight);
+    position(m_contentHeight, state);
     m_window->setAlpha(0);
     // Shown before the views are built: the display server maps the window meanwhile, and nothing is
     // painted before this returns.
@@ -278,8 +281,9 @@ PanelScreenState PanelController::screenState()
     state.mainScreen = m_desktop.mainScreen();
     state.mouse = m_desktop.mouseLocation();
     if (m_statusButton) {
-        state.buttonFrame = m_statusButton->buttonFrame();
-        state.buttonScreen = m_statusButton->buttonScreen();
+        PanelButtonPlace place = m_statusButton->buttonPlace();
+        state.buttonFrame = place.frame;
+        state.buttonScreen = place.screen;
     }
     return state;
 }
@@ -303,11 +307,12 @@ PanelRect PanelController::frame(double height)
     return PanelGeometry::frame(height, m_anchor, anchorScreen(state));
 }
 
-void PanelController::position(double height)
+void PanelController::position(double height) { position(height, screenState()); }
+
+void PanelController::position(double height, const PanelScreenState& state)
 {
     if (!m_window)
         return;
-    const PanelScreenState state = screenState();
     const PanelScreen* screen = anchorScreen(state);
     PanelRect f = PanelGeometry::frame(height, m_anchor, screen);
     f.y = PanelGeometry::roundPoint(f.y);
@@ -403,7 +408,7 @@ void PanelController::reanchor()
     if (m_anchor)
         m_model.navigation().traySide.set(PanelGeometry::traySide(m_anchor->edge));
     stopHeightSpring();
-    position(m_contentHeight);
+    position(m_contentHeight, state);
 }
 
 // First-frames probe of the debug log

@@ -78,6 +78,7 @@ private:
     PanelScreenState screenState();
     const PanelScreen* anchorScreen(const PanelScreenState& state) const;
     void position(double height);
+    void position(double height, const PanelScreenState& state);
     void animateHeight(double target);
     void stepHeightSpring();
     void stopHeightSpring();

@@ -84,7 +84,12 @@ public:
     }
     std::vector<PanelScreen> screens() override { return screenList; }
     std::optional<int> mainScreen() override { return main; }
-    PanelPoint mouseLocation() override { return mouse; }
+    int mouseAsked = 0;
+    PanelPoint mouseLocation() override
+    {
+        ++mouseAsked;
+        return mouse;
+    }
     std::optional<double> secondsSinceLastInput() override { return idle; }
     bool reduceMotion() override { return motionReduced; }
     bool reduceTransparency() override { return transparencyReduced; }
@@ -107,8 +112,12 @@ public:
     std::optional<PanelRect> frame;
     std::optional<int> screen;
     bool highlighted = false;
-    std::optional<PanelRect> buttonFrame() override { return frame; }
-    std::optional<int> buttonScreen() override { return screen; }
+    int placeAsked = 0;
+    PanelButtonPlace buttonPlace() override
+    {
+        ++placeAsked;
+        return {frame, screen};
+    }
     void setHighlighted(bool h) override { highlighted = h; }
 };
 

@@ -646,6 +646,20 @@ TEST_F(PanelControllerTest, ReanchoringFollowsScreensThatComeAndGo)
     EXPECT_EQ(frameLines.back(), "panel-frame 822 30 376 520\n");
 }
 
+// Live, the pointer and the icon's place are each a round trip to the display server, made while the
+// opening waits for its first frame.
+TEST_F(PanelControllerTest, AnOpeningAndAReanchoringAskWhereThePointerAndTheIconAreOnceEach)
+{
+    panel.open(PanelTrigger::statusItem);
+    EXPECT_EQ(desktop.mouseAsked, 1);
+    EXPECT_EQ(button.placeAsked, 1);
+    EXPECT_EQ(window().currentFrame, (PanelRect{822, 30, 376, 520}));
+
+    desktop.raise(Notice::screensChanged);
+    EXPECT_EQ(desktop.mouseAsked, 2);
+    EXPECT_EQ(button.placeAsked, 2);
+}
+
 TEST_F(PanelControllerTest, AccessibilityChangesReinstallTheContentWhileOpen)
 {
     panel.open(PanelTrigger::menu);
