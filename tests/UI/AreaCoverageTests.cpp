@@ -13,6 +13,8 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <string>
+#include <utility>
 
 namespace qelvane {
 namespace area_coverage_test {
@@ -182,6 +184,105 @@ TEST(AreaCoverage, AGridCutThroughSlantedEdgesCoversAsTheWholeGridDoes)
                         << "outline " << o << ", cut at " << cut.left << ", pixel " << x << "," << y;
         }
     }
+}
+
+// A band of rows takes the edges in the whole grid's pixels and sweeps exactly what the whole grid sweeps in
+// those rows: outlines that start above the grid, end below it, cross its left side, cross a band's border
+// mid-pixel or lie wholly in one band; a path's curves, cut into edges once, sweep as the path added whole.
+TEST(AreaCoverage, ABandOfRowsSweepsExactlyWhatTheWholeGridSweepsThere)
+{
+    constexpr int kW = 40, kH = 30;
+    gfx::Path rounded = gfx::Path::roundedRect({1.3, -2.6, 36.2, 31.1}, 7.5);
+    rounded.addEllipse({12.4, 9.7, 9.1, 11.3}); // a second turn over the first
+    const std::vector<std::vector<gfx::Point>> outlines{
+        zigzag(-1.5, 39.3, 3.2, 25.7, 28.6, 31),
+        {{2.5, -4.5}, {21.3, 33.4}, {38.8, 6.1}}, // steep and shallow sides from above to below the grid
+        {{-6.5, 2.5}, {39.5, 14.5}, {-3.5, 29.5}}, // across the left side
+        {{4.25, 11.5}, {20.75, 11.5}, {20.75, 12.5}, {4.25, 12.5}}, // within one band
+    };
+    // (first row, rows): bands of one row, on and off the outlines' corners, and the grid's last row.
+    const std::pair<int, int> bands[] = {{0, 7}, {7, 5}, {12, 1}, {13, 16}, {29, 1}, {0, 30}};
+    const auto same = [&](const AreaCoverage& whole, const AreaCoverage& band, int first, const std::string& what) {
+        for (int y = 0; y < band.height(); ++y) {
+            const std::span<const float> a = whole.sweeps(first + y), b = band.sweeps(y);
+            ASSERT_EQ(b.size(), a.size());
+            for (std::size_t x = 0; x < a.size(); ++x)
+                ASSERT_EQ(b[x], a[x]) << what << ", row " << first + y << ", pixel " << x;
+            for (int run = 0; run * AreaCoverage::kRun < kW; ++run)
+                ASSERT_EQ(band.swept(run, y), whole.swept(run, first + y)) << what << ", row " << first + y;
+        }
+    };
+    for (std::size_t o = 0; o < outlines.size(); ++o) {
+        AreaCoverage whole(kW, kH);
+        whole.addPolygon(outlines[o]);
+        for (const auto& [first, rows] : bands) {
+            AreaCoverage band(kW, rows, first);
+            band.addPolygon(outlines[o]);
+            same(whole, band, first, "outline " + std::to_string(o));
+        }
+    }
+    AreaCoverage whole(kW, kH);
+    whole.addPath(rounded, 1.5, {-0.7, 0.4}, 0.05);
+    std::vector<AreaCoverage::Edge> edges;
+    AreaCoverage::pathEdges(rounded, 1.5, {-0.7, 0.4}, 0.05, edges);
+    ASSERT_GT(edges.size(), 20u);
+    for (const auto& [first, rows] : bands) {
+        AreaCoverage band(kW, rows, first);
+        for (const AreaCoverage::Edge& e : edges)
+            band.addEdge(e.from, e.to);
+        same(whole, band, first, "path");
+    }
+}
+
+// A fill taller than a band (the panel's background is) is drawn band by band: no row differs at a band's
+// border, the partly covered first and last rows keep their share, and the corners round as one shape.
+TEST(AreaCoverage, AFillTallerThanABandHasNoSeamAtTheBandsBorders)
+{
+    gfx::ensureGuiApplication();
+    constexpr int kW = 40, kH = 3500;
+    const int band = AreaCoverage::bandRows(kW);
+    ASSERT_LT(band, kH / 2) << "the fill must span at least three bands";
+    auto image = gfx::Image::createForPoints({kW, kH}, 1);
+    ASSERT_TRUE(image);
+    {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        canvas.fillPath(gfx::Path::rect({3.25, 0.5, 27.25, kH - 1.25}), gfx::Color{0.8, 0.1, 0.2, 1});
+    }
+    const auto row = [&](int y) { // y down
+        std::vector<int> alphas;
+        for (int x = 0; x < kW; ++x)
+            alphas.push_back(image->premultipliedPixel(x, kH - 1 - y).a);
+        return alphas;
+    };
+    const std::vector<int> inner = row(1);
+    EXPECT_EQ(inner[2], 0);
+    EXPECT_EQ(inner[3], 191); // three quarters of the pixel
+    EXPECT_EQ(inner[10], 255);
+    EXPECT_EQ(inner[30], 128); // half
+    EXPECT_EQ(inner[31], 0);
+    for (int y = 1; y < kH - 1; ++y)
+        ASSERT_EQ(row(y), inner) << "row " << y << " (bands of " << band << " rows)";
+    EXPECT_EQ(row(0)[10], 128);
+    EXPECT_EQ(row(kH - 1)[10], 64); // a quarter
+
+    // A rounded shape whose corners lie in the first and last bands: the same as a shape of one band,
+    // moved, where it matters (the corners).
+    auto tall = gfx::Image::createForPoints({kW, kH}, 1);
+    auto shortOne = gfx::Image::createForPoints({kW, 60}, 1);
+    ASSERT_TRUE(tall && shortOne);
+    {
+        gfx::RasterCanvas canvas(*tall, gfx::CanvasOrientation::yDown);
+        canvas.fillPath(gfx::Path::roundedRect({2.5, 1.5, 35, kH - 3.0}, 12), gfx::Color{0.1, 0.5, 0.9, 0.8});
+        gfx::RasterCanvas small(*shortOne, gfx::CanvasOrientation::yDown);
+        small.fillPath(gfx::Path::roundedRect({2.5, 1.5, 35, 57}, 12), gfx::Color{0.1, 0.5, 0.9, 0.8});
+    }
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const gfx::Rgba8 a = tall->premultipliedPixel(x, kH - 1 - y), b = shortOne->premultipliedPixel(x, 59 - y);
+            ASSERT_EQ(a.a, b.a) << "top corner " << x << "," << y;
+            const gfx::Rgba8 c = tall->premultipliedPixel(x, y), d = shortOne->premultipliedPixel(x, y);
+            ASSERT_EQ(c.a, d.a) << "bottom corner " << x << "," << y;
+        }
 }
 
 // Summing a row's sweeps on the way along it gives the coverage `resolve` gives, for outlines in either

@@ -33,9 +33,11 @@ constexpr std::size_t kAreaCoverageKeptCells = std::size_t(1) << 20;
 constexpr std::size_t kAreaCoverageSpares = 4;
 } // namespace
 
-AreaCoverage::AreaCoverage(int width, int height)
-    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_stride(m_width + 2),
-      m_runs((m_stride + kRun - 1) / kRun)
+AreaCoverage::AreaCoverage(int width, int height) : AreaCoverage(width, height, 0) {}
+
+AreaCoverage::AreaCoverage(int width, int height, int firstRow)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_firstRow(std::max(firstRow, 0)),
+      m_stride(m_width + 2), m_runs((m_stride + kRun - 1) / kRun)
 {
     const std::size_t cells = std::size_t(m_stride) * std::size_t(m_height);
     const std::size_t runs = std::size_t(m_runs) * std::size_t(m_height);
@@ -93,8 +95,10 @@ void AreaCoverage::addEdge(Point p0, Point p1)
             return;
         }
     }
-    // Right of the grid an edge covers none of its pixels.
+    // Right of the grid an edge covers none of its pixels, nor one that ends above the band.
     if (p0.x >= double(m_width) && p1.x >= double(m_width))
+        return;
+    if (std::max(p0.y, p1.y) <= double(m_firstRow))
         return;
     // Downward edges add, upward ones take away: inside an outline the sums along a row come to ±1.
     double dir = 1;
@@ -109,22 +113,29 @@ void AreaCoverage::addEdge(Point p0, Point p1)
         x -= top * dxdy;
         top = 0;
     }
-    const double bottom = std::min(p1.y, double(m_height));
+    const int end = m_firstRow + m_height;
+    const double bottom = std::min(p1.y, double(end));
     const double right = double(m_width);
-    for (int y = int(std::floor(top)); y < m_height && double(y) < bottom; ++y) {
+    for (int y = int(std::floor(top)); y < end && double(y) < bottom; ++y) {
         const double dy = std::min(double(y + 1), bottom) - std::max(double(y), top);
         const double xNext = x + dxdy * dy;
+        // Rows above a band are stepped through as the whole grid would be, so that its rows get the same x.
+        if (y < m_firstRow) {
+            x = xNext;
+            continue;
+        }
         const double d = dy * dir;
         const double x0 = std::clamp(std::min(x, xNext), 0.0, right);
         const double x1 = std::clamp(std::max(x, xNext), 0.0, right);
         x = xNext;
-        float* cells = m_cells + std::size_t(y) * std::size_t(m_stride);
+        const std::size_t local = std::size_t(y - m_firstRow);
+        float* cells = m_cells + local * std::size_t(m_stride);
         // Both lie within 0...width: a truncation is their floor.
         const int x0i = int(x0);
         const double x0floor = double(x0i);
         const int x1i = int(x1) + (double(int(x1)) < x1 ? 1 : 0);
         const double x1ceil = double(x1i);
-        std::uint8_t* swept = m_swept + std::size_t(y) * std::size_t(m_runs);
+        std::uint8_t* swept = m_swept + local * std::size_t(m_runs);
         // Mostly one run or two: marked without a call to memset.
         const int r0 = x0i / kRun, r1 = (x1i + 1) / kRun;
         swept[r0] = 1;
@@ -231,7 +242,11 @@ std::array<float, 4> AreaCoverage::GradientColours::at(double t) const
     return out(m_colours.back());
 }
 
-void AreaCoverage::addPath(const Path& path, double scale, Point offset, double tolerance)
+namespace {
+
+// Each edge of `path`'s subpaths, mapped and closed, its curves cut into straight pieces, to `addEdge(from, to)`.
+template<class EdgeSink>
+void forEachPathEdge(const Path& path, double scale, Point offset, double tolerance, EdgeSink&& addEdge)
 {
     const auto map = [&](Point p) { return Point{p.x * scale + offset.x, p.y * scale + offset.y}; };
     const double tol = std::max(tolerance, 1e-6);
@@ -302,6 +317,18 @@ void AreaCoverage::addPath(const Path& path, double scale, Point offset, double 
     }
     if (open)
         addEdge(current, start);
+}
+
+} // namespace
+
+void AreaCoverage::addPath(const Path& path, double scale, Point offset, double tolerance)
+{
+    forEachPathEdge(path, scale, offset, tolerance, [this](Point from, Point to) { addEdge(from, to); });
+}
+
+void AreaCoverage::pathEdges(const Path& path, double scale, Point offset, double tolerance, std::vector<Edge>& edges)
+{
+    forEachPathEdge(path, scale, offset, tolerance, [&edges](Point from, Point to) { edges.push_back({from, to}); });
 }
 
 std::optional<Image> AreaCoverage::shade(std::span<const std::vector<Point>> polygons, int width, int height,

@@ -26,6 +26,11 @@ namespace qelvane::gfx {
 class AreaCoverage {
 public:
     AreaCoverage(int width, int height);
+    // A band of a taller grid: its `height` rows from `firstRow` down. Edges are given in the whole grid's
+    // pixels and cover exactly what they would there; `row`, `sweeps` and `swept` take the band's own rows.
+    // A large fill worked band by band keeps a small grid, which a thread that has not drawn yet need not
+    // fault in whole and which stays in the cache.
+    AreaCoverage(int width, int height, int firstRow);
     ~AreaCoverage();
     AreaCoverage(const AreaCoverage&) = delete;
     AreaCoverage& operator=(const AreaCoverage&) = delete;
@@ -39,6 +44,15 @@ public:
     // The edges of each subpath of `path` mapped by p ↦ p × scale + offset, each closed, its curves cut into
     // as few straight pieces as keep within `tolerance` pixels of them.
     void addPath(const Path& path, double scale, Point offset, double tolerance);
+    // The edges `addPath` adds, in the order it adds them: a path worked band by band is cut into pieces once.
+    struct Edge {
+        Point from;
+        Point to;
+    };
+    static void pathEdges(const Path& path, double scale, Point offset, double tolerance, std::vector<Edge>& edges);
+    // The rows of a band `width` pixels wide that keep its grid to about kBandCells cells.
+    static constexpr int kBandCells = 1 << 16;
+    static int bandRows(int width) { return std::max(1, kBandCells / std::max(width + 2, 1)); }
 
     // Sums the swept areas along each row into coverage (0...1); afterwards `row` reads them. Once only.
     void resolve();
@@ -88,6 +102,7 @@ private:
 
     int m_width = 0;
     int m_height = 0;
+    int m_firstRow = 0; // of the whole grid, for a band
     int m_stride = 0; // two cells past the last column take what ends on the right edge
     int m_runs = 0; // runs of kRun cells a row, the two past the last column included
     // Zeroed scratch lent by the thread, and given back zeroed: only the runs edges swept are cleared, not

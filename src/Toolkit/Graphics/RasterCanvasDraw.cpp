@@ -439,18 +439,37 @@ bool fillFromCoverage(RasterCanvas::Impl& impl, const Path& path, const Paint& p
         return true;
     if (qint64(onto.width()) * onto.height() > roundStrokeMaxPixels)
         return false;
-    AreaCoverage coverage(onto.width(), onto.height());
-    // Edges left of the grid still count for the pixels right of them; those above, below or right, for none.
-    const Point offset{-double(onto.x()), -double(onto.y())};
-    if (device.b == 0 && device.c == 0 && device.a == device.d && device.a > 0)
-        coverage.addPath(path, device.a, {device.tx + offset.x, device.ty + offset.y}, strokeTolerancePx);
-    else
-        coverage.addPath(path.transformed(device.then(AffineTransform::translation(offset.x, offset.y))), 1, {},
-                         strokeTolerancePx);
     // Premultiplied at 16 bits a channel and then rounded, as Qt's own solid fills make their colour.
     const QRgb ink = qt::toQColor(*colour).rgba64().premultiplied().toArgb32();
     if (qAlpha(ink) == 0)
         return true;
+    // Edges left of the grid still count for the pixels right of them; those above, below or right, for none.
+    const Point offset{-double(onto.x()), -double(onto.y())};
+    const bool uniform = device.b == 0 && device.c == 0 && device.a == device.d && device.a > 0;
+    std::optional<Path> transformed;
+    if (!uniform)
+        transformed = path.transformed(device.then(AffineTransform::translation(offset.x, offset.y)));
+    const Path& outline = uniform ? path : *transformed;
+    const double scale = uniform ? device.a : 1;
+    const Point shift = uniform ? Point{device.tx + offset.x, device.ty + offset.y} : Point{};
+    // A fill taller than a band (the panel's whole background) is worked a band of rows at a time, from its
+    // edges cut out once: a grid of the whole window is megabytes to fault in and to clear.
+    const int bandRows = AreaCoverage::bandRows(onto.width());
+    std::vector<AreaCoverage::Edge> edges;
+    if (onto.height() > bandRows)
+        AreaCoverage::pathEdges(outline, scale, shift, strokeTolerancePx, edges);
+    const auto eachBand = [&](const auto& withBand) {
+        for (int first = 0; first < onto.height(); first += bandRows) {
+            AreaCoverage coverage(onto.width(), std::min(bandRows, onto.height() - first), first);
+            if (onto.height() > bandRows) {
+                for (const AreaCoverage::Edge& edge : edges)
+                    coverage.addEdge(edge.from, edge.to);
+            } else {
+                coverage.addPath(outline, scale, shift, strokeTolerancePx);
+            }
+            withBand(coverage, first);
+        }
+    };
     constexpr int run = AreaCoverage::kRun;
     static_assert(run == RoundStrokeRaster::Coverage::kChunk);
     auto* const over = wideVectors() ? &inkOverChunkWide : &inkOverChunk;
@@ -458,10 +477,10 @@ bool fillFromCoverage(RasterCanvas::Impl& impl, const Path& path, const Paint& p
     // Each row's coverage summed as it is blended over `rowAt(y)`. Outside the outline the sum is nothing,
     // whatever rounding the sums before left over: a fill of pieces with no pixel in common leaves the pixels
     // of the pieces filled one by one.
-    const auto shade = [&](const auto& rowAt) {
+    const auto shade = [&](const AreaCoverage& coverage, int first, const auto& rowAt) {
         alignas(32) float c[run];
-        for (int y = 0; y < onto.height(); ++y) {
-            QRgb* const out = rowAt(y);
+        for (int y = 0; y < coverage.height(); ++y) {
+            QRgb* const out = rowAt(first + y);
             const std::span<const float> sweeps = coverage.sweeps(y);
             float sum = 0;
             for (int x0 = 0; x0 < onto.width(); x0 += run) {
@@ -497,18 +516,20 @@ bool fillFromCoverage(RasterCanvas::Impl& impl, const Path& path, const Paint& p
         }
     };
     if (direct) {
-        const auto blend = [&] {
-            shade([&](int y) {
-                // The painter's buffer itself: a detach here would leave the painter drawing on another copy.
-                return reinterpret_cast<QRgb*>(const_cast<uchar*>(
-                           std::as_const(*direct->target).constScanLine(onto.y() + y + direct->shift.y()))) +
-                    onto.x() + direct->shift.x();
-            });
-        };
-        if (impl.usesLock)
-            RasterLock::run(blend);
-        else
-            blend();
+        eachBand([&](const AreaCoverage& coverage, int first) {
+            const auto blend = [&] {
+                shade(coverage, first, [&](int y) {
+                    // The painter's buffer itself: a detach here would leave the painter drawing on another copy.
+                    return reinterpret_cast<QRgb*>(const_cast<uchar*>(
+                               std::as_const(*direct->target).constScanLine(onto.y() + y + direct->shift.y()))) +
+                        onto.x() + direct->shift.x();
+                });
+            };
+            if (impl.usesLock)
+                RasterLock::run(blend);
+            else
+                blend();
+        });
         return true;
     }
     // Under a layer's window, a shadow, a group alpha or a clip off whole pixels: the same pixels as a bitmap
@@ -517,10 +538,12 @@ bool fillFromCoverage(RasterCanvas::Impl& impl, const Path& path, const Paint& p
     if (!scratch)
         return false;
     QImage& image = *scratch;
-    shade([&](int y) {
-        QRgb* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        std::fill(row, row + onto.width(), QRgb(0));
-        return row;
+    eachBand([&](const AreaCoverage& coverage, int first) {
+        shade(coverage, first, [&](int y) {
+            QRgb* const row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            std::fill(row, row + onto.width(), QRgb(0));
+            return row;
+        });
     });
     // An image blit, which Qt does not split; its exact reach keeps a shadow's layer, and the blur over it, to
     // the fill and the blur's room instead of the whole clip.
