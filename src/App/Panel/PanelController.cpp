@@ -301,12 +301,6 @@ const PanelScreen* PanelController::anchorScreen(const PanelScreenState& state) 
     return nullptr;
 }
 
-PanelRect PanelController::frame(double height)
-{
-    const PanelScreenState state = screenState();
-    return PanelGeometry::frame(height, m_anchor, anchorScreen(state));
-}
-
 void PanelController::position(double height) { position(height, screenState()); }
 
 void PanelController::position(double height, const PanelScreenState& state)

@@ -71,8 +71,6 @@ public:
     double contentHeight() const { return m_contentHeight; }
     const std::optional<PanelAnchor>& anchor() const { return m_anchor; }
     const std::optional<PanelHeightSpring>& heightSpring() const { return m_heightSpring; }
-    // The window frame for a content height at the current anchor (unrounded height).
-    PanelRect frame(double height);
 
 private:
     PanelScreenState screenState();
