@@ -1,9 +1,12 @@
 // The live panel's root over the snapshot model on a panel-sized screen at 2x: its first layout and paint
-// (target under 20 ms), one metrics sample's update with the repaint of what changed (under 2 ms), and the
-// idle time between samples, which must lay out and paint nothing.
+// (target under 20 ms), one metrics sample's update with the repaint of what changed (under 3 ms), both for
+// the mock machine's next second and for a swing between two fixtures, and the idle time between samples,
+// which must lay out and paint nothing.
 
 #include "App/Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
+#include "Metrics/Providers/MetricsFixture.h"
+#include "Metrics/Providers/MockLiveModel.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/Host.h"
@@ -127,11 +130,31 @@ void BM_PanelSampleUpdate(benchmark::State& state)
     std::size_t drawsOfSamples = 0, drawsBetween = 0;
     double loadSeconds = 0, updateSeconds = 0, paintSeconds = 0, afterSeconds = 0;
     bool busy = false;
+    // Argument 1: each sample is the mock machine's next second (a wandering load, a burst every 40 s,
+    // traffic, heat), as the live app applies one; 0: the whole panel swings between the normal and busy
+    // fixtures, every card changing its level and colours at once.
+    const bool liveSamples = state.range(0) != 0;
+    const Date start = MetricsFixtures::snapshot(MetricsFixture::normal).timestamp;
+    MockLiveModel machine(7, start);
+    double machineSeconds = 0;
+    // A few seconds of the machine first, untimed, so the first timed sample is not the step away from
+    // the fixture the panel opened on.
+    for (int i = 0; liveSamples && i < 3; ++i) {
+        machineSeconds += 1;
+        panel.model->metrics().apply(machine.sample(start.addingSeconds(machineSeconds)), MetricKinds::all, true);
+        panel.play(1);
+    }
+    panel.host->takeDamage();
     for (auto _ : state) {
         busy = !busy;
-        // A sample with a new uptime and load, as the metrics loop applies them.
         const auto t0 = std::chrono::steady_clock::now();
-        panel.model->metrics().load(busy ? MetricsFixture::busy : MetricsFixture::normal);
+        if (liveSamples) {
+            machineSeconds += 1;
+            panel.model->metrics().apply(machine.sample(start.addingSeconds(machineSeconds)), MetricKinds::all,
+                                         true);
+        } else {
+            panel.model->metrics().load(busy ? MetricsFixture::busy : MetricsFixture::normal);
+        }
         const auto t1 = std::chrono::steady_clock::now();
         panel.host->update(kPanel);
         const auto t2 = std::chrono::steady_clock::now();
@@ -175,7 +198,7 @@ void BM_PanelSampleUpdate(benchmark::State& state)
     state.counters["after_us"] = afterSeconds * 1e6 / samples;
     bench::reportFloor(state);
 }
-BENCHMARK(BM_PanelSampleUpdate)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelSampleUpdate)->Arg(1)->Arg(0)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // A second between samples, as frames on the loop and the motion clock: once the entrance has played,
 // whatever still asks for an update is counted, per idle second.
