@@ -137,24 +137,26 @@ void BM_PanelSampleUpdate(benchmark::State& state)
     const Date start = MetricsFixtures::snapshot(MetricsFixture::normal).timestamp;
     MockLiveModel machine(7, start);
     double machineSeconds = 0;
-    // A few seconds of the machine first, untimed, so the first timed sample is not the step away from
-    // the fixture the panel opened on.
-    for (int i = 0; liveSamples && i < 3; ++i) {
+    const auto nextSecond = [&] {
         machineSeconds += 1;
         panel.model->metrics().apply(machine.sample(start.addingSeconds(machineSeconds)), MetricKinds::all, true);
-        panel.play(1);
+    };
+    // A few seconds of the machine first, untimed, so the first timed sample is not the step away from
+    // the fixture the panel opened on.
+    if (liveSamples) {
+        for (int i = 0; i < 3; ++i) {
+            nextSecond();
+            panel.play(1);
+        }
+        panel.host->takeDamage();
     }
-    panel.host->takeDamage();
     for (auto _ : state) {
         busy = !busy;
         const auto t0 = std::chrono::steady_clock::now();
-        if (liveSamples) {
-            machineSeconds += 1;
-            panel.model->metrics().apply(machine.sample(start.addingSeconds(machineSeconds)), MetricKinds::all,
-                                         true);
-        } else {
+        if (liveSamples)
+            nextSecond();
+        else
             panel.model->metrics().load(busy ? MetricsFixture::busy : MetricsFixture::normal);
-        }
         const auto t1 = std::chrono::steady_clock::now();
         panel.host->update(kPanel);
         const auto t2 = std::chrono::steady_clock::now();
