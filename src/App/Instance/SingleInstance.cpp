@@ -112,6 +112,31 @@ std::optional<SingleInstance::Holder> SingleInstance::holder(const std::filesyst
     return parseHolder(read.bytes);
 }
 
+bool SingleInstance::isHeld(const std::filesystem::path& directory)
+{
+    const std::filesystem::path path = directory / kLockFileName;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    // A shared lock is refused only while someone holds the exclusive one; it ends with the descriptor.
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+bool SingleInstance::handOver(const std::filesystem::path& directory, InstanceRequest request,
+                              InstanceChannel& channel, const Waiting& waiting)
+{
+    const double start = waiting.elapsedSeconds();
+    while (true) {
+        if (channel.send(directory, request))
+            return true;
+        if (!isHeld(directory) || waiting.elapsedSeconds() - start >= kHandOverSeconds)
+            return false;
+        waiting.sleep(kRetrySeconds);
+    }
+}
+
 std::unique_ptr<SingleInstance> SingleInstance::takeOverFromOlderCopy(const std::filesystem::path& directory,
                                                                       std::string_view build, ProcessTable& processes,
                                                                       InstanceChannel& channel, const Waiting& waiting)

@@ -24,6 +24,8 @@ public:
     static constexpr double kQuitWaitSeconds = 6;
     static constexpr double kTermWaitSeconds = 3;
     static constexpr double kRetrySeconds = 0.1;
+    // How long a second copy keeps asking an owner that holds the lock but does not answer yet.
+    static constexpr double kHandOverSeconds = 5;
 
     struct Holder {
         pid_t pid = 0;
@@ -48,6 +50,14 @@ public:
                                                                  std::string_view build, ProcessTable& processes,
                                                                  InstanceChannel& channel,
                                                                  const Waiting& waiting = Waiting::live());
+
+    // Asks the owner of `directory` for `request`; while it does not answer but still holds the lock (a copy
+    // started at the same instant listens only once its start-up is under way), asks again every
+    // kRetrySeconds for up to kHandOverSeconds. True once the owner took the request.
+    static bool handOver(const std::filesystem::path& directory, InstanceRequest request, InstanceChannel& channel,
+                         const Waiting& waiting = Waiting::live());
+    // Whether a live process holds the lock of `directory` now.
+    static bool isHeld(const std::filesystem::path& directory);
 
     // The holder written in a lock file's text: a positive decimal pid on the first line, then the build.
     static std::optional<Holder> parseHolder(std::string_view text);

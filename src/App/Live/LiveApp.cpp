@@ -140,7 +140,7 @@ std::optional<int> LiveApp::launch()
     if (directory && !m_options.qa.has("QELVANE_ALLOW_MULTIPLE") && !takeInstance(*directory)) {
         Log::shell("another Qelvane owns " + directory->string() + ": asking it to open its panel, exiting");
         InstanceChannel& channel = m_shell.instanceChannel();
-        if (channel.send(*directory, InstanceRequest::openPanel))
+        if (SingleInstance::handOver(*directory, InstanceRequest::openPanel, channel))
             return 0;
         // Nothing opened: say so rather than leave the user waiting for a panel.
         const std::string error = channel.lastError();
@@ -150,6 +150,9 @@ std::optional<int> LiveApp::launch()
                   << std::flush;
         return 1;
     }
+    // Listening at once, before the model is built: a copy started at the same instant finds the server
+    // (its request waits for the main loop, which runs once everything is built).
+    listenForOtherCopies();
     // After the hand-over: a second copy never talks to the system bus.
     m_shell.watchSessionEnd([this](SessionEnd end) { sessionEnding(end); });
 
@@ -188,9 +191,6 @@ std::optional<int> LiveApp::launch()
     });
     m_panel->setKeepOpen(m_options.keepPanelOpen);
     m_panel->setQuitHandler([this] { terminate(); });
-    // Listening before the rest of the start-up: a second copy launched meanwhile finds the server (its
-    // request waits for the main loop) instead of nothing, and its request is not lost.
-    listenForOtherCopies();
     makeStatusItem(panelDesktop ? *panelDesktop : m_nullDesktop);
     m_model->setActions(std::make_unique<LiveActions>(*this));
 
@@ -356,7 +356,8 @@ void LiveApp::listenForOtherCopies()
     const bool listening = channel.listen(m_instance->directory(), [this](InstanceRequest request) {
         if (request == InstanceRequest::openPanel) {
             Log::shell("open request from a second copy");
-            m_panel->open(PanelTrigger::menu);
+            if (m_panel)
+                m_panel->open(PanelTrigger::menu);
         } else {
             Log::shell("quit request from a newer copy");
             terminate();

@@ -101,6 +101,13 @@ std::string openRequestFromSecondCopy() { return "open request from a second cop
 std::string reopen() { return "reopen"; }
 std::string signalSavingAndQuitting(int signal) { return "signal " + std::to_string(signal) + ": saving and quitting"; }
 std::string terminatedShopSaved() { return "terminated, shop saved"; }
+std::string processQuit(std::int64_t pid, std::optional<std::uint64_t> startTicks, bool force,
+                        std::string_view outcome)
+{
+    return "process quit pid " + std::to_string(pid) + " start " +
+        (startTicks ? std::to_string(*startTicks) : std::string("unknown")) + (force ? " SIGKILL " : " SIGTERM ") +
+        std::string(outcome);
+}
 std::string cheer(std::string_view text) { return "cheer: " + str(text); }
 
 std::string qaTab(std::string_view tab, std::optional<std::string_view> detail)

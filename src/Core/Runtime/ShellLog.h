@@ -57,6 +57,11 @@ std::string openRequestFromSecondCopy();
 std::string reopen();
 std::string signalSavingAndQuitting(int signal);
 std::string terminatedShopSaved();
+// A quit from the Processes tab: the process asked for (its start time in clock ticks since boot, when
+// known), the signal and what came of it ("sent", "failed", "gone", or "not sent" when the row now
+// shows another process than the one the confirmation was opened for).
+std::string processQuit(std::int64_t pid, std::optional<std::uint64_t> startTicks, bool force,
+                        std::string_view outcome);
 std::string cheer(std::string_view text);
 std::string qaTab(std::string_view tab, std::optional<std::string_view> detail);
 std::string qaGrant();

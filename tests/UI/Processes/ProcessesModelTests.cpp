@@ -1,5 +1,6 @@
 #include "ProcessesFakes.h"
 
+#include "Core/Runtime/Log.h"
 #include "UI/Screens/Processes/ProcessRowText.h"
 
 #include <gtest/gtest.h>
@@ -420,13 +421,94 @@ TEST(ProcessesQuitTarget, TheRowsStartTimeGoesWithTheQuit)
     r.startTicks = 7;
     // The pid now names a later process: nothing of it may be signalled.
     h.quitter.processes[474] = FakeQuitter::started(9);
-    h.model->ask(474);
     h.model->quit(r, true);
     ASSERT_EQ(h.quitter.calls.size(), 1u);
     EXPECT_EQ(h.quitter.calls[0], (FakeQuitter::Call{{474, 7}, true}));
     EXPECT_EQ(h.model->live().toast->text, "Firefox couldn't be quit.");
     EXPECT_TRUE(h.quitter.processes[474].running);
     EXPECT_TRUE(h.posted.empty());
+}
+
+// The confirmation belongs to the process it was opened for; the pid is taken over while it is open.
+struct ReusedPid : ::testing::Test {
+    ModelHarness h;
+    ProcessRow first = row(474, "sleep", 1, 1), later = row(474, "sleep", 1, 1);
+    std::vector<LogEntry> lines;
+    struct Sink final : LogSink {
+        std::vector<LogEntry>& lines;
+        explicit Sink(std::vector<LogEntry>& l) : lines(l) {}
+        void write(const LogEntry& entry) override { lines.push_back(entry); }
+    } sink{lines};
+    ScopedLogSink scoped{sink};
+    ReusedPid()
+    {
+        first.startTicks = 7;
+        later.startTicks = 9;
+        h.list.metrics.topCPU = {row(400, "Blender", 20, 1), first};
+        h.quitter.processes[474] = FakeQuitter::started(7);
+        h.model->ask(474, 7);
+        // The process ends and a later one, matching the same search, takes its pid.
+        h.quitter.processes[474] = FakeQuitter::started(9);
+    }
+    void resample() { h.list.metrics.topCPU = {row(400, "Blender", 20, 1), later}; }
+    std::vector<std::string> quitLines() const
+    {
+        std::vector<std::string> found;
+        for (const LogEntry& e : lines)
+            if (e.message.rfind("process quit ", 0) == 0)
+                found.push_back(e.message);
+        return found;
+    }
+};
+
+TEST_F(ReusedPid, TheRefreshedListClosesTheConfirmation)
+{
+    EXPECT_EQ(h.model->page().state.confirming, 474);
+    resample();
+    const ProcessesModel::Page page = h.model->page();
+    EXPECT_EQ(page.state.confirming, std::nullopt) << "never shown on the newcomer's row";
+    h.model->closeIfReplaced(page);
+    h.advance(0);
+    EXPECT_EQ(h.model->live().confirming, std::nullopt);
+    h.model->handleKey({.kind = ProcessesModel::KeyEvent::Kind::keyDown, .escape = true});
+    EXPECT_TRUE(h.quitter.calls.empty());
+}
+
+TEST_F(ReusedPid, AQuitFromTheNewcomersRowSignalsNothing)
+{
+    resample();
+    for (const bool force : {true, false}) {
+        h.model->ask(474, 7); // as a button drawn before the refresh would
+        h.model->quit(later, force);
+        EXPECT_TRUE(h.quitter.calls.empty());
+        EXPECT_TRUE(h.quitter.processes[474].running);
+        EXPECT_TRUE(h.model->live().toast->failed);
+        EXPECT_TRUE(h.posted.empty());
+    }
+    EXPECT_EQ(quitLines(), (std::vector<std::string>{"process quit pid 474 start 9 SIGKILL not sent",
+                                                     "process quit pid 474 start 9 SIGTERM not sent"}));
+}
+
+TEST_F(ReusedPid, AQuitBeforeTheRefreshAsksForTheFirstProcessAndFindsItGone)
+{
+    h.model->quit(first, true);
+    ASSERT_EQ(h.quitter.calls.size(), 1u);
+    EXPECT_EQ(h.quitter.calls[0], (FakeQuitter::Call{{474, 7}, true}));
+    EXPECT_TRUE(h.quitter.processes[474].running);
+    EXPECT_EQ(h.model->live().toast->text, "sleep couldn't be quit.");
+    EXPECT_EQ(quitLines(), (std::vector<std::string>{"process quit pid 474 start 7 SIGKILL gone"}));
+}
+
+TEST_F(ReusedPid, TheNewcomerCanBeQuitOnceAskedForItself)
+{
+    resample();
+    h.model->ask(474, 9);
+    EXPECT_EQ(h.model->page().state.confirming, 474);
+    h.model->quit(later, false);
+    ASSERT_EQ(h.quitter.calls.size(), 1u);
+    EXPECT_EQ(h.quitter.calls[0], (FakeQuitter::Call{{474, 9}, false}));
+    EXPECT_EQ(h.model->live().toast->text, "Quit sleep");
+    EXPECT_EQ(quitLines(), (std::vector<std::string>{"process quit pid 474 start 9 SIGTERM sent"}));
 }
 
 TEST(ProcessesQuitTarget, WithoutAStartTimeTheProcessFoundWhenTheConfirmationOpened)

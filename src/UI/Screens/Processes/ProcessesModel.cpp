@@ -1,6 +1,7 @@
 #include "UI/Screens/Processes/ProcessesModel.h"
 
 #include "Core/Runtime/Clocks.h"
+#include "Core/Runtime/ShellLog.h"
 #include "Core/Util/Format.h"
 #include "Core/Util/TextTrim.h"
 #include "UI/Screens/Processes/ProcessRowText.h"
@@ -100,7 +101,12 @@ ProcessesModel::Page ProcessesModel::page(const std::optional<ProcessesSnapshotS
     if (!snapshot && frozen && m_frozenByMemory == state.byMemory)
         inputs.frozenOrder = &*frozen;
     inputs.listLength = m_deps.listLength ? m_deps.listLength() : 8;
-    return makePage(state, inputs);
+    Page page = makePage(state, inputs);
+    // A confirmation never shows on a row whose pid another process took over (closeIfReplaced closes it).
+    if (!snapshot && page.state.confirming &&
+        std::any_of(page.rows.begin(), page.rows.end(), [&](const ProcessRow& row) { return isReplacement(row); }))
+        page.state.confirming.reset();
+    return page;
 }
 
 ProcessesSnapshotState ProcessesModel::live() const
@@ -134,11 +140,9 @@ void ProcessesModel::hover(int32_t pid, bool hovering)
     });
 }
 
-void ProcessesModel::ask(int32_t pid)
+void ProcessesModel::ask(int32_t pid, std::optional<uint64_t> startTicks)
 {
-    m_asked.clear();
-    if (auto target = m_deps.quitter.target(pid))
-        m_asked.emplace(pid, *target);
+    m_asked = startTicks ? std::optional<ProcessQuitter::Target>({pid, startTicks}) : m_deps.quitter.target(pid);
     animate(Motion::confirmation, [&] { m_confirming.set(pid); });
 }
 
@@ -147,14 +151,45 @@ void ProcessesModel::cancel()
     animate(Motion::snappy, [&] { m_confirming.set(std::nullopt); });
 }
 
+bool ProcessesModel::isReplacement(const ProcessRow& row) const
+{
+    return m_confirming.peek() == row.pid && m_asked && m_asked->startTicks && row.startTicks &&
+        *m_asked->startTicks != *row.startTicks;
+}
+
+void ProcessesModel::closeIfReplaced(const Page& page)
+{
+    const auto confirming = m_confirming.peek();
+    if (!confirming)
+        return;
+    const bool replaced = std::any_of(page.rows.begin(), page.rows.end(),
+                                      [&](const ProcessRow& row) { return isReplacement(row); });
+    if (!replaced)
+        return;
+    // Not while the view that made the page is still being built: on the loop's next turn.
+    const auto close = [this, pid = *confirming] {
+        if (m_confirming.peek() == pid)
+            animate(Motion::snappy, [&] { m_confirming.set(std::nullopt); });
+    };
+    if (m_deps.loop)
+        m_deps.loop->post(m_lifetime.guard(close));
+    else
+        close();
+}
+
 ProcessQuitter::Target ProcessesModel::targetFor(const ProcessRow& row) const
 {
-    // The row's own start time names the process it was sampled from; without one, the process found
-    // when the confirmation opened; without that, the process on the pid now.
+    // A confirmation open on this pid names its process for good: the one it was asked for, or none (the
+    // quit then answers gone). A row showing another process than that one signals nothing.
+    if (m_confirming.peek() == row.pid) {
+        if (!m_asked || isReplacement(row))
+            return {0, std::nullopt};
+        return *m_asked;
+    }
+    // Without a confirmation: the row's own start time names the process it was sampled from; without
+    // one, the process on the pid now.
     if (row.startTicks)
         return {row.pid, row.startTicks};
-    if (const auto it = m_asked.find(row.pid); it != m_asked.end())
-        return it->second;
     if (const auto now = m_deps.quitter.target(row.pid))
         return *now;
     // No such process: the quit answers gone. Pid 0 is never signalled.
@@ -166,7 +201,15 @@ void ProcessesModel::quit(const ProcessRow& row, bool force)
     const ProcessQuitter::Target target = targetFor(row);
     const ProcessQuitter::Result result = target.pid == 0 ? ProcessQuitter::Result::gone
                                                           : m_deps.quitter.quit(target, force);
-    m_asked.erase(row.pid);
+    ShellLog::log([&] {
+        const char* outcome = target.pid == 0                      ? "not sent"
+            : result == ProcessQuitter::Result::ok                 ? "sent"
+            : result == ProcessQuitter::Result::gone               ? "gone"
+                                                                   : "failed";
+        return ShellLogLine::processQuit(row.pid, target.pid == 0 ? row.startTicks : target.startTicks, force,
+                                         outcome);
+    });
+    m_asked.reset();
     const bool delivered = result == ProcessQuitter::Result::ok;
     const std::string name = ProcessRowText::friendlyName(row.name);
     animate(Motion::outcome, [&] {

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -84,8 +83,13 @@ public:
 
     // The user's actions.
     void hover(int32_t pid, bool hovering);
-    void ask(int32_t pid);
+    // Opens the confirmation for the process sampled on `pid` (its start time, when the row has one; else
+    // the process on the pid now). The confirmation then belongs to that process alone.
+    void ask(int32_t pid, std::optional<uint64_t> startTicks = std::nullopt);
     void cancel();
+    // After a page was made for the live state: a confirmation whose row now shows another process (its
+    // pid was taken over) closes.
+    void closeIfReplaced(const Page& page);
     void quit(const ProcessRow& row, bool force);
     void setByMemory(bool byMemory);
     // After the sort switch wrote `byMemory` itself: drop the frozen order and any confirmation.
@@ -118,6 +122,8 @@ private:
     void scheduleToastDismiss();
     void restoreIfStillRunning(const ProcessRow& row, ProcessQuitter::Target target);
     ProcessQuitter::Target targetFor(const ProcessRow& row) const;
+    // Whether `row` shows a later process than the one the open confirmation was asked for.
+    bool isReplacement(const ProcessRow& row) const;
 
     Dependencies m_deps;
     Observable<bool> m_byMemory{false};
@@ -130,9 +136,9 @@ private:
     Observable<std::optional<std::vector<int32_t>>> m_frozenOrder;
     bool m_frozenByMemory = false; // the sort the frozen order was taken under
     Observable<std::set<int32_t>> m_quitPIDs;
-    // The process each open confirmation is for, taken when it opened (rows of other users' processes
-    // carry no start time).
-    std::map<int32_t, ProcessQuitter::Target> m_asked;
+    // The process the open confirmation is for, taken when it opened; absent when no process was found
+    // on its pid then (rows of other users' processes carry no start time).
+    std::optional<ProcessQuitter::Target> m_asked;
     std::uint64_t m_nextToastID = 1;
     Lifetime m_lifetime; // last: timers check it first
 };

@@ -159,6 +159,8 @@ View ProcessesScreen::body(Ctx& cx, Local& local) const
     }
     ProcessesModel* model = local.parts->model.get();
     const ProcessesModel::Page page = model->page(frozen);
+    if (!frozen)
+        model->closeIfReplaced(page);
     const ProcessesSnapshotState& state = page.state;
     const MetricColor& cpu = Theme::Palette::cpu();
 
@@ -202,7 +204,7 @@ View ProcessesScreen::body(Ctx& cx, Local& local) const
                             .optionDown = state.optionDown,
                             .searchQuery = page.trimmedQuery,
                             .onHover = [model, pid](bool inside) { model->hover(pid, inside); },
-                            .onAsk = [model, pid] { model->ask(pid); },
+                            .onAsk = [model, pid, ticks = row.startTicks] { model->ask(pid, ticks); },
                             .onCancel = [model] { model->cancel(); },
                             .onQuit = [model, row](bool force) { model->quit(row, force); },
                         })
