@@ -53,7 +53,8 @@ public:
     // The app's files live in `home` (kept between starts, for the restart check); `log` collects its
     // standard error.
     LiveApp(LiveDesktop& desktop, const std::filesystem::path& home, const std::filesystem::path& log,
-            const Environment& extra = {}, std::vector<std::string> arguments = {"--mock"})
+            const Environment& extra = {}, std::vector<std::string> arguments = {"--mock"},
+            std::vector<std::string> launcher = {})
         : m_desktop(desktop), m_home(home), m_log(log), m_semantics(log.parent_path() / "semantics")
     {
         std::filesystem::remove_all(m_semantics);
@@ -77,7 +78,9 @@ public:
         for (const auto& [name, value] : extra)
             e[name] = value;
         m_logStart = std::filesystem::exists(log) ? std::filesystem::file_size(log) : 0;
-        std::vector<std::string> argv{std::string(QELVANE_BUILD_DIR) + "/qelvane"};
+        // A launcher (a namespace's shell, say) runs the program itself, given as its last words.
+        std::vector<std::string> argv = std::move(launcher);
+        argv.push_back(std::string(QELVANE_BUILD_DIR) + "/qelvane");
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         m_process = LiveProcess(argv, e, log);
     }

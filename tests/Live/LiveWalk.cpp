@@ -73,7 +73,7 @@ void LiveWalk::TearDown()
         std::filesystem::remove_all(m_home, error);
 }
 
-void LiveWalk::startApp(const Environment& extra, bool realMetrics)
+void LiveWalk::startApp(const Environment& extra, bool realMetrics, std::vector<std::string> launcher)
 {
     if (!std::filesystem::exists(m_home / ".config/qelvane/defaults.json")) {
         std::filesystem::create_directories(m_home / ".config/qelvane");
@@ -82,7 +82,8 @@ void LiveWalk::startApp(const Environment& extra, bool realMetrics)
             {"general.hasFinishedOnboardingOnce", true}}.dump();
     }
     m_app = std::make_unique<LiveApp>(*s_desktop, m_home, m_results / "qelvane.log", extra,
-                                      realMetrics ? std::vector<std::string>{} : std::vector<std::string>{"--mock"});
+                                      realMetrics ? std::vector<std::string>{} : std::vector<std::string>{"--mock"},
+                                      std::move(launcher));
 }
 
 void LiveWalk::startFirstRun() { m_app = std::make_unique<LiveApp>(*s_desktop, m_home, m_results / "qelvane.log"); }
@@ -161,7 +162,7 @@ void LiveWalk::clickTray(const Rect& icon, unsigned button)
 
 bool LiveWalk::panelMapped()
 {
-    const pid_t pid = app().process().pid();
+    const pid_t pid = m_windowPid > 0 ? m_windowPid : app().process().pid();
     for (const auto& w : desktop().windows())
         if (w.pid == pid && w.viewable && w.frame.width >= 300 && w.frame.height >= 300)
             return true;

@@ -25,7 +25,8 @@ protected:
     LiveApp& app() { return *m_app; }
 
     // Starts qelvane on this test's home, onboarding done, on the mock metrics unless `realMetrics`.
-    void startApp(const Environment& extra = {}, bool realMetrics = false);
+    // `launcher` runs the program (its path and options come last on the launcher's command line).
+    void startApp(const Environment& extra = {}, bool realMetrics = false, std::vector<std::string> launcher = {});
     // A shop with Fish to spend (the mid-game demo), written where the app keeps its save file.
     void writeDemoShop();
     // Starts qelvane on an empty home: the first run, which opens the panel on the welcome by itself.
@@ -97,6 +98,8 @@ protected:
     std::unique_ptr<LiveApp> m_app;
     int m_shots = 0;
     Clock::time_point m_lastTrayClick;
+    // The pid the app's windows carry, when it is not the one started (an app in a pid namespace of its own).
+    pid_t m_windowPid = 0;
 };
 
 } // namespace qelvane::live

@@ -101,12 +101,25 @@ std::string openRequestFromSecondCopy() { return "open request from a second cop
 std::string reopen() { return "reopen"; }
 std::string signalSavingAndQuitting(int signal) { return "signal " + std::to_string(signal) + ": saving and quitting"; }
 std::string terminatedShopSaved() { return "terminated, shop saved"; }
+namespace {
+std::string startText(std::optional<std::uint64_t> startTicks)
+{
+    return startTicks ? std::to_string(*startTicks) : std::string("unknown");
+}
+} // namespace
+std::string processConfirm(std::int64_t pid, std::optional<std::uint64_t> startTicks)
+{
+    return "process confirm pid " + std::to_string(pid) + " start " + startText(startTicks);
+}
+std::string processConfirmReplaced(std::int64_t pid)
+{
+    return "process confirmation closed: pid " + std::to_string(pid) + " now names another process";
+}
 std::string processQuit(std::int64_t pid, std::optional<std::uint64_t> startTicks, bool force,
                         std::string_view outcome)
 {
-    return "process quit pid " + std::to_string(pid) + " start " +
-        (startTicks ? std::to_string(*startTicks) : std::string("unknown")) + (force ? " SIGKILL " : " SIGTERM ") +
-        std::string(outcome);
+    return "process quit pid " + std::to_string(pid) + " start " + startText(startTicks) +
+        (force ? " SIGKILL " : " SIGTERM ") + std::string(outcome);
 }
 std::string cheer(std::string_view text) { return "cheer: " + str(text); }
 

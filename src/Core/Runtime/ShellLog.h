@@ -60,6 +60,9 @@ std::string terminatedShopSaved();
 // A quit from the Processes tab: the process asked for (its start time in clock ticks since boot, when
 // known), the signal and what came of it ("sent", "failed", "gone", or "not sent" when the row now
 // shows another process than the one the confirmation was opened for).
+// The Processes tab's confirmation opened for a process, or closed since another process took its pid.
+std::string processConfirm(std::int64_t pid, std::optional<std::uint64_t> startTicks);
+std::string processConfirmReplaced(std::int64_t pid);
 std::string processQuit(std::int64_t pid, std::optional<std::uint64_t> startTicks, bool force,
                         std::string_view outcome);
 std::string cheer(std::string_view text);

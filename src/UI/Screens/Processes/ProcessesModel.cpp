@@ -143,6 +143,7 @@ void ProcessesModel::hover(int32_t pid, bool hovering)
 void ProcessesModel::ask(int32_t pid, std::optional<uint64_t> startTicks)
 {
     m_asked = startTicks ? std::optional<ProcessQuitter::Target>({pid, startTicks}) : m_deps.quitter.target(pid);
+    ShellLog::log([&] { return ShellLogLine::processConfirm(pid, m_asked ? m_asked->startTicks : std::nullopt); });
     animate(Motion::confirmation, [&] { m_confirming.set(pid); });
 }
 
@@ -168,8 +169,10 @@ void ProcessesModel::closeIfReplaced(const Page& page)
         return;
     // Not while the view that made the page is still being built: on the loop's next turn.
     const auto close = [this, pid = *confirming] {
-        if (m_confirming.peek() == pid)
-            animate(Motion::snappy, [&] { m_confirming.set(std::nullopt); });
+        if (m_confirming.peek() != pid)
+            return;
+        ShellLog::log([&] { return ShellLogLine::processConfirmReplaced(pid); });
+        animate(Motion::snappy, [&] { m_confirming.set(std::nullopt); });
     };
     if (m_deps.loop)
         m_deps.loop->post(m_lifetime.guard(close));
