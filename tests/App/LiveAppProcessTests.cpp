@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <grp.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <sys/file.h>
@@ -233,6 +235,50 @@ TEST(LiveAppProcessTest, SecondCopyAsksTheFirstToOpenItsPanelAndExits)
     EXPECT_TRUE(first.waitForLog("panel open (menu)")) << first.log();
     ::kill(first.pid(), SIGINT);
     EXPECT_EQ(first.waitForExit(), 0) << first.log();
+}
+
+TEST(LiveAppProcessTest, CopiesStartedAtTheSameInstantLeaveOneRunningThatOpensItsPanelOnce)
+{
+    // A launcher firing twice, autostart and a click at once: every copy but one hands over and exits 0.
+    ScratchHome home;
+    std::filesystem::create_directories(home.path / "config/qelvane");
+    std::ofstream(home.path / "config/qelvane/defaults.json") << R"({"general.hasCompletedOnboarding": true})";
+    constexpr int kCopies = 6;
+    std::vector<std::unique_ptr<LiveProgram>> copies;
+    for (int i = 0; i < kCopies; ++i)
+        copies.push_back(std::make_unique<LiveProgram>(home.path, "copy" + std::to_string(i)));
+    const auto ended = [&] {
+        return std::count_if(copies.begin(), copies.end(), [](auto& copy) { return copy->hasEnded(); });
+    };
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (ended() < kCopies - 1 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(ended(), kCopies - 1);
+    LiveProgram* owner = nullptr;
+    for (auto& copy : copies) {
+        if (!copy->hasEnded()) {
+            owner = copy.get();
+            continue;
+        }
+        EXPECT_EQ(copy->waitForExit(), 0) << copy->ending() << "\n" << copy->log();
+    }
+    ASSERT_TRUE(owner);
+    const auto count = [&](const std::string& line) {
+        const std::string log = owner->log();
+        int found = 0;
+        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++found;
+        return found;
+    };
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (count("open request from a second copy") < kCopies - 1 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(count("open request from a second copy"), kCopies - 1) << owner->log();
+    ASSERT_TRUE(owner->waitForLog("panel open (menu)")) << owner->log();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(count("qelvane-shell: panel open ("), 1) << owner->log();
+    ::kill(owner->pid(), SIGTERM);
+    EXPECT_EQ(owner->waitForExit(), 0) << owner->log();
 }
 
 TEST(LiveAppProcessTest, ASecondCopyReachesTheFirstWhateverTheFolderAndRuntimePathsAreLong)

@@ -247,5 +247,61 @@ TEST(SingleInstanceTest, OnlyANewerBuildTakesOver)
     EXPECT_TRUE(t.run("1"));
 }
 
+// A copy started at the same instant as the owner: the owner holds the lock but listens a moment later.
+struct HandOver {
+    ScratchFolder folder;
+    std::unique_ptr<SingleInstance> owner = SingleInstance::acquire(folder.path, "1");
+    double now = 0;
+    SingleInstance::Waiting waiting{[this](double s) { now += s; }, [this] { return now; }};
+    struct Channel final : InstanceChannel {
+        int refusals = 0; // sends that find nobody listening yet
+        std::vector<double> attempts;
+        std::function<double()> clock;
+        std::function<void()> onAttempt;
+        bool listen(const std::filesystem::path&, Handler) override { return true; }
+        bool send(const std::filesystem::path&, InstanceRequest) override
+        {
+            attempts.push_back(clock());
+            if (onAttempt)
+                onAttempt();
+            return refusals-- <= 0;
+        }
+    } channel;
+    HandOver() { channel.clock = [this] { return now; }; }
+    bool run() { return SingleInstance::handOver(folder.path, InstanceRequest::openPanel, channel, waiting); }
+};
+
+TEST(SingleInstanceTest, AnOwnerNotListeningYetIsAskedAgainWhileItHoldsTheLock)
+{
+    HandOver h;
+    ASSERT_TRUE(h.owner);
+    EXPECT_TRUE(SingleInstance::isHeld(h.folder.path));
+    h.channel.refusals = 3;
+    EXPECT_TRUE(h.run());
+    EXPECT_EQ(h.channel.attempts.size(), 4u);
+    EXPECT_NEAR(h.channel.attempts.back(), 3 * SingleInstance::kRetrySeconds, 1e-9);
+}
+
+TEST(SingleInstanceTest, AHandOverEndsWhenTheOwnerIsGoneOrAfterItsTime)
+{
+    {
+        // The owner ends before it ever listened: one more try would reach nobody.
+        HandOver h;
+        h.channel.refusals = 100;
+        h.channel.onAttempt = [&] { h.owner.reset(); };
+        EXPECT_FALSE(h.run());
+        EXPECT_EQ(h.channel.attempts.size(), 1u);
+        EXPECT_FALSE(SingleInstance::isHeld(h.folder.path));
+    }
+    {
+        // An owner that holds the lock and never answers.
+        HandOver h;
+        h.channel.refusals = 1000;
+        EXPECT_FALSE(h.run());
+        EXPECT_GE(h.now, SingleInstance::kHandOverSeconds);
+        EXPECT_LT(h.now, SingleInstance::kHandOverSeconds + 2 * SingleInstance::kRetrySeconds);
+    }
+}
+
 } // namespace
 } // namespace qelvane

@@ -25,7 +25,7 @@ public:
     static constexpr double kTermWaitSeconds = 3;
     static constexpr double kRetrySeconds = 0.1;
     // How long a second copy keeps asking an owner that holds the lock but does not answer yet.
-    static constexpr double kHandOverSeconds = 5;
+    static constexpr double kHandOverSeconds = 3;
 
     struct Holder {
         pid_t pid = 0;
