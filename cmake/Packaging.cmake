@@ -11,6 +11,8 @@ install(FILES ${PROJECT_BINARY_DIR}/icon/dev.qelvane.app.png DESTINATION share/i
         COMPONENT program OPTIONAL)
 # Only the per-user archive has a launcher at its top.
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/qelvane-launcher.sh DESTINATION . RENAME qelvane COMPONENT launcher)
+# The archive's mark: only a folder carrying it is ever offered the move into the user's programs.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/per-user-archive DESTINATION share/qelvane COMPONENT launcher)
 
 add_custom_target(qelvane_icon
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${PROJECT_BINARY_DIR}/icon-scene

@@ -126,6 +126,7 @@ function(qelvane_test target)
   target_compile_options(${target} PRIVATE ${QELVANE_WARNINGS} $<$<CONFIG:RelWithAssert>:-O0>)
   target_compile_definitions(${target} PRIVATE
     QELVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    QELVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QELVANE_BUILD_DIR="${PROJECT_BINARY_DIR}")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   qelvane_unity(${target} GROUP_SIZE ${QELVANE_TEST_UNITY_GROUP_SIZE})

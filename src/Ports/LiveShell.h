@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -56,8 +57,9 @@ public:
     virtual bool openSystemMonitor() { return false; }
     // Whether the desktop has a system monitor that openSystemMonitor() would start.
     virtual bool hasSystemMonitor() { return false; }
-    // The offer to install into the user's programs: {move, don't ask again}; never made without windows.
-    virtual std::pair<bool, bool> askToMove() { return {false, false}; }
+    // The offer to install into the user's programs: {move, don't ask again}; absent when it cannot be shown
+    // (no windows, or no visible display).
+    virtual std::optional<std::pair<bool, bool>> askToMove() { return std::nullopt; }
     virtual void showMoveFailure(const std::string& message, const std::string& information)
     {
         (void)message;

@@ -45,7 +45,8 @@ std::string program() { return std::string(QELVANE_BUILD_DIR) + "/qelvane"; }
 // and settings in a scratch home.
 class LiveProgram {
 public:
-    LiveProgram(const std::filesystem::path& home, std::string name, const Environment& environment = {})
+    LiveProgram(const std::filesystem::path& home, std::string name, const Environment& environment = {},
+                const std::string& path = program())
         : m_log(home / (name + ".log"))
     {
         m_pid = ::fork();
@@ -74,7 +75,6 @@ public:
             if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0)
                 ::_exit(126);
         }
-        const std::string path = program();
         ::execl(path.c_str(), path.c_str(), "--mock", static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -337,6 +337,64 @@ TEST(LiveAppProcessTest, ASecondCopyThatCannotReachTheOwnerSaysSoAndFails)
               std::string::npos)
         << second.log();
     ::close(fd);
+}
+
+// The per-user archive as it unpacks in Downloads, with this build's program in it.
+std::filesystem::path unpackedArchive(const std::filesystem::path& home)
+{
+    const auto folder = home / "Downloads/qelvane-0.1.0-linux-x86_64";
+    std::filesystem::create_directories(folder / "bin");
+    std::filesystem::create_directories(folder / "share/qelvane");
+    std::filesystem::copy_file(program(), folder / "bin/qelvane");
+    std::filesystem::copy_file(std::string(QELVANE_SOURCE_DIR) + "/packaging/qelvane-launcher.sh", folder / "qelvane");
+    std::filesystem::copy_file(std::string(QELVANE_SOURCE_DIR) + "/packaging/per-user-archive",
+                               folder / "share/qelvane/per-user-archive");
+    return folder;
+}
+
+std::string after(const std::string& log, const std::string& line)
+{
+    const auto at = log.find(line);
+    return at == std::string::npos ? std::string() : log.substr(at + line.size());
+}
+
+TEST(LiveAppProcessTest, WithoutAVisibleDisplayTheMoveOfferIsNotShownAndTheStartGoesOn)
+{
+    ScratchHome home;
+    const auto archive = unpackedArchive(home.path);
+    LiveProgram app(home.path, "archive", {{"HOME", home.path.string()}}, (archive / "bin/qelvane").string());
+    ASSERT_TRUE(app.waitForLog("model started")) << app.log();
+    EXPECT_NE(app.log().find("qelvane-shell: move offer: running from Downloads, but no visible display to ask on: "
+                             "not shown, starting here"),
+              std::string::npos)
+        << app.log();
+    ::kill(app.pid(), SIGTERM);
+    EXPECT_EQ(app.waitForExit(), 0) << app.log();
+    EXPECT_TRUE(std::filesystem::exists(archive / "bin/qelvane")) << "nothing moved";
+}
+
+TEST(LiveAppProcessTest, AQuitSignalWhileTheMoveOfferIsUpEndsTheRunThere)
+{
+    XServer x;
+    if (x.display().empty())
+        GTEST_SKIP() << "no Xvfb";
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        ScratchHome home;
+        const auto archive = unpackedArchive(home.path);
+        LiveProgram app(home.path, "archive",
+                        {{"HOME", home.path.string()}, {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", x.display()}},
+                        (archive / "bin/qelvane").string());
+        ASSERT_TRUE(app.waitForLog("qelvane-shell: move offer: running from Downloads: asking")) << app.log();
+        std::this_thread::sleep_for(300ms);
+        ::kill(app.pid(), signal);
+        EXPECT_EQ(app.waitForExit(), 0) << signal << "\n" << app.log();
+        const std::string rest = after(app.log(), "qelvane-shell: terminated, shop saved\n");
+        EXPECT_NE(app.log().find("qelvane-shell: terminated, shop saved"), std::string::npos) << app.log();
+        EXPECT_EQ(rest.find("model started"), std::string::npos) << signal << "\n" << app.log();
+        EXPECT_EQ(rest.find("qelvane-updates"), std::string::npos) << signal << "\n" << app.log();
+        EXPECT_EQ(app.log().find("open at launch"), std::string::npos) << signal << "\n" << app.log();
+        EXPECT_TRUE(std::filesystem::exists(archive / "bin/qelvane")) << "nothing moved";
+    }
 }
 
 TEST(LiveAppProcessTest, HupSavesTheShopAndExitsNormally)

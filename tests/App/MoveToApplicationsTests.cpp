@@ -87,11 +87,13 @@ struct Scratch {
             ::unsetenv("XDG_DATA_HOME");
         std::filesystem::remove_all(root);
     }
-    // A copy of the program as its archive unpacks: the launcher, the program and an icon.
+    // A copy of the program as its archive unpacks: the launcher, the program, an icon and the archive's mark.
     static void makeCopy(const std::filesystem::path& folder, const std::string& program)
     {
         std::filesystem::create_directories(folder / "bin");
         std::filesystem::create_directories(folder / "share/icons/hicolor/256x256/apps");
+        std::filesystem::create_directories(folder / "share/qelvane");
+        std::ofstream(folder / MoveToApplications::kArchiveMark) << "mark";
         std::ofstream(folder / "qelvane") << "#!/bin/sh\n";
         std::ofstream(folder / "bin/qelvane") << program;
         std::ofstream(folder / "share/icons/hicolor/256x256/apps/dev.qelvane.app.png") << "png";
@@ -123,13 +125,15 @@ TEST(MoveToApplicationsTest, CopyInstallsAVersionFolderMakesItCurrentAndAddsTheM
     const auto report = nlohmann::json::parse(out.str());
     EXPECT_EQ(report["pass"], true);
     EXPECT_EQ(report["copy"], (s.root / "apps" / version()).string());
-    EXPECT_EQ(s.names(s.root / "apps"), (std::set<std::string>{version(), "current"}));
+    EXPECT_EQ(s.names(s.root / "apps"), (std::set<std::string>{version(), "current", "share"}));
     EXPECT_EQ(std::filesystem::read_symlink(s.root / "apps/current"), version());
     EXPECT_EQ(contents(s.root / "apps/current/bin/qelvane"), "new");
-    const std::string entry = contents(s.root / "data/applications/dev.qelvane.app.desktop");
+    // The harness writes only inside the folder it was given: the user's own menu and icons stay as they were.
+    EXPECT_FALSE(std::filesystem::exists(s.root / "data"));
+    const std::string entry = contents(s.root / "apps/share/applications/dev.qelvane.app.desktop");
     EXPECT_NE(entry.find("Exec=\"" + (s.root / "apps/current/qelvane").string() + "\"\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("Icon=dev.qelvane.app\n"), std::string::npos) << entry;
-    EXPECT_EQ(contents(s.root / "data/icons/hicolor/256x256/apps/dev.qelvane.app.png"), "png");
+    EXPECT_EQ(contents(s.root / "apps/share/icons/hicolor/256x256/apps/dev.qelvane.app.png"), "png");
     EXPECT_TRUE(std::filesystem::exists(s.root / "src/Qelvane"));
 }
 
@@ -142,9 +146,9 @@ TEST(MoveToApplicationsTest, CopyReplacesAnOlderCopyThroughTheTrash)
         MoveToApplications::runCopyHarness((s.root / "src/Qelvane").string(), (s.root / "apps").string(), out, err), 0)
         << out.str();
     EXPECT_EQ(contents(s.root / "apps" / version() / "bin/qelvane"), "new");
-    // The old copy sits in the Trash with its record; the source stays.
-    EXPECT_EQ(contents(s.root / "data/Trash/files" / version() / "bin/qelvane"), "old");
-    const std::string record = contents(s.root / "data/Trash/info" / (version() + ".trashinfo"));
+    // The old copy sits in the harness's own Trash with its record; the source stays.
+    EXPECT_EQ(contents(s.root / "apps/share/Trash/files" / version() / "bin/qelvane"), "old");
+    const std::string record = contents(s.root / "apps/share/Trash/info" / (version() + ".trashinfo"));
     EXPECT_EQ(record.rfind("[Trash Info]\nPath=" + (s.root / "apps" / version()).string() + "\nDeletionDate=", 0), 0u)
         << record;
     EXPECT_TRUE(std::filesystem::exists(s.root / "src/Qelvane"));
@@ -159,14 +163,40 @@ TEST(MoveToApplicationsTest, AnotherProgramOfTheSameNameBlocksTheCopy)
     EXPECT_EQ(
         MoveToApplications::runCopyHarness((s.root / "src/Qelvane").string(), (s.root / "apps").string(), out, err), 1);
     const auto report = nlohmann::json::parse(out.str());
-    EXPECT_EQ(report["error"],
-              "Another program named " + version() + " is already in " + (s.root / "apps").string() + ".");
+    EXPECT_EQ(report["error"], "Another program named Qelvane is already in " + (s.root / "apps").string() + ".");
     EXPECT_EQ(report["pass"], false);
     EXPECT_FALSE(report.contains("copy"));
     EXPECT_TRUE(std::filesystem::exists(s.root / "apps" / version() / "other"));
     // Nothing of the copy was left: no staging folder, no current, no menu entry.
     EXPECT_EQ(s.names(s.root / "apps"), std::set<std::string>{version()});
     EXPECT_FALSE(std::filesystem::exists(s.root / "data/applications"));
+}
+
+TEST(MoveToApplicationsTest, OnlyAMarkedArchiveIsMoved)
+{
+    // A build tree holds the program too, beside its objects: it is never copied, nor sent to the Trash.
+    Scratch s;
+    const auto build = s.root / "build";
+    std::filesystem::create_directories(build / "CMakeFiles");
+    std::ofstream(build / "qelvane") << "program";
+    std::ofstream(build / "CMakeCache.txt") << "cache";
+    for (const auto& [source, why] : std::vector<std::pair<std::filesystem::path, std::string>>{
+             {build, "a build tree"}, {s.root / "linked", "a mark that is a link"}}) {
+        if (why == "a mark that is a link") {
+            Scratch::makeCopy(source, "new");
+            std::filesystem::remove(source / MoveToApplications::kArchiveMark);
+            std::filesystem::create_symlink(s.root / "src/Qelvane" / MoveToApplications::kArchiveMark,
+                                            source / MoveToApplications::kArchiveMark);
+        }
+        EXPECT_FALSE(MoveToApplications::isPerUserArchive(source)) << why;
+        const auto moved = MoveToApplications::move(source, s.root / "apps", true, s.root / "data");
+        EXPECT_FALSE(moved.copy) << why;
+        EXPECT_EQ(moved.error, source.string() + " is not an unpacked Qelvane archive") << why;
+        EXPECT_TRUE(std::filesystem::exists(source / "qelvane")) << why;
+    }
+    EXPECT_TRUE(s.names(s.root / "apps").empty());
+    EXPECT_FALSE(std::filesystem::exists(s.root / "data/Trash"));
+    EXPECT_TRUE(MoveToApplications::isPerUserArchive(s.root / "src/Qelvane"));
 }
 
 struct Offer {
@@ -176,6 +206,8 @@ struct Offer {
     int asked = 0;
     std::vector<std::string> failures{};
     std::vector<std::filesystem::path> relaunched{};
+    bool visible = true; // a display to show the offer on
+    std::vector<std::string> lines{};
 
     bool run(const std::filesystem::path& executable)
     {
@@ -185,7 +217,9 @@ struct Offer {
             .suppressed = [this] { return suppressed; },
             .suppress = [this] { suppressed = true; },
             .ask =
-                [this] {
+                [this]() -> std::optional<std::pair<bool, bool>> {
+                    if (!visible)
+                        return std::nullopt;
                     ++asked;
                     return answer;
                 },
@@ -194,6 +228,7 @@ struct Offer {
                     failures.push_back(message + " | " + information);
                 },
             .relaunch = [this](const std::filesystem::path& program) { relaunched.push_back(program); },
+            .log = [this](const std::string& line) { lines.push_back(line); },
         });
     }
 };
@@ -213,6 +248,34 @@ TEST(MoveToApplicationsTest, OfferFromDownloadsInstallsIntoTheProgramsFolderAndR
     // From there no offer is made.
     EXPECT_FALSE(offer.run(programs / version() / "bin/qelvane"));
     EXPECT_EQ(offer.asked, 1);
+}
+
+TEST(MoveToApplicationsTest, NoOfferForABuildTreeNorWithoutAVisibleDisplay)
+{
+    Scratch s;
+    Offer offer{s};
+    // A build tree under a temporary folder: the program without the archive's mark.
+    const auto build = s.root / "home/Downloads/qelvane/build";
+    std::filesystem::create_directories(build);
+    std::ofstream(build / "qelvane") << "program";
+    EXPECT_FALSE(offer.run(build / "qelvane"));
+    EXPECT_EQ(offer.asked, 0);
+    ASSERT_EQ(offer.lines.size(), 1u);
+    EXPECT_EQ(offer.lines[0], "move offer: running from Downloads, but " + build.string() +
+                                  " is no per-user archive: not offered");
+    EXPECT_TRUE(std::filesystem::exists(build / "qelvane"));
+    // An archive, but nothing to show the offer on: the start goes on, and the log says why.
+    const auto downloaded = s.root / "home/Downloads/qelvane-x";
+    Scratch::makeCopy(downloaded, "new");
+    offer.visible = false;
+    offer.lines.clear();
+    EXPECT_FALSE(offer.run(downloaded / "bin/qelvane"));
+    EXPECT_EQ(offer.lines, (std::vector<std::string>{
+                               "move offer: running from Downloads: asking",
+                               "move offer: running from Downloads, but no visible display to ask on: not shown, "
+                               "starting here"}));
+    EXPECT_FALSE(offer.suppressed);
+    EXPECT_TRUE(std::filesystem::exists(downloaded / "bin/qelvane"));
 }
 
 TEST(MoveToApplicationsTest, OfferHonoursDontAskAgainAndShowsFailures)

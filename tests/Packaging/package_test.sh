@@ -21,6 +21,7 @@ for f in usr/bin/qelvane usr/share/applications/dev.qelvane.app.desktop usr/shar
   [ -f "$work/deb/$f" ] || fail "the package lacks /$f"
 done
 [ ! -e "$work/deb/usr/qelvane" ] || fail "the package carries the archive's launcher"
+[ ! -e "$work/deb/usr/share/qelvane/per-user-archive" ] || fail "the package carries the archive's mark"
 depends=$(dpkg-deb -f "$deb" Depends)
 case "$depends" in *libc6*) ;; *) fail "no library dependencies: '$depends'" ;; esac
 # Libraries the program opens only when it needs them are not among its links, so they are named by hand.
@@ -58,7 +59,10 @@ env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/sha
   || fail "the per-user install failed: $(cat "$work/copy")"
 [ -L "$home/.local/opt/qelvane/current" ] || fail "no current link"
 QT_QPA_PLATFORM=offscreen HOME="$home" "$home/.local/opt/qelvane/current/qelvane" --help > /dev/null || fail "the installed copy does not start"
-grep -q "^Exec=\"$home/.local/opt/qelvane/current/qelvane\"" "$home/.local/share/applications/dev.qelvane.app.desktop" \
+# The harness writes only inside the folder it was given, never the user's own menu.
+grep -q "^Exec=\"$home/.local/opt/qelvane/current/qelvane\"" "$home/.local/opt/qelvane/share/applications/dev.qelvane.app.desktop" \
   || fail "no menu entry"
-[ -f "$home/.local/share/icons/hicolor/512x512@2/apps/dev.qelvane.app.png" ] || fail "no icon"
+[ -f "$home/.local/opt/qelvane/share/icons/hicolor/512x512@2/apps/dev.qelvane.app.png" ] || fail "no icon"
+[ ! -e "$home/.local/share/applications/dev.qelvane.app.desktop" ] || fail "the harness wrote the user's menu entry"
+[ -f "$unpacked/share/qelvane/per-user-archive" ] || fail "the archive carries no mark of the per-user archive"
 echo "package test passed"

@@ -177,6 +177,9 @@ std::optional<int> LiveApp::launch()
     m_model->setCardVisibility(overviewCardShown);
     if (offerToMove())
         return 0;
+    // A quit signal while the offer was up saved the shop and ends the run here.
+    if (m_terminated)
+        return 0;
     PanelDesktop* panelDesktop = m_shell.panelDesktop();
     m_panel = std::make_unique<PanelController>(*m_model, m_shell.loop(), panelDesktop ? *panelDesktop : m_nullDesktop);
     // Each opening hosts a fresh root over the model, in the panel's appearance and the desktop's motion.
@@ -297,6 +300,7 @@ bool LiveApp::offerToMove()
         .showFailure = [this](const std::string& message,
                               const std::string& information) { m_shell.showMoveFailure(message, information); },
         .relaunch = [](const std::filesystem::path& program) { ProcessRelauncher([] {}).relaunchAfterExit(program); },
+        .log = [](const std::string& line) { Log::shell(line); },
     });
     if (moved)
         Log::shell("installed into the user's programs: reopening from there");

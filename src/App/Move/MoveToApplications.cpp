@@ -26,15 +26,6 @@ std::string homeDirectory()
     return home ? home : "";
 }
 
-std::filesystem::path dataHome()
-{
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && *data == '/')
-        return data;
-    return std::filesystem::path(homeDirectory()) / ".local/share";
-}
-
-std::filesystem::path trashFolder() { return dataHome() / "Trash"; }
 
 bool onRemovableVolume(const std::string& path)
 {
@@ -56,7 +47,8 @@ std::string execArgument(const std::string& path)
 }
 
 // The menu entry and the icon of the copy that `folder`/current points at.
-std::optional<std::string> writeDesktopEntry(const std::filesystem::path& folder, const std::filesystem::path& copy)
+std::optional<std::string> writeDesktopEntry(const std::filesystem::path& folder, const std::filesystem::path& copy,
+                                             const std::filesystem::path& dataHome)
 {
     const std::string entry = "[Desktop Entry]\nType=Application\nName=Qelvane\n"
                               "Comment=A tiny friend who runs as hard as your computer\n"
@@ -64,7 +56,7 @@ std::optional<std::string> writeDesktopEntry(const std::filesystem::path& folder
         execArgument((folder / VersionFolders::kCurrent / VersionFolders::kLauncher).string()) +
         "\nIcon=" + kDesktopID + "\nTerminal=false\nCategories=System;Monitor;\nStartupNotify=false\n";
     std::error_code error;
-    const auto applications = dataHome() / "applications";
+    const auto applications = dataHome / "applications";
     std::filesystem::create_directories(applications, error);
     if (!writeFileAtomically(applications / (std::string(kDesktopID) + ".desktop"), std::as_bytes(std::span(entry))))
         return "cannot write the menu entry in " + applications.string();
@@ -75,7 +67,7 @@ std::optional<std::string> writeDesktopEntry(const std::filesystem::path& folder
         const auto icon = it->path() / "apps" / (std::string(kDesktopID) + ".png");
         if (!std::filesystem::is_regular_file(icon))
             continue;
-        const auto target = dataHome() / "icons/hicolor" / it->path().filename() / "apps";
+        const auto target = dataHome / "icons/hicolor" / it->path().filename() / "apps";
         std::error_code copyError;
         std::filesystem::create_directories(target, copyError);
         const auto temporary = target / (std::string(".") + kDesktopID + ".png.new");
@@ -167,18 +159,48 @@ std::filesystem::path copyFolder(const std::filesystem::path& executable)
     return folder.filename() == "bin" ? folder.parent_path() : folder;
 }
 
+bool isPerUserArchive(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(folder / kArchiveMark, error).type() == std::filesystem::file_type::regular &&
+        std::filesystem::is_regular_file(folder / VersionFolders::kLauncher, error);
+}
+
+std::filesystem::path userDataHome()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data == '/')
+        return data;
+    return std::filesystem::path(homeDirectory()) / ".local/share";
+}
+
 bool promptIfNeeded(const OfferWorld& world)
 {
+    const auto log = [&](const std::string& line) {
+        if (world.log)
+            world.log(line);
+    };
     const Evaluation evaluation = evaluate(world.executable.string(), world.home);
     if (evaluation.decision != Decision::prompt || world.suppressed())
         return false;
-    const auto [accepted, dontAskAgain] = world.ask();
+    const auto source = copyFolder(world.executable);
+    if (!isPerUserArchive(source)) {
+        log("move offer: " + evaluation.reason + ", but " + source.string() + " is no per-user archive: not offered");
+        return false;
+    }
+    log("move offer: " + evaluation.reason + ": asking");
+    const auto answer = world.ask();
+    if (!answer) {
+        log("move offer: " + evaluation.reason + ", but no visible display to ask on: not shown, starting here");
+        return false;
+    }
+    const auto [accepted, dontAskAgain] = *answer;
     if (dontAskAgain)
         world.suppress();
     if (!accepted)
         return false;
     const auto folder = programsFolder(world.home);
-    const MoveResult moved = move(copyFolder(world.executable), folder, true);
+    const MoveResult moved = move(source, folder, true, userDataHome());
     if (!moved.copy) {
         world.showFailure("Qelvane couldn't move itself",
                           moved.error + "\n\nUnpack the Qelvane folder from its archive into " + folder.string() +
@@ -202,10 +224,10 @@ bool isThisProgram(const std::filesystem::path& item)
         std::filesystem::is_regular_file(item / "bin" / kProgramName, error);
 }
 
-std::error_code trash(const std::filesystem::path& item)
+std::error_code trash(const std::filesystem::path& item, const std::filesystem::path& dataHome)
 {
     std::error_code error;
-    const auto folder = trashFolder();
+    const auto folder = dataHome / "Trash";
     std::filesystem::create_directories(folder / "files", error);
     std::filesystem::create_directories(folder / "info", error);
     const std::string base = item.filename().string();
@@ -228,7 +250,8 @@ std::error_code trash(const std::filesystem::path& item)
     return error;
 }
 
-MoveResult move(const std::filesystem::path& source, const std::filesystem::path& folder, bool trashOriginal)
+MoveResult move(const std::filesystem::path& source, const std::filesystem::path& folder, bool trashOriginal,
+                const std::filesystem::path& dataHome)
 {
     const std::string version = AppInfo::current().version;
     const VersionFolders folders(folder);
@@ -236,14 +259,15 @@ MoveResult move(const std::filesystem::path& source, const std::filesystem::path
     if (!VersionFolders::isPlainVersion(version))
         return {std::nullopt, "this program's version " + version + " cannot name a folder"};
     std::error_code error;
-    if (!std::filesystem::is_regular_file(source / VersionFolders::kLauncher, error))
-        return {std::nullopt, source.string() + " holds no " + VersionFolders::kLauncher + " launcher"};
+    if (!isPerUserArchive(source))
+        return {std::nullopt, source.string() + " is not an unpacked Qelvane archive"};
     if (std::filesystem::exists(std::filesystem::symlink_status(copy, error))) {
         if (!isThisProgram(copy))
-            return {std::nullopt, "Another program named " + version + " is already in " + folder.string() + "."};
+            return {std::nullopt, "Another program named " + source.filename().string() + " is already in " +
+                        folder.string() + "."};
         if (std::filesystem::equivalent(copy, source, error))
             return {std::nullopt, "Qelvane " + version + " already runs from " + copy.string() + "."};
-        if (const auto trashed = trash(copy))
+        if (const auto trashed = trash(copy, dataHome))
             return {std::nullopt, trashed.message()};
     }
     // Copied whole into a staging folder first, so a failure never leaves half a version behind.
@@ -263,11 +287,11 @@ MoveResult move(const std::filesystem::path& source, const std::filesystem::path
         VersionFolders::discard(copy);
         return {std::nullopt, "cannot make " + copy.string() + " current: " + pointed.message()};
     }
-    if (const auto problem = writeDesktopEntry(folder, copy))
+    if (const auto problem = writeDesktopEntry(folder, copy, dataHome))
         return {std::nullopt, *problem};
     const std::string path = source.string();
     if (trashOriginal && !onRemovableVolume(path))
-        trash(source); // a failure leaves the source where it was; the move still counts
+        trash(source, dataHome); // a failure leaves the source where it was; the move still counts
     return {copy, {}};
 }
 
@@ -296,7 +320,8 @@ int runCopyHarness(const std::string& source, const std::string& folder, std::os
         {"sourceWouldTranslocate", optionalJSON(wouldTranslocate(sourcePath))},
         {"decision", decisionText(evaluate(sourcePath.string(), homeDirectory()).decision)},
     };
-    const MoveResult moved = move(sourcePath, folder, false);
+    // A harness run never touches the user's own menu, icons or Trash.
+    const MoveResult moved = move(sourcePath, folder, false, std::filesystem::path(folder) / "share");
     bool pass = false;
     if (!moved.copy) {
         report["error"] = moved.error;

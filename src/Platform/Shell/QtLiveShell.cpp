@@ -140,7 +140,7 @@ std::unique_ptr<UpdateUserDriver> QtLiveShell::makeUpdateWindows(const std::stri
     return std::make_unique<QtUpdateWindows>(currentVersion);
 }
 
-std::pair<bool, bool> QtLiveShell::askToMove() { return QtMoveAlerts::askToMove(); }
+std::optional<std::pair<bool, bool>> QtLiveShell::askToMove() { return QtMoveAlerts::askToMove(); }
 
 void QtLiveShell::showMoveFailure(const std::string& message, const std::string& information)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "Ports/LiveShell.h"
 
 #include <memory>
@@ -30,7 +32,7 @@ public:
     bool openSystemMonitor() override;
     bool hasSystemMonitor() override;
     std::unique_ptr<UpdateUserDriver> makeUpdateWindows(const std::string& currentVersion) override;
-    std::pair<bool, bool> askToMove() override;
+    std::optional<std::pair<bool, bool>> askToMove() override;
     void showMoveFailure(const std::string& message, const std::string& information) override;
     int run() override;
     void quit(int status) override;

@@ -2,14 +2,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace qelvane::QtMoveAlerts {
 
-std::pair<bool, bool> askToMove()
+std::optional<std::pair<bool, bool>> askToMove()
 {
+    // A modal window nobody can see would wait for ever.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return std::nullopt;
     QMessageBox box;
     box.setWindowTitle("Qelvane");
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -23,7 +28,7 @@ std::pair<bool, bool> askToMove()
     auto* suppress = new QCheckBox("Don't ask again");
     box.setCheckBox(suppress);
     box.exec();
-    return {box.clickedButton() == move, suppress->isChecked()};
+    return std::pair{box.clickedButton() == move, suppress->isChecked()};
 }
 
 void showFailure(const std::string& message, const std::string& information)
