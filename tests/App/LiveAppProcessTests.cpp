@@ -397,6 +397,27 @@ TEST(LiveAppProcessTest, AQuitSignalWhileTheMoveOfferIsUpEndsTheRunThere)
     }
 }
 
+TEST(LiveAppProcessTest, TheStartRemovesWhatASaveCutShortLeftBehind)
+{
+    ScratchHome home;
+    const auto folder = home.path / "data/Qelvane";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"shop.json.tmp-Ab3xYz", "shop.json.tmp-9Qw2Er", "shop.backup.json.tmp-q1W2e3"})
+        std::ofstream(folder / name) << "{\"half\": ";
+    std::ofstream(folder / "keep.tmp-Ab3xYz") << "not the app's";
+    LiveProgram app(home.path, "first");
+    ASSERT_TRUE(app.waitForLog("model started")) << app.log();
+    for (const char* name : {"shop.json.tmp-Ab3xYz", "shop.json.tmp-9Qw2Er", "shop.backup.json.tmp-q1W2e3"}) {
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+        EXPECT_NE(app.log().find(std::string("qelvane-shell: removed ") + name + ", left by a save that was cut short"),
+                  std::string::npos)
+            << app.log();
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "keep.tmp-Ab3xYz"));
+    ::kill(app.pid(), SIGTERM);
+    EXPECT_EQ(app.waitForExit(), 0) << app.log();
+}
+
 TEST(LiveAppProcessTest, HupSavesTheShopAndExitsNormally)
 {
     // A terminal or a session closing sends HUP.

@@ -14,6 +14,7 @@
 #include "Core/Util/AppDataLocation.h"
 #include "Core/Util/RawEnum.h"
 #include "Shop/Persistence/FileShopPersistence.h"
+#include "Shop/Persistence/PosixFileLayer.h"
 #include "Platform/Linux/FileReveal.h"
 #include "Platform/Shell/PanelContent.h"
 #include "UI/DesignSystem/FrameClock.h"
@@ -171,6 +172,11 @@ std::optional<int> LiveApp::launch()
             FileShopPersistence::liveURL(), FileShopPersistence::kLiveBackupIntervalSeconds, wallClock());
         readOnly->makeReadOnly();
         persistence = std::move(readOnly);
+    } else if (directory && m_instance) {
+        // This copy alone writes the folder now: what a save cut short by a kill left there is stale.
+        PosixFileLayer files;
+        for (const std::string& name : FileShopPersistence::removeStaleTemporaries(*directory, files))
+            Log::shell("removed " + name + ", left by a save that was cut short");
     }
     const bool existingUser = directory && std::filesystem::exists(FileShopPersistence::liveURL());
     m_model = AppModel::live(m_options, m_shell.loop(), m_arguments, std::move(persistence), m_shell.desktop());

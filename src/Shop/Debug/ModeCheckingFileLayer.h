@@ -29,6 +29,10 @@ public:
     }
     std::error_code syncDirectory(const std::filesystem::path& path) override { return m_real.syncDirectory(path); }
     std::error_code remove(const std::filesystem::path& path) override { return m_real.remove(path); }
+    std::vector<std::string> regularFiles(const std::filesystem::path& folder) override
+    {
+        return m_real.regularFiles(folder);
+    }
 
 private:
     PosixFileLayer m_real;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace qelvane {
 
@@ -41,6 +42,8 @@ public:
     // Flushes the folder's entries, so that a rename survives a power loss.
     virtual std::error_code syncDirectory(const std::filesystem::path& path) = 0;
     virtual std::error_code remove(const std::filesystem::path& path) = 0;
+    // The names of the plain files in `folder` (no links, folders or devices); none when it cannot be read.
+    virtual std::vector<std::string> regularFiles(const std::filesystem::path& folder) = 0;
 };
 
 } // namespace qelvane

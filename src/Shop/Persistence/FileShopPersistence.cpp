@@ -5,6 +5,8 @@
 #include "Core/Util/Format.h"
 #include "Shop/Persistence/PosixFileLayer.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 
@@ -122,6 +124,30 @@ ShopPersistence::SaveOutcome FileShopPersistence::lastSaveOutcome() const
     if (!m_savesEnabled)
         return SaveOutcome::off;
     return m_failuresInARow > 0 ? SaveOutcome::failed : SaveOutcome::written;
+}
+
+bool FileShopPersistence::isOwnTemporary(std::string_view name)
+{
+    // The ending mkostemp gives the name: six letters or digits.
+    const auto endsAfter = [&](std::string_view base) {
+        if (name.size() != base.size() + 7 || name.substr(0, base.size()) != base || name[base.size()] != '-')
+            return false;
+        return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size()) + 1, name.end(),
+                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    };
+    return endsAfter(kTempName) || endsAfter(kBackupTempName);
+}
+
+std::vector<std::string> FileShopPersistence::removeStaleTemporaries(const std::filesystem::path& folder,
+                                                                     FileLayer& files)
+{
+    std::vector<std::string> removed;
+    for (const std::string& name : files.regularFiles(folder)) {
+        if (isOwnTemporary(name) && !files.remove(folder / name))
+            removed.push_back(name);
+    }
+    std::sort(removed.begin(), removed.end());
+    return removed;
 }
 
 ShopLoadResult FileShopPersistence::loadResult()

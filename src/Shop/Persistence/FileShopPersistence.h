@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qelvane {
 
@@ -48,6 +49,13 @@ public:
     static std::filesystem::path liveURL();
 
     void save(const ShopState& state) override;
+    // Removes what saves cut short left in `folder` (a kill during a write): plain files named after the
+    // save's own temporaries ("shop.json.tmp-" or "shop.backup.json.tmp-" and six letters or digits), never a
+    // link or another file. Only for the copy that holds the folder's lock: another copy's save may be under
+    // way. Gives the names removed.
+    static std::vector<std::string> removeStaleTemporaries(const std::filesystem::path& folder, FileLayer& files);
+    static bool isOwnTemporary(std::string_view name);
+
     ShopLoadResult loadResult() override;
     std::optional<std::filesystem::path> fileDirectory() const override { return directory(); }
     void setNoticeHandler(NoticeHandler handler) override { m_noticeHandler = std::move(handler); }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,6 +81,23 @@ std::error_code PosixFileLayer::syncDirectory(const std::filesystem::path& path)
 std::error_code PosixFileLayer::remove(const std::filesystem::path& path)
 {
     return ::unlink(path.c_str()) == 0 ? std::error_code() : lastError();
+}
+
+std::vector<std::string> PosixFileLayer::regularFiles(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory)
+        return names;
+    const int fd = ::dirfd(directory);
+    while (const dirent* entry = ::readdir(directory)) {
+        struct stat info {};
+        // Not following links: a link is never counted as a file of ours, whatever it points at.
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(directory);
+    return names;
 }
 
 } // namespace qelvane

@@ -22,6 +22,7 @@ public:
     std::error_code renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) override;
     std::error_code syncDirectory(const std::filesystem::path& path) override;
     std::error_code remove(const std::filesystem::path& path) override;
+    std::vector<std::string> regularFiles(const std::filesystem::path& folder) override;
 };
 
 } // namespace qelvane

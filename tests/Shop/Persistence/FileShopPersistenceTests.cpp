@@ -584,5 +584,42 @@ TEST(InMemoryShopPersistence, ReturnsWhatWasSavedAndTheSameNotices)
     EXPECT_FALSE(store.fileDirectory().has_value());
 }
 
+TEST(FileShopPersistenceTest, OwnTemporaryNames)
+{
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"shop.json.tmp-Ab3xYz", true},        {"shop.backup.json.tmp-123456", true},
+        {"shop.json", false},                  {"shop.backup.json", false},
+        {"shop.json.tmp", false},              {"shop.json.tmp-", false},
+        {"shop.json.tmp-Ab3xY", false},        {"shop.json.tmp-Ab3xYz7", false},
+        {"shop.json.tmp-Ab3.Yz", false},       {"shop.json.tmpXAb3xYz", false},
+        {"defaults.json.tmp-Ab3xYz", false},   {"shop.json.broken-20260101-000000", false},
+    };
+    for (const auto& [name, own] : cases)
+        EXPECT_EQ(FileShopPersistence::isOwnTemporary(name), own) << name;
+}
+
+TEST(FileShopPersistenceTest, StaleTemporariesGoAndNothingElse)
+{
+    SaveFolder folder;
+    SaveFolder elsewhere;
+    folder.write("shop.json", "{}");
+    folder.write("shop.json.tmp-Ab3xYz", "half a save");
+    folder.write("shop.backup.json.tmp-q1W2e3", "half a backup");
+    folder.write("shop.json.tmp", "not ours: no ending");
+    folder.write("notes.tmp-Ab3xYz", "not ours");
+    elsewhere.write("target", "outside");
+    std::filesystem::create_symlink(elsewhere / "target", folder / "shop.json.tmp-LINK01");
+    std::filesystem::create_directory(folder / "shop.json.tmp-DIR001");
+    PosixFileLayer files;
+    EXPECT_EQ(FileShopPersistence::removeStaleTemporaries(folder.path(), files),
+              (std::vector<std::string>{"shop.backup.json.tmp-q1W2e3", "shop.json.tmp-Ab3xYz"}));
+    EXPECT_EQ(folder.names(), (std::set<std::string>{"shop.json", "shop.json.tmp", "notes.tmp-Ab3xYz",
+                                                     "shop.json.tmp-LINK01", "shop.json.tmp-DIR001"}));
+    EXPECT_EQ(elsewhere.read("target"), "outside");
+    EXPECT_EQ(folder.read("shop.json"), "{}");
+    // A folder that cannot be read removes nothing.
+    EXPECT_TRUE(FileShopPersistence::removeStaleTemporaries(folder / "missing", files).empty());
+}
+
 } // namespace file_shop_persistence_test
 } // namespace qelvane

@@ -93,6 +93,10 @@ public:
     {
         return pass("remove", path, [&] { return m_real.remove(path); });
     }
+    std::vector<std::string> regularFiles(const std::filesystem::path& folder) override
+    {
+        return m_real.regularFiles(folder);
+    }
 
 private:
     std::error_code injected(std::string_view operation, const std::filesystem::path& path) const
