@@ -219,15 +219,22 @@ bool LiveWalk::tabSelected(const std::string& tab)
 
 bool LiveWalk::clickTab(const std::string& tab)
 {
-    const HostWindow panel = app().panel();
-    const Element* button = tabButton(panel, tab);
-    if (!button)
-        return false;
-    desktop().click(button->frame.centerX(), button->frame.centerY());
-    if (!waitUntil([&] { return tabSelected(tab); }, 5s))
-        return false;
-    app().settled(3s); // the page slides in and the panel takes its height
-    return true;
+    // Under load the panel can still be taking the last page's height when its elements are read, and the
+    // click then lands beside the tab: a second look finds the tab where it is now. A click on the tab
+    // shown already changes nothing, so the second one is harmless.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const HostWindow panel = app().settled(3s, 2);
+        const Element* button = tabButton(panel, tab);
+        if (!button)
+            return false;
+        desktop().click(button->frame.centerX(), button->frame.centerY());
+        if (waitUntil([&] { return tabSelected(tab); }, attempt == 0 ? 3s : 5s,
+                      attempt == 0 ? Wait::forAsLongAsSaid : Wait::forSomethingDue)) {
+            app().settled(3s); // the page slides in and the panel takes its height
+            return true;
+        }
+    }
+    return false;
 }
 
 bool LiveWalk::clickLabel(const std::string& label, bool prefix, std::chrono::milliseconds limit)
