@@ -87,11 +87,13 @@ std::unique_ptr<LivePanelProbe> LivePanelProbe::fromSwitches(LiveApp& app, const
     if (!seconds)
         return nullptr;
     return std::make_unique<LivePanelProbe>(app, LiveProbes::panelSeconds(seconds->c_str()),
-                                            qa.value("QELVANE_PERF_OFF").value_or(""));
+                                            qa.value("QELVANE_PERF_OFF").value_or(""),
+                                            LiveProbes::watchList(qa.value("QELVANE_PERF_WATCH").value_or("")));
 }
 
-LivePanelProbe::LivePanelProbe(LiveApp& app, double seconds, std::string label)
-    : m_app(app), m_seconds(seconds), m_label(std::move(label))
+LivePanelProbe::LivePanelProbe(LiveApp& app, double seconds, std::string label,
+                               std::vector<LiveProbes::WatchedProcess> watched)
+    : m_app(app), m_seconds(seconds), m_label(std::move(label)), m_watched(std::move(watched))
 {}
 
 LivePanelProbe::~LivePanelProbe()
@@ -117,6 +119,8 @@ LivePanelProbe::Reading LivePanelProbe::read() const
     r.fires = QtMainLoop::firesByInterval();
     if (const auto* tray = dynamic_cast<const QtTrayStatusItemHost*>(m_app.shell().statusItemHost()))
         r.trayImages = tray->imagesDelivered();
+    for (const LiveProbes::WatchedProcess& process : m_watched)
+        r.watchedCpuSeconds.push_back(LiveProbes::otherProcessCpuSeconds(process.pid));
     return r;
 }
 
@@ -210,6 +214,15 @@ void LivePanelProbe::run(std::size_t index)
                 "/s; timers/s by interval:" + firesLine(m_from->fires, to.fires, wall) + "\n");
             say(LiveProbes::panelAreasLine(static_cast<double>(to.walkedAreas - m_from->walkedAreas) / wall,
                                            static_cast<double>(to.composedFrames - m_from->composedFrames) / wall));
+            std::vector<std::optional<double>> watched;
+            for (std::size_t i = 0; i < m_watched.size(); ++i) {
+                const auto& before = m_from->watchedCpuSeconds[i];
+                const auto& after = to.watchedCpuSeconds[i];
+                watched.push_back(before && after ? std::optional<double>((*after - *before) / wall * 100)
+                                                  : std::nullopt);
+            }
+            if (const std::string line = LiveProbes::panelWatchedLine(m_watched, watched); !line.empty())
+                say(line);
             run(index + 1);
         });
     });

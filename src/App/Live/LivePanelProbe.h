@@ -2,6 +2,7 @@
 
 #include "Core/Runtime/MainLoop.h"
 #include "Core/Runtime/QaSwitches.h"
+#include "UI/Snapshots/Probes/LiveProbes.h"
 
 #include <chrono>
 #include <cstdint>
@@ -20,12 +21,13 @@ class LiveApp;
 // on each tab, the close and a second opening, and prints per state the CPU share of one core (user plus
 // system time of every thread, from /proc/self/stat), the resident size, host repaints and tray images a
 // second, and for each opening its first frame; then quits. Lines go to standard error, labelled with
-// QELVANE_PERF_OFF. Main thread only.
+// QELVANE_PERF_OFF; the processes QELVANE_PERF_WATCH names (the X server, the tray host) are measured over
+// the same windows. Main thread only.
 class LivePanelProbe {
 public:
     // A probe when QELVANE_PANEL_PERF asks for one.
     static std::unique_ptr<LivePanelProbe> fromSwitches(LiveApp& app, const QaSwitches& qa);
-    LivePanelProbe(LiveApp& app, double seconds, std::string label);
+    LivePanelProbe(LiveApp& app, double seconds, std::string label, std::vector<LiveProbes::WatchedProcess> watched = {});
     ~LivePanelProbe();
     LivePanelProbe(const LivePanelProbe&) = delete;
     LivePanelProbe& operator=(const LivePanelProbe&) = delete;
@@ -42,6 +44,7 @@ private:
         std::uint64_t walkedAreas = 0, composedFrames = 0;
         double wakeUps = 0;
         std::map<int, std::uint64_t> fires; // timer fires by interval in ms
+        std::vector<std::optional<double>> watchedCpuSeconds; // of each watched process
     };
     struct Step {
         std::function<void()> action;
@@ -57,6 +60,7 @@ private:
     LiveApp& m_app;
     double m_seconds;
     std::string m_label;
+    std::vector<LiveProbes::WatchedProcess> m_watched;
     std::vector<Step> m_steps;
     ScopedTimer m_timer;
     std::optional<Reading> m_from;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -271,6 +274,34 @@ TEST(LiveProbesTest, NothingRunsWithoutASwitch)
     unsetenv("QELVANE_NAV_SMOKE");
     LiveProbes::runIfRequested(live_probes_test::onlyProbe("QELVANE_PANEL_PERF", "2"));
     SUCCEED();
+}
+
+TEST(LiveProbesTest, TheWatchListKeepsOnlyNamedPositivePids)
+{
+    using W = LiveProbes::WatchedProcess;
+    const std::vector<std::pair<std::string, std::vector<W>>> cases = {
+        {"", {}},
+        {"X server=812,tray host=817", {{"X server", 812}, {"tray host", 817}}},
+        {"X=1,=5,y=0,z=-3,w=12a,v=", {{"X", 1}}},
+        {"a=b=7", {{"a=b", 7}}},
+        {",,q=9,", {{"q", 9}}},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(LiveProbes::watchList(text), expected) << text;
+}
+
+TEST(LiveProbesTest, TheWatchedLineSaysEachShareOrGone)
+{
+    EXPECT_EQ(LiveProbes::panelWatchedLine({}, {}), "");
+    EXPECT_EQ(LiveProbes::panelWatchedLine({{"X server", 5}, {"tray host", 6}}, {2.104, std::nullopt}),
+              "panel-perf   beside it: X server 2.10%, tray host gone\n");
+    // This process can be read as another's would be; a pid that names no process cannot.
+    EXPECT_TRUE(LiveProbes::otherProcessCpuSeconds(::getpid()));
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    EXPECT_FALSE(LiveProbes::otherProcessCpuSeconds(ended));
 }
 
 } // namespace qelvane

@@ -71,6 +71,47 @@ std::string panelStateLine(const std::string& label, const std::string& state, c
         "/s\n";
 }
 
+std::vector<WatchedProcess> watchList(std::string_view text)
+{
+    std::vector<WatchedProcess> list;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        const std::string_view entry = text.substr(start, end - start);
+        const std::size_t equals = entry.rfind('=');
+        if (equals != std::string_view::npos && equals > 0) {
+            const std::string_view digits = entry.substr(equals + 1);
+            int pid = 0;
+            const auto [last, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+            if (error == std::errc() && last == digits.data() + digits.size() && pid > 0)
+                list.push_back({std::string(entry.substr(0, equals)), pid});
+        }
+        start = end + 1;
+    }
+    return list;
+}
+
+std::optional<double> otherProcessCpuSeconds(int pid)
+{
+    clockid_t clock{};
+    timespec t{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &t) != 0)
+        return std::nullopt;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+std::string panelWatchedLine(const std::vector<WatchedProcess>& watched, const std::vector<std::optional<double>>& percents)
+{
+    if (watched.empty())
+        return {};
+    std::string line = "panel-perf   beside it:";
+    for (std::size_t i = 0; i < watched.size(); ++i) {
+        const std::optional<double> percent = i < percents.size() ? percents[i] : std::nullopt;
+        line += (i ? ", " : " ") + watched[i].name + " " + (percent ? Format::fixed(*percent, 2) + "%" : "gone");
+    }
+    return line + "\n";
+}
+
 std::string panelAreasLine(double walkedPerSecond, double composedPerSecond)
 {
     return "panel-perf   areas drawn/s: " + Format::fixed(walkedPerSecond, 1) + " walking the views, " +

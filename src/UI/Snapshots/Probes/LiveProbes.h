@@ -47,6 +47,21 @@ std::string panelStateLine(const std::string& label, const std::string& state, c
 // "panel-perf   areas drawn/s: 35.2 walking the views, 61.0 composed from kept pictures\n": what the repaints
 // drew, by the way each area was drawn.
 std::string panelAreasLine(double walkedPerSecond, double composedPerSecond);
+// Other processes whose cost the panel probe reports beside its own (QELVANE_PERF_WATCH, "X server=812,tray
+// host=817"): the pixels the panel pushes cost the X server and the tray host too. Entries that are not a
+// name, "=" and a positive pid are left out.
+struct WatchedProcess {
+    std::string name;
+    int pid = 0;
+    bool operator==(const WatchedProcess&) const = default;
+};
+std::vector<WatchedProcess> watchList(std::string_view text);
+// The CPU time in seconds of every thread of `pid`, from the kernel's nanosecond run time; none when it
+// cannot be read (it ended, or is not ours to see).
+std::optional<double> otherProcessCpuSeconds(int pid);
+// "panel-perf   beside it: X server 2.10%, tray host 0.05%\n" (of one core each; "gone" for one that
+// could not be read), or "" without any.
+std::string panelWatchedLine(const std::vector<WatchedProcess>& watched, const std::vector<std::optional<double>>& percents);
 // "panel-perf [<label>] <state>: first paint 179.2 ms, first tick 150.0 ms, late frames 4 in 0.8 s (longest gap
 // 81.0 ms)\n"; a missing figure reads "none".
 std::string panelOpenLine(const std::string& label, const std::string& state, std::optional<double> firstPaintMs,
