@@ -125,7 +125,7 @@ public:
     // Everything drawn below, composed on its own, then its colours moved toward grey: 1 keeps them,
     // 0 leaves greys (a saturation filter over a transparency layer).
     View saturation(double amount) const;
-    // Adds `amount` to red, green and blue of everything drawn below.
+    // Adds `amount` to red, green and blue of everything drawn below, each kept within 0 and 1.
     View brightness(double amount) const;
     View scaleEffect(double scale, UnitPoint anchor = UnitPoint::center()) const;
     View scaleEffect(double sx, double sy, UnitPoint anchor = UnitPoint::center()) const;
