@@ -161,6 +161,9 @@ const gfx::Color HeaderView::darkInk{27 / 255.0, 26 / 255.0, 33 / 255.0, 1};
 
 void HeaderView::eventPosted(Local& local, const AppEvent& event, double now)
 {
+    if (local.lastEvent == event)
+        return;
+    local.lastEvent = event;
     const auto celebrate = [&](double at) {
         std::vector<double> kept;
         for (double c : local.celebrations.peek())
@@ -347,6 +350,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
     scene.swapToken = local.swapToken.get();
     if (!local.bus) {
         local.bus = &model->events();
+        local.lastEvent = local.bus->lastEvent();
         Local* heard = &local;
         local.subscription = local.bus->subscribe([heard, clock = &model->clock()](const AppEvent& event) {
             eventPosted(*heard, event, clock->now().secondsSinceReferenceDate());
