@@ -21,6 +21,7 @@
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/Shop/ShopSnapshotState.h"
 #include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Header/HeaderGreetingBlock.h"
 #include "UI/Screens/Header/HeaderShopPlate.h"
 #include "UI/Screens/Header/HeaderText.h"
 #include "UI/Screens/Header/HeaderWeatherChipSlot.h"
@@ -118,13 +119,6 @@ struct HeaderScrimCanvas {
         });
     }
 };
-
-View withTextShadows(View text, bool light, bool halo)
-{
-    for (const auto& s : HeaderText::textShadows(light, halo))
-        text = text.shadow(gfx::Color{s.red, s.green, s.blue, s.opacity}, s.radius, 0, s.y);
-    return text;
-}
 
 // Captures round the header's top corners (18 pt) and fade its bottom 14 pt out.
 View edgeMask(View content)
@@ -377,27 +371,22 @@ View HeaderView::body(Ctx& cx, Local& local) const
                 : HeaderText::accountFirstName();
             const std::string line = HeaderText::greeting(fields.hour, fields.minute, name, weather, W,
                                                           weatherGreetingWidth);
-            Children block;
-            block.add(withTextShadows(Text(line).font(Theme::Typography::greeting()).tracking(-0.2).fixedSize(), light,
-                                      halo));
+            HeaderGreetingBlock block{.greeting = line,
+                                      .moodLine = std::nullopt,
+                                      .moodKey = HeaderText::moodKey(state.mood, state.gait),
+                                      .light = light,
+                                      .halo = halo};
             const bool whatsNew = model->updates().whatsNew().has_value();
             if (model->settings().mascot.showMoodLine.get() && !whatsNew) {
                 const MetricsSnapshot sample = model->metrics().snapshot();
-                std::string mood;
                 if (weather && state.mood == MascotMood::offline)
-                    mood = HeaderText::offlineLine(
+                    block.moodLine = HeaderText::offlineLine(
                         HeaderText::offlineLineIndex(sample.timestamp.secondsSinceReferenceDate()),
                         Catalog::displayName(displayed));
                 else
-                    mood = mascot.moodLine(sample, std::nullopt);
-                block.add(withTextShadows(Text(mood)
-                                              .font(Theme::Typography::label())
-                                              .opacity(light ? 0.88 : 0.92)
-                                              .lineLimit(1)
-                                              .minimumScaleFactor(0.85),
-                                          light, halo));
+                    block.moodLine = mascot.moodLine(sample, std::nullopt);
             }
-            layers.add(VStack(HAlign::leading, 3, std::move(block))
+            layers.add(View(std::move(block))
                            .foregroundStyle(light ? gfx::Color{1, 1, 1, 1} : darkInk)
                            .drawingCache()
                            .frame(View::Flex{.maxWidth = W, .alignment = Alignment::topLeading()})
@@ -420,7 +409,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
             const bool halo = light && !isDark(conditions.phase);
             const auto& inventory = model->shop().inventory();
             const std::string caption = HeaderShopPlate::captionFor(displayed, inventory.equipped(), inventory.owned());
-            layers.add(withTextShadows(View(HeaderShopPlate{displayed, caption}), light, halo)
+            layers.add(HeaderGreetingBlock::shadowed(View(HeaderShopPlate{displayed, caption}), light, halo)
                            .foregroundStyle(light ? gfx::Color{1, 1, 1, 1} : darkInk)
                            .drawingCache()
                            .frame(View::Flex{.maxWidth = W, .alignment = Alignment::topLeading()})
