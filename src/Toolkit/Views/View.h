@@ -132,6 +132,9 @@ public:
     View rotationEffect(double radians, UnitPoint anchor = UnitPoint::center()) const;
     // Draws the subtree on its own layer first, so opacity and blending apply to the group.
     View compositingGroup() const;
+    // Where the view stands among its container's children: above those of a lower index, below those of a
+    // higher one, in its place among equals (0 when unset). The pointer meets the topmost first.
+    View zIndex(double z) const;
     // Draws the subtree into a bitmap at the device scale (all it draws, overflow included) once it has
     // held still for a frame, and stamps that afterwards, upright on whole device pixels or turned:
     // for pages that slide, cards that jiggle or are carried, content repainted around moving parts.
