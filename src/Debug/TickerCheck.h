@@ -225,6 +225,10 @@ struct TickerCheck {
     // The verdict: the cache within budget, the burst settled, and every rest row's mean difference
     // against the whole line at most 1.5.
     static bool verdict(const nlohmann::json& report);
+    // The "glyphCache" section of a sweep that started from an empty cache: it passes when neither the
+    // cache's largest size (`peakBytes`) nor what the sweep asked of it (`askedBytes`, the bitmaps drawn,
+    // kept or dropped) exceeds the budget; a cache that stays within it only by dropping glyphs fails.
+    static nlohmann::json glyphCacheReport(std::size_t peakBytes, std::uint64_t askedBytes, std::size_t updates);
     static nlohmann::json run(MainLoop& loop, const Pump& pump);
     // Writes the report; the "ticker-check: PASS|FAIL -> <path>" line on standard error when it could.
     static bool write(const nlohmann::json& report, const std::string& path);

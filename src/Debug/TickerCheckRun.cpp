@@ -159,6 +159,21 @@ bool TickerCheck::verdict(const nlohmann::json& report)
     return true;
 }
 
+nlohmann::json TickerCheck::glyphCacheReport(std::size_t peakBytes, std::uint64_t askedBytes, std::size_t updates)
+{
+    return {{"afterSweep",
+             {{"bytes", TickerGlyphCache::bytes()},
+              {"entries", TickerGlyphCache::count()},
+              {"peakBytes", peakBytes},
+              {"askedBytes", askedBytes},
+              {"budgetBytes", kCacheBudget},
+              {"hits", TickerGlyphCache::hits()},
+              {"misses", TickerGlyphCache::misses()},
+              {"evictions", TickerGlyphCache::evictions()}}},
+            {"updates", updates},
+            {"pass", peakBytes <= kCacheBudget && askedBytes <= kCacheBudget}};
+}
+
 nlohmann::json TickerCheck::run(MainLoop& loop, const Pump& pump)
 {
     using namespace ticker_check_run;
@@ -169,6 +184,7 @@ nlohmann::json TickerCheck::run(MainLoop& loop, const Pump& pump)
             report["rest"].push_back(std::move(row));
 
     TickerGlyphCache::purge();
+    const std::uint64_t drawnBefore = TickerGlyphCache::drawnBytes();
     const auto cases = updateCases();
     std::size_t peak = 0;
     std::vector<double> samples;
@@ -180,16 +196,7 @@ nlohmann::json TickerCheck::run(MainLoop& loop, const Pump& pump)
                 peak = std::max(peak, TickerGlyphCache::bytes());
             }
         }
-    report["glyphCache"] = {{"afterSweep",
-                             {{"bytes", TickerGlyphCache::bytes()},
-                              {"entries", TickerGlyphCache::count()},
-                              {"peakBytes", peak},
-                              {"budgetBytes", kCacheBudget},
-                              {"hits", TickerGlyphCache::hits()},
-                              {"misses", TickerGlyphCache::misses()},
-                              {"evictions", TickerGlyphCache::evictions()}}},
-                            {"updates", samples.size()},
-                            {"pass", peak <= kCacheBudget}};
+    report["glyphCache"] = glyphCacheReport(peak, TickerGlyphCache::drawnBytes() - drawnBefore, samples.size());
     nlohmann::json cost = timingsJSON(timings(samples), true);
     cost["note"] = costNote;
     report["updateCost"] = cost;

@@ -295,6 +295,25 @@ TEST(TickerCheckRun, Verdict)
     EXPECT_EQ(missing.leaving, -1);
 }
 
+// A cache that keeps within its budget only by dropping glyphs fails: what the sweep asked of it counts.
+TEST(TickerCheckRun, TheGlyphCachePassesOnlyWhenWhatWasAskedFitsTheBudget)
+{
+    struct Case {
+        std::size_t peak;
+        std::uint64_t asked;
+        bool pass;
+    };
+    for (const Case& c : {Case{1'500'000, 1'500'000, true}, Case{1'572'864, 1'572'864, true},
+                          Case{1'179'648, 1'572'865, false}, Case{1'572'865, 1'572'865, false}}) {
+        const nlohmann::json section = TickerCheck::glyphCacheReport(c.peak, c.asked, 4498);
+        EXPECT_EQ(section["pass"], c.pass) << c.peak << " " << c.asked;
+        EXPECT_EQ(section["afterSweep"]["askedBytes"], c.asked);
+        EXPECT_EQ(section["afterSweep"]["peakBytes"], c.peak);
+        EXPECT_EQ(section["afterSweep"]["budgetBytes"], 1'572'864);
+        EXPECT_EQ(section["updates"], 4498);
+    }
+}
+
 TEST(TickerCheckRun, AReportInAMissingFolderGivesOnlyTheWritersLine)
 {
     const std::string path = (std::filesystem::temp_directory_path() / "qelvane-no-such-dir-4711" / "r.json").string();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qelvane {
 namespace form_button_test {
 
@@ -168,9 +170,9 @@ TEST(FormButtonDrawing, HoverBrightensAndAPressDimsWithoutShrinkingUnderReduceMo
     const auto primary = FormButton::Variant::primary(Theme::Palette::cpu());
     const double rest = draw(primary, true, false, false).middle.r;
     const double hover = draw(primary, true, true, false).middle.r;
-    EXPECT_NEAR(hover, rest + 0.04 * (1 - rest), 0.012);
+    EXPECT_NEAR(hover, std::min(1.0, rest + 0.04), 0.012);
     const Drawn pressed = draw(primary, true, true, true, true);
-    EXPECT_NEAR(pressed.middle.r, rest * 0.96, 0.012);
+    EXPECT_NEAR(pressed.middle.r, std::max(0.0, rest - 0.04), 0.012);
     // Under Reduce Motion no shrink: the left edge (inside the 10-point margin) stays covered.
 }
 

@@ -95,9 +95,9 @@ gfx::Color plainPixel(bool enabled, bool hovered, bool pressed)
 TEST(HouseButtonDrawing, PlainHoverAndPressAddUpAndDisabledDrawsAt45Percent)
 {
     EXPECT_NEAR(plainPixel(true, false, false).r, 0.5, 0.01);
-    EXPECT_NEAR(plainPixel(true, true, false).r, 0.5 + 0.08 * 0.5, 0.01);
+    EXPECT_NEAR(plainPixel(true, true, false).r, 0.5 + 0.08, 0.01);
     // Hovered and pressed: +0.08 on the label, then -0.04 on the whole.
-    EXPECT_NEAR(plainPixel(true, true, true).r, (0.5 + 0.04) * 0.96, 0.01);
+    EXPECT_NEAR(plainPixel(true, true, true).r, 0.5 + 0.08 - 0.04, 0.01);
     const gfx::Color disabled = plainPixel(false, true, true);
     EXPECT_NEAR(disabled.a, 0.45, 0.01);
     EXPECT_NEAR(disabled.r, 0.5, 0.01) << "neither brightened nor dimmed";
@@ -113,7 +113,7 @@ TEST(HouseButtonDrawing, PressedUnderReduceMotionDimsWithoutScaling)
     const auto image = views::ImageRenderer::render(*h.host, views::Proposal{}, 1);
     ASSERT_TRUE(image);
     EXPECT_NEAR(image->pixel(0, 0).a, 1, 0.01) << "the corner stays covered: no shrink";
-    EXPECT_NEAR(image->pixel(10, 10).r, (0.5 + 0.04) * 0.96, 0.01) << "the pointer that presses also hovers";
+    EXPECT_NEAR(image->pixel(10, 10).r, 0.5 + 0.08 - 0.04, 0.01) << "the pointer that presses also hovers";
 }
 
 } // namespace

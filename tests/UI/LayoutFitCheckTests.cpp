@@ -7,6 +7,7 @@
 #include "UI/Screens/Overview/Layout/LayoutDebugCLI.h"
 #include "UI/Screens/Overview/Layout/LayoutFitCheck.h"
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Weather/Snapshots/WeatherFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,46 @@ TEST(LayoutFitCheck, WeatherStatePerFixture)
     ASSERT_TRUE(low->weather().report().get());
     EXPECT_EQ(low->weather().report().get()->current.code, 95);
     EXPECT_EQ(low->settings().monitoring.temperatureUnit.get(), TemperatureUnit::fahrenheit);
+}
+
+// The fixtures' forecasts are the ones the live card and the layout scenes show: a day-time report of the
+// condition for the place, wind 12 km/h, fetched 240 s before the reference time, with its sunrises and sunsets.
+TEST(LayoutFitCheck, WeatherReportsAreTheSceneFixtures)
+{
+    struct Case {
+        MetricsFixture fixture;
+        WeatherCondition condition;
+        const WeatherLocation& place;
+    };
+    const Date now = MetricsFixtures::referenceDate();
+    for (const Case& c : {Case{MetricsFixture::desktop, WeatherCondition::snow, WeatherFixtures::reykjavik()},
+                          Case{MetricsFixture::stress, WeatherCondition::rain, WeatherFixtures::london()},
+                          Case{MetricsFixture::hot, WeatherCondition::clear, WeatherFixtures::hanoi()},
+                          Case{MetricsFixture::lowBattery, WeatherCondition::thunderstorm, WeatherFixtures::tokyo()}}) {
+        VirtualMainLoop loop;
+        auto model = AppModel::snapshot(c.fixture, loop, {});
+        LayoutFitCheck::prepareWeather(*model, c.fixture);
+        const std::string name(MetricsFixtures::rawValue(c.fixture));
+        EXPECT_EQ(model->settings().weather.location.get(), std::optional<WeatherLocation>(c.place)) << name;
+        const auto& report = model->weather().report().get();
+        ASSERT_TRUE(report) << name;
+        EXPECT_TRUE(*report == WeatherFixtures::report(c.condition, WeatherFixtures::Sun::day, now, c.place,
+                                                       std::nullopt, 12, 240))
+            << name;
+        ASSERT_FALSE(report->daily.empty()) << name;
+        EXPECT_TRUE(report->daily.front().sunrise && report->daily.front().sunset) << name;
+    }
+}
+
+// The wide weather card without a place keeps its sentence on one line in micro type: cut where the room
+// ends, by design. Any other cut still fails.
+TEST(LayoutFitCheck, OnlyTheWideWeatherSentenceIsCutByDesign)
+{
+    const std::string sentence = "Its real weather, here and in the header sky.";
+    EXPECT_TRUE(LayoutFitCheck::cutByDesign("weather", CardSize::wide, sentence));
+    EXPECT_FALSE(LayoutFitCheck::cutByDesign("weather", CardSize::medium, sentence));
+    EXPECT_FALSE(LayoutFitCheck::cutByDesign("weather", CardSize::wide, "Add your city"));
+    EXPECT_FALSE(LayoutFitCheck::cutByDesign("heat", CardSize::wide, sentence));
 }
 
 TEST(LayoutFitCheck, RowsFollowTheRegistryAndSkipUnavailableKinds)

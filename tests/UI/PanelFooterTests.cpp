@@ -184,6 +184,41 @@ TEST(PanelFooterTest, EditBarResetIsDisabledAtTheDefaultAndDoneEndsEditing)
     EXPECT_EQ(edits, (std::vector<std::string>{"layout edit end (done)", "layout edit begin (footer)"}));
 }
 
+// The reset button as a screen reader has it: dimmed and without a press while there is nothing to reset.
+TEST(PanelFooterTest, ResetWithNothingToResetIsDisabledForAssistiveTechnology)
+{
+    const auto resetElement = [](PanelHarness& h) -> std::optional<views::SemanticElement> {
+        std::optional<views::SemanticElement> found;
+        const std::function<void(const std::vector<views::SemanticElement>&)> walk =
+            [&](const std::vector<views::SemanticElement>& elements) {
+                for (const auto& e : elements) {
+                    if (!found && e.label == "Reset layout")
+                        found = e;
+                    walk(e.children);
+                }
+            };
+        walk(views::semanticsOf(*h.host));
+        return found;
+    };
+    for (const bool changed : {false, true}) {
+        PanelHarness h;
+        if (changed)
+            h.model->settings().monitoring.hiddenCards.set({"gpu"});
+        h.nav().editingLayout.set(true);
+        h.mountAt(PanelFooter{}, {376, 32}, h.env());
+        const auto reset = resetElement(h);
+        ASSERT_TRUE(reset) << changed;
+        EXPECT_TRUE(reset->traits & views::AccessibilityTraits::isButton) << changed;
+        EXPECT_EQ(reset->enabled, changed);
+        EXPECT_EQ(bool(reset->press), changed);
+        if (changed) {
+            reset->press();
+            h.settle();
+            EXPECT_TRUE(resetElement(h) == std::nullopt) << "the press asks first, as a click does";
+        }
+    }
+}
+
 TEST(PanelFooterTest, StatusButtonsReachTheActions)
 {
     PanelHarness h;

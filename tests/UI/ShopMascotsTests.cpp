@@ -8,6 +8,9 @@
 #include "Shop/Debug/ShopDemo.h"
 #include "Shop/Model/Catalog.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
+#include "Toolkit/Views/Component.h"
+#include "Toolkit/Views/ModifierDesc.h"
+#include "Toolkit/Views/ZOrder.h"
 #include "UI/DesignSystem/ThemeShopTokens.h"
 #include "UI/Screens/Shop/ShopMascotCard.h"
 #include "UI/Screens/Shop/ShopLiveStage.h"
@@ -531,6 +534,43 @@ TEST(ShopMascotsGridTest, ShowsEveryMascotOnceAndHandsTheClickedOneToOpen)
     h.click({dova->x + dova->width / 2, dova->y + dova->height / 2});
     h.click({teaser->x + 20, teaser->y + 20});
     EXPECT_EQ(opened, (std::vector<MascotID>{"shiba", "goldenCat"}));
+}
+
+// The selected card is drawn above its neighbours (and meets the pointer first), the others in their order.
+TEST(ShopMascotsGridTest, TheSelectedCardStandsAboveItsNeighbours)
+{
+    uitest::PanelHarness h;
+    h.mountAt(views::View(ShopMascotsGrid{.selected = MascotID("shiba"), .hovered = std::nullopt, .open = {}}),
+              {352, 1400}, h.env());
+    std::vector<const views::Node*> cards;
+    const std::function<void(const views::Node&)> collect = [&](const views::Node& n) {
+        if (dynamic_cast<const views::ComponentDesc<ShopMascotCard>*>(&n.desc()))
+            cards.push_back(&n);
+        for (const auto& c : n.children())
+            collect(*c);
+    };
+    collect(*h.host->root());
+    ASSERT_GT(cards.size(), 3u);
+    int raised = 0;
+    for (const views::Node* card : cards) {
+        // The view the grid placed: the card under the modifiers the grid wrapped it in.
+        const views::Node* placed = card;
+        while (placed->parent() && (dynamic_cast<const views::ModifierDesc*>(&placed->parent()->desc()) ||
+                                    placed->parent()->desc().isComponent()))
+            placed = placed->parent();
+        const bool dova = uitest::FormHarness::find(const_cast<views::Node&>(*card), [](const views::Node& n) {
+                              return n.desc().spokenText() == "Dova";
+                          }) != nullptr;
+        EXPECT_EQ(views::zIndexOf(*placed), dova ? 1 : 0);
+        if (dova) {
+            ++raised;
+            ASSERT_TRUE(placed->parent());
+            const auto order = views::paintOrder(*placed->parent());
+            ASSERT_FALSE(order.empty());
+            EXPECT_EQ(order.back(), placed) << "drawn last, over its neighbours";
+        }
+    }
+    EXPECT_EQ(raised, 1);
 }
 
 TEST(ShopMascotsGridTest, TheCountReadsAsOneSentenceRaritiesAsHeadingsAndCardsPress)

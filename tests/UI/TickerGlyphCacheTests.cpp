@@ -133,6 +133,20 @@ TEST_F(TickerGlyphCacheTest, EvictsOldestFirstOncePastOneAndAHalfMebibytes)
     EXPECT_EQ(rendered, (std::vector<Rendered>{{101, 0, 2}}));
 }
 
+// What was asked of the cache shows even when it stays within its budget by dropping glyphs.
+TEST_F(TickerGlyphCacheTest, DrawnBytesCountWhatWasAskedKeptOrDropped)
+{
+    const std::uint64_t before = TickerGlyphCache::drawnBytes();
+    for (std::uint16_t i = 0; i < 120; ++i) // 120 × 16 KiB = 1.875 MiB asked
+        at(100 + i, 0, 2);
+    EXPECT_LE(TickerGlyphCache::bytes(), TickerGlyphCache::kHighWater);
+    EXPECT_EQ(TickerGlyphCache::drawnBytes() - before, 120u * 16'384);
+    at(219, 0, 2); // a hit draws nothing
+    EXPECT_EQ(TickerGlyphCache::drawnBytes() - before, 120u * 16'384);
+    at(100, 0, 2); // dropped, so drawn again
+    EXPECT_EQ(TickerGlyphCache::drawnBytes() - before, 121u * 16'384);
+}
+
 TEST_F(TickerGlyphCacheTest, PurgeEmptiesBitmapsAndLayoutsButKeepsCounters)
 {
     TickerLayout::make({"42", "MB", 42}, Ticker{.size = 24}.style());

@@ -36,6 +36,25 @@ std::string selfStatus()
     return text.str();
 }
 
+std::optional<std::uint64_t> footprintBytes(std::string_view smapsRollup)
+{
+    const auto clean = statusKB(smapsRollup, "Private_Clean");
+    const auto dirty = statusKB(smapsRollup, "Private_Dirty");
+    if (!clean || !dirty)
+        return std::nullopt;
+    // A kernel without swap support writes no Swap line: nothing swapped.
+    const double swapped = statusKB(smapsRollup, "Swap").value_or(0);
+    return static_cast<std::uint64_t>(*clean + *dirty + swapped) * 1024;
+}
+
+std::optional<std::uint64_t> selfFootprintBytes()
+{
+    std::ifstream in("/proc/self/smaps_rollup");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return footprintBytes(text.str());
+}
+
 std::optional<std::uint64_t> selfBytes()
 {
     const auto kb = statusKB(selfStatus(), "VmRSS");

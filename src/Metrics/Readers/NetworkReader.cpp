@@ -127,9 +127,11 @@ void NetworkReader::sample(NetworkMetrics& into)
     into.totalDownBytes = rates.totalA;
     into.totalUpBytes = rates.totalB;
 
-    if (!m_routeFile.read(m_buffer))
+    const bool readIPv4 = m_routeFile.read(m_buffer);
+    if (!readIPv4)
         m_buffer.clear();
-    if (!m_route6File.read(m_buffer6))
+    const bool readIPv6 = m_route6File.read(m_buffer6);
+    if (!readIPv6)
         m_buffer6.clear();
     RouteTable::parse(m_buffer, m_buffer6, m_routes);
     const DefaultRoute* route = RouteTable::primary(m_routes);
@@ -139,7 +141,9 @@ void NetworkReader::sample(NetworkMetrics& into)
         into.interfaceKind.reset();
         into.localIP.reset();
         into.router.reset();
-        into.online = false;
+        // Route tables that cannot be read (a sandbox without /proc/net) say nothing: the machine counts
+        // as online, so the mascot does not open its umbrella for a network it cannot see.
+        into.online = !readIPv4 && !readIPv6;
         into.vpnInterface.reset();
         return;
     }

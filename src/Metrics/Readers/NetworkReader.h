@@ -18,7 +18,7 @@ namespace qelvane {
 
 // The network part of a sample: byte rates and totals over the physical interfaces (/proc/net/dev),
 // which interface carries the traffic and its kind, its address, the router and whether the machine
-// is online (the route tables). When a tunnel (a VPN) carries the default route, the physical link
+// is online (the route tables; when neither can be read, online without an interface). When a tunnel (a VPN) carries the default route, the physical link
 // beneath it is reported as the interface and the tunnel by name. Traffic through a tunnel is counted
 // once, on the physical interface.
 class NetworkReader {

@@ -43,4 +43,6 @@ void Canvas::clearRect(const Rect& r)
 
 void Canvas::endTransparencyLayer(double) { endTransparencyLayer(); }
 
+void Canvas::endBrightenedTransparencyLayer(double) { endTransparencyLayer(); }
+
 } // namespace qelvane::gfx

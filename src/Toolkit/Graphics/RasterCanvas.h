@@ -59,11 +59,13 @@ public:
     void beginBoundedTransparencyLayer(const Rect& bounds) override;
     void endTransparencyLayer() override;
     void endTransparencyLayer(double saturation) override;
+    void endBrightenedTransparencyLayer(double amount) override;
 
     struct Impl;
 
 private:
     explicit RasterCanvas(std::unique_ptr<Impl> impl);
+    void endFilteredLayer(double saturation, double brightness);
     friend std::unique_ptr<Canvas> qt::makePainterCanvas(QPainter&, int, int, double, CanvasOrientation);
 
     std::unique_ptr<Impl> m_impl;

@@ -57,7 +57,9 @@ struct RasterCanvas::Impl {
 
     // A layer covering what the clip lets through, and no more than `bounds` (Qt device pixels) when given.
     void pushLayer(const std::optional<QRectF>& bounds = std::nullopt);
-    void popLayerAndComposite(double saturation = 1);
+    // The layer's colours are filtered first: toward their grey by `saturation` (1 keeps them), then moved
+    // by `brightness` on every channel.
+    void popLayerAndComposite(double saturation = 1, double brightness = 0);
     void applyClips(QPainter& p) const;
     Rect userRectFromDevice(const QRectF& device) const;
 

@@ -57,6 +57,24 @@ void saturate(QImage& image, double k)
     }
 }
 
+// Adds `amount` to every colour channel, kept within 0 and 1: on premultiplied pixels that is amount × alpha,
+// kept within 0 and alpha. Bare pixels stay bare.
+void brighten(QImage& image, double amount)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = row[x];
+            const int a = qAlpha(p);
+            if (a == 0)
+                continue;
+            const double shift = amount * a;
+            const auto at = [&](int v) { return int(std::lround(std::clamp(v + shift, 0.0, double(a)))); };
+            row[x] = qRgba(at(qRed(p)), at(qGreen(p)), at(qBlue(p)), a);
+        }
+    }
+}
+
 } // namespace
 
 void RasterCanvas::Impl::pushLayer(const std::optional<QRectF>& bounds)
@@ -101,7 +119,7 @@ void RasterCanvas::Impl::pushLayer(const std::optional<QRectF>& bounds)
     applyClips(*layers.back().painter);
 }
 
-void RasterCanvas::Impl::popLayerAndComposite(double saturation)
+void RasterCanvas::Impl::popLayerAndComposite(double saturation, double brightness)
 {
     if (layers.empty())
         return;
@@ -110,6 +128,8 @@ void RasterCanvas::Impl::popLayerAndComposite(double saturation)
     layer.painter->end();
     if (saturation != 1 && std::isfinite(saturation))
         saturate(*layer.image, std::max(0.0, saturation));
+    if (brightness != 0 && std::isfinite(brightness))
+        brighten(*layer.image, brightness);
     // Saves left open inside the layer end with it.
     stack.resize(std::min(stack.size(), layer.stackDepth));
     painterSaved.resize(stack.size());
@@ -160,10 +180,14 @@ void RasterCanvas::beginBoundedTransparencyLayer(const Rect& bounds)
 
 void RasterCanvas::endTransparencyLayer() { endTransparencyLayer(1); }
 
-void RasterCanvas::endTransparencyLayer(double saturation)
+void RasterCanvas::endTransparencyLayer(double saturation) { endFilteredLayer(saturation, 0); }
+
+void RasterCanvas::endBrightenedTransparencyLayer(double amount) { endFilteredLayer(1, amount); }
+
+void RasterCanvas::endFilteredLayer(double saturation, double brightness)
 {
     Impl& d = *m_impl;
-    const auto pop = [&] { d.popLayerAndComposite(saturation); };
+    const auto pop = [&] { d.popLayerAndComposite(saturation, brightness); };
     // Qt copies a layer onto the canvas in place unless a clip shapes it: a tall clipped one is composed
     // where Qt blends without splitting.
     const auto place = [&] {

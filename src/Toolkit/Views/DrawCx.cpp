@@ -4,6 +4,7 @@
 #include "Toolkit/Views/Host.h"
 #include "Toolkit/Views/Node.h"
 #include "Toolkit/Views/StackDesc.h"
+#include "Toolkit/Views/ZOrder.h"
 
 #include "Toolkit/Graphics/BoundsRecordingCanvas.h"
 
@@ -225,8 +226,13 @@ Rect DrawCx::measureChildren(const Node& node, double pixelScale) const
 
 void DrawCx::drawChildren(const Node& node)
 {
-    for (const auto& c : node.children())
-        drawNode(*c);
+    if (const std::vector<const Node*> order = paintOrder(node); !order.empty()) {
+        for (const Node* c : order)
+            drawNode(*c);
+    } else {
+        for (const auto& c : node.children())
+            drawNode(*c);
+    }
     if (node.children().empty())
         for (const auto& d : node.departing())
             drawPresent(*d.node, true);

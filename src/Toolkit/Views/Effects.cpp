@@ -168,18 +168,16 @@ public:
     }
     void draw(DrawCx& cx, const Node& node) const override
     {
-        if (m_amount == 0) {
+        if (m_amount == 0 || !std::isfinite(m_amount)) {
             cx.drawChildren(node);
             return;
         }
-        gfx::Canvas& c = cx.canvas();
-        gfx::CanvasStateSaver saver(c);
-        c.beginTransparencyLayer();
+        // The layer need hold no more than the content and its ink around it.
+        const Node& inner = content(node);
+        const double out = inner.desc().inkOverflow() + kEdgeSlack;
+        cx.canvas().beginBoundedTransparencyLayer(rectOf({}, node.size()).insetBy(-out, -out));
         cx.drawChildren(node);
-        c.setBlendMode(gfx::BlendMode::sourceAtop);
-        const double k = std::min(1.0, std::abs(m_amount));
-        c.fillRect(c.clipBoundingBox(), m_amount > 0 ? gfx::Color::grey(1, k) : gfx::Color::grey(0, k));
-        c.endTransparencyLayer();
+        cx.canvas().endBrightenedTransparencyLayer(m_amount);
     }
 
 private:

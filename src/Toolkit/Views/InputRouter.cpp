@@ -5,6 +5,7 @@
 #include "Toolkit/Views/Host.h"
 #include "Toolkit/Views/InputModifiers.h"
 #include "Toolkit/Views/MenuButton.h"
+#include "Toolkit/Views/ZOrder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,9 +34,16 @@ const Node* hitNode(const Node& node, Point p, bool wheel = false)
             return hitNode(c, {q->x - f.x, q->y - f.y}, wheel);
         };
         if (d.lastChildOnTop()) {
-            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-                if (const Node* h = test(**it))
-                    return h;
+            // Topmost first: the reverse of the drawing order.
+            if (const std::vector<const Node*> order = paintOrder(node); !order.empty()) {
+                for (auto it = order.rbegin(); it != order.rend(); ++it)
+                    if (const Node* h = test(**it))
+                        return h;
+            } else {
+                for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                    if (const Node* h = test(**it))
+                        return h;
+            }
         } else {
             for (const auto& c : kids)
                 if (const Node* h = test(*c))

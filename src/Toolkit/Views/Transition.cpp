@@ -95,6 +95,20 @@ Transition Transition::move(Edge edge)
     });
 }
 
+Transition Transition::push(Edge from)
+{
+    const Edge to = [from] {
+        switch (from) {
+        case Edge::top: return Edge::bottom;
+        case Edge::bottom: return Edge::top;
+        case Edge::leading: return Edge::trailing;
+        case Edge::trailing: return Edge::leading;
+        }
+        return Edge::top;
+    }();
+    return asymmetric(move(from).combined(opacity()), move(to).combined(opacity()));
+}
+
 Transition Transition::asymmetric(Transition insertion, Transition removal)
 {
     // Both are always applied, each at rest outside its own half, so the structure of the

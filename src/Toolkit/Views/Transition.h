@@ -27,6 +27,8 @@ public:
     static Transition offset(double x, double y);
     // Moved out past the given edge of its own frame.
     static Transition move(Edge edge);
+    // Comes in past the given edge and leaves past the opposite one, fading in and out.
+    static Transition push(Edge from);
     static Transition asymmetric(Transition insertion, Transition removal);
     // Effects chosen per phase; the views returned for the three phases must have the same
     // structure (change values, not modifiers), so the effects animate in place.

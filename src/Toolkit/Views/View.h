@@ -125,13 +125,16 @@ public:
     // Everything drawn below, composed on its own, then its colours moved toward grey: 1 keeps them,
     // 0 leaves greys (a saturation filter over a transparency layer).
     View saturation(double amount) const;
-    // Adds `amount` to red, green and blue of everything drawn below.
+    // Adds `amount` to red, green and blue of everything drawn below, each kept within 0 and 1.
     View brightness(double amount) const;
     View scaleEffect(double scale, UnitPoint anchor = UnitPoint::center()) const;
     View scaleEffect(double sx, double sy, UnitPoint anchor = UnitPoint::center()) const;
     View rotationEffect(double radians, UnitPoint anchor = UnitPoint::center()) const;
     // Draws the subtree on its own layer first, so opacity and blending apply to the group.
     View compositingGroup() const;
+    // Where the view stands among its container's children: above those of a lower index, below those of a
+    // higher one, in its place among equals (0 when unset). The pointer meets the topmost first.
+    View zIndex(double z) const;
     // Draws the subtree into a bitmap at the device scale (all it draws, overflow included) once it has
     // held still for a frame, and stamps that afterwards, upright on whole device pixels or turned:
     // for pages that slide, cards that jiggle or are carried, content repainted around moving parts.

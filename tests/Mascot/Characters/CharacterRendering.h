@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 
@@ -78,9 +79,11 @@ std::string describe(const MascotDrawRequest& request);
 using SweepAllowance = std::map<MascotMood, double>;
 
 // A bare frame (no props) must be finite, balanced, inked, inside its canvas, and on the template target
-// black ink only.
+// black ink only, unless `stickers`: a face with a sticker (the painter draws those in colour on either target,
+// and the tray shows a template by its coverage alone).
 template<MascotPose Pose>
-void expectSoundFrame(const RiggedMascot<Pose>& character, const MascotDrawRequest& request, double allowancePt = 0)
+void expectSoundFrame(const RiggedMascot<Pose>& character, const MascotDrawRequest& request, double allowancePt = 0,
+                      bool stickers = false)
 {
     const std::string what = std::string(character.id().rawValue()) + " " + describe(request);
     const NoStageProps noProps;
@@ -90,31 +93,33 @@ void expectSoundFrame(const RiggedMascot<Pose>& character, const MascotDrawReque
     EXPECT_GT(bare.inkedPixels(), 0) << what;
     EXPECT_EQ(bare.inkOutside(24, 0.25 + allowancePt), 0)
         << what << ": ink up to " << bare.overflowPt() << " pt outside the canvas";
-    if (request.target == MascotRenderTarget::menuBarTemplate) {
+    if (request.target == MascotRenderTarget::menuBarTemplate && !stickers) {
         EXPECT_TRUE(bare.inkOnly()) << what << ": colour in the template";
     }
 }
 
 // A frame with the stage's props (the mood's marks and the request's accessories): finite, balanced, and
-// on the template target black ink only.
+// on the template target black ink only (stickers aside, as above).
 template<MascotPose Pose>
-void expectSoundDressedFrame(const RiggedMascot<Pose>& character, const MascotDrawRequest& request)
+void expectSoundDressedFrame(const RiggedMascot<Pose>& character, const MascotDrawRequest& request,
+                             bool stickers = false)
 {
     const std::string what = std::string(character.id().rawValue()) + " " + describe(request) + " with props";
     const RenderedFrame dressed = renderFrame(character, request, 2, 3);
     EXPECT_EQ(dressed.nonFinite, 0) << what;
     EXPECT_EQ(dressed.saveDepth, 0) << what;
-    if (request.target == MascotRenderTarget::menuBarTemplate) {
+    if (request.target == MascotRenderTarget::menuBarTemplate && !stickers) {
         EXPECT_TRUE(dressed.inkOnly()) << what << ": colour in the template";
     }
 }
 
 // Every mood × frame × load band of a character on one target through the stage, bare; then each mood at
 // four phases with its props, every other one also wearing a backpack, a charge bolt and a hat.
-// Characters call this from their own tests, once per target.
+// Characters call this from their own tests, once per target; `stickerMoods` are the moods whose faces
+// carry a sticker.
 template<MascotPose Pose>
 void expectRosterSweep(const RiggedMascot<Pose>& character, MascotRenderTarget target,
-                       const SweepAllowance& allowance = {})
+                       const SweepAllowance& allowance = {}, const std::set<MascotMood>& stickerMoods = {})
 {
     const MascotAccessories dressed{MascotAccessories::backpack, MascotAccessories::charging, MascotAccessories::santa};
     for (const MascotMood mood : allCases<MascotMood>()) {
@@ -122,12 +127,15 @@ void expectRosterSweep(const RiggedMascot<Pose>& character, MascotRenderTarget t
         const int bands = isResting(mood) ? 1 : static_cast<int>(character.loadBands().size()) + 1;
         const auto allowed = allowance.find(mood);
         const double slack = allowed == allowance.end() ? 0.0 : allowed->second;
+        const bool stickers = stickerMoods.contains(mood);
         for (int band = 0; band < bands; ++band)
             for (int i = 0; i < frames; ++i)
-                expectSoundFrame(character, frameRequest(character, target, mood, double(i) / frames, band), slack);
+                expectSoundFrame(character, frameRequest(character, target, mood, double(i) / frames, band), slack,
+                                 stickers);
         for (int k = 0; k < 4; ++k)
             expectSoundDressedFrame(
-                character, frameRequest(character, target, mood, k / 4.0, 0, k % 2 ? dressed : MascotAccessories{}));
+                character, frameRequest(character, target, mood, k / 4.0, 0, k % 2 ? dressed : MascotAccessories{}),
+                stickers);
     }
 }
 

@@ -174,16 +174,18 @@ double alphaAt(const gfx::Image& image, gfx::Point unitPoint, double scale = 6)
     return image.pixel(int((unitPoint.x + 13) * scale), int(unitPoint.y * scale)).a;
 }
 
-TEST(GhostDrawing, TheTongueIsInkOnTheTemplate)
+TEST(GhostDrawing, TheTongueIsAPinkStickerOnBothTargets)
 {
     MascotExpression face;
     face.mouth = MascotExpression::Mouth::tongue;
+    for (const MascotRenderTarget target : {MascotRenderTarget::menuBarTemplate, MascotRenderTarget::color}) {
+        const auto drawn = drawBody(ghost(), still(), face, target);
+        EXPECT_GT(drawn->paintsIn(paintColor(StyleKit::tongue)), 0) << int(target);
+    }
+    // Without the tongue the template stays black ink.
+    face.mouth = MascotExpression::Mouth::open;
     const gfx::Image image = bodyImage(still(), face, MascotRenderTarget::menuBarTemplate);
-    RenderedFrame frame{image, 0, {26, 18}};
-    EXPECT_TRUE(frame.inkOnly());
-    // The colour ghost still sticks out a pink tongue.
-    const auto colour = drawBody(ghost(), still(), face, MascotRenderTarget::color);
-    EXPECT_GT(colour->paintsIn(paintColor(StyleKit::tongue)), 0);
+    EXPECT_TRUE((RenderedFrame{image, 0, {26, 18}}.inkOnly()));
 }
 
 TEST(GhostDrawing, ColourGlowsPastTheSilhouetteAndTheTemplateDoesNot)
@@ -233,7 +235,8 @@ const SweepAllowance meltingAndPuffs{{MascotMood::overheated, 3.0}, {MascotMood:
 
 TEST(GhostRosterSweep, EveryTemplateFrameIsSound)
 {
-    expectRosterSweep(ghost(), MascotRenderTarget::menuBarTemplate, melting);
+    // The overheated ghost sticks its pink tongue out on the template too.
+    expectRosterSweep(ghost(), MascotRenderTarget::menuBarTemplate, melting, {MascotMood::overheated});
 }
 TEST(GhostRosterSweep, EveryColourFrameIsSound)
 {

@@ -1,13 +1,21 @@
+#include "Mascot/Characters/Axolotl/AxolotlPose.h"
 #include "Mascot/Characters/Cat/Cat.h"
 #include "Mascot/Characters/Fox/Fox.h"
 #include "Mascot/Characters/MascotRoster.h"
+#include "Mascot/Characters/Penguin/PenguinPose.h"
 #include "Mascot/Characters/Shiba/Shiba.h"
 #include "Mascot/Kit/Paint/PaintColor.h"
+#include "Mascot/Kit/RiggedMascot.h"
+#include "Mascot/Kit/Rigs/BipedPose.h"
+#include "Mascot/Kit/Rigs/FloaterPose.h"
+#include "Mascot/Kit/Rigs/QuadrupedPose.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace qelvane {
 namespace {
@@ -91,6 +99,36 @@ TEST(MascotRoster, ServesEachCharacterUnderItsIdAndTheGingerCatOtherwise)
     EXPECT_EQ(cat->variant(), Cat::Variant::vadiz);
     // Built once: the same object on every call.
     EXPECT_EQ(&library.character("shiba"), &MascotRoster::library().character("shiba"));
+}
+
+// Whether a rigged character raises dust behind it, whatever its pose type; none for one the stage does not pose.
+std::optional<bool> kicksDust(const MascotCharacter& character)
+{
+    if (const auto* rigged = dynamic_cast<const RiggedMascot<QuadrupedPose>*>(&character))
+        return rigged->kicksDust();
+    if (const auto* rigged = dynamic_cast<const RiggedMascot<BipedPose>*>(&character))
+        return rigged->kicksDust();
+    if (const auto* rigged = dynamic_cast<const RiggedMascot<FloaterPose>*>(&character))
+        return rigged->kicksDust();
+    if (const auto* rigged = dynamic_cast<const RiggedMascot<AxolotlPose>*>(&character))
+        return rigged->kicksDust();
+    if (const auto* rigged = dynamic_cast<const RiggedMascot<PenguinPose>*>(&character))
+        return rigged->kicksDust();
+    return std::nullopt;
+}
+
+TEST(MascotRoster, EveryRunnerButTheFloatingGhostAndTheWheelBoundHamsterKicksUpDust)
+{
+    const std::vector<std::pair<const char*, bool>> table{
+        {"cat", true},      {"goldenCat", true}, {"shiba", true}, {"bunny", true},  {"penguin", true},
+        {"hamster", false}, {"fox", true},       {"ghost", false}, {"axolotl", true}, {"robot", true},
+        {"trex", true},     {"unicorn", true},   {"ruvadi", true}};
+    const MascotLibrary& library = MascotRoster::library();
+    for (const auto& [id, dusty] : table) {
+        const MascotCharacter& character = library.character(id);
+        ASSERT_EQ(character.id(), MascotID(id));
+        EXPECT_EQ(kicksDust(character), std::optional<bool>(dusty)) << id;
+    }
 }
 
 TEST(MascotRoster, FactoriesBuildTheCharactersInRosterOrder)

@@ -196,14 +196,34 @@ TEST_F(NetworkReaderTest, AddressIsLookedUpAtMostEvery10sPerInterface)
     EXPECT_EQ(addresses.lookups, 3) << "another interface is looked up at once";
 }
 
-TEST(NetworkReader, UnreadableFilesGiveAnOfflineRecordWithoutTotals)
+// Route tables that cannot be read say nothing about the network (a sandbox without /proc/net): the
+// machine counts as online, with no interface. One table read and empty is a machine without a route.
+TEST(NetworkReader, UnreadableRouteTablesCountAsOnline)
 {
-    test::CannedTree tree;
-    tree.makeUnreadable("proc/net/dev");
-    ManualUptimeClock clock;
-    const NetworkMetrics metrics = NetworkReader(tree.trees(), clock, InterfaceAddresses::live()).sample();
-    EXPECT_FALSE(metrics.totalDownBytes);
-    EXPECT_FALSE(metrics.online);
+    struct Case {
+        const char* name;
+        bool routeReadable;
+        bool route6Readable;
+        bool online;
+    };
+    for (const Case& c : {Case{"neither table", false, false, true}, Case{"only IPv4, empty", true, false, false},
+                          Case{"only IPv6, empty", false, true, false}, Case{"both empty", true, true, false}}) {
+        test::CannedTree tree;
+        tree.makeUnreadable("proc/net/dev");
+        if (c.routeReadable)
+            tree.write("proc/net/route", std::string(kRouteHeader));
+        else
+            tree.makeUnreadable("proc/net/route");
+        if (c.route6Readable)
+            tree.write("proc/net/ipv6_route", "");
+        ManualUptimeClock clock;
+        const NetworkMetrics metrics = NetworkReader(tree.trees(), clock, InterfaceAddresses::live()).sample();
+        EXPECT_FALSE(metrics.totalDownBytes) << c.name;
+        EXPECT_EQ(metrics.online, c.online) << c.name;
+        EXPECT_FALSE(metrics.interface) << c.name;
+        EXPECT_FALSE(metrics.router) << c.name;
+        EXPECT_FALSE(metrics.localIP) << c.name;
+    }
 }
 
 constexpr std::string_view kWireless =

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace drawing_test {
 
@@ -628,6 +629,35 @@ TEST(Drawing, SaturationGreysTheGroupBelowIt)
         EXPECT_NEAR(overlap.r, c.overlap.r, 0.02) << c.amount;
         EXPECT_NEAR(overlap.b, c.overlap.b, 0.02) << c.amount;
         EXPECT_NEAR(overlap.a, 1, 0.01);
+    }
+}
+
+TEST(Drawing, BrightnessAddsItsAmountToEveryChannelClamped)
+{
+    // An opaque square, a half-transparent one and bare ground: the amount moves each colour channel by
+    // itself, never past 0 or 1, and leaves coverage alone.
+    const View group = HStack(VAlign::top, 0,
+                              {
+                                  Shape::rect().fill(gfx::Color{0.5, 0.2, 0.9, 1}).frame(10, 10),
+                                  Shape::rect().fill(gfx::Color{0.2, 0.4, 0.6, 0.5}).frame(10, 10),
+                              })
+                           .frame(30, 10, Alignment::topLeading());
+    struct Case {
+        double amount;
+        gfx::Color opaque, half;
+    };
+    for (const Case& c : {Case{0.3, {0.8, 0.5, 1, 1}, {0.5, 0.7, 0.9, 0.5}},
+                          Case{-0.3, {0.2, 0, 0.6, 1}, {0, 0.1, 0.3, 0.5}}}) {
+        const auto img = render(group.brightness(c.amount), ColorScheme::light, 2);
+        ASSERT_TRUE(img);
+        const gfx::Color opaque = probe(*img, 5, 5), half = probe(*img, 15, 5), bare = probe(*img, 25, 5);
+        for (const auto& [got, want] : {std::pair{opaque, c.opaque}, std::pair{half, c.half}}) {
+            EXPECT_NEAR(got.r, want.r, 0.015) << c.amount;
+            EXPECT_NEAR(got.g, want.g, 0.015) << c.amount;
+            EXPECT_NEAR(got.b, want.b, 0.015) << c.amount;
+            EXPECT_NEAR(got.a, want.a, 0.01) << c.amount;
+        }
+        EXPECT_EQ(bare.a, 0) << c.amount;
     }
 }
 

@@ -1,5 +1,9 @@
 #include "UI/Screens/Header/HeaderView.h"
 
+#include "Toolkit/Graphics/HeadlessGui.h"
+#include "Shop/Model/AchievementID.h"
+#include "UI/PanelRootHarness.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -87,7 +91,7 @@ TEST(HeaderScenes, TwentyFiveHeaderScenesInTheirOrderLightOnly)
     EXPECT_EQ(names, expected);
 }
 
-TEST(HeaderView, EveryCatchCelebratesEvenTheSameEventTwice)
+TEST(HeaderView, AnEventEqualToTheOneBeforeRunsNothing)
 {
     EventBus bus;
     HeaderView::Local local;
@@ -97,16 +101,37 @@ TEST(HeaderView, EveryCatchCelebratesEvenTheSameEventTwice)
     local.subscription = bus.subscribe([heard, &now](const AppEvent& e) { HeaderView::eventPosted(*heard, e, now); });
     bus.post(AppEvent::goldenFishCaught());
     now += 0.5;
-    bus.post(AppEvent::goldenFishCaught());
-    EXPECT_EQ(local.celebrations.peek(), (std::vector<double>{500, 500.5}));
-    now += 2.8;
+    bus.post(AppEvent::goldenFishCaught()); // the same event again: nothing
+    EXPECT_EQ(local.celebrations.peek(), (std::vector<double>{500}));
+    bus.post(AppEvent::mascotPetted());
+    now += 0.5;
+    bus.post(AppEvent::goldenFishCaught()); // another event came between: it counts again
+    EXPECT_EQ(local.celebrations.peek(), (std::vector<double>{500, 501}));
+    now += 2.5;
     bus.post(AppEvent::mascotPurchased(MascotID("fox")));
     // Older than 3 s dropped; a purchase celebrates 0.56 s later.
-    EXPECT_EQ(local.celebrations.peek(), (std::vector<double>{500.5, now + 0.56}));
+    EXPECT_EQ(local.celebrations.peek(), (std::vector<double>{501, now + 0.56}));
+    bus.post(AppEvent::mascotEquipped(MascotID("fox")));
     bus.post(AppEvent::mascotEquipped(MascotID("fox")));
     EXPECT_EQ(local.swapToken.peek(), 1);
+    bus.post(AppEvent::mascotEquipped(MascotID("cat"))); // another value of the same kind
+    EXPECT_EQ(local.swapToken.peek(), 2);
     bus.post(AppEvent::panelOpened());
     EXPECT_EQ(local.celebrations.peek().size(), 2u);
+}
+
+// A header that comes on screen after an event was posted takes that event as the one before: the same event
+// posted again runs nothing, another one does.
+TEST(HeaderView, TheEventBeforeTheHeaderCountsAsTheOneBefore)
+{
+    gfx::ensureGuiApplication();
+    uitest::PanelHarness h;
+    h.model->events().post(AppEvent::goldenFishCaught());
+    h.mountAt(HeaderView{}, views::Size{376, 128}, h.env(true));
+    h.model->events().post(AppEvent::goldenFishCaught());
+    EXPECT_TRUE(h.local<HeaderView>().celebrations.peek().empty());
+    h.model->events().post(AppEvent::achievementUnlocked(AchievementID::helloHuman));
+    EXPECT_EQ(h.local<HeaderView>().celebrations.peek().size(), 1u);
 }
 
 TEST(HeaderView, TheSubscriptionEndsWithTheHeader)

@@ -1,5 +1,7 @@
 #include "App/Model/AppModel.h"
+#include "Toolkit/Views/Style.h"
 #include "UI/Screens/Onboarding/OnboardingView.h"
+#include "UI/Screens/QelReport/QelReportStyle.h"
 #include "../PanelRootHarness.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +74,24 @@ TEST(OnboardingViewTest, PointersFollowTheTraySide)
             ASSERT_TRUE(callout && strip) << c.look;
             EXPECT_EQ(callout->windowFrame().y < strip->windowFrame().y, c.calloutOverStrip) << c.look;
         }
+    }
+}
+
+// The look-up hint and the mock's callout speak in the Qel Report's amber ink.
+TEST(OnboardingViewTest, TheHintAndTheCalloutUseTheReportInk)
+{
+    const views::Style ink(QelReportStyle::color().ink);
+    for (int step : {0, 1}) {
+        uitest::PanelHarness h(false);
+        h.mountAt(views::View(OnboardingView{})
+                      .environment<OnboardingSnapshotStateKey>(
+                          OnboardingSnapshotState{step, 0.35, std::nullopt, std::nullopt}),
+                  {376, 700}, h.env());
+        const std::string name = OnboardingView::mascotName(*h.model);
+        const views::Node* text =
+            h.text(step == 1 ? "Look up: " + name + " is trotting in your tray" : "That's me! Click me anytime.");
+        ASSERT_NE(text, nullptr) << step;
+        EXPECT_EQ(text->env().get<views::ForegroundStyleKey>(), std::optional<views::Style>(ink)) << step;
     }
 }
 

@@ -227,12 +227,8 @@ void Ghost::drawMouth(MascotExpression::Mouth mouth, Point at, double angle, con
     }
     if (mouth != MascotExpression::Mouth::tongue)
         return;
-    const Path tongue = PaintIdioms::turnedEllipse(at + Point{0.12, -0.62}, 0.38, 0.5, angle + 0.15);
-    // The template holds ink only: there the tongue is a part of its own, set apart by a gap.
-    if (painter.isTemplate())
-        painter.separate(tongue, Tone::fill);
-    else
-        painter.sticker(tongue, StyleKit::tongue);
+    // A sticker on both targets: the tray shows a template by its coverage alone, so the pink is ink there.
+    painter.sticker(PaintIdioms::turnedEllipse(at + Point{0.12, -0.62}, 0.38, 0.5, angle + 0.15), StyleKit::tongue);
 }
 
 void Ghost::drawDrip(const Geometry& g, const std::vector<double>& extra, const MascotPainter& painter)

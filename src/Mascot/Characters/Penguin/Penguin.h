@@ -25,7 +25,7 @@ public:
     CycleRate cycleRate() const override { return {0.7, 2.6}; }
     double strideMeters() const override { return 0.3; }
     const std::vector<double>& loadBands() const override;
-    bool kicksDust() const override { return false; }
+    bool kicksDust() const override { return true; }
 
     MascotPalette palette() const override;
     PenguinPose pose(MascotClip clip, double phase, MascotRenderTarget target) const override;

@@ -30,7 +30,7 @@ public:
     double strideMeters() const override { return 0.45; }
     // Load bands 0 to 3, shown by the chest meter.
     const std::vector<double>& loadBands() const override;
-    bool kicksDust() const override { return false; }
+    bool kicksDust() const override { return true; }
 
     MascotPalette palette() const override;
     BipedPose pose(MascotClip clip, double phase, MascotRenderTarget target) const override;

@@ -45,7 +45,7 @@ public:
     CycleRate cycleRate() const override { return {0.6, 2.4}; }
     double strideMeters() const override { return 0.45; }
     const std::vector<double>& loadBands() const override;
-    bool kicksDust() const override { return false; }
+    bool kicksDust() const override { return true; }
 
     MascotPalette palette() const override;
     BipedPose pose(MascotClip clip, double phase, MascotRenderTarget target) const override;

@@ -24,8 +24,8 @@ public:
     CycleRate cycleRate() const override { return {0.6, 2.8}; }
     double strideMeters() const override { return 0.9; }
     const std::vector<double>& loadBands() const override;
-    // Its own stomp dust instead of the stage's running dust.
-    bool kicksDust() const override { return false; }
+    // The stage's running dust behind it, besides its own stomp dust at each footfall.
+    bool kicksDust() const override { return true; }
     // 12 frames a cycle in every mood but sleep.
     int runFrameCount(MascotRenderTarget) const override { return 12; }
 

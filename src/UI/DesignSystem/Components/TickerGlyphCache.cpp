@@ -35,6 +35,7 @@ struct State {
     std::uint64_t hits = 0;
     std::uint64_t misses = 0;
     std::uint64_t evictions = 0;
+    std::uint64_t drawnBytes = 0;
     std::size_t bytes = 0;
     TickerGlyphCache::Renderer renderer;
 };
@@ -61,6 +62,7 @@ TickerGlyphCache::Entry TickerGlyphCache::lookup(const TickerGlyph& glyph, int p
     ++s.misses;
     Entry entry = s.renderer ? s.renderer(glyph, key.phase, color, scale) : render(glyph, key.phase, color, scale);
     s.bytes += entry.byteCount();
+    s.drawnBytes += entry.byteCount();
     s.entries.emplace(std::move(key), Stamped{entry, s.clock});
     if (s.bytes > kHighWater)
         evict();
@@ -121,6 +123,7 @@ void TickerGlyphCache::purge()
 std::uint64_t TickerGlyphCache::hits() { return state().hits; }
 std::uint64_t TickerGlyphCache::misses() { return state().misses; }
 std::uint64_t TickerGlyphCache::evictions() { return state().evictions; }
+std::uint64_t TickerGlyphCache::drawnBytes() { return state().drawnBytes; }
 std::size_t TickerGlyphCache::bytes() { return state().bytes; }
 std::size_t TickerGlyphCache::count() { return state().entries.size(); }
 void TickerGlyphCache::setRenderer(Renderer renderer) { state().renderer = std::move(renderer); }

@@ -52,6 +52,10 @@ public:
     static std::uint64_t hits();
     static std::uint64_t misses();
     static std::uint64_t evictions();
+    // The bytes of every bitmap drawn since the process began, kept or since dropped: what was asked of the
+    // cache. From an empty cache, more than the high water means more was asked than the cache may hold
+    // (it held no more only by dropping and drawing again).
+    static std::uint64_t drawnBytes();
     static std::size_t bytes();
     static std::size_t count();
 

@@ -21,6 +21,8 @@
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/Shop/ShopSnapshotState.h"
 #include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Header/HeaderGreetingBlock.h"
+#include "UI/Screens/Header/HeaderScrim.h"
 #include "UI/Screens/Header/HeaderShopPlate.h"
 #include "UI/Screens/Header/HeaderText.h"
 #include "UI/Screens/Header/HeaderWeatherChipSlot.h"
@@ -39,92 +41,6 @@ namespace qelvane {
 using namespace views;
 
 namespace {
-
-const gfx::Color kNavy{21 / 255.0, 24 / 255.0, 51 / 255.0, 1};
-
-gfx::Color withAlpha(gfx::Color c, double a)
-{
-    c.a = a;
-    return c;
-}
-
-// The scrim in its box at the header's top-leading corner; `mask` fades it out downwards from `solidTo`.
-void drawScrim(gfx::Canvas& canvas, HeaderText::Scrim scrim, double W, bool light)
-{
-    const auto fadeDown = [&canvas](double width, double height, double solidTo) {
-        canvas.setBlendMode(gfx::BlendMode::destinationIn);
-        canvas.drawGradient(gfx::LinearGradient{
-            {{{0, gfx::Color{0, 0, 0, 1}}, {solidTo, gfx::Color{0, 0, 0, 1}}, {1, gfx::Color{0, 0, 0, 0}}}},
-            {width / 2, 0},
-            {width / 2, height},
-            {}});
-    };
-    gfx::CanvasStateSaver saved(canvas);
-    switch (scrim) {
-    case HeaderText::Scrim::glow: {
-        const double w = W + 70, h = 84;
-        canvas.clipToRect({0, 0, w, h});
-        canvas.beginTransparencyLayer();
-        const gfx::Color white{1, 1, 1, 1};
-        canvas.drawGradient(gfx::RadialGradient{
-            {{{0, withAlpha(white, 0.72)}, {0.55, withAlpha(white, 0.58)}, {1, withAlpha(white, 0)}}},
-            {0.1 * w, 0.3 * h},
-            0,
-            {0.1 * w, 0.3 * h},
-            W + 40,
-            {}});
-        fadeDown(w, h, 0.62);
-        canvas.endTransparencyLayer();
-        break;
-    }
-    case HeaderText::Scrim::band: {
-        const double w = W + 64, h = 68;
-        canvas.clipToRect({0, 0, w, h});
-        canvas.beginTransparencyLayer();
-        canvas.drawGradient(gfx::LinearGradient{
-            {{{0, withAlpha(kNavy, 0.74)}, {0.72, withAlpha(kNavy, 0.64)}, {1, withAlpha(kNavy, 0)}}},
-            {0, h / 2},
-            {w, h / 2},
-            {}});
-        fadeDown(w, h, 0.7);
-        canvas.endTransparencyLayer();
-        break;
-    }
-    case HeaderText::Scrim::corner:
-    case HeaderText::Scrim::cornerStorm: {
-        const bool storm = scrim == HeaderText::Scrim::cornerStorm;
-        const double o = storm ? 0.7 : 0.55, R = storm ? 300 : 200, F = storm ? 320 : 240, H = storm ? 72 : 92;
-        const gfx::Color c = light ? kNavy : gfx::Color{1, 1, 1, 1};
-        canvas.clipToRect({0, 0, F, H});
-        canvas.drawGradient(
-            gfx::RadialGradient{gfx::Gradient::twoColors(withAlpha(c, o), withAlpha(c, 0)), {0, 0}, 0, {0, 0}, R, {}});
-        break;
-    }
-    }
-}
-
-// The scrim as a value: the header re-evaluates with every sample, and an unchanged scrim must not repaint the
-// whole header (a closure alone cannot be compared).
-struct HeaderScrimCanvas {
-    HeaderText::Scrim scrim;
-    double width = 0;
-    bool light = false;
-
-    bool operator==(const HeaderScrimCanvas&) const = default;
-    View body(views::Ctx&) const
-    {
-        return CanvasView([scrim = scrim, W = width, light = light](gfx::Canvas& canvas, Size) {
-            drawScrim(canvas, scrim, W, light);
-        });
-    }
-};
-
-View withTextShadows(View text, bool light, bool halo)
-{
-    for (const auto& s : HeaderText::textShadows(light, halo))
-        text = text.shadow(gfx::Color{s.red, s.green, s.blue, s.opacity}, s.radius, 0, s.y);
-    return text;
-}
 
 // Captures round the header's top corners (18 pt) and fade its bottom 14 pt out.
 View edgeMask(View content)
@@ -161,6 +77,9 @@ const gfx::Color HeaderView::darkInk{27 / 255.0, 26 / 255.0, 33 / 255.0, 1};
 
 void HeaderView::eventPosted(Local& local, const AppEvent& event, double now)
 {
+    if (local.lastEvent == event)
+        return;
+    local.lastEvent = event;
     const auto celebrate = [&](double at) {
         std::vector<double> kept;
         for (double c : local.celebrations.peek())
@@ -347,6 +266,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
     scene.swapToken = local.swapToken.get();
     if (!local.bus) {
         local.bus = &model->events();
+        local.lastEvent = local.bus->lastEvent();
         Local* heard = &local;
         local.subscription = local.bus->subscribe([heard, clock = &model->clock()](const AppEvent& event) {
             eventPosted(*heard, event, clock->now().secondsSinceReferenceDate());
@@ -360,11 +280,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
     if (!compact) {
         const double W = 350 - local.pillWidth.get() - 8;
         const HeaderText::Scrim scrim = HeaderText::scrim(conditions, light);
-        layers.add(
-            View(HeaderScrimCanvas{scrim, W, light})
-                .drawingCache()
-                .frame(View::Flex{.minWidth = 0, .maxWidth = kInfinity, .minHeight = height, .maxHeight = height})
-                .allowsHitTesting(false));
+        layers.add(HeaderScrim::layer({scrim, W, light}, height));
         if (!shopTab) {
             const bool halo = light && !isDark(conditions.phase);
             const CalendarFields fields = Calendar::current().fields(date);
@@ -373,27 +289,22 @@ View HeaderView::body(Ctx& cx, Local& local) const
                 : HeaderText::accountFirstName();
             const std::string line = HeaderText::greeting(fields.hour, fields.minute, name, weather, W,
                                                           weatherGreetingWidth);
-            Children block;
-            block.add(withTextShadows(Text(line).font(Theme::Typography::greeting()).tracking(-0.2).fixedSize(), light,
-                                      halo));
+            HeaderGreetingBlock block{.greeting = line,
+                                      .moodLine = std::nullopt,
+                                      .moodKey = HeaderText::moodKey(state.mood, state.gait),
+                                      .light = light,
+                                      .halo = halo};
             const bool whatsNew = model->updates().whatsNew().has_value();
             if (model->settings().mascot.showMoodLine.get() && !whatsNew) {
                 const MetricsSnapshot sample = model->metrics().snapshot();
-                std::string mood;
                 if (weather && state.mood == MascotMood::offline)
-                    mood = HeaderText::offlineLine(
+                    block.moodLine = HeaderText::offlineLine(
                         HeaderText::offlineLineIndex(sample.timestamp.secondsSinceReferenceDate()),
                         Catalog::displayName(displayed));
                 else
-                    mood = mascot.moodLine(sample, std::nullopt);
-                block.add(withTextShadows(Text(mood)
-                                              .font(Theme::Typography::label())
-                                              .opacity(light ? 0.88 : 0.92)
-                                              .lineLimit(1)
-                                              .minimumScaleFactor(0.85),
-                                          light, halo));
+                    block.moodLine = mascot.moodLine(sample, std::nullopt);
             }
-            layers.add(VStack(HAlign::leading, 3, std::move(block))
+            layers.add(View(std::move(block))
                            .foregroundStyle(light ? gfx::Color{1, 1, 1, 1} : darkInk)
                            .drawingCache()
                            .frame(View::Flex{.maxWidth = W, .alignment = Alignment::topLeading()})
@@ -416,7 +327,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
             const bool halo = light && !isDark(conditions.phase);
             const auto& inventory = model->shop().inventory();
             const std::string caption = HeaderShopPlate::captionFor(displayed, inventory.equipped(), inventory.owned());
-            layers.add(withTextShadows(View(HeaderShopPlate{displayed, caption}), light, halo)
+            layers.add(HeaderGreetingBlock::shadowed(View(HeaderShopPlate{displayed, caption}), light, halo)
                            .foregroundStyle(light ? gfx::Color{1, 1, 1, 1} : darkInk)
                            .drawingCache()
                            .frame(View::Flex{.maxWidth = W, .alignment = Alignment::topLeading()})

@@ -51,9 +51,11 @@ struct HeaderView {
         Observable<bool> appeared{false};
         // The golden fish in the sky, kept in step with the economy (live only).
         std::unique_ptr<GoldenFishDirector> fish;
-        // The app's events, heard one by one (an event equal to the last still counts).
+        // The app's events, heard one by one; one equal to the event recorded before it runs nothing, so the
+        // header keeps that event (the bus's last one when it began to listen).
         EventBus* bus = nullptr;
         EventBus::Token subscription{};
+        std::optional<AppEvent> lastEvent;
         // The QA demo: its sky, culprit and pets replace the live ones while set; its script runs while the
         // header is on screen (what is left of it runs at once, touching nothing here, when it goes).
         SkyDemo demo;
@@ -75,9 +77,8 @@ struct HeaderView {
     bool operator==(const HeaderView&) const = default;
     views::View body(views::Ctx& cx, Local& local) const;
 
-    // A change of the wallet's balance: a gain flies a pickup and holds the old balance for a moment (or only
-    // bumps in a snapshot, under reduce motion or while a caught fish shows); `now` is wall-clock seconds since
-    // the reference date, `after` runs a task later on the main loop (none: at once).
+    // An app event heard at `now` (wall-clock seconds since the reference date): purchases, achievements and
+    // catches celebrate, an equip plays the swap; an event equal to the one before it does nothing.
     static void eventPosted(Local& local, const AppEvent& event, double now);
     // A tap that hit the golden fish at `t` (seconds since the reference date): the economy pays a live spawn
     // and the catch is celebrated; anything else (no spawn id, missed, capped) shows a catch worth nothing.
@@ -95,6 +96,9 @@ struct HeaderView {
     static void holdForPurchase(Local& local, MainLoop& loop, std::int64_t from, bool still);
     static constexpr double purchaseHoldSeconds = 0.06;
     static constexpr double purchaseRollSeconds = 0.6;
+    // A change of the wallet's balance: a gain flies a pickup and holds the old balance for a moment (or only
+    // bumps in a snapshot, under reduce motion or while a caught fish shows); `now` is wall-clock seconds since
+    // the reference date, `after` runs a task later on the main loop (none: at once).
     static void balanceChanged(Local& local, std::int64_t old, std::int64_t now_, double now, bool justBump,
                                const std::function<void(double, std::function<void()>)>& after);
 };

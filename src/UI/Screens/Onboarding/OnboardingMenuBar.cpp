@@ -16,6 +16,7 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/QelReport/QelReportStyle.h"
 #include "App/Model/AppModel.h"
 #include "Weather/Model/WeatherFormat.h"
 
@@ -31,12 +32,6 @@ namespace OnboardingMenuBar {
 gfx::Color ink(bool dark) { return dark ? gfx::Color::white() : gfx::Color::rgb8(29, 33, 64); }
 
 std::string clockText(Date date) { return WeatherFormat::string(date, "EEEjmm", Calendar::current()); }
-
-const MetricColor& accent()
-{
-    static const MetricColor amber(0xF5A524, 0xFFB938, 0xB86E00, 0xFFC85C, {0xFFC24D, 0xF59E0B});
-    return amber;
-}
 
 Layout layout(gfx::Size size, Date date, double slotWidth)
 {
@@ -117,7 +112,7 @@ void draw(gfx::Canvas& canvas, gfx::Size size, double T, bool dark, Date date, c
         return;
     const gfx::Point centre{bar.slot.x + bar.slot.width / 2, bar.slot.y + bar.slot.height / 2};
     if (const std::optional<Ring> r = ring(T)) {
-        const MetricColor& amber = accent();
+        const MetricColor& amber = QelReportStyle::color();
         const gfx::Color c = (amber.gradient.empty() ? amber.base : amber.gradient.front())
                                  .resolve(dark ? ColorScheme::dark : ColorScheme::light);
         canvas.fillPath(gfx::Path::circle(centre, r->radius),
@@ -139,7 +134,7 @@ View OnboardingMenuBarMock::body(Ctx& cx) const
 {
     AppModel* model = cx.env<AppModelKey>();
     const Date date = cx.env<DisplayDateKey>().value_or(Date::now());
-    const MetricColor& amber = OnboardingMenuBar::accent();
+    const MetricColor& amber = QelReportStyle::color();
     const std::optional<gfx::Image> frame = OnboardingMenuBar::trayFrame(mascot, model ? &model->renderer() : nullptr);
 
     const gfx::Font font = gfx::Font::system(12, gfx::FontWeight::medium);

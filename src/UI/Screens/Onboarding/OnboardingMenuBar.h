@@ -6,7 +6,6 @@
 #include "Toolkit/Graphics/Canvas.h"
 #include "Toolkit/Graphics/Color.h"
 #include "Toolkit/Views/View.h"
-#include "UI/DesignSystem/MetricColor.h"
 
 #include <optional>
 #include <string>
@@ -27,8 +26,6 @@ constexpr double height = 24;
 gfx::Color ink(bool dark);
 // The clock: the weekday and the short time, in the user's locale.
 std::string clockText(Date date);
-// The first run's warm accent (the Qel Report's amber).
-const MetricColor& accent();
 
 struct Item {
     std::string text; // the text, or a symbol's name

@@ -31,6 +31,7 @@
 #include "UI/Screens/Onboarding/OnboardingDiorama.h"
 #include "UI/Screens/Onboarding/OnboardingGift.h"
 #include "UI/Screens/Onboarding/OnboardingMenuBar.h"
+#include "UI/Screens/QelReport/QelReportStyle.h"
 #include "UI/Screens/Root/PanelBackground.h"
 #include "UI/Screens/Shop/Haptics.h"
 #include "UI/Screens/Shop/RarityStyle.h"
@@ -119,7 +120,7 @@ std::pair<const char*, const char*> towardsTray(TraySide side)
 View lookUpHint(const std::string& name, double load, TraySide side)
 {
     const auto [arrow, look] = towardsTray(side);
-    const MetricColor& amber = OnboardingMenuBar::accent();
+    const MetricColor& amber = QelReportStyle::color();
     gfx::Font font = Theme::Typography::label();
     font.weight = gfx::FontWeight::semibold;
     const std::string phrase = OnboardingFlow::gaitPhrase(gaitForLoad(load));

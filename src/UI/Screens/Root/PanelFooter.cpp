@@ -220,15 +220,16 @@ View EditLayoutBar::body(Ctx& cx, Local& local) const
                      .contentShape(capsule)
                      .opacity(canReset || confirming ? 1 : 0.45)
                      .help("Put every card back where it started")
+                     .onTapGesture([confirmation, loop, model, reduceMotion] {
+                         confirmation->click(
+                             loop, [model] { LayoutStore(model->settings()).reset(); }, reduceMotion);
+                     })
                      .accessibilityElement()
                      .accessibilityLabel(confirming ? "Reset to default?" : "Reset layout")
-                     .accessibilityAddTraits(AccessibilityTraits::isButton);
-    if (canReset || confirming) {
-        reset = reset.onTapGesture([confirmation, loop, model, reduceMotion] {
-            confirmation->click(
-                loop, [model] { LayoutStore(model->settings()).reset(); }, reduceMotion);
-        });
-    }
+                     .accessibilityAddTraits(AccessibilityTraits::isButton)
+                     // With nothing to reset the button is disabled, for the pointer and for assistive
+                     // technology alike.
+                     .environment<IsEnabledKey>(canReset || confirming);
     reset = tagged(reset, "footer.reset");
 
     const MetricColor& cpu = Theme::Palette::cpu();

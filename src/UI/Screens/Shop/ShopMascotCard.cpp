@@ -193,7 +193,9 @@ View ShopMascotCard::body(Ctx& cx, Local& local) const
         .accessibilityElement()
         .accessibilityAddTraits(AccessibilityTraits::isButton)
         .accessibilityLabel(accessibilityLabel(item, locked))
-        .accessibilityValue(accessibilityValue(item, status));
+        .accessibilityValue(accessibilityValue(item, status))
+        // The selected card, grown and casting the raised shadow, lies over its neighbours.
+        .zIndex(selected ? 1 : 0);
 }
 
 } // namespace qelvane

@@ -113,7 +113,7 @@ View WeatherCardEmpty::body(Ctx&) const
         items.add(VStack(
             HAlign::leading, 2,
             {header.fixedSize(), Text(title).font(Theme::Typography::bodyEmphasis()).lineLimit(1),
-             Text(detail).font(micro).foregroundStyle(Hierarchy::secondary).lineLimit(1).minimumScaleFactor(0.7)}));
+             Text(detail).font(micro).foregroundStyle(Hierarchy::secondary).lineLimit(1)}));
         items.add(Spacer());
         if (!place)
             items.add(Text(chooseCity)

@@ -48,10 +48,11 @@ void say(const std::string& line) { (void)!::write(STDERR_FILENO, line.data(), l
 
 double wallSeconds() { return secondsFromDuration(Clocks::monotonicNow()); }
 
-// The resident size (VmRSS) in MiB; NaN when unreadable.
+// The physical footprint in MiB: private memory plus swapped, not the resident size, which counts every
+// shared library page; NaN when unreadable.
 double footprintMB()
 {
-    const auto bytes = ResidentMemory::selfBytes();
+    const auto bytes = ResidentMemory::selfFootprintBytes();
     return bytes ? static_cast<double>(*bytes) / (1024 * 1024) : std::nan("");
 }
 

@@ -12,6 +12,9 @@
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
 #include "UI/Screens/Overview/OverviewCardKeys.h"
 #include "UI/Screens/Overview/OverviewCardViews.h"
+#include "UI/Screens/Weather/WeatherCard.h"
+#include "UI/Screens/Weather/WeatherCardState.h"
+#include "Weather/Snapshots/WeatherFixtures.h"
 
 #include <charconv>
 #include <functional>
@@ -19,47 +22,6 @@
 namespace qelvane {
 
 namespace layout_fit_check {
-
-WeatherLocation place(std::int64_t id, std::string name, std::string country, std::string code, double latitude,
-                      double longitude, std::string zone)
-{
-    WeatherLocation p;
-    p.id = id;
-    p.name = std::move(name);
-    p.country = std::move(country);
-    p.countryCode = std::move(code);
-    p.latitude = latitude;
-    p.longitude = longitude;
-    p.timezone = std::move(zone);
-    return p;
-}
-
-WeatherLocation reykjavik() { return place(3413829, "Reykjavík", "Iceland", "IS", 64.14, -21.9, "Atlantic/Reykjavik"); }
-WeatherLocation london() { return place(2643743, "London", "United Kingdom", "GB", 51.51, -0.13, "Europe/London"); }
-WeatherLocation hanoi() { return place(1581130, "Hanoi", "Vietnam", "VN", 21.02, 105.84, "Asia/Bangkok"); }
-WeatherLocation tokyo() { return place(1850147, "Tokyo", "Japan", "JP", 35.69, 139.69, "Asia/Tokyo"); }
-
-// A day-time report of one condition (its WMO code), fetched 240 s before `now`, wind 12 km/h: the
-// current block, 24 hours and 7 days.
-WeatherReport report(const WeatherLocation& where, std::int64_t code, double temperatureC, Date now)
-{
-    WeatherReport r;
-    r.location = where;
-    r.fetchedAt = now.addingSeconds(-240);
-    r.current.time = r.fetchedAt;
-    r.current.temperatureC = temperatureC;
-    r.current.code = code;
-    r.current.isDay = true;
-    r.current.windKmh = 12;
-    r.current.humidity = 70;
-    for (int h = 0; h < 24; ++h)
-        r.hourly.push_back({now.addingSeconds(3600.0 * h), temperatureC + (h % 6) - 2, code, true, 20, 50, 12,
-                            std::nullopt, std::nullopt, std::nullopt});
-    for (int d = 0; d < 7; ++d)
-        r.daily.push_back(
-            {now.addingSeconds(86400.0 * d), code, temperatureC + 3, temperatureC - 4, std::nullopt, std::nullopt, 30});
-    return r;
-}
 
 std::string decimalText(double value)
 {
@@ -92,6 +54,14 @@ std::vector<std::string> LayoutFitCheck::cutTexts(const views::Node& root, doubl
     };
     visit(root);
     return out;
+}
+
+bool LayoutFitCheck::cutByDesign(const std::string& kind, CardSize size, const std::string& text)
+{
+    WeatherCardState noPlace;
+    noPlace.kind = WeatherCardState::Kind::noPlace;
+    const auto texts = WeatherCard::emptyTexts(noPlace);
+    return kind == "weather" && size == CardSize::wide && texts && text == texts->detail;
 }
 
 nlohmann::json LayoutFitCheck::Row::json() const
@@ -133,7 +103,6 @@ LayoutFitCheck::Slot LayoutFitCheck::slot(const OverviewCardKind& kind, CardSize
 
 void LayoutFitCheck::prepareWeather(AppModel& model, MetricsFixture fixture)
 {
-    using namespace layout_fit_check;
     if (fixture == MetricsFixture::normal)
         return;
     const Date now = MetricsFixtures::referenceDate();
@@ -145,16 +114,29 @@ void LayoutFitCheck::prepareWeather(AppModel& model, MetricsFixture fixture)
         store.report().set(std::move(r));
         store.status().set(status);
     };
+    // The forecasts the live card and the layout scenes show: day time, wind 12 km/h, fetched 240 s ago.
+    const auto report = [&](WeatherCondition condition, const WeatherLocation& where) {
+        return WeatherFixtures::report(condition, WeatherFixtures::Sun::day, now, where, std::nullopt, 12, 240);
+    };
     switch (fixture) {
-    case MetricsFixture::desktop: set(reykjavik(), report(reykjavik(), 73, -2, now), Status::idle()); break;
-    case MetricsFixture::stress: set(london(), report(london(), 63, 11, now), Status::idle()); break;
-    case MetricsFixture::hot: set(hanoi(), report(hanoi(), 0, 34, now), Status::idle()); break;
+    case MetricsFixture::desktop:
+        set(WeatherFixtures::reykjavik(), report(WeatherCondition::snow, WeatherFixtures::reykjavik()), Status::idle());
+        break;
+    case MetricsFixture::stress:
+        set(WeatherFixtures::london(), report(WeatherCondition::rain, WeatherFixtures::london()), Status::idle());
+        break;
+    case MetricsFixture::hot:
+        set(WeatherFixtures::hanoi(), report(WeatherCondition::clear, WeatherFixtures::hanoi()), Status::idle());
+        break;
     case MetricsFixture::lowBattery:
-        set(tokyo(), report(tokyo(), 95, 24, now), Status::idle());
+        set(WeatherFixtures::tokyo(), report(WeatherCondition::thunderstorm, WeatherFixtures::tokyo()),
+            Status::idle());
         settings.monitoring.temperatureUnit.set(TemperatureUnit::fahrenheit);
         break;
-    case MetricsFixture::idle: set(tokyo(), std::nullopt, Status::loading()); break;
-    case MetricsFixture::offline: set(tokyo(), std::nullopt, Status::failed(WeatherError::offline())); break;
+    case MetricsFixture::idle: set(WeatherFixtures::tokyo(), std::nullopt, Status::loading()); break;
+    case MetricsFixture::offline:
+        set(WeatherFixtures::tokyo(), std::nullopt, Status::failed(WeatherError::offline()));
+        break;
     default: break;
     }
     store.failureCount().set(0);
@@ -179,7 +161,9 @@ LayoutFitCheck::Row LayoutFitCheck::measure(AppModel& model, const OverviewCardK
     row.minHeight = host.update(views::Proposal{s.width, 0.0}).height;
     row.atSlot = host.update(views::Proposal{s.width, s.height}).height;
     if (views::Node* root = host.root())
-        row.cut = cutTexts(*root, s.width);
+        for (std::string& text : cutTexts(*root, s.width))
+            if (!cutByDesign(kind.id, size, text))
+                row.cut.push_back(std::move(text));
     return row;
 }
 

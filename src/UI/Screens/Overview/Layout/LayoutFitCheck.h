@@ -55,6 +55,10 @@ Row measure(AppModel& model, const OverviewCardKind& kind, CardSize size, Metric
 
 // The texts under `root` shown only in part: cut short, or placed past the sides of a card `width` wide.
 std::vector<std::string> cutTexts(const views::Node& root, double width);
+// Whether a card lays a text out to be cut: the wide weather card without a place keeps its sentence in
+// micro type on one line beside the "Choose a city" pill, cut short where the room ends (it never shrinks
+// below the other micro text). Such a cut is no failure.
+bool cutByDesign(const std::string& kind, CardSize size, const std::string& text);
 
 // The rows of one prepared model: the kinds available on it, in the given order, each at its sizes.
 std::vector<Row> rows(AppModel& model, MetricsFixture fixture, const std::vector<OverviewCardKind>& kinds);
