@@ -15,6 +15,7 @@ void AccessibilityDesc::apply(SemanticElement& e) const
         e.adjust = p.adjust;
         e.traits |= AccessibilityTraits::isAdjustable;
         break;
+    case Kind::textSetter: e.setText = p.setText; break;
     case Kind::hidden:
     case Kind::element: break;
     }
@@ -53,6 +54,13 @@ View View::accessibilityAdjustableAction(std::function<void(AdjustDirection)> ad
     AccessibilityDesc::Params p;
     p.kind = K::adjustable;
     p.adjust = std::move(adjust);
+    return wrap(*this, std::move(p));
+}
+View View::accessibilityTextSetter(std::function<void(std::string)> setText) const
+{
+    AccessibilityDesc::Params p;
+    p.kind = K::textSetter;
+    p.setText = std::move(setText);
     return wrap(*this, std::move(p));
 }
 View View::accessibilityHidden(bool hidden) const

@@ -215,6 +215,8 @@ public:
     View accessibilityAction(std::string name, std::function<void()> action) const;
     // A slider: assistive technology raises and lowers it through this.
     View accessibilityAdjustableAction(std::function<void(AdjustDirection)> adjust) const;
+    // A text field: assistive technology edits its text through this.
+    View accessibilityTextSetter(std::function<void(std::string)> setText) const;
     // Decorations: left out with everything below.
     View accessibilityHidden(bool hidden = true) const;
     View accessibilityElement(AccessibilityChildren children) const;

@@ -105,7 +105,8 @@ View DetailTitleRow::body(Ctx& cx) const
         items.add(heroReveal(QelSegmented<HistoryRange>{.selection = range,
                                                         .options = std::move(options),
                                                         .size = QelSegmentedMetrics::Size::inlined,
-                                                        .minItemWidth = pickerItemWidth},
+                                                        .minItemWidth = pickerItemWidth,
+                                                        .accessibilityLabel = "History range"},
                              0.18, 0.22, 0));
     }
     return HStack(VAlign::center, spacing, std::move(items)).frame(std::nullopt, height);
