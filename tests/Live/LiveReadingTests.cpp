@@ -243,6 +243,9 @@ protected:
             if (!closed)
                 return;
             const std::string role = closed->value("role", ""), name = closed->value("name", "");
+            // A section below the fold is wheeled into view first, as a reader's user scrolls to it.
+            if (!has(closed->operator[]("states"), "showing"))
+                bringIntoView(name.substr(0, name.find(',')));
             if (!act(role, name, "Press"))
                 return;
             check(waitForNode(role, name,

@@ -11,6 +11,12 @@ void AccessibilityDesc::apply(SemanticElement& e) const
     case Kind::hint: e.hint = p.text; break;
     case Kind::traits: e.traits |= p.traits; break;
     case Kind::action: e.actions.emplace_back(p.text, p.action); break;
+    case Kind::press:
+        e.traits |= AccessibilityTraits::isButton;
+        e.traits &= ~AccessibilityTraits::isStaticText;
+        if (!e.press && e.enabled)
+            e.press = p.action;
+        break;
     case Kind::adjustable:
         e.adjust = p.adjust;
         e.traits |= AccessibilityTraits::isAdjustable;
@@ -46,6 +52,13 @@ View View::accessibilityAction(std::string name, std::function<void()> action) c
     AccessibilityDesc::Params p;
     p.kind = K::action;
     p.text = std::move(name);
+    p.action = std::move(action);
+    return wrap(*this, std::move(p));
+}
+View View::accessibilityPress(std::function<void()> action) const
+{
+    AccessibilityDesc::Params p;
+    p.kind = K::press;
     p.action = std::move(action);
     return wrap(*this, std::move(p));
 }

@@ -145,6 +145,12 @@ void ScrollController::scrollTo(Key key, UnitPoint anchor)
     needsPlacement();
 }
 
+void ScrollController::setOffsetAfterLayout(double offset)
+{
+    m_request = Request{Key(std::string()), UnitPoint::top(), offset};
+    needsPlacement();
+}
+
 void ScrollController::needsPlacement()
 {
     if (!m_host)
@@ -188,7 +194,10 @@ void ScrollController::resolve(const Node& content, double contentLength, double
 {
     m_contentLength = contentLength;
     m_viewportLength = viewportLength;
-    if (m_request) {
+    if (m_request && m_request->offset) {
+        m_offset = *m_request->offset;
+        m_request.reset();
+    } else if (m_request) {
         if (auto r = findKeyed(content, m_request->key, {})) {
             const double start = axis == Axis::vertical ? r->y : r->x;
             const double length = axis == Axis::vertical ? r->height : r->width;

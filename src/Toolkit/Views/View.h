@@ -213,6 +213,9 @@ public:
     View accessibilityHint(std::string hint) const;
     View accessibilityAddTraits(int traits) const;
     View accessibilityAction(std::string name, std::function<void()> action) const;
+    // A button to assistive technology alone: its press runs `action` (when nothing below presses already);
+    // the pointer and the keyboard are not changed.
+    View accessibilityPress(std::function<void()> action) const;
     // A slider: assistive technology raises and lowers it through this.
     View accessibilityAdjustableAction(std::function<void(AdjustDirection)> adjust) const;
     // A text field: assistive technology edits its text through this.

@@ -184,7 +184,8 @@ TEST(ProcessRowView, TheConfirmationsButtonsAreInTheAccessibleTreeAndASecondQuit
     EXPECT_EQ(h.asks, 0);
 }
 
-// Rows of one name read apart by pid and owner; a locked row says why it is locked.
+// Rows of one name read apart by pid and owner; a locked row says why it is locked. A row that may quit is a
+// button whether or not the pointer is over it (its quit control is hidden then), and its press asks.
 TEST(ProcessRowView, TheDescriptionTellsPidOwnerAndWhyARowIsLocked)
 {
     struct Case {
@@ -197,10 +198,15 @@ TEST(ProcessRowView, TheDescriptionTellsPidOwnerAndWhyARowIsLocked)
         RowHarness h;
         ProcessRow r = row(4242, "sleep", 0, 1, c.canQuit);
         r.user = c.user;
-        h.mountAt(h.rowView(r, false, false), Size{360, 32});
+        h.mountAt(h.rowView(r, false, false, false), Size{360, 32});
         const auto elements = h.elements();
         ASSERT_EQ(elements.size(), 1u);
         EXPECT_EQ(elements.front().hint, c.hint);
+        EXPECT_EQ((elements.front().traits & AccessibilityTraits::isButton) != 0, c.canQuit) << c.hint;
+        EXPECT_EQ(static_cast<bool>(elements.front().press), c.canQuit) << c.hint;
+        if (elements.front().press)
+            elements.front().press();
+        EXPECT_EQ(h.asks, c.canQuit ? 1 : 0) << c.hint;
     }
 }
 

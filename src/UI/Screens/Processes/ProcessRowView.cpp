@@ -214,7 +214,8 @@ View ProcessRowView::body(Ctx&) const
     // Quit asked again there confirms it.
     if (confirming)
         return element.accessibilityAction("Quit", [quit = onQuit] { quit(false); });
-    return element.accessibilityAction("Quit", [ask = onAsk] { ask(); });
+    // A row that may quit is a button, hovered or not: its press asks, as its quit control does.
+    return element.accessibilityPress([ask = onAsk] { ask(); }).accessibilityAction("Quit", [ask = onAsk] { ask(); });
 }
 
 } // namespace qelvane

@@ -82,6 +82,19 @@ View PanelRootView::hosted(AppModel& model, const Hosting& hosting)
         .environment<UIRuntimeKey>(runtime);
 }
 
+double PanelRootView::offsetAfterChange(const std::string& from, const std::string& to, double offsetNow,
+                                        double& overviewOffset)
+{
+    const std::string overview = std::string(rawValue(PanelTab::overview)) + "/overview";
+    const std::string detail = std::string(rawValue(PanelTab::overview)) + "/detail.";
+    if (from == overview && to.starts_with(detail))
+        overviewOffset = offsetNow;
+    const double restored = from.starts_with(detail) && to == overview ? overviewOffset : 0;
+    if (!to.starts_with(detail))
+        overviewOffset = 0;
+    return restored;
+}
+
 View PanelRootView::body(Ctx& cx, Local& local) const
 {
     AppModel* model = cx.env<AppModelKey>();
@@ -138,8 +151,12 @@ View PanelRootView::body(Ctx& cx, Local& local) const
                        .coordinateSpace(kScrollSpace)
                        .overlay(PanelFooter{.scrolledUnder = edges.bottom}, Alignment::bottom())
                        .onGeometryChange([viewport](const Rect& frame) { viewport->set(frame.height); })
-                       .onChange(where, [scroll, navigation = &nav](const std::string&, const std::string&) {
+                       .onChange(where, [scroll, navigation = &nav, kept = &local.overviewOffset](
+                                            const std::string& from, const std::string& to) {
+                           const double offset = offsetAfterChange(from, to, scroll->offset(), *kept);
                            scroll->setOffset(0);
+                           if (offset > 0)
+                               scroll->setOffsetAfterLayout(offset);
                            if (const std::optional<std::string> target = navigation->scrollTarget.peek()) {
                                scroll->scrollTo(Key(*target), UnitPoint::top());
                                navigation->scrollTarget.set(std::nullopt);
