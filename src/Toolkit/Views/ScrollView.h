@@ -38,6 +38,8 @@ private:
         Key key;
         UnitPoint anchor;
         std::optional<double> offset{}; // instead of the key
+        int tries = 0; // layouts the offset has not fitted yet
+        static constexpr int maxTries = 120;
     };
     void resolve(const Node& content, double contentLength, double viewportLength, Axis axis);
     double clamp(double v) const;

@@ -146,17 +146,21 @@ View PanelRootView::body(Ctx& cx, Local& local) const
                            .id(Key("top"));
         ScrollController* scroll = &local.scroll;
         const std::string where = std::string(rawValue(nav.tab.get())) + "/" + key;
+        // Noted as the page changes, before the new page's layout clamps the offset to its own length.
+        if (where != local.where) {
+            local.restoreOffset = offsetAfterChange(local.where, where, scroll->offset(), local.overviewOffset);
+            local.where = where;
+        }
         pageArea = ScrollView(Axis::vertical, content.padding(EdgeInsets{0, 0, PanelFooter::height, 0}), scroll)
                        .environment<ScrollRevealInsetKey>(PanelFooter::height)
                        .coordinateSpace(kScrollSpace)
                        .overlay(PanelFooter{.scrolledUnder = edges.bottom}, Alignment::bottom())
                        .onGeometryChange([viewport](const Rect& frame) { viewport->set(frame.height); })
-                       .onChange(where, [scroll, navigation = &nav, kept = &local.overviewOffset](
-                                            const std::string& from, const std::string& to) {
-                           const double offset = offsetAfterChange(from, to, scroll->offset(), *kept);
+                       .onChange(where, [scroll, navigation = &nav, restore = &local.restoreOffset](
+                                            const std::string&, const std::string&) {
                            scroll->setOffset(0);
-                           if (offset > 0)
-                               scroll->setOffsetAfterLayout(offset);
+                           if (*restore > 0)
+                               scroll->setOffsetAfterLayout(*restore);
                            if (const std::optional<std::string> target = navigation->scrollTarget.peek()) {
                                scroll->scrollTo(Key(*target), UnitPoint::top());
                                navigation->scrollTarget.set(std::nullopt);

@@ -75,6 +75,8 @@ struct PanelRootView {
         views::Namespace hero = views::Namespace::make();
         views::ScrollController scroll;
         double overviewOffset = 0; // where the Overview was scrolled when a detail opened from it
+        std::string where; // the page shown at the last evaluation
+        double restoreOffset = 0; // where the page change under way leaves the page area
         ScopedTimer entrance;
     };
 
