@@ -326,7 +326,16 @@ TEST_F(LiveReading, ChoicesSlidersSectionsAndCardsReadAsWhatTheyAreOnEveryTab)
         app().settled();
         if (tab == "Settings")
             expandSections(tab);
-        controlsAreTold(tab, tree());
+        const Json all = tree();
+        controlsAreTold(tab, all);
+        // The header's sky is a picture whose press would hit nothing; petting is offered by name.
+        for (const Json& node : all) {
+            const std::string name = node.value("name", "");
+            if (name.find(" sky") == std::string::npos || name.find(" sky") > 6 || node["states"].empty())
+                continue;
+            check(node.value("role", "") != "push button" && has(node["actions"], "Pet the mascot"),
+                  tab + ": the sky reads as a picture with its Pet action", brief(node));
+        }
         if (tab == "Settings") {
             for (const Json& slider : nodes("slider", "", true))
                 check(!slider.value("name", "").empty(), "Settings: a slider is named", brief(slider));
@@ -365,6 +374,13 @@ TEST_F(LiveReading, AProcessQuitsThroughItsConfirmationOverAtspi)
     ASSERT_GT(sleeper.pid(), 0);
     const std::string pid = std::to_string(sleeper.pid());
     startReadApp(true);
+    // This machine's own readings: without a battery the Uptime card stands in, a button that opens its menu
+    // (the keyboard's way to its layout actions), not a label with actions.
+    for (const Json& node : nodes("", "Uptime, ", true))
+        if (!node["states"].empty())
+            check(node.value("role", "") == "push button" && has(node["actions"], "Press") &&
+                      has(node["actions"], "Move later") && has(node["states"], "focusable"),
+                  "the Uptime card is a button with its layout actions", brief(node));
     ASSERT_TRUE(check(act("page tab", "Processes", "Press") && waitUntil([&] { return tabSelected("Processes"); }, 8s),
                       "Processes opens"));
     app().settled();

@@ -10,6 +10,11 @@ void AccessibilityDesc::apply(SemanticElement& e) const
     case Kind::value: e.value = p.text; break;
     case Kind::hint: e.hint = p.text; break;
     case Kind::traits: e.traits |= p.traits; break;
+    case Kind::removeTraits:
+        e.traits &= ~p.traits;
+        if (p.traits & AccessibilityTraits::isButton)
+            e.press = nullptr;
+        break;
     case Kind::action: e.actions.emplace_back(p.text, p.action); break;
     case Kind::press:
         e.traits |= AccessibilityTraits::isButton;
@@ -47,6 +52,7 @@ View View::accessibilityLabel(std::string label) const { return wrap(*this, K::l
 View View::accessibilityValue(std::string value) const { return wrap(*this, K::value, std::move(value)); }
 View View::accessibilityHint(std::string hint) const { return wrap(*this, K::hint, std::move(hint)); }
 View View::accessibilityAddTraits(int traits) const { return wrap(*this, K::traits, {}, traits); }
+View View::accessibilityRemoveTraits(int traits) const { return wrap(*this, K::removeTraits, {}, traits); }
 View View::accessibilityAction(std::string name, std::function<void()> action) const
 {
     AccessibilityDesc::Params p;

@@ -212,6 +212,8 @@ public:
     View accessibilityValue(std::string value) const;
     View accessibilityHint(std::string hint) const;
     View accessibilityAddTraits(int traits) const;
+    // Takes traits away; without isButton the element no longer presses (a tap that is no button to a reader).
+    View accessibilityRemoveTraits(int traits) const;
     View accessibilityAction(std::string name, std::function<void()> action) const;
     // A button to assistive technology alone: its press runs `action` (when nothing below presses already);
     // the pointer and the keyboard are not changed.
