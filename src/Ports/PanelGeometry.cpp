@@ -90,6 +90,16 @@ PanelAnchor anchorForButton(const PanelRect& button, const PanelScreen& screen)
     return fallback(screen);
 }
 
+bool isStaleClickPoint(const PanelRect& button, const PanelScreen& screen)
+{
+    if (button.width > kClickPointSize || button.height > kClickPointSize)
+        return false;
+    const PanelRect& vf = screen.visibleFrame;
+    const PanelRect& f = screen.frame;
+    const bool reserves = vf.x > f.x || vf.y > f.y || vf.right() < f.right() || vf.bottom() < f.bottom();
+    return reserves && vf.contains({button.midX(), midY(button)});
+}
+
 TraySide traySide(PanelEdge edge)
 {
     switch (edge) {

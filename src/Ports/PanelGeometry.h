@@ -94,6 +94,11 @@ PanelEdge trayEdge(const PanelRect& button, const PanelScreen& screen);
 // distance from the screen edge (an icon sits in the middle of its tray).
 PanelAnchor anchorForButton(const PanelRect& button, const PanelScreen& screen);
 
+// Whether a click point remembered from an earlier click no longer lies in a tray: the screen reserves room
+// along an edge (a desktop panel) and the point is outside it, in the area windows may use (the panel has
+// moved since). A point on a screen that reserves nothing may lie in a tray that reserves no room: kept.
+bool isStaleClickPoint(const PanelRect& button, const PanelScreen& screen);
+
 // Where a tray on `edge` lies from a panel that opens away from it.
 TraySide traySide(PanelEdge edge);
 

@@ -5,9 +5,10 @@ Started by the test with the desktop's session bus; it takes one JSON command a 
 answers each with one JSON line on standard output:
   {"cmd": "find", "pid": N}            waits for the application with that process id
   {"cmd": "tree"}                       every element of its windows: role, name, description, states,
-                                        actions, value, text and extents on the screen
+                                        actions, interfaces, value, text and extents on the screen
   {"cmd": "nodes", "role": R, "name": N, "prefix": false}
-                                        the elements of role R named N (or starting with N), as "tree" tells them
+                                        the elements of role R (any role when R is "") named N (or starting
+                                        with N), as "tree" tells them
   {"cmd": "act", "role": R, "name": N, "prefix": false, "action": A}
                                         does action A of the first showing element of those
   {"cmd": "events"}                     the focus events heard since the last call
@@ -56,6 +57,7 @@ def describe(node, path):
         "description": safe(node.get_description, ""),
         "states": states_of(node),
         "actions": [],
+        "interfaces": sorted(safe(node.get_interfaces, []) or []),
         "value": None,
         "text": None,
         "extents": None,
@@ -118,7 +120,7 @@ def matching(role, name, prefix, first_only):
         return text.startswith(name) if prefix else text == name
 
     def search(node, path):
-        if safe(node.get_role_name) == role and named(node):
+        if (not role or safe(node.get_role_name) == role) and named(node):
             found.append((node, path))
             if first_only:
                 return True

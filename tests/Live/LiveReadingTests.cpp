@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "LiveProcess.h"
+
 #include <set>
 
 namespace qelvane::live {
@@ -76,13 +78,54 @@ std::string untold(const Json& node)
     // A disabled control (no System Monitor to open) may offer nothing.
     if (!has(node["states"], "enabled"))
         return {};
-    if (role == "text")
-        return has(node["states"], "editable") ? "" : "a text field that is not editable";
+    if (role == "text") {
+        if (!has(node["states"], "editable"))
+            return "a text field that is not editable";
+        return has(node["interfaces"], "EditableText") ? "" : "a text field without the editable-text interface";
+    }
     if (role == "slider")
         return has(node["actions"], "Increase") && has(node["actions"], "Decrease")
             ? ""
             : "a slider without Increase and Decrease";
     return has(node["actions"], "Press") ? "" : "no Press action";
+}
+
+// Why a node misleads a reader, or nothing: a state written as words, a choice read as a plain button, a
+// label or a field that offers what only a control can do.
+std::string misread(const Json& node)
+{
+    if (node["states"].empty())
+        return {};
+    const std::string role = node.value("role", ""), said = node.value("description", "");
+    for (const char* word : {"Expanded", "Collapsed"})
+        if (said.find(word) != std::string::npos)
+            return std::string("its state \"") + word + "\" is in its description";
+    if (has(node["states"], "expandable") && !has(node["states"], "expanded") && !has(node["states"], "collapsed"))
+        return "expandable, but neither expanded nor collapsed";
+    if (role == "push button" && has(node["states"], "selected"))
+        return "a choice read as a selected push button, not a radio button or page tab";
+    if (role != "slider" && role != "spin button" &&
+        (has(node["actions"], "Increase") || has(node["actions"], "Decrease")))
+        return "offers Increase and Decrease but is no slider";
+    bool acts = false;
+    for (const Json& a : node["actions"])
+        acts = acts || a != "SetFocus";
+    if (role == "label" && acts)
+        return "a control that reads as a label (actions " + node["actions"].dump() + ")";
+    return {};
+}
+
+// The node holding `node` in `all` (the same path less its last step), if it was read.
+const Json* parentIn(const Json& all, const Json& node)
+{
+    Json path = node["path"];
+    if (path.size() < 2)
+        return nullptr;
+    path.erase(path.size() - 1);
+    for (const Json& other : all)
+        if (other["path"] == path)
+            return &other;
+    return nullptr;
 }
 
 } // namespace
@@ -106,10 +149,10 @@ protected:
     }
 
     // Starts the app with AT-SPI on and waits until the reader finds it with its windows.
-    void startReadApp()
+    void startReadApp(bool realMetrics = false)
     {
         writeDemoShop();
-        startApp(LiveScreenReader::appEnvironment());
+        startApp(LiveScreenReader::appEnvironment(), realMetrics);
         ASSERT_TRUE(check(openPanelFromTray(), "the panel opens from the tray icon"));
         Json found;
         waitUntil(
@@ -170,6 +213,49 @@ protected:
                 ++controls;
         }
         check(controls >= 3, page + ": controls are read", std::to_string(controls) + " found");
+        for (const Json& node : all) {
+            const std::string problem = misread(node);
+            if (!problem.empty())
+                check(false, page + ": an element reads as what it is", brief(node) + ": " + problem);
+            // A radio button's group says what the choice is about.
+            if (node.value("role", "") == "radio button") {
+                const Json* group = parentIn(all, node);
+                check(group && !group->value("name", "").empty(), page + ": a choice is named",
+                      brief(node) + " in " + (group ? brief(*group) : std::string("nothing read")));
+            }
+        }
+    }
+
+    // Presses open every section of the page that reads as collapsed (by its state, or by the word in its
+    // description), so that what they hold is read too.
+    void expandSections(const std::string& page)
+    {
+        for (int round = 0; round < 12; ++round) {
+            const Json all = tree();
+            const Json* closed = nullptr;
+            for (const Json& node : all)
+                if (!node["states"].empty() && has(node["actions"], "Press") &&
+                    (has(node["states"], "collapsed") ||
+                     node.value("description", "").find("Collapsed") != std::string::npos)) {
+                    closed = &node;
+                    break;
+                }
+            if (!closed)
+                return;
+            const std::string role = closed->value("role", ""), name = closed->value("name", "");
+            // A section below the fold is wheeled into view first, as a reader's user scrolls to it.
+            if (!has(closed->operator[]("states"), "showing"))
+                bringIntoView(name.substr(0, name.find(',')));
+            if (!act(role, name, "Press"))
+                return;
+            check(waitForNode(role, name,
+                              [](const Json& n) {
+                                  return !has(n["states"], "collapsed") &&
+                                      n.value("description", "").find("Collapsed") == std::string::npos;
+                              }),
+                  page + ": \"" + name + "\" opens from its Press action", nodes(role, name).dump());
+            app().settled();
+        }
     }
 
     std::unique_ptr<LiveScreenReader> m_reader;
@@ -225,6 +311,108 @@ TEST_F(LiveReading, EveryPageAndADetailTellEachControlsRoleNameAndActionAndTabsS
     from = app().logSize();
     if (act("push button", "Back to Overview", "Press"))
         check(waitForPage("overview", from, 8s), "the detail's Back action goes back to the Overview");
+}
+
+// Every tab, every Settings section opened and both Shop pages read as what they are: choices as named groups
+// of checked radio buttons (or page tabs), sliders with names, sections with their expanded or collapsed
+// state, and nothing a user acts on as a mere label.
+TEST_F(LiveReading, ChoicesSlidersSectionsAndCardsReadAsWhatTheyAreOnEveryTab)
+{
+    startReadApp();
+    for (const std::string tab : {"Overview", "Processes", "Shop", "Settings"}) {
+        if (!act("page tab", tab, "Press") ||
+            !check(waitUntil([&] { return tabSelected(tab); }, 8s), tab + ": its tab's Press action opens it"))
+            continue;
+        app().settled();
+        if (tab == "Settings")
+            expandSections(tab);
+        const Json all = tree();
+        controlsAreTold(tab, all);
+        // The header's sky is a picture whose press would hit nothing; petting is offered by name.
+        for (const Json& node : all) {
+            const std::string name = node.value("name", "");
+            if (name.find(" sky") == std::string::npos || name.find(" sky") > 6 || node["states"].empty())
+                continue;
+            check(node.value("role", "") != "push button" && has(node["actions"], "Pet the mascot"),
+                  tab + ": the sky reads as a picture with its Pet action", brief(node));
+        }
+        if (tab == "Settings") {
+            for (const Json& slider : nodes("slider", "", true))
+                check(!slider.value("name", "").empty(), "Settings: a slider is named", brief(slider));
+            // The sensitivity slider, and each threshold stepper whose switch is on.
+            check(!nodes("slider", "Battery low", true).empty(), "Settings: the battery threshold is a named slider",
+                  nodes("slider", "", true).dump().substr(0, 1500));
+        }
+        if (tab == "Shop") {
+            for (const std::string page : {"Earn", "Mascots"}) {
+                const Json shown = nodes("", page);
+                const std::string role = shown.empty() ? "page tab" : shown[0].value("role", "page tab");
+                if (!act(role, page, "Press"))
+                    continue;
+                app().settled();
+                const Json all = tree();
+                controlsAreTold("Shop " + page, all);
+                if (page == "Earn")
+                    for (const Json& node : all)
+                        check(node.value("name", "") != " min" && node.value("name", "") != "of active use",
+                              "Shop Earn: the time to the next Fish reads as one sentence", brief(node));
+            }
+        }
+        shot("read as what they are " + tab);
+    }
+    // The footer's load averages: one sentence.
+    const Json load = nodes("", "Load", true);
+    for (const Json& node : load)
+        check(node.value("name", "").size() > 4, "the footer's load reads with its figures", brief(node));
+}
+
+// A screen reader quits a process: the row's Quit action opens the confirmation, whose Cancel, Quit and Force
+// quit are buttons in the tree, and its Quit ends the process. Rows of one name read apart by pid.
+TEST_F(LiveReading, AProcessQuitsThroughItsConfirmationOverAtspi)
+{
+    LiveProcess sleeper({"/bin/sleep", "600"}, {}, results() / "sleep.log");
+    ASSERT_GT(sleeper.pid(), 0);
+    const std::string pid = std::to_string(sleeper.pid());
+    startReadApp(true);
+    // This machine's own readings: without a battery the Uptime card stands in, a button that opens its menu
+    // (the keyboard's way to its layout actions), not a label with actions.
+    for (const Json& node : nodes("", "Uptime, ", true))
+        if (!node["states"].empty())
+            check(node.value("role", "") == "push button" && has(node["actions"], "Press") &&
+                      has(node["actions"], "Move later") && has(node["states"], "focusable"),
+                  "the Uptime card is a button with its layout actions", brief(node));
+    ASSERT_TRUE(check(act("page tab", "Processes", "Press") && waitUntil([&] { return tabSelected("Processes"); }, 8s),
+                      "Processes opens"));
+    app().settled();
+    ASSERT_TRUE(check(clickLabel("Search processes"), "the search field is there to click"));
+    desktop().type(pid);
+    std::string rowName;
+    const bool found = waitUntil(
+        [&] {
+            for (const Json& node : nodes("", "sleep, ", true))
+                if (node.value("description", "").find("PID " + pid) != std::string::npos) {
+                    rowName = node.value("name", "");
+                    return true;
+                }
+            return app().process().hasEnded();
+        },
+        15s);
+    ASSERT_TRUE(check(found && !rowName.empty(), "the sleep row reads with its pid in its description",
+                      nodes("", "sleep", true).dump().substr(0, 2000)));
+    ASSERT_TRUE(act("", rowName, "Quit", true));
+    bool shown = true;
+    for (const std::string button : {"Cancel", "Quit", "Force quit"})
+        shown = check(waitForNode("push button", button,
+                                  [](const Json& n) { return has(n["states"], "showing") && has(n["actions"], "Press"); }),
+                      "the confirmation's " + button + " is a button in the tree",
+                      tree().dump().substr(0, 3000)) &&
+            shown;
+    shot("read quit confirmation");
+    if (!shown)
+        return;
+    ASSERT_TRUE(act("push button", "Quit", "Press"));
+    check(waitUntil([&] { return sleeper.hasEnded(); }, 8s), "the confirmation's Quit ends the process");
+    check(!app().waitForLabel("Quit sleep", 8s, true).frame.empty(), "the toast tells the quit");
 }
 
 // The sensitivity slider's value and a search field's text read back as they change.

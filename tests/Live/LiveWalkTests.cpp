@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <set>
+
 namespace qelvane::live {
 
 namespace {
@@ -501,6 +503,92 @@ TEST_F(LiveWalk, TheKeyboardAloneMovesACardInEditModeAndBuysAMascot)
         });
         check(paid, "the ledger records the penguin's purchase");
     }
+}
+
+// The keyboard alone, with the pointer parked away from the panel: Shift+F10 opens the focused card's menu
+// beside the card (not where the window's corner would put it), and Return opens the card's detail with the
+// focus on its Back button, whose Return gives the focus back to the card.
+TEST_F(LiveWalk, TheKeyboardOpensACardsMenuBesideItAndBackGivesTheFocusBackToTheCard)
+{
+    startApp();
+    ASSERT_TRUE(check(openPanelFromTray(), "the panel opens from the tray icon"));
+    // No pointer event reaches the panel from here on: the pointer jumps to a corner without crossing it.
+    desktop().move(2, LiveDesktop::kScreenHeight - 2);
+    app().settled();
+    ASSERT_TRUE(check(tabTo("CPU", true), "Tab reaches the CPU card"));
+    const Rect card = *app().panel().focus;
+    std::set<Window> before;
+    for (const auto& w : desktop().windows())
+        if (w.viewable)
+            before.insert(w.id);
+    const auto newWindow = [&]() -> std::optional<Rect> {
+        for (const auto& w : desktop().windows())
+            if (w.viewable && !before.count(w.id) && w.frame.width > 40 && w.frame.height > 40)
+                return w.frame;
+        return std::nullopt;
+    };
+    desktop().key(XK_F10, {XK_Shift_L});
+    std::optional<Rect> menu;
+    waitUntil([&] { return (menu = newWindow()).has_value(); }, 5s);
+    if (check(menu.has_value(), "Shift+F10 opens the card's menu")) {
+        shot("keyboard card menu");
+        check(menu->x >= card.x - 8 && menu->x <= card.right() && menu->y >= card.y - 8 && menu->y <= card.bottom(),
+              "the menu opens beside the focused card",
+              "menu at " + std::to_string(menu->x) + "," + std::to_string(menu->y) + ", card at " +
+                  std::to_string(card.x) + "," + std::to_string(card.y) + " " + std::to_string(card.width) + "x" +
+                  std::to_string(card.height));
+        desktop().key(XK_Escape);
+        check(waitUntil([&] { return !newWindow(); }, 4s), "Escape closes the menu");
+    }
+    ASSERT_TRUE(check(panelIsOpen(), "the panel stays open"));
+    const auto ringOn = [](const HostWindow& now, const std::string& label, bool prefix) {
+        if (!now.focus)
+            return false;
+        for (const Element* e : now.all(label, prefix))
+            if (e->frame.x <= now.focus->centerX() && now.focus->centerX() <= e->frame.right() &&
+                e->frame.y <= now.focus->centerY() && now.focus->centerY() <= e->frame.bottom())
+                return true;
+        return false;
+    };
+    if (!check(ringOn(app().settled(), "CPU", true), "the focus is still on the CPU card"))
+        return;
+    size_t from = app().logSize();
+    desktop().key(XK_Return);
+    if (!check(waitForPage("detail.cpu", from), "Return opens the CPU detail"))
+        return;
+    check(ringOn(app().settled(2s), "Back to Overview", false), "the detail starts with the focus on its Back button");
+    shot("keyboard detail starts on Back");
+    from = app().logSize();
+    desktop().key(XK_Return);
+    if (check(waitForPage("overview", from), "Return on Back goes back to the Overview"))
+        check(ringOn(app().settled(2s), "CPU", true), "the focus is back on the CPU card that opened the detail");
+    shot("keyboard focus back on the card");
+}
+
+// A card opened from a scrolled Overview comes back to the Overview scrolled as it was, the card where it was.
+TEST_F(LiveWalk, BackFromADetailKeepsTheOverviewsScrollPosition)
+{
+    startApp();
+    ASSERT_TRUE(check(openPanelFromTray(), "the panel opens from the tray icon"));
+    app().settled();
+    const std::string card = "Qel Report";
+    ASSERT_TRUE(check(bringIntoView(card), "the Overview scrolls to the Qel Report card"));
+    const Element before = app().settled(2s).find(card, true) ? *app().panel().find(card, true) : Element{};
+    ASSERT_FALSE(before.frame.empty());
+    const Rect area = pageArea(app().panel());
+    ASSERT_TRUE(check(before.frame.y > area.y + 120, "the Overview is scrolled down, the card low on the page"));
+    size_t from = app().logSize();
+    ASSERT_TRUE(check(clickLabel(card, true, 3s) && waitForPage("detail.", from), "the card's detail opens"));
+    app().settled(2s);
+    from = app().logSize();
+    desktop().key(XK_Escape);
+    ASSERT_TRUE(check(waitForPage("overview", from), "Escape goes back to the Overview"));
+    const HostWindow back = app().settled(3s);
+    const Element* after = back.find(card, true);
+    check(after && std::abs(after->frame.y - before.frame.y) <= 4, "the card is back where it was on the page",
+          "before y " + std::to_string(before.frame.y) + ", after y " +
+              (after ? std::to_string(after->frame.y) : std::string("(not shown)")));
+    shot("overview scrolled back");
 }
 
 } // namespace qelvane::live

@@ -317,3 +317,30 @@ TEST(PanelRootViewTest, AClickBesideTheWhatsNewCardClosesItToo)
 
 } // namespace
 } // namespace qelvane
+
+namespace qelvane {
+
+// The page area after a page change: the Overview back from a detail where it was left, all else at the top.
+TEST(PanelRootScroll, TheOverviewComesBackFromADetailWhereItWasLeft)
+{
+    struct Step {
+        std::string from, to;
+        double offsetNow;
+        double expected;
+    };
+    const std::vector<Step> walk = {
+        {"overview/overview", "overview/detail.cpu", 420, 0}, // the detail starts at its top
+        {"overview/detail.cpu", "overview/overview", 35, 420}, // back where the Overview was left
+        {"overview/overview", "overview/detail.heat", 0, 0},
+        {"overview/detail.heat", "overview/overview", 0, 0}, // left at its top, back at its top
+        {"overview/overview", "overview/detail.disk", 260, 0},
+        {"overview/detail.disk", "shop/shop", 0, 0}, // another tab starts at its top
+        {"shop/shop", "overview/overview", 0, 0}, // and the Overview after it too
+    };
+    double kept = 0;
+    for (const Step& s : walk)
+        EXPECT_DOUBLE_EQ(PanelRootView::offsetAfterChange(s.from, s.to, s.offsetNow, kept), s.expected)
+            << s.from << " to " << s.to;
+}
+
+} // namespace qelvane

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <chrono>
 
 namespace qelvane::uitest {
@@ -146,6 +147,27 @@ TEST(PanelScroll, ChooseACityLandsOnTheWeatherSettings)
     p.nav().show(PanelTab::settings);
     p.pass(1s);
     EXPECT_EQ(p.scroll().offset(), 0);
+}
+
+// Without a city, "Choose a city" lands with the city search focused: typing starts at once.
+TEST(PanelScroll, ChooseACityFocusesTheCitySearch)
+{
+    Panel p(PanelTab::overview);
+    p.model->settings().weather.location.set(std::nullopt);
+    p.nav().detail.set(MetricDetail::weather);
+    p.pass(1s);
+    WeatherDetail::chooseCity(*p.model);
+    p.pass(1s);
+    ASSERT_EQ(p.nav().tab.peek(), PanelTab::settings);
+    const views::Node* focused = p.host->find(p.host->focusedNode());
+    ASSERT_NE(focused, nullptr) << "something has the focus";
+    // The focused view is the search field: the widest control of the weather section, one line high.
+    const views::Rect at = focused->windowFrame();
+    views::Node* weather = p.keyed(SettingsScreen::weatherKey);
+    ASSERT_NE(weather, nullptr);
+    const views::Rect section = weather->windowFrame();
+    EXPECT_TRUE(at.y >= section.y && at.y + at.height <= section.y + section.height && at.width > section.width / 2)
+        << "focused at " << at.x << "," << at.y << " " << at.width << "x" << at.height;
 }
 
 } // namespace panel_scroll_test

@@ -284,6 +284,14 @@ PanelScreenState PanelController::screenState()
         PanelButtonPlace place = m_statusButton->buttonPlace();
         state.buttonFrame = place.frame;
         state.buttonScreen = place.screen;
+        // Read again at every opening: a click point the desktop's panel has since moved away from (bottom to
+        // top) is forgotten, and the panel hangs from the top of the screen's free area.
+        if (state.buttonFrame && state.buttonScreen)
+            if (const PanelScreen* screen = state.screen(*state.buttonScreen);
+                screen && PanelGeometry::isStaleClickPoint(*state.buttonFrame, *screen)) {
+                ShellLog::log([] { return std::string("panel anchor click point stale"); });
+                state.buttonFrame.reset();
+            }
     }
     return state;
 }

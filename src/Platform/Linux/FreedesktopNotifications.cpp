@@ -1,4 +1,6 @@
 #include "Platform/Linux/FreedesktopNotifications.h"
+
+#include <deque>
 #include "Platform/Linux/FreedesktopNotificationsReceiver.h"
 
 #include "Core/Runtime/Lifetime.h"
@@ -44,6 +46,10 @@ struct FreedesktopNotifications::Parts {
     ActivationHandler activate;
     std::map<std::string, std::uint32_t> idByIdentifier; // the id the server last gave each identifier
     std::map<std::uint32_t, NotificationRequest> shown; // by server id
+    // The last few closed, by server id: a server may tell of a click on the body after it closed the
+    // notification for it, and that click still opens the panel.
+    std::deque<std::pair<std::uint32_t, NotificationRequest>> closed;
+    static constexpr std::size_t keptClosed = 8;
     struct Pending {
         NotificationRequest request;
         ScopedTimer timer;
@@ -178,12 +184,19 @@ void FreedesktopNotifications::show(const NotificationRequest& request)
 
 void FreedesktopNotifications::actionInvoked(std::uint32_t id, const QString& action)
 {
-    const auto it = m_parts->shown.find(id);
-    if (it == m_parts->shown.end() || action != kDefaultAction)
+    if (action != kDefaultAction)
+        return;
+    const NotificationRequest* request = nullptr;
+    if (const auto it = m_parts->shown.find(id); it != m_parts->shown.end())
+        request = &it->second;
+    for (const auto& [closedId, closedRequest] : m_parts->closed)
+        if (!request && closedId == id)
+            request = &closedRequest;
+    if (!request)
         return;
     std::optional<std::string> kind;
-    if (!it->second.kind.empty())
-        kind = it->second.kind;
+    if (!request->kind.empty())
+        kind = request->kind;
     if (m_parts->activate)
         m_parts->loop.post(m_parts->lifetime.guard([this, kind] {
             if (m_parts->activate)
@@ -199,6 +212,9 @@ void FreedesktopNotifications::notificationClosed(std::uint32_t id)
     const auto named = m_parts->idByIdentifier.find(it->second.identifier);
     if (named != m_parts->idByIdentifier.end() && named->second == id)
         m_parts->idByIdentifier.erase(named);
+    m_parts->closed.emplace_back(id, std::move(it->second));
+    if (m_parts->closed.size() > Parts::keptClosed)
+        m_parts->closed.pop_front();
     m_parts->shown.erase(it);
 }
 

@@ -17,6 +17,9 @@ inline constexpr int isToggle = 32; // a switch: on while selected
 inline constexpr int isAdjustable = 64; // a slider: raised and lowered by its adjustable action
 inline constexpr int isTab = 128; // one page tab of a tab bar: shown while selected
 inline constexpr int isTextField = 256; // text the user types: its value is the text
+inline constexpr int isRadio = 512; // one choice of several in a named group: checked while selected
+inline constexpr int isExpandable = 1024; // opens and closes what follows it: its value is told as the state
+inline constexpr int isExpanded = 2048; // with isExpandable: open now
 } // namespace AccessibilityTraits
 
 // How an element made of a view with children speaks for them: as one element whose label

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <charconv>
 #include <optional>
@@ -48,7 +49,8 @@ std::optional<double> countOutOf(const std::string& value)
 class AccessibleElement final : public QAccessibleInterface,
                                 public QAccessibleActionInterface,
                                 public QAccessibleValueInterface,
-                                public QAccessibleTextInterface {
+                                public QAccessibleTextInterface,
+                                public QAccessibleEditableTextInterface {
 public:
     AccessibleElement(HostWidget& widget, NodeId id) : m_widget(&widget), m_id(id) {}
 
@@ -127,6 +129,8 @@ public:
             return QAccessible::Slider;
         if (e->traits & isTextField)
             return QAccessible::EditableText;
+        if (e->traits & isRadio)
+            return QAccessible::RadioButton;
         if (e->traits & isTab)
             return QAccessible::PageTab;
         if (e->traits & isToggle)
@@ -150,7 +154,7 @@ public:
             return s;
         }
         using namespace AccessibilityTraits;
-        if (e->traits & isToggle) {
+        if (e->traits & (isToggle | isRadio)) {
             s.checkable = true;
             s.checked = (e->traits & isSelected) != 0;
         } else if (e->traits & isTab) {
@@ -159,6 +163,11 @@ public:
         } else if (e->traits & isSelected) {
             s.selectable = true;
             s.selected = true;
+        }
+        if (e->traits & isExpandable) {
+            s.expandable = true;
+            s.expanded = (e->traits & isExpanded) != 0;
+            s.collapsed = !s.expanded;
         }
         if (e->traits & isTextField) {
             s.editable = true;
@@ -189,14 +198,14 @@ public:
             return static_cast<QAccessibleValueInterface*>(this);
         if (t == QAccessible::TextInterface && (e->traits & AccessibilityTraits::isTextField))
             return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::EditableTextInterface && (e->traits & AccessibilityTraits::isTextField) && e->setText)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
         return nullptr;
     }
 
-    // A slider, or any element whose value is a number, reads as a value.
-    static bool hasNumber(const SemanticElement& e)
-    {
-        return (e.traits & AccessibilityTraits::isAdjustable) || leadingNumber(e.value).has_value();
-    }
+    // Only a slider reads as a value: Qt offers Increase and Decrease on anything with a value interface,
+    // which would do nothing on a readout ("3 of 13") or a field that holds digits.
+    static bool hasNumber(const SemanticElement& e) { return (e.traits & AccessibilityTraits::isAdjustable) != 0; }
     // Qt's AT-SPI bridge carries a value only as a number and a field's text only through its text
     // interface, so a value in words ("Rare, 500 Fish") is told as the description, before the hint.
     static bool valueInWords(const SemanticElement& e)
@@ -205,7 +214,8 @@ public:
     }
     static std::string description(const SemanticElement& e)
     {
-        if (!valueInWords(e))
+        // An expandable element's value ("Expanded") is its state, not words to read out.
+        if (!valueInWords(e) || (e.traits & AccessibilityTraits::isExpandable))
             return e.hint;
         return e.hint.empty() ? e.value : e.value + ". " + e.hint;
     }
@@ -254,6 +264,22 @@ public:
     {
         *start = *end = offset;
         return {};
+    }
+
+    // Edits from a reader: the whole new text goes through the field, as typing would.
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override
+    {
+        const SemanticElement* e = element();
+        if (!e || !e->setText || !e->enabled)
+            return;
+        QString now = qs(e->value);
+        start = std::clamp(start, 0, static_cast<int>(now.size()));
+        end = std::clamp(end, start, static_cast<int>(now.size()));
+        now.replace(start, end - start, text);
+        auto fn = e->setText;
+        fn(now.toStdString());
     }
 
     QStringList actionNames() const override
@@ -512,7 +538,7 @@ void AccessibilityBridge::afterUpdate()
         if (x.traits != y.traits) {
             using namespace AccessibilityTraits;
             QAccessible::State changed;
-            const bool toggle = (y.traits & isToggle) != 0;
+            const bool toggle = (y.traits & (isToggle | isRadio)) != 0;
             const bool selectedNow = (y.traits & isSelected) != 0;
             if (((x.traits ^ y.traits) & isSelected) != 0) {
                 if (toggle)
@@ -522,6 +548,8 @@ void AccessibilityBridge::afterUpdate()
             }
             if (x.enabled != y.enabled)
                 changed.disabled = true;
+            if (((x.traits ^ y.traits) & (isExpanded | isExpandable)) != 0)
+                changed.expanded = changed.collapsed = true;
             QAccessibleStateChangeEvent ev(iface, changed);
             post(ev);
             // A selection that moves (a card picked in edit mode) is a selection, not a switch.

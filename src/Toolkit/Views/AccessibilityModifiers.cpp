@@ -10,11 +10,23 @@ void AccessibilityDesc::apply(SemanticElement& e) const
     case Kind::value: e.value = p.text; break;
     case Kind::hint: e.hint = p.text; break;
     case Kind::traits: e.traits |= p.traits; break;
+    case Kind::removeTraits:
+        e.traits &= ~p.traits;
+        if (p.traits & AccessibilityTraits::isButton)
+            e.press = nullptr;
+        break;
     case Kind::action: e.actions.emplace_back(p.text, p.action); break;
+    case Kind::press:
+        e.traits |= AccessibilityTraits::isButton;
+        e.traits &= ~AccessibilityTraits::isStaticText;
+        if (!e.press && e.enabled)
+            e.press = p.action;
+        break;
     case Kind::adjustable:
         e.adjust = p.adjust;
         e.traits |= AccessibilityTraits::isAdjustable;
         break;
+    case Kind::textSetter: e.setText = p.setText; break;
     case Kind::hidden:
     case Kind::element: break;
     }
@@ -40,6 +52,7 @@ View View::accessibilityLabel(std::string label) const { return wrap(*this, K::l
 View View::accessibilityValue(std::string value) const { return wrap(*this, K::value, std::move(value)); }
 View View::accessibilityHint(std::string hint) const { return wrap(*this, K::hint, std::move(hint)); }
 View View::accessibilityAddTraits(int traits) const { return wrap(*this, K::traits, {}, traits); }
+View View::accessibilityRemoveTraits(int traits) const { return wrap(*this, K::removeTraits, {}, traits); }
 View View::accessibilityAction(std::string name, std::function<void()> action) const
 {
     AccessibilityDesc::Params p;
@@ -48,11 +61,25 @@ View View::accessibilityAction(std::string name, std::function<void()> action) c
     p.action = std::move(action);
     return wrap(*this, std::move(p));
 }
+View View::accessibilityPress(std::function<void()> action) const
+{
+    AccessibilityDesc::Params p;
+    p.kind = K::press;
+    p.action = std::move(action);
+    return wrap(*this, std::move(p));
+}
 View View::accessibilityAdjustableAction(std::function<void(AdjustDirection)> adjust) const
 {
     AccessibilityDesc::Params p;
     p.kind = K::adjustable;
     p.adjust = std::move(adjust);
+    return wrap(*this, std::move(p));
+}
+View View::accessibilityTextSetter(std::function<void(std::string)> setText) const
+{
+    AccessibilityDesc::Params p;
+    p.kind = K::textSetter;
+    p.setText = std::move(setText);
     return wrap(*this, std::move(p));
 }
 View View::accessibilityHidden(bool hidden) const

@@ -9,7 +9,7 @@ namespace qelvane::views {
 // forms elements. It changes neither layout nor drawing.
 class AccessibilityDesc final : public InputModifierDesc {
 public:
-    enum class Kind { label, value, hint, traits, action, adjustable, hidden, element };
+    enum class Kind { label, value, hint, traits, removeTraits, action, press, adjustable, textSetter, hidden, element };
     struct Params {
         Kind kind = Kind::label;
         std::string text;
@@ -18,6 +18,7 @@ public:
         AccessibilityChildren children = AccessibilityChildren::contain;
         std::function<void()> action;
         std::function<void(AdjustDirection)> adjust;
+        std::function<void(std::string)> setText;
     };
     AccessibilityDesc(View content, Params params) : InputModifierDesc(std::move(content)), m_params(std::move(params))
     {}

@@ -206,14 +206,20 @@ constexpr double kFocusRingWidth = 2, kFocusRingGap = 2, kFocusRingRadius = 8;
 Rect Host::focusRingRect(const Node& node)
 {
     const double out = kFocusRingGap + kFocusRingWidth;
-    return node.presentedWindowFrame().insetBy(-out, -out);
+    const Rect around = node.presentedWindowFrame().insetBy(-out, -out);
+    // A view at the window's edge (the header's sky) keeps its ring whole, drawn just inside the window.
+    const Node* root = node.host().root();
+    if (!root || root->frame().isEmpty())
+        return around;
+    const Rect inside = around.intersected(Rect{0, 0, root->frame().width, root->frame().height}.insetBy(0.5, 0.5));
+    return inside.isNull() || inside.isEmpty() ? around : inside;
 }
 
 void Host::focusRingMoved(NodeId before, NodeId after)
 {
     for (NodeId id : {before, after})
         if (const Node* n = id ? find(id) : nullptr)
-            addDamage(focusRingRect(*n).insetBy(-1, -1));
+            addDamage(focusRingRect(*n).insetBy(-2, -2));
     requestUpdate();
 }
 
@@ -236,7 +242,15 @@ void Host::drawFocusRing(gfx::Canvas& canvas) const
     const double half = kFocusRingWidth / 2;
     const Rect r = focusRingRect(*n).insetBy(half, half);
     const gfx::Color c = n->env().get<FocusRingColorKey>().resolve(n->env().get<ColorSchemeKey>());
-    canvas.strokePath(gfx::Path::roundedRect(r, kFocusRingRadius), c, gfx::StrokeStyle{kFocusRingWidth});
+    // Under the accent, a 1 pt halo of white or black, whichever stands out from it: one of the two stands
+    // out from whatever lies behind (a gold pill, a dusk sky).
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const double lum = 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    const bool light = 1.05 / (lum + 0.05) > (lum + 0.05) / 0.05;
+    const gfx::Color halo = light ? gfx::Color{1, 1, 1, 1} : gfx::Color{0, 0, 0, 1};
+    const gfx::Path ring = gfx::Path::roundedRect(r, kFocusRingRadius);
+    canvas.strokePath(ring, halo, gfx::StrokeStyle{kFocusRingWidth + 2});
+    canvas.strokePath(ring, c, gfx::StrokeStyle{kFocusRingWidth});
 }
 
 void Host::build()
@@ -844,9 +858,9 @@ std::vector<Rect> Host::takeDamageRegion()
     const Rect ring = ringToDraw();
     if (ring != m_ringDrawn) {
         if (!m_ringDrawn.isNull())
-            addDamage(m_ringDrawn.insetBy(-1, -1));
+            addDamage(m_ringDrawn.insetBy(-2, -2)); // the halo's edge and its antialiasing
         if (!ring.isNull())
-            addDamage(ring.insetBy(-1, -1));
+            addDamage(ring.insetBy(-2, -2));
         m_ringDrawn = ring;
     }
     if (std::exchange(m_damageAll, false) && m_root) {

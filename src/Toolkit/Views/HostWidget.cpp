@@ -300,7 +300,9 @@ void HostWidget::presentMenu(const ContextMenuRequest& request)
         if (item.action)
             connect(a, &QAction::triggered, menu, [fn = item.action] { fn(); });
     }
-    menu->popup(QPoint(static_cast<int>(request.globalPosition.x), static_cast<int>(request.globalPosition.y)));
+    // Placed from where this widget is now: a menu opened by key has no pointer event to tell the screen
+    // position, and the window may have moved since the last one.
+    menu->popup(mapToGlobal(QPointF(request.position.x, request.position.y)).toPoint());
 }
 
 } // namespace qelvane::views

@@ -145,6 +145,12 @@ void ScrollController::scrollTo(Key key, UnitPoint anchor)
     needsPlacement();
 }
 
+void ScrollController::setOffsetAfterLayout(double offset)
+{
+    m_request = Request{Key(std::string()), UnitPoint::top(), offset};
+    needsPlacement();
+}
+
 void ScrollController::needsPlacement()
 {
     if (!m_host)
@@ -155,6 +161,9 @@ void ScrollController::needsPlacement()
 
 void ScrollController::setOffset(double offset)
 {
+    // A scroll of the user's own ends a wait for an offset to fit.
+    if (m_request && m_request->offset)
+        m_request.reset();
     const double v = clamp(offset);
     if (v == m_offset)
         return;
@@ -188,7 +197,13 @@ void ScrollController::resolve(const Node& content, double contentLength, double
 {
     m_contentLength = contentLength;
     m_viewportLength = viewportLength;
-    if (m_request) {
+    if (m_request && m_request->offset) {
+        // A page coming back may grow to its length over a few layouts (its parts arrive, the window springs
+        // open): the offset is held until it fits, for a while.
+        m_offset = *m_request->offset;
+        if (clamp(m_offset) == m_offset || ++m_request->tries >= Request::maxTries)
+            m_request.reset();
+    } else if (m_request) {
         if (auto r = findKeyed(content, m_request->key, {})) {
             const double start = axis == Axis::vertical ? r->y : r->x;
             const double length = axis == Axis::vertical ? r->height : r->width;

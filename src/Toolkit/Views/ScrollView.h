@@ -2,6 +2,8 @@
 
 #include "Toolkit/Views/View.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <functional>
 
@@ -18,6 +20,9 @@ public:
     // top), as far as the content allows.
     void scrollTo(Key key, UnitPoint anchor = UnitPoint::top());
     void setOffset(double offset);
+    // Moves to `offset` at the next layout, clamped to the content as laid out then (not as it is now):
+    // a page coming back to where it was left.
+    void setOffsetAfterLayout(double offset);
     double offset() const { return m_offset; }
     double contentLength() const { return m_contentLength; }
     double viewportLength() const { return m_viewportLength; }
@@ -32,6 +37,9 @@ private:
     struct Request {
         Key key;
         UnitPoint anchor;
+        std::optional<double> offset{}; // instead of the key
+        int tries = 0; // layouts the offset has not fitted yet
+        static constexpr int maxTries = 120;
     };
     void resolve(const Node& content, double contentLength, double viewportLength, Axis axis);
     double clamp(double v) const;

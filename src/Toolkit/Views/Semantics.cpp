@@ -34,6 +34,8 @@ SemanticElement combined(std::vector<SemanticElement> parts, const Node& node)
             e.press = std::move(p.press);
         if (!e.adjust)
             e.adjust = std::move(p.adjust);
+        if (!e.setText)
+            e.setText = std::move(p.setText);
         for (auto& a : p.actions)
             e.actions.push_back(std::move(a));
         // A part's own group is flattened into the whole.
@@ -165,6 +167,18 @@ void collect(const Node& node, std::vector<SemanticElement>& out)
         e.traits |= AccessibilityTraits::isButton;
         e.traits &= ~AccessibilityTraits::isStaticText;
         givePress(e, *t, node);
+        out.push_back(std::move(e));
+        return;
+    }
+    // A menu button is a button that presses its menu open, as a click does.
+    if (dynamic_cast<const MenuButtonDesc*>(&d)) {
+        SemanticElement e = single(collectChildren(node), node);
+        e.traits |= AccessibilityTraits::isButton;
+        e.traits &= ~AccessibilityTraits::isStaticText;
+        if (!enabled(node))
+            e.enabled = false;
+        else if (!e.press)
+            e.press = [host = &node.host(), id = node.id()] { host->openMenu(id); };
         out.push_back(std::move(e));
         return;
     }

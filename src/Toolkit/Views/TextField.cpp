@@ -370,7 +370,12 @@ View TextField::body(Ctx& cx, Local& local) const
         .accessibilityElement()
         .accessibilityLabel(placeholder)
         .accessibilityValue(value)
-        .accessibilityAddTraits(AccessibilityTraits::isTextField);
+        .accessibilityAddTraits(AccessibilityTraits::isTextField)
+        // A reader's edit replaces the text as typing would, with the caret at its end.
+        .accessibilityTextSetter([apply](std::string edited) {
+            const std::size_t end = edited.size();
+            apply(TextEditor{std::move(edited), end, end});
+        });
 }
 
 } // namespace qelvane::views

@@ -215,9 +215,16 @@ public:
     View accessibilityValue(std::string value) const;
     View accessibilityHint(std::string hint) const;
     View accessibilityAddTraits(int traits) const;
+    // Takes traits away; without isButton the element no longer presses (a tap that is no button to a reader).
+    View accessibilityRemoveTraits(int traits) const;
     View accessibilityAction(std::string name, std::function<void()> action) const;
+    // A button to assistive technology alone: its press runs `action` (when nothing below presses already);
+    // the pointer and the keyboard are not changed.
+    View accessibilityPress(std::function<void()> action) const;
     // A slider: assistive technology raises and lowers it through this.
     View accessibilityAdjustableAction(std::function<void(AdjustDirection)> adjust) const;
+    // A text field: assistive technology edits its text through this.
+    View accessibilityTextSetter(std::function<void(std::string)> setText) const;
     // Decorations: left out with everything below.
     View accessibilityHidden(bool hidden = true) const;
     View accessibilityElement(AccessibilityChildren children) const;

@@ -214,6 +214,21 @@ TEST_F(FreedesktopNotificationsTest, AClickedNotificationOpensTheTabOfItsKindAnd
     EXPECT_EQ(opened, (std::vector<PanelTab>{PanelTab::shop, PanelTab::processes}));
 }
 
+// A click on the body that the server reports after it has closed the notification for it (the order
+// xfce4-notifyd may use): the click still opens the panel on the notice's tab.
+TEST_F(FreedesktopNotificationsTest, AClickToldAfterTheNotificationClosedStillOpensThePanel)
+{
+    withServer();
+    makeController();
+    controller->post(Alert{AlertKind::memoryCritical, "Memory pressure is critical", "Swapping."});
+    ASSERT_TRUE(until([&] { return server->received.size() == 1; }));
+    const uint memory = server->received[0].id;
+    server->emitSignal(QStringLiteral("NotificationClosed"), {QVariant::fromValue(memory), QVariant::fromValue(2u)});
+    server->emitSignal(QStringLiteral("ActionInvoked"), {QVariant::fromValue(memory), QStringLiteral("default")});
+    ASSERT_TRUE(until([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened, (std::vector<PanelTab>{PanelTab::processes}));
+}
+
 TEST_F(FreedesktopNotificationsTest, NobodyOwningTheNameIsADenialAndNothingIsSent)
 {
     makeController();

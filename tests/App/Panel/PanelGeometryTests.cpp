@@ -210,6 +210,32 @@ TEST(PanelGeometry, APanelOverABottomTrayGrowsUpwardAndStaysOnTheScreen)
     EXPECT_GE(tall.y, bottomBar.visibleFrame.y);
 }
 
+// A click point remembered from a tray that has since moved: the desktop's panel went from the bottom to the
+// top, so the old point at the bottom now lies in the free area and is forgotten; a point in the reserved band,
+// a real icon frame, or a point on a screen that reserves nothing (a tray that reserves no room) is kept.
+TEST(PanelGeometry, AClickPointOutsideTheTraysReservedBandIsStale)
+{
+    const PanelScreen topPanel{1, {0, 0, 1280, 900}, {0, 28, 1280, 872}};
+    const PanelScreen bottomPanel{1, {0, 0, 1280, 900}, {0, 0, 1280, 872}};
+    const PanelScreen noStruts{1, {0, 0, 1280, 900}, {0, 0, 1280, 900}};
+    struct Case {
+        const char* name;
+        PanelRect button;
+        const PanelScreen* screen;
+        bool stale;
+    };
+    const Case cases[] = {
+        {"the old bottom click after the panel moved to the top", {1240, 886, 1, 1}, &topPanel, true},
+        {"a click in the top panel", {1240, 14, 1, 1}, &topPanel, false},
+        {"a click in the bottom panel", {1240, 886, 1, 1}, &bottomPanel, false},
+        {"the old top click after the panel moved to the bottom", {1240, 14, 1, 1}, &bottomPanel, true},
+        {"a tray that reserves no room", {1240, 886, 1, 1}, &noStruts, false},
+        {"an icon's own frame is read afresh, never stale", {1230, 870, 22, 22}, &topPanel, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PanelGeometry::isStaleClickPoint(c.button, *c.screen), c.stale) << c.name;
+}
+
 TEST(PanelHeightSpring, SettlesOnTheTargetWithASmallOvershoot)
 {
     PanelHeightSpring spring{520, 0, 300};

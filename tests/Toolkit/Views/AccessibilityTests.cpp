@@ -316,17 +316,16 @@ TEST(Accessibility, NumericValuesReadThroughTheValueInterfaceAndChangesReachOnly
     volume.set(70);
     QCoreApplication::processEvents();
     EXPECT_EQ(values, (std::vector<double>{70}));
-    // A count reads as a value out of its whole; a word value has no number to give.
+    // A readout's number is no slider: Qt would offer Increase and Decrease on a value interface that
+    // change nothing, so a count, like a value in words, is told in the description.
     HostWidget counts(VStack(
         HAlign::leading, 0,
         {Text("Achievements").accessibilityValue("3 of 13"), Text("Dova").accessibilityValue("Rare, 500 Fish")}));
     counts.resize(200, 100);
     QAccessibleInterface* countsIface = QAccessible::queryAccessibleInterface(&counts);
     ASSERT_EQ(countsIface->childCount(), 2);
-    QAccessibleValueInterface* progress = countsIface->child(0)->valueInterface();
-    ASSERT_TRUE(progress);
-    EXPECT_DOUBLE_EQ(progress->currentValue().toDouble(), 3);
-    EXPECT_DOUBLE_EQ(progress->maximumValue().toDouble(), 13);
+    EXPECT_EQ(countsIface->child(0)->valueInterface(), nullptr);
+    EXPECT_EQ(countsIface->child(0)->text(QAccessible::Description), "3 of 13");
     EXPECT_EQ(countsIface->child(1)->valueInterface(), nullptr);
     EXPECT_EQ(countsIface->child(1)->text(QAccessible::Value), "Rare, 500 Fish");
 }
@@ -358,8 +357,8 @@ TEST(Accessibility, AValueInWordsIsReadAsTheDescriptionAndItsChangesAreAnnounced
     ASSERT_EQ(hostIface->childCount(), 2);
     QAccessibleInterface* card = hostIface->child(0);
     EXPECT_EQ(card->text(QAccessible::Description), "Rare, 500 Fish. Opens its page");
-    EXPECT_EQ(hostIface->child(1)->text(QAccessible::Description), "Louder to the right")
-        << "a number reads through the value interface, not the description";
+    EXPECT_EQ(hostIface->child(1)->text(QAccessible::Description), "40%. Louder to the right")
+        << "a readout's number is told as words: only a slider has a value interface";
 
     std::vector<QAccessibleInterface*> described;
     widget.accessibility().setEventSink([&](QAccessibleEvent& e) {
@@ -519,6 +518,116 @@ TEST(Accessibility, ChangesAfterAnUpdateAreAnnouncedToListeners)
         if (g_events[i] == QAccessible::ObjectCreated && targets[i] && targets[i]->text(QAccessible::Name) == "New")
             announced = true;
     EXPECT_TRUE(announced);
+}
+
+// A choice of two in a named group, and a section header that opens and closes, the way the form kit builds them.
+struct ChoiceScreen {
+    Observable<int>* choice;
+    Observable<bool>* open;
+    bool operator==(const ChoiceScreen&) const = default;
+
+    View body(Ctx&) const
+    {
+        auto* c = choice;
+        auto* o = open;
+        const auto option = [c](int i, const char* title) {
+            return Text(title)
+                .onTapGesture([c, i] { c->set(i); })
+                .accessibilityElement()
+                .accessibilityLabel(title)
+                .accessibilityAddTraits(T::isRadio | (c->get() == i ? T::isSelected : 0));
+        };
+        return VStack(HAlign::leading, 4,
+                      {
+                          HStack(VAlign::center, 0, {option(0, "Light"), option(1, "Dark")})
+                              .accessibilityElement(AccessibilityChildren::contain)
+                              .accessibilityLabel("Appearance"),
+                          Text("Display")
+                              .onTapGesture([o] { o->set(!o->get()); })
+                              .accessibilityAddTraits(T::isHeader | T::isExpandable | (o->get() ? T::isExpanded : 0))
+                              .accessibilityValue(o->get() ? "Expanded" : "Collapsed")
+                              .accessibilityHint("Shows its settings"),
+                      });
+    }
+};
+
+TEST(Accessibility, ChoicesAreCheckedRadioButtonsInANamedGroupAndSectionsTellExpandedAsAState)
+{
+    Observable<int> choice{0};
+    Observable<bool> open{false};
+    HostWidget widget(ChoiceScreen{&choice, &open});
+    widget.resize(200, 100);
+    QAccessibleInterface* hostIface = QAccessible::queryAccessibleInterface(&widget);
+    ASSERT_EQ(hostIface->childCount(), 2);
+    QAccessibleInterface* group = hostIface->child(0);
+    EXPECT_EQ(group->text(QAccessible::Name), "Appearance");
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    ASSERT_EQ(group->childCount(), 2);
+    QAccessibleInterface* light = group->child(0);
+    QAccessibleInterface* dark = group->child(1);
+    EXPECT_EQ(light->role(), QAccessible::RadioButton);
+    EXPECT_TRUE(light->state().checkable);
+    EXPECT_TRUE(light->state().checked);
+    EXPECT_FALSE(dark->state().checked);
+
+    std::vector<QAccessible::State> changes;
+    widget.accessibility().setEventSink([&](QAccessibleEvent& e) {
+        if (e.type() == QAccessible::StateChanged)
+            changes.push_back(static_cast<QAccessibleStateChangeEvent&>(e).changedStates());
+    });
+    dark->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(choice.get(), 1);
+    EXPECT_TRUE(dark->state().checked);
+    EXPECT_FALSE(light->state().checked);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_TRUE(changes[0].checked && changes[1].checked) << "a choice moved is told as checked, not selected";
+
+    // The header's open or closed is its state; the description keeps only its hint.
+    QAccessibleInterface* header = hostIface->child(1);
+    EXPECT_TRUE(header->state().expandable);
+    EXPECT_TRUE(header->state().collapsed);
+    EXPECT_FALSE(header->state().expanded);
+    EXPECT_EQ(header->text(QAccessible::Description), "Shows its settings");
+    changes.clear();
+    header->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(header->state().expanded);
+    EXPECT_FALSE(header->state().collapsed);
+    EXPECT_EQ(header->text(QAccessible::Description), "Shows its settings");
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(changes[0].expanded && changes[0].collapsed);
+}
+
+// A search field reads as editable text whatever it holds: digits give it no number (Qt would offer
+// Increase and Decrease on one), and a reader's edit goes into the field as typing does.
+TEST(Accessibility, ASearchFieldIsEditableTextWhetherEmptyOrHoldingDigits)
+{
+    Observable<int> tab{0};
+    Observable<std::string> search{""};
+    std::vector<std::string> log;
+    HostWidget widget(ControlsScreen{&tab, &search, &log});
+    widget.resize(300, 300);
+    QAccessibleInterface* hostIface = QAccessible::queryAccessibleInterface(&widget);
+    ASSERT_EQ(hostIface->childCount(), 6);
+    for (const std::string typed : {"", "4242", "fire"}) {
+        search.set(typed);
+        QCoreApplication::processEvents();
+        QAccessibleInterface* field = hostIface->child(5);
+        ASSERT_TRUE(field) << typed;
+        EXPECT_EQ(field->role(), QAccessible::EditableText) << typed;
+        EXPECT_TRUE(field->state().editable) << typed;
+        EXPECT_TRUE(field->textInterface()) << typed;
+        EXPECT_TRUE(field->editableTextInterface()) << typed;
+        EXPECT_EQ(field->valueInterface(), nullptr) << typed;
+    }
+    QAccessibleInterface* field = hostIface->child(5);
+    field->editableTextInterface()->insertText(4, " fox");
+    EXPECT_EQ(search.get(), "fire fox");
+    field->editableTextInterface()->replaceText(0, 4, "red");
+    EXPECT_EQ(search.get(), "red fox");
+    field->editableTextInterface()->deleteText(3, 100);
+    EXPECT_EQ(search.get(), "red");
 }
 
 } // namespace accessibility_test

@@ -2,6 +2,7 @@
 
 #include "Core/Runtime/Observable.h"
 #include "Toolkit/Views/Containers.h"
+#include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/GeometryReader.h"
 #include "Toolkit/Views/Host.h"
 #include "Toolkit/Views/Preferences.h"
@@ -72,6 +73,49 @@ TEST(ContainerLayout, ScrollViewClampsItsOffsetAndScrollsToAKeyedChild)
     scroll.setOffset(-50);
     host.update(Proposal{100.0, 100.0});
     EXPECT_EQ(content.frame().y, 0);
+}
+
+// A page coming back where it was left: the offset waits for the content to grow long enough, clamped only
+// when it never does; a scroll of the user's own ends the wait.
+TEST(ContainerLayout, AnOffsetAfterLayoutWaitsForTheContentToGrowToIt)
+{
+    ScrollController scroll;
+    qelvane::Observable<int> rows{2};
+    struct Page {
+        qelvane::Observable<int>* rows;
+        bool operator==(const Page&) const = default;
+        View body(qelvane::views::Ctx&) const
+        {
+            std::vector<View> out;
+            for (int i = 0; i < rows->get(); ++i)
+                out.push_back(Box(50, 40).id(i));
+            return VStack(HAlign::leading, 0, out);
+        }
+    };
+    Host host(ScrollView(Axis::vertical, View(Page{&rows}), &scroll));
+    host.update(Proposal{100.0, 100.0});
+    scroll.setOffsetAfterLayout(180);
+    host.update(Proposal{100.0, 100.0});
+    EXPECT_EQ(scroll.offset(), 0) << "80 pt of content cannot scroll";
+    rows.set(5); // 200 pt: up to 100
+    host.update(Proposal{100.0, 100.0});
+    EXPECT_EQ(scroll.offset(), 100);
+    rows.set(10); // 400 pt: 180 fits
+    host.update(Proposal{100.0, 100.0});
+    EXPECT_EQ(scroll.offset(), 180);
+    rows.set(2);
+    host.update(Proposal{100.0, 100.0});
+    rows.set(10);
+    host.update(Proposal{100.0, 100.0});
+    EXPECT_EQ(scroll.offset(), 0) << "once reached, the offset is the scroll view's own again";
+
+    scroll.setOffsetAfterLayout(250);
+    rows.set(4);
+    host.update(Proposal{100.0, 100.0});
+    scroll.scrollBy(10); // the user scrolls
+    rows.set(10);
+    host.update(Proposal{100.0, 100.0});
+    EXPECT_EQ(scroll.offset(), 60) << "where the user left it, not the offset waited for";
 }
 
 TEST(ContainerLayout, GeometryReaderBuildsFromItsSizeAndNamedSpacesMeasureFrames)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace keyboard_focus_test {
 
 using namespace qelvane;
@@ -185,6 +187,41 @@ TEST(KeyboardFocus, MenuOrShiftF10OpensTheFocusedCardsContextMenu)
     EXPECT_EQ(log, (std::vector<std::string>{"card"}));
     press(widget, Qt::Key_Tab);
     EXPECT_EQ(focusedFrame(widget).y, 0);
+}
+
+// A control that fills the window to its edges (the header's sky) shows its ring whole, inside the window;
+// over a backdrop of the accent's own shade the ring still stands out by its halo.
+TEST(KeyboardFocus, TheRingOfAViewAtTheWindowsEdgeIsDrawnWholeInsideTheWindow)
+{
+    const ColorPair accent{gfx::Color::hex(0x3A7BD5)};
+    std::vector<std::string> log;
+    Host host(Shape::rect()
+                  .fill(gfx::Color::hex(0x3A7BD5))
+                  .frame(100, 60)
+                  .onTapGesture([&log] { log.push_back("sky"); })
+                  .environment<FocusRingColorKey>(accent));
+    host.update(Size{100, 60});
+    InputEvent tab;
+    tab.kind = InputEvent::Kind::keyDown;
+    tab.key = Qt::Key_Tab;
+    host.handle(tab);
+    ASSERT_NE(host.focusedNode(), 0u);
+    host.update(Size{100, 60});
+    const gfx::Image shown = *ImageRenderer::render(host, Proposal::of(Size{100, 60}), 2);
+    const gfx::Color want = accent.resolve(ColorScheme::light);
+    // Each edge, halfway along: the ring lies 1 to 3 points in from the window's edge.
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{50, 2}, {50, 58}, {2, 30}, {98, 30}}) {
+        const gfx::Color got = probe(shown, x, y);
+        EXPECT_NEAR(got.b, want.b, 0.03) << x << "," << y;
+        EXPECT_NEAR(got.g, want.g, 0.03) << x << "," << y;
+    }
+    // Just inside the ring, the halo, at 3:1 or more against the accent (and so against a backdrop of it).
+    const auto luminance = [](const gfx::Color& c) {
+        const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+    };
+    const double a = luminance(probe(shown, 50, 3.1)), b = luminance(want);
+    EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 3.0) << "the halo stands out from the accent";
 }
 
 TEST(KeyboardFocus, TheFocusRingFollowsKeyboardFocusInTheAccentOfEachScheme)

@@ -208,5 +208,29 @@ TEST(OnboardingFlowTest, GaitWordsPercentagesAndScenes)
     EXPECT_DOUBLE_EQ(h.flow->effectiveLoad(std::nullopt), 0.35);
 }
 
+// The tour replayed from Settings: the gift was granted on the first run, so the box starts open at rest and
+// opening it again grants nothing and shows nothing new.
+TEST(OnboardingFlowTest, AReplayedTourShowsTheGiftAlreadyOpenedAndGrantsNothing)
+{
+    FlowHarness h;
+    h.flow->open();
+    ASSERT_EQ(h.welcomeEntries(), 1);
+    const std::int64_t balance = h.model->shop().wallet().balance();
+    AppModel* m = h.model.get();
+    const std::unique_ptr<OnboardingFlow> replay = OnboardingView::makeFlow(*m, &h.loop);
+    const std::optional<Date> opened = replay->giftOpenedAt();
+    ASSERT_TRUE(opened.has_value()) << "a granted gift starts open";
+    EXPECT_GE(m->clock().now().secondsSince(*opened), 0.5) << "already at rest, not opening now";
+    replay->open();
+    replay->finish(true);
+    EXPECT_EQ(h.welcomeEntries(), 1);
+    EXPECT_EQ(h.model->shop().wallet().balance(), balance);
+
+    // A first run's box starts closed.
+    FlowHarness first;
+    const std::unique_ptr<OnboardingFlow> fresh = OnboardingView::makeFlow(*first.model, &first.loop);
+    EXPECT_FALSE(fresh->giftOpenedAt().has_value());
+}
+
 } // namespace onboarding_flow_test
 } // namespace qelvane

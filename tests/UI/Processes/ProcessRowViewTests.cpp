@@ -149,5 +149,66 @@ TEST(ProcessRowView, TheQuitControlAsksAndTheWholeRowReportsHover)
     EXPECT_EQ(h.asks, 1);
 }
 
+// A screen reader finishes a quit: the confirmation is a group named for the process that holds its question
+// and Cancel, Quit and Force quit as buttons; the row's Quit, asked again there, confirms; pressing the group
+// cancels nothing.
+TEST(ProcessRowView, TheConfirmationsButtonsAreInTheAccessibleTreeAndASecondQuitConfirms)
+{
+    RowHarness h;
+    ProcessRow sleeper = row(4242, "sleep", 0, 1);
+    sleeper.user = "dev";
+    h.mountAt(h.rowView(sleeper, true, false), Size{360, 32});
+    const auto elements = h.elements();
+    ASSERT_EQ(elements.size(), 1u);
+    const SemanticElement& group = elements.front();
+    EXPECT_TRUE(group.isGroup);
+    EXPECT_EQ(group.label, "sleep, 0.0%");
+    EXPECT_FALSE(group.press) << "a press on the row must not cancel";
+    std::vector<std::string> buttons;
+    for (const SemanticElement& c : group.children)
+        if (c.traits & AccessibilityTraits::isButton)
+            buttons.push_back(c.label);
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Cancel", "Quit", "Force quit"}));
+    for (const SemanticElement& c : group.children)
+        if (c.press)
+            c.press();
+    EXPECT_EQ(h.cancels, 1);
+    EXPECT_EQ(h.quits, (std::vector<bool>{false, true}));
+
+    h.quits.clear();
+    const auto quit = std::find_if(group.actions.begin(), group.actions.end(),
+                                   [](const auto& a) { return a.first == "Quit"; });
+    ASSERT_NE(quit, group.actions.end());
+    quit->second();
+    EXPECT_EQ(h.quits, (std::vector<bool>{false})) << "Quit asked again confirms";
+    EXPECT_EQ(h.asks, 0);
+}
+
+// Rows of one name read apart by pid and owner; a locked row says why it is locked. A row that may quit is a
+// button whether or not the pointer is over it (its quit control is hidden then), and its press asks.
+TEST(ProcessRowView, TheDescriptionTellsPidOwnerAndWhyARowIsLocked)
+{
+    struct Case {
+        bool canQuit;
+        std::optional<std::string> user;
+        std::string hint;
+    };
+    for (const Case& c : {Case{true, "dev", "PID 4242, user dev"}, Case{false, "root", "PID 4242, user root. Owned by the system"},
+                          Case{true, std::nullopt, "PID 4242"}}) {
+        RowHarness h;
+        ProcessRow r = row(4242, "sleep", 0, 1, c.canQuit);
+        r.user = c.user;
+        h.mountAt(h.rowView(r, false, false, false), Size{360, 32});
+        const auto elements = h.elements();
+        ASSERT_EQ(elements.size(), 1u);
+        EXPECT_EQ(elements.front().hint, c.hint);
+        EXPECT_EQ((elements.front().traits & AccessibilityTraits::isButton) != 0, c.canQuit) << c.hint;
+        EXPECT_EQ(static_cast<bool>(elements.front().press), c.canQuit) << c.hint;
+        if (elements.front().press)
+            elements.front().press();
+        EXPECT_EQ(h.asks, c.canQuit ? 1 : 0) << c.hint;
+    }
+}
+
 } // namespace process_row_view_test
 } // namespace qelvane

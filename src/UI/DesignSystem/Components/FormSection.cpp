@@ -100,7 +100,8 @@ View FormDisclosureSection::body(Ctx& cx, Local& local) const
                 withAnimation(inside ? Theme::Motion::hover() : Theme::Motion::hoverOut(), [&] { hover->set(inside); });
             })
             .onTapGesture([binding = isExpanded, reduceMotion] { toggle(binding, reduceMotion); })
-            .accessibilityAddTraits(AccessibilityTraits::isHeader)
+            .accessibilityAddTraits(AccessibilityTraits::isHeader | AccessibilityTraits::isExpandable |
+                                    (open ? AccessibilityTraits::isExpanded : 0))
             .accessibilityValue(open ? "Expanded" : "Collapsed");
 
     View rows;

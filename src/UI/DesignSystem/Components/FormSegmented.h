@@ -45,6 +45,8 @@ struct FormSegmented {
     Binding<T> selection;
     double height = 26;
     bool fill = false;
+    std::string accessibilityLabel{}; // names the choice for assistive technology
+    bool pageTabs = false; // each segment shows a page: read as page tabs rather than radio buttons
 
     struct Local {
         views::Namespace ns = views::Namespace::make(); // the capsule is this picker's alone
@@ -66,9 +68,10 @@ struct FormSegmented {
                                    selected, FormSegmentedMetrics::minSegmentWidth, maxWidth, local.ns, o.title,
                                    [binding = selection, value = o.value, reduceMotion] {
                                        segmented::choose([&] { binding.set(value); }, reduceMotion);
-                                   }));
+                                   },
+                                   pageTabs));
         }
-        return segmented::track(std::move(segments), height);
+        return segmented::track(std::move(segments), height, accessibilityLabel);
     }
 };
 

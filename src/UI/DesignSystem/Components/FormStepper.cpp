@@ -78,7 +78,10 @@ View FormStepper::body(Ctx& cx) const
             .overlay(Shape::capsule().strokeBorder(Theme::Surface::hairline(), 0.5).allowsHitTesting(false))
             .animation(Theme::Motion::smooth(), v);
 
-    return control.accessibilityElement().accessibilityValue(shown).accessibilityAdjustableAction(
+    return control.accessibilityElement()
+        .accessibilityLabel(accessibilityLabel)
+        .accessibilityValue(shown)
+        .accessibilityAdjustableAction(
         [binding, lo, hi, by](AdjustDirection direction) {
             binding.set(adjusted(binding.peek(), direction == AdjustDirection::increment, lo, hi, by));
         });

@@ -35,6 +35,7 @@ struct QelSegmented {
     std::vector<std::pair<T, std::string>> options;
     Size size = Size::inlined;
     double minItemWidth = 0;
+    std::string accessibilityLabel{}; // names the choice for assistive technology
 
     struct Local {
         views::Namespace ns = views::Namespace::make(); // the capsule is this control's alone
@@ -59,7 +60,8 @@ struct QelSegmented {
                                                       segmented::choose([&] { binding.set(value); }, reduceMotion);
                                                   }));
         }
-        return segmented::track(std::move(segments), QelSegmentedMetrics::trackHeight(size)).fixedSize();
+        return segmented::track(std::move(segments), QelSegmentedMetrics::trackHeight(size), accessibilityLabel)
+            .fixedSize();
     }
 };
 

@@ -17,7 +17,7 @@ namespace qelvane::segmented {
 using namespace views;
 
 View segment(View content, bool selected, double minWidth, std::optional<double> maxWidth, Namespace ns,
-             std::string label, std::function<void()> choose)
+             std::string label, std::function<void()> choose, bool pageTab)
 {
     const Shape capsule = Shape::capsule();
     const Theme::ShadowStyle& shadow = Theme::Shadow::raised();
@@ -35,10 +35,11 @@ View segment(View content, bool selected, double minWidth, std::optional<double>
         .onTapGesture([choose = std::move(choose)] { choose(); })
         .accessibilityElement()
         .accessibilityLabel(std::move(label))
-        .accessibilityAddTraits(selected ? AccessibilityTraits::isSelected : 0);
+        .accessibilityAddTraits((pageTab ? AccessibilityTraits::isTab : AccessibilityTraits::isRadio) |
+                                (selected ? AccessibilityTraits::isSelected : 0));
 }
 
-View track(std::vector<View> segments, double height)
+View track(std::vector<View> segments, double height, std::string name)
 {
     for (std::size_t i = 0; i < segments.size(); ++i)
         segments[i] = segments[i].id("segment." + std::to_string(i));
@@ -46,7 +47,8 @@ View track(std::vector<View> segments, double height)
         .padding(trackPadding)
         .frame(std::nullopt, height)
         .background(Shape::capsule().fill(Theme::Surface::controlFill()))
-        .accessibilityElement(AccessibilityChildren::contain);
+        .accessibilityElement(AccessibilityChildren::contain)
+        .accessibilityLabel(std::move(name));
 }
 
 void choose(const std::function<void()>& write, bool reduceMotion)

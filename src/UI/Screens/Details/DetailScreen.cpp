@@ -87,9 +87,10 @@ View DetailTitleRow::body(Ctx& cx) const
                           .keyboardShortcut(KeyboardShortcut{kKeyLeft, InputEvent::alt})
                           .help("Back to Overview")
                           .accessibilityLabel("Back to Overview");
+    const View focusedBack = backFocused ? back.focused(*backFocused) : back;
 
     Children items;
-    items.add(heroReveal(back, 0.16, 0.22, 0));
+    items.add(heroReveal(focusedBack, 0.16, 0.22, 0));
     items.add(
         heroReveal(Symbol(symbol(metric, missing)).font(symbolFont).foregroundStyle(MetricReadings::color(metric).base),
                    0.08, 0.2, 0));
@@ -105,7 +106,8 @@ View DetailTitleRow::body(Ctx& cx) const
         items.add(heroReveal(QelSegmented<HistoryRange>{.selection = range,
                                                         .options = std::move(options),
                                                         .size = QelSegmentedMetrics::Size::inlined,
-                                                        .minItemWidth = pickerItemWidth},
+                                                        .minItemWidth = pickerItemWidth,
+                                                        .accessibilityLabel = "History range"},
                              0.18, 0.22, 0));
     }
     return HStack(VAlign::center, spacing, std::move(items)).frame(std::nullopt, height);
@@ -132,7 +134,7 @@ View DetailScreen::body(Ctx& cx, Local& local) const
 
     std::weak_ptr<SwipeBackMonitor> swipe = local.swipe;
     return VStack(HAlign::leading, spacing,
-                  {DetailTitleRow{metric, Binding<HistoryRange>{&local.range}}, std::move(content)})
+                  {DetailTitleRow{metric, Binding<HistoryRange>{&local.range}, &local.backFocused}, std::move(content)})
         .padding(EdgeInsets{topInset, 0, 0, 0})
         .onAppear([swipe, model, isSnapshot] {
             const auto monitor = swipe.lock();

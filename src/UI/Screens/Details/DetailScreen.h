@@ -24,6 +24,8 @@ struct DetailScreen {
 
     struct Local {
         Observable<HistoryRange> range{HistoryRange::oneMinute};
+        // A detail opens with the focus on its Back button: the first key a keyboard user needs.
+        Observable<bool> backFocused{true};
         std::shared_ptr<SwipeBackMonitor> swipe = std::make_shared<SwipeBackMonitor>();
     };
 
@@ -40,6 +42,7 @@ struct DetailScreen {
 struct DetailTitleRow {
     MetricDetail metric = MetricDetail::cpu;
     Binding<HistoryRange> range;
+    Observable<bool>* backFocused = nullptr; // where the Back button's focus is held, when it is
 
     static constexpr double height = 28;
     static constexpr double spacing = 4;

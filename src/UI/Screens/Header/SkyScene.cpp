@@ -162,7 +162,14 @@ View SkyScene::body(Ctx& cx, Local& local) const
             .onChange(petToken, [live, wallNow](int, int) { live->pet(wallNow()); })
             .accessibilityElement()
             .accessibilityLabel(summary)
-            .accessibilityAddTraits(AccessibilityTraits::isImage);
+            .accessibilityAddTraits(AccessibilityTraits::isImage)
+            // A picture, not a button: a press at no point of it hits nothing. What a click on the runner does
+            // is offered by name.
+            .accessibilityRemoveTraits(AccessibilityTraits::isButton)
+            .accessibilityAction("Pet the mascot", [scene, live, wallNow] {
+                live->pet(wallNow());
+                scene.onPet();
+            });
     }
     const Frozen moment = frozen ? *frozen : snapshotMoment;
     // The runner's frame and the culprit's icon come from main-thread caches, so they are fetched here, not

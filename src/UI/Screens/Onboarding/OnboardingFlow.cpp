@@ -6,7 +6,11 @@
 
 namespace qelvane {
 
-OnboardingFlow::OnboardingFlow(Hooks hooks) : m_hooks(std::move(hooks)) {}
+OnboardingFlow::OnboardingFlow(Hooks hooks) : m_hooks(std::move(hooks))
+{
+    if (m_hooks.giftGranted && m_hooks.giftGranted())
+        m_giftOpenedAt.set((m_hooks.now ? m_hooks.now() : Date::now()).addingSeconds(-grantedGiftAge));
+}
 
 OnboardingFlow::~OnboardingFlow()
 {

@@ -35,6 +35,8 @@ public:
         GeneralSettings* general = nullptr;
         std::function<void(std::optional<double>)> demoOverride;
         std::function<void()> grantGift;
+        // Whether this save had its welcome gift already (a replayed tour): the box then starts open.
+        std::function<bool()> giftGranted;
         std::function<void()> haptic;
         // Sets the completed flag, inside the animation the flow's caller chooses.
         std::function<void(bool reduceMotion)> complete;
@@ -81,7 +83,11 @@ public:
     // Hands the tray the watched load.
     void deliverOverride();
 
-    // The gift box: opens once, grants the gift once.
+    // How long ago a gift granted before this tour counts as opened: long enough for the box to rest open.
+    static constexpr double grantedGiftAge = 60;
+
+    // The gift box: opens once, grants the gift once; a gift granted before the tour shows open from the
+    // start, since opening it again pays nothing.
     void open();
     // "Let's go": the gift if still closed, the tray back to samples, the login choice written only when
     // it differs, then completion (at once under reduced motion, else after the outro).

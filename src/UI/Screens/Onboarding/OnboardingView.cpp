@@ -53,6 +53,7 @@ std::unique_ptr<OnboardingFlow> OnboardingView::makeFlow(AppModel& model, MainLo
         m->shop().setDefersWelcomeGift(false);
         m->shop().economy().grantWelcomeGiftIfNeeded();
     };
+    hooks.giftGranted = [m] { return m->shop().economy().welcomeGiftGranted(); };
     hooks.haptic = [] { Haptics::levelChange(); };
     hooks.complete = [m](bool reduceMotion) {
         const Animation animation = FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade()

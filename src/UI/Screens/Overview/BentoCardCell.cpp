@@ -1,7 +1,9 @@
 #include "UI/Screens/Overview/BentoCardCell.h"
 
 #include "Core/Settings/CardSize.h"
+#include "App/Model/AppModel.h"
 #include "Toolkit/Views/Ctx.h"
+#include "Toolkit/Views/MenuButton.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
@@ -10,6 +12,7 @@
 #include "UI/DesignSystem/ThemePalette.h"
 #include "UI/DesignSystem/ThemeStatus.h"
 #include "UI/DesignSystem/ThemeSurface.h"
+#include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Overview/CardMenu.h"
 #include "UI/Screens/Overview/LayoutEditKeys.h"
 #include "UI/Screens/Overview/Layout/LayoutEditSession.h"
@@ -272,10 +275,21 @@ View BentoCardCell::body(Ctx& cx) const
     // 6 to 8. The lifted look.
     cell = View(BentoDragCarry{.content = std::move(cell), .session = &s, .state = st});
 
-    // 10 and 11. The menu and the accessibility actions.
-    return CardMenu{
-        .kind = &kind, .card = card, .editing = editing, .position = position, .count = count, .actions = actions}
-        .apply(std::move(cell));
+    // 10 and 11. The menu and the accessibility actions. A card standing in for its kind (Uptime for
+    // Battery) is named as it shows, and has no detail to open: a press opens its menu, so the keyboard and
+    // a screen reader reach what a right click offers.
+    AppModel* model = cx.env<AppModelKey>();
+    const bool standIn = kind.standIn && kind.standIn->isActive && model && kind.standIn->isActive(model->metrics());
+    const CardMenu menu{.kind = &kind,
+                        .card = card,
+                        .editing = editing,
+                        .position = position,
+                        .count = count,
+                        .actions = actions,
+                        .title = standIn ? kind.standIn->title : kind.title};
+    if (standIn && !editing)
+        cell = MenuButton(std::move(cell), menu.items());
+    return menu.apply(std::move(cell));
 }
 
 View HideBadge::body(Ctx& cx, Local& local) const

@@ -53,7 +53,7 @@ std::vector<MenuItem> CardMenu::items() const
             if (a->step)
                 a->step(id, 1);
         }));
-    out.push_back(MenuItem::item("Hide " + kind->title, [a, id] {
+    out.push_back(MenuItem::item("Hide " + (title.empty() ? kind->title : title), [a, id] {
         if (a->hide)
             a->hide(id);
     }));

@@ -19,9 +19,11 @@ struct CardMenu {
     std::int64_t position = 0;
     std::int64_t count = 0;
     BentoActions actions;
+    std::string title{}; // the card's title as it shows (a stand-in's own); empty: the kind's
 
     // Outside edit mode "Edit Layout" and a divider; the "Size" title (disabled) over one check item per
-    // size of the kind; a divider; "Move Earlier" and "Move Later" where the card can go; "Hide <title>";
+    // size of the kind; a divider; "Move Earlier" and "Move Later" where the card can go; "Hide <title>"
+    // (the title shown);
     // in edit mode a divider and "Done".
     std::vector<views::MenuItem> items() const;
     // Six named actions, always all: edit layout or done, move earlier, move later, make larger, make

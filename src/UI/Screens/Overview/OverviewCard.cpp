@@ -31,7 +31,7 @@ bool OverviewCard::playsReturnSettle(std::optional<MetricDetail> metric, std::op
     return returning && metric != returning && !reduceMotion;
 }
 
-View OverviewCard::body(Ctx& cx) const
+View OverviewCard::body(Ctx& cx, Local& local) const
 {
     AppModel* model = cx.env<AppModelKey>();
     const bool reduceMotion = cx.env<ReduceMotionKey>();
@@ -40,10 +40,15 @@ View OverviewCard::body(Ctx& cx) const
     View card;
     if (metric) {
         const MetricDetail m = *metric;
-        card = QelCardButton{.label = CardChrome{detailKey(m), alert, content}, .action = [model, m, reduceMotion] {
-                                 if (model)
-                                     openDetail(m, *model, reduceMotion);
-                             }};
+        card = View(QelCardButton{.label = CardChrome{detailKey(m), alert, content},
+                                  .action = [model, m, reduceMotion] {
+                                      if (model)
+                                          openDetail(m, *model, reduceMotion);
+                                  }})
+                   .focused(local.focused);
+        // Back from this card's detail: the focus comes home to the card that opened it.
+        if (cx.env<OverviewFocusReturnKey>() == m)
+            card = card.onAppear([focused = &local.focused] { focused->set(true); });
     } else {
         card = CardChrome{std::nullopt, alert, content};
     }

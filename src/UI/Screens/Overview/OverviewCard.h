@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Navigation/MetricDetail.h"
+#include "Core/Runtime/Observable.h"
 #include "Toolkit/Views/View.h"
 #include "UI/DesignSystem/StatusLevel.h"
 
@@ -34,12 +35,16 @@ struct OverviewCard {
     static bool playsReturnSettle(std::optional<MetricDetail> metric, std::optional<MetricDetail> returning,
                                   bool reduceMotion);
 
+    struct Local {
+        Observable<bool> focused{false}; // the card's button holds the keyboard's focus
+    };
+
     bool operator==(const OverviewCard& o) const
     {
         return metric == o.metric && rank == o.rank && playEntrance == o.playEntrance && alert == o.alert &&
             content.sameAs(o.content);
     }
-    views::View body(views::Ctx& cx) const;
+    views::View body(views::Ctx& cx, Local& local) const;
 };
 
 // The card's surface: the content inset by 12 pt and stretched to the cell (keeping its own minimum while

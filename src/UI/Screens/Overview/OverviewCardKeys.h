@@ -13,6 +13,13 @@ struct OverviewReturningKey {
     static Value defaultValue() { return std::nullopt; }
 };
 
+// The detail just closed, set by the Overview screen as it comes back from it: that card takes the focus,
+// so the keyboard is where it was before the detail opened.
+struct OverviewFocusReturnKey {
+    using Value = std::optional<MetricDetail>;
+    static Value defaultValue() { return std::nullopt; }
+};
+
 // True inside the card whose detail the page is coming back from (not under Reduce Motion): its header
 // and hero numbers fade in through `ReturnReveal` while its surface arrives by the hero morph.
 struct CardReturningKey {

@@ -331,6 +331,7 @@ View OverviewScreen::body(Ctx& cx, Local& local) const
     };
 
     return column.environment<OverviewReturningKey>(returning)
+        .environment<OverviewFocusReturnKey>(focusReturn)
         .environment<LayoutEditingKey>(editing)
         .onAppear([editModeChanged, editing] {
             if (editing)

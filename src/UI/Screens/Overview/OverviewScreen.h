@@ -26,6 +26,8 @@ class AppModel;
 struct OverviewScreen {
     bool playEntrance = false;
     std::optional<MetricDetail> returning;
+    // The detail just closed, when the grid comes back from it: its card takes the focus.
+    std::optional<MetricDetail> focusReturn;
 
     struct Local {
         LayoutEditSession ownSession;

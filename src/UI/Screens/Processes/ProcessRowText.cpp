@@ -126,6 +126,16 @@ std::string tooltip(const ProcessRow& row)
     return out;
 }
 
+std::string spokenDetail(const ProcessRow& row)
+{
+    std::string out = "PID " + std::to_string(row.pid);
+    if (row.user)
+        out += ", user " + *row.user;
+    if (!row.canQuit)
+        out += ". Owned by the system";
+    return out;
+}
+
 std::optional<std::string> iconPath(const ProcessRow& row)
 {
     return row.bundlePath ? row.bundlePath : row.executablePath;

@@ -40,6 +40,10 @@ std::optional<std::pair<std::size_t, std::size_t>> find(std::string_view text, s
 // known.
 std::string tooltip(const ProcessRow& row);
 
+// What a screen reader hears after the name, to tell like rows apart: "PID n", ", user u" when known, and
+// for a process that cannot be quit the lock's reason, ". Owned by the system".
+std::string spokenDetail(const ProcessRow& row);
+
 // Where the row's icon is looked up: the bundle, else the executable.
 std::optional<std::string> iconPath(const ProcessRow& row);
 // The symbol of the tile drawn when there is no icon: an app without one, a process that may be quit, or

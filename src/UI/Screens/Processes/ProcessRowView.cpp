@@ -93,7 +93,8 @@ View ProcessRowView::Lead::body(Ctx&) const
     }
     return HStack(VAlign::center, 8,
                   {icon.frame(iconSize, iconSize).accessibilityHidden(),
-                   VStack(HAlign::leading, 0, {ProcessNameLabel{parts}, second})});
+                   VStack(HAlign::leading, 0, {ProcessNameLabel{parts}, second})
+                       .accessibilityElement(AccessibilityChildren::combine)});
 }
 
 View ProcessRowView::Figures::body(Ctx&) const
@@ -201,13 +202,20 @@ View ProcessRowView::body(Ctx&) const
                        .clipped()
                        .contentShape(Shape::rect())
                        .onHover([hover = onHover](bool inside) { hover(inside); });
-    View element =
-        content.accessibilityElement(AccessibilityChildren::combine).accessibilityLabel(friendly + ", " + value);
+    // One element while browsing; while confirming a group that holds its question and the three buttons, so
+    // a screen reader can reach Cancel, Quit and Force quit.
+    View element = confirming ? content.accessibilityElement(AccessibilityChildren::contain)
+                              : content.accessibilityElement(AccessibilityChildren::combine);
+    element = element.accessibilityLabel(friendly + ", " + value).accessibilityHint(ProcessRowText::spokenDetail(row));
     // A locked row offers no Quit at all, rather than one that does nothing.
     if (!row.canQuit)
         return element;
-    // The same confirmation a click on the quit control opens: nothing quits unasked.
-    return element.accessibilityAction("Quit", [ask = onAsk] { ask(); });
+    // The first Quit opens the same confirmation a click on the quit control opens (nothing quits unasked);
+    // Quit asked again there confirms it.
+    if (confirming)
+        return element.accessibilityAction("Quit", [quit = onQuit] { quit(false); });
+    // A row that may quit is a button, hovered or not: its press asks, as its quit control does.
+    return element.accessibilityPress([ask = onAsk] { ask(); }).accessibilityAction("Quit", [ask = onAsk] { ask(); });
 }
 
 } // namespace qelvane

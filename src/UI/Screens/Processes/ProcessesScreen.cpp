@@ -172,6 +172,7 @@ View ProcessesScreen::body(Ctx& cx, Local& local) const
         .options = {{false, "CPU", std::string("cpu")}, {true, "Memory", std::string("memorychip")}},
         .selection = Binding<bool>{sortValue},
         .height = 30,
+        .accessibilityLabel = "Sort by",
     };
     View controls = HStack(VAlign::center, 8, {searchBox(state, frozen ? nullptr : model), sortSwitch});
 

@@ -163,17 +163,25 @@ std::vector<View> FooterReadout::parts(Ctx& cx) const
         parts.push_back(Text(*t.uptime).fixedSize(Axes::horizontal));
     if (!t.load.empty()) {
         Children load;
+        std::string spoken;
         for (std::size_t i = 0; i < t.load.size(); ++i) {
             View text = Text(t.load[i]);
             if (i == 1)
                 text = text.foregroundStyle(Hierarchy::primary);
             load.add(text);
+            spoken += (i == 0 ? "" : i == 1 ? " " : ", ") + t.load[i];
         }
         // Where the pill and buttons leave no room for the averages, they give way rather than push the row
         // past the panel's edge.
         parts.push_back(ViewThatFits(
             Axes::horizontal,
-            {HStack(VAlign::center, 6, std::move(load)).monospacedDigit().fixedSize(Axes::horizontal), View()}));
+            {HStack(VAlign::center, 6, std::move(load))
+                 .monospacedDigit()
+                 .fixedSize(Axes::horizontal)
+                 // Read as one sentence: "Load 4.37, 3.80, 5.61".
+                 .accessibilityElement(AccessibilityChildren::ignore)
+                 .accessibilityLabel(spoken),
+             View()}));
     }
     return parts;
 }

@@ -82,6 +82,19 @@ View PanelRootView::hosted(AppModel& model, const Hosting& hosting)
         .environment<UIRuntimeKey>(runtime);
 }
 
+double PanelRootView::offsetAfterChange(const std::string& from, const std::string& to, double offsetNow,
+                                        double& overviewOffset)
+{
+    const std::string overview = std::string(rawValue(PanelTab::overview)) + "/overview";
+    const std::string detail = std::string(rawValue(PanelTab::overview)) + "/detail.";
+    if (from == overview && to.starts_with(detail))
+        overviewOffset = offsetNow;
+    const double restored = from.starts_with(detail) && to == overview ? overviewOffset : 0;
+    if (!to.starts_with(detail))
+        overviewOffset = 0;
+    return restored;
+}
+
 View PanelRootView::body(Ctx& cx, Local& local) const
 {
     AppModel* model = cx.env<AppModelKey>();
@@ -133,13 +146,21 @@ View PanelRootView::body(Ctx& cx, Local& local) const
                            .id(Key("top"));
         ScrollController* scroll = &local.scroll;
         const std::string where = std::string(rawValue(nav.tab.get())) + "/" + key;
+        // Noted as the page changes, before the new page's layout clamps the offset to its own length.
+        if (where != local.where) {
+            local.restoreOffset = offsetAfterChange(local.where, where, scroll->offset(), local.overviewOffset);
+            local.where = where;
+        }
         pageArea = ScrollView(Axis::vertical, content.padding(EdgeInsets{0, 0, PanelFooter::height, 0}), scroll)
                        .environment<ScrollRevealInsetKey>(PanelFooter::height)
                        .coordinateSpace(kScrollSpace)
                        .overlay(PanelFooter{.scrolledUnder = edges.bottom}, Alignment::bottom())
                        .onGeometryChange([viewport](const Rect& frame) { viewport->set(frame.height); })
-                       .onChange(where, [scroll, navigation = &nav](const std::string&, const std::string&) {
+                       .onChange(where, [scroll, navigation = &nav, restore = &local.restoreOffset](
+                                            const std::string&, const std::string&) {
                            scroll->setOffset(0);
+                           if (*restore > 0)
+                               scroll->setOffsetAfterLayout(*restore);
                            if (const std::optional<std::string> target = navigation->scrollTarget.peek()) {
                                scroll->scrollTo(Key(*target), UnitPoint::top());
                                navigation->scrollTarget.set(std::nullopt);

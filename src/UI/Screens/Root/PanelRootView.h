@@ -74,8 +74,16 @@ struct PanelRootView {
         Observable<double> viewportHeight{0};
         views::Namespace hero = views::Namespace::make();
         views::ScrollController scroll;
+        double overviewOffset = 0; // where the Overview was scrolled when a detail opened from it
+        std::string where; // the page shown at the last evaluation
+        double restoreOffset = 0; // where the page change under way leaves the page area
         ScopedTimer entrance;
     };
+
+    // Where a page change leaves the page area scrolled: the Overview back from a detail where it was left,
+    // every other page at its top. Notes the Overview's offset as a detail opens from it.
+    static double offsetAfterChange(const std::string& from, const std::string& to, double offsetNow,
+                                    double& overviewOffset);
 
     static constexpr double entranceSeconds = 0.9;
 

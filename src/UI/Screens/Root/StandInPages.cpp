@@ -40,6 +40,8 @@ View OverviewTab::body(Ctx& cx, Local& local) const
     // Kept through closing, so the grid knows which card the detail came from.
     if (detail)
         local.lastDetail = detail;
+    const std::optional<MetricDetail> closedNow = detail ? std::nullopt : local.shownDetail;
+    local.shownDetail = detail;
 
     // Whatever the change carried, the switch runs on the hero spring (the fade under Reduce Motion).
     const Animation switching = FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade()
@@ -60,7 +62,7 @@ View OverviewTab::body(Ctx& cx, Local& local) const
 
     View page;
     if (!detail) {
-        page = pageHeight(OverviewScreen{.playEntrance = playEntrance, .returning = local.lastDetail}, "overview")
+        page = pageHeight(OverviewScreen{.playEntrance = playEntrance, .returning = local.lastDetail, .focusReturn = closedNow}, "overview")
                    .animation(switching, detail)
                    .transition(gridTransition)
                    .id(Key(std::string("overview")));

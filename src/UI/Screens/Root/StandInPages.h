@@ -19,6 +19,8 @@ struct OverviewTab {
     struct Local {
         // The detail opened most recently while this page lives; never cleared.
         std::optional<MetricDetail> lastDetail;
+        // The detail shown at the last evaluation: the grid coming back from it gives its card the focus.
+        std::optional<MetricDetail> shownDetail;
     };
 
     static constexpr double gridLeavingScale = 0.96;

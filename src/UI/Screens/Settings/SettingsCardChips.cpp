@@ -111,7 +111,8 @@ View CardChip::body(Ctx& cx) const
                     .accessibilityElement()
                     .onTapGesture([toggle = toggle] { toggle(); })
                     .accessibilityLabel(title)
-                    .accessibilityAddTraits(AccessibilityTraits::isButton | (on ? AccessibilityTraits::isSelected : 0));
+                    // Each chip switches its card on or off on its own: a check box, checked while shown.
+                    .accessibilityAddTraits(AccessibilityTraits::isToggle | (on ? AccessibilityTraits::isSelected : 0));
     return chip;
 }
 

@@ -46,14 +46,15 @@ inline views::View toggle(Setting<bool>& setting, std::string label)
     return FormQelToggle{bind(setting), Theme::Palette::cpu().base, std::move(label)};
 }
 
-// A 24 pt segmented control bound to a setting; a stored value that no option has selects none.
+// A 24 pt segmented control bound to a setting; a stored value that no option has selects none. `name`
+// (the row's title) is what assistive technology calls the choice.
 template<typename T>
-views::View segmentedControl(Setting<T>& setting, std::vector<std::pair<T, std::string>> options)
+views::View segmentedControl(Setting<T>& setting, std::string name, std::vector<std::pair<T, std::string>> options)
 {
     std::vector<typename FormSegmented<T>::Option> out;
     for (auto& [value, title] : options)
         out.push_back({.value = value, .title = std::move(title)});
-    return FormSegmented<T>{std::move(out), bind(setting), SettingsScreen::segmentedHeight, false};
+    return FormSegmented<T>{std::move(out), bind(setting), SettingsScreen::segmentedHeight, false, std::move(name)};
 }
 
 template<typename T>

@@ -104,7 +104,7 @@ View SettingsGeneralSection::body(Ctx&) const
                 return divided({
                     row("power", "Launch at login", std::nullopt, toggle(general.launchAtLogin, "Launch at login")),
                     row("circle.lefthalf.filled", "Appearance", std::nullopt,
-                        segmentedControl<AppearancePreference>(general.appearance,
+                        segmentedControl<AppearancePreference>(general.appearance, "Appearance",
                                                                {{AppearancePreference::system, "Auto"},
                                                                 {AppearancePreference::light, "Light"},
                                                                 {AppearancePreference::dark, "Dark"}})),
@@ -112,7 +112,7 @@ View SettingsGeneralSection::body(Ctx&) const
                         HStack(VAlign::center, 6,
                                {recorder, toggle(general.globalShortcutEnabled, "Open with shortcut")})),
                     row("timer", "Update every", std::nullopt,
-                        segmentedControl<double>(monitoring.updateInterval,
+                        segmentedControl<double>(monitoring.updateInterval, "Update every",
                                                  {{1.0, "1s"}, {2.0, "2s"}, {3.0, "3s"}, {5.0, "5s"}})),
                 });
             },
@@ -145,7 +145,7 @@ View SettingsMenuBarSection::body(Ctx&) const
                                                             {MenuBarTextMetric::battery, "Battery %"}})));
                 if (menuBar.textMetric.get() != MenuBarTextMetric::none)
                     rows.push_back(row("arrow.left.and.right", "Text position", std::nullopt,
-                                       segmentedControl<MenuBarTextPosition>(menuBar.textPosition,
+                                       segmentedControl<MenuBarTextPosition>(menuBar.textPosition, "Text position",
                                                                              {{MenuBarTextPosition::left, "Left"},
                                                                               {MenuBarTextPosition::right, "Right"}})));
                 rows.push_back(row("speedometer", "Speed follows",
@@ -193,10 +193,10 @@ View SettingsDisplaySection::body(Ctx&) const
                 return divided({
                     row("thermometer.medium", "Temperature", std::nullopt,
                         segmentedControl<TemperatureUnit>(
-                            monitoring.temperatureUnit,
+                            monitoring.temperatureUnit, "Temperature",
                             {{TemperatureUnit::celsius, "°C"}, {TemperatureUnit::fahrenheit, "°F"}})),
                     row("network", "Network units", std::nullopt,
-                        segmentedControl<NetworkUnit>(monitoring.networkUnit,
+                        segmentedControl<NetworkUnit>(monitoring.networkUnit, "Network units",
                                                       {{NetworkUnit::bytes, "MB/s"}, {NetworkUnit::bits, "Mbps"}})),
                     SettingsCardChips{SettingsCardChips::hiddenBinding(settings)},
                 });

@@ -325,11 +325,19 @@ View SettingsWeatherSection::body(Ctx& cx, Local& local) const
     first.add(row("menubar.rectangle", "Temperature in the tray", std::nullopt, trayToggle)
                   .environment<IsEnabledKey>(hasPlace));
 
-    return FormSection{
-        .title = "Weather",
-        .footer = privacyFooter,
-        .content = [first] { return first; },
-    };
+    // Landed on by "Choose a city" (the page was asked to scroll here) without a city: the search takes the
+    // focus, so typing starts at once.
+    const std::optional<std::string> target = model->navigation().scrollTarget.peek();
+    const bool takeFocus = !snapshot && !location && target && *target == SettingsScreen::weatherKey;
+    return View(FormSection{
+                    .title = "Weather",
+                    .footer = privacyFooter,
+                    .content = [first] { return first; },
+                })
+        .onAppear([state, takeFocus] {
+            if (takeFocus)
+                state->focused.set(true);
+        });
 }
 
 } // namespace qelvane

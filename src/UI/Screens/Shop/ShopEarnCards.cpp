@@ -83,7 +83,10 @@ View ShopNextFishCard::body(Ctx&) const
                      Text(" min")
                          .font(gfx::Font::rounded(10, gfx::FontWeight::medium))
                          .foregroundStyle(Hierarchy::secondary)}),
-             Text("of active use").font(Theme::Typography::micro()).foregroundStyle(Hierarchy::secondary).fixedSize()});
+             Text("of active use").font(Theme::Typography::micro()).foregroundStyle(Hierarchy::secondary).fixedSize()})
+                    // One sentence to a reader, not three labels.
+                    .accessibilityElement(AccessibilityChildren::ignore)
+                    .accessibilityLabel(std::to_string(minutes) + " min of active use");
         break;
     }
     }

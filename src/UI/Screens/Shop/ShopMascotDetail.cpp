@@ -527,7 +527,9 @@ View ShopMascotDetail::actionPanel(bool reduceMotion, Local& local, std::optiona
                                     .fullWidth = true,
                                     .label = HStack(VAlign::center, 4,
                                                     {Text("Buy for"), FishCoin{.size = 15},
-                                                     Text(Format::grouped(price)).monospacedDigit()}),
+                                                     Text(Format::grouped(price)).monospacedDigit()})
+                                                 .accessibilityElement()
+                                                 .accessibilityLabel("Buy for " + Format::grouped(price) + " Fish"),
                                     .action = buy})
                         .keyboardShortcut(KeyboardShortcut::defaultAction()));
         break;
@@ -541,7 +543,14 @@ View ShopMascotDetail::actionPanel(bool reduceMotion, Local& local, std::optiona
                                                     {Text("Need"), FishCoin{.size = 15},
                                                      Text(Format::grouped(missing) + " more").monospacedDigit()})
                                                  .foregroundStyle(Hierarchy::secondary)})
-                        .allowsHitTesting(false));
+                        .allowsHitTesting(false)
+                        // Drawn as a button that takes no clicks; a screen reader hears what it says as a
+                        // text, not a button that does nothing.
+                        .accessibilityHidden()
+                        .overlay(Shape::rect()
+                                     .fill(gfx::Color::clear())
+                                     .allowsHitTesting(false)
+                                     .accessibilityLabel("Need " + Format::grouped(missing) + " more Fish")));
         break;
     }
     case Button::locked:

@@ -282,6 +282,8 @@ View ShopScreen::body(Ctx& cx, Local& local) const
         .selection = Binding<ShopSegment>{bound},
         .height = controlHeight,
         .fill = true,
+        .accessibilityLabel = "Shop pages",
+        .pageTabs = true,
     };
 
     Children items;
