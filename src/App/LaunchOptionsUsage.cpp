@@ -168,6 +168,7 @@ std::string LaunchOptions::usage(const AppInfo& info, const std::function<bool(s
         variable("  QELVANE_QA_TAB_SIGNAL", "let kill -USR2 step the panel through its tabs"),
         variable("  QELVANE_QA_PROCESS_QUERY", "=<text>: start the Processes tab with this search typed"),
         variable("  QELVANE_QA_NO_HOTKEY", "register no global shortcut"),
+        variable("  QELVANE_QA_NO_MOVE_OFFER", "never offer to move into your programs"),
         variable("  QELVANE_QA_SEMANTICS=<dir>", "write each window's accessible elements and their frames to"),
         variable("", "<dir>/host-<n>.txt (end-to-end tests find what to click there)"),
         variable("  QELVANE_QA_NO_NOTIFICATIONS", "show no notification and ask nothing (decisions are still logged)"),
