@@ -43,12 +43,15 @@ set(CPACK_PACKAGE_NAME qelvane)
 set(CPACK_PACKAGE_VENDOR "Qelvane")
 set(CPACK_PACKAGE_CONTACT "${QELVANE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tray system monitor with a running mascot")
-set(CPACK_PACKAGE_DESCRIPTION "Qelvane lives in the system tray as a small animated mascot that runs faster \
-the harder the computer works. A click opens a floating panel with cards for the CPU, memory, disk, network, \
-GPU, battery and heat, a list of processes to search and quit, a shop of mascots paid for in Fish earned by \
-using the computer, and the weather in a painted sky.
+# The extended description, in lines Debian's tools show as they are.
+set(CPACK_PACKAGE_DESCRIPTION "Qelvane lives in the system tray as a small animated mascot that runs faster
+the harder the computer works. A click opens a floating panel with cards for
+the CPU, memory, disk, network, GPU, battery and heat, a list of processes to
+search and quit, a shop of mascots paid for in Fish earned by using the
+computer, and the weather in a painted sky.
 
-It runs on X11 desktops (or XWayland) with a system tray, either an XEmbed tray or a StatusNotifierItem host.")
+It runs on X11 desktops (or XWayland) with a system tray: an XEmbed tray or a
+StatusNotifierItem host.")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://qelvane.dev")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME "qelvane-${PROJECT_VERSION}-linux-x86_64")

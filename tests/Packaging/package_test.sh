@@ -86,19 +86,28 @@ for f in "$unpacked/lib/libQt6Core.so.6" "$unpacked/lib/libicuuc.so.72" "$unpack
   [ -f "$f" ] || fail "the archive lacks ${f#"$unpacked"/}"
 done
 while IFS= read -r -d '' f; do
-  head -c 4 "$f" | grep -q 'ELF' || continue
   links=$(ldd "$f" 2>&1) || fail "ldd cannot read ${f#"$unpacked"/}: $links"
   ! grep -q 'not found' <<<"$links" || fail "${f#"$unpacked"/} misses libraries: $(grep 'not found' <<<"$links")"
   ! grep -E 'lib(Qt6|icu|archive|cld2|mecab)[^ ]* => /(usr|lib)' <<<"$links" \
     || fail "${f#"$unpacked"/} takes the system's copy of a library the archive carries"
 done < <(find "$unpacked" -type f \( -name '*.so*' -o -path '*/bin/qelvane' \) -print0)
-QT_QPA_PLATFORM=offscreen QT_DEBUG_PLUGINS=1 "$unpacked/qelvane" --help > /dev/null 2> "$work/plugins" \
-  || fail "the archive's program does not start"
-QT_QPA_PLATFORM=offscreen QT_DEBUG_PLUGINS=1 "$unpacked/qelvane" --snapshot "$work/scenes" --only shell-appicon \
-  > /dev/null 2> "$work/plugins" || fail "the archive's program renders no scene: $(tail -5 "$work/plugins")"
-grep -q "loaded library \"$unpacked/lib/qt6/plugins/platforms/libqoffscreen.so" "$work/plugins" \
-  || fail "Qt does not load the archive's own platform plugin: $(grep -i 'librar' "$work/plugins" | head -5)"
-! grep -q '"/usr/lib/[^"]*qt6/plugins' "$work/plugins" || fail "Qt looks for the system's plugins too"
+QT_QPA_PLATFORM=offscreen "$unpacked/qelvane" --help > /dev/null || fail "the archive's program does not start"
+QT_QPA_PLATFORM=offscreen "$unpacked/qelvane" --snapshot "$work/scenes" --only shell-appicon > /dev/null 2> "$work/scene" \
+  || fail "the archive's program renders no scene: $(tail -5 "$work/scene")"
+# The live app, headless, in an in-memory session: Qt takes its platform plugin from the folder alone.
+mkdir -p "$work/live/run" && chmod 700 "$work/live/run"
+env HOME="$work/live" XDG_CONFIG_HOME="$work/live/config" XDG_DATA_HOME="$work/live/data" \
+    XDG_CACHE_HOME="$work/live/cache" XDG_RUNTIME_DIR="$work/live/run" QT_QPA_PLATFORM=offscreen QT_DEBUG_PLUGINS=1 \
+    QELVANE_DEBUG_LOG=1 QELVANE_QA_NO_NOTIFICATIONS=1 QELVANE_QA_NO_HOTKEY=1 QELVANE_QA_NO_MOVE_OFFER=1 \
+    "$unpacked/qelvane" --skip-onboarding > "$work/live.log" 2>&1 &
+live=$!
+for _ in $(seq 200); do grep -q "model started" "$work/live.log" && break; sleep 0.1; done
+kill -TERM "$live" 2>/dev/null || true
+wait "$live" || true
+grep -q "model started" "$work/live.log" || fail "the archive's live app did not start: $(tail -5 "$work/live.log")"
+grep -q "\"$unpacked/lib/qt6/plugins/platforms/libqoffscreen.so\" loaded library" "$work/live.log" \
+  || fail "Qt does not load the archive's own platform plugin: $(grep 'loaded library' "$work/live.log")"
+! grep -q 'directory path "/usr/lib/[^"]*qt6/plugins' "$work/live.log" || fail "Qt looks for the system's plugins too"
 
 # The per-user install from Downloads, in a home of its own.
 home="$work/home"
