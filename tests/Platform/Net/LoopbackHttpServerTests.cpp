@@ -36,6 +36,11 @@ void askAndLeave(const LoopbackHttpServer& server, bool tls)
 #endif
     if (!tls && ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) <= 0)
         std::_Exit(4);
+    // Leaves politely: a FIN, and nothing left unread (TLS 1.3 tickets), which would make the close a reset.
+    // The server's next write then meets a closed peer and fails with EPIPE, the case that raises SIGPIPE.
+    ::shutdown(fd, SHUT_WR);
+    char sink[4096];
+    for (pollfd waiting{fd, POLLIN, 0}; ::poll(&waiting, 1, 100) > 0 && ::recv(fd, sink, sizeof sink, 0) > 0;) {}
     ::close(fd);
 }
 
