@@ -9,6 +9,14 @@ if(QELVANE_SANITIZE)
   add_link_options(-fsanitize=${QELVANE_SANITIZE})
 endif()
 
+# The program's own code is built as Debian builds its packages: libc's fortified calls wherever the code is
+# optimised (the tests' own -O0 code is left out, where they would only warn), and every symbol bound at start
+# so the relocated tables can be made read-only (-z relro -z now, on the program's link).
+set(QELVANE_HARDENING "")
+if(NOT QELVANE_SANITIZE)
+  set(QELVANE_HARDENING "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>" "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>")
+endif()
+
 # Unity builds: a target's .cpp files are compiled a few at a time in one translation unit, which
 # parses the shared headers once per group instead of once per file.
 option(QELVANE_UNITY_BUILD "Compile each library and test suite in unity groups" ON)
@@ -90,7 +98,7 @@ function(qelvane_library target)
   if(cpp)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_compile_options(${target} PRIVATE ${QELVANE_WARNINGS})
+    target_compile_options(${target} PRIVATE ${QELVANE_WARNINGS} ${QELVANE_HARDENING})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     qelvane_unity(${target} LONE_DIRECTIVES)
   else()

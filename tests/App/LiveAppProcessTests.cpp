@@ -59,6 +59,7 @@ public:
         ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
         ::setenv("QELVANE_QA_NO_NOTIFICATIONS", "1", 1);
+        ::setenv("QELVANE_QA_NO_MOVE_OFFER", "1", 1); // the checkout may lie in /tmp
         ::setenv("QELVANE_DEBUG_LOG", "1", 1);
         ::setenv("QELVANE_DEFAULT_MALLOC", "1", 1);
         ::unsetenv("QELVANE_ALLOW_MULTIPLE");
@@ -644,6 +645,19 @@ TEST(LiveAppProcessTest, AnUnguardedRunShowsTheSavedFishButNeverClaimsASave)
     EXPECT_EQ(test::textOf(home.path / "data/Qelvane/shop.json"), saved);
 }
 
+// Whether `user` may open `path` with `mode` (access(2) as that user, in a child).
+bool reachableBy(uid_t user, const std::filesystem::path& path, int mode)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
+            ::_exit(2);
+        ::_exit(::access(path.c_str(), mode) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // A save folder the user cannot write (mode 0500) is read, its Fish shown, and nothing claims a save.
 TEST(LiveAppProcessTest, AReadOnlyAppFolderLoadsTheFishAndSavesNothing)
 {
@@ -651,6 +665,14 @@ TEST(LiveAppProcessTest, AReadOnlyAppFolderLoadsTheFishAndSavesNothing)
         GTEST_SKIP() << "runs the program as another user";
     const uid_t nobody = 65534;
     ScratchHome home;
+    if (!reachableBy(nobody, home.path.parent_path(), X_OK))
+        GTEST_SKIP() << "the user " << nobody << " cannot reach the temporary folder " << home.path.parent_path();
+    // A checkout in a folder of root's own (/root, mode 0700) is out of that user's reach: run a copy.
+    std::string executable = program();
+    if (!reachableBy(nobody, executable, X_OK)) {
+        executable = (home.path / "qelvane").string();
+        std::filesystem::copy_file(program(), executable);
+    }
     const Environment asNobody{{kRunAsVariable, std::to_string(nobody)}, {"HOME", home.path.string()}};
     const auto own = [&] {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path))
@@ -659,7 +681,7 @@ TEST(LiveAppProcessTest, AReadOnlyAppFolderLoadsTheFishAndSavesNothing)
     };
     own();
     {
-        LiveProgram first(home.path, "first", asNobody);
+        LiveProgram first(home.path, "first", asNobody, executable);
         ASSERT_TRUE(first.waitForLog("model started")) << first.log();
         ::kill(first.pid(), SIGTERM);
         ASSERT_EQ(first.waitForExit(), 0) << first.log();
@@ -669,7 +691,7 @@ TEST(LiveAppProcessTest, AReadOnlyAppFolderLoadsTheFishAndSavesNothing)
     ASSERT_FALSE(saved.empty());
     own();
     std::filesystem::permissions(folder, std::filesystem::perms(0500));
-    LiveProgram second(home.path, "second", asNobody);
+    LiveProgram second(home.path, "second", asNobody, executable);
     ASSERT_TRUE(second.waitForLog("model started")) << second.log();
     EXPECT_NE(second.log().find("reading the save file, saving is off"), std::string::npos) << second.log();
     EXPECT_NE(second.log().find("existing user"), std::string::npos) << second.log();

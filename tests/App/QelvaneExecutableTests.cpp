@@ -74,7 +74,7 @@ std::string privateHome(const std::filesystem::path& home)
 {
     return "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "data").string() + "' XDG_CONFIG_HOME='" +
         (home / "config").string() + "' XDG_CACHE_HOME='" + (home / "cache").string() + "' XDG_RUNTIME_DIR='" +
-        (home / "run").string() + "' QELVANE_QA_NO_NOTIFICATIONS=1";
+        (home / "run").string() + "' QELVANE_QA_NO_NOTIFICATIONS=1 QELVANE_QA_NO_MOVE_OFFER=1";
 }
 
 TEST(QelvaneExecutableTest, TheLiveAppWithoutADisplaySaysSoInsteadOfAborting)

@@ -43,6 +43,7 @@ TEST(ShopEarnNoticeProcessTest, DamagedSaveFileShowsTheResetNoticeWithItsFile)
         ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         ::setenv("QELVANE_DEBUG_LOG", "1", 1);
+        ::setenv("QELVANE_QA_NO_MOVE_OFFER", "1", 1); // the checkout may lie in /tmp
         ::setenv("QELVANE_DEFAULT_MALLOC", "1", 1);
         ::unsetenv("QELVANE_ALLOW_MULTIPLE");
         const std::string program = std::string(QELVANE_BUILD_DIR) + "/qelvane";

@@ -71,6 +71,7 @@ public:
         e["QELVANE_DEBUG_LOG"] = "1";
         e["QELVANE_QA_SEMANTICS"] = m_semantics.string();
         e["QELVANE_QA_NO_NOTIFICATIONS"] = "1";
+        e["QELVANE_QA_NO_MOVE_OFFER"] = "1"; // the checkout may lie in /tmp
         e["QELVANE_QA_NO_HOTKEY"] = "1";
         e["QELVANE_DEFAULT_MALLOC"] = "1";
         e["QT_ACCESSIBILITY"] = "0";

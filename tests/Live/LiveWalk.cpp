@@ -343,7 +343,9 @@ std::vector<Element> LiveWalk::pageElements(const HostWindow& now, const HostWin
 void LiveWalk::scrollToEndAndBack(const std::string& page, const std::string& lastLabel)
 {
     constexpr int kNotches = 60;
-    const HostWindow top = app().settled();
+    // As quiet as the ends are asked to be: on a busy machine the page switch may pause longer than one gap,
+    // and a start taken mid-switch puts the footer and the first row elsewhere than they come to rest.
+    const HostWindow top = app().settled(5s, 3);
     const Rect area = pageArea(top);
     const auto gap = gapIn(top);
     if (!check(gap.has_value(), page + ": a gap between its sections to scroll at"))

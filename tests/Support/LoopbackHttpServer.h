@@ -2,11 +2,14 @@
 
 // A scripted HTTP/1.1 server on 127.0.0.1 for transport tests, optionally behind TLS with a self-signed
 // certificate made at start-up (QELVANE_TEST_TLS builds only). Each connection is served on its own thread;
-// every wait is bounded and ends when the server stops.
+// every wait is bounded and ends when the server stops. A client that goes away mid-reply fails that write
+// alone: the server's threads hold SIGPIPE, which would otherwise end the whole test binary.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -165,8 +168,19 @@ private:
         return m_stopping.wait_for(lock, limit, [this] { return m_stopped; });
     }
 
+    // A write to a peer that has gone raises SIGPIPE in the writing thread; held there, the write just fails.
+    // TLS writes go through OpenSSL's own send(), which cannot pass MSG_NOSIGNAL.
+    static void holdBrokenPipes()
+    {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    }
+
     void acceptLoop()
     {
+        holdBrokenPipes();
         for (;;) {
             const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0)
@@ -182,6 +196,7 @@ private:
 
     void serve(int fd)
     {
+        holdBrokenPipes();
         const int open = ++m_open;
         for (int peak = m_peak.load(); open > peak && !m_peak.compare_exchange_weak(peak, open);) {}
         Connection connection{fd};

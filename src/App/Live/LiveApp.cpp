@@ -289,7 +289,8 @@ void LiveApp::startShellServices()
 
 bool LiveApp::offerToMove()
 {
-    if (m_options.skipOnboarding)
+    // Scripted runs may start from anywhere, a checkout in /tmp among them: a modal offer would hold them.
+    if (m_options.skipOnboarding || m_options.qa.has("QELVANE_QA_NO_MOVE_OFFER"))
         return false;
     std::error_code error;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);

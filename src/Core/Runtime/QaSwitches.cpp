@@ -29,6 +29,7 @@ const std::vector<std::string_view>& QaSwitches::names()
         "QELVANE_QA_IDLE_SECONDS",
         "QELVANE_QA_NO_HEADER",
         "QELVANE_QA_NO_HOTKEY",
+        "QELVANE_QA_NO_MOVE_OFFER",
         "QELVANE_QA_NO_NOTIFICATIONS",
         "QELVANE_QA_PROCESS_QUERY",
         "QELVANE_QA_REDUCE_MOTION",

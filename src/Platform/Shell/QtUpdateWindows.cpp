@@ -143,6 +143,11 @@ void QtUpdateWindows::show(Page page)
     }
     column->addLayout(row);
     window->layout()->addWidget(content);
+    // A page added to a window already on screen stays hidden, unstyled and out of the layout until the next
+    // pass of the event loop, so the window would keep the last page's size and cut this one's texts and
+    // buttons: show and lay it out now, then fit the window to it.
+    content->show();
+    window->layout()->activate();
     window->adjustSize();
     window->show();
     window->raise();

@@ -76,6 +76,7 @@ public:
         environment["XDG_RUNTIME_DIR"] = (home.path / "runtime").string();
         environment["XDG_CACHE_HOME"] = (home.path / "cache").string();
         environment["QELVANE_QA_NO_NOTIFICATIONS"] = "1";
+        environment["QELVANE_QA_NO_MOVE_OFFER"] = "1"; // the checkout may lie in /tmp
         environment["QELVANE_DEBUG_LOG"] = "1";
         environment["QELVANE_DEFAULT_MALLOC"] = "1";
         environment["QELVANE_QA_NO_HOTKEY"] = "1";

@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <fstream>
+#include <iostream>
 #include <netinet/in.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -35,6 +36,28 @@ std::optional<uint64_t> memTotalBytes()
         in.ignore(256, '\n');
     }
     return std::nullopt;
+}
+
+// Whether a disk is mounted at this process's "/", as on a real machine. A container's overlay root or a
+// chroot that is no mount point of its own has no such volume to show.
+bool diskMountedAtRoot()
+{
+    std::ifstream in("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, device, root, mountPoint;
+        fields >> id >> parent >> device >> root >> mountPoint;
+        const auto dash = line.find(" - ");
+        if (mountPoint != "/" || dash == std::string::npos)
+            continue;
+        std::istringstream after(line.substr(dash + 3));
+        std::string type, source;
+        after >> type >> source;
+        if (source.rfind("/dev/", 0) == 0)
+            return true;
+    }
+    return false;
 }
 
 // A few datagrams through the default route, so the physical interface's counters move.
@@ -87,13 +110,19 @@ TEST(LiveMachineSmoke, RealProviderGivesPlausibleFigures)
         ASSERT_TRUE(snapshot->memory->freePercent);
         EXPECT_LE(*snapshot->memory->freePercent, 100);
 
+        for (const VolumeInfo& volume : snapshot->disks.volumes) {
+            EXPECT_GT(volume.totalBytes, 0) << volume.path;
+            EXPECT_LE(volume.availableBytes, volume.totalBytes) << volume.path;
+        }
+        if (!diskMountedAtRoot()) {
+            std::cout << "no disk is mounted at / here (a container or a chroot): no root volume to look for\n";
+            continue;
+        }
         const auto root = std::find_if(snapshot->disks.volumes.begin(), snapshot->disks.volumes.end(),
                                        [](const VolumeInfo& volume) { return volume.path == "/"; });
         ASSERT_NE(root, snapshot->disks.volumes.end());
         EXPECT_TRUE(root->isRoot);
         EXPECT_EQ(&*root, &snapshot->disks.volumes.front()) << "the root volume comes first";
-        EXPECT_GT(root->totalBytes, 0);
-        EXPECT_LE(root->availableBytes, root->totalBytes);
     }
     EXPECT_GT(second.cpu.total, 0) << "the test kept a CPU busy in between";
     ASSERT_TRUE(first.network.totalUpBytes) << "this machine has a physical interface";

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/magic.h>
 #include <sys/mman.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -94,11 +96,31 @@ long residentKB(const void* start)
     return -1;
 }
 
+// A folder this test may write whose files' pages come from a disk: a tmpfs or ramfs file lives in memory, so
+// its pages always count as dirty and are never let go, rightly. Empty when none is found.
+std::filesystem::path diskBackedFolder()
+{
+    std::error_code error;
+    std::vector<std::filesystem::path> candidates{std::filesystem::temp_directory_path(error), "/var/tmp",
+                                                  QELVANE_BUILD_DIR};
+    for (const auto& folder : candidates) {
+        struct statfs about{};
+        if (folder.empty() || ::statfs(folder.c_str(), &about) != 0 || ::access(folder.c_str(), W_OK) != 0)
+            continue;
+        if (about.f_type != TMPFS_MAGIC && about.f_type != RAMFS_MAGIC)
+            return folder;
+    }
+    return {};
+}
+
 TEST(CodePagesTest, ReleasingDropsAReadOnlyFileMappingFromTheResidentSetAndLeavesItsBytesAndWrittenMemory)
 {
     const std::size_t size = 64 * 4096;
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-        ("qelvane-code-pages-" + std::to_string(::getpid()));
+    const std::filesystem::path folder = diskBackedFolder();
+    if (folder.empty())
+        GTEST_SKIP() << "no writable folder on a disk here (the temporary folder, /var/tmp and the build folder "
+                        "are all in memory)";
+    const std::filesystem::path path = folder / ("qelvane-code-pages-" + std::to_string(::getpid()));
     {
         std::ofstream out(path, std::ios::binary);
         for (std::size_t i = 0; i < size; ++i)

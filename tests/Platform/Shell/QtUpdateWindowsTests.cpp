@@ -71,5 +71,47 @@ TEST_F(QtUpdateWindowsTest, ClosingAWindowThatAsksAnswersLater)
     EXPECT_EQ(window(), nullptr);
 }
 
+// Every text and button of the shown page at its full size: nothing cut, whichever page came before.
+void expectEverythingFits(QDialog* window, const char* page)
+{
+    ASSERT_NE(window, nullptr) << page;
+    EXPECT_GE(window->width(), window->minimumSizeHint().width()) << page;
+    for (QPushButton* push : window->findChildren<QPushButton*>()) {
+        if (!push->isVisible())
+            continue;
+        EXPECT_GE(push->width(), push->sizeHint().width()) << page << ": " << push->text().toStdString();
+        EXPECT_GE(push->height(), push->sizeHint().height()) << page << ": " << push->text().toStdString();
+    }
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->isVisible())
+            continue;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << page << ": " << label->text().toStdString();
+        EXPECT_GE(label->width(), label->minimumSizeHint().width()) << page << ": " << label->text().toStdString();
+    }
+}
+
+TEST_F(QtUpdateWindowsTest, EachPageIsLaidOutToFitItsTextsAndButtons)
+{
+    QtUpdateWindows windows("0.1.0");
+    // As --check-updates goes: the small checking page first, then the offer with its three buttons.
+    windows.showUserInitiatedUpdateCheck([] {});
+    QCoreApplication::processEvents();
+    expectEverythingFits(window(), "checking");
+    windows.showUpdateFound(UpdateItem{"0.1.1", "0.1.1", std::nullopt, std::nullopt, ""}, UpdateStage::other,
+                            [](int) {});
+    expectEverythingFits(window(), "found, at once");
+    QCoreApplication::processEvents();
+    expectEverythingFits(window(), "found");
+    windows.showUpdaterError(UpdaterError::updater(UpdaterError::feedUnreadable,
+                                                   std::string(40, 'w') + " could not be read from the server, which "
+                                                                          "answered with something that is no update"),
+                             [] {});
+    QCoreApplication::processEvents();
+    expectEverythingFits(window(), "error");
+    windows.showReadyToInstallAndRelaunch([](bool) {});
+    QCoreApplication::processEvents();
+    expectEverythingFits(window(), "ready");
+}
+
 } // namespace qt_update_windows_test
 } // namespace qelvane
