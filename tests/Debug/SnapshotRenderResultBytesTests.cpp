@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-// Pins the line a render process sends and what the run makes of odd lines.
+// Pins the line a render process sends and what the run makes of odd lines. The line is read as every
+// record is (JSONFields): an integral real such as 1.0 counts as whole and a null member as missing, while a
+// fractional or Boolean width and an ms beyond the 64-bit range are refused rather than cut to a wrong value.
 namespace qelvane {
 namespace {
 
