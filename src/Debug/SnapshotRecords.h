@@ -38,6 +38,12 @@ inline constexpr const char* workerNotStarted = "no render process could be star
 inline constexpr const char* workerMismatch = "render process saw another scene list";
 } // namespace SnapshotFailureReason
 
+// Field-name keys; read strictly (JSONFields::Error on a missing key or a value of another form).
+void to_json(nlohmann::json& j, const SnapshotFileRecord& record);
+void from_json(const nlohmann::json& j, SnapshotFileRecord& record);
+void to_json(nlohmann::json& j, const SnapshotFailure& failure);
+void from_json(const nlohmann::json& j, SnapshotFailure& failure);
+
 nlohmann::json jsonValue(const SnapshotFileRecord& record);
 nlohmann::json jsonValue(const SnapshotFailure& failure);
 

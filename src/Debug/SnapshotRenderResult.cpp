@@ -1,45 +1,46 @@
 #include "Debug/SnapshotRenderResult.h"
 
+#include "Core/Util/JSONFields.h"
 #include "Core/Util/JSONOutput.h"
+#include "Core/Util/JSONParse.h"
 
 #include <nlohmann/json.hpp>
 
 namespace qelvane {
 
+namespace {
+
+auto fields()
+{
+    using JSONFields::field;
+    using R = SnapshotRenderResult;
+    return std::make_tuple(field("index", &R::index), field("written", &R::written), field("failure", &R::failure),
+                           field("writerFailure", &R::writerFailure), field("out", &R::out), field("err", &R::err));
+}
+
+} // namespace
+
 std::string SnapshotRenderResult::line() const
 {
-    nlohmann::json json{{"index", index}, {"writerFailure", writerFailure}, {"out", out}, {"err", err}};
-    if (written)
-        json["written"] = jsonValue(*written);
-    if (failure)
-        json["failure"] = jsonValue(*failure);
+    nlohmann::json json;
+    JSONFields::encodeRecord(json, *this, fields());
     // Invalid UTF-8 in printed text is replaced rather than thrown on.
     return JSONOutput::libraryText(json, -1) + "\n";
 }
 
 std::optional<SnapshotRenderResult> SnapshotRenderResult::parse(std::string_view line)
 {
-    const nlohmann::json json = nlohmann::json::parse(line, nullptr, false);
-    if (!json.is_object())
+    const std::optional<nlohmann::json> json = JSONParse::parse(line);
+    if (!json)
         return std::nullopt;
     try {
         SnapshotRenderResult result;
-        if (!json.at("index").is_number_unsigned())
-            return std::nullopt;
-        result.index = json.at("index").get<std::size_t>();
-        result.writerFailure = json.at("writerFailure").get<bool>();
-        result.out = json.at("out").get<std::string>();
-        result.err = json.at("err").get<std::string>();
-        if (const auto it = json.find("written"); it != json.end())
-            result.written = SnapshotFileRecord{it->at("file").get<std::string>(), it->at("width").get<int>(),
-                                                it->at("height").get<int>(), it->at("provider").get<std::string>(),
-                                                it->at("ms").get<std::int64_t>()};
-        if (const auto it = json.find("failure"); it != json.end())
-            result.failure = SnapshotFailure{it->at("file").get<std::string>(), it->at("reason").get<std::string>(),
-                                             it->at("provider").get<std::string>()};
+        JSONFields::decodeRecord(*json, result, fields());
         if (result.written.has_value() == result.failure.has_value())
             return std::nullopt; // exactly one of the two
         return result;
+    } catch (const JSONFields::Error&) {
+        return std::nullopt;
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }

@@ -2,12 +2,12 @@
 
 #include "Core/Runtime/Log.h"
 #include "Core/Util/FileDescriptor.h"
+#include "Core/Util/HomeFolder.h"
 #include "Core/Util/JSONOutput.h"
 #include "Core/Util/JSONParse.h"
 #include "Core/Util/PosixFile.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,13 +16,11 @@
 namespace qelvane {
 namespace {
 
-std::string homeDirectory(const char* home)
+// `home` stands for $HOME; without an absolute one the password database names the home folder.
+std::filesystem::path homeDirectory(const char* home)
 {
-    if (home != nullptr && *home != '\0')
-        return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
-        return entry->pw_dir;
-    return "/";
+    const auto lookup = [home](const char*) { return home ? std::optional<std::string>(home) : std::nullopt; };
+    return HomeFolder::find(lookup).value_or("/");
 }
 
 } // namespace
@@ -43,7 +41,7 @@ std::filesystem::path DefaultsFile::standardPath(const char* xdgConfigHome, cons
     if (xdgConfigHome != nullptr && std::filesystem::path(xdgConfigHome).is_absolute())
         base = xdgConfigHome;
     else
-        base = std::filesystem::path(homeDirectory(home)) / ".config";
+        base = homeDirectory(home) / ".config";
     return base / "qelvane" / "defaults.json";
 }
 

@@ -1,5 +1,7 @@
 #include "Core/Update/VersionFolders.h"
 
+#include "Core/Util/PosixFile.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <cstdio>
@@ -11,7 +13,8 @@ namespace qelvane {
 namespace {
 
 constexpr std::string_view kStagingPrefix = ".staging-";
-constexpr std::string_view kLinkPrefix = ".current-";
+constexpr std::string_view kLinkPrefix = ".current-"; // new links of earlier versions
+constexpr std::string_view kNewLinkPrefix = "current.tmp-"; // PosixFile::replaceLink's, after "current"
 
 std::string randomSuffix()
 {
@@ -60,7 +63,7 @@ void VersionFolders::removeLeftovers() const
     for (auto it = std::filesystem::directory_iterator(m_root, error);
          !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (name.rfind(kStagingPrefix, 0) == 0 || name.rfind(kLinkPrefix, 0) == 0)
+        if (name.rfind(kStagingPrefix, 0) == 0 || name.rfind(kLinkPrefix, 0) == 0 || name.rfind(kNewLinkPrefix, 0) == 0)
             discard(it->path());
     }
 }
@@ -92,15 +95,8 @@ std::error_code VersionFolders::pointCurrentAt(std::string_view version) const
     std::error_code error;
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder(version), error)))
         return std::make_error_code(std::errc::no_such_file_or_directory);
-    const auto link = m_root / (std::string(kLinkPrefix) + randomSuffix());
-    std::filesystem::create_directory_symlink(std::string(version), link, error);
-    if (error)
-        return error;
-    // rename(2) over an existing link replaces it in one step.
-    std::filesystem::rename(link, m_root / kCurrent, error);
-    if (error)
-        std::filesystem::remove(link);
-    return error;
+    // A new link renamed over the old one: rename(2) over an existing link replaces it in one step.
+    return PosixFile::replaceLink(m_root / kCurrent, std::string(version));
 }
 
 std::optional<std::string> VersionFolders::currentVersion() const

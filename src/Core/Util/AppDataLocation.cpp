@@ -1,27 +1,20 @@
 #include "Core/Util/AppDataLocation.h"
 
+#include "Core/Util/HomeFolder.h"
 #include "Core/Util/PosixFile.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
-#include <vector>
 
 namespace qelvane::AppDataLocation {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> processEnvironment(const char* name)
-{
-    const char* value = std::getenv(name);
-    if (!value)
-        return std::nullopt;
-    return std::string(value);
-}
+std::optional<std::string> processEnvironment(const char* name) { return HomeFolder::processEnvironment(name); }
 
 namespace {
 
@@ -30,20 +23,6 @@ std::optional<fs::path> absolute(const std::optional<std::string>& text)
     if (!text || text->empty() || (*text)[0] != '/')
         return std::nullopt;
     return fs::path(*text);
-}
-
-fs::path homeFolder(const EnvironmentLookup& environment)
-{
-    if (auto home = absolute(environment("HOME")))
-        return *home;
-    // No usable HOME: ask the password database.
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* result = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir &&
-        result->pw_dir[0] == '/')
-        return fs::path(result->pw_dir);
-    return fs::temp_directory_path();
 }
 
 std::string folderName(std::string_view appId)
@@ -67,7 +46,7 @@ fs::path directory(std::string_view appId, const EnvironmentLookup& environment)
     if (auto dataHome = absolute(environment("XDG_DATA_HOME")))
         base = *dataHome;
     else
-        base = homeFolder(environment) / ".local" / "share";
+        base = HomeFolder::find(environment).value_or(fs::temp_directory_path()) / ".local" / "share";
     return base / folderName(appId);
 }
 

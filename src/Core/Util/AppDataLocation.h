@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Util/HomeFolder.h"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -12,7 +14,7 @@ namespace qelvane::AppDataLocation {
 inline constexpr std::string_view defaultAppId = "dev.qelvane.app";
 
 // Reads an environment variable; absent when unset.
-using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
+using EnvironmentLookup = HomeFolder::EnvironmentLookup;
 std::optional<std::string> processEnvironment(const char* name);
 
 // Where the app keeps its files (save file and backups, weather cache, single-instance lock):

@@ -279,6 +279,43 @@ constexpr Field<Record, T> field(const char* key, T Record::*member)
     return {key, member};
 }
 
+// A field whose value a codec of its own writes and reads (a nested record, an identifier, an enumeration
+// with its own error): `codec.write(value)` gives JSON, `codec.read(json)` gives what the table's reader
+// expects. For an optional or list member the codec handles one value.
+template<typename Record, typename T, typename Codec>
+struct CodecField {
+    const char* key;
+    T Record::*member;
+    Codec codec;
+};
+
+template<typename Write, typename Read>
+struct Codec {
+    Write write;
+    Read read;
+};
+
+template<typename Write, typename Read>
+constexpr Codec<Write, Read> codec(Write write, Read read)
+{
+    return {write, read};
+}
+
+template<typename Record, typename T, typename Write, typename Read>
+constexpr CodecField<Record, T, Codec<Write, Read>> field(const char* key, T Record::*member, Codec<Write, Read> with)
+{
+    return {key, member, with};
+}
+
+// Describes a record's fields as a specialisation of a `FieldTable` template that the file using it declares
+// (`template<typename Record> struct FieldTable;`); `R` names the record inside the list of fields.
+#define QELVANE_FIELD_TABLE(Record, ...)                                                                               \
+    template<>                                                                                                         \
+    struct FieldTable<Record> {                                                                                        \
+        using R = Record;                                                                                              \
+        static auto fields() { return std::make_tuple(__VA_ARGS__); }                                                  \
+    };
+
 // Writes every field of a table (a tuple of Field) in table order.
 template<typename Record, typename Table>
 void encodeRecord(nlohmann::json& json, const Record& record, const Table& table)
@@ -409,5 +446,218 @@ private:
     const nlohmann::json& m_object;
     std::optional<ReadError> m_error;
 };
+
+// --- Save-file records: one field table (of Field and CodecField) both writes and reads a record.
+// Written: reals clamped to finite, dates in whole seconds, enumerations as their text, absent optionals left
+// out; key order is the JSON object's own. Read in table order, in one of three strengths: strict (the first
+// problem kept, as ResultReader), lenient (each bad or missing field keeps its default) or whole (any bad or
+// missing required field gives nothing).
+
+template<typename T>
+nlohmann::json saveValue(const T& value)
+{
+    if constexpr (std::is_same_v<T, double>)
+        return writable(value);
+    else if constexpr (std::is_same_v<T, Date>)
+        return ISO8601::wholeSeconds(value);
+    else if constexpr (Enumeration<T>)
+        return std::string(qelvane::rawValue(value));
+    else
+        return nlohmann::json(value);
+}
+
+namespace detail {
+
+template<typename T, typename Write>
+void putSaved(nlohmann::json& object, const char* key, const T& value, const Write& write)
+{
+    if constexpr (IsOptional<T>::value) {
+        if (value)
+            putSaved(object, key, *value, write);
+    } else if constexpr (IsVector<T>::value) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& element : value)
+            list.push_back(write(element));
+        object[key] = std::move(list);
+    } else {
+        object[key] = write(value);
+    }
+}
+
+template<typename Record, typename T>
+void putField(nlohmann::json& object, const Record& record, const Field<Record, T>& f)
+{
+    putSaved(object, f.key, record.*(f.member), [](const auto& value) { return saveValue(value); });
+}
+
+template<typename Record, typename T, typename C>
+void putField(nlohmann::json& object, const Record& record, const CodecField<Record, T, C>& f)
+{
+    putSaved(object, f.key, record.*(f.member), f.codec.write);
+}
+
+// The plain value readers by type.
+template<typename T>
+std::optional<T> plainValue(const nlohmann::json& value)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return boolean(value);
+    else if constexpr (std::is_same_v<T, std::uint64_t>)
+        return unsignedInteger(value);
+    else if constexpr (std::is_same_v<T, std::int64_t>)
+        return integer(value);
+    else if constexpr (std::is_same_v<T, double>)
+        return real(value);
+    else if constexpr (std::is_same_v<T, std::string>)
+        return text(value);
+    else
+        return date(value);
+}
+
+template<typename Record, typename T>
+void readStrictField(ResultReader& reader, Record& record, const Field<Record, T>& f)
+{
+    T& out = record.*(f.member);
+    if constexpr (std::is_same_v<T, std::int64_t>)
+        out = reader.integer(f.key);
+    else if constexpr (std::is_same_v<T, double>)
+        out = reader.real(f.key);
+    else if constexpr (std::is_same_v<T, bool>)
+        out = reader.boolean(f.key);
+    else if constexpr (std::is_same_v<T, std::string>)
+        out = reader.text(f.key);
+    else if constexpr (std::is_same_v<T, Date>)
+        out = reader.date(f.key);
+    else if constexpr (std::is_same_v<T, std::optional<std::int64_t>>)
+        out = reader.optionalInteger(f.key);
+    else if constexpr (std::is_same_v<T, std::optional<double>>)
+        out = reader.optionalReal(f.key);
+    else if constexpr (std::is_same_v<T, std::optional<std::string>>)
+        out = reader.optionalText(f.key);
+    else
+        out = reader.optionalDate(f.key);
+}
+
+template<typename Record, typename T, typename C>
+void readStrictField(ResultReader& reader, Record& record, const CodecField<Record, T, C>& f)
+{
+    T& out = record.*(f.member);
+    if constexpr (IsOptional<T>::value)
+        out = reader.optionalRecord<typename T::value_type>(f.key, f.codec.read);
+    else if constexpr (IsVector<T>::value)
+        out = reader.list<typename T::value_type>(f.key, f.codec.read);
+    else
+        out = reader.record<T>(f.key, f.codec.read);
+}
+
+// Lenient: a value the reader takes replaces the default; list elements it does not take are skipped.
+template<typename T, typename Read>
+void takeLenient(const nlohmann::json& object, const char* key, T& out, const Read& read)
+{
+    const nlohmann::json* value = member(object, key);
+    if constexpr (IsOptional<T>::value) {
+        out = value ? read(*value) : std::nullopt;
+    } else if constexpr (IsVector<T>::value) {
+        out.clear();
+        if (!value || !value->is_array())
+            return;
+        for (const nlohmann::json& element : *value) {
+            if (auto taken = read(element))
+                out.push_back(std::move(*taken));
+        }
+    } else if (value) {
+        if (auto taken = read(*value))
+            out = std::move(*taken);
+    }
+}
+
+template<typename T>
+struct ElementOf {
+    using type = T;
+};
+template<typename T>
+struct ElementOf<std::optional<T>> {
+    using type = T;
+};
+template<typename T>
+struct ElementOf<std::vector<T>> {
+    using type = T;
+};
+
+template<typename Record, typename T>
+void readLenientField(const nlohmann::json& object, Record& record, const Field<Record, T>& f)
+{
+    takeLenient(object, f.key, record.*(f.member), plainValue<typename ElementOf<T>::type>);
+}
+
+template<typename Record, typename T, typename C>
+void readLenientField(const nlohmann::json& object, Record& record, const CodecField<Record, T, C>& f)
+{
+    takeLenient(object, f.key, record.*(f.member), f.codec.read);
+}
+
+template<typename Record, typename T>
+bool readWholeField(const nlohmann::json& object, Record& record, const Field<Record, T>& f)
+{
+    const nlohmann::json* value = member(object, f.key);
+    auto taken = value ? plainValue<T>(*value) : std::nullopt;
+    if (taken)
+        record.*(f.member) = std::move(*taken);
+    return taken.has_value();
+}
+
+} // namespace detail
+
+template<typename Record, typename Table>
+nlohmann::json writeSaved(const Record& record, const Table& table)
+{
+    nlohmann::json object = nlohmann::json::object();
+    std::apply([&](const auto&... fields) { (detail::putField(object, record, fields), ...); }, table);
+    return object;
+}
+
+// The same through a file's FieldTable template.
+template<template<typename> class Table, typename Record>
+nlohmann::json writeSaved(const Record& record)
+{
+    return writeSaved(record, Table<Record>::fields());
+}
+
+// Strict: every required key present with its form, optional ones missing, null or of their form.
+template<typename Record, typename Table>
+ReadResult<Record> readStrict(const nlohmann::json& value, const Table& table)
+{
+    ResultReader reader(value);
+    Record record = placeholderValue<Record>();
+    std::apply([&](const auto&... fields) { (detail::readStrictField(reader, record, fields), ...); }, table);
+    return reader.finish(std::move(record));
+}
+
+template<template<typename> class Table, typename Record>
+ReadResult<Record> readStrict(const nlohmann::json& value)
+{
+    return readStrict<Record>(value, Table<Record>::fields());
+}
+
+// Lenient: what is not an object gives the starting record.
+template<typename Record, typename Table>
+Record readLenient(const nlohmann::json& value, const Table& table, Record record = Record{})
+{
+    if (value.is_object())
+        std::apply([&](const auto&... fields) { (detail::readLenientField(value, record, fields), ...); }, table);
+    return record;
+}
+
+// Whole: every field (of Field, none optional) present and of its form, or nothing.
+template<typename Record, typename Table>
+std::optional<Record> readWhole(const nlohmann::json& value, const Table& table)
+{
+    Record record{};
+    const bool whole =
+        std::apply([&](const auto&... fields) { return (detail::readWholeField(value, record, fields) && ...); }, table);
+    if (!whole)
+        return std::nullopt;
+    return record;
+}
 
 } // namespace qelvane::JSONFields

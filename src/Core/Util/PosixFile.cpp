@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,26 +73,94 @@ ReadResult readRegular(const std::filesystem::path& path, std::size_t limit, Lin
     return result;
 }
 
-std::error_code replaceFile(const std::filesystem::path& path, std::string_view bytes, ReplaceOptions options)
+WrittenTemporary writeTemporary(const std::filesystem::path& pattern, std::string_view bytes, ReplaceOptions options)
 {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    UniqueFile temporary = createUniqueFile(folder / (path.filename().string() + ".tmp"), options.mode);
-    if (temporary.error)
-        return temporary.error;
-    std::error_code error = writeAll(temporary.fd.get(), bytes);
-    if (!error && options.flush && ::fsync(temporary.fd.get()) != 0)
+    UniqueFile file = createUniqueFile(pattern, options.mode);
+    if (file.error)
+        return {{}, file.error};
+    std::error_code error = writeAll(file.fd.get(), bytes);
+    if (!error && options.flush && ::fsync(file.fd.get()) != 0)
         error = lastError();
     // A deferred write error shows up at the close.
-    const std::error_code closeError = temporary.fd.close();
+    const std::error_code closeError = file.fd.close();
     if (!error)
         error = closeError;
-    if (!error && ::rename(temporary.path.c_str(), path.c_str()) != 0)
-        error = lastError();
     if (error) {
-        ::unlink(temporary.path.c_str());
-        return error;
+        ::unlink(file.path.c_str());
+        return {{}, error};
     }
-    return options.flush ? syncDirectory(folder) : std::error_code();
+    return {std::move(file.path), {}};
+}
+
+std::filesystem::path temporaryPattern(const std::filesystem::path& path)
+{
+    return path.parent_path() / (path.filename().string() + ".tmp");
+}
+
+Replacement replaceFile(const std::filesystem::path& path, std::string_view bytes, const ReplaceSteps& steps)
+{
+    const WrittenTemporary temporary = steps.writeTemporary(temporaryPattern(path), bytes);
+    if (temporary.error)
+        return {temporary.error, ReplaceStep::write};
+    if (const std::error_code error = steps.rename(temporary.path, path)) {
+        (void)steps.remove(temporary.path);
+        return {error, ReplaceStep::rename};
+    }
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    return {steps.syncDirectory(folder), ReplaceStep::sync};
+}
+
+ReplaceSteps liveSteps(ReplaceOptions options)
+{
+    return {
+        [options](const std::filesystem::path& pattern, std::string_view bytes) {
+            return writeTemporary(pattern, bytes, options);
+        },
+        [](const std::filesystem::path& from, const std::filesystem::path& to) {
+            return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
+        },
+        [options](const std::filesystem::path& folder) {
+            return options.flush ? syncDirectory(folder) : std::error_code();
+        },
+        [](const std::filesystem::path& file) {
+            return ::unlink(file.c_str()) == 0 ? std::error_code() : lastError();
+        },
+    };
+}
+
+namespace {
+
+// A symbolic link to `target` under a new name after `pattern`, as createUniqueFile names its files.
+WrittenTemporary createUniqueLink(const std::filesystem::path& pattern, const std::filesystem::path& target)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = pattern.string() + "-";
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[random() % (sizeof kLetters - 1)];
+        if (::symlink(target.c_str(), name.c_str()) == 0)
+            return {name, {}};
+        if (errno != EEXIST)
+            return {{}, lastError()};
+    }
+    return {{}, std::make_error_code(std::errc::file_exists)};
+}
+
+} // namespace
+
+std::error_code replaceLink(const std::filesystem::path& path, const std::filesystem::path& target)
+{
+    ReplaceSteps steps = liveSteps();
+    steps.writeTemporary = [&target](const std::filesystem::path& pattern, std::string_view) {
+        return createUniqueLink(pattern, target);
+    };
+    return replaceFile(path, {}, steps).error;
+}
+
+std::error_code replaceFile(const std::filesystem::path& path, std::string_view bytes, ReplaceOptions options)
+{
+    return replaceFile(path, bytes, liveSteps(options)).error;
 }
 
 std::error_code writeSynced(const std::filesystem::path& path, std::string_view bytes, bool exclusive)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -43,6 +44,41 @@ struct ReplaceOptions {
     bool flush = true; // to the device; output a tool reads once (a QA picture) may skip it
 };
 std::error_code replaceFile(const std::filesystem::path& path, std::string_view bytes, ReplaceOptions options = {});
+
+// The first step of replaceFile: a new file named after `pattern` with a unique ending
+// ("shop.json.tmp-Ab3xYz"), written, flushed when asked and closed. Gives its path; a failure removes it.
+struct WrittenTemporary {
+    std::filesystem::path path;
+    std::error_code error;
+};
+WrittenTemporary writeTemporary(const std::filesystem::path& pattern, std::string_view bytes,
+                                ReplaceOptions options = {});
+
+// The pattern replaceFile names its temporary file after: "<name>.tmp" beside `path`.
+std::filesystem::path temporaryPattern(const std::filesystem::path& path);
+
+// replaceFile's steps, so a caller can stand in for any of them (the save file's store injects faults).
+struct ReplaceSteps {
+    std::function<WrittenTemporary(const std::filesystem::path& pattern, std::string_view bytes)> writeTemporary;
+    std::function<std::error_code(const std::filesystem::path& from, const std::filesystem::path& to)> rename;
+    std::function<std::error_code(const std::filesystem::path& folder)> syncDirectory;
+    std::function<std::error_code(const std::filesystem::path& file)> remove;
+};
+// The live steps: writeTemporary, rename(2), syncDirectory (skipped without `flush`) and unlink(2).
+ReplaceSteps liveSteps(ReplaceOptions options = {});
+
+// What replaceFile did: no error, or the error of the step that failed. A failed write leaves nothing, a
+// failed rename removes the temporary file, a failed folder flush comes after `path` was replaced.
+enum class ReplaceStep { write, rename, sync };
+struct Replacement {
+    std::error_code error;
+    ReplaceStep step = ReplaceStep::write;
+};
+Replacement replaceFile(const std::filesystem::path& path, std::string_view bytes, const ReplaceSteps& steps);
+
+// Points a symbolic link at `path` to `target` in one step, as replaceFile puts a file: a new link under a
+// unique name after temporaryPattern(path), renamed over `path`, whose folder is then flushed.
+std::error_code replaceLink(const std::filesystem::path& path, const std::filesystem::path& target);
 
 // Writes `bytes` to `path` itself (0600 when created), flushed to the device. With `exclusive` an existing
 // name is an error; otherwise an existing regular file is truncated, while a link, a FIFO or a device there

@@ -16,67 +16,59 @@ namespace {
 template<typename Record>
 struct FieldTable;
 
-#define QELVANE_FIELDS(Record, ...)                                                                                    \
-    template<>                                                                                                         \
-    struct FieldTable<Record> {                                                                                        \
-        using R = Record;                                                                                              \
-        static auto fields() { return std::make_tuple(__VA_ARGS__); }                                                  \
-    };
 
-QELVANE_FIELDS(CoreLoad, field("index", &R::index), field("kind", &R::kind), field("user", &R::user),
+QELVANE_FIELD_TABLE(CoreLoad, field("index", &R::index), field("kind", &R::kind), field("user", &R::user),
                field("system", &R::system), field("total", &R::total))
-QELVANE_FIELDS(CPUMetrics, field("total", &R::total), field("user", &R::user), field("system", &R::system),
+QELVANE_FIELD_TABLE(CPUMetrics, field("total", &R::total), field("user", &R::user), field("system", &R::system),
                field("perCore", &R::perCore), field("loadAvg", &R::loadAvg), field("processCount", &R::processCount),
                field("threadCount", &R::threadCount))
-QELVANE_FIELDS(MemoryMetrics, field("total", &R::total), field("used", &R::used), field("app", &R::app),
+QELVANE_FIELD_TABLE(MemoryMetrics, field("total", &R::total), field("used", &R::used), field("app", &R::app),
                field("wired", &R::wired), field("compressed", &R::compressed), field("cached", &R::cached),
                field("free", &R::free), field("swapUsed", &R::swapUsed), field("swapTotal", &R::swapTotal),
                field("pressure", &R::pressure), field("freePercent", &R::freePercent))
-QELVANE_FIELDS(VolumeInfo, field("name", &R::name), field("path", &R::path), field("totalBytes", &R::totalBytes),
+QELVANE_FIELD_TABLE(VolumeInfo, field("name", &R::name), field("path", &R::path), field("totalBytes", &R::totalBytes),
                field("availableBytes", &R::availableBytes), field("isInternal", &R::isInternal),
                field("isRemovable", &R::isRemovable), field("isRoot", &R::isRoot), field("isReadOnly", &R::isReadOnly))
-QELVANE_FIELDS(DiskMetrics, field("volumes", &R::volumes), field("readBps", &R::readBps),
+QELVANE_FIELD_TABLE(DiskMetrics, field("volumes", &R::volumes), field("readBps", &R::readBps),
                field("writeBps", &R::writeBps), field("totalReadBytes", &R::totalReadBytes),
                field("totalWrittenBytes", &R::totalWrittenBytes))
-QELVANE_FIELDS(WiFiInfo, field("rssi", &R::rssi), field("noise", &R::noise), field("txRateMbps", &R::txRateMbps),
+QELVANE_FIELD_TABLE(WiFiInfo, field("rssi", &R::rssi), field("noise", &R::noise), field("txRateMbps", &R::txRateMbps),
                field("channel", &R::channel))
-QELVANE_FIELDS(NetworkMetrics, field("downBps", &R::downBps), field("upBps", &R::upBps),
+QELVANE_FIELD_TABLE(NetworkMetrics, field("downBps", &R::downBps), field("upBps", &R::upBps),
                field("totalDownBytes", &R::totalDownBytes), field("totalUpBytes", &R::totalUpBytes),
                field("interface", &R::interface), field("interfaceKind", &R::interfaceKind),
                field("localIP", &R::localIP), field("router", &R::router), field("online", &R::online),
                field("wifi", &R::wifi), field("vpnInterface", &R::vpnInterface))
-QELVANE_FIELDS(BatteryMetrics, field("percent", &R::percent), field("charging", &R::charging),
+QELVANE_FIELD_TABLE(BatteryMetrics, field("percent", &R::percent), field("charging", &R::charging),
                field("pluggedIn", &R::pluggedIn), field("fullyCharged", &R::fullyCharged),
                field("timeRemainingMin", &R::timeRemainingMin), field("healthPct", &R::healthPct),
                field("cycles", &R::cycles), field("condition", &R::condition), field("temperatureC", &R::temperatureC),
                field("watts", &R::watts), field("systemWatts", &R::systemWatts),
                field("adapterWatts", &R::adapterWatts), field("adapterName", &R::adapterName),
                field("lowPowerMode", &R::lowPowerMode))
-QELVANE_FIELDS(TemperatureSensor, field("name", &R::name), field("group", &R::group), field("celsius", &R::celsius))
-QELVANE_FIELDS(FanReading, field("index", &R::index), field("rpm", &R::rpm), field("minRpm", &R::minRpm),
+QELVANE_FIELD_TABLE(TemperatureSensor, field("name", &R::name), field("group", &R::group), field("celsius", &R::celsius))
+QELVANE_FIELD_TABLE(FanReading, field("index", &R::index), field("rpm", &R::rpm), field("minRpm", &R::minRpm),
                field("maxRpm", &R::maxRpm))
-QELVANE_FIELDS(ThermalMetrics, field("state", &R::state), field("cpuC", &R::cpuC), field("cpuMaxC", &R::cpuMaxC),
+QELVANE_FIELD_TABLE(ThermalMetrics, field("state", &R::state), field("cpuC", &R::cpuC), field("cpuMaxC", &R::cpuMaxC),
                field("gpuC", &R::gpuC), field("socC", &R::socC), field("sensors", &R::sensors), field("fans", &R::fans),
                field("fanCount", &R::fanCount), field("systemPowerW", &R::systemPowerW), field("source", &R::source))
-QELVANE_FIELDS(GPUMetrics, field("name", &R::name), field("cores", &R::cores), field("utilization", &R::utilization),
+QELVANE_FIELD_TABLE(GPUMetrics, field("name", &R::name), field("cores", &R::cores), field("utilization", &R::utilization),
                field("renderer", &R::renderer), field("tiler", &R::tiler),
                field("memoryUsedBytes", &R::memoryUsedBytes))
-QELVANE_FIELDS(ProcessRow, field("pid", &R::pid), field("name", &R::name), field("cpuPercent", &R::cpuPercent),
+QELVANE_FIELD_TABLE(ProcessRow, field("pid", &R::pid), field("name", &R::name), field("cpuPercent", &R::cpuPercent),
                field("memoryBytes", &R::memoryBytes), field("user", &R::user), field("canQuit", &R::canQuit),
                field("bundlePath", &R::bundlePath), field("executablePath", &R::executablePath),
                field("threads", &R::threads), field("isPrivileged", &R::isPrivileged))
-QELVANE_FIELDS(ProcessMetrics, field("topCPU", &R::topCPU), field("topMemory", &R::topMemory),
+QELVANE_FIELD_TABLE(ProcessMetrics, field("topCPU", &R::topCPU), field("topMemory", &R::topMemory),
                field("totalCount", &R::totalCount), field("all", &R::all))
-QELVANE_FIELDS(SystemInfo, field("uptimeSec", &R::uptimeSec), field("model", &R::model),
+QELVANE_FIELD_TABLE(SystemInfo, field("uptimeSec", &R::uptimeSec), field("model", &R::model),
                field("modelName", &R::modelName), field("chip", &R::chip), field("osVersion", &R::osVersion),
                field("bootDate", &R::bootDate), field("selfCpuPercent", &R::selfCpuPercent),
                field("selfMemoryBytes", &R::selfMemoryBytes))
-QELVANE_FIELDS(MetricsSnapshot, field("timestamp", &R::timestamp), field("cpu", &R::cpu), field("memory", &R::memory),
+QELVANE_FIELD_TABLE(MetricsSnapshot, field("timestamp", &R::timestamp), field("cpu", &R::cpu), field("memory", &R::memory),
                field("disks", &R::disks), field("network", &R::network), field("battery", &R::battery),
                field("thermal", &R::thermal), field("gpu", &R::gpu), field("processes", &R::processes),
                field("system", &R::system))
-
-#undef QELVANE_FIELDS
 
 } // namespace
 

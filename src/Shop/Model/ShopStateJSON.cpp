@@ -12,39 +12,73 @@ namespace {
 using nlohmann::json;
 using namespace ShopRecordsJSON;
 
+// The flat key, value, key, value array of an achievement map.
 template<typename T>
-json flatAchievementMap(const std::map<AchievementID, T>& map, json (*value)(const T&))
+json flatAchievementMap(const std::map<AchievementID, T>& map)
 {
     json array = json::array();
     for (const auto& [id, mapped] : map) {
         array.push_back(std::string(rawValue(id)));
-        array.push_back(value(mapped));
+        array.push_back(JSONFields::saveValue(mapped));
     }
     return array;
 }
 
-json realValue(const double& value) { return JSONFields::writable(value); }
-
-json dateValue(const Date& value) { return ISO8601::wholeSeconds(value); }
-
-// The flat key, value, key, value array of an achievement map. Pairs whose key is not a text, names no
-// achievement or whose value has another form are skipped one by one; a key without a value is dropped.
+// Pairs whose key is not a text, names no achievement or whose value has another form are skipped one by
+// one; a key without a value is dropped. What is no array keeps the empty map.
 template<typename T, typename Reader>
-std::map<AchievementID, T> lenientAchievements(const json* value, Reader reader)
+std::optional<std::map<AchievementID, T>> lenientAchievements(const json& value, Reader reader)
 {
+    if (!value.is_array())
+        return std::nullopt;
     std::map<AchievementID, T> map;
-    if (!value || !value->is_array())
-        return map;
-    for (std::size_t i = 0; i + 1 < value->size(); i += 2) {
-        const json& key = (*value)[i];
+    for (std::size_t i = 0; i + 1 < value.size(); i += 2) {
+        const json& key = value[i];
         if (!key.is_string())
             continue;
         const auto id = fromRawValue<AchievementID>(key.get_ref<const std::string&>());
-        const auto mapped = reader((*value)[i + 1]);
+        const auto mapped = reader(value[i + 1]);
         if (id.has_value() && mapped.has_value())
             map.insert_or_assign(id.value(), mapped.value());
     }
     return map;
+}
+
+// A sub-record read by a reader that never fails.
+template<typename T>
+auto subRecord(json (*write)(const T&), T (*read)(const json&))
+{
+    return JSONFields::codec(write, [read](const json& value) { return std::optional<T>(read(value)); });
+}
+
+using JSONFields::codec;
+using JSONFields::field;
+using R = ShopState;
+
+// Everything but the money (balance, ledger and owned mascots), which is read strictly below. Each of these
+// keys falls back on its own.
+auto lenientFields()
+{
+    return std::make_tuple(
+        field("schemaVersion", &R::schemaVersion),
+        field("equipped", &R::equipped,
+              codec([](const MascotID& id) { return json(id.rawValue()); },
+                    [](const json& value) {
+                        return value.is_string() ? std::optional(MascotID{value.get<std::string>()}) : std::nullopt;
+                    })),
+        field("achievementProgress", &R::achievementProgress,
+              codec(flatAchievementMap<double>,
+                    [](const json& value) { return lenientAchievements<double>(value, JSONFields::real); })),
+        field("unlockedAchievements", &R::unlockedAchievements,
+              codec(flatAchievementMap<Date>,
+                    [](const json& value) { return lenientAchievements<Date>(value, JSONFields::date); })),
+        field("streak", &R::streak, subRecord(writeStreak, readStreak)),
+        field("today", &R::today, subRecord(writeToday, readToday)),
+        field("lifetime", &R::lifetime, subRecord(writeLifetime, readLifetime)),
+        field("welcomeGiftGranted", &R::welcomeGiftGranted), field("lastSeen", &R::lastSeen),
+        field("clockAnchor", &R::clockAnchor, codec(writeClockAnchor, readClockAnchor)),
+        field("goldenFish", &R::goldenFish, subRecord(writeGoldenFish, readGoldenFish)),
+        field("createdAt", &R::createdAt));
 }
 
 ReadResult<std::vector<LedgerEntry>> readLedger(const json* value)
@@ -91,33 +125,14 @@ void readOwned(const json* value, const std::vector<LedgerEntry>& ledger, std::s
 
 json write(const ShopState& state)
 {
-    json ledger = json::array();
+    json object = JSONFields::writeSaved(state, lenientFields());
+    object["balance"] = state.balance;
+    json& ledger = object["ledger"] = json::array();
     for (const LedgerEntry& entry : state.ledger)
         ledger.push_back(LedgerJSON::write(entry));
-    json owned = json::array();
+    json& owned = object["owned"] = json::array();
     for (const MascotID& id : state.owned)
         owned.push_back(id.rawValue());
-
-    json object = {
-        {"achievementProgress", flatAchievementMap(state.achievementProgress, realValue)},
-        {"balance", state.balance},
-        {"equipped", state.equipped.rawValue()},
-        {"goldenFish", writeGoldenFish(state.goldenFish)},
-        {"ledger", std::move(ledger)},
-        {"lifetime", writeLifetime(state.lifetime)},
-        {"owned", std::move(owned)},
-        {"schemaVersion", state.schemaVersion},
-        {"streak", writeStreak(state.streak)},
-        {"today", writeToday(state.today)},
-        {"unlockedAchievements", flatAchievementMap(state.unlockedAchievements, dateValue)},
-        {"welcomeGiftGranted", state.welcomeGiftGranted},
-    };
-    if (state.clockAnchor)
-        object["clockAnchor"] = writeClockAnchor(*state.clockAnchor);
-    if (state.createdAt)
-        object["createdAt"] = ISO8601::wholeSeconds(*state.createdAt);
-    if (state.lastSeen)
-        object["lastSeen"] = ISO8601::wholeSeconds(*state.lastSeen);
     return object;
 }
 
@@ -125,43 +140,20 @@ ReadResult<ShopState> read(const json& value)
 {
     if (!value.is_object())
         return ReadError{"The shop state is not an object."};
-    ShopState state;
-    const auto field = [&value](std::string_view key) { return JSONFields::member(value, key); };
-
-    state.schemaVersion = 1;
-    if (const json* version = field("schemaVersion"))
-        state.schemaVersion = JSONFields::integer(*version).value_or(1);
-    if (const json* balance = field("balance")) {
+    ShopState start;
+    start.schemaVersion = 1; // files from before the version was written
+    ShopState state = JSONFields::readLenient(value, lenientFields(), std::move(start));
+    if (const json* balance = JSONFields::member(value, "balance")) {
         const auto number = JSONFields::integer(*balance);
         if (!number)
             return ReadError{"\"balance\" is not a whole number in range."};
         state.balance = *number;
     }
-    auto ledger = readLedger(field("ledger"));
+    auto ledger = readLedger(JSONFields::member(value, "ledger"));
     if (!ledger)
         return ledger.error();
     state.ledger = std::move(ledger.value());
-    readOwned(field("owned"), state.ledger, state.owned);
-    if (const json* equipped = field("equipped"); equipped && equipped->is_string())
-        state.equipped = MascotID{equipped->get<std::string>()};
-    state.achievementProgress = lenientAchievements<double>(field("achievementProgress"), JSONFields::real);
-    state.unlockedAchievements = lenientAchievements<Date>(field("unlockedAchievements"), JSONFields::date);
-    if (const json* streak = field("streak"))
-        state.streak = readStreak(*streak);
-    if (const json* today = field("today"))
-        state.today = readToday(*today);
-    if (const json* lifetime = field("lifetime"))
-        state.lifetime = readLifetime(*lifetime);
-    if (const json* gift = field("welcomeGiftGranted"))
-        state.welcomeGiftGranted = JSONFields::boolean(*gift).value_or(false);
-    if (const json* lastSeen = field("lastSeen"))
-        state.lastSeen = JSONFields::date(*lastSeen);
-    if (const json* anchor = field("clockAnchor"))
-        state.clockAnchor = readClockAnchor(*anchor);
-    if (const json* goldenFish = field("goldenFish"))
-        state.goldenFish = readGoldenFish(*goldenFish);
-    if (const json* createdAt = field("createdAt"))
-        state.createdAt = JSONFields::date(*createdAt);
+    readOwned(JSONFields::member(value, "owned"), state.ledger, state.owned);
     return state;
 }
 

@@ -30,10 +30,7 @@ public:
     // Creates a new file in the folder of `pattern`, named after it with a unique ending
     // ("shop.json.tmp-Ab3xYz"), never through a name that exists (a stray file or link stays as it is), and
     // then writes, flushes and closes it like writeSynced. Gives its path; a failure removes what was written.
-    struct Temporary {
-        std::filesystem::path path;
-        std::error_code error;
-    };
+    using Temporary = PosixFile::WrittenTemporary;
     virtual Temporary writeSyncedTemporary(const std::filesystem::path& pattern, std::string_view bytes) = 0;
     // Replaces `to` in one step.
     virtual std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
@@ -44,6 +41,10 @@ public:
     virtual std::error_code remove(const std::filesystem::path& path) = 0;
     // The names of the plain files in `folder` (no links, folders or devices); none when it cannot be read.
     virtual std::vector<std::string> regularFiles(const std::filesystem::path& folder) = 0;
+
+    // Puts `bytes` at `path` in one step, as PosixFile::replaceFile does, through this layer's own steps
+    // (writeSyncedTemporary after "<name>.tmp", rename, syncDirectory, remove).
+    PosixFile::Replacement replace(const std::filesystem::path& path, std::string_view bytes);
 };
 
 } // namespace qelvane

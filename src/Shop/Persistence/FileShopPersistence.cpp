@@ -48,29 +48,29 @@ std::string FileShopPersistence::stamp() const
         Format::padded(fields.hour, 2) + Format::padded(fields.minute, 2) + Format::padded(fields.second, 2);
 }
 
-bool FileShopPersistence::writeAtomically(std::string_view bytes, const std::filesystem::path& destination,
-                                          const std::filesystem::path& temp)
+bool FileShopPersistence::writeAtomically(std::string_view bytes, const std::filesystem::path& destination)
 {
-    const std::filesystem::path folder = destination.parent_path();
     // A folder that cannot be made shows up in the next step.
-    (void)m_files->makeDirectories(folder);
-    // A fresh name for every write: whatever stands at an older temporary name (a leftover, a link) is
-    // never written through and never stops a save.
-    const FileLayer::Temporary written = m_files->writeSyncedTemporary(temp, bytes);
-    if (written.error) {
-        m_warn("could not write " + temp.filename().string() + ": " + describe(written.error));
-        return false;
+    (void)m_files->makeDirectories(destination.parent_path());
+    // A fresh temporary name for every write: whatever stands at an older one (a leftover, a link) is never
+    // written through and never stops a save.
+    const PosixFile::Replacement replaced = m_files->replace(destination, bytes);
+    if (!replaced.error)
+        return true;
+    const std::string name = destination.filename().string();
+    switch (replaced.step) {
+    case PosixFile::ReplaceStep::write:
+        m_warn("could not write " + PosixFile::temporaryPattern(destination).filename().string() + ": " +
+               describe(replaced.error));
+        break;
+    case PosixFile::ReplaceStep::rename:
+        m_warn("could not replace " + name + ": " + describe(replaced.error));
+        break;
+    case PosixFile::ReplaceStep::sync:
+        m_warn("could not flush the folder of " + name + ": " + describe(replaced.error));
+        break;
     }
-    if (const auto error = m_files->rename(written.path, destination)) {
-        m_warn("could not replace " + destination.filename().string() + ": " + describe(error));
-        (void)m_files->remove(written.path);
-        return false;
-    }
-    if (const auto error = m_files->syncDirectory(folder)) {
-        m_warn("could not flush the folder of " + destination.filename().string() + ": " + describe(error));
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void FileShopPersistence::save(const ShopState& state)
@@ -82,7 +82,7 @@ void FileShopPersistence::save(const ShopState& state)
         saveFailed("the shop state could not be encoded");
         return;
     }
-    if (!writeAtomically(*bytes, m_url, sibling(kTempName))) {
+    if (!writeAtomically(*bytes, m_url)) {
         saveFailed("the save file could not be written");
         return;
     }
@@ -100,7 +100,7 @@ void FileShopPersistence::writeBackupIfDue(std::string_view bytes)
     if (now.secondsSince(m_backupDate) < m_backupInterval)
         return;
     // A failed backup leaves the date, so the next save tries again.
-    if (writeAtomically(bytes, sibling(kBackupName), sibling(kBackupTempName)))
+    if (writeAtomically(bytes, sibling(kBackupName)))
         m_backupDate = now;
 }
 
@@ -195,7 +195,7 @@ ShopLoadResult FileShopPersistence::loaded(std::string_view bytes, ShopStateCode
     // The backup is the file as read, byte for byte; it replaces the old backup in one step, so there is
     // no moment without a backup.
     if (m_backupWritesEnabled)
-        (void)writeAtomically(bytes, sibling(kBackupName), sibling(kBackupTempName));
+        (void)writeAtomically(bytes, sibling(kBackupName));
     m_backupDate = m_clock.now();
     return {std::move(decoded.state), decoded.migratedFrom, {}};
 }

@@ -69,9 +69,8 @@ public:
     // Local date and time of now as "yyyyMMdd-HHmmss".
     std::string stamp() const;
     // True when the bytes are in place at `destination` and its folder entry is flushed. They go through a new
-    // temporary file named after `temp`, removed again when the write fails.
-    bool writeAtomically(std::string_view bytes, const std::filesystem::path& destination,
-                         const std::filesystem::path& temp);
+    // temporary file named after "<destination>.tmp" (FileLayer::replace), removed again when the write fails.
+    bool writeAtomically(std::string_view bytes, const std::filesystem::path& destination);
 
 private:
     std::filesystem::path directory() const { return m_url.parent_path(); }

@@ -35,20 +35,7 @@ std::error_code PosixFileLayer::writeSynced(const std::filesystem::path& path, s
 
 FileLayer::Temporary PosixFileLayer::writeSyncedTemporary(const std::filesystem::path& pattern, std::string_view bytes)
 {
-    PosixFile::UniqueFile file = PosixFile::createUniqueFile(pattern, 0600);
-    if (file.error)
-        return {{}, file.error};
-    std::error_code error = PosixFile::writeAll(file.fd.get(), bytes);
-    if (!error && ::fsync(file.fd.get()) != 0)
-        error = lastError();
-    const std::error_code closeError = file.fd.close();
-    if (!error)
-        error = closeError;
-    if (error) {
-        ::unlink(file.path.c_str());
-        return {{}, error};
-    }
-    return {std::move(file.path), {}};
+    return PosixFile::writeTemporary(pattern, bytes);
 }
 
 std::error_code PosixFileLayer::rename(const std::filesystem::path& from, const std::filesystem::path& to)

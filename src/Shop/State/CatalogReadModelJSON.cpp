@@ -34,15 +34,6 @@ using S = CatalogEntryStatus;
 constexpr std::array<std::string_view, 6> kStatusCases = {"equipped",     "owned",  "affordable",
                                                           "unaffordable", "locked", "secret"};
 
-template<typename T, typename Write>
-json array(const std::vector<T>& items, Write write)
-{
-    json result = json::array();
-    for (const T& item : items)
-        result.push_back(write(item));
-    return result;
-}
-
 ReadResult<Rarity> readRarity(const json& value) { return JSONFields::readRawEnum<Rarity>(value, "Rarity"); }
 
 ReadResult<MascotID> readMascotID(const json& value)
@@ -52,14 +43,68 @@ ReadResult<MascotID> readMascotID(const json& value)
     return MascotID(value.get<std::string>());
 }
 
+template<typename Record>
+struct FieldTable;
+
+using JSONFields::codec;
+using JSONFields::field;
+
+
+const auto kMascotID = codec([](const MascotID& id) { return json(id.rawValue()); }, readMascotID);
+const auto kRarity = codec([](Rarity rarity) { return json(std::string(rawValue(rarity))); }, readRarity);
+const auto kCondition = codec([](const UnlockCondition& c) { return CatalogItemJSON::write(c); },
+                              CatalogItemJSON::readUnlockCondition);
+const auto kItem = codec([](const CatalogItem& item) { return CatalogItemJSON::write(item); },
+                         CatalogItemJSON::readItem);
+const auto kStatus = codec([](const CatalogEntryStatus& status) { return write(status); }, readCatalogEntryStatus);
+const auto kEntry = codec([](const CatalogEntry& entry) { return write(entry); }, readCatalogEntry);
+const auto kSection = codec([](const CatalogSection& section) { return write(section); }, readCatalogSection);
+const auto kNotice = codec(ShopOutcomeJSON::writeNotice, ShopOutcomeJSON::readNotice);
+
+// The Earn page's records, written and read as EarnReadModelJSON does.
+template<typename T, typename Read>
+auto earn(Read read)
+{
+    return codec([](const T& value) { return EarnReadModelJSON::write(value); }, read);
+}
+
+// In reading order: the first problem found is the one reported.
+QELVANE_FIELD_TABLE(UnlockProgress, field("condition", &R::condition, kCondition), field("current", &R::current),
+               field("target", &R::target))
+QELVANE_FIELD_TABLE(CatalogEntry, field("item", &R::item, kItem), field("status", &R::status, kStatus),
+               field("isRevealed", &R::isRevealed), field("isTryingOn", &R::isTryingOn),
+               field("metersRun", &R::metersRun))
+QELVANE_FIELD_TABLE(CatalogSection, field("rarity", &R::rarity, kRarity), field("entries", &R::entries, kEntry))
+QELVANE_FIELD_TABLE(TryOnSession, field("id", &R::id, kMascotID), field("startedAt", &R::startedAt),
+               field("endsAt", &R::endsAt))
+QELVANE_FIELD_TABLE(ShopOverview, field("balance", &R::balance), field("ledgerSum", &R::ledgerSum),
+               field("ledgerIntact", &R::ledgerIntact), field("equipped", &R::equipped, kMascotID),
+               field("ownedCount", &R::ownedCount), field("earnedToday", &R::earnedToday),
+               field("nextFish", &R::nextFish, earn<NextFishProgress>(EarnReadModelJSON::readNextFishProgress)),
+               field("streak", &R::streak, earn<StreakWeek>(EarnReadModelJSON::readStreakWeek)),
+               field("goldenFish", &R::goldenFish, earn<GoldenFishStatus>(EarnReadModelJSON::readGoldenFishStatus)),
+               field("distance", &R::distance, earn<DistanceStats>(EarnReadModelJSON::readDistanceStats)),
+               field("clock", &R::clock, earn<ClockStatus>(EarnReadModelJSON::readClockStatus)),
+               field("history", &R::history, earn<EarnHistoryItem>(EarnReadModelJSON::readEarnHistoryItem)),
+               field("achievements", &R::achievements,
+                     earn<AchievementProgress>(EarnReadModelJSON::readAchievementProgress)),
+               field("catalog", &R::catalog, kSection), field("notices", &R::notices, kNotice))
+
+template<typename Record>
+json written(const Record& record)
+{
+    return JSONFields::writeSaved<FieldTable>(record);
+}
+
+template<typename Record>
+ReadResult<Record> readRecord(const json& value)
+{
+    return JSONFields::readStrict<FieldTable, Record>(value);
+}
+
 } // namespace
 
-json write(const UnlockProgress& progress)
-{
-    return json{{"condition", CatalogItemJSON::write(progress.condition)},
-                {"current", JSONFields::writable(progress.current)},
-                {"target", JSONFields::writable(progress.target)}};
-}
+json write(const UnlockProgress& progress) { return written(progress); }
 
 json write(const CatalogEntryStatus& status)
 {
@@ -80,57 +125,15 @@ json write(const CatalogEntryStatus& status)
     return SingleKeyEnum::write(name, std::move(payload));
 }
 
-json write(const CatalogEntry& entry)
-{
-    return json{{"item", CatalogItemJSON::write(entry.item)},
-                {"status", write(entry.status)},
-                {"isRevealed", entry.isRevealed},
-                {"isTryingOn", entry.isTryingOn},
-                {"metersRun", JSONFields::writable(entry.metersRun)}};
-}
+json write(const CatalogEntry& entry) { return written(entry); }
 
-json write(const CatalogSection& section)
-{
-    return json{{"rarity", std::string(rawValue(section.rarity))},
-                {"entries", array(section.entries, [](const CatalogEntry& e) { return write(e); })}};
-}
+json write(const CatalogSection& section) { return written(section); }
 
-json write(const TryOnSession& session)
-{
-    return json{{"id", session.id.rawValue()},
-                {"startedAt", ISO8601::wholeSeconds(session.startedAt)},
-                {"endsAt", ISO8601::wholeSeconds(session.endsAt)}};
-}
+json write(const TryOnSession& session) { return written(session); }
 
-json write(const ShopOverview& overview)
-{
-    const auto earn = [](const auto& value) { return EarnReadModelJSON::write(value); };
-    return json{{"balance", overview.balance},
-                {"ledgerSum", overview.ledgerSum},
-                {"ledgerIntact", overview.ledgerIntact},
-                {"equipped", overview.equipped.rawValue()},
-                {"ownedCount", overview.ownedCount},
-                {"earnedToday", overview.earnedToday},
-                {"nextFish", earn(overview.nextFish)},
-                {"streak", earn(overview.streak)},
-                {"goldenFish", earn(overview.goldenFish)},
-                {"distance", earn(overview.distance)},
-                {"clock", earn(overview.clock)},
-                {"history", array(overview.history, earn)},
-                {"achievements", array(overview.achievements, earn)},
-                {"catalog", array(overview.catalog, [](const CatalogSection& s) { return write(s); })},
-                {"notices", array(overview.notices, ShopOutcomeJSON::writeNotice)}};
-}
+json write(const ShopOverview& overview) { return written(overview); }
 
-ReadResult<UnlockProgress> readUnlockProgress(const json& value)
-{
-    JSONFields::ResultReader f(value);
-    UnlockProgress progress = JSONFields::placeholderValue<UnlockProgress>();
-    progress.condition = f.record<UnlockCondition>("condition", CatalogItemJSON::readUnlockCondition);
-    progress.current = f.real("current");
-    progress.target = f.real("target");
-    return f.finish(std::move(progress));
-}
+ReadResult<UnlockProgress> readUnlockProgress(const json& value) { return readRecord<UnlockProgress>(value); }
 
 ReadResult<CatalogEntryStatus> readCatalogEntryStatus(const json& value)
 {
@@ -160,59 +163,13 @@ ReadResult<CatalogEntryStatus> readCatalogEntryStatus(const json& value)
     return f.finish(S{S::Secret{std::move(progress)}});
 }
 
-ReadResult<CatalogEntry> readCatalogEntry(const json& value)
-{
-    JSONFields::ResultReader f(value);
-    CatalogEntry entry;
-    entry.item = f.record<CatalogItem>("item", CatalogItemJSON::readItem);
-    entry.status = f.record<CatalogEntryStatus>("status", readCatalogEntryStatus);
-    entry.isRevealed = f.boolean("isRevealed");
-    entry.isTryingOn = f.boolean("isTryingOn");
-    entry.metersRun = f.real("metersRun");
-    return f.finish(std::move(entry));
-}
+ReadResult<CatalogEntry> readCatalogEntry(const json& value) { return readRecord<CatalogEntry>(value); }
 
-ReadResult<CatalogSection> readCatalogSection(const json& value)
-{
-    JSONFields::ResultReader f(value);
-    CatalogSection section;
-    section.rarity = f.record<Rarity>("rarity", readRarity);
-    section.entries = f.list<CatalogEntry>("entries", readCatalogEntry);
-    return f.finish(std::move(section));
-}
+ReadResult<CatalogSection> readCatalogSection(const json& value) { return readRecord<CatalogSection>(value); }
 
-ReadResult<TryOnSession> readTryOnSession(const json& value)
-{
-    JSONFields::ResultReader f(value);
-    TryOnSession session;
-    session.id = f.record<MascotID>("id", readMascotID);
-    session.startedAt = f.date("startedAt");
-    session.endsAt = f.date("endsAt");
-    return f.finish(std::move(session));
-}
+ReadResult<TryOnSession> readTryOnSession(const json& value) { return readRecord<TryOnSession>(value); }
 
-ReadResult<ShopOverview> readShopOverview(const json& value)
-{
-    namespace E = EarnReadModelJSON;
-    JSONFields::ResultReader f(value);
-    ShopOverview o;
-    o.balance = f.integer("balance");
-    o.ledgerSum = f.integer("ledgerSum");
-    o.ledgerIntact = f.boolean("ledgerIntact");
-    o.equipped = f.record<MascotID>("equipped", readMascotID);
-    o.ownedCount = f.integer("ownedCount");
-    o.earnedToday = f.integer("earnedToday");
-    o.nextFish = f.record<NextFishProgress>("nextFish", E::readNextFishProgress);
-    o.streak = f.record<StreakWeek>("streak", E::readStreakWeek);
-    o.goldenFish = f.record<GoldenFishStatus>("goldenFish", E::readGoldenFishStatus);
-    o.distance = f.record<DistanceStats>("distance", E::readDistanceStats);
-    o.clock = f.record<ClockStatus>("clock", E::readClockStatus);
-    o.history = f.list<EarnHistoryItem>("history", E::readEarnHistoryItem);
-    o.achievements = f.list<AchievementProgress>("achievements", E::readAchievementProgress);
-    o.catalog = f.list<CatalogSection>("catalog", readCatalogSection);
-    o.notices = f.list<ShopNotice>("notices", ShopOutcomeJSON::readNotice);
-    return f.finish(std::move(o));
-}
+ReadResult<ShopOverview> readShopOverview(const json& value) { return readRecord<ShopOverview>(value); }
 
 } // namespace CatalogReadModelJSON
 

@@ -24,23 +24,6 @@ using json = nlohmann::json;
 
 constexpr std::array<std::string_view, 3> kClockCases = {"ok", "behind", "jumpedForward"};
 
-double number(double value) { return JSONFields::writable(value); }
-
-std::string date(Date value) { return ISO8601::wholeSeconds(value); }
-
-template<typename T>
-void putOptional(json& object, const char* key, const std::optional<T>& value)
-{
-    if (value)
-        object[key] = *value;
-}
-
-void putOptionalDate(json& object, const char* key, const std::optional<Date>& value)
-{
-    if (value)
-        object[key] = date(*value);
-}
-
 // Identifiers are written in upper case, as in the save file.
 std::string uuidText(const Uuid& id)
 {
@@ -66,231 +49,108 @@ ReadResult<AchievementID> readAchievementID(const json& value)
     return id;
 }
 
+template<typename Record>
+struct FieldTable;
+
+using JSONFields::codec;
+using JSONFields::field;
+
+
+const auto kUuid = codec(uuidText, readUuid);
+const auto kAchievementID = codec([](AchievementID id) { return json(std::string(rawValue(id))); }, readAchievementID);
+const auto kDotState = codec([](StreakDot::State state) { return write(state); }, readStreakDotState);
+const auto kDot = codec([](const StreakDot& dot) { return write(dot); }, readStreakDot);
+const auto kSpawn = codec([](const GoldenFishSpawn& spawn) { return write(spawn); }, readGoldenFishSpawn);
+
+// In reading order: the first problem found is the one reported.
+QELVANE_FIELD_TABLE(NextFishProgress, field("fraction", &R::fraction), field("secondsRemaining", &R::secondsRemaining),
+               field("earnedToday", &R::earnedToday), field("dailyCap", &R::dailyCap),
+               field("multiplier", &R::multiplier), field("isCapped", &R::isCapped), field("isPaused", &R::isPaused),
+               field("resetsAt", &R::resetsAt))
+QELVANE_FIELD_TABLE(StreakDot, field("id", &R::id), field("streakDay", &R::streakDay), field("reward", &R::reward),
+               field("state", &R::state, kDotState), field("isToday", &R::isToday), field("day", &R::day))
+QELVANE_FIELD_TABLE(StreakWeek, field("dots", &R::dots, kDot), field("current", &R::current), field("best", &R::best),
+               field("dayInWeek", &R::dayInWeek), field("canCollect", &R::canCollect),
+               field("collectReward", &R::collectReward), field("tomorrowReward", &R::tomorrowReward),
+               field("saverAvailable", &R::saverAvailable), field("saverReadyDay", &R::saverReadyDay),
+               field("restartsToday", &R::restartsToday), field("saverCovering", &R::saverCovering))
+QELVANE_FIELD_TABLE(EarnHistoryItem, field("id", &R::id, kUuid), field("date", &R::date), field("amount", &R::amount),
+               field("kind", &R::kind), field("title", &R::title), field("detail", &R::detail),
+               field("symbol", &R::symbol), field("balanceAfter", &R::balanceAfter))
+QELVANE_FIELD_TABLE(AchievementProgress, field("id", &R::id, kAchievementID), field("title", &R::title),
+               field("detail", &R::detail), field("symbol", &R::symbol), field("reward", &R::reward),
+               field("current", &R::current), field("target", &R::target), field("fraction", &R::fraction),
+               field("unit", &R::unit), field("isUnlocked", &R::isUnlocked), field("unlockedAt", &R::unlockedAt))
+QELVANE_FIELD_TABLE(GoldenFishSpawn, field("id", &R::id), field("spawnedAt", &R::spawnedAt),
+               field("expiresAt", &R::expiresAt), field("lane", &R::lane), field("leftToRight", &R::leftToRight),
+               field("wobblePhase", &R::wobblePhase), field("value", &R::value))
+QELVANE_FIELD_TABLE(GoldenFishStatus, field("active", &R::active, kSpawn), field("caughtToday", &R::caughtToday),
+               field("dailyMax", &R::dailyMax), field("spawnedToday", &R::spawnedToday),
+               field("lifetimeCaught", &R::lifetimeCaught), field("openSecondsUntilNext", &R::openSecondsUntilNext),
+               field("isEnabled", &R::isEnabled))
+QELVANE_FIELD_TABLE(DistanceStats, field("todayMeters", &R::todayMeters), field("lifetimeMeters", &R::lifetimeMeters),
+               field("marathonFraction", &R::marathonFraction))
+
+template<typename Record>
+json written(const Record& record)
+{
+    return JSONFields::writeSaved<FieldTable>(record);
+}
+
+template<typename Record>
+ReadResult<Record> readRecord(const json& value)
+{
+    return JSONFields::readStrict<FieldTable, Record>(value);
+}
+
 } // namespace
 
-json write(const NextFishProgress& progress)
-{
-    return json{{"fraction", number(progress.fraction)},
-                {"secondsRemaining", number(progress.secondsRemaining)},
-                {"earnedToday", progress.earnedToday},
-                {"dailyCap", progress.dailyCap},
-                {"multiplier", number(progress.multiplier)},
-                {"isCapped", progress.isCapped},
-                {"isPaused", progress.isPaused},
-                {"resetsAt", date(progress.resetsAt)}};
-}
+json write(const NextFishProgress& progress) { return written(progress); }
 
 json write(StreakDot::State state) { return std::string(rawValue(state)); }
 
-json write(const StreakDot& dot)
-{
-    json object{{"id", dot.id},
-                {"streakDay", dot.streakDay},
-                {"reward", dot.reward},
-                {"state", write(dot.state)},
-                {"isToday", dot.isToday}};
-    putOptional(object, "day", dot.day);
-    return object;
-}
+json write(const StreakDot& dot) { return written(dot); }
 
-json write(const StreakWeek& week)
-{
-    json dots = json::array();
-    for (const StreakDot& dot : week.dots)
-        dots.push_back(write(dot));
-    json object{{"dots", std::move(dots)},
-                {"current", week.current},
-                {"best", week.best},
-                {"dayInWeek", week.dayInWeek},
-                {"canCollect", week.canCollect},
-                {"tomorrowReward", week.tomorrowReward},
-                {"saverAvailable", week.saverAvailable},
-                {"restartsToday", week.restartsToday}};
-    putOptional(object, "collectReward", week.collectReward);
-    putOptional(object, "saverReadyDay", week.saverReadyDay);
-    putOptional(object, "saverCovering", week.saverCovering);
-    return object;
-}
+json write(const StreakWeek& week) { return written(week); }
 
-json write(const EarnHistoryItem& item)
-{
-    json object{{"id", uuidText(item.id)},
-                {"date", date(item.date)},
-                {"amount", item.amount},
-                {"kind", item.kind},
-                {"title", item.title},
-                {"symbol", item.symbol},
-                {"balanceAfter", item.balanceAfter}};
-    putOptional(object, "detail", item.detail);
-    return object;
-}
+json write(const EarnHistoryItem& item) { return written(item); }
 
-json write(const AchievementProgress& progress)
-{
-    json object{{"id", std::string(rawValue(progress.id))},
-                {"title", progress.title},
-                {"detail", progress.detail},
-                {"symbol", progress.symbol},
-                {"reward", progress.reward},
-                {"current", number(progress.current)},
-                {"target", number(progress.target)},
-                {"fraction", number(progress.fraction)},
-                {"isUnlocked", progress.isUnlocked}};
-    putOptional(object, "unit", progress.unit);
-    putOptionalDate(object, "unlockedAt", progress.unlockedAt);
-    return object;
-}
+json write(const AchievementProgress& progress) { return written(progress); }
 
-json write(const GoldenFishSpawn& spawn)
-{
-    return json{{"id", spawn.id},
-                {"spawnedAt", date(spawn.spawnedAt)},
-                {"expiresAt", date(spawn.expiresAt)},
-                {"lane", number(spawn.lane)},
-                {"leftToRight", spawn.leftToRight},
-                {"wobblePhase", number(spawn.wobblePhase)},
-                {"value", spawn.value}};
-}
+json write(const GoldenFishSpawn& spawn) { return written(spawn); }
 
-json write(const GoldenFishStatus& status)
-{
-    json object{{"caughtToday", status.caughtToday},
-                {"dailyMax", status.dailyMax},
-                {"spawnedToday", status.spawnedToday},
-                {"lifetimeCaught", status.lifetimeCaught},
-                {"isEnabled", status.isEnabled}};
-    if (status.active)
-        object["active"] = write(*status.active);
-    if (status.openSecondsUntilNext)
-        object["openSecondsUntilNext"] = number(*status.openSecondsUntilNext);
-    return object;
-}
+json write(const GoldenFishStatus& status) { return written(status); }
 
 json write(const ClockStatus& status)
 {
     if (const auto* behind = std::get_if<ClockStatus::Behind>(&status.value))
-        return SingleKeyEnum::write("behind", json{{"until", date(behind->until)}});
+        return SingleKeyEnum::write("behind", json{{"until", JSONFields::saveValue(behind->until)}});
     return SingleKeyEnum::write(kClockCases.at(status.value.index()));
 }
 
-json write(const DistanceStats& distance)
-{
-    return json{{"todayMeters", number(distance.todayMeters)},
-                {"lifetimeMeters", number(distance.lifetimeMeters)},
-                {"marathonFraction", number(distance.marathonFraction)}};
-}
+json write(const DistanceStats& distance) { return written(distance); }
 
-ReadResult<NextFishProgress> readNextFishProgress(const json& value)
-{
-    JSONFields::ResultReader f(value);
-    NextFishProgress p;
-    p.fraction = f.real("fraction");
-    p.secondsRemaining = f.real("secondsRemaining");
-    p.earnedToday = f.integer("earnedToday");
-    p.dailyCap = f.integer("dailyCap");
-    p.multiplier = f.real("multiplier");
-    p.isCapped = f.boolean("isCapped");
-    p.isPaused = f.boolean("isPaused");
-    p.resetsAt = f.date("resetsAt");
-    return f.finish(p);
-}
+ReadResult<NextFishProgress> readNextFishProgress(const json& value) { return readRecord<NextFishProgress>(value); }
 
 ReadResult<StreakDot::State> readStreakDotState(const json& value)
 {
     return JSONFields::readRawEnum<StreakDot::State>(value, "StreakDot.State");
 }
 
-ReadResult<StreakDot> readStreakDot(const json& value)
-{
-    JSONFields::ResultReader f(value);
-    StreakDot dot;
-    dot.id = f.integer("id");
-    dot.streakDay = f.integer("streakDay");
-    dot.reward = f.integer("reward");
-    dot.state = f.record<StreakDot::State>("state", readStreakDotState);
-    dot.isToday = f.boolean("isToday");
-    dot.day = f.optionalText("day");
-    return f.finish(std::move(dot));
-}
+ReadResult<StreakDot> readStreakDot(const json& value) { return readRecord<StreakDot>(value); }
 
-ReadResult<StreakWeek> readStreakWeek(const json& value)
-{
-    JSONFields::ResultReader f(value);
-    StreakWeek week;
-    week.dots = f.list<StreakDot>("dots", readStreakDot);
-    week.current = f.integer("current");
-    week.best = f.integer("best");
-    week.dayInWeek = f.integer("dayInWeek");
-    week.canCollect = f.boolean("canCollect");
-    week.collectReward = f.optionalInteger("collectReward");
-    week.tomorrowReward = f.integer("tomorrowReward");
-    week.saverAvailable = f.boolean("saverAvailable");
-    week.saverReadyDay = f.optionalText("saverReadyDay");
-    week.restartsToday = f.boolean("restartsToday");
-    week.saverCovering = f.optionalText("saverCovering");
-    return f.finish(std::move(week));
-}
+ReadResult<StreakWeek> readStreakWeek(const json& value) { return readRecord<StreakWeek>(value); }
 
-ReadResult<EarnHistoryItem> readEarnHistoryItem(const json& value)
-{
-    JSONFields::ResultReader f(value);
-    EarnHistoryItem item;
-    item.id = f.record<Uuid>("id", readUuid);
-    item.date = f.date("date");
-    item.amount = f.integer("amount");
-    item.kind = f.text("kind");
-    item.title = f.text("title");
-    item.detail = f.optionalText("detail");
-    item.symbol = f.text("symbol");
-    item.balanceAfter = f.integer("balanceAfter");
-    return f.finish(std::move(item));
-}
+ReadResult<EarnHistoryItem> readEarnHistoryItem(const json& value) { return readRecord<EarnHistoryItem>(value); }
 
 ReadResult<AchievementProgress> readAchievementProgress(const json& value)
 {
-    JSONFields::ResultReader f(value);
-    AchievementProgress p;
-    p.id = f.record<AchievementID>("id", readAchievementID);
-    p.title = f.text("title");
-    p.detail = f.text("detail");
-    p.symbol = f.text("symbol");
-    p.reward = f.integer("reward");
-    p.current = f.real("current");
-    p.target = f.real("target");
-    p.fraction = f.real("fraction");
-    p.unit = f.optionalText("unit");
-    p.isUnlocked = f.boolean("isUnlocked");
-    p.unlockedAt = f.optionalDate("unlockedAt");
-    return f.finish(std::move(p));
+    return readRecord<AchievementProgress>(value);
 }
 
-ReadResult<GoldenFishSpawn> readGoldenFishSpawn(const json& value)
-{
-    JSONFields::ResultReader f(value);
-    GoldenFishSpawn spawn;
-    spawn.id = f.integer("id");
-    spawn.spawnedAt = f.date("spawnedAt");
-    spawn.expiresAt = f.date("expiresAt");
-    spawn.lane = f.real("lane");
-    spawn.leftToRight = f.boolean("leftToRight");
-    spawn.wobblePhase = f.real("wobblePhase");
-    spawn.value = f.integer("value");
-    return f.finish(spawn);
-}
+ReadResult<GoldenFishSpawn> readGoldenFishSpawn(const json& value) { return readRecord<GoldenFishSpawn>(value); }
 
-ReadResult<GoldenFishStatus> readGoldenFishStatus(const json& value)
-{
-    JSONFields::ResultReader f(value);
-    GoldenFishStatus status;
-    status.active = f.optionalRecord<GoldenFishSpawn>("active", readGoldenFishSpawn);
-    status.caughtToday = f.integer("caughtToday");
-    status.dailyMax = f.integer("dailyMax");
-    status.spawnedToday = f.integer("spawnedToday");
-    status.lifetimeCaught = f.integer("lifetimeCaught");
-    status.openSecondsUntilNext = f.optionalReal("openSecondsUntilNext");
-    status.isEnabled = f.boolean("isEnabled");
-    return f.finish(status);
-}
+ReadResult<GoldenFishStatus> readGoldenFishStatus(const json& value) { return readRecord<GoldenFishStatus>(value); }
 
 ReadResult<ClockStatus> readClockStatus(const json& value)
 {
@@ -306,15 +166,7 @@ ReadResult<ClockStatus> readClockStatus(const json& value)
     return f.finish(ClockStatus::behind(until));
 }
 
-ReadResult<DistanceStats> readDistanceStats(const json& value)
-{
-    JSONFields::ResultReader f(value);
-    DistanceStats distance;
-    distance.todayMeters = f.real("todayMeters");
-    distance.lifetimeMeters = f.real("lifetimeMeters");
-    distance.marathonFraction = f.real("marathonFraction");
-    return f.finish(distance);
-}
+ReadResult<DistanceStats> readDistanceStats(const json& value) { return readRecord<DistanceStats>(value); }
 
 } // namespace EarnReadModelJSON
 

@@ -1,14 +1,15 @@
 #include "Toolkit/Views/SemanticsDump.h"
 
 #include "Core/Util/Format.h"
+#include "Core/Util/PosixFile.h"
 #include "Toolkit/Views/HostWidget.h"
 #include "Toolkit/Views/Semantics.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace qelvane::views {
 
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int kMinimumGapMs = 100;
 
-void writeElements(std::ofstream& out, const std::vector<SemanticElement>& elements, double left, double top,
+void writeElements(std::ostream& out, const std::vector<SemanticElement>& elements, double left, double top,
                    double scale, int depth)
 {
     for (const SemanticElement& e : elements) {
@@ -72,9 +73,8 @@ void SemanticsDump::write()
 {
     m_sinceWrite.restart();
     m_trailing.stop();
-    const std::string part = m_path + ".part";
+    std::ostringstream out;
     {
-        std::ofstream out(part, std::ios::trunc);
         const QPoint origin = m_widget.mapToGlobal(QPoint(0, 0));
         const double scale = m_widget.devicePixelRatioF();
         out << "window " << (m_widget.isVisible() ? "visible " : "hidden ") << origin.x() * scale << ' '
@@ -91,7 +91,8 @@ void SemanticsDump::write()
         if (m_widget.isVisible())
             writeElements(out, semanticsOf(m_widget.host()), origin.x(), origin.y(), scale, 0);
     }
-    std::rename(part.c_str(), m_path.c_str());
+    // Replaced in one step, so a reader never sees half a dump; read once by a test, so not flushed to disk.
+    (void)PosixFile::replaceFile(m_path, out.str(), {.mode = 0644, .flush = false});
 }
 
 } // namespace qelvane::views

@@ -12,81 +12,20 @@ namespace qelvane::WeatherReportJSON {
 namespace {
 
 using nlohmann::json;
+using JSONFields::codec;
+using JSONFields::field;
+using JSONFields::finiteReal;
+using JSONFields::integer;
+using JSONFields::member; // a member holding null counts as missing, as in every record reader
 
-// --- writing
-
-json instant(Date date) { return date.unixSeconds(); }
-
-template<class T>
-void putOptional(json& object, const char* key, const std::optional<T>& value)
-{
-    if (value)
-        object[key] = *value;
-}
-
-void putOptionalInstant(json& object, const char* key, const std::optional<Date>& value)
-{
-    if (value)
-        object[key] = instant(*value);
-}
-
-json currentJSON(const WeatherReport::Current& c)
-{
-    json o = json::object();
-    o["time"] = instant(c.time);
-    o["temperatureC"] = c.temperatureC;
-    putOptional(o, "apparentC", c.apparentC);
-    putOptional(o, "humidity", c.humidity);
-    o["code"] = c.code;
-    o["isDay"] = c.isDay;
-    putOptional(o, "windKmh", c.windKmh);
-    putOptional(o, "windDirection", c.windDirection);
-    putOptional(o, "precipitationMm", c.precipitationMm);
-    putOptional(o, "cloudCover", c.cloudCover);
-    return o;
-}
-
-json hourJSON(const WeatherReport::Hour& h)
-{
-    json o = json::object();
-    o["time"] = instant(h.time);
-    o["temperatureC"] = h.temperatureC;
-    o["code"] = h.code;
-    o["isDay"] = h.isDay;
-    putOptional(o, "precipitationProbability", h.precipitationProbability);
-    putOptional(o, "cloudCover", h.cloudCover);
-    putOptional(o, "windKmh", h.windKmh);
-    putOptional(o, "apparentC", h.apparentC);
-    putOptional(o, "humidity", h.humidity);
-    putOptional(o, "windDirection", h.windDirection);
-    return o;
-}
-
-json dayJSON(const WeatherReport::Day& d)
-{
-    json o = json::object();
-    o["date"] = instant(d.date);
-    o["code"] = d.code;
-    o["maxC"] = d.maxC;
-    o["minC"] = d.minC;
-    putOptionalInstant(o, "sunrise", d.sunrise);
-    putOptionalInstant(o, "sunset", d.sunset);
-    putOptional(o, "precipitationProbability", d.precipitationProbability);
-    return o;
-}
-
-// --- reading: each reader returns false when the record must fail as a whole.
+// The cache's forms: numbers as they are, instants as Unix seconds, absent optionals left out. Each codec
+// writes one value and reads the member whole (`value` is null when it is missing), answering false when the
+// record must fail as a whole.
 
 using Check = std::function<bool(double)>;
 
-// A member holding null counts as missing, as in every record reader.
-using JSONFields::finiteReal;
-using JSONFields::integer;
-using JSONFields::member;
-
-bool readNumber(const json& o, const char* key, double& out, const Check& plausible = {})
+bool readValue(const json* value, double& out, const Check& plausible)
 {
-    const json* value = member(o, key);
     const auto number = value ? finiteReal(*value) : std::nullopt;
     if (!number || (plausible && !plausible(*number)))
         return false;
@@ -94,10 +33,10 @@ bool readNumber(const json& o, const char* key, double& out, const Check& plausi
     return true;
 }
 
-bool readOptionalNumber(const json& o, const char* key, std::optional<double>& out, const Check& plausible = {})
+// An optional number of another form fails the record; one that is not finite or not plausible is dropped.
+bool readValue(const json* value, std::optional<double>& out, const Check& plausible)
 {
-    const json* value = member(o, key);
-    if (!value || value->is_null())
+    if (!value)
         return true;
     if (!value->is_number())
         return false;
@@ -107,118 +46,147 @@ bool readOptionalNumber(const json& o, const char* key, std::optional<double>& o
     return true;
 }
 
-bool readInstant(const json& o, const char* key, Date& out)
+auto number(Check plausible = {})
 {
-    double seconds = 0;
-    if (!readNumber(o, key, seconds))
-        return false;
-    out = Date::fromUnixSeconds(seconds);
-    return true;
+    return codec([](double value) { return json(value); },
+                 [plausible](const json* value, auto& out) { return readValue(value, out, plausible); });
 }
 
-bool readOptionalInstant(const json& o, const char* key, std::optional<Date>& out)
+auto instant()
 {
-    std::optional<double> seconds;
-    if (!readOptionalNumber(o, key, seconds))
-        return false;
-    if (seconds)
-        out = Date::fromUnixSeconds(*seconds);
-    return true;
-}
-
-bool readInteger(const json& o, const char* key, std::int64_t& out)
-{
-    const json* value = member(o, key);
-    const auto number = value ? integer(*value) : std::nullopt;
-    if (!number)
-        return false;
-    out = *number;
-    return true;
-}
-
-bool readOptionalInteger(const json& o, const char* key, std::optional<std::int64_t>& out)
-{
-    const json* value = member(o, key);
-    if (!value || value->is_null())
+    const auto read = [](const json* value, auto& out) {
+        using T = std::remove_cvref_t<decltype(out)>;
+        if constexpr (std::is_same_v<T, Date>) {
+            double seconds = 0;
+            if (!readValue(value, seconds, {}))
+                return false;
+            out = Date::fromUnixSeconds(seconds);
+        } else {
+            std::optional<double> seconds;
+            if (!readValue(value, seconds, {}))
+                return false;
+            if (seconds)
+                out = Date::fromUnixSeconds(*seconds);
+        }
         return true;
-    const auto number = integer(*value);
-    if (!number)
-        return false;
-    out = number;
-    return true;
+    };
+    return codec([](Date date) { return json(date.unixSeconds()); }, read);
 }
 
-bool readBool(const json& o, const char* key, bool& out)
+auto whole()
 {
-    const json* value = member(o, key);
-    if (!value || !value->is_boolean())
-        return false;
-    out = value->get<bool>();
-    return true;
+    const auto read = [](const json* value, auto& out) {
+        const auto number = value ? integer(*value) : std::nullopt;
+        using T = std::remove_cvref_t<decltype(out)>;
+        if constexpr (std::is_same_v<T, std::int64_t>) {
+            if (!number)
+                return false;
+            out = *number;
+            return true;
+        } else {
+            out = number;
+            return !value || number.has_value();
+        }
+    };
+    return codec([](std::int64_t value) { return json(value); }, read);
+}
+
+auto flag()
+{
+    return codec([](bool value) { return json(value); },
+                 [](const json* value, bool& out) {
+                     if (!value || !value->is_boolean())
+                         return false;
+                     out = value->get<bool>();
+                     return true;
+                 });
 }
 
 const Check kTemperature = WeatherLimits::isPlausibleTemperature;
 const Check kWind = WeatherLimits::isPlausibleWind;
 
-std::optional<WeatherReport::Current> readCurrent(const json& o)
+template<typename Record>
+struct FieldTable;
+
+
+QELVANE_FIELD_TABLE(WeatherReport::Current, field("time", &R::time, instant()),
+               field("temperatureC", &R::temperatureC, number(kTemperature)),
+               field("apparentC", &R::apparentC, number(kTemperature)), field("humidity", &R::humidity, whole()),
+               field("code", &R::code, whole()), field("isDay", &R::isDay, flag()),
+               field("windKmh", &R::windKmh, number(kWind)), field("windDirection", &R::windDirection, number()),
+               field("precipitationMm", &R::precipitationMm, number()), field("cloudCover", &R::cloudCover, whole()))
+QELVANE_FIELD_TABLE(WeatherReport::Hour, field("time", &R::time, instant()),
+               field("temperatureC", &R::temperatureC, number(kTemperature)), field("code", &R::code, whole()),
+               field("isDay", &R::isDay, flag()),
+               field("precipitationProbability", &R::precipitationProbability, whole()),
+               field("cloudCover", &R::cloudCover, whole()), field("windKmh", &R::windKmh, number(kWind)),
+               field("apparentC", &R::apparentC, number(kTemperature)), field("humidity", &R::humidity, whole()),
+               field("windDirection", &R::windDirection, number()))
+QELVANE_FIELD_TABLE(WeatherReport::Day, field("date", &R::date, instant()), field("code", &R::code, whole()),
+               field("maxC", &R::maxC, number(kTemperature)), field("minC", &R::minC, number(kTemperature)),
+               field("sunrise", &R::sunrise, instant()), field("sunset", &R::sunset, instant()),
+               field("precipitationProbability", &R::precipitationProbability, whole()))
+
+template<typename Record>
+json written(const Record& record)
 {
-    if (!o.is_object())
-        return std::nullopt;
-    WeatherReport::Current c;
-    if (readInstant(o, "time", c.time) && readNumber(o, "temperatureC", c.temperatureC, kTemperature) &&
-        readOptionalNumber(o, "apparentC", c.apparentC, kTemperature) &&
-        readOptionalInteger(o, "humidity", c.humidity) && readInteger(o, "code", c.code) &&
-        readBool(o, "isDay", c.isDay) && readOptionalNumber(o, "windKmh", c.windKmh, kWind) &&
-        readOptionalNumber(o, "windDirection", c.windDirection) &&
-        readOptionalNumber(o, "precipitationMm", c.precipitationMm) &&
-        readOptionalInteger(o, "cloudCover", c.cloudCover))
-        return c;
-    return std::nullopt;
+    return JSONFields::writeSaved(record, FieldTable<Record>::fields());
 }
 
-std::optional<WeatherReport::Hour> readHour(const json& o)
+template<typename Record>
+std::optional<Record> readRecord(const json& object)
 {
-    if (!o.is_object())
+    if (!object.is_object())
         return std::nullopt;
-    WeatherReport::Hour h;
-    if (readInstant(o, "time", h.time) && readNumber(o, "temperatureC", h.temperatureC, kTemperature) &&
-        readInteger(o, "code", h.code) && readBool(o, "isDay", h.isDay) &&
-        readOptionalInteger(o, "precipitationProbability", h.precipitationProbability) &&
-        readOptionalInteger(o, "cloudCover", h.cloudCover) && readOptionalNumber(o, "windKmh", h.windKmh, kWind) &&
-        readOptionalNumber(o, "apparentC", h.apparentC, kTemperature) &&
-        readOptionalInteger(o, "humidity", h.humidity) && readOptionalNumber(o, "windDirection", h.windDirection))
-        return h;
-    return std::nullopt;
+    Record record;
+    const bool whole = std::apply(
+        [&](const auto&... fields) { return (fields.codec.read(member(object, fields.key), record.*(fields.member)) && ...); },
+        FieldTable<Record>::fields());
+    if (!whole)
+        return std::nullopt;
+    return record;
 }
 
-std::optional<WeatherReport::Day> readDay(const json& o)
+// A record and a list of records, each of which must read.
+template<typename Record>
+auto nested()
 {
-    if (!o.is_object())
-        return std::nullopt;
-    WeatherReport::Day d;
-    if (readInstant(o, "date", d.date) && readInteger(o, "code", d.code) &&
-        readNumber(o, "maxC", d.maxC, kTemperature) && readNumber(o, "minC", d.minC, kTemperature) &&
-        readOptionalInstant(o, "sunrise", d.sunrise) && readOptionalInstant(o, "sunset", d.sunset) &&
-        readOptionalInteger(o, "precipitationProbability", d.precipitationProbability))
-        return d;
-    return std::nullopt;
+    return codec([](const Record& record) { return written(record); },
+                 [](const json* value, auto& out) {
+                     using T = std::remove_cvref_t<decltype(out)>;
+                     if constexpr (std::is_same_v<T, Record>) {
+                         auto record = value ? readRecord<Record>(*value) : std::nullopt;
+                         if (record)
+                             out = std::move(*record);
+                         return record.has_value();
+                     } else {
+                         if (!value || !value->is_array())
+                             return false;
+                         out.reserve(value->size());
+                         for (const json& element : *value) {
+                             auto record = readRecord<Record>(element);
+                             if (!record)
+                                 return false;
+                             out.push_back(std::move(*record));
+                         }
+                         return true;
+                     }
+                 });
 }
 
-template<class T, class Reader>
-bool readList(const json& o, const char* key, std::vector<T>& out, Reader read)
-{
-    const json* value = member(o, key);
-    if (!value || !value->is_array())
-        return false;
-    out.reserve(value->size());
-    for (const json& element : *value) {
-        auto item = read(element);
-        if (!item)
-            return false;
-        out.push_back(std::move(*item));
+// The place is left out of the table: it is written as its own record and read by its own decoder.
+template<>
+struct FieldTable<WeatherReport> {
+    using R = WeatherReport;
+    static auto fields()
+    {
+        return std::make_tuple(field("fetchedAt", &R::fetchedAt, instant()),
+                               field("utcOffsetSeconds", &R::utcOffsetSeconds, whole()),
+                               field("current", &R::current, nested<WeatherReport::Current>()),
+                               field("hourly", &R::hourly, nested<WeatherReport::Hour>()),
+                               field("daily", &R::daily, nested<WeatherReport::Day>()));
     }
-    return true;
-}
+};
 
 } // namespace
 
@@ -227,22 +195,11 @@ std::optional<json> encode(const WeatherReport& report)
     const auto location = report.location.encoded();
     if (!location)
         return std::nullopt;
-    json o = json::object();
     auto place = JSONParse::parse(*location);
     if (!place)
         return std::nullopt;
+    json o = written(report);
     o["location"] = std::move(*place);
-    o["fetchedAt"] = instant(report.fetchedAt);
-    o["utcOffsetSeconds"] = report.utcOffsetSeconds;
-    o["current"] = currentJSON(report.current);
-    json hourly = json::array();
-    for (const auto& hour : report.hourly)
-        hourly.push_back(hourJSON(hour));
-    o["hourly"] = std::move(hourly);
-    json daily = json::array();
-    for (const auto& day : report.daily)
-        daily.push_back(dayJSON(day));
-    o["daily"] = std::move(daily);
     return o;
 }
 
@@ -250,24 +207,17 @@ std::optional<WeatherReport> decode(const json& object)
 {
     if (!object.is_object())
         return std::nullopt;
-    WeatherReport report;
     const json* location = member(object, "location");
     if (!location || !location->is_object())
         return std::nullopt;
     auto place = WeatherLocation::decode(JSONOutput::libraryText(*location, -1));
     if (!place)
         return std::nullopt;
-    report.location = std::move(*place);
-    const json* current = member(object, "current");
-    auto block = current ? readCurrent(*current) : std::nullopt;
-    if (!block)
+    auto report = readRecord<WeatherReport>(object);
+    if (!report)
         return std::nullopt;
-    report.current = *block;
-    if (!readInstant(object, "fetchedAt", report.fetchedAt) ||
-        !readInteger(object, "utcOffsetSeconds", report.utcOffsetSeconds) ||
-        !readList(object, "hourly", report.hourly, readHour) || !readList(object, "daily", report.daily, readDay))
-        return std::nullopt;
-    report.sortByTime();
+    report->location = std::move(*place);
+    report->sortByTime();
     return report;
 }
 

@@ -202,3 +202,71 @@ TEST(PosixFile, ALockFileIsCreatedPrivateOrOpenedWhenRegular)
 
 } // namespace
 } // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> namesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(PosixFileReplace, AFailedStepIsNamedAndLeavesThePathAsItWasOrReplaced)
+{
+    const std::error_code full = std::make_error_code(std::errc::no_space_on_device);
+    struct Case {
+        const char* failing;
+        PosixFile::ReplaceStep step;
+        const char* left; // what stands at the path afterwards
+    };
+    for (const Case& c : {Case{"write", PosixFile::ReplaceStep::write, "old"},
+                          Case{"rename", PosixFile::ReplaceStep::rename, "old"},
+                          Case{"sync", PosixFile::ReplaceStep::sync, "new"}}) {
+        SCOPED_TRACE(c.failing);
+        test::TempFolder folder;
+        const fs::path path = folder / "a.json";
+        ASSERT_FALSE(PosixFile::replaceFile(path, "old"));
+        PosixFile::ReplaceSteps steps = PosixFile::liveSteps();
+        fs::path pattern;
+        const auto write = steps.writeTemporary;
+        steps.writeTemporary = [&](const fs::path& p, std::string_view bytes) {
+            pattern = p;
+            return std::string_view(c.failing) == "write" ? PosixFile::WrittenTemporary{{}, full} : write(p, bytes);
+        };
+        const auto rename = steps.rename;
+        steps.rename = [&](const fs::path& from, const fs::path& to) {
+            return std::string_view(c.failing) == "rename" ? full : rename(from, to);
+        };
+        steps.syncDirectory = [&](const fs::path&) {
+            return std::string_view(c.failing) == "sync" ? full : std::error_code();
+        };
+        const PosixFile::Replacement replaced = PosixFile::replaceFile(path, "new", steps);
+        EXPECT_EQ(replaced.error, full);
+        EXPECT_EQ(replaced.step, c.step);
+        EXPECT_EQ(pattern, folder / "a.json.tmp");
+        EXPECT_EQ(test::textOf(path), c.left);
+        EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"a.json"})) << "no temporary file left";
+    }
+}
+
+TEST(PosixFileReplace, ALinkIsReplacedInOneStepAndNothingIsLeftBeside)
+{
+    test::TempFolder folder;
+    fs::create_directory(folder / "1.0");
+    fs::create_directory(folder / "2.0");
+    const fs::path link = folder / "current";
+    ASSERT_FALSE(PosixFile::replaceLink(link, "1.0"));
+    EXPECT_EQ(fs::read_symlink(link), "1.0");
+    ASSERT_FALSE(PosixFile::replaceLink(link, "2.0"));
+    EXPECT_EQ(fs::read_symlink(link), "2.0");
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"1.0", "2.0", "current"}));
+    EXPECT_TRUE(PosixFile::replaceLink(folder / "missing" / "current", "2.0")) << "a missing folder fails";
+}
+
+} // namespace
+} // namespace qelvane
