@@ -402,10 +402,10 @@ TEST_F(LiveReading, AProcessQuitsThroughItsConfirmationOverAtspi)
     ASSERT_TRUE(act("", rowName, "Quit", true));
     bool shown = true;
     for (const std::string button : {"Cancel", "Quit", "Force quit"})
-        shown = check(waitForNode("push button", button,
-                                  [](const Json& n) { return has(n["states"], "showing") && has(n["actions"], "Press"); }),
-                      "the confirmation's " + button + " is a button in the tree",
-                      tree().dump().substr(0, 3000)) &&
+        shown = check(waitForNode(
+                          "push button", button,
+                          [](const Json& n) { return has(n["states"], "showing") && has(n["actions"], "Press"); }),
+                      "the confirmation's " + button + " is a button in the tree", tree().dump().substr(0, 3000)) &&
             shown;
     shot("read quit confirmation");
     if (!shown)

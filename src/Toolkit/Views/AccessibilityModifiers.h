@@ -9,7 +9,19 @@ namespace qelvane::views {
 // forms elements. It changes neither layout nor drawing.
 class AccessibilityDesc final : public InputModifierDesc {
 public:
-    enum class Kind { label, value, hint, traits, removeTraits, action, press, adjustable, textSetter, hidden, element };
+    enum class Kind {
+        label,
+        value,
+        hint,
+        traits,
+        removeTraits,
+        action,
+        press,
+        adjustable,
+        textSetter,
+        hidden,
+        element
+    };
     struct Params {
         Kind kind = Kind::label;
         std::string text;

@@ -193,8 +193,9 @@ TEST(ProcessRowView, TheDescriptionTellsPidOwnerAndWhyARowIsLocked)
         std::optional<std::string> user;
         std::string hint;
     };
-    for (const Case& c : {Case{true, "dev", "PID 4242, user dev"}, Case{false, "root", "PID 4242, user root. Owned by the system"},
-                          Case{true, std::nullopt, "PID 4242"}}) {
+    for (const Case& c :
+         {Case{true, "dev", "PID 4242, user dev"}, Case{false, "root", "PID 4242, user root. Owned by the system"},
+          Case{true, std::nullopt, "PID 4242"}}) {
         RowHarness h;
         ProcessRow r = row(4242, "sleep", 0, 1, c.canQuit);
         r.user = c.user;

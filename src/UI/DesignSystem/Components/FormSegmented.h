@@ -61,15 +61,15 @@ struct FormSegmented {
         std::vector<views::View> segments;
         for (const Option& o : options) {
             const bool selected = chosen == o.value;
-            segments.push_back(
-                segmented::segment(FormSegmentedMetrics::content(o.symbol, o.title, o.badge, selected, height)
-                                       .padding(views::EdgeInsets{0, FormSegmentedMetrics::sidePadding, 0,
-                                                                  FormSegmentedMetrics::sidePadding}),
-                                   selected, FormSegmentedMetrics::minSegmentWidth, maxWidth, local.ns, o.title,
-                                   [binding = selection, value = o.value, reduceMotion] {
-                                       segmented::choose([&] { binding.set(value); }, reduceMotion);
-                                   },
-                                   pageTabs));
+            segments.push_back(segmented::segment(
+                FormSegmentedMetrics::content(o.symbol, o.title, o.badge, selected, height)
+                    .padding(
+                        views::EdgeInsets{0, FormSegmentedMetrics::sidePadding, 0, FormSegmentedMetrics::sidePadding}),
+                selected, FormSegmentedMetrics::minSegmentWidth, maxWidth, local.ns, o.title,
+                [binding = selection, value = o.value, reduceMotion] {
+                    segmented::choose([&] { binding.set(value); }, reduceMotion);
+                },
+                pageTabs));
         }
         return segmented::track(std::move(segments), height, accessibilityLabel);
     }

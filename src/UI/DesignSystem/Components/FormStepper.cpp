@@ -81,8 +81,7 @@ View FormStepper::body(Ctx& cx) const
     return control.accessibilityElement()
         .accessibilityLabel(accessibilityLabel)
         .accessibilityValue(shown)
-        .accessibilityAdjustableAction(
-        [binding, lo, hi, by](AdjustDirection direction) {
+        .accessibilityAdjustableAction([binding, lo, hi, by](AdjustDirection direction) {
             binding.set(adjusted(binding.peek(), direction == AdjustDirection::increment, lo, hi, by));
         });
 }

@@ -58,8 +58,9 @@ View ShopPricePill::body(Ctx&) const
         const bool ok = price->affordable;
         items.push_back(View(FishCoin{12, ok ? 1 : unaffordableSaturation}).opacity(ok ? 1 : unaffordableOpacity));
         // The coin says "Fish" only to the eye: the reader hears the unit with the number.
-        items.push_back(
-            Text(Format::grouped(price->amount)).monospacedDigit().accessibilityLabel(Format::grouped(price->amount) + " Fish"));
+        items.push_back(Text(Format::grouped(price->amount))
+                            .monospacedDigit()
+                            .accessibilityLabel(Format::grouped(price->amount) + " Fish"));
     } else if (const auto* locked = std::get_if<Kind::Locked>(&kind.value)) {
         items.push_back(Symbol("lock.fill").font(gfx::Font::system(8, gfx::FontWeight::bold)));
         items.push_back(Text(locked->text));

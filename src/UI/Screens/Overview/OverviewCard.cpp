@@ -41,10 +41,11 @@ View OverviewCard::body(Ctx& cx, Local& local) const
     if (metric) {
         const MetricDetail m = *metric;
         card = View(QelCardButton{.label = CardChrome{detailKey(m), alert, content},
-                                  .action = [model, m, reduceMotion] {
-                                      if (model)
-                                          openDetail(m, *model, reduceMotion);
-                                  }})
+                                  .action =
+                                      [model, m, reduceMotion] {
+                                          if (model)
+                                              openDetail(m, *model, reduceMotion);
+                                      }})
                    .focused(local.focused);
         // Back from this card's detail: the focus comes home to the card that opened it.
         if (cx.env<OverviewFocusReturnKey>() == m)

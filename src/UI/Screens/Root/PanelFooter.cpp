@@ -173,15 +173,14 @@ std::vector<View> FooterReadout::parts(Ctx& cx) const
         }
         // Where the pill and buttons leave no room for the averages, they give way rather than push the row
         // past the panel's edge.
-        parts.push_back(ViewThatFits(
-            Axes::horizontal,
-            {HStack(VAlign::center, 6, std::move(load))
-                 .monospacedDigit()
-                 .fixedSize(Axes::horizontal)
-                 // Read as one sentence: "Load 4.37, 3.80, 5.61".
-                 .accessibilityElement(AccessibilityChildren::ignore)
-                 .accessibilityLabel(spoken),
-             View()}));
+        parts.push_back(ViewThatFits(Axes::horizontal,
+                                     {HStack(VAlign::center, 6, std::move(load))
+                                          .monospacedDigit()
+                                          .fixedSize(Axes::horizontal)
+                                          // Read as one sentence: "Load 4.37, 3.80, 5.61".
+                                          .accessibilityElement(AccessibilityChildren::ignore)
+                                          .accessibilityLabel(spoken),
+                                      View()}));
     }
     return parts;
 }

@@ -156,16 +156,17 @@ View PanelRootView::body(Ctx& cx, Local& local) const
                        .coordinateSpace(kScrollSpace)
                        .overlay(PanelFooter{.scrolledUnder = edges.bottom}, Alignment::bottom())
                        .onGeometryChange([viewport](const Rect& frame) { viewport->set(frame.height); })
-                       .onChange(where, [scroll, navigation = &nav, restore = &local.restoreOffset](
-                                            const std::string&, const std::string&) {
-                           scroll->setOffset(0);
-                           if (*restore > 0)
-                               scroll->setOffsetAfterLayout(*restore);
-                           if (const std::optional<std::string> target = navigation->scrollTarget.peek()) {
-                               scroll->scrollTo(Key(*target), UnitPoint::top());
-                               navigation->scrollTarget.set(std::nullopt);
-                           }
-                       });
+                       .onChange(where,
+                                 [scroll, navigation = &nav, restore = &local.restoreOffset](const std::string&,
+                                                                                             const std::string&) {
+                                     scroll->setOffset(0);
+                                     if (*restore > 0)
+                                         scroll->setOffsetAfterLayout(*restore);
+                                     if (const std::optional<std::string> target = navigation->scrollTarget.peek()) {
+                                         scroll->scrollTo(Key(*target), UnitPoint::top());
+                                         navigation->scrollTarget.set(std::nullopt);
+                                     }
+                                 });
     } else if (const auto& v = cx.env<SnapshotViewportKey>()) {
         pageArea = tabContent(nav, false, reduceMotion)
                        .fixedSize(Axes::vertical)

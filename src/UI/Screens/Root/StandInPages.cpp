@@ -62,7 +62,10 @@ View OverviewTab::body(Ctx& cx, Local& local) const
 
     View page;
     if (!detail) {
-        page = pageHeight(OverviewScreen{.playEntrance = playEntrance, .returning = local.lastDetail, .focusReturn = closedNow}, "overview")
+        page = pageHeight(OverviewScreen{.playEntrance = playEntrance,
+                                         .returning = local.lastDetail,
+                                         .focusReturn = closedNow},
+                          "overview")
                    .animation(switching, detail)
                    .transition(gridTransition)
                    .id(Key(std::string("overview")));

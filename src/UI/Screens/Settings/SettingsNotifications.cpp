@@ -20,8 +20,8 @@ View thresholdGroup(Setting<bool>& on, const std::string& label, Binding<double>
 {
     Children parts;
     if (on.get())
-        parts.add(FormStepper{std::move(value), spec.lower, spec.upper, spec.step, std::move(format),
-                              label + " threshold"});
+        parts.add(
+            FormStepper{std::move(value), spec.lower, spec.upper, spec.step, std::move(format), label + " threshold"});
     parts.add(toggle(on, label));
     return HStack(VAlign::center, 6, std::move(parts));
 }
@@ -91,7 +91,8 @@ View SettingsAdvancedSection::body(Ctx&) const
                 MonitoringSettings& monitoring = model->settings().monitoring;
                 return divided({
                     row("film.stack", "Max frame rate", std::nullopt,
-                        segmentedControl<std::int64_t>(menuBar.maxFPS, "Max frame rate", {{12, "12"}, {18, "18"}, {24, "24"}})),
+                        segmentedControl<std::int64_t>(menuBar.maxFPS, "Max frame rate",
+                                                       {{12, "12"}, {18, "18"}, {24, "24"}})),
                     row("leaf", "Save energy", "10 fps on low battery or in power-saver mode",
                         toggle(menuBar.saveEnergy, "Save energy")),
                     row("pause", "Pause animation", "A still pose for the current mood",

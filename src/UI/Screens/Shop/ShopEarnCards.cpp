@@ -74,16 +74,18 @@ View ShopNextFishCard::body(Ctx&) const
         break;
     case Form::running: {
         const int minutes = read.minutesToNextFish();
-        lines = VStack(
-            HAlign::leading, 0,
-            {HStack(VAlign::firstTextBaseline, 0,
-                    {Text(std::to_string(minutes))
-                         .font(Theme::Typography::cardNumberSmall())
-                         .contentTransition(ContentTransition::numericText(false)),
-                     Text(" min")
-                         .font(gfx::Font::rounded(10, gfx::FontWeight::medium))
-                         .foregroundStyle(Hierarchy::secondary)}),
-             Text("of active use").font(Theme::Typography::micro()).foregroundStyle(Hierarchy::secondary).fixedSize()})
+        lines = VStack(HAlign::leading, 0,
+                       {HStack(VAlign::firstTextBaseline, 0,
+                               {Text(std::to_string(minutes))
+                                    .font(Theme::Typography::cardNumberSmall())
+                                    .contentTransition(ContentTransition::numericText(false)),
+                                Text(" min")
+                                    .font(gfx::Font::rounded(10, gfx::FontWeight::medium))
+                                    .foregroundStyle(Hierarchy::secondary)}),
+                        Text("of active use")
+                            .font(Theme::Typography::micro())
+                            .foregroundStyle(Hierarchy::secondary)
+                            .fixedSize()})
                     // One sentence to a reader, not three labels.
                     .accessibilityElement(AccessibilityChildren::ignore)
                     .accessibilityLabel(std::to_string(minutes) + " min of active use");
