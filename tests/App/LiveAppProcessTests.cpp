@@ -363,7 +363,8 @@ TEST(LiveAppProcessTest, WithoutAVisibleDisplayTheMoveOfferIsNotShownAndTheStart
 {
     ScratchHome home;
     const auto archive = unpackedArchive(home.path);
-    LiveProgram app(home.path, "archive", {{"HOME", home.path.string()}}, (archive / "bin/qelvane").string());
+    LiveProgram app(home.path, "archive", {{"HOME", home.path.string()}, {"QELVANE_QA_NO_MOVE_OFFER", std::nullopt}},
+                    (archive / "bin/qelvane").string());
     ASSERT_TRUE(app.waitForLog("model started")) << app.log();
     EXPECT_NE(app.log().find("qelvane-shell: move offer: running from Downloads, but no visible display to ask on: "
                              "not shown, starting here"),
@@ -383,7 +384,10 @@ TEST(LiveAppProcessTest, AQuitSignalWhileTheMoveOfferIsUpEndsTheRunThere)
         ScratchHome home;
         const auto archive = unpackedArchive(home.path);
         LiveProgram app(home.path, "archive",
-                        {{"HOME", home.path.string()}, {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", x.display()}},
+                        {{"HOME", home.path.string()},
+                         {"QT_QPA_PLATFORM", "xcb"},
+                         {"DISPLAY", x.display()},
+                         {"QELVANE_QA_NO_MOVE_OFFER", std::nullopt}},
                         (archive / "bin/qelvane").string());
         ASSERT_TRUE(app.waitForLog("qelvane-shell: move offer: running from Downloads: asking")) << app.log();
         std::this_thread::sleep_for(300ms);
