@@ -25,7 +25,7 @@ HomeFolder::EnvironmentLookup withHome(std::optional<std::string> home)
 TEST(HomeFolder, AnAbsoluteHomeWinsAndAnythingElseAsksTheAccount)
 {
     EXPECT_EQ(HomeFolder::find(withHome("/home/u")), std::filesystem::path("/home/u"));
-    for (const std::optional<std::string> home : {std::optional<std::string>(), std::optional<std::string>(""),
+    for (const std::optional<std::string>& home : {std::optional<std::string>(), std::optional<std::string>(""),
                                                   std::optional<std::string>("relative/dir")}) {
         SCOPED_TRACE(home.value_or("(unset)"));
         EXPECT_EQ(HomeFolder::find(withHome(home)), accountHome());
