@@ -85,11 +85,11 @@ SnapshotScene weatherPanel(std::string name)
             model.navigation().show(PanelTab::overview);
             const Date now = MetricsFixtures::referenceDate();
             model.settings().weather.location.set(WeatherFixtures::london());
-            model.weather().report().set(WeatherFixtures::report(WeatherCondition::rain, WeatherFixtures::Sun::day, now,
+            model.weather().stage().report().set(WeatherFixtures::report(WeatherCondition::rain, WeatherFixtures::Sun::day, now,
                                                                  WeatherFixtures::london(), std::nullopt, 12, 240));
-            model.weather().status().set(WeatherStore::Status::idle());
-            model.weather().failureCount().set(0);
-            model.weather().nextRefresh().set(std::nullopt);
+            model.weather().stage().status().set(WeatherStore::Status::idle());
+            model.weather().stage().failureCount().set(0);
+            model.weather().stage().nextRefresh().set(std::nullopt);
             model.updates().setWhatsNew(current());
             return views::View(PanelRootView{})
                 .environment<AppModelKey>(&model)

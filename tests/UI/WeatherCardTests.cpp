@@ -79,7 +79,7 @@ struct StoreFixture {
         store = std::make_unique<WeatherStore>(WeatherStore::Dependencies{.loop = loop, .settings = settings});
     }
     void place() { settings.location.set(bergen()); }
-    void failed(WeatherError e) { store->status().set(WeatherStore::Status::failed(e)); }
+    void failed(WeatherError e) { store->stage().status().set(WeatherStore::Status::failed(e)); }
 };
 
 using Badge = WeatherCardState::Ready::Badge;
@@ -90,12 +90,12 @@ TEST(WeatherCardStateTest, NoPlaceAndWaiting)
 {
     StoreFixture f;
     const Date now = at(10, 12);
-    f.store->report().set(report(now));
+    f.store->stage().report().set(report(now));
     const WeatherCardState none = WeatherCardState::make(*f.store, now);
     EXPECT_EQ(none.kind, WeatherCardState::Kind::noPlace) << "a report is held, but no place is chosen";
     EXPECT_EQ(none.spoken(TemperatureUnit::celsius), "Weather. Choose a city to see its weather.");
 
-    f.store->report().set(std::nullopt);
+    f.store->stage().report().set(std::nullopt);
     f.place();
     struct Case {
         WeatherStore::Status status;
@@ -111,7 +111,7 @@ TEST(WeatherCardStateTest, NoPlaceAndWaiting)
          "Weather in Bergen, unavailable"},
     };
     for (const Case& c : cases) {
-        f.store->status().set(c.status);
+        f.store->stage().status().set(c.status);
         const WeatherCardState s = WeatherCardState::make(*f.store, now);
         EXPECT_EQ(s.kind, WeatherCardState::Kind::waiting);
         EXPECT_EQ(s.error, c.error);
@@ -140,14 +140,14 @@ TEST(WeatherCardStateTest, Badges)
         {3 * 3600, WeatherError::badResponse(), Badge::error()},
     };
     for (const Case& c : cases) {
-        f.store->report().set(report(now.addingSeconds(-c.age)));
-        f.store->status().set(c.failure ? WeatherStore::Status::failed(*c.failure) : WeatherStore::Status::idle());
+        f.store->stage().report().set(report(now.addingSeconds(-c.age)));
+        f.store->stage().status().set(c.failure ? WeatherStore::Status::failed(*c.failure) : WeatherStore::Status::idle());
         const WeatherCardState s = WeatherCardState::make(*f.store, now);
         ASSERT_EQ(s.kind, WeatherCardState::Kind::ready) << c.age;
         EXPECT_EQ(s.ready->badge, c.badge) << c.age;
     }
-    f.store->report().set(report(now.addingSeconds(-3 * 3600)));
-    f.store->status().set(WeatherStore::Status::loading());
+    f.store->stage().report().set(report(now.addingSeconds(-3 * 3600)));
+    f.store->stage().status().set(WeatherStore::Status::loading());
     EXPECT_EQ(WeatherCardState::make(*f.store, now).ready->badge, Badge::stale(WeatherFormat::shortAge(3 * 3600)));
 }
 
@@ -156,14 +156,14 @@ TEST(WeatherCardStateTest, SpokenTexts)
     StoreFixture f;
     f.place();
     const Date now = at(10, 12);
-    f.store->report().set(report(now, 24, 21.4, 2));
+    f.store->stage().report().set(report(now, 24, 21.4, 2));
     const WeatherCardState s = WeatherCardState::make(*f.store, now);
     EXPECT_EQ(s.spoken(TemperatureUnit::celsius), "Weather in Bergen, Partly cloudy, 21°C, high 25°, low 11°");
     EXPECT_EQ(s.spoken(TemperatureUnit::fahrenheit), "Weather in Bergen, Partly cloudy, 71°F, high 76°, low 52°");
 
     WeatherReport noDay = report(now);
     noDay.daily.clear();
-    f.store->report().set(noDay);
+    f.store->stage().report().set(noDay);
     EXPECT_EQ(WeatherCardState::make(*f.store, now).spoken(TemperatureUnit::celsius),
               "Weather in Bergen, Partly cloudy, 21°C");
 
@@ -357,17 +357,17 @@ TEST(WeatherChipModelTest, Table)
     StoreFixture f;
     const Date now = at(10, 12);
     const TemperatureUnit c = TemperatureUnit::celsius;
-    f.store->report().set(report(now));
+    f.store->stage().report().set(report(now));
     EXPECT_EQ(WeatherChipModel::make(*f.store, c, now), std::nullopt) << "no place";
     f.place();
     f.settings.showInHeader.set(false);
     EXPECT_EQ(WeatherChipModel::make(*f.store, c, now), std::nullopt) << "header off";
     f.settings.showInHeader.set(true);
 
-    f.store->report().set(std::nullopt);
+    f.store->stage().report().set(std::nullopt);
     EXPECT_EQ(WeatherChipModel::make(*f.store, c, now),
               (WeatherChipModel{"cloud", std::nullopt, "Bergen", CB::loading(), "Weather in Bergen, loading"}));
-    f.store->status().set(WeatherStore::Status::loading());
+    f.store->stage().status().set(WeatherStore::Status::loading());
     EXPECT_EQ(WeatherChipModel::make(*f.store, c, now)->badge, CB::loading());
     f.failed(WeatherError::offline());
     EXPECT_EQ(
@@ -384,16 +384,16 @@ TEST(WeatherChipModelTest, Table)
         r.current.time = now;
         return r;
     };
-    f.store->status().set(WeatherStore::Status::idle());
-    f.store->report().set(fetchedAgo(3599));
+    f.store->stage().status().set(WeatherStore::Status::idle());
+    f.store->stage().report().set(fetchedAgo(3599));
     EXPECT_EQ(WeatherChipModel::make(*f.store, c, now),
               (WeatherChipModel{"cloud.sun.fill", "21°", "Bergen", std::nullopt, "Partly cloudy, 21°C in Bergen"}));
-    f.store->report().set(fetchedAgo(3600));
+    f.store->stage().report().set(fetchedAgo(3600));
     EXPECT_EQ(WeatherChipModel::make(*f.store, c, now),
               (WeatherChipModel{"cloud.sun.fill", "21°", "Bergen", CB::stale(WeatherFormat::shortAge(3600)),
                                 "Partly cloudy, 21°C in Bergen, updated " + WeatherFormat::age(3600)}));
 
-    f.store->report().set(report(now.addingSeconds(-600)));
+    f.store->stage().report().set(report(now.addingSeconds(-600)));
     f.failed(WeatherError::offline());
     EXPECT_EQ(WeatherChipModel::make(*f.store, c, now)->badge, CB::offline());
     EXPECT_EQ(WeatherChipModel::make(*f.store, c, now)->accessibility, "Partly cloudy, 21°C in Bergen, offline");
@@ -401,15 +401,15 @@ TEST(WeatherChipModelTest, Table)
     EXPECT_EQ(WeatherChipModel::make(*f.store, c, now)->badge, CB::error());
     EXPECT_EQ(WeatherChipModel::make(*f.store, c, now)->accessibility, "Partly cloudy, 21°C in Bergen");
 
-    f.store->status().set(WeatherStore::Status::idle());
-    f.store->report().set(report(now.addingSeconds(600)));
+    f.store->stage().status().set(WeatherStore::Status::idle());
+    f.store->stage().report().set(report(now.addingSeconds(600)));
     EXPECT_EQ(WeatherChipModel::make(*f.store, c, now)->badge, std::nullopt) << "a fetch stamped in the future";
     EXPECT_EQ(WeatherChipModel::make(*f.store, TemperatureUnit::fahrenheit, now)->temperature, "71°");
 
     // Nothing near the moment: stale even when fresh; a failure keeps its badge.
     WeatherReport empty = report(now.addingSeconds(-60), 0);
     empty.current.time = now.addingSeconds(-3 * 3600);
-    f.store->report().set(empty);
+    f.store->stage().report().set(empty);
     EXPECT_EQ(WeatherChipModel::make(*f.store, c, now),
               (WeatherChipModel{"cloud", std::nullopt, "Bergen", CB::stale(WeatherFormat::shortAge(60)),
                                 "Weather in Bergen, forecast out of date"}));

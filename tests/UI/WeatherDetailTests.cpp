@@ -487,27 +487,27 @@ TEST(WeatherDetailBannerTest, BannerByStatusAndAge)
     f.settings.location.set(oslo());
     EXPECT_EQ(WeatherBanner::make(store, now), std::nullopt) << "no report";
 
-    store.report().set(hourlyReport(now.addingSeconds(-600), now, {5, 6}));
+    store.stage().report().set(hourlyReport(now.addingSeconds(-600), now, {5, 6}));
     EXPECT_EQ(WeatherBanner::make(store, now), std::nullopt) << "fresh and idle";
 
-    store.report().set(hourlyReport(now.addingSeconds(-7200), now, {5, 6}));
-    store.status().set(WeatherStore::Status::loading());
+    store.stage().report().set(hourlyReport(now.addingSeconds(-7200), now, {5, 6}));
+    store.stage().status().set(WeatherStore::Status::loading());
     auto updated = WeatherBanner::make(store, now);
     ASSERT_TRUE(updated);
     EXPECT_EQ(updated->symbol, "clock");
     EXPECT_EQ(updated->text, "Updated " + WeatherFormat::age(7200));
     EXPECT_FALSE(updated->retry);
 
-    store.status().set(WeatherStore::Status::failed(WeatherError::offline()));
-    store.nextRefresh().set(now.addingSeconds(30));
+    store.stage().status().set(WeatherStore::Status::failed(WeatherError::offline()));
+    store.stage().nextRefresh().set(now.addingSeconds(30));
     auto offline = WeatherBanner::make(store, now);
     ASSERT_TRUE(offline);
     EXPECT_EQ(offline->symbol, "wifi.slash");
     EXPECT_EQ(offline->text, "Offline \u00B7 showing the forecast from " + WeatherFormat::age(7200));
     EXPECT_TRUE(offline->retry);
 
-    store.status().set(WeatherStore::Status::failed(WeatherError::server(503)));
-    store.nextRefresh().set(now.addingSeconds(150));
+    store.stage().status().set(WeatherStore::Status::failed(WeatherError::server(503)));
+    store.stage().nextRefresh().set(now.addingSeconds(150));
     auto failed = WeatherBanner::make(store, now);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->symbol, "exclamationmark.triangle.fill");
@@ -518,7 +518,7 @@ TEST(WeatherDetailBannerTest, BannerByStatusAndAge)
     WeatherReport elsewhere = hourlyReport(now.addingSeconds(-7200), now, {5, 6});
     elsewhere.location.id = 1;
     elsewhere.location.latitude = 0;
-    store.report().set(elsewhere);
+    store.stage().report().set(elsewhere);
     EXPECT_EQ(WeatherBanner::make(store, now), std::nullopt);
 }
 
@@ -528,9 +528,9 @@ TEST(WeatherDetailBannerTest, TryAgainAsksTheStore)
     f.settings.location.set(oslo());
     WeatherStore& store = *f.store;
     const Date now = at(10, 12);
-    store.report().set(hourlyReport(now.addingSeconds(-600), now, {5, 6}));
-    store.status().set(WeatherStore::Status::failed(WeatherError::offline()));
-    store.failureCount().set(3);
+    store.stage().report().set(hourlyReport(now.addingSeconds(-600), now, {5, 6}));
+    store.stage().status().set(WeatherStore::Status::failed(WeatherError::offline()));
+    store.stage().failureCount().set(3);
     const auto banner = WeatherBanner::make(store, now);
     ASSERT_TRUE(banner && banner->retry);
     banner->retry();
@@ -571,12 +571,12 @@ TEST(WeatherDetailStateTest, StateWaitingCardAndReveal)
     StoreFixture f;
     WeatherStore& store = *f.store;
     EXPECT_EQ(WeatherDetail::state(store), WeatherDetail::State::noPlace);
-    store.report().set(hourlyReport(at(10, 10), at(10, 10), {5, 6}));
+    store.stage().report().set(hourlyReport(at(10, 10), at(10, 10), {5, 6}));
     EXPECT_EQ(WeatherDetail::state(store), WeatherDetail::State::noPlace) << "a report without a place";
     f.settings.location.set(oslo());
     EXPECT_EQ(WeatherDetail::state(store), WeatherDetail::State::ready);
-    store.report().set(std::nullopt);
-    store.status().set(WeatherStore::Status::failed(WeatherError::offline()));
+    store.stage().report().set(std::nullopt);
+    store.stage().status().set(WeatherStore::Status::failed(WeatherError::offline()));
     EXPECT_EQ(WeatherDetail::state(store), WeatherDetail::State::waiting);
 
     const WeatherLocation place = oslo();

@@ -78,7 +78,7 @@ TEST(WeatherCacheFile, EphemeralRunWithoutTheVariableKeepsNoFile)
     test::TempFolder folder("qelvane-weather-cache");
     const auto cache = WeatherCache::forSession(
         true, environment({{"XDG_DATA_HOME", folder.path().string()}, {"HOME", folder.path().string()}}));
-    cache.save(sampleReport());
+    cache.save(sampleReport(), utc(2026, 3, 10, 10, 30));
     EXPECT_FALSE(cache.load());
     cache.clear();
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
@@ -86,7 +86,7 @@ TEST(WeatherCacheFile, EphemeralRunWithoutTheVariableKeepsNoFile)
     // With the variable, the ephemeral run reads and writes that file.
     const auto named = WeatherCache::forSession(true,
                                                 environment({{"QELVANE_WEATHER_CACHE", (folder / "w.json").string()}}));
-    named.save(sampleReport());
+    named.save(sampleReport(), utc(2026, 3, 10, 10, 30));
     EXPECT_EQ(named.load(), sampleReport());
 }
 
@@ -150,7 +150,7 @@ TEST(WeatherCacheFile, EmptyListsClearingAndNoFile)
     const WeatherCache cache(folder / "weather.json");
     WeatherReport bare = sampleReport();
     bare.hourly.clear();
-    cache.save(bare);
+    cache.save(bare, utc(2026, 3, 10, 10, 30));
     const auto loaded = cache.load();
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(loaded->hourly.empty());
@@ -162,7 +162,7 @@ TEST(WeatherCacheFile, EmptyListsClearingAndNoFile)
     EXPECT_FALSE(cache.load());
 
     const WeatherCache none = WeatherCache::none();
-    none.save(bare);
+    none.save(bare, utc(2026, 3, 10, 10, 30));
     none.clear();
     EXPECT_FALSE(none.load());
     EXPECT_FALSE(none.file());
@@ -190,7 +190,7 @@ TEST(WeatherCacheFile, DamagedReadingsAndOrderFollowTheReportRules)
     std::filesystem::remove(folder / "weather.json");
     std::filesystem::create_directory(folder / "weather.json");
     EXPECT_FALSE(cache.load());
-    cache.save(sampleReport());
+    cache.save(sampleReport(), utc(2026, 3, 10, 10, 30));
     EXPECT_FALSE(WeatherCache("/dev/zero").load());
 }
 
@@ -198,7 +198,7 @@ TEST(WeatherCacheFile, DeeplyNestedFilesLoadNothing)
 {
     test::TempFolder folder("qelvane-weather-cache");
     const WeatherCache cache(folder / "weather.json");
-    cache.save(sampleReport());
+    cache.save(sampleReport(), utc(2026, 3, 10, 10, 30));
     std::string text = readText(folder / "weather.json");
     ASSERT_TRUE(cache.load());
     text.insert(text.size() - 1, ",\"extra\":" + std::string(100000, '[') + std::string(100000, ']'));
@@ -218,7 +218,7 @@ TEST(WeatherCacheFile, AFIFOALinkOrAHugeFileIsNoCacheAndIsReplacedNotWrittenThro
         ASSERT_TRUE(test::returnsWithin(
             std::chrono::seconds(3), [&] { loaded = cache.load(); }, folder / "weather.json"));
         EXPECT_FALSE(loaded);
-        cache.save(sampleReport());
+        cache.save(sampleReport(), utc(2026, 3, 10, 10, 30));
         EXPECT_EQ(cache.load(), sampleReport());
         if (kind == Hostile::linkToOutsideFile) {
             EXPECT_EQ(readText(folder / "outside"), test::kOutsideText);

@@ -59,6 +59,7 @@ AppModel::AppModel(Parts parts)
       m_weather(WeatherStore::Dependencies{
           .loop = parts.loop,
           .settings = m_settings.weather,
+          .clock = m_clock.get(),
           .client = std::move(parts.weatherClient),
           .cache = std::move(parts.weatherCache),
           .pathMonitors = std::move(parts.pathMonitors),

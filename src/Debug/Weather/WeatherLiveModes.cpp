@@ -224,12 +224,12 @@ struct E2ERun {
         auto store = std::make_unique<WeatherStore>(WeatherStore::Dependencies{
             .loop = net.loop,
             .settings = settings,
+            .clock = &net.clock,
             .client = std::move(source),
             .cache = std::move(storeCache),
             .pathMonitors = {},
             .cacheWriter = std::make_unique<LoopExecutor>(net.loop),
         });
-        store->now = [clock = &net.clock] { return clock->now(); };
         store->tracing = true;
         return store;
     }
@@ -453,7 +453,7 @@ void e2eSteps(LoopScript& script, const WeatherNet& net, const std::filesystem::
         b.start();
         if (const auto& report = b.report().peek()) {
             const Date fixed = report->fetchedAt.addingSeconds(1500);
-            b.now = [fixed] { return fixed; };
+            b.stage().time(fixed);
         }
     });
     script.waitUntil([run] { return run->storeB->failureCount().peek() > 0; }, 10s,

@@ -86,7 +86,7 @@ struct Harness::Run {
     MainLoop& loop;
     std::ostream& err;
     const Date t0 = MetricsFixtures::referenceDate();
-    std::shared_ptr<Date> clock = std::make_shared<Date>(t0);
+    FixedClock clock{t0};
     std::shared_ptr<ScriptedWeather> source;
     WeatherSettings settings{DefaultsStore::ephemeral({})};
     std::unique_ptr<WeatherStore> store;
@@ -118,6 +118,7 @@ struct Harness::Run {
         store = std::make_unique<WeatherStore>(WeatherStore::Dependencies{
             .loop = loop,
             .settings = settings,
+            .clock = &clock,
             .client = source,
             .cache = cache,
             .pathMonitors = [](PathMonitor::Handler) -> std::unique_ptr<PathMonitor> {
@@ -125,9 +126,8 @@ struct Harness::Run {
             },
             .cacheWriter = std::make_unique<LoopExecutor>(loop),
         });
-        store->now = [c = clock] { return *c; };
         store->tracing = true;
-        source->setOnline(false, *clock);
+        source->setOnline(false, clock.now());
         build();
     }
 
@@ -149,11 +149,11 @@ struct Harness::Run {
     bool traced(const std::string& line) const { return std::ranges::find(store->trace, line) != store->trace.end(); }
     void resetToSixFailures()
     {
-        store->status().set(WeatherStore::Status::idle());
-        store->failureCount().set(6);
-        store->nextRefresh().set(std::nullopt);
+        store->stage().status().set(WeatherStore::Status::idle());
+        store->stage().failureCount().set(6);
+        store->stage().nextRefresh().set(std::nullopt);
     }
-    void advance(double seconds) { *clock = clock->addingSeconds(seconds); }
+    void advance(double seconds) { clock.advanceBySeconds(seconds); }
 
     void build()
     {
@@ -176,8 +176,8 @@ struct Harness::Run {
                   std::to_string(recoveryWholeSeconds(last(), store->dueDate())) + "s after the attempt");
             // S4
             store->setPanelOpen(false);
-            *clock = t0.addingSeconds(300);
-            source->setOnline(true, *clock);
+            clock.setNow(t0.addingSeconds(300));
+            source->setOnline(true, clock.now());
             before = source->fetches();
             store->setPanelOpen(true);
         });
@@ -186,7 +186,7 @@ struct Harness::Run {
             const auto& report = store->report().peek();
             const std::int64_t fetched = source->fetches() - before;
             check("panel open: reconnected forecast arrives at once (not after the 30 min backoff)",
-                  store->failureCount().peek() == 0 && idle() && report && report->fetchedAt == *clock && fetched == 1,
+                  store->failureCount().peek() == 0 && idle() && report && report->fetchedAt == clock.now() && fetched == 1,
                   {{"fetches", fetched}, {"trace", recoveryLastLines(store->trace, 4)}});
             std::optional<std::string> lastWatch;
             for (const std::string& line : store->trace)
@@ -196,7 +196,7 @@ struct Harness::Run {
             // S5
             store->setPanelOpen(false);
             advance(2400);
-            source->setOnline(false, *clock);
+            source->setOnline(false, clock.now());
             store->setPanelOpen(true);
         });
         script.waitUntil([this] { return store->failureCount().peek() >= 1; }, kRecoveryStoreWait);
@@ -218,7 +218,7 @@ struct Harness::Run {
                   heldS6 && fetched == 1 && store->dueDate() == last().addingSeconds(1800),
                   {{"fetches", fetched}, {"dueIn", dueIn}});
             // S7
-            source->setOnline(true, *clock);
+            source->setOnline(true, clock.now());
         });
         script.pause(300ms);
         script.then([this] {

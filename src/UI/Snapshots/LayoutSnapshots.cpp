@@ -166,12 +166,12 @@ void LayoutSnapshots::loadWeather(AppModel& model, WeatherCondition condition, W
     const Date now = MetricsFixtures::referenceDate();
     model.settings().weather.location.set(place);
     WeatherStore& store = model.weather();
-    store.now = [now] { return now; };
-    store.report().set(WeatherFixtures::report(condition, sun, now, place, std::nullopt, 12, fetchedAgo));
+    store.stage().time(now);
+    store.stage().report().set(WeatherFixtures::report(condition, sun, now, place, std::nullopt, 12, fetchedAgo));
     const bool failed = status.kind == WeatherStore::Status::Kind::failed;
-    store.status().set(std::move(status));
-    store.failureCount().set(failed ? 1 : 0);
-    store.nextRefresh().set(failed ? std::optional(now.addingSeconds(60)) : std::nullopt);
+    store.stage().status().set(std::move(status));
+    store.stage().failureCount().set(failed ? 1 : 0);
+    store.stage().nextRefresh().set(failed ? std::optional(now.addingSeconds(60)) : std::nullopt);
 }
 
 const std::vector<LayoutSnapshots::WeatherCase>& LayoutSnapshots::weatherCases()
@@ -206,10 +206,10 @@ std::vector<std::pair<std::string, std::function<void(AppModel&)>>> LayoutSnapsh
     steps.emplace_back("-loading", [](AppModel& m) { m.settings().weather.location.set(WeatherFixtures::tokyo()); });
     steps.emplace_back("-unavailable", [](AppModel& m) {
         m.settings().weather.location.set(WeatherFixtures::tokyo());
-        m.weather().report().set(std::nullopt);
-        m.weather().status().set(WeatherStore::Status::failed(WeatherError::server(503)));
-        m.weather().failureCount().set(0);
-        m.weather().nextRefresh().set(std::nullopt);
+        m.weather().stage().report().set(std::nullopt);
+        m.weather().stage().status().set(WeatherStore::Status::failed(WeatherError::server(503)));
+        m.weather().stage().failureCount().set(0);
+        m.weather().stage().nextRefresh().set(std::nullopt);
     });
     return steps;
 }

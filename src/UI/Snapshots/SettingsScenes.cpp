@@ -112,7 +112,7 @@ std::vector<SnapshotScene> SettingsScenes::weatherScenes(const SnapshotContext& 
                                     if (scene.withPlace) {
                                         weather.location.set(hanoi());
                                         weather.showInHeader.set(true);
-                                        model.weather().report().set(hanoiReport(MetricsFixtures::referenceDate()));
+                                        model.weather().stage().report().set(hanoiReport(MetricsFixtures::referenceDate()));
                                     } else {
                                         weather.location.set(std::nullopt);
                                     }

@@ -69,7 +69,7 @@ void weatherScenePlaceOnly(AppModel& model) { model.settings().weather.location.
 void weatherSceneWithForecast(AppModel& model, Date date, double fetchedAgo)
 {
     weatherScenePlaceOnly(model);
-    model.weather().report().set(WeatherFixtures::report(WeatherCondition::partlyCloudy, WeatherFixtures::Sun::day,
+    model.weather().stage().report().set(WeatherFixtures::report(WeatherCondition::partlyCloudy, WeatherFixtures::Sun::day,
                                                          date, WeatherFixtures::london(), std::nullopt, 14,
                                                          fetchedAgo));
 }
@@ -82,15 +82,15 @@ std::vector<SnapshotScene> WeatherScenes::scenes(AppModel&)
     scenes.push_back(weatherDetailScene("panel-detail-weather-noplace", [](AppModel&, Date) {}));
     scenes.push_back(weatherDetailScene("panel-detail-weather-checking", [](AppModel& m, Date) {
         weatherScenePlaceOnly(m);
-        m.weather().status().set(WeatherStore::Status::loading());
+        m.weather().stage().status().set(WeatherStore::Status::loading());
     }));
     scenes.push_back(weatherDetailScene("panel-detail-weather-offline", [](AppModel& m, Date) {
         weatherScenePlaceOnly(m);
-        m.weather().status().set(WeatherStore::Status::failed(WeatherError::offline()));
+        m.weather().stage().status().set(WeatherStore::Status::failed(WeatherError::offline()));
     }));
     scenes.push_back(weatherDetailScene("panel-detail-weather-error", [](AppModel& m, Date) {
         weatherScenePlaceOnly(m);
-        m.weather().status().set(WeatherStore::Status::failed(WeatherError::server(503)));
+        m.weather().stage().status().set(WeatherStore::Status::failed(WeatherError::server(503)));
     }));
     scenes.push_back(weatherDetailScene("panel-detail-weather-ready",
                                         [](AppModel& m, Date d) { weatherSceneWithForecast(m, d, 300); }));
@@ -98,12 +98,12 @@ std::vector<SnapshotScene> WeatherScenes::scenes(AppModel&)
                                         [](AppModel& m, Date d) { weatherSceneWithForecast(m, d, 7200); }));
     scenes.push_back(weatherDetailScene("panel-detail-weather-offline-banner", [](AppModel& m, Date d) {
         weatherSceneWithForecast(m, d, 2400);
-        m.weather().status().set(WeatherStore::Status::failed(WeatherError::offline()));
+        m.weather().stage().status().set(WeatherStore::Status::failed(WeatherError::offline()));
     }));
     scenes.push_back(weatherDetailScene("panel-detail-weather-error-banner", [](AppModel& m, Date d) {
         weatherSceneWithForecast(m, d, 2400);
-        m.weather().status().set(WeatherStore::Status::failed(WeatherError::server(503)));
-        m.weather().nextRefresh().set(d.addingSeconds(150));
+        m.weather().stage().status().set(WeatherStore::Status::failed(WeatherError::server(503)));
+        m.weather().stage().nextRefresh().set(d.addingSeconds(150));
     }));
     scenes.push_back(weatherDetailScene(
         "panel-detail-weather-reveal", [](AppModel& m, Date d) { weatherSceneWithForecast(m, d, 300); }, 0.5));
@@ -115,7 +115,7 @@ std::vector<WeatherScenes::CardState> WeatherScenes::cardStates(Date date)
     const auto failing = [](WeatherError error) {
         return [error](AppModel& m) {
             weatherScenePlaceOnly(m);
-            m.weather().status().set(WeatherStore::Status::failed(error));
+            m.weather().stage().status().set(WeatherStore::Status::failed(error));
         };
     };
     return {
@@ -123,7 +123,7 @@ std::vector<WeatherScenes::CardState> WeatherScenes::cardStates(Date date)
         {"loading",
          [](AppModel& m) {
              weatherScenePlaceOnly(m);
-             m.weather().status().set(WeatherStore::Status::loading());
+             m.weather().stage().status().set(WeatherStore::Status::loading());
          }},
         {"offline", failing(WeatherError::offline())},
         {"error", failing(WeatherError::server(503))},
@@ -132,7 +132,7 @@ std::vector<WeatherScenes::CardState> WeatherScenes::cardStates(Date date)
         {"noconditions",
          [date](AppModel& m) {
              weatherScenePlaceOnly(m);
-             m.weather().report().set(WeatherFixtures::report(WeatherCondition::rain, WeatherFixtures::Sun::day,
+             m.weather().stage().report().set(WeatherFixtures::report(WeatherCondition::rain, WeatherFixtures::Sun::day,
                                                               date.addingSeconds(-2 * 86400), WeatherFixtures::london(),
                                                               std::nullopt, 14, 0));
          }},

@@ -35,7 +35,7 @@ public:
 
     std::optional<WeatherReport> load() const;
     // Creates the missing folders and replaces the file atomically.
-    void save(const WeatherReport& report, Date savedAt = Date::now()) const;
+    void save(const WeatherReport& report, Date savedAt) const;
     void clear() const;
 
     // The file's text: {"report":...,"savedAt":...,"version":1}, compact, keys sorted, slashes escaped.

@@ -34,8 +34,19 @@ bool isSamePlace(const std::optional<WeatherLocation>& a, const WeatherLocation&
 
 } // namespace
 
+namespace {
+
+const AppClock& wallClock()
+{
+    static const SystemClock clock;
+    return clock;
+}
+
+} // namespace
+
 WeatherStore::WeatherStore(Dependencies dependencies)
-    : m_loop(dependencies.loop), m_settings(dependencies.settings), m_client(std::move(dependencies.client)),
+    : m_loop(dependencies.loop), m_settings(dependencies.settings),
+      m_clock(dependencies.clock ? *dependencies.clock : wallClock()), m_client(std::move(dependencies.client)),
       m_cache(std::move(dependencies.cache)), m_pathMonitors(std::move(dependencies.pathMonitors)),
       m_cacheWriter(dependencies.cacheWriter
                         ? std::move(dependencies.cacheWriter)
@@ -309,7 +320,7 @@ void WeatherStore::succeeded(const WeatherReport& fetched, const WeatherLocation
     updateNetworkWatch();
     record("ok " + place.name + " " + Format::fixed(stored.current.temperatureC, 1) + "C code " +
            std::to_string(stored.current.code));
-    persist([cache = m_cache, stored = std::move(stored)] { cache.save(stored); });
+    persist([cache = m_cache, stored = std::move(stored), savedAt = now()] { cache.save(stored, savedAt); });
 }
 
 void WeatherStore::failed(const WeatherError& error, const WeatherLocation& place)

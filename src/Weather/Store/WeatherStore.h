@@ -9,6 +9,7 @@
 #include "Core/Runtime/ObservationToken.h"
 #include "Core/Settings/TemperatureUnit.h"
 #include "Core/Settings/WeatherSettings.h"
+#include "Core/Util/AppClock.h"
 #include "Weather/Model/WeatherReport.h"
 #include "Weather/Model/WeatherSkyInput.h"
 #include "Weather/Service/WeatherCache.h"
@@ -48,6 +49,7 @@ public:
     struct Dependencies {
         MainLoop& loop;
         WeatherSettings& settings;
+        const AppClock* clock = nullptr; // the store's time; none: the wall clock
         std::shared_ptr<WeatherFetching> client = nullptr; // none: the store never fetches
         WeatherCache cache = {};
         PathMonitorFactory pathMonitors = {}; // none: failures are not followed by a network watch
@@ -90,17 +92,33 @@ public:
     // A report of the network watch (QA calls it directly).
     void networkChanged(bool satisfied);
 
-    // Observable state; QA scenes may set it to stage a state.
-    Observable<std::optional<WeatherReport>>& report() { return m_report; }
+    // Observable state, set by the store alone (QA stages it through stage()).
     const Observable<std::optional<WeatherReport>>& report() const { return m_report; }
-    Observable<Status>& status() { return m_status; }
     const Observable<Status>& status() const { return m_status; }
-    Observable<int>& failureCount() { return m_failureCount; }
     const Observable<int>& failureCount() const { return m_failureCount; }
-    Observable<std::optional<Date>>& nextRefresh() { return m_nextRefresh; }
     const Observable<std::optional<Date>>& nextRefresh() const { return m_nextRefresh; }
-    Observable<std::int64_t>& tick() { return m_tick; }
     const Observable<std::int64_t>& tick() const { return m_tick; }
+    // Writable for the overview's layout check alone, which has yet to move to stage().
+    Observable<std::optional<WeatherReport>>& report() { return m_report; }
+    Observable<Status>& status() { return m_status; }
+    Observable<int>& failureCount() { return m_failureCount; }
+    Observable<std::optional<Date>>& nextRefresh() { return m_nextRefresh; }
+
+    // QA's staging hook: snapshot scenes and checks fix the store's time and set its observable state.
+    class Staging {
+    public:
+        explicit Staging(WeatherStore& store) : m_store(store) {}
+        // The store's time from now on, in place of its clock's.
+        void time(Date at) { m_store.m_stagedTime = at; }
+        Observable<std::optional<WeatherReport>>& report() { return m_store.m_report; }
+        Observable<Status>& status() { return m_store.m_status; }
+        Observable<int>& failureCount() { return m_store.m_failureCount; }
+        Observable<std::optional<Date>>& nextRefresh() { return m_store.m_nextRefresh; }
+
+    private:
+        WeatherStore& m_store;
+    };
+    Staging stage() { return Staging(*this); }
 
     // The report of the chosen place, or none (also for a report of another place).
     std::optional<WeatherReport> currentReport() const;
@@ -115,8 +133,9 @@ public:
     // min(60 x 2^(failures - 1), 1800) seconds, 0 for no failures.
     static double backoffSeconds(int failures);
 
-    // The store's clock (the wall clock by default), the last request's start, and the trace, open to QA.
-    std::function<Date()> now = [] { return Date::now(); };
+    // The store's time: its clock's, or the time QA staged.
+    Date now() const { return m_stagedTime ? *m_stagedTime : m_clock.now(); }
+    // The last request's start, and the trace, open to QA.
     std::optional<Date> lastAttempt;
     std::vector<std::string> trace;
     bool tracing = false;
@@ -152,6 +171,8 @@ private:
 
     MainLoop& m_loop;
     WeatherSettings& m_settings;
+    const AppClock& m_clock;
+    std::optional<Date> m_stagedTime;
     std::shared_ptr<WeatherFetching> m_client;
     WeatherCache m_cache;
     PathMonitorFactory m_pathMonitors;

@@ -35,8 +35,8 @@ TEST(StatusItemWeather, TheTrayTextComesFromTheWeatherStore)
     EXPECT_FALSE(controller->weatherText(TemperatureUnit::celsius)); // no report yet
 
     const Date now = Date::fromUnixSeconds(1'800'000'000);
-    weather.now = [now] { return now; };
-    weather.report().set(reportNow(place, now, 21.4));
+    weather.stage().time(now);
+    weather.stage().report().set(reportNow(place, now, 21.4));
     EXPECT_EQ(controller->weatherText(TemperatureUnit::celsius), "21°");
     EXPECT_EQ(controller->weatherText(TemperatureUnit::fahrenheit), "71°");
     t.model->settings().weather.showInMenuBar.set(false);

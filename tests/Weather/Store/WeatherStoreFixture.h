@@ -139,12 +139,12 @@ protected:
         store = std::make_unique<WeatherStore>(WeatherStore::Dependencies{
             .loop = loop,
             .settings = settings,
+            .clock = &clock,
             .client = withClient ? fetcher : nullptr,
             .cache = WeatherCache(cacheFile()),
             .pathMonitors = monitors.factory(),
             .cacheWriter = std::make_unique<LoopExecutor>(loop),
         });
-        store->now = [this] { return now(); };
         store->tracing = true;
         return *store;
     }
@@ -155,6 +155,17 @@ protected:
         loop.runUntilIdle();
         return *store;
     }
+
+    // The fixture's time as the store's clock.
+    class FixtureClock final : public AppClock {
+    public:
+        explicit FixtureClock(const WeatherStoreTest& fixture) : m_fixture(fixture) {}
+        Date now() const override { return m_fixture.now(); }
+
+    private:
+        const WeatherStoreTest& m_fixture;
+    };
+    FixtureClock clock{*this};
 
     Date now() const
     {

@@ -34,14 +34,14 @@ TEST_F(WeatherStoreOutputs, OnlyAReportOfTheChosenPlaceIsCurrent)
         report.location.id = c.reportId;
         report.location.name = "Other";
         report.location.latitude += c.latitudeShift;
-        store->report().set(report);
+        store->stage().report().set(report);
         EXPECT_EQ(store->currentReport().has_value(), c.current);
         EXPECT_EQ(store->menuBarText(TemperatureUnit::celsius).has_value(), c.current);
         EXPECT_EQ(store->skyInput(now()).has_value(), c.current);
     }
     choose(std::nullopt);
     make();
-    store->report().set(reportOf(london(), now()));
+    store->stage().report().set(reportOf(london(), now()));
     EXPECT_FALSE(store->currentReport());
 }
 
@@ -49,17 +49,17 @@ TEST_F(WeatherStoreOutputs, MenuBarTextIsTheRoundedNumberAndADegreeSign)
 {
     choose(london());
     make();
-    store->report().set(reportOf(london(), now(), 21.4));
+    store->stage().report().set(reportOf(london(), now(), 21.4));
     EXPECT_EQ(store->menuBarText(TemperatureUnit::celsius), "21°");
     EXPECT_EQ(store->menuBarText(TemperatureUnit::fahrenheit), "71°"); // 70.52
-    store->report().set(reportOf(london(), now(), -0.6));
+    store->stage().report().set(reportOf(london(), now(), -0.6));
     EXPECT_EQ(store->menuBarText(TemperatureUnit::celsius), "-1°");
 
     settings.showInMenuBar.set(false);
     EXPECT_FALSE(store->menuBarText(TemperatureUnit::celsius));
     settings.showInMenuBar.set(true);
     // Too old to describe the present.
-    store->report().set(reportOf(london(), now().addingSeconds(-3 * 3600)));
+    store->stage().report().set(reportOf(london(), now().addingSeconds(-3 * 3600)));
     EXPECT_FALSE(store->menuBarText(TemperatureUnit::celsius));
 }
 
@@ -69,7 +69,7 @@ TEST_F(WeatherStoreOutputs, SkyInputFromConditions)
     make();
     WeatherReport report = reportOf(london(), now(), 12, 61);
     report.current.isDay = false;
-    store->report().set(report);
+    store->stage().report().set(report);
     const auto input = store->skyInput(now());
     ASSERT_TRUE(input);
     EXPECT_EQ(input->code, 61);
@@ -82,7 +82,7 @@ TEST_F(WeatherStoreOutputs, SkyInputFromConditions)
     ASSERT_TRUE(input->moonPhase);
 
     report.current.cloudCover.reset();
-    store->report().set(report);
+    store->stage().report().set(report);
     EXPECT_FALSE(store->skyInput(now())->cloudCover);
 
     settings.showInHeader.set(false);
@@ -93,7 +93,7 @@ TEST_F(WeatherStoreOutputs, SkyInputWithoutConditionsStillPlacesTheSky)
 {
     choose(london());
     make();
-    store->report().set(reportOf(london(), now().addingSeconds(-5 * 3600)));
+    store->stage().report().set(reportOf(london(), now().addingSeconds(-5 * 3600)));
     const auto input = store->skyInput(now());
     ASSERT_TRUE(input);
     EXPECT_FALSE(input->code);
@@ -113,7 +113,7 @@ TEST_F(WeatherStoreOutputs, SouthernPlaces)
         place.latitude = latitude;
         choose(place);
         make();
-        store->report().set(reportOf(place, now()));
+        store->stage().report().set(reportOf(place, now()));
         ASSERT_TRUE(store->skyInput(now()));
         EXPECT_EQ(store->skyInput(now())->southern, southern) << latitude;
     }
@@ -124,7 +124,7 @@ TEST_F(WeatherStoreOutputs, MoonPhaseCountsFromTheEpochBothWays)
     const double month = WeatherMoon::kSynodicDays * 86400;
     choose(london());
     make();
-    store->report().set(reportOf(london(), now()));
+    store->stage().report().set(reportOf(london(), now()));
     EXPECT_NEAR(*store->skyInput(WeatherMoon::epoch.addingSeconds(month / 4))->moonPhase, 0.25, 1e-9);
     EXPECT_NEAR(*store->skyInput(WeatherMoon::epoch.addingSeconds(-month / 2))->moonPhase, 0.5, 1e-9);
     EXPECT_NEAR(WeatherMoon::phase(WeatherMoon::epoch.addingSeconds(month)), 0, 1e-9);

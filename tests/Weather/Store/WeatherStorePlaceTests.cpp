@@ -101,7 +101,7 @@ TEST_F(WeatherStorePlaces, TheSamePlaceUnderANewNameKeepsReportAndSchedule)
     nearby.id = 0;
     choose(paris());
     loop.runUntilIdle();
-    store->report().set(reportOf(paris(), now()));
+    store->stage().report().set(reportOf(paris(), now()));
     nearby.latitude += 0.005;
     nearby.name = "Paris centre";
     settings.location.set(nearby);
@@ -145,12 +145,12 @@ TEST_F(WeatherStorePlaces, SavesAndClearsReachTheFileInOrder)
     store = std::make_unique<WeatherStore>(WeatherStore::Dependencies{
         .loop = loop,
         .settings = settings,
+        .clock = &clock,
         .client = fetcher,
         .cache = WeatherCache(cacheFile()),
         .pathMonitors = {},
         .cacheWriter = std::move(writer),
     });
-    store->now = [this] { return now(); };
     store->start();
     loop.runUntilIdle();
     // A slow save: the clear must wait for it.

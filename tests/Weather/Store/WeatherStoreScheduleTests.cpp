@@ -125,7 +125,7 @@ TEST_F(WeatherStoreSchedule, TheBackoffExponentIsClampedForLongOutages)
 
     choose(london());
     startStore();
-    store->failureCount().set(100); // a day and more offline
+    store->stage().failureCount().set(100); // a day and more offline
     fetcher->answer(WeatherError::server(503));
     loop.runUntilIdle();
     EXPECT_EQ(store->failureCount().peek(), 101);
@@ -238,8 +238,8 @@ TEST_F(WeatherStoreSchedule, AReportFromTheFutureCountsAsDue)
 
     // A little skew is tolerated.
     store->stop();
-    store->report().set(reportOf(london(), now().addingSeconds(240)));
-    store->failureCount().set(0);
+    store->stage().report().set(reportOf(london(), now().addingSeconds(240)));
+    store->stage().failureCount().set(0);
     store->start();
     loop.runUntilIdle();
     EXPECT_DOUBLE_EQ(minutesAfterNow(store->nextRefresh().peek()), 34);

@@ -89,14 +89,14 @@ std::shared_ptr<WeatherSnapshots::SceneModel> WeatherSnapshots::model(std::optio
 
     const Date at = setup.at.value_or(MetricsFixtures::referenceDate());
     WeatherStore& store = model.weather();
-    store.now = [at] { return at; };
-    store.report().set(std::move(report));
-    store.status().set(setup.status);
+    store.stage().time(at);
+    store.stage().report().set(std::move(report));
+    store.stage().status().set(setup.status);
     const bool failed = setup.status.kind == WeatherStore::Status::Kind::failed;
     const int failures = setup.failures.value_or(failed ? 1 : 0);
     if (store.failureCount().get() != failures)
-        store.failureCount().set(failures);
-    store.nextRefresh().set(setup.nextRefresh ? setup.nextRefresh
+        store.stage().failureCount().set(failures);
+    store.stage().nextRefresh().set(setup.nextRefresh ? setup.nextRefresh
                                 : failed      ? std::optional<Date>(at.addingSeconds(60))
                                               : std::nullopt);
 
