@@ -156,7 +156,7 @@ std::string LaunchOptions::usage(const AppInfo& info, const std::function<bool(s
         variable("  QELVANE_PANEL_PERF=<s>", "live run: walk tray, tabs and close, print each state's CPU, RSS,"),
         variable("", "repaints and first frames (s seconds a state, 8, at least 2), then quit"),
         variable("  QELVANE_PERF_OFF=<label>", "the label in the panel-perf line's brackets"),
-        variable("  QELVANE_PERF_WATCH=<name>=<pid>,...", "processes the panel probe also measures (the X server)"),
+        variable("  QELVANE_PERF_WATCH=<list>", "name=pid,...: processes the panel probe measures too (the X server)"),
         variable("  QELVANE_NAV_SMOKE", "walk the panel through every tab and detail, log heights, then exit"),
         variable("  QELVANE_SHOP_PERF=<s>", "measure the Shop's CPU and resident size for s seconds, then exit"),
         variable("  QELVANE_SHOP_PERF_VIEW", "=grid|earn|hover|detail|legendary|morph|morph-scrolled|tryon|settings"),

@@ -22,6 +22,7 @@ const char* const kDocumentedSwitches[] = {
     "QELVANE_NOTIFY_FAKE_DATA",
     "QELVANE_PANEL_PERF",
     "QELVANE_PERF_OFF",
+    "QELVANE_PERF_WATCH",
     "QELVANE_PUBLIC_IP_URL",
     "QELVANE_QA_GRANT_SECONDS",
     "QELVANE_QA_IDLE_SECONDS",
