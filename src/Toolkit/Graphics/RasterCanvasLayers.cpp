@@ -35,44 +35,41 @@ bool keepsWhatLiesBelow(BlendMode mode)
     }
 }
 
+// Replaces each pixel that has any coverage by `f(pixel, alpha)`; bare pixels stay bare.
+template<class F>
+void mapCoveredPixels(QImage& image, F&& f)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (const int a = qAlpha(row[x]))
+                row[x] = f(row[x], a);
+        }
+    }
+}
+
 // Each pixel's colour moved toward its luminance grey by 1 - k (Rec. 709 weights). The map is linear, so it
 // applies to premultiplied pixels as they are; results stay within [0, alpha].
 void saturate(QImage& image, double k)
 {
     constexpr double wr = 0.2126, wg = 0.7152, wb = 0.0722;
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = row[x];
-            const int a = qAlpha(p);
-            if (a == 0)
-                continue;
-            const double r = qRed(p), g = qGreen(p), b = qBlue(p);
-            const double grey = wr * r + wg * g + wb * b;
-            const auto at = [&](double v) {
-                return int(std::lround(std::clamp(grey + (v - grey) * k, 0.0, double(a))));
-            };
-            row[x] = qRgba(at(r), at(g), at(b), a);
-        }
-    }
+    mapCoveredPixels(image, [k](QRgb p, int a) {
+        const double r = qRed(p), g = qGreen(p), b = qBlue(p);
+        const double grey = wr * r + wg * g + wb * b;
+        const auto at = [&](double v) { return int(std::lround(std::clamp(grey + (v - grey) * k, 0.0, double(a)))); };
+        return qRgba(at(r), at(g), at(b), a);
+    });
 }
 
 // Adds `amount` to every colour channel, kept within 0 and 1: on premultiplied pixels that is amount × alpha,
 // kept within 0 and alpha. Bare pixels stay bare.
 void brighten(QImage& image, double amount)
 {
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = row[x];
-            const int a = qAlpha(p);
-            if (a == 0)
-                continue;
-            const double shift = amount * a;
-            const auto at = [&](int v) { return int(std::lround(std::clamp(v + shift, 0.0, double(a)))); };
-            row[x] = qRgba(at(qRed(p)), at(qGreen(p)), at(qBlue(p)), a);
-        }
-    }
+    mapCoveredPixels(image, [amount](QRgb p, int a) {
+        const double shift = amount * a;
+        const auto at = [&](int v) { return int(std::lround(std::clamp(v + shift, 0.0, double(a)))); };
+        return qRgba(at(qRed(p)), at(qGreen(p)), at(qBlue(p)), a);
+    });
 }
 
 } // namespace

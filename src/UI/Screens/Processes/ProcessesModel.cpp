@@ -104,8 +104,10 @@ ProcessesModel::Page ProcessesModel::page(const std::optional<ProcessesSnapshotS
     Page page = makePage(state, inputs);
     // A confirmation never shows on a row whose pid another process took over (closeIfReplaced closes it).
     if (!snapshot && page.state.confirming &&
-        std::any_of(page.rows.begin(), page.rows.end(), [&](const ProcessRow& row) { return isReplacement(row); }))
+        std::any_of(page.rows.begin(), page.rows.end(), [&](const ProcessRow& row) { return isReplacement(row); })) {
         page.state.confirming.reset();
+        page.confirmationReplaced = true;
+    }
     return page;
 }
 
@@ -161,11 +163,7 @@ bool ProcessesModel::isReplacement(const ProcessRow& row) const
 void ProcessesModel::closeIfReplaced(const Page& page)
 {
     const auto confirming = m_confirming.peek();
-    if (!confirming)
-        return;
-    const bool replaced = std::any_of(page.rows.begin(), page.rows.end(),
-                                      [&](const ProcessRow& row) { return isReplacement(row); });
-    if (!replaced)
+    if (!confirming || !page.confirmationReplaced)
         return;
     // Not while the view that made the page is still being built: on the loop's next turn.
     const auto close = [this, pid = *confirming] {

@@ -57,6 +57,7 @@ public:
         std::string count; // "412 processes", or "" without a total
         std::string emptyText; // shown instead of rows when none are shown
         std::optional<std::string> listButton; // "Show 17 more", "Show top 8"
+        bool confirmationReplaced = false; // the confirming row's pid now names another process
 
         double share(const ProcessRow& row) const;
     };
