@@ -198,6 +198,10 @@ void BM_PanelSampleUpdate(benchmark::State& state)
     state.counters["paint_us"] = paintSeconds * 1e6 / samples;
     // The frames of the second after it, untimed above: the motions the sample started (wall time).
     state.counters["after_us"] = afterSeconds * 1e6 / samples;
+    // Kept pictures around the gauges: made whole, redrawn in part, dropped.
+    state.counters["compositesMade"] = static_cast<double>(panel.host->stats().compositesMade) / samples;
+    state.counters["compositeRepairs"] = static_cast<double>(panel.host->stats().compositeRepairs) / samples;
+    state.counters["compositesDropped"] = static_cast<double>(panel.host->stats().compositesDropped) / samples;
     bench::reportFloor(state);
 }
 BENCHMARK(BM_PanelSampleUpdate)->Arg(1)->Arg(0)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);

@@ -72,6 +72,12 @@ void DrawCx::setSplit(const Node& node, Part part)
         m_splitPath.push_back(n);
 }
 
+bool DrawCx::onSplitPath(const Node& node) const
+{
+    return m_split.part != Part::all &&
+        (&node == m_split.node || std::find(m_splitPath.begin(), m_splitPath.end(), &node) != m_splitPath.end());
+}
+
 Rect DrawCx::standInRect(const Node& node)
 {
     const double out = node.desc().inkOverflow() + kEdgeSlack;
@@ -119,7 +125,9 @@ void DrawCx::drawPresent(const Node& node, bool departing)
     Rect ink = f;
     if (node.hasAnimations())
         ink = ink.united(node.desc().animatedBounds(node).offsetBy(f.x, f.y));
-    if (const Rect clip = m_canvas.clipBoundingBox(); !intersects(ink.insetBy(-out, -out), clip) &&
+    // A split pass must reach its view even when the clip misses it (a picture redrawn only where a label
+    // changed): the views after it are drawn only once it has been passed.
+    if (const Rect clip = m_canvas.clipBoundingBox(); !onSplitPath(node) && !intersects(ink.insetBy(-out, -out), clip) &&
         (node.children().empty() || !intersects(reach(node).offsetBy(f.x, f.y), clip)))
         return;
     double fade = 1;

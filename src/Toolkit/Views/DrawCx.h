@@ -50,6 +50,8 @@ public:
     const Split& split() const { return m_split; }
     // A split pass draws through kept bitmaps (a card's drawing cache holds the view's frame of its moment).
     bool splitting() const { return m_split.part != Part::all; }
+    // Whether the node is the split view or holds it: only such a node's kept bitmap shows the view itself.
+    bool onSplitPath(const Node& node) const;
     static Rect standInRect(const Node& node);
     static gfx::Color standInColor() { return gfx::Color{1, 0, 1, 0.5}; }
     // Draws the view alone in the canvas's current state, as the drawing pass would.

@@ -333,7 +333,9 @@ public:
             cx.drawChildren(node);
             return;
         }
-        if (cx.splitting()) {
+        // A bitmap that holds the split view would show it in the pictures kept under or over it; any other
+        // is stamped as in a plain pass.
+        if (cx.onSplitPath(node)) {
             cx.drawChildren(node);
             return;
         }

@@ -331,10 +331,13 @@ void Host::ownFrame(Node& node)
 void Host::dropComposite(Composite& c)
 {
     // What failed to compose may compose once something there changed.
+    if (c.under)
+        ++m_stats.compositesDropped;
     c.unusable = false;
     c.under.reset();
     c.over.reset();
     c.frame.reset();
+    c.repairs.clear();
     c.otherDamage = true;
 }
 
@@ -360,6 +363,10 @@ bool Host::drawComposite(Composite& c, gfx::Canvas& canvas, const Rect& r)
         return false;
     if (c.under && c.scale != scale)
         dropComposite(c);
+    if (c.under && !c.repairs.empty() && !repairComposite(c, *node, scale)) {
+        dropComposite(c);
+        return false;
+    }
     // Made on a paint whose damage there came from the view's frames alone: a view whose area changes on
     // every frame anyway is drawn plainly, not kept.
     if (!c.under && (!c.settled || !makeComposite(c, *node, scale)))
@@ -385,12 +392,49 @@ bool Host::drawComposite(Composite& c, gfx::Canvas& canvas, const Rect& r)
     return true;
 }
 
+bool Host::repairComposite(Composite& c, const Node& node, double scale)
+{
+    const Rect& a = c.rect;
+    // Grown to whole device pixels, so the clipped passes give the pixels a whole pass gives there.
+    const auto toWhole = [scale](const Rect& r) {
+        return Rect::fromEdges(std::floor(r.minX() * scale) / scale, std::floor(r.minY() * scale) / scale,
+                               std::ceil(r.maxX() * scale) / scale, std::ceil(r.maxY() * scale) / scale);
+    };
+    std::vector<Rect> pieces;
+    for (const Rect& r : std::exchange(c.repairs, {}))
+        if (const Rect piece = toWhole(r.intersected(a).offsetBy(-a.x, -a.y)).offsetBy(a.x, a.y); !piece.isEmpty())
+            pieces.push_back(piece);
+    const auto redraw = [&](gfx::Image& image, DrawCx::Part part, DrawCx::Split* at) {
+        gfx::RasterCanvas rc(image, gfx::CanvasOrientation::yDown);
+        rc.translate(-a.x, -a.y);
+        for (const Rect& piece : pieces) {
+            gfx::CanvasStateSaver saver(rc);
+            rc.clipToRect(piece);
+            rc.clearRect(piece);
+            DrawCx cx(rc, m_shadows, time());
+            cx.setSplit(node, part);
+            cx.drawNode(*m_root);
+            if (!cx.split().passed)
+                return false;
+            if (at) {
+                const DrawCx::Split& now = cx.split();
+                if (now.transform != at->transform || now.alpha != at->alpha || now.plainBlend != at->plainBlend)
+                    return false;
+            }
+        }
+        return true;
+    };
+    ++m_stats.compositeRepairs;
+    return redraw(*c.under, DrawCx::Part::under, &c.at) && redraw(*c.over, DrawCx::Part::over, nullptr);
+}
+
 bool Host::makeComposite(Composite& c, const Node& node, double scale)
 {
     const Rect& a = c.rect;
     // On whole device pixels. The passes draw through the bitmaps of caches above it, which hold its frame
     // of their moment.
     const auto whole = [scale](double v) { return std::abs(v * scale - std::round(v * scale)) < 1e-6; };
+    ++m_stats.compositesMade;
     if (!whole(a.x) || !whole(a.y) || !whole(a.width) || !whole(a.height))
         return false;
     const int w = static_cast<int>(std::lround(a.width * scale)), h = static_cast<int>(std::lround(a.height * scale));
@@ -492,18 +536,19 @@ void Host::nodeUpdated(Node& node, const ViewDesc& older, bool envChanged)
     if (!subtree && !envChanged)
         return;
     // Where it was drawn before, and (after layout) where it is drawn now.
-    if (node.m_placedOnce) {
-        const Rect w = node.windowFrame();
-        if (subtree)
-            damageSubtree(node, w);
-        else
-            damage(node, w);
-        // Where the old description moved, scaled or turned it to.
-        if (const Rect drawn = older.animatedBounds(node); drawn != rectOf({}, node.size())) {
-            addDamage(drawn.offsetBy(w.x, w.y).insetBy(-kEdgeSlack, -kEdgeSlack));
-            invalidateDrawingCaches(node, [&] { return drawn.insetBy(-kEdgeSlack, -kEdgeSlack); });
-        }
-    }
+    if (node.m_placedOnce)
+        damageOwnChange(node, [&] {
+            const Rect w = node.windowFrame();
+            if (subtree)
+                damageSubtree(node, w);
+            else
+                damage(node, w);
+            // Where the old description moved, scaled or turned it to.
+            if (const Rect drawn = older.animatedBounds(node); drawn != rectOf({}, node.size())) {
+                addDamage(drawn.offsetBy(w.x, w.y).insetBy(-kEdgeSlack, -kEdgeSlack));
+                invalidateDrawingCaches(node, [&] { return drawn.insetBy(-kEdgeSlack, -kEdgeSlack); });
+            }
+        });
     m_changed.emplace_back(node.id(), subtree);
 }
 
@@ -511,6 +556,13 @@ void Host::nodeUpdated(Node& node, const ViewDesc& older, bool envChanged)
 void Host::nodeMoved(Node& node, const Rect& oldFrame) { m_moved.emplace(node.id(), oldFrame); }
 
 void Host::nodeUnmounting(const Node& node) { damageSubtree(node, node.windowFrame()); }
+
+void Host::damageOwnChange(const Node& node, const std::function<void()>& fn)
+{
+    const NodeId before = std::exchange(m_ownChange, node.desc().composesOwnFrames() ? node.id() : 0);
+    fn();
+    m_ownChange = before;
+}
 
 void Host::damage(const Node& node, const Rect& windowRect)
 {
@@ -671,6 +723,18 @@ void Host::addDamage(Rect r)
         for (Composite& c : m_composites) {
             if (&c == m_liveComposite)
                 c.pending = c.pending.united(r);
+            else if (!m_damageAll && c.node == m_ownChange)
+                continue;
+            else if (!m_damageAll && c.under && intersects(r, c.rect)) {
+                c.repairs.push_back(r.intersected(c.rect));
+                // Each rectangle is a walk of the tree per picture: many small ones are redrawn as one box.
+                if (c.repairs.size() > 4) {
+                    Rect all = Rect::null();
+                    for (const Rect& q : c.repairs)
+                        all = all.united(q);
+                    c.repairs = {all};
+                }
+            }
             else if (m_damageAll || c.rect.isNull() || intersects(r, c.rect))
                 dropComposite(c);
         }
@@ -821,10 +885,12 @@ void Host::collectDamage()
                     damageSubtree(*n, n->windowFrame());
                 continue;
             }
-            if (subtree)
-                damageSubtree(*n, n->windowFrame());
-            else
-                damage(*n, n->windowFrame());
+            damageOwnChange(*n, [&] {
+                if (subtree)
+                    damageSubtree(*n, n->windowFrame());
+                else
+                    damage(*n, n->windowFrame());
+            });
         }
     for (const auto& [id, old] : m_moved)
         if (Node* n = find(id); n && n->frame() != old) {

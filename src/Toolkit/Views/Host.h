@@ -142,6 +142,9 @@ public:
         std::size_t mounts = 0;
         std::size_t measures = 0;
         std::size_t layoutPasses = 0; // updates that built, measured and placed (not those that had nothing to do)
+        std::size_t compositeRepairs = 0; // kept pictures redrawn where other damage fell, not made anew
+        std::size_t compositesMade = 0; // kept pictures made whole
+        std::size_t compositesDropped = 0;
     };
     const Stats& stats() const { return m_stats; }
     const ShadowCache& shadowCache() const { return m_shadows; }
@@ -200,8 +203,9 @@ public:
 
 private:
     // What lies under and over a view that repaints on its own frames, kept as pictures of its window area
-    // (whole device pixels), so that one of its frames draws that view alone between them. Any other damage
-    // there drops them. One per such view (a header's sky, a gauge's liquid).
+    // (whole device pixels), so that one of its frames draws that view alone between them. Other damage there
+    // redraws only its rectangles of both pictures (a label changing over a sky); a change of the view's place,
+    // scale or opacity drops them. One per such view (a header's sky, a gauge's liquid, a ring, a ticker).
     struct Composite {
         NodeId node = 0;
         Rect rect = Rect::null(); // in window points
@@ -210,18 +214,26 @@ private:
         std::optional<gfx::Image> under, over;
         std::optional<gfx::Image> frame; // where each frame is put together
         DrawCx::Split at; // the canvas state the view is drawn in, on `under`'s canvas
+        std::vector<Rect> repairs; // window points: other damage since the pictures were last drawn there
         bool otherDamage = true; // something else changed there since the last paint
         bool settled = false; // the last paint's damage there came from the view's frames alone
         bool unusable = false; // they could not be made (or did not match one pass) since the last change there
     };
     std::list<Composite> m_composites; // a list: ownFrame points at one while the others may be added to
     Composite* m_liveComposite = nullptr; // whose view's own frame is being damaged
+    // A composited view whose own description changed: its pictures hold nothing of it, and each composed
+    // frame draws it afresh.
+    NodeId m_ownChange = 0;
+    void damageOwnChange(const Node& node, const std::function<void()>& fn);
     std::size_t m_compositedFrames = 0;
     void ownFrame(Node& node);
-    static void dropComposite(Composite& c);
+    void dropComposite(Composite& c);
     // Draws the view's area from the pictures (making them first when due); false when it must be drawn plainly.
     bool drawComposite(Composite& c, gfx::Canvas& canvas, const Rect& r);
     bool makeComposite(Composite& c, const Node& node, double scale);
+    // Redraws both pictures where other damage fell; false when the view is no longer drawn as they were made
+    // for (the caller drops them).
+    bool repairComposite(Composite& c, const Node& node, double scale);
     // Draws `r`: the parts lying in kept composites from their pictures, the rest, where `asked` reaches it,
     // by walking the tree.
     void drawArea(gfx::Canvas& canvas, const Rect& r, std::span<const Rect> asked);

@@ -218,7 +218,7 @@ TEST(LayerHostCompositeTest, TheProcessCountsAreasWalkedAndFramesComposedApart)
     EXPECT_EQ(views::Host::walkedAreasSinceLaunch(), walkedBefore);
 }
 
-TEST(LayerHostCompositeTest, AnotherChangeInTheBackdropsAreaDropsTheKeptPictures)
+TEST(LayerHostCompositeTest, AnotherChangeInTheBackdropsAreaRedrawsOnlyThatPartOfTheKeptPictures)
 {
     struct Case {
         const char* name;
@@ -231,20 +231,83 @@ TEST(LayerHostCompositeTest, AnotherChangeInTheBackdropsAreaDropsTheKeptPictures
         for (int i = 0; i < 6; ++i)
             rig.turn();
         ASSERT_TRUE(rig.host.keepsComposite()) << c.name;
+        const Host::Stats before = rig.host.stats();
 
+        // A label changing over a sky: the pictures are mended where it changed, not made anew, and the
+        // frame that shows the change is composed from them.
         (rig.*c.changed).set(3);
-        rig.turn();
-        EXPECT_EQ(rig.host.keepsComposite(), !c.inArea) << c.name;
-        EXPECT_TRUE(rig.window.pixelsEqual(rig.plain())) << c.name;
-        // Kept again once only the backdrop moves, now with the new colour in it.
-        for (int i = 0; i < 3; ++i)
-            rig.turn();
-        EXPECT_TRUE(rig.host.keepsComposite()) << c.name;
         const std::size_t composited = rig.host.compositedFrames();
         rig.turn();
-        EXPECT_EQ(rig.host.compositedFrames(), composited + 1) << c.name;
+        EXPECT_TRUE(rig.host.keepsComposite()) << c.name;
+        EXPECT_EQ(rig.host.stats().compositeRepairs, before.compositeRepairs + (c.inArea ? 1 : 0)) << c.name;
+        EXPECT_EQ(rig.host.stats().compositesMade, before.compositesMade) << c.name;
+        EXPECT_EQ(rig.host.stats().compositesDropped, before.compositesDropped) << c.name;
+        EXPECT_GT(rig.host.compositedFrames(), composited) << c.name;
         EXPECT_TRUE(rig.window.pixelsEqual(rig.plain())) << c.name;
+        // The next frames hold the new colour in the mended pictures.
+        const std::size_t after = rig.host.compositedFrames();
+        for (int i = 0; i < 3; ++i) {
+            rig.turn();
+            EXPECT_TRUE(rig.window.pixelsEqual(rig.plain())) << c.name << " frame " << i;
+        }
+        EXPECT_EQ(rig.host.compositedFrames(), after + 3) << c.name;
     }
+}
+
+// The backdrop under a square, moved sideways by an observable: a move must not be mended into pictures made
+// for the old place.
+struct MovingBackdropTestScene {
+    std::shared_ptr<LayerHost> layers;
+    Observable<int>* shift;
+    Observable<int>* over;
+
+    views::View body(views::Ctx&) const
+    {
+        views::Children area;
+        area.add(views::Shape::rect().fill(gfx::Color{0.9, 0.9, 0.9, 1}).frame(60, 40));
+        area.add(views::View(LayerHostView{.host = layers, .drawsOnHostFramesOnly = true, .composited = true})
+                     .frame(20, 20)
+                     .offset(shift->get(), 0)
+                     .padding(views::EdgeInsets{10, 10, 0, 0}));
+        area.add(views::View(CompositeTestSquare{over, 40, 8}).padding(views::EdgeInsets{16, 4, 0, 0}));
+        return views::ZStack(views::Alignment::topLeading(), std::move(area)).frame(60, 40);
+    }
+};
+
+TEST(LayerHostCompositeTest, AMoveOfTheBackdropDropsThePicturesAndEveryFrameStillShowsOnePassWorth)
+{
+    VirtualMainLoop loop{5s};
+    Observable<int> shift{0}, over{1};
+    Host host(views::View(MovingBackdropTestScene{pulsingLayers(loop, {1, 0.5, 0, 1}), &shift, &over}));
+    gfx::Image window = *gfx::Image::createForPoints({60, 60}, 2);
+    const auto turn = [&] {
+        loop.advanceBy(20ms);
+        host.update(gfx::Size{60, 60});
+        const std::vector<gfx::Rect> region = host.takeDamageRegion();
+        gfx::RasterCanvas canvas(window, gfx::CanvasOrientation::yDown);
+        host.draw(canvas, views::paintPieces(region, 8), region);
+    };
+    const auto plain = [&] {
+        gfx::Image image = *gfx::Image::createForPoints({60, 60}, 2);
+        gfx::RasterCanvas canvas(image, gfx::CanvasOrientation::yDown);
+        host.draw(canvas);
+        return image;
+    };
+    for (int i = 0; i < 6; ++i)
+        turn();
+    ASSERT_TRUE(host.keepsComposite());
+    const std::size_t dropped = host.stats().compositesDropped;
+    // Moved along with a change over it in the same turn: the square's damage alone must not mend the pictures.
+    shift.set(6);
+    over.set(2);
+    turn();
+    EXPECT_EQ(host.stats().compositesDropped, dropped + 1);
+    EXPECT_TRUE(window.pixelsEqual(plain()));
+    for (int i = 0; i < 6; ++i) {
+        turn();
+        EXPECT_TRUE(window.pixelsEqual(plain())) << "frame " << i;
+    }
+    EXPECT_TRUE(host.keepsComposite());
 }
 
 TEST(LayerHostCompositeTest, TwoDrawingsMovingOnTheirOwnEachComposeOneInACardKeptAsABitmap)
