@@ -6,7 +6,7 @@
 #include "Debug/LoadSpawner.h"
 #include "Debug/MetricsTimeline.h"
 #include "Metrics/Providers/SystemMetricsProvider.h"
-#include "Metrics/Readers/GPUReader.h"
+#include "Metrics/Readers/GPU/GPUReader.h"
 #include "Metrics/Store/MetricsStore.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "Debug/MetricsTimelineSetup.h"
 #include "UI/DesignSystem/LoopDateClock.h"
 #include "Metrics/Models/ProcessMetrics.h"
-#include "Metrics/Readers/GPUReader.h"
+#include "Metrics/Readers/GPU/GPUReader.h"
 
 #include <gtest/gtest.h>
 

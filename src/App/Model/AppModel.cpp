@@ -5,7 +5,7 @@
 #include "Core/Runtime/SerialExecutor.h"
 #include "Mascot/Characters/MascotRoster.h"
 #include "Metrics/Providers/MockMetricsProvider.h"
-#include "Metrics/Readers/ProcessDisplayName.h"
+#include "Metrics/Readers/Processes/ProcessDisplayName.h"
 #include "Shop/Model/Catalog.h"
 #include "Shop/Debug/ShopDemo.h"
 #include "Shop/Persistence/InMemoryShopPersistence.h"

@@ -2,7 +2,7 @@
 
 #include "Core/Runtime/Log.h"
 #include "Core/Util/Format.h"
-#include "Metrics/Readers/ProcessDisplayName.h"
+#include "Metrics/Readers/Processes/ProcessDisplayName.h"
 
 #include <algorithm>
 

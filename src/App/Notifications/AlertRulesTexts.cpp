@@ -2,7 +2,7 @@
 
 #include "Core/Util/CapitalizedWords.h"
 #include "Core/Util/Format.h"
-#include "Metrics/Readers/ProcessDisplayName.h"
+#include "Metrics/Readers/Processes/ProcessDisplayName.h"
 #include "Shop/Model/Achievement.h"
 #include "Shop/Model/Catalog.h"
 

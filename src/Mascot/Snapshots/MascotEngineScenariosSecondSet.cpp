@@ -12,7 +12,7 @@
 #include "Mascot/Render/MascotRenderer.h"
 #include "Mascot/Snapshots/Sheet.h"
 #include "Metrics/Providers/MetricsFixture.h"
-#include "Metrics/Readers/ProcessDisplayName.h"
+#include "Metrics/Readers/Processes/ProcessDisplayName.h"
 #include "Shop/Model/Catalog.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "Metrics/Readers/ProcessDisplayName.h"
+#include "Metrics/Readers/Processes/ProcessDisplayName.h"
 
 #include "Mascot/Engine/MoodLine.h"
 

@@ -2,7 +2,7 @@
 
 #include "App/Model/AppModel.h"
 #include "Metrics/Procs/SpawnedChild.h"
-#include "Metrics/Readers/ProcessReader.h"
+#include "Metrics/Readers/Processes/ProcessReader.h"
 #include "UI/Screens/Processes/ProcessesScreen.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "App/Model/AppModel.h"
 #include "Core/Util/Format.h"
-#include "Metrics/Readers/ProcessDisplayName.h"
+#include "Metrics/Readers/Processes/ProcessDisplayName.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Text.h"

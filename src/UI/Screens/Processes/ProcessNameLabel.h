@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Metrics/Readers/ProcessDisplayName.h"
+#include "Metrics/Readers/Processes/ProcessDisplayName.h"
 #include "Toolkit/Views/View.h"
 
 namespace qelvane {

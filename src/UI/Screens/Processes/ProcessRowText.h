@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Metrics/Models/ProcessMetrics.h"
-#include "Metrics/Readers/ProcessDisplayName.h"
+#include "Metrics/Readers/Processes/ProcessDisplayName.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "UI/Screens/Processes/ProcessRowView.h"
 
-#include "Metrics/Readers/ProcessDisplayName.h"
+#include "Metrics/Readers/Processes/ProcessDisplayName.h"
 #include "Toolkit/Views/Graphic.h"
 #include "Toolkit/Views/Input.h"
 #include "Toolkit/Views/Shape.h"

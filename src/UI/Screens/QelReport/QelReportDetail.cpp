@@ -3,7 +3,7 @@
 #include "App/Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Mascot/Characters/MascotRoster.h"
-#include "Metrics/Readers/ProcessDisplayName.h"
+#include "Metrics/Readers/Processes/ProcessDisplayName.h"
 #include "Toolkit/Views/GeometryReader.h"
 #include "Toolkit/Views/Graphic.h"
 #include "Toolkit/Views/Shape.h"
