@@ -6,7 +6,7 @@
 # - Qt is included outside Platform and Toolkit, or X11, XCB or D-Bus outside Platform.
 #
 # A unit is a top-level folder of src/, except that each folder of Platform and Toolkit is a library of its
-# own, and so is App/Model (with App/Notifications and App/Updates, which it builds).
+# own.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -24,7 +24,7 @@ set(layers
   "Ports"
   "Metrics;Shop;Weather"
   "Mascot;Platform/*"
-  "App/Model"
+  "Model"
   "UI"
   "Debug"
   "App")
@@ -38,8 +38,6 @@ function(unit_of relative out)
     list(GET parts 1 sub)
     if(top STREQUAL "Platform" OR top STREQUAL "Toolkit")
       set(unit "${top}/${sub}")
-    elseif(top STREQUAL "App" AND sub MATCHES "^(Model|Notifications|Updates)$")
-      set(unit "App/Model")
     endif()
   endif()
   set(${out} "${unit}" PARENT_SCOPE)

@@ -1,5 +1,5 @@
-#include "App/Model/AppModel.h"
-#include "App/Notifications/AlertRules.h"
+#include "Model/AppModel.h"
+#include "Model/Notifications/AlertRules.h"
 #include "Core/Runtime/RealTimeMainLoop.h"
 #include "Core/Runtime/SerialExecutor.h"
 #include "Core/Util/JSONOutput.h"

@@ -1,7 +1,7 @@
 #include "Debug/ReleaseSnapshots.h"
 
-#include "App/Model/AppInfo.h"
-#include "App/Model/AppModel.h"
+#include "Model/AppInfo.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Debug/Release/DMGArt.h"
 #include "Debug/Release/StatusMenuPreview.h"

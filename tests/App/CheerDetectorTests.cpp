@@ -1,5 +1,5 @@
-#include "App/Model/AppModel.h"
-#include "App/Model/CheerDetector.h"
+#include "Model/AppModel.h"
+#include "Model/CheerDetector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "App/Notifications/AlertRules.h"
+#include "Model/Notifications/AlertRules.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Debug/LoadSpawner.h"
 #include "Debug/MetricsTimeline.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Onboarding/OnboardingView.h"
-#include "App/Model/AppInfo.h"
-#include "App/Model/ShellStatus.h"
+#include "Model/AppInfo.h"
+#include "Model/ShellStatus.h"
 #include "PanelRootHarness.h"
 #include "Toolkit/Views/OpenURL.h"
 #include "Toolkit/Views/Semantics.h"

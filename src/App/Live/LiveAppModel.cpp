@@ -1,7 +1,7 @@
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 
-#include "App/Model/LaunchOptions.h"
-#include "App/Model/AppInfo.h"
+#include "Model/LaunchOptions.h"
+#include "Model/AppInfo.h"
 #include "Core/Net/EndpointOverride.h"
 #include "Core/Settings/DefaultsFile.h"
 #include "Metrics/Providers/MockMetricsProvider.h"

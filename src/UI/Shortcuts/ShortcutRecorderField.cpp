@@ -1,6 +1,6 @@
 #include "UI/Shortcuts/ShortcutRecorderField.h"
 
-#include "App/Model/ShellStatus.h"
+#include "Model/ShellStatus.h"
 #include "Core/Settings/GeneralSettings.h"
 #include "Toolkit/Views/Animation.h"
 #include "Toolkit/Views/EnvironmentKeys.h"

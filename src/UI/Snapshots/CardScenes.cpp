@@ -1,6 +1,6 @@
 #include "UI/Snapshots/CardScenes.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Views/EnvironmentKeys.h"

@@ -1,6 +1,6 @@
 #include "UI/Snapshots/HeroFrameSnapshots.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/Format.h"
 #include "Metrics/Providers/MetricsFixture.h"

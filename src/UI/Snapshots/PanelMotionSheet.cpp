@@ -1,6 +1,6 @@
 #include "UI/Snapshots/PanelMotionSheet.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Graphics/Canvas.h"
 #include "Toolkit/Views/Ctx.h"

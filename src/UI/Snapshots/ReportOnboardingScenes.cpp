@@ -1,6 +1,6 @@
 #include "UI/Snapshots/ReportOnboardingScenes.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Views/Stack.h"
 #include "UI/Screens/AppModelKey.h"

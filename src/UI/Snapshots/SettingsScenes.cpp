@@ -1,7 +1,7 @@
 #include "UI/Snapshots/SettingsScenes.h"
 
-#include "App/Model/AppModel.h"
-#include "App/Model/ShellStatus.h"
+#include "Model/AppModel.h"
+#include "Model/ShellStatus.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Root/PanelRootView.h"

@@ -1,4 +1,4 @@
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Views/Style.h"
 #include "UI/Screens/Onboarding/OnboardingView.h"
 #include "UI/Screens/QelReport/QelReportStyle.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Details/NetworkDetail.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Net/PublicIPLookup.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Ctx.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Details/TopProcessesSection.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Metrics/Readers/Processes/ProcessDisplayName.h"
 #include "Toolkit/Views/Ctx.h"

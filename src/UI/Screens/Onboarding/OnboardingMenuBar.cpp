@@ -17,7 +17,7 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/QelReport/QelReportStyle.h"
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Weather/Model/WeatherFormat.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "UI/Screens/Onboarding/OnboardingView.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Mascot/Characters/MascotRoster.h"
 #include "Mascot/Engine/MascotStateMachine.h"
 #include "Toolkit/Views/ContentTransition.h"

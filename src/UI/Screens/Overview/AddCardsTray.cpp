@@ -1,7 +1,7 @@
 #include "UI/Screens/Overview/AddCardsTray.h"
 #include "UI/Screens/Weather/WeatherCardPieces.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/ShellLog.h"
 #include "Metrics/Store/MetricsStore.h"
 #include "Toolkit/Graphics/Font.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Overview/CPUCard.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Metrics/Readers/Processes/ProcessDisplayName.h"
 #include "Toolkit/Views/Shape.h"

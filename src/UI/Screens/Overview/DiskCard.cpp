@@ -1,6 +1,6 @@
 #include "UI/Screens/Overview/DiskCard.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Graphic.h"

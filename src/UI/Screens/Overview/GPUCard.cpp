@@ -1,6 +1,6 @@
 #include "UI/Screens/Overview/GPUCard.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Style.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Overview/NetworkCard.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Graphic.h"
 #include "Toolkit/Views/Shape.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Overview/UptimeCard.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/Calendar.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Containers.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Processes/ProcessesScreen.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/TextTrim.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"

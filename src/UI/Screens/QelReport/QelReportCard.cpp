@@ -1,6 +1,6 @@
 #include "UI/Screens/QelReport/QelReportCard.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Views/GeometryReader.h"
 #include "Toolkit/Views/Graphic.h"
 #include "Toolkit/Views/Shape.h"

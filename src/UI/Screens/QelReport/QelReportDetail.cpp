@@ -1,6 +1,6 @@
 #include "UI/Screens/QelReport/QelReportDetail.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Mascot/Characters/MascotRoster.h"
 #include "Metrics/Readers/Processes/ProcessDisplayName.h"

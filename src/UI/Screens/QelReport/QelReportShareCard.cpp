@@ -1,6 +1,6 @@
 #include "UI/Screens/QelReport/QelReportShareCard.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/Clocks.h"
 #include "Toolkit/Graphics/Canvas.h"
 #include "Toolkit/Views/EnvironmentKeys.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/QelReport/QelTrack.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Graphics/Canvas.h"
 #include "Toolkit/Graphics/SymbolRegistry.h"
 #include "Toolkit/Views/EnvironmentKeys.h"

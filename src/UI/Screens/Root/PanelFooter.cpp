@@ -1,6 +1,6 @@
 #include "UI/Screens/Root/PanelFooter.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/ShellLog.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Containers.h"

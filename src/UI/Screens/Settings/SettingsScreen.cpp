@@ -1,7 +1,7 @@
 #include "UI/Screens/Settings/SettingsScreen.h"
 
-#include "App/Model/AppModel.h"
-#include "App/Model/ShellStatus.h"
+#include "Model/AppModel.h"
+#include "Model/ShellStatus.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Settings/SettingsWeatherSection.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Graphics/Canvas.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"

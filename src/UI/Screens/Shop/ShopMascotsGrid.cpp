@@ -1,7 +1,7 @@
 #include "UI/Screens/Shop/ShopMascotsGrid.h"
 #include "UI/Screens/Shop/ShopHeroMorph.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/ContentTransition.h"
 #include "Toolkit/Views/Ctx.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Updates/UpdateStatusViews.h"
 
-#include "App/Updates/UpdateStatus.h"
+#include "Model/Updates/UpdateStatus.h"
 #include "Toolkit/Views/ContentTransition.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Weather/WeatherCardPieces.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Accessibility.h"
 #include "Toolkit/Views/AnimatableCanvas.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Weather/WeatherChip.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Views/Accessibility.h"
 #include "Toolkit/Views/ContentTransition.h"
 #include "Toolkit/Views/Ctx.h"

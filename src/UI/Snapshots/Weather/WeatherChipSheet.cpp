@@ -1,6 +1,6 @@
 #include "UI/Snapshots/Weather/WeatherSnapshots.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/Calendar.h"
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Style.h"

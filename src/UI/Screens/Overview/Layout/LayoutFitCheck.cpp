@@ -1,6 +1,6 @@
 #include "UI/Screens/Overview/Layout/LayoutFitCheck.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/JSONOutput.h"
 #include "Toolkit/Graphics/HeadlessGui.h"

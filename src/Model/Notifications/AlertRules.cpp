@@ -1,4 +1,4 @@
-#include "App/Notifications/AlertRules.h"
+#include "Model/Notifications/AlertRules.h"
 
 #include "Core/Settings/MeasurementSystem.h"
 #include "Core/Settings/MonitoringSettings.h"

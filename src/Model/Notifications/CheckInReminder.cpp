@@ -1,4 +1,4 @@
-#include "App/Notifications/CheckInReminder.h"
+#include "Model/Notifications/CheckInReminder.h"
 
 #include "Core/Util/Format.h"
 #include "Shop/State/StreakRules.h"

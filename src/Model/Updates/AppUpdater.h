@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/Model/LaunchOptions.h"
-#include "App/Updates/UpdateDriving.h"
+#include "Model/LaunchOptions.h"
+#include "Model/Updates/UpdateDriving.h"
 #include "Ports/UpdaterBackend.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "App/Model/AppInfo.h"
+#include "Model/AppInfo.h"
 
 #ifndef QELVANE_VERSION
 #define QELVANE_VERSION "0.0.0"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "App/Model/AppInfo.h"
-#include "App/Updates/UpdateDriving.h"
-#include "App/Updates/UpdateEvent.h"
-#include "App/Updates/WhatsNew.h"
+#include "Model/AppInfo.h"
+#include "Model/Updates/UpdateDriving.h"
+#include "Model/Updates/UpdateEvent.h"
+#include "Model/Updates/WhatsNew.h"
 #include "Core/Runtime/Date.h"
 #include "Core/Runtime/Observable.h"
 

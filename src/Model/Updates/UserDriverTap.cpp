@@ -1,6 +1,6 @@
-#include "App/Updates/UserDriverTap.h"
+#include "Model/Updates/UserDriverTap.h"
 
-#include "App/Updates/UpdateStatus.h"
+#include "Model/Updates/UpdateStatus.h"
 
 namespace qelvane {
 

@@ -1,4 +1,4 @@
-#include "App/Model/StatusItemMenu.h"
+#include "Model/StatusItemMenu.h"
 
 namespace qelvane {
 

@@ -1,4 +1,4 @@
-#include "App/Model/SamplingPolicy.h"
+#include "Model/SamplingPolicy.h"
 
 #include "Core/Settings/AppSettings.h"
 #include "Metrics/Store/MetricsStore.h"

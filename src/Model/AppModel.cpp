@@ -1,6 +1,6 @@
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 
-#include "App/Model/AppInfo.h"
+#include "Model/AppInfo.h"
 #include "Core/Runtime/LoopExecutor.h"
 #include "Core/Runtime/SerialExecutor.h"
 #include "Mascot/Characters/MascotRoster.h"

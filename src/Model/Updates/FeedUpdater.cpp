@@ -1,4 +1,4 @@
-#include "App/Updates/FeedUpdater.h"
+#include "Model/Updates/FeedUpdater.h"
 
 #include "Core/Runtime/Log.h"
 #include "Core/Settings/DefaultsStore.h"

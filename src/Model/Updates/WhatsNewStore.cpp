@@ -1,4 +1,4 @@
-#include "App/Updates/WhatsNewStore.h"
+#include "Model/Updates/WhatsNewStore.h"
 
 #include "Core/Settings/DefaultsStore.h"
 #include "Core/Util/JSONOutput.h"

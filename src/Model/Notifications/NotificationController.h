@@ -1,8 +1,8 @@
 #pragma once
 
-#include "App/Notifications/AlertRules.h"
-#include "App/Notifications/CheckInReminder.h"
-#include "App/Model/ShellStatus.h"
+#include "Model/Notifications/AlertRules.h"
+#include "Model/Notifications/CheckInReminder.h"
+#include "Model/ShellStatus.h"
 #include "Core/Navigation/PanelTab.h"
 #include "Core/Notifications/NotificationCenter.h"
 #include "Core/Runtime/Lifetime.h"

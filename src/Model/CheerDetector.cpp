@@ -1,4 +1,4 @@
-#include "App/Model/CheerDetector.h"
+#include "Model/CheerDetector.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
-#include "App/Updates/AppUpdater.h"
+#include "Model/Updates/AppUpdater.h"
 
-#include "App/Model/AppInfo.h"
-#include "App/Updates/UpdateStatus.h"
-#include "App/Updates/UserDriverTap.h"
+#include "Model/AppInfo.h"
+#include "Model/Updates/UpdateStatus.h"
+#include "Model/Updates/UserDriverTap.h"
 #include "Core/Runtime/Log.h"
 #include "Core/Runtime/MainLoop.h"
 #include "Core/Settings/DefaultsStore.h"

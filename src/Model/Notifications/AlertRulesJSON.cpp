@@ -1,4 +1,4 @@
-#include "App/Notifications/AlertRules.h"
+#include "Model/Notifications/AlertRules.h"
 
 #include "Core/Runtime/ShellLog.h"
 #include "Core/Util/JSONOutput.h"

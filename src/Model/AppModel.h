@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Ports/AppDesktop.h"
-#include "App/Model/SamplingPolicy.h"
-#include "App/Model/ShellStatus.h"
-#include "App/Updates/UpdateStatus.h"
+#include "Model/SamplingPolicy.h"
+#include "Model/ShellStatus.h"
+#include "Model/Updates/UpdateStatus.h"
 #include "Core/Events/EventBus.h"
 #include "Core/Navigation/AppActions.h"
 #include "Core/Navigation/PanelNavigation.h"

@@ -1,6 +1,6 @@
-#include "App/Notifications/NotificationController.h"
+#include "Model/Notifications/NotificationController.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/ShellLog.h"
 #include "Core/Util/PosixFile.h"
 #include "Shop/Model/Catalog.h"

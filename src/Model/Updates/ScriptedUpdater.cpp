@@ -1,4 +1,4 @@
-#include "App/Updates/ScriptedUpdater.h"
+#include "Model/Updates/ScriptedUpdater.h"
 
 #include "Core/Runtime/MainLoop.h"
 

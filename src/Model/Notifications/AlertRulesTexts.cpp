@@ -1,4 +1,4 @@
-#include "App/Notifications/AlertRules.h"
+#include "Model/Notifications/AlertRules.h"
 
 #include "Core/Util/CapitalizedWords.h"
 #include "Core/Util/Format.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Updates/UpdateStatus.h"
+#include "Model/Updates/UpdateStatus.h"
 #include "Ports/StatusMenu.h"
 
 #include <optional>

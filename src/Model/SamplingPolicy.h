@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Model/CheerDetector.h"
+#include "Model/CheerDetector.h"
 #include "Core/Runtime/Date.h"
 #include "Metrics/Models/MetricKinds.h"
 #include "Metrics/Models/MetricsSnapshot.h"

@@ -1,4 +1,4 @@
-#include "App/Updates/WhatsNew.h"
+#include "Model/Updates/WhatsNew.h"
 
 #include <cstdint>
 
