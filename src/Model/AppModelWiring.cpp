@@ -89,12 +89,8 @@ void AppModel::observeSample(const MetricsSnapshot& snapshot)
 std::string AppModel::cheerText(const CheerDetector::Episode& episode)
 {
     std::string subject = "Your computer";
-    if (episode.culprit) {
-        const auto parts = ProcessDisplayName::parts(*episode.culprit);
-        subject = parts.title;
-        if (parts.tag)
-            subject += " (" + *parts.tag + ")";
-    }
+    if (episode.culprit)
+        subject = ProcessDisplayName::text(*episode.culprit);
     return subject + " calmed down after " + Format::elapsed(episode.duration);
 }
 

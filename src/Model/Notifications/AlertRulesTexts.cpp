@@ -45,13 +45,8 @@ std::string AlertRules::highCPUTitle(double total, double sustainSeconds)
 std::string AlertRules::highCPUBody(const std::string& mascotName, const std::optional<ProcessRow>& culprit)
 {
     std::string body = mascotName + " has the zoomies.";
-    if (culprit) {
-        const ProcessDisplayName::Parts name = ProcessDisplayName::parts(culprit->name);
-        body += " " + name.title;
-        if (name.tag)
-            body += " (" + *name.tag + ")";
-        body += " is the busiest.";
-    }
+    if (culprit)
+        body += " " + ProcessDisplayName::text(culprit->name) + " is the busiest.";
     return body;
 }
 

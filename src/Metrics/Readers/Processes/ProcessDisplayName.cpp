@@ -96,4 +96,9 @@ Parts parts(std::string_view name)
     return Parts{std::move(s), std::nullopt};
 }
 
+std::string joined(const std::string& title, const std::optional<std::string>& tag)
+{
+    return tag ? title + " (" + *tag + ")" : title;
+}
+
 } // namespace qelvane::ProcessDisplayName

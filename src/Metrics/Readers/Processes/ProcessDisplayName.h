@@ -19,6 +19,11 @@ struct Parts {
 
 Parts parts(std::string_view name);
 
+// How running text names a process: "title (tag)", or the title alone.
+std::string joined(const std::string& title, const std::optional<std::string>& tag);
+inline std::string joined(const Parts& split) { return joined(split.title, split.tag); }
+inline std::string text(std::string_view name) { return joined(parts(name)); }
+
 // The same split into a caller's own record of a title and an optional tag, so callers outside the
 // metrics layer need no adapter: `MoodLine::ProcessNameSplitter split =
 // ProcessDisplayName::partsAs<MoodLine::ProcessNameParts>;`

@@ -151,8 +151,7 @@ CPUCard::RingSize CPUCard::ringSize(const CardContext& context)
 
 std::string processDisplayText(const std::string& name)
 {
-    const ProcessDisplayName::Parts parts = ProcessDisplayName::parts(name);
-    return parts.tag ? parts.title + " (" + *parts.tag + ")" : parts.title;
+    return ProcessDisplayName::text(name);
 }
 
 std::optional<CPUCulprit> CPUCulprit::of(const ProcessMetrics& processes, std::int64_t cores)

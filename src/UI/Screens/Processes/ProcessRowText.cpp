@@ -69,7 +69,7 @@ Folded folded(std::string_view text, bool ignoreDiacritics)
 
 std::string friendlyName(const ProcessDisplayName::Parts& parts)
 {
-    return parts.tag ? parts.title + " (" + *parts.tag + ")" : parts.title;
+    return ProcessDisplayName::joined(parts);
 }
 
 std::string friendlyName(std::string_view processName) { return friendlyName(ProcessDisplayName::parts(processName)); }

@@ -39,12 +39,8 @@ std::string peak(double share, std::optional<Date> at, const std::optional<std::
     std::string text = Format::percent(std::isfinite(share) ? share : 0);
     if (at)
         text += " at " + clock(*at);
-    if (process) {
-        const ProcessDisplayName::Parts parts = ProcessDisplayName::parts(*process);
-        text += " \u00B7 " + parts.title;
-        if (parts.tag)
-            text += " (" + *parts.tag + ")";
-    }
+    if (process)
+        text += " \u00B7 " + ProcessDisplayName::text(*process);
     return text;
 }
 
