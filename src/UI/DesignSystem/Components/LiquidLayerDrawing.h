@@ -22,7 +22,7 @@ namespace qelvane {
 // colours only when they change, and level changes of 0.0005 or less are ignored once the level has been
 // shown; the first placement may sweep up from empty after a delay, later moves ease over 0.4 s from
 // what is on screen. Everything moves by layer animations on the host's media clock. Main thread only.
-class LiquidLayerLayerDrawing {
+class LiquidLayerDrawing {
 public:
     struct GeometryKey {
         double w = 0;
@@ -44,7 +44,7 @@ public:
     // bitmap cannot be made.
     static const std::optional<gfx::Image>& bubbleImage();
 
-    LiquidLayerLayerDrawing(layers::LayerHost& host, std::optional<double> sweepDelay);
+    LiquidLayerDrawing(layers::LayerHost& host, std::optional<double> sweepDelay);
 
     // A new level (clamped to 0...1, a NaN as 0), colour and status.
     void update(double level, const MetricColor& color, StatusLevel pressure);
@@ -84,7 +84,7 @@ private:
     double m_frontScale = 0;
 };
 
-// The live water as a view: a LiquidLayerLayerDrawing in a layer host filling the frame it is given (the
+// The live water as a view: a LiquidLayerDrawing in a layer host filling the frame it is given (the
 // jar's full size). The sweep delay counts only when the view is first made.
 struct LiquidLayerView {
     double level = 0; // 0...1

@@ -1,4 +1,4 @@
-#include "UI/DesignSystem/Components/LiquidLayerLayerDrawing.h"
+#include "UI/DesignSystem/Components/LiquidLayerDrawing.h"
 
 #include "Core/Util/RasterLock.h"
 #include "Toolkit/Graphics/AreaCoverage.h"
@@ -39,10 +39,10 @@ double speedFactor(StatusLevel pressure)
 
 } // namespace
 
-double LiquidLayerLayerDrawing::backSpeed(StatusLevel pressure) { return 1.1 * speedFactor(pressure); }
-double LiquidLayerLayerDrawing::frontSpeed(StatusLevel pressure) { return 1.8 * speedFactor(pressure); }
+double LiquidLayerDrawing::backSpeed(StatusLevel pressure) { return 1.1 * speedFactor(pressure); }
+double LiquidLayerDrawing::frontSpeed(StatusLevel pressure) { return 1.8 * speedFactor(pressure); }
 
-const std::optional<gfx::Image>& LiquidLayerLayerDrawing::bubbleImage()
+const std::optional<gfx::Image>& LiquidLayerDrawing::bubbleImage()
 {
     static const std::optional<gfx::Image> image = RasterLock::run([]() -> std::optional<gfx::Image> {
         std::optional<gfx::Image> bitmap = gfx::Image::create(8, 8, 1);
@@ -55,7 +55,7 @@ const std::optional<gfx::Image>& LiquidLayerLayerDrawing::bubbleImage()
     return image;
 }
 
-LiquidLayerLayerDrawing::LiquidLayerLayerDrawing(layers::LayerHost& host, std::optional<double> sweepDelay)
+LiquidLayerDrawing::LiquidLayerDrawing(layers::LayerHost& host, std::optional<double> sweepDelay)
     : m_host(host), m_sweepDelay(sweepDelay)
 {
     Layers& l = m_layers;
@@ -92,7 +92,7 @@ LiquidLayerLayerDrawing::LiquidLayerLayerDrawing(layers::LayerHost& host, std::o
     l.water->addSublayer(l.bubbles);
 }
 
-void LiquidLayerLayerDrawing::update(double incoming, const MetricColor& color, StatusLevel pressure)
+void LiquidLayerDrawing::update(double incoming, const MetricColor& color, StatusLevel pressure)
 {
     // The gauge clamps already; a NaN reaching the layers would make every position NaN.
     const double level = LiquidGauge::clampedLevel(incoming);
@@ -121,14 +121,14 @@ void LiquidLayerLayerDrawing::update(double incoming, const MetricColor& color, 
     relayout(moved && m_hasShownLevel ? std::optional<double>(old) : std::nullopt);
 }
 
-void LiquidLayerLayerDrawing::layout(gfx::Size)
+void LiquidLayerDrawing::layout(gfx::Size)
 {
     // The first placement (and its sweep) waits for the first level.
     if (m_colorsKey)
         relayout(std::nullopt);
 }
 
-void LiquidLayerLayerDrawing::relayout(std::optional<double> animateFrom)
+void LiquidLayerDrawing::relayout(std::optional<double> animateFrom)
 {
     const gfx::Size bounds = m_host.size();
     const gfx::Rect inner{0.75, 0.75, bounds.width - 1.5, bounds.height - 1.5};
@@ -221,7 +221,7 @@ void LiquidLayerLayerDrawing::relayout(std::optional<double> animateFrom)
     m_host.setNeedsDisplay();
 }
 
-void LiquidLayerLayerDrawing::drawFrontBody()
+void LiquidLayerDrawing::drawFrontBody()
 {
     // Never below 2 pixels a point: a 1x screen gets it sharp, a denser one at its own scale.
     const double scale = std::max(m_host.backingScale(), 2.0);
@@ -240,7 +240,7 @@ void LiquidLayerLayerDrawing::drawFrontBody()
         });
 }
 
-std::optional<gfx::Image> LiquidLayerLayerDrawing::frontBodyFromCoverage(double scale) const
+std::optional<gfx::Image> LiquidLayerDrawing::frontBodyFromCoverage(double scale) const
 {
     // The gradient filled through the wave's outline, worked out from its swept areas on this thread: the
     // pixels of the gradient seen through its mask, without the masked group's passes or Qt's gradient
@@ -265,7 +265,7 @@ std::optional<gfx::Image> LiquidLayerLayerDrawing::frontBodyFromCoverage(double 
                                     [&](int y) { return colours.atRow(y, from, to); });
 }
 
-void LiquidLayerLayerDrawing::loop(Layer& layer, double wavelength, double radiansPerSecond)
+void LiquidLayerDrawing::loop(Layer& layer, double wavelength, double radiansPerSecond)
 {
     layers::BasicAnimation a("transform.translation.x");
     a.fromValue = 0.0;
@@ -277,7 +277,7 @@ void LiquidLayerLayerDrawing::loop(Layer& layer, double wavelength, double radia
     layer.addAnimation("wave", a);
 }
 
-void LiquidLayerLayerDrawing::configureBubbles(double w, double t)
+void LiquidLayerDrawing::configureBubbles(double w, double t)
 {
     Layer& emitter = *m_layers.bubbles;
     const int n = bubbleCount(m_pressure);
@@ -332,12 +332,12 @@ struct LiquidLayers {
     void update(const Props& props)
     {
         if (!water)
-            water = std::make_unique<LiquidLayerLayerDrawing>(host, props.view.sweepDelay);
+            water = std::make_unique<LiquidLayerDrawing>(host, props.view.sweepDelay);
         water->update(props.view.level, props.view.color, props.view.pressure);
     }
 
     layers::LayerHost& host;
-    std::unique_ptr<LiquidLayerLayerDrawing> water;
+    std::unique_ptr<LiquidLayerDrawing> water;
 };
 
 } // namespace
