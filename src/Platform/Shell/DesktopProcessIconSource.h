@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Toolkit/Graphics/DesktopEntryIndex.h"
+#include "Platform/Shell/DesktopEntryIndex.h"
 #include "Toolkit/Graphics/ProcessIconSource.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "Toolkit/Graphics/DesktopEntryIndex.h"
+#include "Platform/Shell/DesktopEntryIndex.h"
 
 #include "Core/Util/PosixFile.h"
 

@@ -1,4 +1,4 @@
-#include "Toolkit/Graphics/DesktopProcessIconSource.h"
+#include "Platform/Shell/DesktopProcessIconSource.h"
 
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/Qt/QtInterop.h"
