@@ -10,7 +10,7 @@
 #include "UI/Screens/Overview/Layout/LayoutStore.h"
 #include "UI/Screens/Settings/SettingsAbout.h"
 #include "UI/Screens/Settings/SettingsCardChips.h"
-#include "UI/Screens/Root/PanelPageHeight.h"
+#include "UI/Screens/Common/PanelPageHeight.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Screens/Root/StandInPages.h"
 #include "UI/Screens/Settings/SettingsRules.h"

@@ -10,7 +10,7 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Details/DieMap.h"
-#include "UI/Screens/Overview/MetricReadings.h"
+#include "UI/Screens/Common/MetricReadings.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Snapshots/SheetParts.h"
 

@@ -14,7 +14,7 @@
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Overview/LayoutEditKeys.h"
-#include "UI/Screens/Root/AppearOnce.h"
+#include "UI/Screens/Common/AppearOnce.h"
 #include "UI/Screens/Root/PanelRootView.h"
 
 #include <chrono>

@@ -17,7 +17,7 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/HeroModifier.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Screens/Root/StandInPages.h"
 #include "UI/Screens/Root/TabSlide.h"

@@ -20,8 +20,8 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/DesignSystem/Thresholds.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Details/DetailBlocks.h"
-#include "UI/Screens/Overview/MetricReadings.h"
+#include "UI/Screens/Common/DetailBlocks.h"
+#include "UI/Screens/Common/MetricReadings.h"
 
 #include <algorithm>
 #include <cmath>

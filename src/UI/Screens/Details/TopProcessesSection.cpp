@@ -10,7 +10,7 @@
 #include "UI/DesignSystem/ThemePalette.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Details/DetailBlocks.h"
+#include "UI/Screens/Common/DetailBlocks.h"
 #include "UI/Screens/Processes/ProcessNameLabel.h"
 #include "UI/Screens/Processes/ProcessRowText.h"
 #include "UI/Screens/Processes/ProcessShareBar.h"

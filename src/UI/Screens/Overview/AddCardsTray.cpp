@@ -20,7 +20,7 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Overview/OverviewCardColors.h"
+#include "UI/Screens/Common/OverviewCardColors.h"
 #include "UI/Screens/Overview/TrayMatch.h"
 
 #include <algorithm>

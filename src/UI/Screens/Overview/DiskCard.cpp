@@ -17,13 +17,13 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/DesignSystem/Thresholds.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Overview/CardHeader.h"
-#include "UI/Screens/Overview/CardPieces.h"
-#include "UI/Screens/Overview/MetricReadings.h"
-#include "UI/Screens/Overview/OverviewCard.h"
-#include "UI/Screens/Overview/OverviewCardAccessibility.h"
-#include "UI/Screens/Overview/ReturnReveal.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/CardHeader.h"
+#include "UI/Screens/Common/CardPieces.h"
+#include "UI/Screens/Common/MetricReadings.h"
+#include "UI/Screens/Common/OverviewCard.h"
+#include "UI/Screens/Common/OverviewCardAccessibility.h"
+#include "UI/Screens/Common/ReturnReveal.h"
+#include "UI/Screens/Common/HeroModifier.h"
 
 #include <cmath>
 #include <limits>

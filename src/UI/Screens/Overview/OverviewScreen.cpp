@@ -28,7 +28,7 @@
 #include "UI/Screens/Overview/Layout/LayoutStore.h"
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
 #include "UI/Screens/Overview/Layout/OverviewLayoutResolver.h"
-#include "UI/Screens/Overview/OverviewCardKeys.h"
+#include "UI/Screens/Common/OverviewCardKeys.h"
 #include "UI/Screens/Overview/TrayMatch.h"
 
 #include <algorithm>

@@ -23,7 +23,7 @@
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Processes/ProcessRowView.h"
-#include "UI/Screens/Root/PanelPageHeight.h"
+#include "UI/Screens/Common/PanelPageHeight.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -14,10 +14,10 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Details/DetailBlocks.h"
+#include "UI/Screens/Common/DetailBlocks.h"
 #include "UI/Screens/QelReport/QelReportShareCard.h"
 #include "UI/Screens/QelReport/QelReportStyle.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/HeroModifier.h"
 #include "Weather/Model/WeatherFormat.h"
 
 #include <algorithm>

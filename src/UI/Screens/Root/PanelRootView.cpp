@@ -20,7 +20,7 @@
 #include "UI/Screens/Processes/ProcessesScreen.h"
 #include "UI/Screens/Root/PanelBackground.h"
 #include "UI/Screens/Root/PanelFooter.h"
-#include "UI/Screens/Root/PanelPageHeight.h"
+#include "UI/Screens/Common/PanelPageHeight.h"
 #include "UI/Screens/Root/PanelTabBar.h"
 #include "UI/Screens/Root/StandInPages.h"
 #include "UI/Screens/Settings/SettingsScreen.h"

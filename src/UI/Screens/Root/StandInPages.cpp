@@ -15,7 +15,7 @@
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Details/DetailScreen.h"
 #include "UI/Screens/Overview/OverviewScreen.h"
-#include "UI/Screens/Root/PanelPageHeight.h"
+#include "UI/Screens/Common/PanelPageHeight.h"
 
 #include <cctype>
 

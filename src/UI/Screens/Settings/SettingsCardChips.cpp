@@ -15,7 +15,7 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Overview/Layout/LayoutStore.h"
-#include "UI/Screens/Overview/OverviewCardColors.h"
+#include "UI/Screens/Common/OverviewCardColors.h"
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
 #include "UI/Screens/Settings/SettingsRules.h"
 

@@ -10,7 +10,7 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Root/PanelPageHeight.h"
+#include "UI/Screens/Common/PanelPageHeight.h"
 #include "UI/Screens/Settings/SettingsAbout.h"
 #include "UI/Screens/Settings/SettingsUpdates.h"
 #include "UI/Screens/Settings/SettingsCardChips.h"

@@ -15,7 +15,7 @@
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Root/PanelPageHeight.h"
+#include "UI/Screens/Common/PanelPageHeight.h"
 #include "UI/Screens/Root/PanelPages.h"
 #include "UI/Screens/Shop/ShopEarnView.h"
 #include "UI/Screens/Shop/ShopLiveOverrides.h"

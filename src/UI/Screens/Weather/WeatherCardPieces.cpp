@@ -14,7 +14,7 @@
 #include "Toolkit/Views/Text.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Overview/CardHeader.h"
+#include "UI/Screens/Common/CardHeader.h"
 #include "UI/Screens/Weather/WeatherCurve.h"
 #include "UI/Screens/Weather/WeatherGlyph.h"
 #include "UI/Screens/Weather/WeatherHourlyCard.h"

@@ -19,7 +19,7 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Header/HeaderWeatherChipSlot.h"
-#include "UI/Screens/Overview/OverviewCard.h"
+#include "UI/Screens/Common/OverviewCard.h"
 #include "UI/Screens/Weather/CappedWidth.h"
 #include "UI/Screens/Weather/WeatherGlyph.h"
 

@@ -10,7 +10,7 @@
 #include "Toolkit/Views/Text.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
-#include "UI/Screens/Details/DetailBlocks.h"
+#include "UI/Screens/Common/DetailBlocks.h"
 #include "UI/Screens/Weather/WeatherGlyph.h"
 #include "UI/Screens/Weather/WeatherStyle.h"
 #include "Weather/Model/WeatherCondition.h"

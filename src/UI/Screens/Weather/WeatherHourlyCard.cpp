@@ -9,7 +9,7 @@
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Text.h"
 #include "UI/DesignSystem/ThemeTypography.h"
-#include "UI/Screens/Details/DetailBlocks.h"
+#include "UI/Screens/Common/DetailBlocks.h"
 #include "UI/Screens/Weather/PulseRing.h"
 #include "UI/Screens/Weather/WeatherCurve.h"
 #include "UI/Screens/Weather/WeatherGlyph.h"

@@ -10,7 +10,7 @@
 #include "Toolkit/Views/Text.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
-#include "UI/Screens/Overview/OverviewCardKeys.h"
+#include "UI/Screens/Common/OverviewCardKeys.h"
 #include "UI/Screens/Overview/OverviewCardViews.h"
 #include "UI/Screens/Weather/WeatherCard.h"
 #include "UI/Screens/Weather/WeatherCardState.h"

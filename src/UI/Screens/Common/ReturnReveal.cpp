@@ -1,8 +1,8 @@
-#include "UI/Screens/Overview/ReturnReveal.h"
+#include "UI/Screens/Common/ReturnReveal.h"
 
 #include "Toolkit/Views/Ctx.h"
-#include "UI/Screens/Overview/OverviewCardKeys.h"
-#include "UI/Screens/Root/AppearOnce.h"
+#include "UI/Screens/Common/OverviewCardKeys.h"
+#include "UI/Screens/Common/AppearOnce.h"
 
 namespace qelvane {
 

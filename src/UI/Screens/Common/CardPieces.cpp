@@ -1,4 +1,4 @@
-#include "UI/Screens/Overview/CardPieces.h"
+#include "UI/Screens/Common/CardPieces.h"
 
 #include <algorithm>
 #include <cmath>

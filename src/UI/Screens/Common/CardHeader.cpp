@@ -1,4 +1,4 @@
-#include "UI/Screens/Overview/CardHeader.h"
+#include "UI/Screens/Common/CardHeader.h"
 
 #include "Toolkit/Graphics/Font.h"
 #include "Toolkit/Views/Ctx.h"
@@ -12,9 +12,9 @@
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/DesignSystem/ThemePalette.h"
 #include "UI/DesignSystem/ThemeTypography.h"
-#include "UI/Screens/Overview/MetricDetailNames.h"
-#include "UI/Screens/Overview/ReturnReveal.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/MetricDetailNames.h"
+#include "UI/Screens/Common/ReturnReveal.h"
+#include "UI/Screens/Common/HeroModifier.h"
 
 namespace qelvane {
 

@@ -1,4 +1,4 @@
-#include "UI/Screens/Overview/OverviewCard.h"
+#include "UI/Screens/Common/OverviewCard.h"
 
 #include "Model/AppModel.h"
 #include "Toolkit/Views/Ctx.h"
@@ -9,10 +9,10 @@
 #include "UI/DesignSystem/FrozenAnimation.h"
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Overview/MetricDetailNames.h"
-#include "UI/Screens/Overview/OverviewCardKeys.h"
-#include "UI/Screens/Root/AppearOnce.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/MetricDetailNames.h"
+#include "UI/Screens/Common/OverviewCardKeys.h"
+#include "UI/Screens/Common/AppearOnce.h"
+#include "UI/Screens/Common/HeroModifier.h"
 
 namespace qelvane {
 

@@ -1,4 +1,4 @@
-#include "UI/Screens/Overview/FlexChart.h"
+#include "UI/Screens/Common/FlexChart.h"
 
 #include "Toolkit/Views/GeometryReader.h"
 #include "Toolkit/Views/Shape.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Toolkit/Views/View.h"
-#include "UI/Screens/Root/AppearOnce.h"
+#include "UI/Screens/Common/AppearOnce.h"
 
 namespace qelvane {
 

@@ -1,11 +1,11 @@
-#include "UI/Screens/Overview/OverviewCardAccessibility.h"
+#include "UI/Screens/Common/OverviewCardAccessibility.h"
 
 #include "Model/AppModel.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Overview/MetricDetailNames.h"
-#include "UI/Screens/Overview/OverviewCard.h"
+#include "UI/Screens/Common/MetricDetailNames.h"
+#include "UI/Screens/Common/OverviewCard.h"
 
 namespace qelvane {
 

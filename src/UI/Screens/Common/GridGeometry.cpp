@@ -1,4 +1,4 @@
-#include "UI/Screens/Overview/Layout/GridGeometry.h"
+#include "UI/Screens/Common/GridGeometry.h"
 
 #include <nlohmann/json.hpp>
 

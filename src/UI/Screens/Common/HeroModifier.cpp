@@ -1,4 +1,4 @@
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/HeroModifier.h"
 
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"

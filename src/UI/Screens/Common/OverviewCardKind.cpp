@@ -1,4 +1,4 @@
-#include "UI/Screens/Overview/Layout/OverviewCardKind.h"
+#include "UI/Screens/Common/OverviewCardKind.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "UI/Screens/Root/AppearOnce.h"
+#include "UI/Screens/Common/AppearOnce.h"
 
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"

@@ -1,4 +1,4 @@
-#include "UI/Screens/Overview/OverviewCardColors.h"
+#include "UI/Screens/Common/OverviewCardColors.h"
 
 #include "UI/DesignSystem/ThemePalette.h"
 

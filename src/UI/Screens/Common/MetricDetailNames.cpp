@@ -1,4 +1,4 @@
-#include "UI/Screens/Overview/MetricDetailNames.h"
+#include "UI/Screens/Common/MetricDetailNames.h"
 
 #include "Core/Util/RawEnum.h"
 

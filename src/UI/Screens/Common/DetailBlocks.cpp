@@ -1,4 +1,4 @@
-#include "UI/Screens/Details/DetailBlocks.h"
+#include "UI/Screens/Common/DetailBlocks.h"
 
 #include "Toolkit/Views/Graphic.h"
 #include "Toolkit/Views/Shape.h"
@@ -11,8 +11,8 @@
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
-#include "UI/Screens/Root/AppearOnce.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/AppearOnce.h"
+#include "UI/Screens/Common/HeroModifier.h"
 
 namespace qelvane {
 

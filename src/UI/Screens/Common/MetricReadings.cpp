@@ -1,9 +1,9 @@
-#include "UI/Screens/Overview/MetricReadings.h"
+#include "UI/Screens/Common/MetricReadings.h"
 
 #include "Core/Util/Format.h"
 #include "UI/DesignSystem/ColorMath.h"
 #include "UI/DesignSystem/ThemePalette.h"
-#include "UI/Screens/Overview/OverviewCardColors.h"
+#include "UI/Screens/Common/OverviewCardColors.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
