@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Ports/AppDesktop.h"
+#include "Model/EconomySampleFeed.h"
 #include "Model/SamplingPolicy.h"
 #include "Model/ShellStatus.h"
 #include "Model/Updates/UpdateStatus.h"
@@ -39,7 +40,7 @@ namespace qelvane {
 struct LaunchOptions;
 
 // The root object: settings, metrics, the tray mascot, the shop, the event bus, navigation, weather, the
-// update state and the shell status, built in that order over the parts it is given and wired together (AppModelWiring.cpp).
+// update state and the shell status, built in that order over the parts it is given and wired together.
 // Building it starts nothing; start() starts the stores and stop() stops them and saves the shop.
 // Main thread only; every callback it installs does nothing once it is gone.
 class AppModel {
@@ -152,8 +153,8 @@ public:
     // Working state of the wiring, for the screens and tests.
     const SamplingPolicy& samplingPolicy() const { return m_policy; }
     SamplingPolicy& samplingPolicy() { return m_policy; }
-    double lastMeters() const { return m_lastMeters; }
-    const std::optional<std::uint64_t>& lastDownBytes() const { return m_lastDownBytes; }
+    double lastMeters() const { return m_economyFeed.lastMeters(); }
+    const std::optional<std::uint64_t>& lastDownBytes() const { return m_economyFeed.lastDownBytes(); }
     // The last calm-down message and when it was shown.
     struct Cheer {
         std::string text;
@@ -187,7 +188,6 @@ private:
         std::unique_ptr<AppActions>& m_target;
     };
 
-    // AppModelWiring.cpp
     void wire();
     void observeSample(const MetricsSnapshot& snapshot);
     void celebrateCalm(const CheerDetector::Episode& episode, Date now);
@@ -214,8 +214,7 @@ private:
     QaSwitches m_qa;
     CardVisibility m_cardVisibility;
 
-    double m_lastMeters = 0;
-    std::optional<std::uint64_t> m_lastDownBytes;
+    EconomySampleFeed m_economyFeed{m_shop.economy()};
     ObservationToken m_goldenFishSetting;
     ObservationToken m_needsSetting;
     ObservationToken m_weatherDemand;
