@@ -7,7 +7,7 @@
 #include "Toolkit/Views/Stack.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Header/HeaderView.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 
 #include <map>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/QelReport/QelReportCard.h"
 #include "UI/Screens/QelReport/QelReportShareCard.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Snapshots/SecondaryScreenSnapshots.h"
 

@@ -9,7 +9,7 @@
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Stack.h"
 #include "UI/Screens/Overview/Layout/LayoutStore.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Settings/SettingsScreen.h"
 #include "UI/Screens/Settings/SettingsWeatherSection.h"
 

@@ -7,7 +7,7 @@
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Weather/WeatherChip.h"
 #include "UI/Screens/Weather/WeatherDetail.h"
 #include "UI/Snapshots/CardScenes.h"

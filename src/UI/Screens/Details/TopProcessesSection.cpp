@@ -11,9 +11,9 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Common/DetailBlocks.h"
-#include "UI/Screens/Processes/ProcessNameLabel.h"
-#include "UI/Screens/Processes/ProcessRowText.h"
-#include "UI/Screens/Processes/ProcessShareBar.h"
+#include "UI/Screens/Common/ProcessNameLabel.h"
+#include "UI/Screens/Common/ProcessRowText.h"
+#include "UI/Screens/Common/ProcessShareBar.h"
 
 #include <algorithm>
 

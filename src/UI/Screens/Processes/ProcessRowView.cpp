@@ -14,9 +14,9 @@
 #include "UI/DesignSystem/ThemeStatus.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
-#include "UI/Screens/Processes/ProcessNameLabel.h"
-#include "UI/Screens/Processes/ProcessRowText.h"
-#include "UI/Screens/Processes/ProcessShareBar.h"
+#include "UI/Screens/Common/ProcessNameLabel.h"
+#include "UI/Screens/Common/ProcessRowText.h"
+#include "UI/Screens/Common/ProcessShareBar.h"
 
 namespace qelvane {
 

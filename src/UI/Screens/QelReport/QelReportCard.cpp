@@ -13,7 +13,7 @@
 #include "UI/Screens/Common/CardPieces.h"
 #include "UI/Screens/Common/OverviewCard.h"
 #include "UI/Screens/Common/OverviewCardAccessibility.h"
-#include "UI/Screens/QelReport/QelReportStyle.h"
+#include "UI/Screens/Common/QelReportStyle.h"
 #include "UI/Screens/QelReport/QelTrack.h"
 #include "UI/Screens/Common/HeroModifier.h"
 

@@ -16,7 +16,7 @@
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Common/DetailBlocks.h"
 #include "UI/Screens/QelReport/QelReportShareCard.h"
-#include "UI/Screens/QelReport/QelReportStyle.h"
+#include "UI/Screens/Common/QelReportStyle.h"
 #include "UI/Screens/Common/HeroModifier.h"
 #include "Weather/Model/WeatherFormat.h"
 

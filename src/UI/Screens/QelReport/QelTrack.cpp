@@ -14,7 +14,7 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/DesignSystem/Tweened.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/QelReport/QelReportStyle.h"
+#include "UI/Screens/Common/QelReportStyle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -24,7 +24,7 @@
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Overview/Layout/LayoutStore.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Updates/UpdateFooterPill.h"
 
 namespace qelvane {

@@ -18,7 +18,7 @@
 #include "UI/Screens/Header/HeaderView.h"
 #include "UI/Screens/Header/SkyWeatherProbeView.h"
 #include "UI/Screens/Processes/ProcessesScreen.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Root/PanelFooter.h"
 #include "UI/Screens/Common/PanelPageHeight.h"
 #include "UI/Screens/Root/PanelTabBar.h"

@@ -6,7 +6,7 @@
 #include "Toolkit/Views/Stack.h"
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Shop/Haptics.h"
+#include "UI/Screens/Common/Haptics.h"
 #include "UI/Screens/Shop/ShopAchievementsSection.h"
 #include "UI/Screens/Shop/ShopCheckInCard.h"
 #include "UI/Screens/Shop/ShopEarnCards.h"

@@ -19,7 +19,7 @@
 #include "UI/Screens/Root/PanelPages.h"
 #include "UI/Screens/Shop/ShopEarnView.h"
 #include "UI/Screens/Shop/ShopLiveOverrides.h"
-#include "UI/Screens/Shop/Haptics.h"
+#include "UI/Screens/Common/Haptics.h"
 #include "UI/Screens/Shop/ShopMascotDetail.h"
 #include "UI/Screens/Shop/ShopMascotsGrid.h"
 #include "UI/Screens/Shop/ShopNoticeBanner.h"

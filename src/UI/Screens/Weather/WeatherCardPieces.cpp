@@ -16,7 +16,7 @@
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Common/CardHeader.h"
 #include "UI/Screens/Weather/WeatherCurve.h"
-#include "UI/Screens/Weather/WeatherGlyph.h"
+#include "UI/Screens/Common/WeatherGlyph.h"
 #include "UI/Screens/Weather/WeatherHourlyCard.h"
 #include "UI/Screens/Weather/WeatherStyle.h"
 #include "Weather/Model/WeatherCondition.h"

@@ -21,7 +21,7 @@
 #include "UI/Screens/Header/HeaderWeatherChipSlot.h"
 #include "UI/Screens/Common/OverviewCard.h"
 #include "UI/Screens/Weather/CappedWidth.h"
-#include "UI/Screens/Weather/WeatherGlyph.h"
+#include "UI/Screens/Common/WeatherGlyph.h"
 
 namespace qelvane {
 

@@ -11,7 +11,7 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/Common/DetailBlocks.h"
-#include "UI/Screens/Weather/WeatherGlyph.h"
+#include "UI/Screens/Common/WeatherGlyph.h"
 #include "UI/Screens/Weather/WeatherStyle.h"
 #include "Weather/Model/WeatherCondition.h"
 #include "Weather/Model/WeatherFormat.h"

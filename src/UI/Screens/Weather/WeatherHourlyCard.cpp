@@ -12,7 +12,7 @@
 #include "UI/Screens/Common/DetailBlocks.h"
 #include "UI/Screens/Weather/PulseRing.h"
 #include "UI/Screens/Weather/WeatherCurve.h"
-#include "UI/Screens/Weather/WeatherGlyph.h"
+#include "UI/Screens/Common/WeatherGlyph.h"
 #include "UI/Screens/Weather/WeatherStyle.h"
 #include "Weather/Model/WeatherCondition.h"
 #include "Weather/Model/WeatherFormat.h"

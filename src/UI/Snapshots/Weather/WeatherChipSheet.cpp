@@ -6,7 +6,7 @@
 #include "Toolkit/Views/Style.h"
 #include "Toolkit/Views/Text.h"
 #include "UI/DesignSystem/ThemeTypography.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Weather/WeatherChip.h"
 #include "Weather/Snapshots/WeatherFixtures.h"
 

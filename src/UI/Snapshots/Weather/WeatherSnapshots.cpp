@@ -5,7 +5,7 @@
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Header/HeaderView.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Screens/Weather/WeatherDetail.h"
 #include "Weather/Snapshots/WeatherFixtures.h"

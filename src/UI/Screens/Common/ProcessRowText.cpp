@@ -1,4 +1,4 @@
-#include "UI/Screens/Processes/ProcessRowText.h"
+#include "UI/Screens/Common/ProcessRowText.h"
 
 #include "Core/Util/Format.h"
 

@@ -1,4 +1,4 @@
-#include "UI/Screens/QelReport/QelReportStyle.h"
+#include "UI/Screens/Common/QelReportStyle.h"
 
 namespace qelvane::QelReportStyle {
 

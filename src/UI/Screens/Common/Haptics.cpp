@@ -1,4 +1,4 @@
-#include "UI/Screens/Shop/Haptics.h"
+#include "UI/Screens/Common/Haptics.h"
 
 namespace qelvane::Haptics {
 

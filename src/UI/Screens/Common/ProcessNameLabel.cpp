@@ -1,4 +1,4 @@
-#include "UI/Screens/Processes/ProcessNameLabel.h"
+#include "UI/Screens/Common/ProcessNameLabel.h"
 
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"

@@ -1,4 +1,4 @@
-#include "UI/Screens/Shop/RarityStyle.h"
+#include "UI/DesignSystem/RarityStyle.h"
 
 #include "UI/DesignSystem/ColorPair.h"
 #include "UI/DesignSystem/ColorWord.h"

@@ -1,4 +1,4 @@
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 
 #include "Toolkit/Graphics/Path.h"
 #include "Toolkit/Views/Ctx.h"

@@ -1,4 +1,4 @@
-#include "UI/Screens/Processes/ProcessShareBar.h"
+#include "UI/Screens/Common/ProcessShareBar.h"
 
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"

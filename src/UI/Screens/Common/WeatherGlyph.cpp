@@ -1,4 +1,4 @@
-#include "UI/Screens/Weather/WeatherGlyph.h"
+#include "UI/Screens/Common/WeatherGlyph.h"
 
 #include "Toolkit/Graphics/Canvas.h"
 #include "Toolkit/Graphics/SymbolRegistry.h"

@@ -1,4 +1,4 @@
-#include "UI/Screens/Updates/UpdateStatusViews.h"
+#include "UI/Screens/Common/UpdateStatusViews.h"
 
 #include "Model/Updates/UpdateStatus.h"
 #include "Toolkit/Views/ContentTransition.h"
