@@ -179,6 +179,28 @@ std::vector<RGBAColor> coreTemperatureColors(const CPUMetrics& cpu, const Therma
     return coreColors(cpu, thermal, dark);
 }
 
+StatusLevel batteryLevel(const BatteryMetrics& battery)
+{
+    if (battery.charging || battery.pluggedIn)
+        return StatusLevel::ok;
+    const double fraction = static_cast<double>(battery.percent) / 100;
+    if (fraction <= 0.1)
+        return StatusLevel::critical;
+    if (fraction <= 0.2)
+        return StatusLevel::warn;
+    return StatusLevel::ok;
+}
+
+StatusLevel memoryLevel(MemoryPressure pressure)
+{
+    switch (pressure) {
+    case MemoryPressure::normal: return StatusLevel::ok;
+    case MemoryPressure::warning: return StatusLevel::warn;
+    case MemoryPressure::critical: return StatusLevel::critical;
+    }
+    return StatusLevel::ok;
+}
+
 StatusLevel heatLevel(const ThermalMetrics& thermal)
 {
     StatusLevel state = StatusLevel::ok;

@@ -4,6 +4,7 @@
 #include "Core/Util/RGBAColor.h"
 #include "Metrics/Models/BatteryMetrics.h"
 #include "Metrics/Models/CPUMetrics.h"
+#include "Metrics/Models/MemoryMetrics.h"
 #include "Metrics/Models/NetworkMetrics.h"
 #include "Metrics/Models/ThermalMetrics.h"
 #include "UI/DesignSystem/MetricColor.h"
@@ -20,6 +21,11 @@ namespace qelvane {
 // symbols, colours and levels they show, so a card and its detail always word a reading the same way.
 // Main thread only (the sensor-name memo has no lock).
 namespace MetricReadings {
+
+// The battery's level: ok on power, warn from 20 % down, critical from 10 % down.
+StatusLevel batteryLevel(const BatteryMetrics& battery);
+// The level of the memory pressure.
+StatusLevel memoryLevel(MemoryPressure pressure);
 
 // "Charged", "Full in 1h 5m", "3h 12m left", "On power adapter" or "Calculating…".
 std::string batteryTimeText(const BatteryMetrics& battery);

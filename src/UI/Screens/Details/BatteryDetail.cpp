@@ -18,7 +18,6 @@
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Common/DetailBlocks.h"
 #include "UI/Screens/Details/TopProcessesSection.h"
-#include "UI/Screens/Overview/BatteryCard.h"
 #include "UI/Screens/Common/MetricReadings.h"
 #include "UI/Screens/Common/HeroModifier.h"
 
@@ -31,7 +30,7 @@ namespace qelvane {
 using namespace views;
 
 // The page reads its level as the Overview's card does.
-StatusLevel BatteryDetail::level(const BatteryMetrics& battery) { return BatteryCard::level(battery); }
+StatusLevel BatteryDetail::level(const BatteryMetrics& battery) { return MetricReadings::batteryLevel(battery); }
 
 std::string BatteryDetail::stateText(const BatteryMetrics& battery)
 {

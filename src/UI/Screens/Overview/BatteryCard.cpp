@@ -28,17 +28,7 @@ namespace qelvane {
 
 using namespace views;
 
-StatusLevel BatteryCard::level(const BatteryMetrics& battery)
-{
-    if (battery.charging || battery.pluggedIn)
-        return StatusLevel::ok;
-    const double fraction = static_cast<double>(battery.percent) / 100;
-    if (fraction <= 0.1)
-        return StatusLevel::critical;
-    if (fraction <= 0.2)
-        return StatusLevel::warn;
-    return StatusLevel::ok;
-}
+StatusLevel BatteryCard::level(const BatteryMetrics& battery) { return MetricReadings::batteryLevel(battery); }
 
 std::string BatteryCard::headerSymbol(const BatteryMetrics& battery)
 {

@@ -60,15 +60,7 @@ std::vector<BarSegment> memorySegments(const MemoryMetrics& memory)
     };
 }
 
-StatusLevel MemoryCard::level(MemoryPressure pressure)
-{
-    switch (pressure) {
-    case MemoryPressure::normal: return StatusLevel::ok;
-    case MemoryPressure::warning: return StatusLevel::warn;
-    case MemoryPressure::critical: return StatusLevel::critical;
-    }
-    return StatusLevel::ok;
-}
+StatusLevel MemoryCard::level(MemoryPressure pressure) { return MetricReadings::memoryLevel(pressure); }
 
 std::string MemoryCard::pressureWord(MemoryPressure pressure)
 {
