@@ -1,12 +1,17 @@
-# cmake -DSOURCE_DIR=<src folder> -P CheckLayering.cmake
+# cmake -DSOURCE_DIR=<src folder> [-DCROSSINGS=<file>] -P CheckLayering.cmake
 #
 # Reads the #include lines under SOURCE_DIR and fails when the folders stop matching the layering:
 # - a folder includes one at its own layer or above (so the libraries cannot call each other in a circle),
 #   or the folders include each other in a circle at all;
+# - a feature screen includes another feature screen (their shared pieces live in UI/Screens/Common);
 # - Qt is included outside Platform and Toolkit, or X11, XCB or D-Bus outside Platform.
 #
-# A unit is a top-level folder of src/, except that each folder of Platform and Toolkit is a library of its
-# own, and so is App/Model (with App/Notifications and App/Updates, which it builds).
+# A unit is a top-level folder of src/, except that each folder of Platform, Toolkit and UI is one of its
+# own, and so is each folder of UI/Screens.
+#
+# CROSSINGS names a file of include lines that break the layering and are still to be taken apart, one
+# "<file> includes <header>" a line ('#' starts a comment). They are let through and left out of the circle
+# search; a listed line that no longer breaks the layering fails the check, so the list only shrinks.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -14,8 +19,10 @@ if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "SOURCE_DIR must name the src folder")
 endif()
 
-# Bottom up. A unit may include the units of lower layers only; within one layer, only folders of the
-# same top-level folder (Platform/Shell reads Platform/Linux) may include each other.
+# Bottom up, one layer a line (a pattern may name several folders). A unit may include the units of lower
+# layers only; within one layer, only folders of the same top-level folder (Platform/Shell reads
+# Platform/Linux) may include each other, except in a layer marked "apart:", whose folders include none of
+# each other: the feature screens, above their common pieces and below the panel's header and root.
 set(layers
   "Core"
   "Toolkit/Graphics"
@@ -24,8 +31,16 @@ set(layers
   "Ports"
   "Metrics;Shop;Weather"
   "Mascot;Platform/*"
-  "App/Model"
-  "UI"
+  "Model"
+  "UI/DesignSystem"
+  "UI/Shortcuts"
+  "UI/StatusItem"
+  "UI/Screens"
+  "UI/Screens/Common"
+  "apart:UI/Screens/(Details|Onboarding|Overview|Processes|QelReport|Settings|Shop|Updates|Weather)"
+  "UI/Screens/Header"
+  "UI/Screens/Root"
+  "UI/Snapshots"
   "Debug"
   "App")
 
@@ -36,10 +51,12 @@ function(unit_of relative out)
   set(unit "${top}")
   if(count GREATER 2)
     list(GET parts 1 sub)
-    if(top STREQUAL "Platform" OR top STREQUAL "Toolkit")
+    if(top MATCHES "^(Platform|Toolkit|UI)$")
       set(unit "${top}/${sub}")
-    elseif(top STREQUAL "App" AND sub MATCHES "^(Model|Notifications|Updates)$")
-      set(unit "App/Model")
+    endif()
+    if(top STREQUAL "UI" AND sub STREQUAL "Screens" AND count GREATER 3)
+      list(GET parts 2 screen)
+      set(unit "UI/Screens/${screen}")
     endif()
   endif()
   set(${out} "${unit}" PARENT_SCOPE)
@@ -48,6 +65,7 @@ endfunction()
 function(rank_of unit out)
   set(rank 0)
   foreach(layer ${layers})
+    string(REGEX REPLACE "^apart:" "" layer "${layer}")
     string(REPLACE ";" "|" layer "${layer}")
     string(REPLACE "*" "[^/]+" layer "${layer}")
     if(unit MATCHES "^(${layer})$")
@@ -58,6 +76,28 @@ function(rank_of unit out)
   endforeach()
   set(${out} "" PARENT_SCOPE)
 endfunction()
+
+function(apart rank out)
+  list(GET layers ${rank} layer)
+  if(layer MATCHES "^apart:")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(crossings "")
+if(CROSSINGS)
+  file(STRINGS "${CROSSINGS}" crossing_lines)
+  foreach(line ${crossing_lines})
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line)
+      list(APPEND crossings "${line}")
+    endif()
+  endforeach()
+endif()
+set(crossings_seen "")
 
 set(problems "")
 set(units "")
@@ -97,13 +137,32 @@ foreach(file ${files})
     endif()
     rank_of("${target}" target_rank)
     string(REGEX MATCH "^[^/]+" target_top "${target}")
+    set(breaks FALSE)
+    set(reason "")
+    if(target_rank STREQUAL "" OR target_rank GREATER rank OR (target_rank EQUAL rank AND NOT target_top STREQUAL top))
+      set(breaks TRUE)
+      set(reason "${file}: ${unit} includes ${header} of ${target}, which is not below it")
+    elseif(target_rank EQUAL rank)
+      apart(${rank} kept_apart)
+      if(kept_apart)
+        set(breaks TRUE)
+        set(reason "${file}: ${unit} includes ${header} of ${target}, a folder of its own layer that it must not use")
+      endif()
+    endif()
+    if("${file} includes ${header}" IN_LIST crossings)
+      list(APPEND crossings_seen "${file} includes ${header}")
+      if(NOT breaks)
+        list(APPEND problems "${file} includes ${header}: listed in ${CROSSINGS} but keeps to the layering now (take it off the list)")
+      endif()
+      continue()
+    endif()
     set(edge "${unit}>${target}")
     if(NOT edge IN_LIST edges)
       list(APPEND edges "${edge}")
       set(example_${unit}_${target} "${file} includes ${header}")
     endif()
-    if(target_rank STREQUAL "" OR target_rank GREATER rank OR (target_rank EQUAL rank AND NOT target_top STREQUAL top))
-      list(APPEND problems "${file}: ${unit} includes ${header} of ${target}, which is not below it")
+    if(breaks)
+      list(APPEND problems "${reason}")
     endif()
   endforeach()
 endforeach()
@@ -141,6 +200,12 @@ if(remaining)
     endforeach()
   endforeach()
 endif()
+
+foreach(crossing ${crossings})
+  if(NOT crossing IN_LIST crossings_seen)
+    list(APPEND problems "${crossing}: listed in ${CROSSINGS} but no such include is left (take it off the list)")
+  endif()
+endforeach()
 
 if(problems)
   list(REMOVE_DUPLICATES problems)

@@ -3,7 +3,7 @@
 // workers while the main thread draws the next one. The slot count is the argument: 1 shows drawing and
 // encoding barely overlapping, the default (processors - 1, at least 2) the real run.
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Debug/BlankCheck.h"
 #include "Debug/SnapshotRunner.h"

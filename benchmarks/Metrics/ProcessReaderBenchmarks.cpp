@@ -1,6 +1,6 @@
 // The process reader on this machine, topped up to 500 processes with idle children, as the panel's
 // Processes tab reads it once a second. Target: under 15 ms of CPU per pass with the full list.
-#include "Metrics/Readers/ProcessReader.h"
+#include "Metrics/Readers/Processes/ProcessReader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 
 #include "Metrics/Readers/CPUReader.h"
 #include "Metrics/Readers/MemoryReader.h"
-#include "Metrics/Readers/NetworkReader.h"
+#include "Metrics/Readers/Network/NetworkReader.h"
 #include "Metrics/Readers/StepTimings.h"
 #include "Metrics/Readers/SystemSampler.h"
 

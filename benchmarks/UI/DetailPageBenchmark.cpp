@@ -2,7 +2,7 @@
 // filled first): after one metrics sample is applied (not timed), the update that re-evaluates the page and
 // the repaint of what changed (target under 4 ms). Argument: the CPU (0), memory (1) or GPU (2) detail.
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Graphics/HeadlessGui.h"

@@ -3,7 +3,7 @@
 // the repaint of what changed (target under 4 ms), with and without Reduce Motion; and with Reduce Motion,
 // the second between two samples repaints nothing. Memory, network and disk figures change with the rest.
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Graphics/HeadlessGui.h"

@@ -3,7 +3,7 @@
 // engine and the frame date move on per iteration as the frame clock moves them. Qt may hand parts of large
 // fills to its own threads, so the CPU column is the whole process's.
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/RasterLock.h"
 #include "Metrics/Providers/MetricsFixture.h"

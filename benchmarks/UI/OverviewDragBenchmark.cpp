@@ -7,7 +7,7 @@
 // what is timed is the move's own work, the same in every run (the jiggle's frames have their own
 // benchmark, BM_OverviewWobbleFrame).
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Graphics/HeadlessGui.h"

@@ -3,7 +3,7 @@
 // samples outside edit mode and in edit mode under reduced motion (none). Frames are drawn on a Qt pool
 // thread, so the timed ones count the whole process's CPU.
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Metrics/Store/MetricsStore.h"

@@ -2,7 +2,7 @@
 // 4 ms), and the check that nothing is due once the slide has settled. Overview <-> Shop keeps the header;
 // Overview <-> Processes also moves the header's height, so the whole panel repaints.
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"

@@ -3,7 +3,7 @@
 // the mock machine's next second and for a swing between two fixtures, and the idle time between samples,
 // which must lay out and paint nothing.
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Metrics/Providers/MockLiveModel.h"

@@ -2,7 +2,7 @@
 // search matches 1,200 processes: the new rows searched, the page built and laid out, the damage painted
 // (target under 20 ms). The unsearched tab after one sample (under 4 ms).
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"

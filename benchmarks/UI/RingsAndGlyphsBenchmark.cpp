@@ -5,7 +5,7 @@
 
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/RasterLock.h"
-#include "Toolkit/Graphics/DesktopEntryIndex.h"
+#include "Platform/Shell/DesktopEntryIndex.h"
 #include "Toolkit/Graphics/DrawingThread.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"

@@ -2,7 +2,7 @@
 // brought up to date and what changed repainted; target under 3 ms), and an open panel with nothing
 // changing, where nothing is due and an update evaluates no body.
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"

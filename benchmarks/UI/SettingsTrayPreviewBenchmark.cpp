@@ -3,7 +3,7 @@
 // counters give the bodies evaluated per frame (none), the silhouette's paints per frame (one) and the
 // area repainted. With the panel on another page a published frame costs the page nothing.
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Mascot/Engine/MascotAnimator.h"
 #include "Toolkit/Graphics/HeadlessGui.h"

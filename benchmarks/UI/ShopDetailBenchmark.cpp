@@ -3,7 +3,7 @@
 // 3 ms), across the 2 s run; then a second after it, when the clock has stopped and nothing asks for an
 // update.
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"

@@ -3,7 +3,7 @@
 // 2 ms), and a second with no celebration, when only today's pulsing ring (a layer animation) may ask for
 // frames (Arg 0), and nothing at all with the still ring of Reduce Motion (Arg 1).
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"

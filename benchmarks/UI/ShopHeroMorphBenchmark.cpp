@@ -2,7 +2,7 @@
 // offset and fade brought up to date and the damage repainted; target under 3 ms), across the open. The screen
 // scrolls inside the tallest page area a panel has, as in the panel, so what lies below it is not drawn.
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Ports/PanelGeometry.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Graphics/HeadlessGui.h"

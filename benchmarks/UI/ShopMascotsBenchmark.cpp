@@ -4,7 +4,7 @@
 // hovered or selected, counting the frames it asks for (Arg 0 live, Arg 1 under Reduce Motion). Qt may hand
 // parts of large fills to its own threads, so the timed benchmarks' CPU column is the whole process's.
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/RasterLock.h"
 #include "Mascot/Render/MascotRenderer.h"

@@ -1,7 +1,7 @@
 // The economy's scene catalogue listed once: eight demo shops, nine panel models and a 30-day simulation
 // are built on every call (target under 0.5 s).
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Graphics/HeadlessGui.h"

@@ -4,7 +4,7 @@
 // the main thread waits (FrameHandOff); Qt may hand parts of large fills to its own threads, so the CPU column
 // is the whole process's.
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Graphics/DrawingThread.h"

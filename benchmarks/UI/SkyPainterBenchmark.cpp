@@ -5,7 +5,7 @@
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/RasterLock.h"
 #include "Metrics/Providers/MetricsFixture.h"
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Graphics/DrawingThread.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"

@@ -11,7 +11,7 @@
 #include "Toolkit/Layers/EmitterParticles.h"
 #include "Toolkit/Layers/LayerHost.h"
 #include "Toolkit/Layers/MediaClock.h"
-#include "UI/DesignSystem/Components/LiquidLayerLayerDrawing.h"
+#include "UI/DesignSystem/Components/LiquidLayerDrawing.h"
 #include "UI/DesignSystem/Components/SparklineLayerDrawing.h"
 #include "UI/DesignSystem/ThemePalette.h"
 
@@ -98,7 +98,7 @@ void BM_WavingJarFrame(benchmark::State& state)
     VirtualMainLoop loop;
     auto clock = std::make_shared<layers::ManualMediaClock>(10);
     layers::LayerHost host(loop, clock, 30);
-    LiquidLayerLayerDrawing view(host, std::nullopt);
+    LiquidLayerDrawing view(host, std::nullopt);
     host.setOnLayout([&](gfx::Size size) { view.layout(size); });
     view.update(0.6, Theme::Palette::memory(), StatusLevel::critical);
     host.setBackingScale(2);

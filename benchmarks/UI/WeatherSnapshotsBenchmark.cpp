@@ -1,7 +1,7 @@
 // Listing the weather scene catalogue: every header scene and every chip of the chip sheet builds its model
 // (two AppModels each, 74 in all) while the list is made, so `--list-scenes` pays for them. Target: under 1 s.
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "UI/Snapshots/Weather/WeatherSnapshots.h"

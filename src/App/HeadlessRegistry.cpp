@@ -8,7 +8,7 @@
 #include "Debug/NotificationSimulation.h"
 #include "Debug/UpdatesHarness.h"
 #include "Debug/Weather/WeatherCLI.h"
-#include "App/Model/AppInfo.h"
+#include "Model/AppInfo.h"
 #include "Metrics/Providers/MetricsBench.h"
 #include "Platform/Language/LiveLanguageTools.h"
 #include "Platform/Net/CurlHttpTransport.h"

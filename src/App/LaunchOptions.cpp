@@ -1,4 +1,4 @@
-#include "App/Model/LaunchOptions.h"
+#include "Model/LaunchOptions.h"
 
 #include "Core/Util/TextTrim.h"
 

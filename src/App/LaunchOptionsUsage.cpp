@@ -1,6 +1,6 @@
-#include "App/Model/AppInfo.h"
+#include "Model/AppInfo.h"
 #include "App/HeadlessDispatch.h"
-#include "App/Model/LaunchOptions.h"
+#include "Model/LaunchOptions.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,8 +1,8 @@
 #include "App/SnapshotModes.h"
 
-#include "App/Model/AppInfo.h"
+#include "Model/AppInfo.h"
 #include "App/OverviewCardVisibility.h"
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "App/ProcessArguments.h"
 #include "App/Shell/SettingsShortcutField.h"
 #include "UI/StatusItem/StatusItemText.h"

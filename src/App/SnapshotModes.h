@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Model/LaunchOptions.h"
+#include "Model/LaunchOptions.h"
 
 #include <iosfwd>
 #include <string>

@@ -4,6 +4,8 @@
 #include "App/QelvaneMain.h"
 #include "App/SpaceEfficientMalloc.h"
 #include "App/StartSignals.h"
+#include "Platform/Shell/DesktopProcessIconSource.h"
+#include "UI/DesignSystem/ProcessIconCache.h"
 
 #include <iostream>
 
@@ -26,6 +28,10 @@ int main(int argc, char** argv)
     qelvane::LiveProcessHost host;
     qelvane::SpaceEfficientMalloc::adopt(host, arguments);
     const qelvane::LiveDisplayServers displays;
+    qelvane::ProcessIconCache::installSharedSource([]() -> qelvane::ProcessIconSource& {
+        static qelvane::gfx::DesktopProcessIconSource source; // made on the first icon asked for
+        return source;
+    });
     return qelvane::QelvaneMain::run(
         arguments, qelvane::HeadlessDispatch::standard(), std::cout, std::cerr,
         [&] { return qelvane::DisplayAvailability::problem(host, displays); }, &qelvane::StartSignals::release);

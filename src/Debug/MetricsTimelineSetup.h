@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/Model/AppModel.h"
-#include "App/Notifications/AlertRules.h"
+#include "Model/AppModel.h"
+#include "Model/Notifications/AlertRules.h"
 #include "Debug/MetricsTimeline.h"
 #include "Metrics/Providers/MockMetricsProvider.h"
 

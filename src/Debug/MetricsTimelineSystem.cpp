@@ -1,12 +1,12 @@
-#include "App/Model/AppModel.h"
-#include "App/Notifications/AlertRules.h"
+#include "Model/AppModel.h"
+#include "Model/Notifications/AlertRules.h"
 #include "Core/Runtime/RealTimeMainLoop.h"
 #include "Core/Runtime/SerialExecutor.h"
 #include "Core/Util/JSONOutput.h"
 #include "Debug/LoadSpawner.h"
 #include "Debug/MetricsTimeline.h"
 #include "Metrics/Providers/SystemMetricsProvider.h"
-#include "Metrics/Readers/GPUReader.h"
+#include "Metrics/Readers/GPU/GPUReader.h"
 #include "Metrics/Store/MetricsStore.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Notifications/AlertRules.h"
+#include "Model/Notifications/AlertRules.h"
 #include "Core/Events/AppEvent.h"
 #include "Metrics/Models/MetricsSnapshot.h"
 #include "Metrics/Providers/MetricsFixture.h"

@@ -1,7 +1,7 @@
 #include "Debug/ReleaseSnapshots.h"
 
-#include "App/Model/AppInfo.h"
-#include "App/Model/AppModel.h"
+#include "Model/AppInfo.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Debug/Release/DMGArt.h"
 #include "Debug/Release/StatusMenuPreview.h"
@@ -12,7 +12,7 @@
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Header/HeaderView.h"
 #include "UI/Screens/Header/SkyConditions.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "Weather/Snapshots/WeatherFixtures.h"
 #include "Weather/Store/WeatherStore.h"

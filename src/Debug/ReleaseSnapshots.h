@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Updates/WhatsNew.h"
+#include "Model/Updates/WhatsNew.h"
 #include "Core/Snapshot/SnapshotContext.h"
 #include "Debug/UpdateSheets.h"
 

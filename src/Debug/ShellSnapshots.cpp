@@ -1,7 +1,7 @@
 #include "Debug/ShellSnapshots.h"
 
-#include "App/Model/AppInfo.h"
-#include "App/Model/AppModel.h"
+#include "Model/AppInfo.h"
+#include "Model/AppModel.h"
 #include "UI/StatusItem/StatusItemContent.h"
 #include "UI/StatusItem/StatusItemText.h"
 #include "Core/Util/RasterLock.h"

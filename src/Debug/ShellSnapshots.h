@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Notifications/AlertRules.h"
+#include "Model/Notifications/AlertRules.h"
 #include "Core/Settings/MenuBarTextMetric.h"
 #include "Core/Snapshot/SnapshotContext.h"
 #include "Core/Mascot/MascotMood.h"

@@ -1,6 +1,6 @@
 #include "Debug/UpdateSheets.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Views/Ctx.h"

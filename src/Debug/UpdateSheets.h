@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Updates/UpdateStatus.h"
+#include "Model/Updates/UpdateStatus.h"
 #include "Core/Runtime/Date.h"
 #include "Toolkit/Views/View.h"
 

@@ -1,8 +1,8 @@
 #include "Debug/UpdatesHarness.h"
 
-#include "App/Model/AppInfo.h"
-#include "App/Updates/AppUpdater.h"
-#include "App/Updates/WhatsNewStore.h"
+#include "Model/AppInfo.h"
+#include "Model/Updates/AppUpdater.h"
+#include "Model/Updates/WhatsNewStore.h"
 #include "Core/Util/JSONOutput.h"
 #include "Metrics/Providers/MetricsFixture.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "App/Updates/UpdateEvent.h"
-#include "App/Updates/UpdateStatus.h"
+#include "Model/Updates/UpdateEvent.h"
+#include "Model/Updates/UpdateStatus.h"
 #include "Ports/UpdaterBackend.h"
-#include "App/Updates/WhatsNew.h"
+#include "Model/Updates/WhatsNew.h"
 
 #include <nlohmann/json.hpp>
 

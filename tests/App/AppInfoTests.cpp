@@ -1,4 +1,4 @@
-#include "App/Model/AppInfo.h"
+#include "Model/AppInfo.h"
 
 #include <gtest/gtest.h>
 

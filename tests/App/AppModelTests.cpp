@@ -1,6 +1,6 @@
-#include "App/Model/LaunchOptions.h"
+#include "Model/LaunchOptions.h"
 #include "App/TestAppModel.h"
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/LoopExecutor.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MockMetricsProvider.h"

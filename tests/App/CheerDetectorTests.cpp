@@ -1,5 +1,6 @@
-#include "App/Model/AppModel.h"
-#include "App/Model/CheerDetector.h"
+#include "Model/AppModel.h"
+#include "Model/CheerDetector.h"
+#include "Model/Notifications/AlertRules.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,17 @@ TEST(CheerDetectorTest, OwnProcessTakesNoBlame)
     ASSERT_TRUE(episode);
     EXPECT_EQ(episode->culprit, std::nullopt);
     EXPECT_EQ(AppModel::cheerText(*episode).rfind("Your computer calmed down after 2m ", 0), 0u);
+}
+
+// The cheer and the high-CPU notification name a helper process the way the process list does.
+TEST(CheerDetectorTest, TextsNameATaggedCulpritAsTheProcessListDoes)
+{
+    const CheerDetector::Episode episode{150, "Google Chrome Helper (Renderer)"};
+    EXPECT_EQ(AppModel::cheerText(episode).rfind("Chrome (Renderer) calmed down after 2m ", 0), 0u)
+        << AppModel::cheerText(episode);
+    ProcessRow busiest;
+    busiest.name = "Slack Helper (GPU)";
+    EXPECT_EQ(AlertRules::highCPUBody("Vadiz", busiest), "Vadiz has the zoomies. Slack (GPU) is the busiest.");
 }
 
 TEST(CheerDetectorTest, LongSpellLingeringHalfBusyEndsTwoMinutesAfterItsLastHeavyMoment)

@@ -1,5 +1,5 @@
 #include "App/Move/MoveToApplications.h"
-#include "App/Model/AppInfo.h"
+#include "Model/AppInfo.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
 #include "Platform/Shell/DisplayAvailability.h"
-#include "App/Model/LaunchOptions.h"
+#include "Model/LaunchOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "App/Model/SamplingPolicy.h"
+#include "Model/SamplingPolicy.h"
 #include "Core/Runtime/LoopExecutor.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Settings/AppSettings.h"

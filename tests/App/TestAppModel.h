@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/LoopExecutor.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MockMetricsProvider.h"

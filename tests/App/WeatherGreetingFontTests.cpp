@@ -1,4 +1,4 @@
-#include "App/Model/WeatherGreetingFont.h"
+#include "Model/WeatherGreetingFont.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/Text.h"
 #include "UI/DesignSystem/ThemeTypography.h"

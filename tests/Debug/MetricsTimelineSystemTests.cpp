@@ -1,11 +1,11 @@
-#include "App/Notifications/AlertRules.h"
+#include "Model/Notifications/AlertRules.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Debug/LoadSpawner.h"
 #include "Debug/MetricsTimeline.h"
 #include "Debug/MetricsTimelineSetup.h"
 #include "UI/DesignSystem/LoopDateClock.h"
 #include "Metrics/Models/ProcessMetrics.h"
-#include "Metrics/Readers/GPUReader.h"
+#include "Metrics/Readers/GPU/GPUReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Debug/Release/AppIconArt.h"
 #include "Debug/Release/DMGArt.h"

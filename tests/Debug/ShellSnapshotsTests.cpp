@@ -1,4 +1,4 @@
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "UI/StatusItem/StatusItemContent.h"
 #include "UI/StatusItem/StatusItemText.h"
 #include "Core/Runtime/VirtualMainLoop.h"

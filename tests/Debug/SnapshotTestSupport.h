@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Snapshot/SnapshotContext.h"
 #include "Debug/SceneRendering.h"

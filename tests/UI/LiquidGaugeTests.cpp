@@ -8,7 +8,7 @@
 #include "Toolkit/Layers/MediaClock.h"
 #include "Toolkit/Views/Stack.h"
 #include "UI/DesignSystem/Components/LiquidGauge.h"
-#include "UI/DesignSystem/Components/LiquidLayerLayerDrawing.h"
+#include "UI/DesignSystem/Components/LiquidLayerDrawing.h"
 #include "ViewHarness.h"
 
 #include <gtest/gtest.h>
@@ -166,14 +166,14 @@ TEST(StaticWaterTest, AMetricWithoutGradientDrawsInItsBase)
 struct WaterFixture {
     VirtualMainLoop loop{durationFromSeconds(100)};
     layers::LayerHost host{loop, std::make_shared<layers::LoopMediaClock>(loop), 30};
-    LiquidLayerLayerDrawing view;
+    LiquidLayerDrawing view;
 
     explicit WaterFixture(std::optional<double> sweepDelay = std::nullopt) : view(host, sweepDelay)
     {
         host.setOnLayout([this](gfx::Size size) { view.layout(size); });
     }
     void advance(double seconds) { loop.advanceBy(durationFromSeconds(seconds)); }
-    const LiquidLayerLayerDrawing::Layers& l() const { return view.layerTree(); }
+    const LiquidLayerDrawing::Layers& l() const { return view.layerTree(); }
     static const BasicAnimation* anim(const layers::Layer& layer, const char* key)
     {
         return dynamic_cast<const BasicAnimation*>(layer.animation(key));
@@ -181,7 +181,7 @@ struct WaterFixture {
     double shownY(double at) const { return std::get<double>(*l().water->presentationValue("position.y", at)); }
 };
 
-TEST(LiquidLayerLayerDrawingTest, ATinyViewShowsNothingUntilItGrows)
+TEST(LiquidLayerDrawingTest, ATinyViewShowsNothingUntilItGrows)
 {
     WaterFixture f;
     f.host.setSize({2.5, 2.5});
@@ -194,7 +194,7 @@ TEST(LiquidLayerLayerDrawingTest, ATinyViewShowsNothingUntilItGrows)
     EXPECT_FALSE(f.l().backWave->model().path.isEmpty());
 }
 
-TEST(LiquidLayerLayerDrawingTest, GeometryOfAHundredPointJar)
+TEST(LiquidLayerDrawingTest, GeometryOfAHundredPointJar)
 {
     WaterFixture f;
     f.host.setSize({100, 100});
@@ -235,7 +235,7 @@ TEST(LiquidLayerLayerDrawingTest, GeometryOfAHundredPointJar)
     EXPECT_FALSE(f.view.bubbleKey().has_value());
 }
 
-TEST(LiquidLayerLayerDrawingTest, WaveLoops)
+TEST(LiquidLayerDrawingTest, WaveLoops)
 {
     WaterFixture f;
     f.host.setSize({100, 100}); // inner 98.5
@@ -253,7 +253,7 @@ TEST(LiquidLayerLayerDrawingTest, WaveLoops)
     EXPECT_TRUE(back->timingFunction.isLinear());
 }
 
-TEST(LiquidLayerLayerDrawingTest, PressureQuickensTheWavesAndStartsBubbles)
+TEST(LiquidLayerDrawingTest, PressureQuickensTheWavesAndStartsBubbles)
 {
     WaterFixture f;
     f.host.setSize({100, 100});
@@ -281,7 +281,7 @@ TEST(LiquidLayerLayerDrawingTest, PressureQuickensTheWavesAndStartsBubbles)
     EXPECT_EQ(cell.contents->widthPx(), 8);
     EXPECT_EQ(e.model().emitterPosition, (gfx::Point{0.53 * 98.5, t - 1}));
     EXPECT_EQ(e.model().emitterSize, (gfx::Size{0.62 * 98.5, 1}));
-    EXPECT_EQ(*f.view.bubbleKey(), (LiquidLayerLayerDrawing::BubbleKey{3, 24}));
+    EXPECT_EQ(*f.view.bubbleKey(), (LiquidLayerDrawing::BubbleKey{3, 24}));
     // Critical: 2.2 times the speed, five bubbles; back to ok: none.
     f.view.update(0.5, pinkMetric(), StatusLevel::critical);
     EXPECT_NEAR(WaterFixture::anim(*f.l().backWave, "wave")->timing.duration, 2.596, 0.0005);
@@ -292,7 +292,7 @@ TEST(LiquidLayerLayerDrawingTest, PressureQuickensTheWavesAndStartsBubbles)
     EXPECT_FALSE(f.view.bubbleKey().has_value());
 }
 
-TEST(LiquidLayerLayerDrawingTest, FirstFillSweepsAfterItsDelay)
+TEST(LiquidLayerDrawingTest, FirstFillSweepsAfterItsDelay)
 {
     WaterFixture f(0.3);
     f.host.setSize({100, 100});
@@ -318,7 +318,7 @@ TEST(LiquidLayerLayerDrawingTest, FirstFillSweepsAfterItsDelay)
     EXPECT_EQ(g.l().water->animation("level"), nullptr);
 }
 
-TEST(LiquidLayerLayerDrawingTest, LevelMovesEaseFromWhereTheWaterIs)
+TEST(LiquidLayerDrawingTest, LevelMovesEaseFromWhereTheWaterIs)
 {
     WaterFixture f;
     f.host.setSize({101.5, 101.5}); // inner height 100
@@ -345,7 +345,7 @@ TEST(LiquidLayerLayerDrawingTest, LevelMovesEaseFromWhereTheWaterIs)
     EXPECT_NEAR(std::get<double>(*WaterFixture::anim(*f.l().water, "level")->fromValue), shown, 1e-9);
 }
 
-TEST(LiquidLayerLayerDrawingTest, NearlyEmptyHidesTheWater)
+TEST(LiquidLayerDrawingTest, NearlyEmptyHidesTheWater)
 {
     WaterFixture f;
     f.host.setSize({100, 100});
@@ -360,7 +360,7 @@ TEST(LiquidLayerLayerDrawingTest, NearlyEmptyHidesTheWater)
     EXPECT_FALSE(std::isnan(f.l().water->model().position.y));
 }
 
-TEST(LiquidLayerLayerDrawingTest, TheFrontBodyIsTheGradientSeenThroughTheWave)
+TEST(LiquidLayerDrawingTest, TheFrontBodyIsTheGradientSeenThroughTheWave)
 {
     // The bitmap made from the wave's coverage shows what the gradient layer under its mask renders, at
     // levels that put the stops high and low and on a jar whose width is not a whole number of pixels.
@@ -395,7 +395,7 @@ TEST(LiquidLayerLayerDrawingTest, TheFrontBodyIsTheGradientSeenThroughTheWave)
     }
 }
 
-TEST(LiquidLayerLayerDrawingTest, WithoutStopsTheLightBaseColour)
+TEST(LiquidLayerDrawingTest, WithoutStopsTheLightBaseColour)
 {
     WaterFixture f;
     f.host.setSize({100, 100});
@@ -412,9 +412,9 @@ TEST(LiquidLayerLayerDrawingTest, WithoutStopsTheLightBaseColour)
     EXPECT_NEAR(deep.b, light.b, 0.02);
 }
 
-TEST(LiquidLayerLayerDrawingTest, BubbleImageIsAWhiteDisc)
+TEST(LiquidLayerDrawingTest, BubbleImageIsAWhiteDisc)
 {
-    const auto& image = LiquidLayerLayerDrawing::bubbleImage();
+    const auto& image = LiquidLayerDrawing::bubbleImage();
     ASSERT_TRUE(image);
     EXPECT_EQ(image->widthPx(), 8);
     EXPECT_EQ(image->heightPx(), 8);

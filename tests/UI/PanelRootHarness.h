@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/Log.h"
 #include "FormHarness.h"
 #include "Toolkit/Views/Semantics.h"

@@ -1,6 +1,6 @@
 #include "PanelRootHarness.h"
 
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Root/PanelFooter.h"
 #include "UI/Screens/Root/PanelPages.h"
 #include "UI/Screens/Root/PanelRootView.h"

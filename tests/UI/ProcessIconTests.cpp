@@ -1,5 +1,5 @@
-#include "Toolkit/Graphics/DesktopEntryIndex.h"
-#include "Toolkit/Graphics/DesktopProcessIconSource.h"
+#include "Platform/Shell/DesktopEntryIndex.h"
+#include "Platform/Shell/DesktopProcessIconSource.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/Qt/QtInterop.h"
 #include "Toolkit/Views/ImageRenderer.h"

@@ -1,4 +1,4 @@
-#include "App/Model/AppInfo.h"
+#include "Model/AppInfo.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/DefaultsStore.h"
 #include "UI/DesignSystem/Components/FormSlider.h"

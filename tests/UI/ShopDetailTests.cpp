@@ -4,7 +4,7 @@
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Input.h"
 #include "Shop/Model/Catalog.h"
-#include "UI/Screens/Shop/Haptics.h"
+#include "UI/Screens/Common/Haptics.h"
 #include "UI/Screens/Shop/ShopMascotDetail.h"
 #include "UI/Screens/Shop/ShopLiveOverrides.h"
 #include "UI/Screens/Shop/ShopScreen.h"

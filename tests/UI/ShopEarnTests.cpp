@@ -11,7 +11,7 @@
 #include "UI/DesignSystem/ThemeCoin.h"
 #include "UI/DesignSystem/ThemePalette.h"
 #include "UI/DesignSystem/ThemeStatus.h"
-#include "UI/Screens/Shop/Haptics.h"
+#include "UI/Screens/Common/Haptics.h"
 #include "UI/Screens/Shop/ShopAchievementsSection.h"
 #include "UI/Screens/Shop/ShopCheckInCard.h"
 #include "UI/Screens/Shop/ShopEarnCards.h"

@@ -1,6 +1,6 @@
 #include "PanelRootHarness.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/HashValueStable.h"
 #include "Toolkit/Layers/LayerHost.h"

@@ -8,7 +8,7 @@
 #include "UI/DesignSystem/Components/FishCoin.h"
 #include "UI/DesignSystem/Components/ShopPricePill.h"
 #include "UI/DesignSystem/Components/ShopRarityBadge.h"
-#include "UI/Screens/Shop/RarityStyle.h"
+#include "UI/DesignSystem/RarityStyle.h"
 #include "UI/Screens/Shop/ShopReadModel.h"
 
 #include <gtest/gtest.h>

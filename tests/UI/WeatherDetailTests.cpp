@@ -14,7 +14,7 @@
 #include "UI/Screens/Weather/WeatherDailyCard.h"
 #include "UI/Screens/Weather/WeatherDetail.h"
 #include "UI/Screens/Weather/WeatherFactsCard.h"
-#include "UI/Screens/Weather/WeatherGlyph.h"
+#include "UI/Screens/Common/WeatherGlyph.h"
 #include "UI/Screens/Weather/WeatherHero.h"
 #include "UI/Screens/Weather/WeatherHourlyCard.h"
 #include "UI/Screens/Weather/WeatherSunCard.h"

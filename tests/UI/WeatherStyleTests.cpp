@@ -4,7 +4,7 @@
 #include "Toolkit/Views/Host.h"
 #include "UI/DesignSystem/ColorMath.h"
 #include "UI/DesignSystem/ColorWord.h"
-#include "UI/Screens/Weather/WeatherGlyph.h"
+#include "UI/Screens/Common/WeatherGlyph.h"
 #include "UI/Screens/Weather/WeatherStyle.h"
 #include "Weather/Model/WeatherCondition.h"
 

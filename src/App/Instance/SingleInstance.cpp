@@ -1,6 +1,6 @@
 #include "App/Instance/SingleInstance.h"
 
-#include "App/Updates/WhatsNewStore.h"
+#include "Model/Updates/WhatsNewStore.h"
 
 #include "Core/Runtime/Log.h"
 #include "Core/Util/PosixFile.h"

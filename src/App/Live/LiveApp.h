@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/Instance/SingleInstance.h"
-#include "App/Model/LaunchOptions.h"
+#include "Model/LaunchOptions.h"
 #include "App/Live/LivePanelProbe.h"
 #include "Ports/LiveShell.h"
 #include "Ports/PanelPresenter.h"
@@ -12,11 +12,11 @@
 #include "Ports/SystemShortcuts.h"
 #include "App/Live/StatusItemPanelButton.h"
 #include "App/StatusItem/StatusItemController.h"
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "App/StartSignals.h"
-#include "App/Notifications/NotificationController.h"
-#include "App/Updates/AppUpdater.h"
-#include "App/Updates/FeedUpdater.h"
+#include "Model/Notifications/NotificationController.h"
+#include "Model/Updates/AppUpdater.h"
+#include "Model/Updates/FeedUpdater.h"
 
 #include <array>
 #include <csignal>

@@ -1,8 +1,8 @@
 #include "App/Live/LiveUpdater.h"
 
 #include "Ports/LiveShell.h"
-#include "App/Model/AppInfo.h"
-#include "App/Updates/UnavailableUpdater.h"
+#include "Model/AppInfo.h"
+#include "Model/Updates/UnavailableUpdater.h"
 #include "Core/Net/HttpTransport.h"
 #include "Platform/Update/CurlUpdateDownloader.h"
 #include "Platform/Update/Ed25519Verifier.h"

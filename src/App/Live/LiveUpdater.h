@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/Updates/AppUpdater.h"
-#include "App/Updates/FeedUpdater.h"
+#include "Model/Updates/AppUpdater.h"
+#include "Model/Updates/FeedUpdater.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "App/Move/MoveToApplications.h"
 
-#include "App/Model/AppInfo.h"
+#include "Model/AppInfo.h"
 #include "Core/Update/VersionFolders.h"
 #include "Core/Util/AtomicFileWrite.h"
 #include "Core/Util/ISO8601.h"

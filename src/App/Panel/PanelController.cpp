@@ -1,6 +1,6 @@
 #include "App/Panel/PanelController.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/Log.h"
 #include "Core/Runtime/ShellLog.h"
 #include "Core/Util/Accessibility.h"

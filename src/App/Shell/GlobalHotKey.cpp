@@ -1,7 +1,7 @@
 #include "App/Shell/GlobalHotKey.h"
 
 #include "Ports/HotKeyRegistrar.h"
-#include "App/Model/ShellStatus.h"
+#include "Model/ShellStatus.h"
 #include "Ports/SystemShortcuts.h"
 #include "Core/Runtime/ShellLog.h"
 #include "Core/Settings/GeneralSettings.h"

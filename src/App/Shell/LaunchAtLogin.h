@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Model/ShellStatus.h"
+#include "Model/ShellStatus.h"
 #include "Core/Runtime/Lifetime.h"
 #include "Core/Runtime/ObservationToken.h"
 

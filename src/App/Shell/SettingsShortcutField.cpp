@@ -1,7 +1,7 @@
 #include "App/Shell/SettingsShortcutField.h"
 
-#include "App/Model/AppModel.h"
-#include "App/Model/ShellStatus.h"
+#include "Model/AppModel.h"
+#include "Model/ShellStatus.h"
 #include "UI/Shortcuts/ShortcutRecorder.h"
 #include "UI/Shortcuts/ShortcutRecorderField.h"
 #include "Ports/SystemShortcuts.h"

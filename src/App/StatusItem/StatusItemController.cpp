@@ -1,8 +1,8 @@
 #include "App/StatusItem/StatusItemController.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Ports/HotKeyCombo.h"
-#include "App/Model/ShellStatus.h"
+#include "Model/ShellStatus.h"
 #include "App/StatusItem/StatusItemAccessibility.h"
 #include "Core/Navigation/AppActions.h"
 #include "Core/Navigation/PanelNavigation.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Ports/PanelPresenter.h"
-#include "App/Updates/UpdateStatus.h"
+#include "Model/Updates/UpdateStatus.h"
 #include "UI/StatusItem/StatusItemContent.h"
 #include "Ports/StatusItemHost.h"
-#include "App/Model/StatusItemMenu.h"
+#include "Model/StatusItemMenu.h"
 #include "UI/StatusItem/StatusItemText.h"
 #include "Core/Identifiers/MascotID.h"
 #include "Core/Navigation/PanelTab.h"

@@ -33,6 +33,8 @@ public:
     // A view on the page to bring to the top of the panel once the page shows (its key), then cleared:
     // "Choose a city" lands on the weather settings.
     Observable<std::optional<std::string>> scrollTarget;
+    // The scroll targets other pages send the user to.
+    static constexpr const char* settingsWeatherKey = "settings.weather";
 
     // Shows `tab`. Any tab but the Overview (also the one already shown) closes the detail and ends layout
     // editing.

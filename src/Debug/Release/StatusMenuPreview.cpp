@@ -1,6 +1,6 @@
 #include "Debug/Release/StatusMenuPreview.h"
 
-#include "App/Model/ShellStatus.h"
+#include "Model/ShellStatus.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Text.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Model/StatusItemMenu.h"
+#include "Model/StatusItemMenu.h"
 #include "Toolkit/Views/View.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "Debug/Shell/ShellPreviews.h"
 
-#include "App/Notifications/NotificationController.h"
+#include "Model/Notifications/NotificationController.h"
 
 #include "UI/Shortcuts/ShortcutRecorderField.h"
 #include "Core/Settings/DefaultsStore.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "App/Model/AppInfo.h"
-#include "App/Model/ShellStatus.h"
-#include "App/Notifications/AlertRules.h"
+#include "Model/AppInfo.h"
+#include "Model/ShellStatus.h"
+#include "Model/Notifications/AlertRules.h"
 #include "Ports/HotKeyCombo.h"
 #include "UI/Shortcuts/ShortcutRecorder.h"
 #include "Core/Identifiers/MascotID.h"

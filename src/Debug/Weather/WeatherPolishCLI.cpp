@@ -1,7 +1,7 @@
 #include "Debug/Weather/WeatherPolishCLI.h"
 
-#include "App/Model/AppModel.h"
-#include "App/Model/WeatherGreetingFont.h"
+#include "Model/AppModel.h"
+#include "Model/WeatherGreetingFont.h"
 #include "Core/Util/JSONOutput.h"
 #include "Debug/PNGWriter.h"
 #include "Metrics/Providers/MetricsFixture.h"

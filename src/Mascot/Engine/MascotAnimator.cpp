@@ -7,7 +7,7 @@
 #include "Ports/UserIdleSource.h"
 #include "Mascot/Model/MascotLibrary.h"
 #include "Mascot/Render/MascotRenderer.h"
-#include "Metrics/Readers/LowPowerModeSource.h"
+#include "Metrics/Readers/Power/LowPowerModeSource.h"
 
 #include <algorithm>
 #include <cmath>

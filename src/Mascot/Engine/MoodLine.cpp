@@ -3,6 +3,7 @@
 #include "Core/Util/Format.h"
 #include "Mascot/Engine/LoadMapping.h"
 #include "Metrics/Models/MetricsSnapshot.h"
+#include "Metrics/Readers/Processes/ProcessDisplayName.h"
 
 #include <array>
 #include <cctype>
@@ -32,7 +33,7 @@ std::optional<std::string> culpritLabel(const MetricsSnapshot& snapshot, LoadSou
     if (winner != LoadSource::cpu || snapshot.processes.topCPU.empty() || !splitProcessName)
         return std::nullopt;
     const ProcessNameParts parts = splitProcessName(snapshot.processes.topCPU.front().name);
-    return parts.tag ? parts.title + " (" + *parts.tag + ")" : parts.title;
+    return ProcessDisplayName::joined(parts.title, parts.tag);
 }
 
 std::optional<std::string> temperatureText(const MetricsSnapshot& snapshot, TemperatureUnit unit)

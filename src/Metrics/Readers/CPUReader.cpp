@@ -1,7 +1,7 @@
 #include "Metrics/Readers/CPUReader.h"
 
 #include "Metrics/Readers/CoreKinds.h"
-#include "Metrics/Readers/TextScan.h"
+#include "Metrics/Readers/Text/TextScan.h"
 
 #include <algorithm>
 #include <array>

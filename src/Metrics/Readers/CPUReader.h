@@ -2,8 +2,8 @@
 
 #include "Metrics/Models/CPUMetrics.h"
 #include "Metrics/Readers/CPUTicks.h"
-#include "Metrics/Readers/KernelFile.h"
-#include "Metrics/Readers/TextTree.h"
+#include "Metrics/Readers/Text/KernelFile.h"
+#include "Metrics/Readers/Text/TextTree.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "Metrics/Readers/CPUTicks.h"
 
-#include "Metrics/Readers/TextScan.h"
+#include "Metrics/Readers/Text/TextScan.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Metrics/Models/CPUMetrics.h"
-#include "Metrics/Readers/TextTree.h"
+#include "Metrics/Readers/Text/TextTree.h"
 
 #include <string>
 #include <vector>

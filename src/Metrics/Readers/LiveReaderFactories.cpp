@@ -1,12 +1,12 @@
 #include "Metrics/Readers/SystemReaderEnvironment.h"
 
-#include "Metrics/Readers/BatteryReader.h"
-#include "Metrics/Readers/GPUReader.h"
-#include "Metrics/Readers/PrivilegedProcessReader.h"
-#include "Metrics/Readers/ProcessReader.h"
+#include "Metrics/Readers/Power/BatteryReader.h"
+#include "Metrics/Readers/GPU/GPUReader.h"
+#include "Metrics/Readers/Processes/PrivilegedProcessReader.h"
+#include "Metrics/Readers/Processes/ProcessReader.h"
 #include "Metrics/Readers/SystemInfoReader.h"
-#include "Metrics/Readers/ThermalReader.h"
-#include "Metrics/Readers/ThermalZoneStateReader.h"
+#include "Metrics/Readers/Thermal/ThermalReader.h"
+#include "Metrics/Readers/Thermal/ThermalZoneStateReader.h"
 
 namespace qelvane {
 

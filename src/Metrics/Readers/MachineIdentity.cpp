@@ -1,7 +1,7 @@
 #include "Metrics/Readers/MachineIdentity.h"
 
 #include "Core/Util/TextTrim.h"
-#include "Metrics/Readers/TextScan.h"
+#include "Metrics/Readers/Text/TextScan.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Metrics/Models/MemoryMetrics.h"
-#include "Metrics/Readers/KernelFile.h"
-#include "Metrics/Readers/TextTree.h"
+#include "Metrics/Readers/Text/KernelFile.h"
+#include "Metrics/Readers/Text/TextTree.h"
 
 #include <cstdint>
 #include <optional>

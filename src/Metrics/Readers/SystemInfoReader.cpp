@@ -2,7 +2,7 @@
 
 #include "Core/Util/ResidentMemory.h"
 #include "Core/Util/TextTrim.h"
-#include "Metrics/Readers/TextScan.h"
+#include "Metrics/Readers/Text/TextScan.h"
 
 #include <array>
 #include <cmath>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Core/Runtime/Date.h"
-#include "Metrics/Readers/KernelFile.h"
+#include "Metrics/Readers/Text/KernelFile.h"
 #include "Metrics/Readers/MachineIdentity.h"
 #include "Metrics/Readers/SystemInfoSource.h"
-#include "Metrics/Readers/TextTree.h"
+#include "Metrics/Readers/Text/TextTree.h"
 #include "Metrics/Readers/UptimeClock.h"
 
 #include <cstdint>

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "Metrics/Readers/BatterySource.h"
-#include "Metrics/Readers/FileSystemSpace.h"
-#include "Metrics/Readers/GPUSource.h"
-#include "Metrics/Readers/InterfaceAddresses.h"
-#include "Metrics/Readers/PrivilegedProcessSource.h"
-#include "Metrics/Readers/ProcessSource.h"
+#include "Metrics/Readers/Power/BatterySource.h"
+#include "Metrics/Readers/Storage/FileSystemSpace.h"
+#include "Metrics/Readers/GPU/GPUSource.h"
+#include "Metrics/Readers/Network/InterfaceAddresses.h"
+#include "Metrics/Readers/Processes/PrivilegedProcessSource.h"
+#include "Metrics/Readers/Processes/ProcessSource.h"
 #include "Metrics/Readers/SystemInfoSource.h"
-#include "Metrics/Readers/TextTree.h"
-#include "Metrics/Readers/ThermalSource.h"
-#include "Metrics/Readers/ThermalStateSource.h"
+#include "Metrics/Readers/Text/TextTree.h"
+#include "Metrics/Readers/Thermal/ThermalSource.h"
+#include "Metrics/Readers/Thermal/ThermalStateSource.h"
 #include "Metrics/Readers/UptimeClock.h"
-#include "Metrics/Readers/WiFiLinkDetails.h"
+#include "Metrics/Readers/Network/WiFiLinkDetails.h"
 
 #include <filesystem>
 #include <functional>

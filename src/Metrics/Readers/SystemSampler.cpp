@@ -1,7 +1,7 @@
 #include "Metrics/Readers/SystemSampler.h"
 
 #include "Metrics/Readers/CoreKinds.h"
-#include "Metrics/Readers/Nl80211LinkDetails.h"
+#include "Metrics/Readers/Network/Nl80211LinkDetails.h"
 
 namespace qelvane {
 

@@ -3,13 +3,13 @@
 #include "Metrics/Models/MetricKinds.h"
 #include "Metrics/Models/MetricsSnapshot.h"
 #include "Metrics/Readers/CPUReader.h"
-#include "Metrics/Readers/DiskIOReader.h"
+#include "Metrics/Readers/Storage/DiskIOReader.h"
 #include "Metrics/Readers/MemoryReader.h"
-#include "Metrics/Readers/NetworkReader.h"
+#include "Metrics/Readers/Network/NetworkReader.h"
 #include "Metrics/Readers/StepTimings.h"
 #include "Metrics/Readers/SystemReaderEnvironment.h"
-#include "Metrics/Readers/VolumeReader.h"
-#include "Metrics/Readers/WiFiReader.h"
+#include "Metrics/Readers/Storage/VolumeReader.h"
+#include "Metrics/Readers/Network/WiFiReader.h"
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Ports/UserIdleChain.h"
-#include "Metrics/Readers/PowerProfileLowPowerMode.h"
+#include "Metrics/Readers/Power/PowerProfileLowPowerMode.h"
 #include "Platform/Linux/DesktopReduceMotion.h"
 #include "Platform/Linux/LogindSession.h"
 #include "Platform/Linux/MutterIdleMonitor.h"

@@ -1,7 +1,7 @@
 #include "Platform/Linux/UDisksVolumeEjector.h"
 
 #include "Core/Runtime/Log.h"
-#include "Metrics/Readers/VolumeHolders.h"
+#include "Metrics/Readers/Storage/VolumeHolders.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QObject>

@@ -2,7 +2,7 @@
 
 #include "Core/Runtime/MainLoop.h"
 #include "Core/Volumes/VolumeEjecting.h"
-#include "Metrics/Readers/TextTree.h"
+#include "Metrics/Readers/Text/TextTree.h"
 #include "Platform/Linux/UDisksEjectPlan.h"
 
 #include <QtDBus/QDBusConnection>

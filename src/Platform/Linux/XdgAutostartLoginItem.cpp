@@ -4,7 +4,7 @@
 #include "Core/Util/AtomicFileWrite.h"
 #include "Core/Util/PosixFile.h"
 #include "Core/Util/TextTrim.h"
-#include "Metrics/Readers/TextScan.h"
+#include "Metrics/Readers/Text/TextScan.h"
 
 #include <cstdlib>
 #include <sstream>

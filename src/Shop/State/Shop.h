@@ -11,6 +11,7 @@
 #include "Shop/State/ShopErrors.h"
 #include "Shop/State/ShopNotice.h"
 #include "Shop/State/ShopOverview.h"
+#include "Shop/State/ShopReadModels.h"
 #include "Shop/State/ShopResult.h"
 #include "Shop/State/TryOnError.h"
 #include "Shop/State/TryOnSession.h"
@@ -56,10 +57,10 @@ public:
     static constexpr Duration kUrgentSaveDelay = std::chrono::seconds(1);
     static constexpr double kTryOnSeconds = 30;
     static constexpr std::size_t kNoticesKept = 6;
-    static constexpr int kPaceDays = 7;
-    static constexpr std::int64_t kPaceWithoutHistory = 85;
-    static constexpr std::int64_t kLowestPace = 10;
-    static constexpr std::int64_t kOverviewHistory = 12;
+    static constexpr int kPaceDays = ShopReadModels::kPaceDays;
+    static constexpr std::int64_t kPaceWithoutHistory = ShopReadModels::kPaceWithoutHistory;
+    static constexpr std::int64_t kLowestPace = ShopReadModels::kLowestPace;
+    static constexpr std::int64_t kOverviewHistory = ShopReadModels::kOverviewHistory;
 
     // Loads the save file and wires the parts; starts no timer and grants nothing.
     explicit Shop(Dependencies dependencies);
@@ -116,14 +117,20 @@ public:
     std::optional<std::filesystem::path> noticeFileURL(const ShopNotice& notice) const;
 
     // Read models, computed afresh on every call.
-    std::int64_t dailyPace() const;
-    AffordEstimate affordEstimate(std::int64_t price, std::int64_t pace) const;
-    CatalogEntry catalogEntry(const CatalogItem& item, std::int64_t pace) const;
-    std::vector<CatalogSection> catalogSections() const;
-    // The newest `limit` ledger lines, newest first.
-    std::vector<EarnHistoryItem> earnHistory(std::int64_t limit) const;
-    static EarnHistoryItem historyItem(const LedgerEntry& entry);
-    ShopOverview overview() const;
+    const ShopReadModels& readModels() const { return m_readModels; }
+    std::int64_t dailyPace() const { return m_readModels.dailyPace(); }
+    AffordEstimate affordEstimate(std::int64_t price, std::int64_t pace) const
+    {
+        return m_readModels.affordEstimate(price, pace);
+    }
+    CatalogEntry catalogEntry(const CatalogItem& item, std::int64_t pace) const
+    {
+        return m_readModels.catalogEntry(item, pace);
+    }
+    std::vector<CatalogSection> catalogSections() const { return m_readModels.catalogSections(); }
+    std::vector<EarnHistoryItem> earnHistory(std::int64_t limit) const { return m_readModels.earnHistory(limit); }
+    static EarnHistoryItem historyItem(const LedgerEntry& entry) { return ShopReadModels::historyItem(entry); }
+    ShopOverview overview() const { return m_readModels.overview(); }
 
 private:
     Shop(Dependencies& dependencies, ShopLoadResult loaded);
@@ -137,7 +144,6 @@ private:
     void scheduleSave(bool urgent);
     void rescheduleGoldenFish();
     std::variant<const CatalogItem*, PurchaseError> purchasable(const MascotID& id) const;
-    UnlockProgress unlockProgress(const UnlockCondition& condition) const;
 
     MainLoop& m_loop;
     std::unique_ptr<ShopPersistence> m_persistence;
@@ -150,6 +156,7 @@ private:
     Observable<std::vector<ShopNotice>> m_notices;
     Observable<std::optional<TryOnSession>> m_tryOn;
     Observable<bool> m_defersWelcomeGift{false};
+    ShopReadModels m_readModels{{m_wallet, m_inventory, m_achievements, m_economy, m_clock, m_tryOn, m_notices}};
 
     ScopedTimer m_saveTask;
     bool m_saveIsUrgent = false;

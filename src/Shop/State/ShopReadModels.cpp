@@ -1,4 +1,4 @@
-#include "Shop/State/Shop.h"
+#include "Shop/State/ShopReadModels.h"
 
 #include "Core/Util/CapitalizedWords.h"
 #include "Shop/Model/Achievement.h"
@@ -80,17 +80,17 @@ CatalogEntryStatus entryStatus(const Inventory::ItemStatus& status, const Catalo
 
 } // namespace
 
-std::int64_t Shop::dailyPace() const
+std::int64_t ShopReadModels::dailyPace() const
 {
-    const std::optional<double> average = m_wallet.averageDailyEarnings(m_clock.now(), kPaceDays);
+    const std::optional<double> average = m_parts.wallet.averageDailyEarnings(m_parts.clock.now(), kPaceDays);
     if (!average)
         return kPaceWithoutHistory;
     return std::max(ReadModelNumbers::rounded(*average), kLowestPace);
 }
 
-AffordEstimate Shop::affordEstimate(std::int64_t price, std::int64_t pace) const
+AffordEstimate ShopReadModels::affordEstimate(std::int64_t price, std::int64_t pace) const
 {
-    const std::int64_t missing = Saturating::subtract(price, m_wallet.balance());
+    const std::int64_t missing = Saturating::subtract(price, m_parts.wallet.balance());
     if (missing < 1)
         return {price, 0, pace, 0};
     // A pace below 1 would divide by zero or promise a negative wait; count it as one Fish a day.
@@ -99,33 +99,34 @@ AffordEstimate Shop::affordEstimate(std::int64_t price, std::int64_t pace) const
     return {price, missing, pace, std::max<std::int64_t>(days, 1)};
 }
 
-UnlockProgress Shop::unlockProgress(const UnlockCondition& condition) const
+UnlockProgress ShopReadModels::unlockProgress(const UnlockCondition& condition) const
 {
     if (const auto* achievement = std::get_if<UnlockCondition::Achievement>(&condition.value))
-        return {condition, m_achievements.isUnlocked(achievement->id) ? 1.0 : 0.0, 1};
+        return {condition, m_parts.achievements.isUnlocked(achievement->id) ? 1.0 : 0.0, 1};
     const std::int64_t days = std::get<UnlockCondition::Streak>(condition.value).days;
-    const std::int64_t streak = m_economy.todayCheckIn().restarts
+    const std::int64_t streak = m_parts.economy.todayCheckIn().restarts
         ? 0
-        : std::max<std::int64_t>(m_economy.streak().current, 0);
+        : std::max<std::int64_t>(m_parts.economy.streak().current, 0);
     return {condition, static_cast<double>(std::min(streak, days)), static_cast<double>(days)};
 }
 
-CatalogEntry Shop::catalogEntry(const CatalogItem& item, std::int64_t pace) const
+CatalogEntry ShopReadModels::catalogEntry(const CatalogItem& item, std::int64_t pace) const
 {
     CatalogEntry entry;
     entry.item = item;
     entry.status = entryStatus(
-        m_inventory.status(item, m_wallet), item, [&](std::int64_t price) { return affordEstimate(price, pace).days; },
+        m_parts.inventory.status(item, m_parts.wallet), item,
+        [&](std::int64_t price) { return affordEstimate(price, pace).days; },
         [&](const UnlockCondition& condition) { return unlockProgress(condition); });
-    entry.isRevealed = item.rarity != Rarity::secret || m_inventory.owns(item.id);
-    entry.isTryingOn = tryOn() && tryOn()->id == item.id;
-    const auto& meters = m_economy.lifetime().metersByMascot;
+    entry.isRevealed = item.rarity != Rarity::secret || m_parts.inventory.owns(item.id);
+    entry.isTryingOn = m_parts.tryOn.get() && m_parts.tryOn.get()->id == item.id;
+    const auto& meters = m_parts.economy.lifetime().metersByMascot;
     const auto found = meters.find(item.id.rawValue());
     entry.metersRun = found == meters.end() ? 0 : found->second;
     return entry;
 }
 
-std::vector<CatalogSection> Shop::catalogSections() const
+std::vector<CatalogSection> ShopReadModels::catalogSections() const
 {
     const std::int64_t pace = dailyPace();
     std::vector<CatalogEntry> entries;
@@ -146,9 +147,9 @@ std::vector<CatalogSection> Shop::catalogSections() const
     return sections;
 }
 
-std::vector<EarnHistoryItem> Shop::earnHistory(std::int64_t limit) const
+std::vector<EarnHistoryItem> ShopReadModels::earnHistory(std::int64_t limit) const
 {
-    const std::vector<LedgerEntry>& ledger = m_wallet.ledger();
+    const std::vector<LedgerEntry>& ledger = m_parts.wallet.ledger();
     const std::size_t count = std::min(ledger.size(), static_cast<std::size_t>(std::max<std::int64_t>(limit, 0)));
     std::vector<EarnHistoryItem> items;
     items.reserve(count);
@@ -157,7 +158,7 @@ std::vector<EarnHistoryItem> Shop::earnHistory(std::int64_t limit) const
     return items;
 }
 
-EarnHistoryItem Shop::historyItem(const LedgerEntry& entry)
+EarnHistoryItem ShopReadModels::historyItem(const LedgerEntry& entry)
 {
     HistoryText text = historyText(entry);
     return {entry.id,
@@ -170,25 +171,25 @@ EarnHistoryItem Shop::historyItem(const LedgerEntry& entry)
             entry.balanceAfter};
 }
 
-ShopOverview Shop::overview() const
+ShopOverview ShopReadModels::overview() const
 {
     ShopOverview overview;
-    overview.balance = m_wallet.balance();
-    overview.ledgerSum = m_wallet.ledgerSum();
+    overview.balance = m_parts.wallet.balance();
+    overview.ledgerSum = m_parts.wallet.ledgerSum();
     overview.ledgerIntact = overview.ledgerSum == overview.balance;
-    overview.equipped = m_inventory.equipped();
-    overview.ownedCount = static_cast<std::int64_t>(m_inventory.owned().size());
-    overview.earnedToday = m_wallet.earned(m_clock.now());
-    overview.nextFish = m_economy.nextFish();
-    overview.streak = m_economy.streakWeek();
-    overview.goldenFish = m_economy.goldenFish();
-    overview.distance = {m_economy.currentCounters().metersRun, m_economy.lifetime().metersRun,
-                         m_achievements.fraction(AchievementID::marathon)};
-    overview.clock = m_economy.clockStatus();
+    overview.equipped = m_parts.inventory.equipped();
+    overview.ownedCount = static_cast<std::int64_t>(m_parts.inventory.owned().size());
+    overview.earnedToday = m_parts.wallet.earned(m_parts.clock.now());
+    overview.nextFish = m_parts.economy.nextFish();
+    overview.streak = m_parts.economy.streakWeek();
+    overview.goldenFish = m_parts.economy.goldenFish();
+    overview.distance = {m_parts.economy.currentCounters().metersRun, m_parts.economy.lifetime().metersRun,
+                         m_parts.achievements.fraction(AchievementID::marathon)};
+    overview.clock = m_parts.economy.clockStatus();
     overview.history = earnHistory(kOverviewHistory);
-    overview.achievements = m_achievements.progressList();
+    overview.achievements = m_parts.achievements.progressList();
     overview.catalog = catalogSections();
-    overview.notices = notices();
+    overview.notices = m_parts.notices.get();
     return overview;
 }
 

@@ -2,27 +2,19 @@
 
 #include "Toolkit/Graphics/SymbolRegistry.h"
 
-// The built-in symbol drawings, registered into the shared registry. Not part of the drawing API.
+// The built-in symbol drawings by what they draw, registered into the shared registry. Not part of the
+// drawing API.
 namespace qelvane::gfx::symboldrawings {
 
-void addInterfaceSymbols(SymbolRegistry& registry);
-void addStatusSymbols(SymbolRegistry& registry);
+void addArrowSymbols(SymbolRegistry& registry);
+void addControlSymbols(SymbolRegistry& registry);
+void addWindowSymbols(SymbolRegistry& registry);
+void addHardwareSymbols(SymbolRegistry& registry);
+void addNetworkSymbols(SymbolRegistry& registry);
 void addWeatherSymbols(SymbolRegistry& registry);
-void addCardSymbols(SymbolRegistry& registry);
-void addPanelSymbols(SymbolRegistry& registry);
-void addSettingsSymbols(SymbolRegistry& registry);
-void addShopSymbols(SymbolRegistry& registry);
-void addShopDetailSymbols(SymbolRegistry& registry);
-void addProcessSymbols(SymbolRegistry& registry);
-void addOverviewSymbols(SymbolRegistry& registry);
-void addAppSymbols(SymbolRegistry& registry);
-void addSettingsWeatherSymbols(SymbolRegistry& registry);
-void addDetailSymbols(SymbolRegistry& registry);
-void addMetricCardSymbols(SymbolRegistry& registry);
-void addQelReportSymbols(SymbolRegistry& registry);
-void addMoreDetailSymbols(SymbolRegistry& registry);
-void addUpdateSymbols(SymbolRegistry& registry);
-void addWeatherDetailSymbols(SymbolRegistry& registry);
-void addShopSheetSymbols(SymbolRegistry& registry);
+void addTimeSymbols(SymbolRegistry& registry);
+void addBadgeSymbols(SymbolRegistry& registry);
+void addCreatureSymbols(SymbolRegistry& registry);
+void addObjectSymbols(SymbolRegistry& registry);
 
 } // namespace qelvane::gfx::symboldrawings

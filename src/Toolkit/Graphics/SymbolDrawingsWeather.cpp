@@ -1,81 +1,8 @@
 #include "Toolkit/Graphics/SymbolDrawings.h"
-#include "Toolkit/Graphics/SymbolShapes.h"
+#include "Toolkit/Graphics/SymbolDrawingPieces.h"
 
-#include <cmath>
-#include <numbers>
-#include <string>
-#include <vector>
-
+// The symbols of the sky and the weather: sun, moon, clouds with rain, snow, fog and storm, sunrise and sunset, humidity, wind, the place pin and sleep.
 namespace qelvane::gfx::symboldrawings {
-
-using namespace symbolshapes;
-
-namespace {
-
-using std::numbers::pi;
-
-Path sun(Point c, double core, double rayFrom, double rayTo, double w)
-{
-    std::vector<Path> parts{disc(c, core)};
-    for (int i = 0; i < 8; ++i) {
-        const double a = i * pi / 4;
-        parts.push_back(line({c.x + rayFrom * std::cos(a), c.y + rayFrom * std::sin(a)},
-                             {c.x + rayTo * std::cos(a), c.y + rayTo * std::sin(a)}, w));
-    }
-    return Path::unionOf(parts);
-}
-
-Path crescent(Point c, double r) { return disc(c, r).subtracted(disc({c.x + 0.55 * r, c.y + 0.4 * r}, 0.85 * r)); }
-
-Path weatherSparkle(Point c, double r)
-{
-    Path p;
-    p.moveTo({c.x + r, c.y});
-    for (int k = 0; k < 4; ++k) {
-        const double a = k * pi / 2;
-        p.quadTo({c.x + 0.28 * r * std::cos(a + pi / 4), c.y + 0.28 * r * std::sin(a + pi / 4)},
-                 {c.x + r * std::cos(a + pi / 2), c.y + r * std::sin(a + pi / 2)});
-    }
-    p.close();
-    return p;
-}
-
-// The cloud of the weather symbols that show something falling below it.
-Path upperCloud() { return cloud({0.08, 0.42, 0.84, 0.5}); }
-
-// Slanted streaks under the cloud, `count` of them, each `length` long.
-Path streaks(int count, double length, double w)
-{
-    std::vector<Path> parts;
-    for (int i = 0; i < count; ++i) {
-        const double x = 0.3 + i * (0.44 / std::max(1, count - 1));
-        parts.push_back(line({x, 0.32}, {x - 0.4 * length, 0.32 - length}, w));
-    }
-    return Path::unionOf(parts);
-}
-
-Path dots(std::initializer_list<Point> centres, double r)
-{
-    std::vector<Path> parts;
-    for (Point c : centres)
-        parts.push_back(disc(c, r));
-    return Path::unionOf(parts);
-}
-
-} // namespace
-
-// The layers of a shape in front of another: the front, then the one behind with a clear margin cut in.
-static std::vector<Path> frontAndBehind(const Path& front, const Path& behind, double margin)
-{
-    return {front, behind.subtracted(front.strokedCopy(StrokeStyle::rounded(2 * margin)))};
-}
-
-// Registers a symbol by its layers (primary first); its one outline is their union.
-static void addLayered(SymbolRegistry& r, const std::string& name, SymbolRegistry::LayerBuilder layers)
-{
-    r.add(name, [layers](double w) { return Path::unionOf(layers(w)); });
-    r.addLayers(name, std::move(layers));
-}
 
 void addWeatherSymbols(SymbolRegistry& r)
 {
@@ -124,6 +51,69 @@ void addWeatherSymbols(SymbolRegistry& r)
         std::vector<Path> top = frontAndBehind(cloud({0.04, 0.36, 0.78, 0.44}), crescent({0.68, 0.74}, 0.22), 0.04);
         top.push_back(streaks(3, 0.16, w));
         return top;
+    });
+    r.add("moon.zzz", [](double w) {
+        const Path moon = cut(disc({0.4, 0.42}, 0.32), {disc({0.58, 0.58}, 0.26)});
+        return merged({stroked(moon, w), zed({0.66, 0.92}, 0.14, w * 0.8), zed({0.8, 0.7}, 0.1, w * 0.7)});
+    });
+    addFitted(r, "moon.zzz.fill", [](double w) {
+        Path moon = disc({0.42, 0.4}, 0.34).subtracted(disc({0.6, 0.56}, 0.28));
+        return merged({moon, polyline({{0.62, 0.92}, {0.86, 0.92}, {0.62, 0.66}, {0.86, 0.66}}, w)});
+    });
+    addFitted(r, "thermometer.sun.fill", [](double w) {
+        Path stem = merged({Path::roundedRect({0.2, 0.28, 0.16, 0.62}, 0.08), disc({0.28, 0.2}, 0.14)});
+        std::vector<Path> rays;
+        Path sun = disc({0.72, 0.66}, 0.12);
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * pi / 4;
+            sun = merged({sun,
+                          line({0.72 + 0.18 * std::cos(a), 0.66 + 0.18 * std::sin(a)},
+                               {0.72 + 0.25 * std::cos(a), 0.66 + 0.25 * std::sin(a)}, w)});
+        }
+        return merged({stem, sun});
+    });
+    r.add("cloud", [](double w) { return cloudOutline({0.08, 0.22, 0.84, 0.56}, w); });
+    r.add("cloud.sun", [](double w) {
+        const Path front = cloud({0.04, 0.12, 0.78, 0.5});
+        std::vector<Path> rays{ring({0.64, 0.64}, 0.13, w)};
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * pi / 4;
+            if (a > pi * 0.95 && a < pi * 1.8)
+                continue; // hidden behind the cloud
+            rays.push_back(line({0.64 + 0.2 * std::cos(a), 0.64 + 0.2 * std::sin(a)},
+                                {0.64 + 0.28 * std::cos(a), 0.64 + 0.28 * std::sin(a)}, w * 0.9));
+        }
+        const Path sun = Path::unionOf(rays).subtracted(front.strokedCopy(StrokeStyle::rounded(0.1)));
+        return merged({sun, weatherStroked(front, w)});
+    });
+    addLayered(r, "sunrise", [](double w) { return wdSunEvent(true, false, w); });
+    addLayered(r, "sunrise.fill", [](double w) { return wdSunEvent(true, true, w); });
+    addLayered(r, "sunset", [](double w) { return wdSunEvent(false, false, w); });
+    addLayered(r, "sunset.fill", [](double w) { return wdSunEvent(false, true, w); });
+    r.add("exclamationmark.icloud", [](double w) {
+        return merged({wdStroked(cloud({0.1, 0.18, 0.8, 0.6}), w), line({0.5, 0.6}, {0.5, 0.42}, w * 1.1),
+                       disc({0.5, 0.3}, w * 0.7)});
+    });
+    r.add("mappin.and.ellipse", [](double w) {
+        Path ground = Path::ellipse({0.16, 0.1, 0.68, 0.2});
+        const Path head = disc({0.5, 0.7}, 0.2);
+        const Path pin = merged({cut(head, {disc({0.5, 0.7}, 0.07)}), line({0.5, 0.52}, {0.5, 0.2}, w * 1.1)});
+        return merged({wdStroked(ground, w).subtracted(Path::rect({0.4, 0.14, 0.2, 0.2})), pin});
+    });
+    r.add("location.fill", [](double) {
+        return roundedPolygon({{0.9, 0.9}, {0.08, 0.52}, {0.46, 0.5}, {0.5, 0.1}}, 0.04);
+    });
+    r.add("humidity", [](double w) {
+        const Path drop = wdDrop({0.22, 0.06, 0.56, 0.86});
+        Path wave;
+        wave.moveTo({0.32, 0.36});
+        wave.cubicTo({0.4, 0.44}, {0.46, 0.28}, {0.54, 0.36});
+        wave.cubicTo({0.6, 0.42}, {0.64, 0.36}, {0.68, 0.34});
+        return cut(drop, {wdStroked(wave, w * 0.9)});
+    });
+    r.add("wind", [](double w) {
+        return merged({wdWindLine(0.08, 0.62, 0.62, 0.12, w), wdWindLine(0.08, 0.78, 0.44, 0.1, w),
+                       line({0.16, 0.26}, {0.56, 0.26}, w)});
     });
 }
 

@@ -52,25 +52,16 @@ const SymbolRegistry& SymbolRegistry::shared()
 {
     static const SymbolRegistry registry = [] {
         SymbolRegistry r;
-        symboldrawings::addInterfaceSymbols(r);
-        symboldrawings::addStatusSymbols(r);
-        symboldrawings::addPanelSymbols(r);
-        symboldrawings::addOverviewSymbols(r);
-        symboldrawings::addCardSymbols(r);
+        symboldrawings::addArrowSymbols(r);
+        symboldrawings::addControlSymbols(r);
+        symboldrawings::addWindowSymbols(r);
+        symboldrawings::addHardwareSymbols(r);
+        symboldrawings::addNetworkSymbols(r);
         symboldrawings::addWeatherSymbols(r);
-        symboldrawings::addSettingsSymbols(r);
-        symboldrawings::addShopSymbols(r);
-        symboldrawings::addShopDetailSymbols(r);
-        symboldrawings::addProcessSymbols(r);
-        symboldrawings::addAppSymbols(r);
-        symboldrawings::addSettingsWeatherSymbols(r);
-        symboldrawings::addDetailSymbols(r);
-        symboldrawings::addMetricCardSymbols(r);
-        symboldrawings::addQelReportSymbols(r);
-        symboldrawings::addMoreDetailSymbols(r);
-        symboldrawings::addUpdateSymbols(r);
-        symboldrawings::addWeatherDetailSymbols(r);
-        symboldrawings::addShopSheetSymbols(r);
+        symboldrawings::addTimeSymbols(r);
+        symboldrawings::addBadgeSymbols(r);
+        symboldrawings::addCreatureSymbols(r);
+        symboldrawings::addObjectSymbols(r);
         return r;
     }();
     return registry;

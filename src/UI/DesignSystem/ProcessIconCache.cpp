@@ -1,7 +1,6 @@
 #include "UI/DesignSystem/ProcessIconCache.h"
 
 #include "Core/Util/RasterLock.h"
-#include "Toolkit/Graphics/DesktopProcessIconSource.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 
 namespace qelvane {
@@ -14,16 +13,32 @@ std::string keyOf(const std::string& path, ProcessIconFallback fallback)
     return fallback == ProcessIconFallback::entryOnly ? path + '\n' + "entry" : path;
 }
 
+// Until the program installs the desktop's icons, nothing is found.
+struct NoIcons final : ProcessIconSource {
+    bool fileExists(const std::string&) override { return false; }
+    std::string resolvedPath(const std::string& path) override { return path; }
+    std::optional<gfx::Image> programIcon(const std::string&, ProcessIconFallback) override { return std::nullopt; }
+    std::optional<gfx::Image> genericIcon() override { return std::nullopt; }
+};
+
+ProcessIconCache::SharedSource& sharedSource()
+{
+    static ProcessIconCache::SharedSource source = nullptr;
+    return source;
+}
+
 } // namespace
 
 ProcessIconCache::ProcessIconCache(ProcessIconSource& source, const AppClock& clock) : m_source(source), m_clock(clock)
 {}
 
+void ProcessIconCache::installSharedSource(SharedSource source) { sharedSource() = source; }
+
 ProcessIconCache& ProcessIconCache::shared()
 {
     static SystemClock clock;
-    static gfx::DesktopProcessIconSource source;
-    static ProcessIconCache cache(source, clock);
+    static NoIcons none;
+    static ProcessIconCache cache(sharedSource() ? sharedSource()() : none, clock);
     return cache;
 }
 

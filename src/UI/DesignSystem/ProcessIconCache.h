@@ -26,8 +26,12 @@ public:
 
     ProcessIconCache(ProcessIconSource& source, const AppClock& clock);
 
-    // The process-wide cache on the desktop's icons and the system clock, made on first use.
+    // The process-wide cache on the installed icon source and the system clock, made on first use.
     static ProcessIconCache& shared();
+    // The program installs the desktop's icons (a Platform source) before the first shared(), which calls
+    // the function once; without one, shared() finds no icons.
+    using SharedSource = ProcessIconSource& (*)();
+    static void installSharedSource(SharedSource source);
 
     // The icon for the program at `path`, the same image object while it stays cached; none when there
     // is none (the caller draws a placeholder).

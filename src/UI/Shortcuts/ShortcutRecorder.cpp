@@ -1,6 +1,6 @@
 #include "UI/Shortcuts/ShortcutRecorder.h"
 
-#include "App/Model/ShellStatus.h"
+#include "Model/ShellStatus.h"
 #include "Ports/SystemShortcuts.h"
 #include "Core/Runtime/ShellLog.h"
 #include "Core/Settings/GeneralSettings.h"

@@ -1,6 +1,6 @@
 #include "UI/Shortcuts/ShortcutRecorderField.h"
 
-#include "App/Model/ShellStatus.h"
+#include "Model/ShellStatus.h"
 #include "Core/Settings/GeneralSettings.h"
 #include "Toolkit/Views/Animation.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
@@ -10,21 +10,15 @@
 #include "Toolkit/Views/Text.h"
 #include "Toolkit/Views/Transaction.h"
 #include "Toolkit/Views/Transition.h"
+#include "UI/DesignSystem/ThemePalette.h"
+#include "UI/DesignSystem/ThemeStatus.h"
+#include "UI/DesignSystem/ThemeSurface.h"
 
 namespace qelvane {
 
 using namespace views;
 
 namespace {
-
-using gfx::Color;
-
-// Theme colours the control uses (light, dark).
-const views::ColorPair warn{Color::hex(0xE99A0B), Color::hex(0xFFC23D)};
-const views::ColorPair warnInk{Color::hex(0x9A5E00), Color::hex(0xFFDB8A)};
-const views::ColorPair controlFill{Color::grey(0, 0.05), Color::grey(1, 0.07)};
-const views::ColorPair controlFillHover{Color::grey(0, 0.09), Color::grey(1, 0.11)};
-const views::ColorPair panelBorder{Color::grey(0, 0.1), Color::grey(1, 0.18)};
 
 // A snappy spring for phase and keycap changes; a short ease-out under reduce motion.
 Animation snappy() { return Animation::spring(0.28, 0.82); }
@@ -51,7 +45,7 @@ void play(MainLoop* loop, ShortcutRecorderField::Local& local, Observable<double
 
 } // namespace
 
-views::ColorPair ShortcutRecorderField::accent() { return {Color::hex(0x5B63F5), Color::hex(0x8C92FF)}; }
+views::ColorPair ShortcutRecorderField::accent() { return Theme::Palette::cpu().base; }
 
 View ShortcutRecorderField::keycaps(const std::vector<std::string>& labels, std::optional<views::ColorPair> tint)
 {
@@ -70,9 +64,9 @@ View ShortcutRecorderField::keycaps(const std::vector<std::string>& labels, std:
                        .fixedSize()
                        .padding(EdgeInsets{0, characters > 1 ? 3.0 : 0.0, 0, characters > 1 ? 3.0 : 0.0})
                        .frame(View::Flex{.minWidth = 16, .minHeight = 16})
-                       .background(Shape::roundedRect(4).fill(controlFill))
+                       .background(Shape::roundedRect(4).fill(Theme::Surface::controlFill()))
                        .overlay(Shape::roundedRect(4).strokeBorder(
-                           tint ? Style(tint->opacity(0.7)) : Style(panelBorder), 0.5));
+                           tint ? Style(tint->opacity(0.7)) : Style(Theme::Surface::panelBorder()), 0.5));
         caps.push_back(cap.id(Key(label + "#" + std::to_string(i))));
     }
     return HStack(VAlign::center, 2, Children(std::move(caps)));
@@ -95,32 +89,32 @@ View ShortcutRecorderField::body(Ctx& cx, Local& local) const
     const std::vector<std::string> inForce = shell ? shell->hotKeyKeycaps.get() : ShellStatus::defaultKeycaps();
 
     // Capsule colours by phase.
-    Style fill = Style(Color::clear());
-    Style stroke = Style(Color::clear());
+    Style fill = Style(gfx::Color::clear());
+    Style stroke = Style(gfx::Color::clear());
     double strokeWidth = 0.5;
     std::optional<std::pair<Style, double>> glow;
     if (idle && hovering) {
-        fill = Style(controlFillHover);
-        stroke = Style(panelBorder);
+        fill = Style(Theme::Surface::controlFillHover());
+        stroke = Style(Theme::Surface::panelBorder());
     } else if (recording) {
         fill = Style(accent().opacity(dark ? 0.16 : 0.1));
         stroke = Style(accent().opacity(pulsing ? 0.95 : 0.55));
         strokeWidth = 1;
         glow = pulsing ? std::pair{Style(accent().opacity(0.45)), 5.0} : std::pair{Style(accent().opacity(0.12)), 2.0};
     } else if (refused) {
-        fill = Style(warn.opacity(0.12));
-        stroke = Style(warn);
+        fill = Style(Theme::Status::warn().opacity(0.12));
+        stroke = Style(Theme::Status::warn());
         strokeWidth = 1;
     }
 
     View content;
     if (idle) {
-        content = keycaps(inForce, conflict ? std::optional(warnInk) : std::nullopt)
+        content = keycaps(inForce, conflict ? std::optional(Theme::Status::warnInk().dynamic()) : std::nullopt)
                       .opacity(enabled ? 1 : 0.4)
                       .transition(Transition::opacity())
                       .id(Key("idle"));
     } else {
-        const views::ColorPair ink = recording ? accent() : warnInk;
+        const views::ColorPair ink = recording ? accent() : Theme::Status::warnInk().dynamic();
         content = HStack(VAlign::center, 4,
                          {when(!held.empty(),
                                keycaps(held, ink).transition(Transition::scale(0.6).combined(Transition::opacity()))),
@@ -143,7 +137,8 @@ View ShortcutRecorderField::body(Ctx& cx, Local& local) const
     if (glow)
         capsule = capsule.shadow(glow->first, glow->second);
     if (idle && conflict) {
-        capsule = capsule.overlay(Shape::circle().fill(warn).frame(6, 6).offset(1, -1), Alignment::topTrailing());
+        capsule = capsule.overlay(Shape::circle().fill(Theme::Status::warn()).frame(6, 6).offset(1, -1),
+                                  Alignment::topTrailing());
     }
 
     const std::string help = [&] {

@@ -1,6 +1,6 @@
 #include "UI/Snapshots/CardScenes.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
@@ -11,7 +11,7 @@
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
 #include "UI/Screens/Overview/OverviewCardViews.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Snapshots/HelperCulprits.h"
 

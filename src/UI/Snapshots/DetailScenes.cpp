@@ -1,6 +1,6 @@
 #include "UI/Snapshots/DetailScenes.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Views/Ctx.h"
@@ -10,7 +10,7 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Details/DieMap.h"
-#include "UI/Screens/Overview/MetricReadings.h"
+#include "UI/Screens/Common/MetricReadings.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Snapshots/SheetParts.h"
 

@@ -1,13 +1,13 @@
 #include "UI/Snapshots/HeaderScenes.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Stack.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Header/HeaderView.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "UI/Snapshots/HelperCulprits.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 
 #include <array>
 #include <map>

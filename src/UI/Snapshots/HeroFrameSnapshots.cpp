@@ -1,6 +1,6 @@
 #include "UI/Snapshots/HeroFrameSnapshots.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/Format.h"
 #include "Metrics/Providers/MetricsFixture.h"
@@ -14,7 +14,7 @@
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Overview/LayoutEditKeys.h"
-#include "UI/Screens/Root/AppearOnce.h"
+#include "UI/Screens/Common/AppearOnce.h"
 #include "UI/Screens/Root/PanelRootView.h"
 
 #include <chrono>

@@ -6,7 +6,7 @@
 #include "UI/Snapshots/OverviewDragScenes.h"
 #include "Weather/Snapshots/WeatherFixtures.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Views/EnvironmentKeys.h"

@@ -1,6 +1,6 @@
 #include "UI/Snapshots/PanelMotionSheet.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Graphics/Canvas.h"
 #include "Toolkit/Views/Ctx.h"
@@ -17,7 +17,7 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/HeroModifier.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Screens/Root/StandInPages.h"
 #include "UI/Screens/Root/TabSlide.h"

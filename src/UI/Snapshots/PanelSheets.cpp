@@ -1,7 +1,7 @@
 #include "UI/Snapshots/PanelSheets.h"
 #include "UI/Snapshots/PanelMotionSheet.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Root/PanelRootView.h"
 

@@ -1,12 +1,12 @@
 #include "UI/Snapshots/ReportOnboardingScenes.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Views/Stack.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/QelReport/QelReportCard.h"
 #include "UI/Screens/QelReport/QelReportShareCard.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Snapshots/SecondaryScreenSnapshots.h"
 

@@ -1,7 +1,7 @@
 #include "UI/Snapshots/SecondaryScreenSnapshots.h"
 
-#include "App/Model/AppModel.h"
-#include "App/Model/ShellStatus.h"
+#include "Model/AppModel.h"
+#include "Model/ShellStatus.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Shop/Model/Catalog.h"

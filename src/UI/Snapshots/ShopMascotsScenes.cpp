@@ -1,6 +1,6 @@
 #include "UI/Snapshots/ShopMascotsScenes.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"

@@ -1,6 +1,6 @@
 #include "UI/Snapshots/SkyPerfProbe.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/ImageRenderer.h"
 #include "UI/Screens/AppModelKey.h"

@@ -1,6 +1,6 @@
 #include "UI/Snapshots/SkyScenes.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "UI/Screens/Header/SkyPainter.h"
 #include "UI/Screens/Header/SkyScene.h"

@@ -11,7 +11,7 @@
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Text.h"
 #include "UI/DesignSystem/Components/LiquidGauge.h"
-#include "UI/DesignSystem/Components/LiquidLayerLayerDrawing.h"
+#include "UI/DesignSystem/Components/LiquidLayerDrawing.h"
 #include "UI/DesignSystem/Components/Sparkline.h"
 #include "UI/DesignSystem/Components/SparklineLayerDrawing.h"
 #include "UI/DesignSystem/ThemePalette.h"
@@ -164,7 +164,7 @@ View liveJar(double from, double to, StatusLevel pressure, double seconds, const
         VirtualMainLoop loop;
         auto clock = std::make_shared<layers::ManualMediaClock>(10);
         layers::LayerHost host(loop, clock);
-        LiquidLayerLayerDrawing view(host, std::nullopt);
+        LiquidLayerDrawing view(host, std::nullopt);
         host.setOnLayout([&view](gfx::Size s) { view.layout(s); });
         view.update(from, color, StatusLevel::ok);
         host.setSize({size.width, size.height});

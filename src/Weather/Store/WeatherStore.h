@@ -98,11 +98,6 @@ public:
     const Observable<int>& failureCount() const { return m_failureCount; }
     const Observable<std::optional<Date>>& nextRefresh() const { return m_nextRefresh; }
     const Observable<std::int64_t>& tick() const { return m_tick; }
-    // Writable for the overview's layout check alone, which has yet to move to stage().
-    Observable<std::optional<WeatherReport>>& report() { return m_report; }
-    Observable<Status>& status() { return m_status; }
-    Observable<int>& failureCount() { return m_failureCount; }
-    Observable<std::optional<Date>>& nextRefresh() { return m_nextRefresh; }
 
     // QA's staging hook: snapshot scenes and checks fix the store's time and set its observable state.
     class Staging {

@@ -1,4 +1,4 @@
-#include "App/Notifications/AlertRules.h"
+#include "Model/Notifications/AlertRules.h"
 
 #include "Shop/Model/Achievement.h"
 #include "Shop/Model/AchievementID.h"

@@ -1,7 +1,7 @@
-#include "App/Notifications/NotificationController.h"
+#include "Model/Notifications/NotificationController.h"
 #include "Platform/Linux/FreedesktopNotifications.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/LoopExecutor.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MockMetricsProvider.h"

@@ -1,6 +1,6 @@
-#include "App/Notifications/NotificationController.h"
+#include "Model/Notifications/NotificationController.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "App/Notifications/FakeNotificationCenter.h"
 #include "Core/Runtime/Log.h"
 #include "Core/Runtime/LoopExecutor.h"

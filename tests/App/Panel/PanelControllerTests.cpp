@@ -1,4 +1,4 @@
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "App/Panel/PanelController.h"
 #include "Core/Runtime/Log.h"
 #include "Core/Runtime/VirtualMainLoop.h"

@@ -1,5 +1,5 @@
 #include "../../UI/PanelRootHarness.h"
-#include "App/Model/ShellStatus.h"
+#include "Model/ShellStatus.h"
 #include "App/Shell/SettingsShortcutField.h"
 #include "UI/Shortcuts/ShortcutRecorderField.h"
 #include "Ports/SystemShortcuts.h"

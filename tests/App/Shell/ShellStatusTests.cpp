@@ -1,4 +1,4 @@
-#include "App/Model/ShellStatus.h"
+#include "Model/ShellStatus.h"
 
 #include <gtest/gtest.h>
 

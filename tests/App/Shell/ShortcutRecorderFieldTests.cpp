@@ -1,6 +1,6 @@
 #include "UI/Shortcuts/ShortcutRecorderField.h"
 
-#include "App/Model/ShellStatus.h"
+#include "Model/ShellStatus.h"
 #include "App/Shell/ShellTestSupport.h"
 #include "Ports/ShortcutKeyMap.h"
 #include "Core/Runtime/VirtualMainLoop.h"

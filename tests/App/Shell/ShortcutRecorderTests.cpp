@@ -1,7 +1,7 @@
 #include "UI/Shortcuts/ShortcutRecorder.h"
 
 #include "App/Shell/GlobalHotKey.h"
-#include "App/Model/ShellStatus.h"
+#include "Model/ShellStatus.h"
 #include "App/Shell/ShellTestSupport.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Settings/GeneralSettings.h"

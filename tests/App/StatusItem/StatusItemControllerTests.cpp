@@ -1,6 +1,6 @@
 #include "App/StatusItem/StatusItemController.h"
 
-#include "App/Model/ShellStatus.h"
+#include "Model/ShellStatus.h"
 #include "App/StatusItem/RecordingStatusItemHost.h"
 #include "Core/Navigation/AppActions.h"
 #include "Core/Runtime/Log.h"

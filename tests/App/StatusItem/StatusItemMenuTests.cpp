@@ -1,5 +1,5 @@
 #include "App/StatusItem/StatusItemAccessibility.h"
-#include "App/Model/StatusItemMenu.h"
+#include "Model/StatusItemMenu.h"
 
 #include <gtest/gtest.h>
 

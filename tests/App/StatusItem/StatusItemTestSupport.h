@@ -2,7 +2,7 @@
 
 #include "Ports/PanelPresenter.h"
 #include "App/TestAppModel.h"
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/LoopExecutor.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MockMetricsProvider.h"

@@ -1,7 +1,7 @@
 // The tray menu as the desktop shows it: the controller over the real Qt tray host, each entry chosen by
 // triggering its QAction, or with the mouse and the keyboard in the open menu.
 
-#include "App/Model/ShellStatus.h"
+#include "Model/ShellStatus.h"
 #include "App/StatusItem/StatusItemController.h"
 #include "Core/Navigation/AppActions.h"
 #include "Platform/Shell/PrivateDisplay.h"

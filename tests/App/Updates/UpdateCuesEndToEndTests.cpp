@@ -1,16 +1,16 @@
-#include "App/Model/AppModel.h"
-#include "App/Model/StatusItemMenu.h"
-#include "App/Updates/AppUpdater.h"
-#include "App/Updates/ScriptedUpdater.h"
-#include "App/Updates/UpdateStatus.h"
-#include "App/Updates/UserDriverTap.h"
+#include "Model/AppModel.h"
+#include "Model/StatusItemMenu.h"
+#include "Model/Updates/AppUpdater.h"
+#include "Model/Updates/ScriptedUpdater.h"
+#include "Model/Updates/UpdateStatus.h"
+#include "Model/Updates/UserDriverTap.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Settings/DefaultsStore.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "UI/Screens/Root/PanelFooter.h"
 #include "UI/Screens/Settings/SettingsUpdates.h"
 #include "UI/Screens/Updates/UpdateFooterPill.h"
-#include "UI/Screens/Updates/UpdateStatusViews.h"
+#include "UI/Screens/Common/UpdateStatusViews.h"
 
 #include <gtest/gtest.h>
 

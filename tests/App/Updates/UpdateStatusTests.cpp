@@ -1,4 +1,4 @@
-#include "App/Updates/UpdateStatus.h"
+#include "Model/Updates/UpdateStatus.h"
 
 #include "Core/Runtime/Observation.h"
 

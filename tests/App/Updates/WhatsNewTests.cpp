@@ -1,7 +1,7 @@
-#include "App/Model/LaunchOptions.h"
-#include "App/Updates/UpdateStatus.h"
-#include "App/Updates/WhatsNewLaunch.h"
-#include "App/Updates/WhatsNewStore.h"
+#include "Model/LaunchOptions.h"
+#include "Model/Updates/UpdateStatus.h"
+#include "Model/Updates/WhatsNewLaunch.h"
+#include "Model/Updates/WhatsNewStore.h"
 #include "Core/Runtime/Log.h"
 #include "Core/Settings/DefaultsStore.h"
 

@@ -1,4 +1,4 @@
-#include "App/Model/WeatherGreetingFont.h"
+#include "Model/WeatherGreetingFont.h"
 #include "Debug/Weather/WeatherCLI.h"
 #include "Debug/Weather/WeatherPolishCLI.h"
 #include "Toolkit/Graphics/HeadlessGui.h"

@@ -13,7 +13,7 @@
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Util/AppClock.h"
-#include "Metrics/Readers/LowPowerModeSource.h"
+#include "Metrics/Readers/Power/LowPowerModeSource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ProcTree.h"
 
-#include "Metrics/Readers/DrmAccelerator.h"
-#include "Metrics/Readers/GPUReader.h"
-#include "Metrics/Readers/NvmlAccelerator.h"
+#include "Metrics/Readers/GPU/DrmAccelerator.h"
+#include "Metrics/Readers/GPU/GPUReader.h"
+#include "Metrics/Readers/GPU/NvmlAccelerator.h"
 
 #include <gtest/gtest.h>
 

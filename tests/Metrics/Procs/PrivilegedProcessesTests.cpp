@@ -1,7 +1,7 @@
 #include "ProcTree.h"
 
-#include "Metrics/Readers/PrivilegedProcessReader.h"
-#include "Metrics/Readers/PrivilegedProcesses.h"
+#include "Metrics/Readers/Processes/PrivilegedProcessReader.h"
+#include "Metrics/Readers/Processes/PrivilegedProcesses.h"
 
 #include <gtest/gtest.h>
 

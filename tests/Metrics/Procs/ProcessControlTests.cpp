@@ -1,7 +1,7 @@
 #include "SpawnedChild.h"
 
-#include "Metrics/Readers/ProcessControl.h"
-#include "Metrics/Readers/ProcessReader.h"
+#include "Metrics/Readers/Processes/ProcessControl.h"
+#include "Metrics/Readers/Processes/ProcessReader.h"
 
 #include <gtest/gtest.h>
 

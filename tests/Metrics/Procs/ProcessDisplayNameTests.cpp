@@ -1,4 +1,4 @@
-#include "Metrics/Readers/ProcessDisplayName.h"
+#include "Metrics/Readers/Processes/ProcessDisplayName.h"
 
 #include "Mascot/Engine/MoodLine.h"
 
@@ -55,6 +55,23 @@ TEST(ProcessDisplayName, TagOfEighteenCharactersButNotNineteen)
     for (int i = 0; i < 18; ++i)
         umlauts += "ä";
     EXPECT_EQ(ProcessDisplayName::parts("Foo (" + umlauts + ")").tag, umlauts);
+}
+
+TEST(ProcessDisplayName, RunningTextJoinsTheTagInBrackets)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Google Chrome Helper (Renderer)", "Chrome (Renderer)"},
+        {"Google Chrome Helper", "Google Chrome (Helper)"},
+        {"com.apple.Safari", "Safari"},
+        {"Foo ()", "Foo ()"},
+        {"", ""},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(ProcessDisplayName::text(name), expected) << name;
+        EXPECT_EQ(ProcessDisplayName::joined(ProcessDisplayName::parts(name)), expected) << name;
+    }
+    EXPECT_EQ(ProcessDisplayName::joined("Slack", std::string("GPU")), "Slack (GPU)");
+    EXPECT_EQ(ProcessDisplayName::joined("Slack", std::nullopt), "Slack");
 }
 
 TEST(ProcessDisplayName, ServesAsTheMoodLineSplitter)

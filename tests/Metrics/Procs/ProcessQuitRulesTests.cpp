@@ -1,4 +1,4 @@
-#include "Metrics/Readers/ProcessQuitRules.h"
+#include "Metrics/Readers/Processes/ProcessQuitRules.h"
 
 #include <gtest/gtest.h>
 

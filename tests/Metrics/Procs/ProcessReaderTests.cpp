@@ -1,7 +1,7 @@
 #include "ProcTree.h"
 
-#include "Metrics/Readers/PidText.h"
-#include "Metrics/Readers/ProcessReader.h"
+#include "Metrics/Readers/Processes/PidText.h"
+#include "Metrics/Readers/Processes/ProcessReader.h"
 
 #include <gtest/gtest.h>
 

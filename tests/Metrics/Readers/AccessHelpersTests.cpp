@@ -1,10 +1,10 @@
 #include "CannedTree.h"
 
 #include "Metrics/Readers/CounterRates.h"
-#include "Metrics/Readers/KernelFile.h"
-#include "Metrics/Readers/PidDirectory.h"
-#include "Metrics/Readers/TextScan.h"
-#include "Metrics/Readers/TextTree.h"
+#include "Metrics/Readers/Text/KernelFile.h"
+#include "Metrics/Readers/Processes/PidDirectory.h"
+#include "Metrics/Readers/Text/TextScan.h"
+#include "Metrics/Readers/Text/TextTree.h"
 
 #include <gtest/gtest.h>
 

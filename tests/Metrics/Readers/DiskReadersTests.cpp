@@ -1,8 +1,8 @@
 #include "CannedTree.h"
 
-#include "Metrics/Readers/DiskIOReader.h"
-#include "Metrics/Readers/MountEntry.h"
-#include "Metrics/Readers/VolumeReader.h"
+#include "Metrics/Readers/Storage/DiskIOReader.h"
+#include "Metrics/Readers/Storage/MountEntry.h"
+#include "Metrics/Readers/Storage/VolumeReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Core/Runtime/RealTimeMainLoop.h"
 #include "Metrics/Providers/SystemMetricsProvider.h"
-#include "Metrics/Readers/TextScan.h"
+#include "Metrics/Readers/Text/TextScan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "CannedTree.h"
 
-#include "Metrics/Readers/NetworkReader.h"
-#include "Metrics/Readers/RouteTable.h"
-#include "Metrics/Readers/WiFiReader.h"
+#include "Metrics/Readers/Network/NetworkReader.h"
+#include "Metrics/Readers/Network/RouteTable.h"
+#include "Metrics/Readers/Network/WiFiReader.h"
 
 #include <gtest/gtest.h>
 

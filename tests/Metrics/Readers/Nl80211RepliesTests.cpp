@@ -1,4 +1,4 @@
-#include "Metrics/Readers/Nl80211Replies.h"
+#include "Metrics/Readers/Network/Nl80211Replies.h"
 
 #include <gtest/gtest.h>
 

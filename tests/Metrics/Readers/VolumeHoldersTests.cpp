@@ -1,4 +1,4 @@
-#include "Metrics/Readers/VolumeHolders.h"
+#include "Metrics/Readers/Storage/VolumeHolders.h"
 
 #include "CannedTree.h"
 

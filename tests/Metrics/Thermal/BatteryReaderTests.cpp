@@ -1,6 +1,6 @@
 #include "ThermalTestTrees.h"
 
-#include "Metrics/Readers/BatteryReader.h"
+#include "Metrics/Readers/Power/BatteryReader.h"
 #include "Metrics/Readers/CannedTree.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Metrics/Readers/SMCReader.h"
+#include "Metrics/Readers/Thermal/SMCReader.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,7 @@
 #include "ThermalTestTrees.h"
 
-#include "Metrics/Readers/HwmonCatalog.h"
-#include "Metrics/Readers/HwmonSensors.h"
+#include "Metrics/Readers/Thermal/HwmonCatalog.h"
+#include "Metrics/Readers/Thermal/HwmonSensors.h"
 
 #include <gtest/gtest.h>
 

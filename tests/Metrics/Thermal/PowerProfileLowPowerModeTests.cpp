@@ -1,4 +1,4 @@
-#include "Metrics/Readers/PowerProfileLowPowerMode.h"
+#include "Metrics/Readers/Power/PowerProfileLowPowerMode.h"
 
 #include <gtest/gtest.h>
 

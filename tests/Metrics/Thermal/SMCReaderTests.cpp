@@ -1,6 +1,6 @@
 #include "FakeSmcTransport.h"
 
-#include "Metrics/Readers/SMCReader.h"
+#include "Metrics/Readers/Thermal/SMCReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Metrics/Readers/SMCSensorCatalog.h"
+#include "Metrics/Readers/Thermal/SMCSensorCatalog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "FakeSmcTransport.h"
 #include "ThermalTestTrees.h"
 
-#include "Metrics/Readers/ThermalReader.h"
-#include "Metrics/Readers/ThermalTally.h"
+#include "Metrics/Readers/Thermal/ThermalReader.h"
+#include "Metrics/Readers/Thermal/ThermalTally.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ThermalTestTrees.h"
 
-#include "Metrics/Readers/SMCReader.h"
-#include "Metrics/Readers/SysfsSmcTransport.h"
-#include "Metrics/Readers/ThermalReader.h"
+#include "Metrics/Readers/Thermal/SMCReader.h"
+#include "Metrics/Readers/Thermal/SysfsSmcTransport.h"
+#include "Metrics/Readers/Thermal/ThermalReader.h"
 
 #include <gtest/gtest.h>
 

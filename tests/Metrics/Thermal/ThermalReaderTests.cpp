@@ -1,7 +1,7 @@
 #include "ThermalTestTrees.h"
 
 #include "Metrics/Readers/CannedTree.h"
-#include "Metrics/Readers/ThermalReader.h"
+#include "Metrics/Readers/Thermal/ThermalReader.h"
 
 #include <gtest/gtest.h>
 

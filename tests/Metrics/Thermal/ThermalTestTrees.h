@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Metrics/Readers/TextTree.h"
+#include "Metrics/Readers/Text/TextTree.h"
 
 #include <string>
 

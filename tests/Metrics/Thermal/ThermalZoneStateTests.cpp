@@ -1,7 +1,7 @@
 #include "ThermalTestTrees.h"
 
 #include "Metrics/Readers/CannedTree.h"
-#include "Metrics/Readers/ThermalZoneStateReader.h"
+#include "Metrics/Readers/Thermal/ThermalZoneStateReader.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Toolkit/Views/ManualAnimationClock.h"
 #include "Toolkit/Views/Transaction.h"
 #include "UI/DesignSystem/Components/QelSegmented.h"
-#include "UI/Screens/Details/DetailBlocks.h"
+#include "UI/Screens/Common/DetailBlocks.h"
 #include "UI/Screens/Details/CPUDetail.h"
 #include "UI/Screens/Details/DetailScreen.h"
 #include "UI/Screens/Details/GPUDetail.h"

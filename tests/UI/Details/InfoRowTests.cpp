@@ -1,7 +1,7 @@
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Views/Host.h"
 #include "Support/ShownTexts.h"
-#include "UI/Screens/Details/DetailBlocks.h"
+#include "UI/Screens/Common/DetailBlocks.h"
 
 #include <gtest/gtest.h>
 

@@ -147,7 +147,7 @@ TEST(HeaderView, TheSubscriptionEndsWithTheHeader)
     SUCCEED();
 }
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MetricsFixture.h"
 

@@ -7,7 +7,7 @@
 #include "UI/Screens/Onboarding/OnboardingDiorama.h"
 #include "UI/Screens/Onboarding/OnboardingGift.h"
 #include "UI/Screens/Onboarding/OnboardingMenuBar.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 #include "../PanelRootHarness.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "UI/Screens/Onboarding/OnboardingFlow.h"

@@ -1,7 +1,7 @@
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Views/Style.h"
 #include "UI/Screens/Onboarding/OnboardingView.h"
-#include "UI/Screens/QelReport/QelReportStyle.h"
+#include "UI/Screens/Common/QelReportStyle.h"
 #include "../PanelRootHarness.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Text.h"
 #include "UI/Screens/Overview/CPUCard.h"
-#include "UI/Screens/Overview/FlexChart.h"
+#include "UI/Screens/Common/FlexChart.h"
 #include "UI/Screens/Overview/GPUCard.h"
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
 #include "UI/Screens/Overview/MemoryCard.h"

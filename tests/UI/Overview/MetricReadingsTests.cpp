@@ -1,4 +1,4 @@
-#include "UI/Screens/Overview/MetricReadings.h"
+#include "UI/Screens/Common/MetricReadings.h"
 
 #include "UI/DesignSystem/ColorMath.h"
 #include "UI/DesignSystem/ThemePalette.h"

@@ -1,11 +1,11 @@
 #include "UI/Screens/Overview/BatteryCard.h"
-#include "UI/Screens/Overview/CardPieces.h"
+#include "UI/Screens/Common/CardPieces.h"
 #include "UI/Screens/Overview/DiskCard.h"
 #include "UI/Screens/Overview/HeatCard.h"
 #include "UI/Screens/Overview/UptimeCard.h"
 
 #include "UI/DesignSystem/ColorWord.h"
-#include "UI/Screens/Overview/MetricReadings.h"
+#include "UI/Screens/Common/MetricReadings.h"
 #include "Weather/Model/WeatherFormat.h"
 
 #include <cmath>

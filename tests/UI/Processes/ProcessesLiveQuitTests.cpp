@@ -1,8 +1,8 @@
 #include "ProcessesFakes.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Metrics/Procs/SpawnedChild.h"
-#include "Metrics/Readers/ProcessReader.h"
+#include "Metrics/Readers/Processes/ProcessReader.h"
 #include "UI/Screens/Processes/ProcessesScreen.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "ProcessesFakes.h"
 
 #include "Core/Runtime/Log.h"
-#include "UI/Screens/Processes/ProcessRowText.h"
+#include "UI/Screens/Common/ProcessRowText.h"
 
 #include <gtest/gtest.h>
 

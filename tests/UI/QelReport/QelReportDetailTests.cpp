@@ -13,8 +13,8 @@
 #include "UI/Screens/Details/DetailScreen.h"
 #include "UI/Screens/QelReport/QelReportDetail.h"
 #include "UI/Screens/QelReport/QelReportShareCard.h"
-#include "UI/Screens/QelReport/QelReportStyle.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/QelReportStyle.h"
+#include "UI/Screens/Common/PanelBackground.h"
 
 #include <gtest/gtest.h>
 

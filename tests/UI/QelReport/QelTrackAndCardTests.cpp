@@ -10,7 +10,7 @@
 #include "Shop/Debug/ShopDemo.h"
 #include "UI/Screens/QelReport/QelReportCard.h"
 #include "UI/Screens/QelReport/QelTrack.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 
 #include <gtest/gtest.h>
 

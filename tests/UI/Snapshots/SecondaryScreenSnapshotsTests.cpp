@@ -1,5 +1,5 @@
-#include "App/Model/AppModel.h"
-#include "App/Model/ShellStatus.h"
+#include "Model/AppModel.h"
+#include "Model/ShellStatus.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Views/SnapshotSceneRenderer.h"

@@ -1,10 +1,10 @@
-#include "App/Updates/UpdateStatus.h"
+#include "Model/Updates/UpdateStatus.h"
 #include "Core/Runtime/Calendar.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "UI/Screens/Settings/SettingsUpdates.h"
 #include "UI/Screens/Updates/InlineNotes.h"
 #include "UI/Screens/Updates/UpdateFooterPill.h"
-#include "UI/Screens/Updates/UpdateStatusViews.h"
+#include "UI/Screens/Common/UpdateStatusViews.h"
 #include "UI/Screens/Updates/WhatsNewViews.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "Toolkit/Views/SnapshotSceneRenderer.h"
 #include "Toolkit/Views/Stack.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Screens/Updates/WhatsNewViews.h"
 #include "../PanelRootHarness.h"

@@ -1,4 +1,4 @@
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/Calendar.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Views/EnvironmentKeys.h"

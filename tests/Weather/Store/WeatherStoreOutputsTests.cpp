@@ -8,6 +8,14 @@ namespace {
 
 class WeatherStoreOutputs : public WeatherStoreTest {};
 
+// Only the store and QA's staging hook set the store's state; a screen holding the store reads it.
+template<typename Store>
+concept SetsReportDirectly = requires(Store& store) { store.report().set(std::nullopt); };
+template<typename Store>
+concept SetsStatusDirectly = requires(Store& store) { store.status().set(WeatherStore::Status::idle()); };
+static_assert(!SetsReportDirectly<WeatherStore> && !SetsStatusDirectly<WeatherStore>);
+static_assert(requires(WeatherStore& store) { store.stage().report().set(std::nullopt); });
+
 TEST_F(WeatherStoreOutputs, OnlyAReportOfTheChosenPlaceIsCurrent)
 {
     struct Case {

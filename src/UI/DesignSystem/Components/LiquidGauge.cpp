@@ -6,7 +6,7 @@
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
 #include "UI/DesignSystem/AnimatesLive.h"
-#include "UI/DesignSystem/Components/LiquidLayerLayerDrawing.h"
+#include "UI/DesignSystem/Components/LiquidLayerDrawing.h"
 #include "UI/DesignSystem/Components/RingLayerView.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "Toolkit/Views/Style.h"
 #include "Toolkit/Views/View.h"
-#include "UI/Screens/Shop/RarityStyle.h"
+#include "UI/DesignSystem/RarityStyle.h"
 
 namespace qelvane {
 

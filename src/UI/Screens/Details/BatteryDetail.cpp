@@ -1,6 +1,6 @@
 #include "UI/Screens/Details/BatteryDetail.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
@@ -16,11 +16,10 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Details/DetailBlocks.h"
+#include "UI/Screens/Common/DetailBlocks.h"
 #include "UI/Screens/Details/TopProcessesSection.h"
-#include "UI/Screens/Overview/BatteryCard.h"
-#include "UI/Screens/Overview/MetricReadings.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/MetricReadings.h"
+#include "UI/Screens/Common/HeroModifier.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,7 +30,7 @@ namespace qelvane {
 using namespace views;
 
 // The page reads its level as the Overview's card does.
-StatusLevel BatteryDetail::level(const BatteryMetrics& battery) { return BatteryCard::level(battery); }
+StatusLevel BatteryDetail::level(const BatteryMetrics& battery) { return MetricReadings::batteryLevel(battery); }
 
 std::string BatteryDetail::stateText(const BatteryMetrics& battery)
 {

@@ -1,6 +1,6 @@
 #include "UI/Screens/Details/CPUDetail.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Containers.h"
 #include "Toolkit/Views/Ctx.h"
@@ -17,10 +17,10 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/DesignSystem/Thresholds.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Details/DetailBlocks.h"
+#include "UI/Screens/Common/DetailBlocks.h"
 #include "UI/Screens/Details/TopProcessesSection.h"
-#include "UI/Screens/Overview/CardPieces.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/CardPieces.h"
+#include "UI/Screens/Common/HeroModifier.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "UI/Screens/Details/DetailScreen.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Graphic.h"
@@ -16,16 +16,16 @@
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Details/BatteryDetail.h"
 #include "UI/Screens/Details/CPUDetail.h"
-#include "UI/Screens/Details/DetailBlocks.h"
+#include "UI/Screens/Common/DetailBlocks.h"
 #include "UI/Screens/Details/DiskDetail.h"
 #include "UI/Screens/Details/GPUDetail.h"
 #include "UI/Screens/QelReport/QelReportDetail.h"
 #include "UI/Screens/Details/HeatDetail.h"
 #include "UI/Screens/Details/MemoryDetail.h"
 #include "UI/Screens/Details/NetworkDetail.h"
-#include "UI/Screens/Overview/MetricReadings.h"
-#include "UI/Screens/Root/AppearOnce.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/MetricReadings.h"
+#include "UI/Screens/Common/AppearOnce.h"
+#include "UI/Screens/Common/HeroModifier.h"
 #include "UI/Screens/Weather/WeatherDetail.h"
 
 namespace qelvane {

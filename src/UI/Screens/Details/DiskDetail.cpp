@@ -1,6 +1,6 @@
 #include "UI/Screens/Details/DiskDetail.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
@@ -20,8 +20,8 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/DesignSystem/Thresholds.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Details/DetailBlocks.h"
-#include "UI/Screens/Overview/MetricReadings.h"
+#include "UI/Screens/Common/DetailBlocks.h"
+#include "UI/Screens/Common/MetricReadings.h"
 
 #include <algorithm>
 #include <cmath>

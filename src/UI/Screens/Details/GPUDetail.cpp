@@ -1,6 +1,6 @@
 #include "UI/Screens/Details/GPUDetail.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/Stack.h"
@@ -13,8 +13,8 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/DesignSystem/Thresholds.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Details/DetailBlocks.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/DetailBlocks.h"
+#include "UI/Screens/Common/HeroModifier.h"
 
 namespace qelvane {
 

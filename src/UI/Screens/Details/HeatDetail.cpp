@@ -1,6 +1,6 @@
 #include "UI/Screens/Details/HeatDetail.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Containers.h"
 #include "Toolkit/Views/Ctx.h"
@@ -20,10 +20,10 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Details/DetailBlocks.h"
+#include "UI/Screens/Common/DetailBlocks.h"
 #include "UI/Screens/Details/DieMap.h"
-#include "UI/Screens/Overview/MetricReadings.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/MetricReadings.h"
+#include "UI/Screens/Common/HeroModifier.h"
 
 #include <algorithm>
 #include <cmath>

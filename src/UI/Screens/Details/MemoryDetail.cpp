@@ -1,6 +1,6 @@
 #include "UI/Screens/Details/MemoryDetail.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/Stack.h"
@@ -14,11 +14,11 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Details/DetailBlocks.h"
+#include "UI/Screens/Common/DetailBlocks.h"
 #include "UI/Screens/Details/TopProcessesSection.h"
 #include "UI/Screens/Overview/MemoryCard.h"
-#include "UI/Screens/Overview/MetricReadings.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/MetricReadings.h"
+#include "UI/Screens/Common/HeroModifier.h"
 
 namespace qelvane {
 

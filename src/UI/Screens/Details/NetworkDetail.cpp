@@ -1,6 +1,6 @@
 #include "UI/Screens/Details/NetworkDetail.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Net/PublicIPLookup.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Ctx.h"
@@ -23,8 +23,8 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Details/DetailBlocks.h"
-#include "UI/Screens/Overview/MetricReadings.h"
+#include "UI/Screens/Common/DetailBlocks.h"
+#include "UI/Screens/Common/MetricReadings.h"
 
 #include <cmath>
 #include <limits>

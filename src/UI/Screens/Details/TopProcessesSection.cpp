@@ -1,8 +1,8 @@
 #include "UI/Screens/Details/TopProcessesSection.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
-#include "Metrics/Readers/ProcessDisplayName.h"
+#include "Metrics/Readers/Processes/ProcessDisplayName.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Text.h"
@@ -10,10 +10,10 @@
 #include "UI/DesignSystem/ThemePalette.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Details/DetailBlocks.h"
-#include "UI/Screens/Processes/ProcessNameLabel.h"
-#include "UI/Screens/Processes/ProcessRowText.h"
-#include "UI/Screens/Processes/ProcessShareBar.h"
+#include "UI/Screens/Common/DetailBlocks.h"
+#include "UI/Screens/Common/ProcessNameLabel.h"
+#include "UI/Screens/Common/ProcessRowText.h"
+#include "UI/Screens/Common/ProcessShareBar.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "UI/Screens/Header/HeaderView.h"
 
-#include "App/Model/AppModel.h"
-#include "App/Model/WeatherGreetingFont.h"
+#include "Model/AppModel.h"
+#include "Model/WeatherGreetingFont.h"
 #include "Toolkit/Graphics/Canvas.h"
 #include "Toolkit/Graphics/Gradient.h"
 #include "Toolkit/Views/Ctx.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Header/HeaderWeatherChipSlot.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "UI/DesignSystem/LayoutQA.h"

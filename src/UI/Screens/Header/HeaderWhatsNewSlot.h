@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Updates/WhatsNew.h"
+#include "Model/Updates/WhatsNew.h"
 #include "Toolkit/Views/View.h"
 
 #include <functional>

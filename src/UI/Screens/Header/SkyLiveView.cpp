@@ -1,6 +1,6 @@
 #include "UI/Screens/Header/SkyLiveView.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/ShellLog.h"
 #include "Core/Runtime/Clocks.h"
 #include "Core/Util/RawEnum.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Header/SkyScene.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Accessibility.h"
 #include "Ports/ReduceMotionSource.h"
 #include "Mascot/Render/MascotRenderer.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Header/SkyWeatherProbeView.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/Shape.h"
 #include "UI/Screens/AppModelKey.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Onboarding/OnboardingDiorama.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/SeededRandom.h"
 #include "Mascot/Model/MascotAccessories.h"
 #include "Mascot/Render/MascotRenderer.h"

@@ -16,8 +16,8 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/QelReport/QelReportStyle.h"
-#include "App/Model/AppModel.h"
+#include "UI/Screens/Common/QelReportStyle.h"
+#include "Model/AppModel.h"
 #include "Weather/Model/WeatherFormat.h"
 
 #include <algorithm>

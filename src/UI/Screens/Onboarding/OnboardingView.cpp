@@ -1,6 +1,6 @@
 #include "UI/Screens/Onboarding/OnboardingView.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Mascot/Characters/MascotRoster.h"
 #include "Mascot/Engine/MascotStateMachine.h"
 #include "Toolkit/Views/ContentTransition.h"
@@ -31,10 +31,10 @@
 #include "UI/Screens/Onboarding/OnboardingDiorama.h"
 #include "UI/Screens/Onboarding/OnboardingGift.h"
 #include "UI/Screens/Onboarding/OnboardingMenuBar.h"
-#include "UI/Screens/QelReport/QelReportStyle.h"
-#include "UI/Screens/Root/PanelBackground.h"
-#include "UI/Screens/Shop/Haptics.h"
-#include "UI/Screens/Shop/RarityStyle.h"
+#include "UI/Screens/Common/QelReportStyle.h"
+#include "UI/Screens/Common/PanelBackground.h"
+#include "UI/Screens/Common/Haptics.h"
+#include "UI/DesignSystem/RarityStyle.h"
 #include "UI/Screens/Shop/ShopMascotStage.h"
 
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "UI/Screens/Overview/AddCardsTray.h"
 #include "UI/Screens/Weather/WeatherCardPieces.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/ShellLog.h"
 #include "Metrics/Store/MetricsStore.h"
 #include "Toolkit/Graphics/Font.h"
@@ -20,7 +20,7 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Overview/OverviewCardColors.h"
+#include "UI/Screens/Common/OverviewCardColors.h"
 #include "UI/Screens/Overview/TrayMatch.h"
 
 #include <algorithm>

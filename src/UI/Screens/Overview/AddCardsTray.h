@@ -3,7 +3,7 @@
 #include "Toolkit/Views/MatchedGeometryRegistry.h"
 #include "Toolkit/Views/View.h"
 #include "UI/Screens/Overview/BentoActions.h"
-#include "UI/Screens/Overview/Layout/OverviewCardKind.h"
+#include "UI/Screens/Common/OverviewCardKind.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "UI/Screens/Overview/BatteryCard.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Style.h"
@@ -12,14 +12,14 @@
 #include "UI/DesignSystem/ThemePalette.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Overview/CardHeader.h"
-#include "UI/Screens/Overview/CardPieces.h"
-#include "UI/Screens/Overview/MetricReadings.h"
-#include "UI/Screens/Overview/OverviewCard.h"
-#include "UI/Screens/Overview/OverviewCardAccessibility.h"
-#include "UI/Screens/Overview/ReturnReveal.h"
+#include "UI/Screens/Common/CardHeader.h"
+#include "UI/Screens/Common/CardPieces.h"
+#include "UI/Screens/Common/MetricReadings.h"
+#include "UI/Screens/Common/OverviewCard.h"
+#include "UI/Screens/Common/OverviewCardAccessibility.h"
+#include "UI/Screens/Common/ReturnReveal.h"
 #include "UI/Screens/Overview/UptimeCard.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/HeroModifier.h"
 
 #include <cmath>
 #include <limits>
@@ -28,17 +28,7 @@ namespace qelvane {
 
 using namespace views;
 
-StatusLevel BatteryCard::level(const BatteryMetrics& battery)
-{
-    if (battery.charging || battery.pluggedIn)
-        return StatusLevel::ok;
-    const double fraction = static_cast<double>(battery.percent) / 100;
-    if (fraction <= 0.1)
-        return StatusLevel::critical;
-    if (fraction <= 0.2)
-        return StatusLevel::warn;
-    return StatusLevel::ok;
-}
+StatusLevel BatteryCard::level(const BatteryMetrics& battery) { return MetricReadings::batteryLevel(battery); }
 
 std::string BatteryCard::headerSymbol(const BatteryMetrics& battery)
 {

@@ -1,6 +1,6 @@
 #include "UI/Screens/Overview/BentoActions.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/ShellLog.h"
 #include "Toolkit/Views/Transaction.h"
 #include "UI/DesignSystem/FrozenAnimation.h"

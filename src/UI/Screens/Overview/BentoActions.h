@@ -4,7 +4,7 @@
 #include "Core/Settings/CardSize.h"
 #include "Toolkit/Views/Animation.h"
 #include "UI/Screens/Overview/Layout/BentoPacker.h"
-#include "UI/Screens/Overview/Layout/GridGeometry.h"
+#include "UI/Screens/Common/GridGeometry.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "UI/Screens/Overview/BentoCardCell.h"
 
 #include "Core/Settings/CardSize.h"
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/MenuButton.h"
 #include "Toolkit/Views/EnvironmentKeys.h"

@@ -3,8 +3,8 @@
 #include "Core/Settings/OverviewLayout.h"
 #include "Toolkit/Views/View.h"
 #include "UI/Screens/Overview/BentoActions.h"
-#include "UI/Screens/Overview/Layout/GridGeometry.h"
-#include "UI/Screens/Overview/Layout/OverviewCardKind.h"
+#include "UI/Screens/Common/GridGeometry.h"
+#include "UI/Screens/Common/OverviewCardKind.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "UI/Screens/Overview/CPUCard.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
-#include "Metrics/Readers/ProcessDisplayName.h"
+#include "Metrics/Readers/Processes/ProcessDisplayName.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Style.h"
@@ -16,12 +16,12 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/DesignSystem/Thresholds.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Overview/CardHeader.h"
-#include "UI/Screens/Overview/CardPieces.h"
-#include "UI/Screens/Overview/OverviewCard.h"
-#include "UI/Screens/Overview/OverviewCardAccessibility.h"
-#include "UI/Screens/Overview/ReturnReveal.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/CardHeader.h"
+#include "UI/Screens/Common/CardPieces.h"
+#include "UI/Screens/Common/OverviewCard.h"
+#include "UI/Screens/Common/OverviewCardAccessibility.h"
+#include "UI/Screens/Common/ReturnReveal.h"
+#include "UI/Screens/Common/HeroModifier.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,8 +151,7 @@ CPUCard::RingSize CPUCard::ringSize(const CardContext& context)
 
 std::string processDisplayText(const std::string& name)
 {
-    const ProcessDisplayName::Parts parts = ProcessDisplayName::parts(name);
-    return parts.tag ? parts.title + " (" + *parts.tag + ")" : parts.title;
+    return ProcessDisplayName::text(name);
 }
 
 std::optional<CPUCulprit> CPUCulprit::of(const ProcessMetrics& processes, std::int64_t cores)

@@ -1,6 +1,6 @@
 #include "UI/Screens/Overview/DiskCard.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Graphic.h"
@@ -17,13 +17,13 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/DesignSystem/Thresholds.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Overview/CardHeader.h"
-#include "UI/Screens/Overview/CardPieces.h"
-#include "UI/Screens/Overview/MetricReadings.h"
-#include "UI/Screens/Overview/OverviewCard.h"
-#include "UI/Screens/Overview/OverviewCardAccessibility.h"
-#include "UI/Screens/Overview/ReturnReveal.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/CardHeader.h"
+#include "UI/Screens/Common/CardPieces.h"
+#include "UI/Screens/Common/MetricReadings.h"
+#include "UI/Screens/Common/OverviewCard.h"
+#include "UI/Screens/Common/OverviewCardAccessibility.h"
+#include "UI/Screens/Common/ReturnReveal.h"
+#include "UI/Screens/Common/HeroModifier.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Toolkit/Views/View.h"
-#include "UI/Screens/Overview/Layout/GridGeometry.h"
+#include "UI/Screens/Common/GridGeometry.h"
 
 namespace qelvane {
 

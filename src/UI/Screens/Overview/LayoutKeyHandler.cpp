@@ -1,6 +1,6 @@
 #include "UI/Screens/Overview/LayoutKeyHandler.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/ShellLog.h"
 #include "Toolkit/Views/Beep.h"
 #include "Toolkit/Views/Transaction.h"

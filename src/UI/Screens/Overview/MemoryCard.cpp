@@ -1,6 +1,6 @@
 #include "UI/Screens/Overview/MemoryCard.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Style.h"
@@ -14,14 +14,14 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Overview/CPUCard.h"
-#include "UI/Screens/Overview/CardHeader.h"
-#include "UI/Screens/Overview/CardPieces.h"
-#include "UI/Screens/Overview/FlexChart.h"
-#include "UI/Screens/Overview/MetricReadings.h"
-#include "UI/Screens/Overview/OverviewCard.h"
-#include "UI/Screens/Overview/OverviewCardAccessibility.h"
-#include "UI/Screens/Overview/ReturnReveal.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/CardHeader.h"
+#include "UI/Screens/Common/CardPieces.h"
+#include "UI/Screens/Common/FlexChart.h"
+#include "UI/Screens/Common/MetricReadings.h"
+#include "UI/Screens/Common/OverviewCard.h"
+#include "UI/Screens/Common/OverviewCardAccessibility.h"
+#include "UI/Screens/Common/ReturnReveal.h"
+#include "UI/Screens/Common/HeroModifier.h"
 
 #include <limits>
 
@@ -60,15 +60,7 @@ std::vector<BarSegment> memorySegments(const MemoryMetrics& memory)
     };
 }
 
-StatusLevel MemoryCard::level(MemoryPressure pressure)
-{
-    switch (pressure) {
-    case MemoryPressure::normal: return StatusLevel::ok;
-    case MemoryPressure::warning: return StatusLevel::warn;
-    case MemoryPressure::critical: return StatusLevel::critical;
-    }
-    return StatusLevel::ok;
-}
+StatusLevel MemoryCard::level(MemoryPressure pressure) { return MetricReadings::memoryLevel(pressure); }
 
 std::string MemoryCard::pressureWord(MemoryPressure pressure)
 {

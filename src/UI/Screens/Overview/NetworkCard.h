@@ -4,7 +4,7 @@
 #include "Metrics/Models/NetworkMetrics.h"
 #include "Toolkit/Views/View.h"
 #include "UI/DesignSystem/MetricColor.h"
-#include "UI/Screens/Overview/Layout/OverviewCardKind.h"
+#include "UI/Screens/Common/OverviewCardKind.h"
 
 #include <optional>
 #include <string>

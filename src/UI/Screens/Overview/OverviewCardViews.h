@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Toolkit/Views/View.h"
-#include "UI/Screens/Overview/Layout/OverviewCardKind.h"
+#include "UI/Screens/Common/OverviewCardKind.h"
 
 #include <functional>
 #include <map>

@@ -1,6 +1,6 @@
 #include "UI/Screens/Overview/OverviewScreen.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/ShellLog.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
@@ -28,7 +28,7 @@
 #include "UI/Screens/Overview/Layout/LayoutStore.h"
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
 #include "UI/Screens/Overview/Layout/OverviewLayoutResolver.h"
-#include "UI/Screens/Overview/OverviewCardKeys.h"
+#include "UI/Screens/Common/OverviewCardKeys.h"
 #include "UI/Screens/Overview/TrayMatch.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "UI/Screens/Overview/Layout/BentoPacker.h"
 #include "Core/Settings/OverviewLayout.h"
 #include "UI/Screens/Overview/Layout/LayoutEditSession.h"
-#include "UI/Screens/Overview/Layout/OverviewCardKind.h"
+#include "UI/Screens/Common/OverviewCardKind.h"
 
 #include <functional>
 #include <memory>

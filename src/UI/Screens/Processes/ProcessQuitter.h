@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Metrics/Readers/ProcessControl.h"
+#include "Metrics/Readers/Processes/ProcessControl.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "UI/Screens/Processes/ProcessRowView.h"
 
-#include "Metrics/Readers/ProcessDisplayName.h"
+#include "Metrics/Readers/Processes/ProcessDisplayName.h"
 #include "Toolkit/Views/Graphic.h"
 #include "Toolkit/Views/Input.h"
 #include "Toolkit/Views/Shape.h"
@@ -14,9 +14,9 @@
 #include "UI/DesignSystem/ThemeStatus.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
-#include "UI/Screens/Processes/ProcessNameLabel.h"
-#include "UI/Screens/Processes/ProcessRowText.h"
-#include "UI/Screens/Processes/ProcessShareBar.h"
+#include "UI/Screens/Common/ProcessNameLabel.h"
+#include "UI/Screens/Common/ProcessRowText.h"
+#include "UI/Screens/Common/ProcessShareBar.h"
 
 namespace qelvane {
 

@@ -4,7 +4,7 @@
 #include "Core/Runtime/ShellLog.h"
 #include "Core/Util/Format.h"
 #include "Core/Util/TextTrim.h"
-#include "UI/Screens/Processes/ProcessRowText.h"
+#include "UI/Screens/Common/ProcessRowText.h"
 
 #include <algorithm>
 #include <limits>

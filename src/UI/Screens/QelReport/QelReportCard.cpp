@@ -1,6 +1,6 @@
 #include "UI/Screens/QelReport/QelReportCard.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Views/GeometryReader.h"
 #include "Toolkit/Views/Graphic.h"
 #include "Toolkit/Views/Shape.h"
@@ -9,13 +9,13 @@
 #include "Toolkit/Views/Text.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Overview/CardHeader.h"
-#include "UI/Screens/Overview/CardPieces.h"
-#include "UI/Screens/Overview/OverviewCard.h"
-#include "UI/Screens/Overview/OverviewCardAccessibility.h"
-#include "UI/Screens/QelReport/QelReportStyle.h"
+#include "UI/Screens/Common/CardHeader.h"
+#include "UI/Screens/Common/CardPieces.h"
+#include "UI/Screens/Common/OverviewCard.h"
+#include "UI/Screens/Common/OverviewCardAccessibility.h"
+#include "UI/Screens/Common/QelReportStyle.h"
 #include "UI/Screens/QelReport/QelTrack.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/HeroModifier.h"
 
 #include <algorithm>
 #include <cmath>

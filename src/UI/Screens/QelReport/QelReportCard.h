@@ -2,7 +2,7 @@
 
 #include "Core/Util/FormatParts.h"
 #include "Toolkit/Views/View.h"
-#include "UI/Screens/Overview/Layout/OverviewCardKind.h"
+#include "UI/Screens/Common/OverviewCardKind.h"
 #include "UI/Screens/QelReport/QelReport.h"
 
 #include <string>

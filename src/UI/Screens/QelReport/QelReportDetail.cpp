@@ -1,9 +1,9 @@
 #include "UI/Screens/QelReport/QelReportDetail.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Mascot/Characters/MascotRoster.h"
-#include "Metrics/Readers/ProcessDisplayName.h"
+#include "Metrics/Readers/Processes/ProcessDisplayName.h"
 #include "Toolkit/Views/GeometryReader.h"
 #include "Toolkit/Views/Graphic.h"
 #include "Toolkit/Views/Shape.h"
@@ -14,10 +14,10 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Details/DetailBlocks.h"
+#include "UI/Screens/Common/DetailBlocks.h"
 #include "UI/Screens/QelReport/QelReportShareCard.h"
-#include "UI/Screens/QelReport/QelReportStyle.h"
-#include "UI/Screens/Root/HeroModifier.h"
+#include "UI/Screens/Common/QelReportStyle.h"
+#include "UI/Screens/Common/HeroModifier.h"
 #include "Weather/Model/WeatherFormat.h"
 
 #include <algorithm>
@@ -39,12 +39,8 @@ std::string peak(double share, std::optional<Date> at, const std::optional<std::
     std::string text = Format::percent(std::isfinite(share) ? share : 0);
     if (at)
         text += " at " + clock(*at);
-    if (process) {
-        const ProcessDisplayName::Parts parts = ProcessDisplayName::parts(*process);
-        text += " \u00B7 " + parts.title;
-        if (parts.tag)
-            text += " (" + *parts.tag + ")";
-    }
+    if (process)
+        text += " \u00B7 " + ProcessDisplayName::text(*process);
     return text;
 }
 

@@ -1,6 +1,6 @@
 #include "UI/Screens/QelReport/QelReportShareCard.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/Clocks.h"
 #include "Toolkit/Graphics/Canvas.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
@@ -17,7 +17,7 @@
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Header/SkyScene.h"
-#include "UI/Screens/QelReport/QelReportStyle.h"
+#include "UI/Screens/Common/QelReportStyle.h"
 #include "Weather/Model/WeatherFormat.h"
 
 #include <limits>

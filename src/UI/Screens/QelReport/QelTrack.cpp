@@ -1,6 +1,6 @@
 #include "UI/Screens/QelReport/QelTrack.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Graphics/Canvas.h"
 #include "Toolkit/Graphics/SymbolRegistry.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
@@ -14,7 +14,7 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/DesignSystem/Tweened.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/QelReport/QelReportStyle.h"
+#include "UI/Screens/Common/QelReportStyle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "UI/Screens/Root/PanelFooter.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/ShellLog.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Containers.h"
@@ -24,7 +24,7 @@
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Overview/Layout/LayoutStore.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Updates/UpdateFooterPill.h"
 
 namespace qelvane {

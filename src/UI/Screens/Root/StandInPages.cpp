@@ -1,6 +1,6 @@
 #include "UI/Screens/Root/StandInPages.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Shape.h"
@@ -15,7 +15,7 @@
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Details/DetailScreen.h"
 #include "UI/Screens/Overview/OverviewScreen.h"
-#include "UI/Screens/Root/PanelPageHeight.h"
+#include "UI/Screens/Common/PanelPageHeight.h"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
 #include "UI/Screens/Settings/SettingsAbout.h"
 
-#include "App/Model/AppInfo.h"
-#include "App/Model/AppModel.h"
+#include "Model/AppInfo.h"
+#include "Model/AppModel.h"
 #include "Mascot/Characters/MascotRoster.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/Graphic.h"

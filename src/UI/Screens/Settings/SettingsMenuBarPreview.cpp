@@ -1,6 +1,6 @@
 #include "UI/Screens/Settings/SettingsMenuBarPreview.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/Calendar.h"
 #include "Core/Runtime/Observation.h"
 #include "Toolkit/Graphics/Canvas.h"

@@ -1,5 +1,5 @@
-#include "App/Model/AppModel.h"
-#include "App/Model/ShellStatus.h"
+#include "Model/AppModel.h"
+#include "Model/ShellStatus.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Text.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Settings/SettingsRules.h"
 
-#include "App/Model/AppInfo.h"
+#include "Model/AppInfo.h"
 #include "Core/Settings/GeneralSettings.h"
 #include "Core/Settings/NotificationSettings.h"
 #include "Core/Util/Format.h"

@@ -1,7 +1,7 @@
 #include "UI/Screens/Settings/SettingsScreen.h"
 
-#include "App/Model/AppModel.h"
-#include "App/Model/ShellStatus.h"
+#include "Model/AppModel.h"
+#include "Model/ShellStatus.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
@@ -10,7 +10,7 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Root/PanelPageHeight.h"
+#include "UI/Screens/Common/PanelPageHeight.h"
 #include "UI/Screens/Settings/SettingsAbout.h"
 #include "UI/Screens/Settings/SettingsUpdates.h"
 #include "UI/Screens/Settings/SettingsCardChips.h"

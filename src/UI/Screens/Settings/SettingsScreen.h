@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Navigation/PanelNavigation.h"
 #include "Core/Runtime/Observable.h"
 #include "Toolkit/Views/View.h"
 #include "UI/DesignSystem/Components/Binding.h"
@@ -32,7 +33,7 @@ struct SettingsScreen {
     static constexpr double dividerInset = 38;
     static constexpr double segmentedHeight = 24;
     // The weather section's key, for a page that sends the user to set a city.
-    static constexpr const char* weatherKey = "settings.weather";
+    static constexpr const char* weatherKey = PanelNavigation::settingsWeatherKey;
 
     struct Local {
         Observable<bool> notificationsOpen{false};

@@ -1,6 +1,6 @@
 #include "UI/Screens/Settings/SettingsSensitivityRow.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Graphics/Path.h"
 #include "Toolkit/Views/AnimatableCanvas.h"
 #include "Toolkit/Views/Ctx.h"

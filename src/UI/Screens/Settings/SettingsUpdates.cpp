@@ -1,7 +1,7 @@
 #include "UI/Screens/Settings/SettingsUpdates.h"
 
-#include "App/Model/AppModel.h"
-#include "App/Updates/UpdateStatus.h"
+#include "Model/AppModel.h"
+#include "Model/Updates/UpdateStatus.h"
 #include "Toolkit/Views/ContentTransition.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
@@ -13,7 +13,7 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Settings/SettingsRows.h"
-#include "UI/Screens/Updates/UpdateStatusViews.h"
+#include "UI/Screens/Common/UpdateStatusViews.h"
 #include "Weather/Model/WeatherFormat.h"
 
 namespace qelvane {

@@ -1,6 +1,6 @@
 #include "UI/Screens/Settings/SettingsWeatherSection.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Graphics/Canvas.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
@@ -24,7 +24,7 @@
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Settings/SettingsRows.h"
-#include "UI/Screens/Weather/WeatherGlyph.h"
+#include "UI/Screens/Common/WeatherGlyph.h"
 #include "Weather/Model/WeatherCondition.h"
 #include "Weather/Model/WeatherFormat.h"
 

@@ -1,6 +1,6 @@
 #include "UI/Screens/Shop/ShopAchievementsSection.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Containers.h"
 #include "Toolkit/Views/Ctx.h"

@@ -4,7 +4,7 @@
 #include "Core/Mascot/MascotMood.h"
 #include "Toolkit/Views/Style.h"
 #include "Toolkit/Views/View.h"
-#include "UI/Screens/Shop/RarityStyle.h"
+#include "UI/DesignSystem/RarityStyle.h"
 
 namespace qelvane {
 

@@ -6,7 +6,7 @@
 #include "Toolkit/Views/View.h"
 #include "Shop/Model/CatalogItem.h"
 #include "Shop/State/Inventory.h"
-#include "UI/Screens/Shop/RarityStyle.h"
+#include "UI/DesignSystem/RarityStyle.h"
 
 #include <string>
 #include <vector>

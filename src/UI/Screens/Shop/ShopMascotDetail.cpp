@@ -30,7 +30,7 @@
 #include "UI/DesignSystem/ThemeStatus.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
-#include "UI/Screens/Shop/RarityStyle.h"
+#include "UI/DesignSystem/RarityStyle.h"
 #include "UI/Screens/Shop/ShopCardPress.h"
 #include "UI/Screens/Shop/ShopLiveStage.h"
 #include "UI/Screens/Shop/ShopMascotCard.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Shop/ShopMascotStage.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Util/RawEnum.h"
 #include "Mascot/Render/MascotRenderer.h"
 #include "Toolkit/Graphics/KeptImages.h"

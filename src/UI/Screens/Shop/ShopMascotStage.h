@@ -6,7 +6,7 @@
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Views/Style.h"
 #include "Toolkit/Views/View.h"
-#include "UI/Screens/Shop/RarityStyle.h"
+#include "UI/DesignSystem/RarityStyle.h"
 
 namespace qelvane {
 

@@ -7,7 +7,7 @@
 #include "Toolkit/Layers/Layer.h"
 #include "Toolkit/Layers/LayerHost.h"
 #include "Toolkit/Views/View.h"
-#include "UI/Screens/Shop/RarityStyle.h"
+#include "UI/DesignSystem/RarityStyle.h"
 #include "UI/Screens/Shop/ShopStageGeometry.h"
 #include "UI/Screens/Shop/ShopStageMotionModel.h"
 

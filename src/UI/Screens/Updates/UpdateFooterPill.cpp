@@ -1,7 +1,7 @@
 #include "UI/Screens/Updates/UpdateFooterPill.h"
 
-#include "App/Model/AppModel.h"
-#include "App/Updates/UpdateStatus.h"
+#include "Model/AppModel.h"
+#include "Model/Updates/UpdateStatus.h"
 #include "Toolkit/Views/ContentTransition.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Updates/WhatsNewViews.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/Calendar.h"
 #include "Core/Util/DampedSpring.h"
 #include "Mascot/Model/MascotAccessories.h"

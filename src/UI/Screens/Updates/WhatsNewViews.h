@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Updates/WhatsNew.h"
+#include "Model/Updates/WhatsNew.h"
 #include "Core/Identifiers/MascotID.h"
 #include "Core/Runtime/Date.h"
 #include "Core/Runtime/Lifetime.h"

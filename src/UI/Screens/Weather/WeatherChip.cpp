@@ -1,6 +1,6 @@
 #include "UI/Screens/Weather/WeatherChip.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Views/Accessibility.h"
 #include "Toolkit/Views/ContentTransition.h"
 #include "Toolkit/Views/Ctx.h"
@@ -19,9 +19,9 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Header/HeaderWeatherChipSlot.h"
-#include "UI/Screens/Overview/OverviewCard.h"
+#include "UI/Screens/Common/OverviewCard.h"
 #include "UI/Screens/Weather/CappedWidth.h"
-#include "UI/Screens/Weather/WeatherGlyph.h"
+#include "UI/Screens/Common/WeatherGlyph.h"
 
 namespace qelvane {
 

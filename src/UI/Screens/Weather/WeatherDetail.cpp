@@ -1,6 +1,7 @@
 #include "UI/Screens/Weather/WeatherDetail.h"
 
-#include "App/Model/AppModel.h"
+#include "Core/Navigation/PanelNavigation.h"
+#include "Model/AppModel.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Graphic.h"
@@ -14,8 +15,7 @@
 #include "UI/DesignSystem/ThemePalette.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Details/DetailBlocks.h"
-#include "UI/Screens/Settings/SettingsScreen.h"
+#include "UI/Screens/Common/DetailBlocks.h"
 #include "UI/Screens/Weather/WeatherBanner.h"
 #include "UI/Screens/Weather/WeatherDailyCard.h"
 #include "UI/Screens/Weather/WeatherFactsCard.h"
@@ -76,7 +76,7 @@ WeatherDetail::Waiting WeatherDetail::waiting(const WeatherLocation& place, cons
 void WeatherDetail::chooseCity(AppModel& model)
 {
     withAnimation(Theme::Motion::snappy(), [&model] {
-        model.navigation().scrollTarget.set(std::string(SettingsScreen::weatherKey));
+        model.navigation().scrollTarget.set(std::string(PanelNavigation::settingsWeatherKey));
         model.navigation().show(PanelTab::settings);
     });
 }

@@ -11,8 +11,8 @@
 #include "UI/DesignSystem/ThemePalette.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
-#include "UI/Screens/Details/DetailBlocks.h"
-#include "UI/Screens/Weather/WeatherGlyph.h"
+#include "UI/Screens/Common/DetailBlocks.h"
+#include "UI/Screens/Common/WeatherGlyph.h"
 #include "Weather/Model/WeatherFormat.h"
 #include "Weather/Model/WeatherSun.h"
 

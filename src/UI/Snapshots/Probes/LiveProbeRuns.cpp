@@ -1,4 +1,4 @@
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Navigation/AppActions.h"
 #include "Core/Runtime/Calendar.h"
 #include "Core/Runtime/Clocks.h"

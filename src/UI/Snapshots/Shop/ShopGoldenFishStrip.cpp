@@ -11,7 +11,7 @@
 #include "UI/DesignSystem/ThemeCoin.h"
 #include "UI/DesignSystem/ThemeSky.h"
 #include "UI/DesignSystem/ThemeTypography.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Snapshots/Shop/ShopSheetPieces.h"
 
 #include <cmath>

@@ -12,7 +12,7 @@
 #include "UI/DesignSystem/ThemeCoin.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "UI/Snapshots/Shop/ShopSnapshots.h"
 
-#include "App/Model/AppModel.h"
-#include "App/Model/ShellStatus.h"
+#include "Model/AppModel.h"
+#include "Model/ShellStatus.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/RawEnum.h"
 #include "Metrics/Providers/MetricsFixture.h"

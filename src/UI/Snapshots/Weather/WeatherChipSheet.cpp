@@ -1,12 +1,12 @@
 #include "UI/Snapshots/Weather/WeatherSnapshots.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/Calendar.h"
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Style.h"
 #include "Toolkit/Views/Text.h"
 #include "UI/DesignSystem/ThemeTypography.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Weather/WeatherChip.h"
 #include "Weather/Snapshots/WeatherFixtures.h"
 

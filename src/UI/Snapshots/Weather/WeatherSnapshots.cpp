@@ -1,11 +1,11 @@
 #include "UI/Snapshots/Weather/WeatherSnapshots.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/Calendar.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Header/HeaderView.h"
-#include "UI/Screens/Root/PanelBackground.h"
+#include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Screens/Weather/WeatherDetail.h"
 #include "Weather/Snapshots/WeatherFixtures.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Screens/Overview/Layout/GridGeometry.h"
+#include "UI/Screens/Common/GridGeometry.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 #include "UI/Screens/Overview/Layout/LayoutDebugCLI.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Settings/LayoutSettings.h"
 #include "Core/Util/JSONOutput.h"

@@ -1,6 +1,6 @@
 #include "UI/Screens/Overview/Layout/LayoutFitCheck.h"
 
-#include "App/Model/AppModel.h"
+#include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/JSONOutput.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
@@ -10,7 +10,7 @@
 #include "Toolkit/Views/Text.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
-#include "UI/Screens/Overview/OverviewCardKeys.h"
+#include "UI/Screens/Common/OverviewCardKeys.h"
 #include "UI/Screens/Overview/OverviewCardViews.h"
 #include "UI/Screens/Weather/WeatherCard.h"
 #include "UI/Screens/Weather/WeatherCardState.h"
@@ -111,8 +111,8 @@ void LayoutFitCheck::prepareWeather(AppModel& model, MetricsFixture fixture)
     using Status = WeatherStore::Status;
     const auto set = [&](const WeatherLocation& where, std::optional<WeatherReport> r, Status status) {
         settings.weather.location.set(where);
-        store.report().set(std::move(r));
-        store.status().set(status);
+        store.stage().report().set(std::move(r));
+        store.stage().status().set(status);
     };
     // The forecasts the live card and the layout scenes show: day time, wind 12 km/h, fetched 240 s ago.
     const auto report = [&](WeatherCondition condition, const WeatherLocation& where) {
@@ -139,8 +139,8 @@ void LayoutFitCheck::prepareWeather(AppModel& model, MetricsFixture fixture)
         break;
     default: break;
     }
-    store.failureCount().set(0);
-    store.nextRefresh().set(std::nullopt);
+    store.stage().failureCount().set(0);
+    store.stage().nextRefresh().set(std::nullopt);
 }
 
 LayoutFitCheck::Row LayoutFitCheck::measure(AppModel& model, const OverviewCardKind& kind, CardSize size,

@@ -2,7 +2,7 @@
 
 #include "Core/Settings/CardSize.h"
 #include "Metrics/Providers/MetricsFixture.h"
-#include "UI/Screens/Overview/Layout/OverviewCardKind.h"
+#include "UI/Screens/Common/OverviewCardKind.h"
 
 #include <nlohmann/json.hpp>
 

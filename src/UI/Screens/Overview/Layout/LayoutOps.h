@@ -2,7 +2,7 @@
 
 #include "Core/Settings/OverviewLayout.h"
 #include "UI/Screens/Overview/Layout/BentoPacker.h"
-#include "UI/Screens/Overview/Layout/OverviewCardKind.h"
+#include "UI/Screens/Common/OverviewCardKind.h"
 #include "UI/Screens/Overview/Layout/OverviewLayoutResolver.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Settings/OverviewLayout.h"
-#include "UI/Screens/Overview/Layout/OverviewCardKind.h"
+#include "UI/Screens/Common/OverviewCardKind.h"
 
 #include <set>
 #include <string>

@@ -1,0 +1,2 @@
+#include "UI/Screens/Common/CardHeader.h"
+#include "UI/Screens/Details/DetailBlocks.h"
