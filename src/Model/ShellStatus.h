@@ -51,6 +51,9 @@ public:
     // Written by the status item: whether the tray in use draws the text beside the icon; absent when
     // it cannot tell or there is no tray.
     Observable<std::optional<bool>> trayDrawsText{std::nullopt};
+    // Written at the live start: whether the desktop's clock shows the 24-hour time; absent when it
+    // cannot tell (the locale's habit then holds).
+    Observable<std::optional<bool>> clock24Hour{std::nullopt};
 
     // The keycaps of the default shortcut, Ctrl+Alt+P.
     static std::vector<std::string> defaultKeycaps();

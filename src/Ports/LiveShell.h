@@ -57,6 +57,8 @@ public:
     virtual bool openSystemMonitor() { return false; }
     // Whether the desktop has a system monitor that openSystemMonitor() would start.
     virtual bool hasSystemMonitor() { return false; }
+    // Whether the desktop's own clock shows the 24-hour time; absent when it cannot tell.
+    virtual std::optional<bool> desktopClock24Hour() { return std::nullopt; }
     // The offer to install into the user's programs: {move, don't ask again}; absent when it cannot be shown
     // (no windows, or no visible display).
     virtual std::optional<std::pair<bool, bool>> askToMove() { return std::nullopt; }

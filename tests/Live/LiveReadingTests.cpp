@@ -413,6 +413,10 @@ TEST_F(LiveReading, AProcessQuitsThroughItsConfirmationOverAtspi)
     ASSERT_TRUE(act("push button", "Quit", "Press"));
     check(waitUntil([&] { return sleeper.hasEnded(); }, 8s), "the confirmation's Quit ends the process");
     check(!app().waitForLabel("Quit sleep", 8s, true).frame.empty(), "the toast tells the quit");
+    // Beside the toast the footer's button keeps its symbols alone, and its name for the reader.
+    check(waitForNode("push button", "Open System Monitor",
+                      [](const Json& n) { return has(n["states"], "showing"); }),
+          "the system monitor button keeps its name while the toast shows", tree().dump().substr(0, 3000));
 }
 
 // The sensitivity slider's value and a search field's text read back as they change.

@@ -3,7 +3,9 @@
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/Ctx.h"
+#include "Toolkit/Views/EnvironmentKeys.h"
 #include "UI/Screens/Settings/SettingsMenuBarPreview.h"
+#include "UI/StatusItem/TrayBarClock.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,27 @@ TEST_F(SettingsMenuBarPreviewViewTest, ShowsTheSettingsTextBesideTheMascotAndFol
     h.settle();
     EXPECT_TRUE(h.keyed("pawprint"));
     EXPECT_FALSE(h.component<MenuBarMascotSilhouette>());
+}
+
+TEST_F(SettingsMenuBarPreviewViewTest, AnIconOnlyTrayIsPreviewedWithoutTextAndTheClockInTheDesktopsForm)
+{
+    MenuBarSettings& menuBar = h.model->settings().menuBar;
+    menuBar.textMetric.set(MenuBarTextMetric::cpu);
+    h.model->shell().trayDrawsText.set(false);
+    h.model->shell().clock24Hour.set(true);
+    const Date at = Date::fromUnixSeconds(1'773'144'000 + 3 * 3600); // 15:00 UTC
+    h.mountAt(View(PreviewWhile{&shown}).environment<views::DisplayDateKey>(at), {352, 60}, h.env());
+    EXPECT_FALSE(h.text("12%"));
+    EXPECT_FALSE(h.keyed("text.left"));
+    EXPECT_FALSE(h.keyed("text.right"));
+    EXPECT_TRUE(h.component<MenuBarMascotSilhouette>());
+    EXPECT_TRUE(h.text(trayBarClockText(at, true))) << trayBarClockText(at, true);
+    EXPECT_FALSE(h.text(trayBarClockText(at, false))) << "not the 12-hour form";
+
+    // A tray that draws text shows it again.
+    h.model->shell().trayDrawsText.set(true);
+    h.settle();
+    EXPECT_TRUE(h.text("12%"));
 }
 
 TEST_F(SettingsMenuBarPreviewViewTest, EachPublishedFrameRepaintsTheSilhouetteOnceAndNothingElse)

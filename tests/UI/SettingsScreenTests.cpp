@@ -405,6 +405,76 @@ TEST(SettingsCardChipFace, WithoutABatteryTheBatteryChipShowsTheCardInItsPlace)
     EXPECT_TRUE(h.text("Battery"));
 }
 
+TEST(SettingsCardChipFace, AComputerWithoutAGPUIsNeitherOfferedNorCountedAGPUCard)
+{
+    PanelHarness h;
+    h.model = AppModel::snapshot(MetricsFixture::desktop, h.loop, std::vector<std::string>{});
+    h.mountAt(views::View(SettingsCardChips{SettingsCardChips::hiddenBinding(h.model->settings())}), {352, 200},
+              h.env());
+    ASSERT_TRUE(h.text("GPU"));
+    EXPECT_TRUE(h.text("8 of 9")) << "the weather card starts hidden";
+
+    MetricsSnapshot sample = h.model->metrics().snapshot();
+    sample.gpu.reset();
+    h.model->metrics().apply(std::move(sample), MetricKinds::gpu, true);
+    h.settle();
+    EXPECT_FALSE(h.text("GPU"));
+    EXPECT_TRUE(h.text("7 of 8"));
+    EXPECT_FALSE(h.text("8 of 9"));
+    h.host.reset(); // before its model goes
+}
+
+TEST(SettingsAboutPrivacy, TheHelpNamesTheUpdateCheckOnlyWhereThisCopyChecks)
+{
+    EXPECT_NE(SettingsAbout::privacyHelp(true).find("the daily update check"), std::string::npos);
+    EXPECT_EQ(SettingsAbout::privacyHelp(false).find("update"), std::string::npos);
+    EXPECT_NE(SettingsAbout::privacyHelp(false).find("the public IP lookup you click"), std::string::npos);
+
+    // The link's help follows this copy: "Off in this build" under Updates means no update check here.
+    PanelHarness h;
+    for (const bool checks : {false, true}) {
+        h.model->updates().setIsAvailable(checks);
+        h.mountAt(views::View(SettingsAbout{}), {352, 80}, h.env());
+        const views::Node* privacy = h.text("Privacy");
+        ASSERT_NE(privacy, nullptr);
+        const views::Rect f = privacy->windowFrame();
+        const std::optional<std::string> help = h.host->helpAt({f.x + f.width / 2, f.y + f.height / 2});
+        ASSERT_TRUE(help);
+        EXPECT_EQ(*help, SettingsAbout::privacyHelp(checks));
+    }
+}
+
+TEST(SettingsTextMetricChoices, OnlyWhatThisComputerHasButTheCurrentChoiceStays)
+{
+    using M = MenuBarTextMetric;
+    const auto metrics = [](const std::vector<std::pair<M, std::string>>& choices) {
+        std::vector<M> out;
+        for (const auto& choice : choices)
+            out.push_back(choice.first);
+        return out;
+    };
+    struct Case {
+        bool gpu;
+        bool battery;
+        M current;
+        std::vector<M> offered;
+    };
+    const Case cases[] = {
+        {true, true, M::none, {M::none, M::cpu, M::memory, M::gpu, M::cpuTemperature, M::network, M::battery}},
+        {false, false, M::none, {M::none, M::cpu, M::memory, M::cpuTemperature, M::network}},
+        {false, true, M::cpu, {M::none, M::cpu, M::memory, M::cpuTemperature, M::network, M::battery}},
+        {true, false, M::none, {M::none, M::cpu, M::memory, M::gpu, M::cpuTemperature, M::network}},
+        // A choice made on other hardware is still named.
+        {false, false, M::gpu, {M::none, M::cpu, M::memory, M::gpu, M::cpuTemperature, M::network}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(metrics(SettingsRules::textMetricChoices(c.gpu, c.battery, c.current)), c.offered)
+            << c.gpu << c.battery;
+    const auto titles = SettingsRules::textMetricChoices(true, true, M::none);
+    EXPECT_EQ(titles[3].second, "GPU %");
+    EXPECT_EQ(titles[6].second, "Battery %");
+}
+
 TEST_F(SettingsScreenTest, TheSensitivityRowShowsTheSubtitleOfTheStoredValue)
 {
     mount();

@@ -18,7 +18,7 @@ TEST(SettingsWeatherScenesTest, WritesTheWeatherSectionInBothAppearances)
     gfx::ensureGuiApplication();
     uitest::PanelHarness h;
     const std::vector<SnapshotScene> scenes = SettingsScenes::weatherScenes({*h.model, MetricsFixture::normal});
-    ASSERT_EQ(scenes.size(), 3u);
+    ASSERT_EQ(scenes.size(), 4u);
     const auto folder = std::filesystem::path(QELVANE_BUILD_DIR) / "ui";
     std::filesystem::create_directories(folder);
     const SnapshotEnvironment environment{.isSnapshot = true, .displayDate = MetricsFixtures::referenceDate()};

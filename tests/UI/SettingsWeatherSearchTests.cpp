@@ -239,6 +239,29 @@ TEST(WeatherSearchNotesTest, OneNotePerState)
         EXPECT_EQ(WeatherSectionState::note(c.state, c.query, c.results), c.expected) << c.query;
 }
 
+TEST(WeatherSearchNotesTest, AServiceOutOfReachOnAConnectedComputerIsNotCalledOffline)
+{
+    using State = WeatherSearch::State;
+    using Note = WeatherSectionState::Note;
+    struct Case {
+        State state;
+        bool networkUp;
+        std::optional<Note> expected;
+    };
+    const Case cases[] = {
+        {State::failed(WeatherError::offline()), true,
+         Note{"exclamationmark.icloud", "Couldn't reach Open-Meteo. Try again in a moment."}},
+        {State::failed(WeatherError::offline()), false,
+         Note{"wifi.slash", "You're offline. Try again when you're connected."}},
+        // Other failures say what they are either way.
+        {State::failed(WeatherError::timedOut()), true,
+         Note{"exclamationmark.triangle", "Open-Meteo took too long to answer"}},
+        {State::searching(), true, Note{"hourglass", "Searching\u2026"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WeatherSectionState::note(c.state, "Hanoi", false, c.networkUp), c.expected) << c.networkUp;
+}
+
 TEST(WeatherSearchLocalTimeTest, KnownZonesShowTheirClockUnknownOnesNothing)
 {
     const Date noonUTC = Date::fromUnixSeconds(1'773'144'000); // 2026-03-10 12:00 UTC

@@ -244,6 +244,8 @@ void LiveApp::makeStatusItem(PanelDesktop& desktop)
     // The controller's own defaults drive the panel: clicks, tab entries, icon moves, the shortcut text.
     m_statusItem = StatusItemController::make(*m_model, m_shell.loop(), *host, *m_panel, &m_model->shell());
     m_statusItem->systemMonitorAvailable = [this] { return m_shell.hasSystemMonitor(); };
+    // The tray previews write their clock as the desktop's own clock does.
+    m_model->shell().clock24Hour.set(m_shell.desktopClock24Hour());
     m_statusButton = std::make_unique<StatusItemPanelButton>(*m_statusItem, desktop);
     m_panel->setStatusButton(m_statusButton.get());
 }

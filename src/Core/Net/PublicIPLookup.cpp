@@ -58,4 +58,46 @@ HttpCall lookUp(HttpTransport& transport, Completion completion, HttpRequest req
                          [completion = std::move(completion)](HttpResult result) { completion(address(result)); });
 }
 
+std::string failureText(const HttpResult& result)
+{
+    if (const auto* response = std::get_if<HttpResponse>(&result)) {
+        if (address(result))
+            return {};
+        const std::string status = " (HTTP " + std::to_string(response->status) + ")";
+        if (response->status >= 500)
+            return "Service error" + status;
+        if (response->status >= 400)
+            return "Refused" + status;
+        if (response->status >= 300)
+            return "Redirected" + status;
+        if (response->status < 200)
+            return "Unexpected answer" + status;
+        return "No address in the answer";
+    }
+    using C = HttpErrorCode;
+    switch (std::get<HttpError>(result).code) {
+    case C::operationTimedOut: return "Timed out";
+    case C::couldNotResolveHost:
+    case C::couldNotResolveProxy: return "Service not found";
+    case C::couldNotConnect: return "Couldn't connect";
+    case C::sslCertProblem:
+    case C::peerFailedVerification:
+    case C::sslIssuerError: return "Certificate not trusted";
+    case C::fileSizeExceeded: return "No address in the answer";
+    default: return "Connection failed";
+    }
+}
+
+Outcome outcome(const HttpResult& result)
+{
+    std::optional<std::string> found = address(result);
+    return found ? Outcome{std::move(found), {}} : Outcome{std::nullopt, failureText(result)};
+}
+
+HttpCall ask(HttpTransport& transport, std::function<void(Outcome)> completion, HttpRequest request)
+{
+    return transport.get(std::move(request),
+                         [completion = std::move(completion)](HttpResult result) { completion(outcome(result)); });
+}
+
 } // namespace qelvane::PublicIPLookup

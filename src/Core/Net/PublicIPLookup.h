@@ -35,5 +35,22 @@ std::optional<std::string> addressText(std::string_view body);
 
 HttpCall lookUp(HttpTransport& transport, Completion completion, HttpRequest request = PublicIPLookup::request());
 
+// Why an answer carries no address, in the few words shown beside "Try again": "Refused (HTTP 403)",
+// "Service error (HTTP 503)", "Redirected (HTTP 302)", "No address in the answer", "Timed out",
+// "Service not found", "Couldn't connect", "Certificate not trusted", "Connection failed". Empty for an
+// answer that carries one.
+std::string failureText(const HttpResult& result);
+inline constexpr std::string_view kNoConnectionText = "No connection";
+
+// The address, or why there is none.
+struct Outcome {
+    std::optional<std::string> address;
+    std::string failure; // empty with an address
+    bool operator==(const Outcome&) const = default;
+};
+Outcome outcome(const HttpResult& result);
+HttpCall ask(HttpTransport& transport, std::function<void(Outcome)> completion,
+             HttpRequest request = PublicIPLookup::request());
+
 } // namespace PublicIPLookup
 } // namespace qelvane

@@ -57,6 +57,9 @@ public:
     const ProcessMetrics& processes() const { return m_processes.get(); }
     const SystemInfo& system() const { return m_system.get(); }
     const std::optional<Date>& lastUpdated() const { return m_lastUpdated.get(); }
+    // Untracked reads, for what a sample seldom changes (whether there is a GPU or a battery at all).
+    const std::optional<GPUMetrics>& peekGPU() const { return m_gpu.peek(); }
+    const std::optional<BatteryMetrics>& peekBattery() const { return m_battery.peek(); }
 
     // The parts assembled into one record, stamped with lastUpdated (the distant past before any sample).
     MetricsSnapshot snapshot() const;

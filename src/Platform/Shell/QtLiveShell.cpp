@@ -3,6 +3,7 @@
 #include "Toolkit/Graphics/DrawingThread.h"
 #include "Platform/Linux/BusReachability.h"
 #include "Platform/Linux/FreedesktopNotifications.h"
+#include "Platform/Linux/DesktopClockFormat.h"
 #include "Platform/Linux/LinuxDesktopState.h"
 #include "Platform/Shell/LocalSocketInstanceChannel.h"
 #include "Platform/Linux/XdgAutostartLoginItem.h"
@@ -134,6 +135,8 @@ bool QtLiveShell::openSystemMonitor()
 }
 
 bool QtLiveShell::hasSystemMonitor() { return !m_parts->systemMonitor.program().empty(); }
+
+std::optional<bool> QtLiveShell::desktopClock24Hour() { return DesktopClockFormat::read(); }
 
 std::unique_ptr<UpdateUserDriver> QtLiveShell::makeUpdateWindows(const std::string& currentVersion)
 {

@@ -31,6 +31,7 @@ public:
     NotificationCenter* notificationCenter() override;
     bool openSystemMonitor() override;
     bool hasSystemMonitor() override;
+    std::optional<bool> desktopClock24Hour() override;
     std::unique_ptr<UpdateUserDriver> makeUpdateWindows(const std::string& currentVersion) override;
     std::optional<std::pair<bool, bool>> askToMove() override;
     void showMoveFailure(const std::string& message, const std::string& information) override;

@@ -9,8 +9,10 @@
 #include "Toolkit/Views/PaintPieces.h"
 #include "Toolkit/Views/QtInput.h"
 #include "Toolkit/Views/SemanticsDump.h"
+#include "Toolkit/Views/TooltipLines.h"
 
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMenu>
@@ -255,6 +257,14 @@ bool HostWidget::focusNextPrevChild(bool next)
     return QWidget::focusNextPrevChild(next);
 }
 
+QString HostWidget::tooltipText(const std::string& text)
+{
+    const QFontMetricsF metrics(QToolTip::font());
+    return QString::fromStdString(tooltipLines(text, kTooltipLineWidth, [&metrics](const std::string& piece) {
+        return metrics.horizontalAdvance(QString::fromStdString(piece));
+    }));
+}
+
 bool HostWidget::event(QEvent* e)
 {
     if (e->type() == QEvent::ToolTip) {
@@ -263,7 +273,7 @@ bool HostWidget::event(QEvent* e)
         if (auto text = m_host.helpAt({static_cast<double>(help->pos().x()), static_cast<double>(help->pos().y())},
                                       &frame))
             // It goes when the pointer leaves the view it tells about.
-            QToolTip::showText(help->globalPos(), QString::fromStdString(*text), this,
+            QToolTip::showText(help->globalPos(), tooltipText(*text), this,
                                QRectF(frame.x, frame.y, frame.width, frame.height).toAlignedRect());
         else
             QToolTip::hideText();

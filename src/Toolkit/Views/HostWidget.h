@@ -49,6 +49,9 @@ public:
 
     // Paints of every host widget in the process so far, and a function run after each: what the live
     // probe counts as repaints and first frames. Main thread only.
+    // A help text as its tooltip shows it: broken into lines no wider than a comfortable reading line in
+    // the tooltip's font.
+    static QString tooltipText(const std::string& text);
     static std::uint64_t paintCount();
     static void setPaintObserver(std::function<void()> observer);
 

@@ -232,9 +232,15 @@ std::vector<SnapshotScene> PanelScenes::metricsScenes()
     sample.disks.readBps.reset();
     sample.disks.writeBps.reset();
     b->metrics().apply(std::move(sample), MetricKinds::diskIO, false);
+    // A computer that reports no temperature at all (and no fans).
+    const SharedModel c = makeModel(MetricsFixture::normal);
+    MetricsSnapshot cold = MetricsFixtures::snapshot(MetricsFixture::normal);
+    cold.thermal = ThermalMetrics::empty();
+    c->metrics().apply(std::move(cold), MetricKinds::sensors, false);
     return {
         panel("panel-detail-gpu-gap", a, PanelTab::overview, MetricDetail::gpu, std::nullopt, kLD),
         panel("panel-detail-heat-gap", a, PanelTab::overview, MetricDetail::heat, std::nullopt, kLD),
+        panel("panel-detail-heat-nosensor", c, PanelTab::overview, MetricDetail::heat, std::nullopt, kLD),
         panel("panel-overview-reopen-gaps", b, PanelTab::overview, std::nullopt, std::nullopt, kLD),
     };
 }

@@ -61,6 +61,7 @@ struct WeatherScene {
     const char* name;
     std::optional<WeatherSearchSnapshot> search;
     bool withPlace;
+    bool online = true;
 };
 
 } // namespace
@@ -96,7 +97,15 @@ std::vector<SnapshotScene> SettingsScenes::weatherScenes(const SnapshotContext& 
                                .state = WeatherSearch::State::failed(WeatherError::offline()),
                                .editing = false,
                                .highlighted = std::nullopt},
-         false},
+         false, false},
+        // Connected, but the service is out of reach.
+        {"settings-weather-unreachable",
+         WeatherSearchSnapshot{.query = "Reykjav\u00EDk",
+                               .results = {},
+                               .state = WeatherSearch::State::failed(WeatherError::offline()),
+                               .editing = false,
+                               .highlighted = std::nullopt},
+         false, true},
     };
     std::vector<SnapshotScene> scenes;
     const MetricsFixture fixture = context.fixture;
@@ -108,6 +117,11 @@ std::vector<SnapshotScene> SettingsScenes::weatherScenes(const SnapshotContext& 
                                     held->model.reset();
                                     held->model = AppModel::snapshot(fixture, held->loop, {});
                                     AppModel& model = *held->model;
+                                    if (!scene.online) {
+                                        MetricsSnapshot sample = model.metrics().snapshot();
+                                        sample.network.online = false;
+                                        model.metrics().apply(std::move(sample), MetricKinds::network, true);
+                                    }
                                     WeatherSettings& weather = model.settings().weather;
                                     if (scene.withPlace) {
                                         weather.location.set(hanoi());

@@ -50,3 +50,33 @@ TEST(PublicIPLookup, AsksTheEndpointOnceThroughTheTransport)
     EXPECT_EQ(transport.requests()[0].url, std::string(PublicIPLookup::kEndpoint));
     EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{"198.51.100.4"}));
 }
+
+TEST(PublicIPLookup, AFailureSaysWhy)
+{
+    struct Case {
+        HttpResult result;
+        std::string why;
+    };
+    const auto response = [](long status, std::string body) { return HttpResult(HttpResponse{status, std::move(body)}); };
+    const auto error = [](HttpErrorCode code) { return HttpResult(HttpError{code, 0, {}}); };
+    const std::vector<Case> cases{
+        {response(403, "Forbidden"), "Refused (HTTP 403)"},
+        {response(429, "203.0.113.7"), "Refused (HTTP 429)"},
+        {response(503, ""), "Service error (HTTP 503)"},
+        {response(302, ""), "Redirected (HTTP 302)"},
+        {response(200, "<html>portal</html>"), "No address in the answer"},
+        {response(200, std::string(300, '1')), "No address in the answer"},
+        {error(HttpErrorCode::operationTimedOut), "Timed out"},
+        {error(HttpErrorCode::couldNotResolveHost), "Service not found"},
+        {error(HttpErrorCode::couldNotConnect), "Couldn't connect"},
+        {error(HttpErrorCode::peerFailedVerification), "Certificate not trusted"},
+        {error(HttpErrorCode::receiveError), "Connection failed"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PublicIPLookup::failureText(c.result), c.why) << c.why;
+        EXPECT_EQ(PublicIPLookup::outcome(c.result), (PublicIPLookup::Outcome{std::nullopt, c.why})) << c.why;
+    }
+    EXPECT_EQ(PublicIPLookup::outcome(response(200, "203.0.113.7\n")),
+              (PublicIPLookup::Outcome{"203.0.113.7", ""}));
+    EXPECT_EQ(PublicIPLookup::failureText(response(200, "203.0.113.7")), "");
+}

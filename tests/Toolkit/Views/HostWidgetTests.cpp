@@ -2,9 +2,13 @@
 #include "Toolkit/Views/HostWidget.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
+#include "Toolkit/Views/TooltipLines.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QPaintEvent>
 
@@ -117,6 +121,51 @@ TEST(HostWidget, HandsPointerInputOnInPoints)
     EXPECT_EQ(seen[0].position, (Point{12.5, 20}));
     EXPECT_EQ(seen[0].button, InputEvent::Button::primary);
     EXPECT_EQ(seen[0].modifiers, InputEvent::shift);
+}
+
+TEST(HostWidget, ALongHelpShowsAsATooltipOfReadableWidth)
+{
+    const std::string longHelp =
+        "No telemetry, no accounts. Qelvane only goes online for the weather in the city you pick and the public IP "
+        "lookup you click. Opens the privacy page.";
+    HostWidget widget(Shape::rect().fill(gfx::Color::white()).frame(80, 40).help(longHelp));
+    widget.resize(80, 40);
+    widget.show();
+    (void)widget.grab(); // lays the views out
+    QHelpEvent ask(QEvent::ToolTip, QPoint(40, 20), widget.mapToGlobal(QPoint(40, 20)));
+    QCoreApplication::sendEvent(&widget, &ask);
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible())
+            tip = w;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_LE(tip->width(), kTooltipLineWidth + 40) << "one line would be " << tip->width() << " px";
+    EXPECT_GT(tip->height(), 2 * QFontMetrics(QToolTip::font()).height()) << "the text goes on over lines";
+    const QString shown = HostWidget::tooltipText(longHelp);
+    const QFontMetricsF metrics(QToolTip::font());
+    for (const QString& line : shown.split(u'\n'))
+        EXPECT_LE(metrics.horizontalAdvance(line), kTooltipLineWidth) << line.toStdString();
+    EXPECT_EQ(shown.simplified(), QString::fromStdString(longHelp)) << "every word, in order";
+    QToolTip::hideText();
+}
+
+TEST(TooltipLines, BreaksBetweenWordsOnlyWhereTheLineIsFull)
+{
+    const auto chars = [](const std::string& s) { return static_cast<double>(s.size()); };
+    struct Case {
+        std::string text;
+        double width;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"short help", 20, "short help"},
+        {"one two three four five", 9, "one two\nthree\nfour five"},
+        {"keeps\nits own breaks here", 10, "keeps\nits own\nbreaks\nhere"},
+        {"a unbreakableword b", 5, "a\nunbreakableword\nb"},
+        {"", 5, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tooltipLines(c.text, c.width, chars), c.expected) << c.text;
 }
 
 } // namespace host_widget_test

@@ -5,6 +5,7 @@
 #include "UI/DesignSystem/ThemePalette.h"
 #include "UI/Screens/Details/BatteryDetail.h"
 #include "UI/Screens/Details/HeatDetail.h"
+#include "UI/Screens/Common/MetricReadings.h"
 
 #include <gtest/gtest.h>
 
@@ -367,4 +368,53 @@ TEST(HeatDetailView, FanBarsOnlyWithAMaximumSpeed)
         return dynamic_cast<const views::ComponentDesc<CapacityBar>*>(&n.desc()) != nullptr;
     });
     EXPECT_EQ(bars, 1u);
+}
+
+TEST(HeatDetailView, WithoutATemperatureTheDialAndTheLegendSaySoAndTheCoresAreGrey)
+{
+    uitest::PanelHarness h;
+    h.mountAt(views::View(HeatDetail{HistoryRange::oneMinute}), {352, 1400}, h.env(true));
+    EXPECT_NE(h.text("color = heat, fill = load"), nullptr);
+    EXPECT_EQ(h.text("No sensor"), nullptr);
+
+    changeSample(h, [](MetricsSnapshot& s) { s.thermal = ThermalMetrics{}; }, MetricKinds::sensors);
+    h.settle();
+    EXPECT_EQ(h.text("color = heat, fill = load"), nullptr);
+    EXPECT_NE(h.text("no CPU temperature, fill = load"), nullptr);
+    EXPECT_NE(h.text("No sensor"), nullptr);
+}
+
+TEST(HeatDetailLogic, DieMapColoursByHeatOnlyWithAProcessorTemperature)
+{
+    CPUMetrics cpu;
+    cpu.perCore = {CoreLoad{0, CoreKind::performance, 0.5, 0.4, 0.9}, CoreLoad{1, CoreKind::efficiency, 0.05, 0.05, 0.1}};
+    struct Case {
+        const char* name;
+        ThermalMetrics thermal;
+        bool byHeat;
+    };
+    ThermalMetrics none;
+    ThermalMetrics cpuC;
+    cpuC.cpuC = 61;
+    ThermalMetrics sensorOnly;
+    sensorOnly.sensors = {sensor("CPU performance core 1", SensorGroup::cpu, 70)};
+    ThermalMetrics gpuOnly; // a GPU temperature says nothing of the cores
+    gpuOnly.gpuC = 55;
+    gpuOnly.sensors = {sensor("GPU cluster 1", SensorGroup::gpu, 55)};
+    for (const Case& c : {Case{"none", none, false}, Case{"cpuC", cpuC, true}, Case{"sensor", sensorOnly, true},
+                          Case{"gpu only", gpuOnly, false}}) {
+        for (bool dark : {false, true}) {
+            const std::vector<RGBAColor> colors = HeatDetail::dieMapColors(cpu, c.thermal, dark);
+            ASSERT_EQ(colors.size(), 2u) << c.name;
+            if (c.byHeat) {
+                EXPECT_EQ(colors, MetricReadings::coreTemperatureColors(cpu, c.thermal, dark)) << c.name;
+                EXPECT_EQ(HeatDetail::dieMapLegend(c.thermal), "color = heat, fill = load") << c.name;
+            } else {
+                // A busy and an idle core look alike: no colour claims a heat.
+                EXPECT_EQ(colors[0], MetricReadings::unmeasuredCoreColor(dark)) << c.name;
+                EXPECT_EQ(colors[1], MetricReadings::unmeasuredCoreColor(dark)) << c.name;
+                EXPECT_EQ(HeatDetail::dieMapLegend(c.thermal), "no CPU temperature, fill = load") << c.name;
+            }
+        }
+    }
 }

@@ -125,7 +125,7 @@ TEST(NetworkDetailSession, PublicIPTransitionsWithTryAgain)
     session->lookUpPublicIP(&transport);
     EXPECT_EQ(session->publicIP.peek(), State::loading());
     loop.advanceBy(1s);
-    EXPECT_EQ(session->publicIP.peek(), State::failed());
+    EXPECT_EQ(session->publicIP.peek(), State::failed("No address in the answer"));
 
     session->lookUpPublicIP(&transport); // Try again
     EXPECT_EQ(session->publicIP.peek(), State::loading());
@@ -137,7 +137,7 @@ TEST(NetworkDetailSession, PublicIPTransitionsWithTryAgain)
     // Without a transport the lookup fails at once.
     auto lonely = std::make_shared<NetworkDetail::Session>();
     lonely->lookUpPublicIP(nullptr);
-    EXPECT_EQ(lonely->publicIP.peek(), State::failed());
+    EXPECT_EQ(lonely->publicIP.peek(), State::failed("No connection"));
 }
 
 TEST(NetworkDetailSession, AnAnswerAfterThePageIsGoneIsDropped)
@@ -262,4 +262,26 @@ TEST(NetworkDetailView, TheAddressFoundHasACopyMenu)
     EXPECT_EQ(menu->items[0].title, "Copy");
     menu->items[0].action();
     EXPECT_EQ(clipboard.copies, std::vector<std::string>{"203.0.113.7"});
+}
+
+TEST(NetworkDetailView, AFailedLookupSaysWhyBesideTryAgain)
+{
+    VirtualMainLoop loop;
+    ScriptedHttpTransport transport(loop);
+    transport.enqueue(ScriptedHttpTransport::ok("Forbidden", 403, 1s));
+    uitest::PanelHarness h;
+    h.mountAt(views::View(NetworkDetail{HistoryRange::oneMinute}), {352, 1000}, h.env(true));
+    ASSERT_NE(h.component<NetworkDetail>(), nullptr);
+    h.local<NetworkDetail>().session->lookUpPublicIP(&transport);
+    loop.advanceBy(1s);
+    h.settle();
+    views::Node* why = h.text("Refused (HTTP 403)");
+    views::Node* retry = h.text("Try again");
+    ASSERT_NE(why, nullptr);
+    ASSERT_NE(retry, nullptr);
+    // On the Public IP row, before the button, and whole.
+    EXPECT_LT(why->windowFrame().x + why->windowFrame().width, retry->windowFrame().x + 1);
+    EXPECT_NEAR(why->windowFrame().y + why->windowFrame().height / 2,
+                retry->windowFrame().y + retry->windowFrame().height / 2, 2);
+    EXPECT_EQ(h.text("Forbidden"), nullptr); // a refusal's page is not an address
 }

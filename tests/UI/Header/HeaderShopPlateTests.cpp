@@ -2,12 +2,15 @@
 #include "Core/Util/AppClock.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Shop/Model/Catalog.h"
+#include "UI/DesignSystem/ColorMath.h"
 #include "UI/DesignSystem/ThemePalette.h"
+#include "UI/DesignSystem/ThemeSky.h"
 #include "UI/Screens/Header/HeaderShopPlate.h"
 #include "UI/Screens/Header/HeaderView.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 using namespace qelvane;
@@ -79,6 +82,39 @@ TEST(HeaderShopPlate, TheRarityTable)
     for (const auto& row : rows) {
         EXPECT_EQ(RarityPill::text(row.rarity), row.text);
         EXPECT_EQ(&RarityPill::palette(row.rarity), row.palette) << row.text;
+    }
+}
+
+TEST(HeaderShopPlate, EveryRarityTagReadsOnEverySkyOfItsAppearance)
+{
+    const auto over = [](const gfx::Color& top, const RGBAColor& under) {
+        return RGBAColor{top.r * top.a + under.r * (1 - top.a), top.g * top.a + under.g * (1 - top.a),
+                         top.b * top.a + under.b * (1 - top.a), 1};
+    };
+    const auto contrast = [](const RGBAColor& a, const RGBAColor& b) {
+        const double la = relativeLuminance(a);
+        const double lb = relativeLuminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    for (const bool dark : {false, true}) {
+        // The dark appearance shows only the dusk and night skies; the light one every phase.
+        std::vector<const Theme::SkyPalette*> skies{&Theme::Sky::dusk(), &Theme::Sky::night()};
+        if (!dark) {
+            skies.push_back(&Theme::Sky::dawn());
+            skies.push_back(&Theme::Sky::day());
+        }
+        const views::ColorPair fill = RarityPill::background();
+        for (Rarity rarity : {Rarity::common, Rarity::rare, Rarity::epic, Rarity::legendary, Rarity::secret}) {
+            const gfx::Color inkColor = dark ? RarityPill::palette(rarity).ink.dark : RarityPill::palette(rarity).ink.light;
+            const RGBAColor ink{inkColor.r, inkColor.g, inkColor.b, 1};
+            for (const Theme::SkyPalette* sky : skies)
+                for (const RGBAColor& behind : {sky->topRGBA, sky->horizonRGBA}) {
+                    const RGBAColor tag = over(dark ? fill.dark : fill.light, behind);
+                    EXPECT_GE(contrast(ink, tag), 4.5)
+                        << RarityPill::text(rarity) << (dark ? " dark" : " light") << " over " << behind.r << ","
+                        << behind.g << "," << behind.b;
+                }
+        }
     }
 }
 

@@ -170,18 +170,27 @@ TEST(OnboardingMenuBarTest, SlideMascotRingAndSlot)
     ASSERT_TRUE(ring);
     EXPECT_NEAR(ring->radius, 18, 1e-9);
     EXPECT_NEAR(ring->opacity, 0.35, 1e-9);
-    // The slot ends 12 pt left of "12%" at any width, and everything moves with the width.
+    // The slot ends 12 pt left of the last item at any width (the tray's text when it shows one, else
+    // Wi-Fi), and everything moves with the width.
     gfx::ensureGuiApplication();
     const Date date = MetricsFixtures::referenceDate();
     for (double width : {300.0, 376.0, 520.0}) {
-        const B::Layout l = B::layout({width, 196}, date, 22);
-        ASSERT_EQ(l.items.size(), 4u);
-        EXPECT_EQ(l.items[3].text, "12%");
-        EXPECT_NEAR(l.slot.x + l.slot.width, l.items[3].x - 12, 1e-9) << width;
-        EXPECT_NEAR(l.items[0].x + l.items[0].width, width - 12, 1e-9);
-        EXPECT_DOUBLE_EQ(l.slot.height, 18);
-        EXPECT_DOUBLE_EQ(l.slot.y, 3);
+        for (const std::optional<std::string>& text : {std::optional<std::string>(), std::optional<std::string>("37%")}) {
+            const B::Layout l = B::layout({width, 196}, date, 22, B::TrayLook{text, std::nullopt});
+            ASSERT_EQ(l.items.size(), text ? 4u : 3u);
+            if (text)
+                EXPECT_EQ(l.items[3].text, *text);
+            else
+                EXPECT_EQ(l.items[2].text, "wifi");
+            EXPECT_NEAR(l.slot.x + l.slot.width, l.items.back().x - 12, 1e-9) << width;
+            EXPECT_NEAR(l.items[0].x + l.items[0].width, width - 12, 1e-9);
+            EXPECT_DOUBLE_EQ(l.slot.height, 18);
+            EXPECT_DOUBLE_EQ(l.slot.y, 3);
+        }
     }
+    // The clock in the desktop's form.
+    EXPECT_EQ(B::layout({376, 196}, date, 22, B::TrayLook{std::nullopt, true}).items[0].text,
+              B::clockText(date, true));
     EXPECT_EQ(B::ink(true), gfx::Color::white());
     EXPECT_EQ(B::ink(false), gfx::Color::rgb8(29, 33, 64));
     EXPECT_EQ(OnboardingMenuBarMock::spokenLabel("Mochi"),

@@ -1,5 +1,7 @@
 #include "Model/AppModel.h"
 #include "Toolkit/Views/Style.h"
+#include "Toolkit/Views/EnvironmentKeys.h"
+#include "UI/Screens/Onboarding/OnboardingMenuBar.h"
 #include "UI/Screens/Onboarding/OnboardingView.h"
 #include "UI/Screens/Common/QelReportStyle.h"
 #include "../PanelRootHarness.h"
@@ -60,20 +62,57 @@ TEST(OnboardingViewTest, PointersFollowTheTraySide)
         for (int step : {0, 1}) {
             uitest::PanelHarness h(false);
             h.model->navigation().traySide.set(c.side);
+            const Date shown = Date::fromUnixSeconds(1'773'144'000);
             h.mountAt(views::View(OnboardingView{})
                           .environment<OnboardingSnapshotStateKey>(
                               OnboardingSnapshotState{step, 0.35, std::nullopt, std::nullopt}),
-                      {376, 700}, h.env());
+                      {376, 700}, h.env().with<views::DisplayDateKey>(shown));
             const std::string name = OnboardingView::mascotName(*h.model);
             if (step == 1) {
                 EXPECT_NE(h.text(std::string(c.look) + ": " + name + " is trotting in your tray"), nullptr) << c.look;
                 continue;
             }
             const views::Node* callout = h.text("That's me! Click me anytime.");
-            const views::Node* strip = h.text("12%");
+            const views::Node* strip = h.text(OnboardingMenuBar::clockText(shown));
             ASSERT_TRUE(callout && strip) << c.look;
             EXPECT_EQ(callout->windowFrame().y < strip->windowFrame().y, c.calloutOverStrip) << c.look;
         }
+    }
+}
+
+// The mock strip shows what this tray shows: no text beside the mascot unless the settings ask for one
+// and the tray draws it, and the clock in the desktop's form.
+TEST(OnboardingViewTest, TheMockTrayShowsOnlyWhatThisTrayShows)
+{
+    const Date shown = Date::fromUnixSeconds(1'773'144'000); // 12:00 UTC
+    struct Case {
+        const char* name;
+        MenuBarTextMetric metric;
+        std::optional<bool> trayDrawsText;
+        bool textShown;
+    };
+    for (const Case& c : {Case{"no text asked", MenuBarTextMetric::none, true, false},
+                          Case{"an icon-only tray", MenuBarTextMetric::cpu, false, false},
+                          Case{"a tray with text", MenuBarTextMetric::cpu, true, true}}) {
+        uitest::PanelHarness h(false);
+        h.model->settings().menuBar.textMetric.set(c.metric);
+        h.model->shell().trayDrawsText.set(c.trayDrawsText);
+        h.model->shell().clock24Hour.set(true);
+        h.mountAt(views::View(OnboardingView{})
+                      .environment<OnboardingSnapshotStateKey>(
+                          OnboardingSnapshotState{0, 0.35, std::nullopt, std::nullopt}),
+                  {376, 700}, h.env().with<views::DisplayDateKey>(shown));
+        const OnboardingMenuBar::TrayLook look = OnboardingMenuBar::look(*h.model);
+        EXPECT_EQ(look.text.has_value(), c.textShown) << c.name;
+        EXPECT_EQ(h.text("12%"), nullptr) << c.name << ": no made-up reading";
+        if (look.text) {
+            EXPECT_NE(h.text(*look.text), nullptr) << c.name;
+        }
+        const std::string clock = OnboardingMenuBar::clockText(shown, true);
+        EXPECT_EQ(clock, OnboardingMenuBar::clockText(shown, std::optional<bool>(true)));
+        EXPECT_NE(h.text(clock), nullptr) << c.name << ": " << clock;
+        EXPECT_EQ(clock.find("AM"), std::string::npos) << clock;
+        EXPECT_EQ(clock.find("PM"), std::string::npos) << clock;
     }
 }
 

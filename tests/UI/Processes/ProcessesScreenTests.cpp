@@ -81,6 +81,37 @@ TEST(ProcessesScreen, AStillRunningToastIsShownWholeBesideTheMonitorButton)
     }
 }
 
+TEST(ProcessesScreen, WhileAToastShowsTheMonitorButtonKeepsItsSymbolsAndNothingIsCut)
+{
+    const ProcessesToast toast{ProcessesModel::stillRunningText("sleep"), true, 1};
+    uitest::PanelHarness alone;
+    alone.mountIdeal(ProcessesScreen::toastView(toast), alone.env(true));
+    const auto whole = views::semanticsOf(*alone.host);
+    ASSERT_FALSE(whole.empty());
+
+    PanelHarness h;
+    ProcessesSnapshotState state;
+    state.toast = toast;
+    const double width = 376;
+    h.mountAt(views::View(ProcessesScreen{}).environment<ProcessesSnapshotStateKey>(state), views::Size{width, 500},
+              h.env(true));
+    const auto shown = h.element(whole.front().label);
+    ASSERT_TRUE(shown);
+    EXPECT_GE(shown->width + 0.5, whole.front().frame.width) << "the toast is cut short";
+    const auto button = h.element("Open System Monitor");
+    ASSERT_TRUE(button) << "the button keeps its name for the screen reader";
+    EXPECT_LE(shown->x + shown->width, button->x + 0.5);
+    EXPECT_LE(button->x + button->width, width + 0.5);
+    // Its title is not drawn (cut) beside the toast.
+    EXPECT_EQ(h.text("Open System Monitor"), nullptr);
+
+    // Without a toast the button reads its name in full again.
+    PanelHarness plain;
+    plain.mountAt(views::View(ProcessesScreen{}).environment<ProcessesSnapshotStateKey>(ProcessesSnapshotState{}),
+                  views::Size{width, 500}, plain.env(true));
+    EXPECT_NE(plain.text("Open System Monitor"), nullptr);
+}
+
 TEST(ProcessesScreen, TheFooterOpensTheSystemMonitor)
 {
     PanelHarness h;

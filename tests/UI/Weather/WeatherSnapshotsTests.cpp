@@ -137,7 +137,7 @@ TEST(WeatherSnapshotsModelTest, StoreClockIsPinned)
 TEST(WeatherSnapshotsCatalogueTest, NamesCountsAndOrder)
 {
     const auto scenes = catalogue();
-    ASSERT_EQ(scenes.size(), 48u);
+    ASSERT_EQ(scenes.size(), 49u);
     std::set<std::string> names;
     for (const SnapshotScene& s : scenes) {
         names.insert(s.name);
@@ -147,12 +147,12 @@ TEST(WeatherSnapshotsCatalogueTest, NamesCountsAndOrder)
         EXPECT_EQ(s.scale, 2);
         EXPECT_TRUE(s.isView());
     }
-    EXPECT_EQ(names.size(), 48u);
+    EXPECT_EQ(names.size(), 49u);
     const auto count = [&](std::string_view prefix) {
         return std::ranges::count_if(scenes, [&](const SnapshotScene& s) { return s.name.starts_with(prefix); });
     };
     EXPECT_EQ(count("weather-header-"), 29);
-    EXPECT_EQ(count("weather-panel-"), 17);
+    EXPECT_EQ(count("weather-panel-"), 18);
     const std::vector<std::string> first{"weather-header-clear-day",        "weather-header-clear-night",
                                          "weather-header-partlyCloudy-day", "weather-header-partlyCloudy-night",
                                          "weather-header-overcast-day",     "weather-header-overcast-night",
@@ -167,7 +167,9 @@ TEST(WeatherSnapshotsCatalogueTest, NamesCountsAndOrder)
     EXPECT_EQ(scenes[27].name, "weather-moon-phases");
     EXPECT_EQ(scenes[30].name, "weather-chips");
     EXPECT_EQ(scenes[31].name, "weather-panel-detail");
-    EXPECT_EQ(scenes[47].name, "weather-panel-settings-place-long");
+    EXPECT_EQ(scenes[45].name, "weather-panel-settings-search-offline");
+    EXPECT_EQ(scenes[46].name, "weather-panel-settings-search-unreachable");
+    EXPECT_EQ(scenes[48].name, "weather-panel-settings-place-long");
 }
 
 TEST(WeatherSnapshotsCatalogueTest, HeadersAre376WideFullAndCompactAndKeepTheirMoment)

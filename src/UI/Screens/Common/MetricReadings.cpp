@@ -8,6 +8,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -62,10 +63,7 @@ std::vector<RGBAColor> coreColors(const CPUMetrics& cpu, const ThermalMetrics& t
     std::vector<RGBAColor> colors;
     colors.reserve(cpu.perCore.size());
 
-    bool byTemperature = thermal.cpuC.has_value();
-    for (const TemperatureSensor& sensor : thermal.sensors)
-        byTemperature = byTemperature || sensor.group == SensorGroup::cpu;
-    if (!byTemperature) {
+    if (!MetricReadings::coresHaveTemperature(thermal)) {
         for (const CoreLoad& core : cpu.perCore)
             colors.push_back(at(Theme::Palette::heatPosition(core.total)));
         return colors;
@@ -200,6 +198,14 @@ StatusLevel memoryLevel(MemoryPressure pressure)
     }
     return StatusLevel::ok;
 }
+
+bool coresHaveTemperature(const ThermalMetrics& thermal)
+{
+    return thermal.cpuC.has_value() || std::any_of(thermal.sensors.begin(), thermal.sensors.end(),
+                                                   [](const TemperatureSensor& s) { return s.group == SensorGroup::cpu; });
+}
+
+RGBAColor unmeasuredCoreColor(bool dark) { return dark ? RGBAColor{1, 1, 1, 0.38} : RGBAColor{0, 0, 0, 0.3}; }
 
 StatusLevel heatLevel(const ThermalMetrics& thermal)
 {

@@ -45,6 +45,10 @@ std::vector<double> clusterTemps(const ThermalMetrics& thermal, CoreKind kind);
 // One colour per core of `cpu.perCore`, in order: from the cluster sensors (or the CPU temperature) when
 // there are any, else from the loads; darkened for the light appearance.
 std::vector<RGBAColor> coreTemperatureColors(const CPUMetrics& cpu, const ThermalMetrics& thermal, bool dark);
+// Whether those colours come from a temperature: a cpu-group sensor or the CPU temperature is known.
+bool coresHaveTemperature(const ThermalMetrics& thermal);
+// The grey of a core whose heat nobody measured.
+RGBAColor unmeasuredCoreColor(bool dark);
 // The thermal state's level, raised by the hottest temperature (warn from 80 °C, critical from 95 °C).
 StatusLevel heatLevel(const ThermalMetrics& thermal);
 

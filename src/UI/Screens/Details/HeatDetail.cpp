@@ -228,6 +228,18 @@ View SensorCell::body(Ctx&) const
         .help(sensor.name);
 }
 
+std::string HeatDetail::dieMapLegend(const ThermalMetrics& thermal)
+{
+    return MetricReadings::coresHaveTemperature(thermal) ? "color = heat, fill = load" : "no CPU temperature, fill = load";
+}
+
+std::vector<RGBAColor> HeatDetail::dieMapColors(const CPUMetrics& cpu, const ThermalMetrics& thermal, bool dark)
+{
+    if (!MetricReadings::coresHaveTemperature(thermal))
+        return std::vector<RGBAColor>(cpu.perCore.size(), MetricReadings::unmeasuredCoreColor(dark));
+    return MetricReadings::coreTemperatureColors(cpu, thermal, dark);
+}
+
 double ThermoDial::fraction(std::optional<double> celsius) { return celsius ? (*celsius - 30) / 75 : 1.0 / 15; }
 
 double ThermoDial::heatPosition(std::optional<double> celsius) { return celsius ? (*celsius - 35) / 60 : 0; }
@@ -276,6 +288,8 @@ void ThermoDial::draw(gfx::Canvas& canvas, gfx::Size size, bool dark) const
     const views::ColorPair& trackColor = Theme::Surface::track();
     canvas.strokePath(track, dark ? trackColor.dark : trackColor.light, stroke);
 
+    if (!celsius)
+        return; // nothing measured: a value arc would claim a heat
     gfx::Path value;
     value.addArc(centre, r, heat_detail::radians(startDegrees), heat_detail::radians(arcEndDegrees(celsius)),
                  gfx::ArcDirection::counterClockwise);
@@ -295,6 +309,17 @@ View ThermoDial::body(Ctx& cx) const
     const gfx::Color symbol = heat_detail::gfxColor(sample(Theme::Palette::heatStops(), heatPosition(celsius), false));
     Children layers;
     layers.add(CanvasView([dial = *this, dark](gfx::Canvas& canvas, Size size) { dial.draw(canvas, size, dark); }));
+    if (!celsius) {
+        layers.add(VStack(HAlign::center, 1,
+                          {Symbol("thermometer.medium")
+                               .font(gfx::Font::system(17, gfx::FontWeight::semibold))
+                               .foregroundStyle(Hierarchy::tertiary),
+                           Text(noReadingText)
+                               .font(Theme::Typography::micro())
+                               .foregroundStyle(Hierarchy::secondary)
+                               .lineLimit(1)}));
+        return ZStack(std::move(layers));
+    }
     layers.add(Symbol("thermometer.medium")
                    .font(gfx::Font::system(20, gfx::FontWeight::semibold))
                    .foregroundStyle(views::ColorPair(symbol)));
@@ -370,11 +395,11 @@ View HeatDetail::body(Ctx& cx) const
     const std::optional<GPUMetrics>& gpu = store.gpu();
     blocks.add(DetailSection{
         .title = "Die map",
-        .trailing = "color = heat, fill = load",
+        .trailing = dieMapLegend(thermal),
         .index = 1,
         .padding = 12,
         .content = DieMap{.cores = cpu.perCore,
-                          .coreColors = MetricReadings::coreTemperatureColors(cpu, thermal, dark),
+                          .coreColors = dieMapColors(cpu, thermal, dark),
                           .gpuUtilization = gpu ? std::optional(gpu->utilization) : std::nullopt,
                           .gpuCores = gpu && gpu->cores ? std::optional(static_cast<int>(*gpu->cores)) : std::nullopt,
                           .gpuColor = gpuColor(thermal, dark),

@@ -60,6 +60,11 @@ struct HeatDetail {
     // "15%" or "15% · 49°C"; none without a GPU.
     static std::optional<std::string> gpuText(const std::optional<GPUMetrics>& gpu, const ThermalMetrics& thermal,
                                               TemperatureUnit unit);
+    // The die map's legend: "color = heat, fill = load", or, with no processor temperature to colour the
+    // cores by, "no CPU temperature, fill = load".
+    static std::string dieMapLegend(const ThermalMetrics& thermal);
+    // The die map's core colours: by temperature, or grey for every core when none is known.
+    static std::vector<RGBAColor> dieMapColors(const CPUMetrics& cpu, const ThermalMetrics& thermal, bool dark);
     // The die map's GPU colour, only with a GPU temperature.
     static std::optional<RGBAColor> gpuColor(const ThermalMetrics& thermal, bool dark);
     // nominal ok, fair warn, serious and critical critical.
@@ -93,13 +98,16 @@ struct SensorCell {
 };
 
 // A 270° dial from 30 °C to 105 °C: a track, the value arc in the heat colours and a knob, with a
-// thermometer in the middle. Without a temperature it rests at 35 °C.
+// thermometer in the middle. Without a temperature it is the bare track with "No sensor" under a grey
+// thermometer.
 struct ThermoDial {
     std::optional<double> celsius;
 
     static constexpr double lineWidth = 10;
     static constexpr double startDegrees = 135;
     static constexpr double sweepDegrees = 270;
+    // Under the thermometer when no temperature is known; the dial then shows no value arc or knob.
+    static constexpr const char* noReadingText = "No sensor";
 
     static double fraction(std::optional<double> celsius);
     static double heatPosition(std::optional<double> celsius);

@@ -37,17 +37,20 @@ void NetworkDetail::Session::lookUpPublicIP(HttpTransport* transport, HttpReques
 {
     publicIP.set(PublicIPState::loading());
     if (!transport) {
-        withAnimation(Theme::Motion::fade(), [&] { publicIP.set(PublicIPState::failed()); });
+        withAnimation(Theme::Motion::fade(), [&] {
+            publicIP.set(PublicIPState::failed(std::string(PublicIPLookup::kNoConnectionText)));
+        });
         return;
     }
-    PublicIPLookup::lookUp(
+    PublicIPLookup::ask(
         *transport,
-        [weak = weak_from_this()](std::optional<std::string> address) {
+        [weak = weak_from_this()](PublicIPLookup::Outcome answer) {
             const auto self = weak.lock();
             if (!self)
                 return; // the page is gone
             withAnimation(Theme::Motion::fade(), [&] {
-                self->publicIP.set(address ? PublicIPState::loaded(*address) : PublicIPState::failed());
+                self->publicIP.set(answer.address ? PublicIPState::loaded(*answer.address)
+                                                  : PublicIPState::failed(answer.failure));
             });
         },
         std::move(request));
@@ -247,7 +250,14 @@ View NetworkDetail::body(Ctx& cx, Local& local) const
                            .contextMenu({MenuItem::item("Copy", [text = publicIP.text] { Clipboard::setText(text); })});
         break;
     case PublicIPState::Phase::failed:
-        publicIPView = QelButton::plain(Theme::Palette::netDown(), Text("Try again"), lookUp);
+        // The reason stands before the button, so a refusal is not taken for a passing hiccup.
+        publicIPView = HStack(VAlign::center, 6,
+                              {Text(publicIP.text)
+                                   .font(Theme::Typography::micro())
+                                   .foregroundStyle(Hierarchy::tertiary)
+                                   .lineLimit(1)
+                                   .truncationMode(Truncation::middle),
+                               QelButton::plain(Theme::Palette::netDown(), Text("Try again"), lookUp)});
         break;
     }
 

@@ -28,12 +28,12 @@ struct NetworkDetail {
     struct PublicIPState {
         enum class Phase { hidden, loading, loaded, failed };
         Phase phase = Phase::hidden;
-        std::string text; // loaded only
+        std::string text; // loaded: the address; failed: why, in a few words
 
         static PublicIPState hidden() { return {}; }
         static PublicIPState loading() { return {Phase::loading, {}}; }
         static PublicIPState loaded(std::string text) { return {Phase::loaded, std::move(text)}; }
-        static PublicIPState failed() { return {Phase::failed, {}}; }
+        static PublicIPState failed(std::string why) { return {Phase::failed, std::move(why)}; }
         bool operator==(const PublicIPState&) const = default;
     };
 
@@ -46,8 +46,8 @@ struct NetworkDetail {
         Observable<PublicIPState> publicIP{PublicIPState::hidden()};
         Observable<std::optional<std::string>> copied{std::nullopt};
 
-        // "Show" and "Try again": loading, then loaded or failed as the lookup answers (failed at once
-        // without a transport).
+        // "Show" and "Try again": loading, then loaded or failed with the reason as the lookup answers
+        // (failed at once, "No connection", without a transport).
         void lookUpPublicIP(HttpTransport* transport, HttpRequest request = PublicIPLookup::request());
         // Puts `value` on the clipboard and marks `label` copied until 1.2 s after the last click, unless
         // another row's click takes the mark first.

@@ -49,11 +49,16 @@ const MetricColor& RarityPill::palette(Rarity rarity)
     return Theme::Palette::disk();
 }
 
+views::ColorPair RarityPill::background()
+{
+    return views::ColorPair(Theme::Surface::raisedFill().light, gfx::Color::rgb8(22, 20, 44).withAlpha(0.72));
+}
+
 View RarityPill::body(Ctx&) const
 {
     const Theme::ShadowStyle& raised = Theme::Shadow::raised();
     return View(Pill{.text = text(rarity),
-                     .background = Style(Theme::Surface::raisedFill()),
+                     .background = Style(background()),
                      .foreground = Style(palette(rarity).ink)})
         .shadow(raised.color, raised.radius, 0, raised.y);
 }

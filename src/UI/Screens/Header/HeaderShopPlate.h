@@ -22,6 +22,9 @@ struct RarityPill {
     static std::string text(Rarity rarity);
     // The palette entry whose ink the tag's text takes.
     static const MetricColor& palette(Rarity rarity);
+    // The tag's fill: the raised surface in the light appearance; in the dark one a deep, mostly opaque
+    // violet, since the raised surface is nearly clear there and the ink would stand on a bright dusk sky.
+    static views::ColorPair background();
 
     bool operator==(const RarityPill&) const = default;
     views::View body(views::Ctx& cx) const;

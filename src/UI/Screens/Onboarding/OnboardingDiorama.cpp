@@ -227,7 +227,7 @@ void OnboardingDiorama::drawFrame(gfx::Canvas& canvas, gfx::Size size, const Fra
             drawMascot(canvas, *image, runner, painter.e.nightness);
         } else {
             const gfx::Rect slot =
-                OnboardingMenuBar::layout(size, in.date, OnboardingMenuBar::slotWidth(in.mascot)).slot;
+                OnboardingMenuBar::layout(size, in.date, OnboardingMenuBar::slotWidth(in.mascot), in.tray).slot;
             if (const std::optional<Flight> f = flight(*in.outro, runner, slot)) {
                 canvas.setAlpha(f->opacity);
                 drawMascot(canvas, *image, f->rect, painter.e.nightness);
@@ -236,7 +236,7 @@ void OnboardingDiorama::drawFrame(gfx::Canvas& canvas, gfx::Size size, const Fra
     }
     canvas.setAlpha(1);
     if (in.outro)
-        OnboardingMenuBar::draw(canvas, size, *in.outro, in.dark, in.date, in.mascot, in.renderer);
+        OnboardingMenuBar::draw(canvas, size, *in.outro, in.dark, in.date, in.mascot, in.renderer, in.tray);
 }
 
 View OnboardingDiorama::body(Ctx& cx, Local& local) const
@@ -251,7 +251,8 @@ View OnboardingDiorama::body(Ctx& cx, Local& local) const
                            load,         cyclesPerSecond,
                            outro,        shownDate.value_or(Date::now()),
                            dark,         live,
-                           reduceMotion, model ? &model->renderer() : nullptr};
+                           reduceMotion, model ? &model->renderer() : nullptr,
+                           model ? OnboardingMenuBar::look(*model) : OnboardingMenuBar::TrayLook{}};
     std::shared_ptr<SkyEngine> engine = local.engine;
     std::shared_ptr<NapSpot> nap = local.nap;
     std::shared_ptr<OnboardingBackdrop> backdrop = local.backdrop;

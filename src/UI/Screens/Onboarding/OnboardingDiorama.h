@@ -8,6 +8,7 @@
 #include "UI/Screens/Header/SkyConditions.h"
 #include "UI/Screens/Header/SkyEngine.h"
 #include "UI/Screens/Onboarding/OnboardingBackdrop.h"
+#include "UI/Screens/Onboarding/OnboardingMenuBar.h"
 
 #include <array>
 #include <memory>
@@ -100,6 +101,7 @@ struct OnboardingDiorama {
         bool live;
         bool reduceMotion;
         MascotRenderer* renderer;
+        OnboardingMenuBar::TrayLook tray{}; // what the outro's bar shows of this desktop
     };
     // A live frame stamps the backdrop from `backdrop` when one is given and can.
     static void drawFrame(gfx::Canvas& canvas, gfx::Size size, const FrameInputs& in, SkyEngine& engine, NapSpot& nap,

@@ -17,6 +17,8 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Common/QelReportStyle.h"
+#include "UI/StatusItem/StatusItemText.h"
+#include "UI/StatusItem/TrayBarClock.h"
 #include "Model/AppModel.h"
 #include "Weather/Model/WeatherFormat.h"
 
@@ -31,27 +33,44 @@ namespace OnboardingMenuBar {
 
 gfx::Color ink(bool dark) { return dark ? gfx::Color::white() : gfx::Color::rgb8(29, 33, 64); }
 
-std::string clockText(Date date) { return WeatherFormat::string(date, "EEEjmm", Calendar::current()); }
+TrayLook look(AppModel& model)
+{
+    TrayLook out;
+    out.clock24Hour = model.shell().clock24Hour.get();
+    if (model.shell().trayDrawsText.get() == std::optional<bool>(false))
+        return out;
+    const AppSettings& settings = model.settings();
+    const std::optional<std::string> value =
+        statusText(settings.menuBar.textMetric.get(), model.metrics(), settings.monitoring);
+    const std::string text =
+        combinedStatusText(value, model.weather().menuBarText(settings.monitoring.temperatureUnit.get()));
+    if (!text.empty())
+        out.text = text;
+    return out;
+}
 
-Layout layout(gfx::Size size, Date date, double slotWidth)
+std::string clockText(Date date, std::optional<bool> clock24Hour) { return trayBarClockText(date, clock24Hour); }
+
+Layout layout(gfx::Size size, Date date, double slotWidth, const TrayLook& tray)
 {
     Layout out;
     double x = size.width - 12;
     gfx::Font clockFont = gfx::Font::system(12, gfx::FontWeight::medium);
     gfx::Font digits = gfx::Font::system(12, gfx::FontWeight::medium).withTabularDigits();
-    const Item items[] = {
-        {clockText(date), false, clockFont},
+    std::vector<Item> items = {
+        {clockText(date, tray.clock24Hour), false, clockFont},
         {"battery.75percent", true, gfx::Font::system(13)},
         {"wifi", true, gfx::Font::system(12, gfx::FontWeight::semibold)},
-        {"12%", false, digits},
     };
+    if (tray.text)
+        items.push_back({*tray.text, false, digits});
     for (Item item : items) {
         item.width = item.symbol ? item.font.size : std::min(200.0, gfx::Text::measure(item.text, item.font).width);
         item.x = x - item.width;
         x -= item.width + 12;
         out.items.push_back(item);
     }
-    // x now stands 12 pt left of "12%".
+    // x now stands 12 pt left of the last item.
     out.slot = {x - slotWidth, 3, slotWidth, 18};
     return out;
 }
@@ -86,7 +105,7 @@ std::optional<gfx::Image> trayFrame(const MascotID& mascot, MascotRenderer* rend
 }
 
 void draw(gfx::Canvas& canvas, gfx::Size size, double T, bool dark, Date date, const MascotID& mascot,
-          MascotRenderer* renderer)
+          MascotRenderer* renderer, const TrayLook& tray)
 {
     gfx::CanvasStateSaver saved(canvas);
     canvas.concat(gfx::AffineTransform::translation(0, offset(T)));
@@ -94,7 +113,7 @@ void draw(gfx::Canvas& canvas, gfx::Size size, double T, bool dark, Date date, c
                     (dark ? gfx::Color::rgb8(21, 23, 42) : gfx::Color::rgb8(244, 246, 251)).withAlpha(0.86));
     canvas.fillRect({0, 23.5, size.width, 0.5}, gfx::Color{0, 0, 0, dark ? 0.4 : 0.1});
     const gfx::Color color = ink(dark);
-    const Layout bar = layout(size, date, slotWidth(mascot));
+    const Layout bar = layout(size, date, slotWidth(mascot), tray);
     for (const Item& item : bar.items) {
         if (item.symbol) {
             gfx::SymbolRegistry::shared().draw(canvas, item.text, item.font.size, {item.x + item.width / 2, 12}, color,
@@ -136,9 +155,10 @@ View OnboardingMenuBarMock::body(Ctx& cx) const
     const Date date = cx.env<DisplayDateKey>().value_or(Date::now());
     const MetricColor& amber = QelReportStyle::color();
     const std::optional<gfx::Image> frame = OnboardingMenuBar::trayFrame(mascot, model ? &model->renderer() : nullptr);
+    const OnboardingMenuBar::TrayLook tray = model ? OnboardingMenuBar::look(*model) : OnboardingMenuBar::TrayLook{};
 
     const gfx::Font font = gfx::Font::system(12, gfx::FontWeight::medium);
-    const std::string clock = OnboardingMenuBar::clockText(date);
+    const std::string clock = OnboardingMenuBar::clockText(date, tray.clock24Hour);
     Children strip;
     strip.add(Spacer(0));
     double chipWidth = 0;
@@ -151,7 +171,8 @@ View OnboardingMenuBarMock::body(Ctx& cx) const
                       .background(Shape::capsule().fill(amber.base.opacity(0.22)))
                       .overlay(Shape::capsule().strokeBorder(amber.base.opacity(0.7), 1)));
     }
-    strip.add(Text("12%").monospacedDigit());
+    if (tray.text)
+        strip.add(Text(*tray.text).monospacedDigit());
     strip.add(Symbol("wifi").font(gfx::Font::system(12, gfx::FontWeight::semibold)));
     strip.add(Symbol("battery.75percent"));
     strip.add(Text(clock));
@@ -163,8 +184,8 @@ View OnboardingMenuBarMock::body(Ctx& cx) const
                    .overlay(Shape::roundedRect(8).strokeBorder(Theme::Surface::hairline(), 1).allowsHitTesting(false));
 
     // The callout's arrow stands under the chip's middle (or the strip's end without a chip).
-    const double others = gfx::Text::measure("12%", font.withTabularDigits()).width + 12 + 12 +
-        gfx::Text::measure(clock, font).width + 4 * 11;
+    const double others = (tray.text ? gfx::Text::measure(*tray.text, font.withTabularDigits()).width + 11 : 0) +
+        12 + 12 + gfx::Text::measure(clock, font).width + 3 * 11;
     const double chipCentreFromEnd = 12 + others + (frame ? chipWidth / 2 : -others);
     gfx::Font calloutFont = Theme::Typography::label();
     calloutFont.weight = gfx::FontWeight::semibold;

@@ -13,19 +13,30 @@
 
 namespace qelvane {
 
+class AppModel;
 class MascotRenderer;
 
 // The two imitations of the desktop's top bar in the first run, both with the tray item (the mascot and
-// "12%"), Wi-Fi, the battery and the clock with the weekday, right to left: the bar drawn over the
-// diorama's outro (the mascot flies into its slot) and the mock strip with its callout.
+// the text this tray shows beside it, if any), Wi-Fi, the battery and the clock with the weekday, right
+// to left: the bar drawn over the diorama's outro (the mascot flies into its slot) and the mock strip with
+// its callout.
 namespace OnboardingMenuBar {
 
 constexpr double height = 24;
 
+// What the imitation shows of this desktop: the tray's text beside the mascot (none when the settings ask
+// for none or the tray draws no text) and the form of the desktop's clock (none: the locale's).
+struct TrayLook {
+    std::optional<std::string> text;
+    std::optional<bool> clock24Hour;
+    bool operator==(const TrayLook&) const = default;
+};
+TrayLook look(AppModel& model);
+
 // The bar's texts and the mascot's ink: white in the dark scheme, (29, 33, 64) in the light one.
 gfx::Color ink(bool dark);
-// The clock: the weekday and the short time, in the user's locale.
-std::string clockText(Date date);
+// The clock: the weekday and the short time, in the desktop's form.
+std::string clockText(Date date, std::optional<bool> clock24Hour = std::nullopt);
 
 struct Item {
     std::string text; // the text, or a symbol's name
@@ -35,10 +46,10 @@ struct Item {
     double width = 0;
 };
 struct Layout {
-    std::vector<Item> items; // the clock, the battery, Wi-Fi, "12%"
-    gfx::Rect slot; // the mascot's place, ending 12 pt left of "12%"
+    std::vector<Item> items; // the clock, the battery, Wi-Fi, then the tray's text if it shows one
+    gfx::Rect slot; // the mascot's place, ending 12 pt left of the last item
 };
-Layout layout(gfx::Size size, Date date, double slotWidth);
+Layout layout(gfx::Size size, Date date, double slotWidth, const TrayLook& tray = {});
 
 // The bar slides down from above: -24 at 0, 0 from 0.35 s (ease-out cubic).
 double offset(double T);
@@ -53,7 +64,7 @@ std::optional<Ring> ring(double T);
 
 // The bar at outro time T over the top of `size`.
 void draw(gfx::Canvas& canvas, gfx::Size size, double T, bool dark, Date date, const MascotID& mascot,
-          MascotRenderer* renderer);
+          MascotRenderer* renderer, const TrayLook& tray = {});
 
 // The mascot's first template tray frame (running, no accessories); none when it has none.
 std::optional<gfx::Image> trayFrame(const MascotID& mascot, MascotRenderer* renderer);

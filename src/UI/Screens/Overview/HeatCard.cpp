@@ -125,7 +125,7 @@ std::vector<RGBAColor> HeatCardStrip::colors(const CPUMetrics& cpu, const Therma
         std::any_of(thermal.sensors.begin(), thermal.sensors.end(),
                     [](const TemperatureSensor& s) { return s.group == SensorGroup::cpu; });
     if (!measured)
-        return std::vector<RGBAColor>(cpu.perCore.size(), dark ? RGBAColor{1, 1, 1, 0.38} : RGBAColor{0, 0, 0, 0.3});
+        return std::vector<RGBAColor>(cpu.perCore.size(), MetricReadings::unmeasuredCoreColor(dark));
     return MetricReadings::coreTemperatureColors(cpu, thermal, dark);
 }
 

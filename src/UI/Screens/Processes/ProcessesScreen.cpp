@@ -267,14 +267,19 @@ View ProcessesScreen::body(Ctx& cx, Local& local) const
                       .id(Key(std::string("listButton")));
     }
     AppActions* actions = &app->actions();
-    View monitorButton =
-        View(FormButton{.variant = FormButton::Variant::secondary(),
-                        .label = HStack(
-                            VAlign::center, 4,
-                            {symbol("waveform.path.ecg.rectangle", 13), Text("Open System Monitor"),
-                             symbol("arrow.up.right", 9, gfx::FontWeight::bold).foregroundStyle(Hierarchy::secondary)}),
-                        .action = [actions] { actions->openActivityMonitor(); }})
-            .layoutPriority(1);
+    // While a toast is read the button keeps only its symbols (its name stays in its help and for the
+    // screen reader), so neither the toast nor the button's name is cut.
+    Children monitorLabel;
+    monitorLabel.add(symbol("waveform.path.ecg.rectangle", 13));
+    if (!state.toast)
+        monitorLabel.add(Text(monitorTitle));
+    monitorLabel.add(symbol("arrow.up.right", 9, gfx::FontWeight::bold).foregroundStyle(Hierarchy::secondary));
+    View monitorButton = View(FormButton{.variant = FormButton::Variant::secondary(),
+                                         .label = HStack(VAlign::center, 4, std::move(monitorLabel)),
+                                         .action = [actions] { actions->openActivityMonitor(); }})
+                             .layoutPriority(1);
+    if (state.toast)
+        monitorButton = monitorButton.accessibilityLabel(monitorTitle).help(monitorTitle);
     if (!actions->canOpenActivityMonitor())
         monitorButton = monitorButton.environment<IsEnabledKey>(false).help(AppActions::kNoSystemMonitorHelp);
     // A toast is read once and goes: while it shows, it is laid out whole before the button.

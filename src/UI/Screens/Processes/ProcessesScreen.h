@@ -44,6 +44,7 @@ struct ProcessesScreen {
     static ProcessesModel::KeyEvent keyEvent(const views::InputEvent& event);
 
     static constexpr const char* pageKey = "processes";
+    static constexpr const char* monitorTitle = "Open System Monitor";
     // Lists longer than this build only the rows within reach of the window (live only; captures draw
     // every row): `windowRows` from the start of the stretch the window's top is in, a stretch before it.
     static constexpr std::size_t windowThreshold = 64;

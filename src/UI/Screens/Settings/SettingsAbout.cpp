@@ -42,6 +42,15 @@ View portrait(AppModel& model)
 
 } // namespace
 
+std::string SettingsAbout::privacyHelp(bool checksForUpdates)
+{
+    if (checksForUpdates)
+        return "No telemetry, no accounts. Qelvane only goes online for the weather in the city you pick, the public "
+               "IP lookup you click, and the daily update check. Opens the privacy page.";
+    return "No telemetry, no accounts. Qelvane only goes online for the weather in the city you pick and the public "
+           "IP lookup you click. Opens the privacy page.";
+}
+
 View SettingsAbout::body(Ctx& cx) const
 {
     AppModel* model = cx.env<AppModelKey>();
@@ -60,7 +69,7 @@ View SettingsAbout::body(Ctx& cx) const
                      .overlay(Shape::rect().fill(cpu.ink).frame(std::nullopt, 0.75).offset(0, 1), Alignment::bottom()),
                  [openURL, url = info.privacyURL] { openURL(url); }))
             .fixedSize()
-            .help(privacyHelp);
+            .help(privacyHelp(model->updates().isAvailable()));
 
     View text = VStack(HAlign::leading, 1,
                        {

@@ -14,9 +14,8 @@ struct SettingsAbout {
     static constexpr double mascotHeight = 30;
     static constexpr double framePhase = 0.3;
 
-    static constexpr const char* privacyHelp =
-        "No telemetry, no accounts. Qelvane only goes online for the weather in the city you pick, the public IP "
-        "lookup you click, and the daily update check. Opens the privacy page.";
+    // The Privacy link's help: the daily update check is named only where this copy checks for updates.
+    static std::string privacyHelp(bool checksForUpdates);
 
     bool operator==(const SettingsAbout&) const = default;
     views::View body(views::Ctx& cx) const;

@@ -39,9 +39,18 @@ Binding<std::vector<std::string>> SettingsCardChips::hiddenBinding(AppSettings& 
     });
 }
 
-View SettingsCardChips::body(Ctx& cx) const
+View SettingsCardChips::body(Ctx& cx, Local& local) const
 {
     const std::vector<std::string> ids = hidden.get();
+    AppModel* model = cx.env<AppModelKey>();
+    std::function<bool(const std::string&)> available;
+    if (model) {
+        const std::optional<CardAvailability>& reported = local.availability.get();
+        const CardAvailability here = reported ? *reported : CardAvailability(model->metrics());
+        available = [here](const std::string& id) { return here.isAvailable(id); };
+    }
+    const std::vector<MetricDetail> cards = SettingsRules::offeredChipCards(this->cards, available);
+    Observable<std::optional<CardAvailability>>* availabilityState = &local.availability;
     const bool reduceMotion = cx.env<ReduceMotionKey>();
     Children rows;
     for (const std::vector<MetricDetail>& cardsOfRow : SettingsRules::chipRows(cards)) {
@@ -79,7 +88,11 @@ View SettingsCardChips::body(Ctx& cx) const
                        }),
                    VStack(HAlign::leading, 6, std::move(rows)).padding(EdgeInsets{0, indent, 0, 0}),
                })
-        .padding(EdgeInsets{8, 12, 8, 12});
+        .padding(EdgeInsets{8, 12, 8, 12})
+        .background(CardAvailabilityProbe{[availabilityState](const CardAvailability& reported) {
+            if (availabilityState->peek() != reported)
+                availabilityState->set(reported);
+        }});
 }
 
 View CardChip::body(Ctx& cx) const

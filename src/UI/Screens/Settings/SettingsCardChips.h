@@ -2,8 +2,11 @@
 
 #include "Core/Navigation/MetricDetail.h"
 #include "Toolkit/Views/View.h"
+#include "Core/Runtime/Observable.h"
 #include "UI/DesignSystem/Components/Binding.h"
+#include "UI/Screens/Overview/CardAvailability.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +27,14 @@ struct SettingsCardChips {
 
     static constexpr double indent = 26;
 
+    // What this computer can show, as a probe last told it (so a sample changes the chips only when
+    // a kind comes or goes).
+    struct Local {
+        Observable<std::optional<CardAvailability>> availability;
+    };
+
     bool operator==(const SettingsCardChips&) const = default;
-    views::View body(views::Ctx& cx) const;
+    views::View body(views::Ctx& cx, Local& local) const;
 };
 
 // One chip: a check and the card's title on its soft colour when shown, a plus in neutral colours when

@@ -1,7 +1,6 @@
 #include "UI/Screens/Settings/SettingsMenuBarPreview.h"
 
 #include "Model/AppModel.h"
-#include "Core/Runtime/Calendar.h"
 #include "Core/Runtime/Observation.h"
 #include "Toolkit/Graphics/Canvas.h"
 #include "Toolkit/Views/Ctx.h"
@@ -15,7 +14,7 @@
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "Weather/Model/WeatherFormat.h"
+#include "UI/StatusItem/TrayBarClock.h"
 
 #include <atomic>
 #include <cctype>
@@ -141,11 +140,14 @@ View SettingsMenuBarPreview::body(Ctx& cx) const
     const MenuBarTextMetric metric = menuBar.textMetric.get();
     const bool showMascot = menuBar.showMascot.get();
     const MenuBarTextPosition position = menuBar.textPosition.get();
+    // A tray that draws no text shows the icon alone, whatever the settings say.
+    const bool trayDrawsNoText = model->shell().trayDrawsText.get() == std::optional<bool>(false);
     std::optional<std::string> text = std::string();
-    if (metric != MenuBarTextMetric::none)
+    if (metric != MenuBarTextMetric::none && !trayDrawsNoText)
         text = metricText() ? metricText()(metric, model->metrics(), monitoring) : std::nullopt;
-    const Composition item = compose(showMascot, position, text,
-                                     model->weather().menuBarText(monitoring.temperatureUnit.get()));
+    const Composition item =
+        compose(showMascot, position, text,
+                trayDrawsNoText ? std::nullopt : model->weather().menuBarText(monitoring.temperatureUnit.get()));
 
     const views::ColorPair foreground = dark ? views::ColorPair(gfx::Color{1, 1, 1, 1})
                                              : views::ColorPair(gfx::Color{0, 0, 0, 0.85});
@@ -168,7 +170,7 @@ View SettingsMenuBarPreview::body(Ctx& cx) const
                         .frame(std::nullopt, itemHeight)
                         .background(itemShape.fill(views::Style(Hierarchy::primary).opacity(0.12)));
 
-    const std::string clock = WeatherFormat::string(now, "EEEjmm", Calendar::current());
+    const std::string clock = trayBarClockText(now, model->shell().clock24Hour.get());
     View row = HStack(VAlign::center, 12,
                       {Text(upper("Preview"))
                            .font(semiboldMicro())

@@ -145,6 +145,33 @@ std::vector<std::string> toggledChip(const std::vector<std::string>& hidden, con
     return out;
 }
 
+std::vector<MetricDetail> offeredChipCards(const std::vector<MetricDetail>& cards,
+                                           const std::function<bool(const std::string& id)>& available)
+{
+    std::vector<MetricDetail> out;
+    for (MetricDetail card : cards)
+        if (!available || available(cardID(card)))
+            out.push_back(card);
+    return out;
+}
+
+std::vector<std::pair<MenuBarTextMetric, std::string>> textMetricChoices(bool hasGPU, bool hasBattery,
+                                                                         MenuBarTextMetric current)
+{
+    using M = MenuBarTextMetric;
+    const std::pair<M, const char*> all[] = {{M::none, "None"},      {M::cpu, "CPU %"},
+                                             {M::memory, "Memory %"}, {M::gpu, "GPU %"},
+                                             {M::cpuTemperature, "CPU temp"}, {M::network, "Network"},
+                                             {M::battery, "Battery %"}};
+    std::vector<std::pair<M, std::string>> out;
+    for (const auto& [metric, title] : all) {
+        const bool missing = (metric == M::gpu && !hasGPU) || (metric == M::battery && !hasBattery);
+        if (!missing || metric == current)
+            out.emplace_back(metric, title);
+    }
+    return out;
+}
+
 std::array<std::vector<MetricDetail>, 3> chipRows(const std::vector<MetricDetail>& cards)
 {
     std::array<std::vector<MetricDetail>, 3> rows;

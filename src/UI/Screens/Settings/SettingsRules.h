@@ -2,12 +2,15 @@
 
 #include "Core/Navigation/MetricDetail.h"
 #include "Core/Settings/LoadSource.h"
+#include "Core/Settings/MenuBarTextMetric.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qelvane {
@@ -75,6 +78,14 @@ int visibleCards(const std::vector<MetricDetail>& cards, const std::vector<std::
 std::string chipCount(const std::vector<MetricDetail>& cards, const std::vector<std::string>& hidden); // "9 of 9"
 // A click: a shown card's id goes to the end of the list, a hidden card's id leaves it everywhere.
 std::vector<std::string> toggledChip(const std::vector<std::string>& hidden, const std::string& id);
+// The cards this computer can show, in order: a kind it has nothing for (a GPU card without a GPU) is
+// neither offered nor counted.
+std::vector<MetricDetail> offeredChipCards(const std::vector<MetricDetail>& cards,
+                                           const std::function<bool(const std::string& id)>& available);
+// The "Text next to mascot" choices: GPU % only with a GPU and Battery % only with a battery, but the
+// current choice always stays, so the menu still names it.
+std::vector<std::pair<MenuBarTextMetric, std::string>> textMetricChoices(bool hasGPU, bool hasBattery,
+                                                                         MenuBarTextMetric current);
 // The chips' three rows: the first four cards, the next three, the rest.
 std::array<std::vector<MetricDetail>, 3> chipRows(const std::vector<MetricDetail>& cards);
 

@@ -135,14 +135,13 @@ View SettingsMenuBarSection::body(Ctx&) const
                 rows.push_back(row("textformat", "Text next to mascot",
                                    trayDrawsNoText ? std::optional<std::string>(SettingsRules::kTrayDrawsNoTextCaption)
                                                    : std::nullopt,
-                                   menu<MenuBarTextMetric>(menuBar.textMetric, "Text next to mascot",
-                                                           {{MenuBarTextMetric::none, "None"},
-                                                            {MenuBarTextMetric::cpu, "CPU %"},
-                                                            {MenuBarTextMetric::memory, "Memory %"},
-                                                            {MenuBarTextMetric::gpu, "GPU %"},
-                                                            {MenuBarTextMetric::cpuTemperature, "CPU temp"},
-                                                            {MenuBarTextMetric::network, "Network"},
-                                                            {MenuBarTextMetric::battery, "Battery %"}})));
+                                   menu<MenuBarTextMetric>(
+                                       menuBar.textMetric, "Text next to mascot",
+                                       // Untracked: a GPU or battery does not come and go with a
+                                       // sample, and the section need not redraw on each one.
+                                       SettingsRules::textMetricChoices(model->metrics().peekGPU().has_value(),
+                                                                        model->metrics().peekBattery().has_value(),
+                                                                        menuBar.textMetric.get()))));
                 if (menuBar.textMetric.get() != MenuBarTextMetric::none)
                     rows.push_back(row("arrow.left.and.right", "Text position", std::nullopt,
                                        segmentedControl<MenuBarTextPosition>(menuBar.textPosition, "Text position",

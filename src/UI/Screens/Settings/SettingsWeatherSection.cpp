@@ -299,7 +299,8 @@ View SettingsWeatherSection::body(Ctx& cx, Local& local) const
             first.add(VStack(HAlign::center, 2, std::move(rows))
                           .padding(EdgeInsets{0, 6, 6, 6})
                           .transition(Transition::opacity().combined(Transition::offset(0, -4))));
-        } else if (const auto note = WeatherSectionState::note(shown.state, shown.query, false)) {
+        } else if (const auto note = WeatherSectionState::note(shown.state, shown.query, false,
+                                                                       model->metrics().network().online)) {
             first.add(HStack(VAlign::center, 6,
                              {symbol(note->symbol, 10, gfx::FontWeight::semibold),
                               Text(note->text)

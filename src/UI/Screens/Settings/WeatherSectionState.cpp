@@ -157,7 +157,8 @@ bool WeatherSectionState::escape()
 }
 
 std::optional<WeatherSectionState::Note> WeatherSectionState::note(const WeatherSearch::State& state,
-                                                                   const std::string& query, bool hasResults)
+                                                                   const std::string& query, bool hasResults,
+                                                                   bool networkUp)
 {
     using Kind = WeatherSearch::State::Kind;
     if (hasResults)
@@ -166,7 +167,8 @@ std::optional<WeatherSectionState::Note> WeatherSectionState::note(const Weather
     switch (state.kind()) {
     case Kind::failed:
         if (state.error() && *state.error() == WeatherError::offline())
-            return Note{"wifi.slash", "You're offline. Try again when you're connected."};
+            return networkUp ? Note{"exclamationmark.icloud", unreachableText}
+                             : Note{"wifi.slash", "You're offline. Try again when you're connected."};
         return Note{"exclamationmark.triangle", state.error() ? state.error()->message() : std::string()};
     case Kind::searching: return Note{"hourglass", "Searching\u2026"};
     case Kind::empty: return Note{"magnifyingglass", "No places match \u201C" + text + "\u201D"};

@@ -82,7 +82,11 @@ public:
         std::string text;
         bool operator==(const Note&) const = default;
     };
-    static std::optional<Note> note(const WeatherSearch::State& state, const std::string& query, bool hasResults);
+    // `networkUp`: this computer has a connection, so a search that reached nobody names the service
+    // rather than saying the computer is offline.
+    static std::optional<Note> note(const WeatherSearch::State& state, const std::string& query, bool hasResults,
+                                    bool networkUp = false);
+    static constexpr const char* unreachableText = "Couldn't reach Open-Meteo. Try again in a moment.";
     // The place's clock at `moment` ("14:05", "2:05 PM"), empty for an unknown time zone.
     static std::string localTime(const WeatherLocation& place, Date moment);
     // "weather place set Hanoi (VN)"; "?" for no country code.

@@ -63,6 +63,14 @@ std::function<std::shared_ptr<WeatherSnapshots::SceneModel>()> deferred(
     };
 }
 
+// The computer without a connection.
+void withoutNetwork(AppModel& model)
+{
+    MetricsSnapshot sample = model.metrics().snapshot();
+    sample.network.online = false;
+    model.metrics().apply(std::move(sample), MetricKinds::network, true);
+}
+
 // Tray text on (the CPU) and the weather beside it.
 void withMenuBarWeather(AppModel& model)
 {
@@ -263,12 +271,14 @@ std::vector<SnapshotScene> WeatherSnapshots::scenes(const SnapshotContext&)
                                    .state = WeatherSearch::State::empty(),
                                    .editing = false,
                                    .highlighted = std::nullopt});
-    settings("weather-panel-settings-search-offline", deferred(std::nullopt, noPlace),
-             WeatherSearchSnapshot{.query = "London",
-                                   .results = {},
-                                   .state = WeatherSearch::State::failed(WeatherError::offline()),
-                                   .editing = false,
-                                   .highlighted = std::nullopt});
+    // The same failed search with the computer offline, and with a connection that reaches no service.
+    const WeatherSearchSnapshot unreached{.query = "London",
+                                          .results = {},
+                                          .state = WeatherSearch::State::failed(WeatherError::offline()),
+                                          .editing = false,
+                                          .highlighted = std::nullopt};
+    settings("weather-panel-settings-search-offline", deferred(std::nullopt, noPlace, withoutNetwork), unreached);
+    settings("weather-panel-settings-search-unreachable", deferred(std::nullopt, noPlace), unreached);
     settings("weather-panel-settings-place",
              deferred(Standard{C::partlyCloudy, Sun::day, hanoi}, {}, withMenuBarWeather));
     settings(
