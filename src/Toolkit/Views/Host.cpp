@@ -434,7 +434,6 @@ bool Host::makeComposite(Composite& c, const Node& node, double scale)
     // On whole device pixels. The passes draw through the bitmaps of caches above it, which hold its frame
     // of their moment.
     const auto whole = [scale](double v) { return std::abs(v * scale - std::round(v * scale)) < 1e-6; };
-    ++m_stats.compositesMade;
     if (!whole(a.x) || !whole(a.y) || !whole(a.width) || !whole(a.height))
         return false;
     const int w = static_cast<int>(std::lround(a.width * scale)), h = static_cast<int>(std::lround(a.height * scale));
@@ -479,6 +478,7 @@ bool Host::makeComposite(Composite& c, const Node& node, double scale)
         c.unusable = true;
         return false;
     }
+    ++m_stats.compositesMade;
     return true;
 }
 
@@ -536,19 +536,19 @@ void Host::nodeUpdated(Node& node, const ViewDesc& older, bool envChanged)
     if (!subtree && !envChanged)
         return;
     // Where it was drawn before, and (after layout) where it is drawn now.
-    if (node.m_placedOnce)
-        damageOwnChange(node, [&] {
-            const Rect w = node.windowFrame();
-            if (subtree)
-                damageSubtree(node, w);
-            else
-                damage(node, w);
-            // Where the old description moved, scaled or turned it to.
-            if (const Rect drawn = older.animatedBounds(node); drawn != rectOf({}, node.size())) {
-                addDamage(drawn.offsetBy(w.x, w.y).insetBy(-kEdgeSlack, -kEdgeSlack));
-                invalidateDrawingCaches(node, [&] { return drawn.insetBy(-kEdgeSlack, -kEdgeSlack); });
-            }
-        });
+    if (node.m_placedOnce) {
+        const OwnChangeScope own(*this, node);
+        const Rect w = node.windowFrame();
+        if (subtree)
+            damageSubtree(node, w);
+        else
+            damage(node, w);
+        // Where the old description moved, scaled or turned it to.
+        if (const Rect drawn = older.animatedBounds(node); drawn != rectOf({}, node.size())) {
+            addDamage(drawn.offsetBy(w.x, w.y).insetBy(-kEdgeSlack, -kEdgeSlack));
+            invalidateDrawingCaches(node, [&] { return drawn.insetBy(-kEdgeSlack, -kEdgeSlack); });
+        }
+    }
     m_changed.emplace_back(node.id(), subtree);
 }
 
@@ -557,12 +557,11 @@ void Host::nodeMoved(Node& node, const Rect& oldFrame) { m_moved.emplace(node.id
 
 void Host::nodeUnmounting(const Node& node) { damageSubtree(node, node.windowFrame()); }
 
-void Host::damageOwnChange(const Node& node, const std::function<void()>& fn)
-{
-    const NodeId before = std::exchange(m_ownChange, node.desc().composesOwnFrames() ? node.id() : 0);
-    fn();
-    m_ownChange = before;
-}
+Host::OwnChangeScope::OwnChangeScope(Host& host, const Node& node)
+    : m_host(host), m_before(std::exchange(host.m_ownChange, node.desc().composesOwnFrames() ? node.id() : 0))
+{}
+
+Host::OwnChangeScope::~OwnChangeScope() { m_host.m_ownChange = m_before; }
 
 void Host::damage(const Node& node, const Rect& windowRect)
 {
@@ -885,12 +884,11 @@ void Host::collectDamage()
                     damageSubtree(*n, n->windowFrame());
                 continue;
             }
-            damageOwnChange(*n, [&] {
-                if (subtree)
-                    damageSubtree(*n, n->windowFrame());
-                else
-                    damage(*n, n->windowFrame());
-            });
+            const OwnChangeScope own(*this, *n);
+            if (subtree)
+                damageSubtree(*n, n->windowFrame());
+            else
+                damage(*n, n->windowFrame());
         }
     for (const auto& [id, old] : m_moved)
         if (Node* n = find(id); n && n->frame() != old) {

@@ -224,7 +224,18 @@ private:
     // A composited view whose own description changed: its pictures hold nothing of it, and each composed
     // frame draws it afresh.
     NodeId m_ownChange = 0;
-    void damageOwnChange(const Node& node, const std::function<void()>& fn);
+    // Marks the node's damage as its own change while it lives (nodes' descriptions change by dozens a sample).
+    class OwnChangeScope {
+    public:
+        OwnChangeScope(Host& host, const Node& node);
+        ~OwnChangeScope();
+        OwnChangeScope(const OwnChangeScope&) = delete;
+        OwnChangeScope& operator=(const OwnChangeScope&) = delete;
+
+    private:
+        Host& m_host;
+        NodeId m_before;
+    };
     std::size_t m_compositedFrames = 0;
     void ownFrame(Node& node);
     void dropComposite(Composite& c);
