@@ -7,6 +7,7 @@
 #include "Toolkit/Views/Transaction.h"
 #include "Toolkit/Views/Transition.h"
 #include "Toolkit/Views/TestViews.h"
+#include "Toolkit/Views/Text.h"
 #include "UI/DesignSystem/HeroClock.h"
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/Screens/Shop/ShopScreen.h"

@@ -1,3 +1,4 @@
+#include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/DrawCx.h"
 #include "Toolkit/Views/ModifierDesc.h"

@@ -10,7 +10,8 @@ namespace qelvane::Theme::ShopTokens {
 
 const views::ColorPair& toggleOff()
 {
-    static const views::ColorPair c = ColorPair{colorFromWord(0x000000, 0.11), colorFromWord(0xFFFFFF, 0.14)}.dynamic();
+    static const views::ColorPair c =
+        qelvane::ColorPair{colorFromWord(0x000000, 0.11), colorFromWord(0xFFFFFF, 0.14)}.dynamic();
     return c;
 }
 
@@ -25,7 +26,7 @@ namespace {
 
 views::ColorPair pair(std::uint32_t light, double lightAlpha, std::uint32_t dark, double darkAlpha)
 {
-    return ColorPair{colorFromWord(light, lightAlpha), colorFromWord(dark, darkAlpha)}.dynamic();
+    return qelvane::ColorPair{colorFromWord(light, lightAlpha), colorFromWord(dark, darkAlpha)}.dynamic();
 }
 
 std::vector<views::ColorPair> fixed(std::initializer_list<std::uint32_t> words)

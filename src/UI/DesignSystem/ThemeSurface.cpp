@@ -12,7 +12,7 @@ constexpr std::uint32_t black = 0x000000;
 
 views::ColorPair pair(std::uint32_t light, double lightAlpha, std::uint32_t dark, double darkAlpha)
 {
-    return ColorPair{colorFromWord(light, lightAlpha), colorFromWord(dark, darkAlpha)}.dynamic();
+    return qelvane::ColorPair{colorFromWord(light, lightAlpha), colorFromWord(dark, darkAlpha)}.dynamic();
 }
 
 } // namespace

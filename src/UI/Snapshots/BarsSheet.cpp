@@ -31,7 +31,7 @@ namespace {
 using namespace views;
 namespace Typography = Theme::Typography;
 
-constexpr double kMargin = 24;
+using sheet::kMargin;
 const Thresholds kDiskThresholds{0.85, 0.95, false};
 
 using sheet::label;

@@ -17,6 +17,7 @@
 #include "UI/DesignSystem/ThemePalette.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
+#include "UI/Snapshots/SheetParts.h"
 
 namespace qelvane {
 
@@ -25,12 +26,8 @@ namespace {
 using namespace views;
 namespace Typography = Theme::Typography;
 
-constexpr double kMargin = 24;
-
-View label(const std::string& text)
-{
-    return Text(text).font(Typography::micro()).foregroundStyle(Hierarchy::secondary).lineLimit(1);
-}
+using sheet::kMargin;
+using sheet::label;
 
 View title(const std::string& text) { return Text(text).font(Typography::title()).foregroundStyle(Hierarchy::primary); }
 

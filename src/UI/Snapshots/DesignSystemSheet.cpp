@@ -13,6 +13,7 @@
 #include "UI/DesignSystem/ThemeStatus.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
+#include "UI/Snapshots/SheetParts.h"
 
 #include <cstdio>
 #include <string>
@@ -25,13 +26,10 @@ namespace {
 using namespace views;
 namespace Typography = Theme::Typography;
 
-constexpr double kMargin = 24;
+using sheet::kMargin;
 constexpr double kLabelWidth = 96;
 
-View label(const std::string& text, Hierarchy level = Hierarchy::secondary)
-{
-    return Text(text).font(Typography::micro()).foregroundStyle(level).lineLimit(1);
-}
+using sheet::label;
 
 View sectionTitle(const std::string& text)
 {

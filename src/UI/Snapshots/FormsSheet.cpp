@@ -17,6 +17,7 @@
 #include "UI/DesignSystem/ThemeStatus.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
+#include "UI/Snapshots/SheetParts.h"
 
 #include <cstdio>
 
@@ -27,13 +28,10 @@ namespace {
 using namespace views;
 namespace Typography = Theme::Typography;
 
-constexpr double kMargin = 24;
+using sheet::kMargin;
 constexpr double kColumn = 340;
 
-View label(const std::string& text)
-{
-    return Text(text).font(Typography::micro()).foregroundStyle(Hierarchy::secondary).lineLimit(1);
-}
+using sheet::label;
 
 View columnTitle(const std::string& text)
 {

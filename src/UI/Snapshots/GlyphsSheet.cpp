@@ -33,8 +33,7 @@ namespace {
 using namespace views;
 namespace Typography = Theme::Typography;
 
-constexpr double kMargin = 24;
-
+using sheet::kMargin;
 using sheet::label;
 using sheet::section;
 

@@ -10,6 +10,7 @@
 #include "UI/DesignSystem/ThemeStatus.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
+#include "UI/Snapshots/SheetParts.h"
 
 #include <cmath>
 #include <limits>
@@ -23,7 +24,7 @@ namespace {
 using namespace views;
 namespace Typography = Theme::Typography;
 
-constexpr double kMargin = 24;
+using sheet::kMargin;
 constexpr double kStep = 2; // seconds between samples
 constexpr int kSamples = 180; // a 6 min window at 2 s
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -6,6 +6,9 @@
 
 namespace qelvane::sheet {
 
+// The margin around every sheet's content.
+constexpr double kMargin = 24;
+
 // A one-line note in the sheets' small secondary type.
 views::View label(const std::string& text);
 // A titled group of rows with a one-line note under the title.

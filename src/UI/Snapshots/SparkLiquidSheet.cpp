@@ -32,7 +32,7 @@ namespace {
 using namespace views;
 namespace Typography = Theme::Typography;
 
-constexpr double kMargin = 24;
+using sheet::kMargin;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 using sheet::label;

@@ -16,6 +16,7 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/DesignSystem/UIRuntime.h"
+#include "UI/Snapshots/SheetParts.h"
 
 #include <cmath>
 #include <cstdio>
@@ -30,12 +31,8 @@ namespace {
 using namespace views;
 namespace Typography = Theme::Typography;
 
-constexpr double kMargin = 24;
-
-View label(const std::string& text, Hierarchy level = Hierarchy::secondary)
-{
-    return Text(text).font(Typography::micro()).foregroundStyle(level).lineLimit(1);
-}
+using sheet::kMargin;
+using sheet::label;
 
 View sectionTitle(const std::string& text)
 {
@@ -50,7 +47,7 @@ View card(View content)
             ZStack({shape.fill(Theme::Surface::cardFill()), shape.strokeBorder(Theme::Surface::hairline(), 0.5)}));
 }
 
-View sheet(const std::string& title, const std::string& subtitle, double width, std::vector<View> sections)
+View tickerSheet(const std::string& title, const std::string& subtitle, double width, std::vector<View> sections)
 {
     std::vector<View> rows{VStack(HAlign::leading, 2,
                                   {
@@ -181,7 +178,7 @@ View TickerFilmSheet::body(Ctx& cx) const
                                       .weight = gfx::FontWeight::semibold,
                                       .color = Theme::Palette::memory().base}
                                    .style();
-    return sheet(
+    return tickerSheet(
         "Ticker film strip", std::string(dark ? "dark" : "light") + " appearance, 0.25 s changes at 32 pt", width,
         {
             sectionTitle("Changes"),
@@ -223,8 +220,8 @@ View TickerStaticLiveSheet::body(Ctx& cx) const
     for (const Row& r : rows)
         table.push_back(
             comparisonRow(Ticker{.parts = r.parts, .size = r.size, .weight = r.weight, .design = r.design}));
-    return sheet("Ticker: static and live", std::string(dark ? "dark" : "light") + " appearance", width,
-                 {VStack(HAlign::leading, 8, Children(std::move(table)))});
+    return tickerSheet("Ticker: static and live", std::string(dark ? "dark" : "light") + " appearance", width,
+                       {VStack(HAlign::leading, 8, Children(std::move(table)))});
 }
 
 } // namespace qelvane

@@ -93,9 +93,6 @@ TEST(TrayIconSquareTest, EachFrameIsScannedOnceAndScaledOncePerSide)
     EXPECT_EQ(icon.squaresMade(), 6);
 }
 
-} // namespace
-} // namespace qelvane
-
 TEST(TrayIconSquareTest, TheShownSideIsTheTraysShorterSideInPixelsAndNoneBeforeTheTraySizedIt)
 {
     struct Case {
@@ -109,3 +106,6 @@ TEST(TrayIconSquareTest, TheShownSideIsTheTraysShorterSideInPixelsAndNoneBeforeT
             << c.logical.width() << "x" << c.logical.height() << " at " << c.dpr;
     }
 }
+
+} // namespace
+} // namespace qelvane

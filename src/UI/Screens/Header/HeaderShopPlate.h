@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Identifiers/MascotID.h"
+#include "Toolkit/Views/Style.h"
 #include "Toolkit/Views/View.h"
 #include "Shop/Model/CatalogItem.h"
 #include "UI/Screens/Shop/ShopSnapshotState.h"

@@ -60,7 +60,7 @@ gfx::Font semiboldMicro()
     return font;
 }
 
-View label(const std::string& text)
+View itemText(const std::string& text)
 {
     return Text(text)
         .font(gfx::Font::system(11, gfx::FontWeight::medium).withTabularDigits())
@@ -153,7 +153,7 @@ View SettingsMenuBarPreview::body(Ctx& cx) const
                                              : views::ColorPair(gfx::Color{0, 0, 0, 0.85});
     Children content;
     if (item.text && item.textLeft)
-        content.add(label(*item.text).id("text.left"));
+        content.add(itemText(*item.text).id("text.left"));
     if (item.mascot)
         content.add(View(MenuBarMascotSilhouette{&model->mascot(),
                                                  dark ? views::ColorPair(gfx::Color{1, 1, 1, 1})
@@ -162,7 +162,7 @@ View SettingsMenuBarPreview::body(Ctx& cx) const
     else if (item.pawprint)
         content.add(symbol("pawprint.fill", 12).id("pawprint"));
     if (item.text && !item.textLeft)
-        content.add(label(*item.text).id("text.right"));
+        content.add(itemText(*item.text).id("text.right"));
 
     const Shape itemShape = Shape::roundedRect(5);
     View itemView = HStack(VAlign::center, 3, std::move(content))
