@@ -44,7 +44,7 @@ struct SkyLiveController {
 // The live header sky: layer stacks built from each new input (synchronously for a new size, else over many
 // main-loop turns), crossfaded into one another, and moved only through layer time bases. Its own root
 // layer lives under the host's root; the host's size reaches `layout`. Timers run on the loop's boot-time
-// clock and are guarded by the view's lifetime. Main thread only.
+// clock and are guarded by the lifetime of the view or of the part that set them. Main thread only.
 // It keeps the input, the layer tree and the stacks, and composes the stack builder (`SkyLiveStackBuilder`),
 // the motion (`SkyLiveMotion`), the wind streaks, the runner, the golden fish and the busiest app's icon.
 class SkyLiveLayerDrawing : public std::enable_shared_from_this<SkyLiveLayerDrawing> {
