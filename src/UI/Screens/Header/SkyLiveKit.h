@@ -4,6 +4,7 @@
 #include "Toolkit/Layers/KeyframeAnimation.h"
 #include "Toolkit/Layers/Layer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -28,6 +29,18 @@ inline double frac(double x)
     if (f < 0)
         f += 1;
     return f;
+}
+
+// How far a sky height stands from the compact header (56 pt, 0) to the full one (128 pt, 1).
+inline double heightFactor(double H) { return std::clamp((H - 56) / 72, 0.0, 1.0); }
+
+// A presented opacity, or `fallback` where none is presented.
+inline double opacityOf(const std::optional<layers::LayerValue>& value, double fallback)
+{
+    if (value)
+        if (const double* d = std::get_if<double>(&*value))
+            return *d;
+    return fallback;
 }
 
 inline std::shared_ptr<layers::Layer> plain(const std::string& name, const gfx::Rect& frame)

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "Core/Identifiers/MascotID.h"
 #include "Core/Runtime/Lifetime.h"
 #include "Core/Runtime/MainLoop.h"
-#include "Mascot/Model/MascotAccessories.h"
-#include "Core/Mascot/MascotMood.h"
 #include "Toolkit/Layers/LayerHost.h"
 #include "Toolkit/Views/View.h"
-#include "UI/Screens/Header/GoldenFish.h"
-#include "UI/Screens/Header/SkyConditions.h"
+#include "UI/Screens/Header/SkyArtPrefetch.h"
+#include "UI/Screens/Header/SkyClock.h"
 #include "UI/Screens/Header/SkyLiveCulprit.h"
 #include "UI/Screens/Header/SkyLiveFish.h"
+#include "UI/Screens/Header/SkyLiveInput.h"
+#include "UI/Screens/Header/SkyLiveMotion.h"
 #include "UI/Screens/Header/SkyLiveRunner.h"
-#include "UI/Screens/Header/SkyArtPrefetch.h"
 #include "UI/Screens/Header/SkyLiveStack.h"
-#include "UI/Screens/Header/SkyScene.h"
+#include "UI/Screens/Header/SkyLiveStackBuilder.h"
+#include "UI/Screens/Header/SkyLiveWind.h"
+#include "UI/Screens/Header/SkyTime.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,51 +25,6 @@
 #include <vector>
 
 namespace qelvane {
-
-// Everything the live sky shows, compared member by member.
-struct SkyLiveInput {
-    SkyConditions conditions;
-    MascotID mascot = "cat";
-    MascotMood mood = MascotMood::running;
-    MascotAccessories accessories;
-    std::uint8_t loadBand = 0;
-    std::optional<GoldenFishFrame> fish;
-    std::vector<double> pickups;
-    std::vector<double> celebrations;
-    bool reduceMotion = false;
-    int swapToken = 0;
-    std::optional<MascotID> swapFrom;
-    std::optional<double> dropInX;
-    std::optional<SkyCulprit> culprit;
-    // The size the sky will be laid out at, when its view knows it before layout: the first build's art is
-    // drawn ahead meanwhile.
-    std::optional<gfx::Size> expectedSize;
-
-    bool operator==(const SkyLiveInput&) const = default;
-};
-
-// A position growing at `rate` points per second from `base` at media time `baseTime`.
-struct SkyClock {
-    double base = 0;
-    double baseTime = 0;
-    double rate = 0;
-
-    double at(double t) const { return base + rate * (t - baseTime); }
-    // Continues from where it stands at `t`, at a new rate: positions never jump.
-    void rebase(double t, double newRate)
-    {
-        base = at(t);
-        baseTime = t;
-        rate = newRate;
-    }
-    bool operator==(const SkyClock&) const = default;
-};
-
-namespace SkyTime {
-// Gives `layer` a new speed at media time `now` without a jump in its local time; a speed that is negative or
-// not a number counts as 0, and an equal speed changes nothing.
-void retime(layers::Layer& layer, double speed, double now);
-} // namespace SkyTime
 
 class SkyLiveLayerDrawing;
 
@@ -89,7 +44,9 @@ struct SkyLiveController {
 // The live header sky: layer stacks built from each new input (synchronously for a new size, else over many
 // main-loop turns), crossfaded into one another, and moved only through layer time bases. Its own root
 // layer lives under the host's root; the host's size reaches `layout`. Timers run on the loop's boot-time
-// clock and are guarded by the view's lifetime. Main thread only.
+// clock and are guarded by the lifetime of the view or of the part that set them. Main thread only.
+// It keeps the input, the layer tree and the stacks, and composes the stack builder (`SkyLiveStackBuilder`),
+// the motion (`SkyLiveMotion`), the wind streaks, the runner, the golden fish and the busiest app's icon.
 class SkyLiveLayerDrawing : public std::enable_shared_from_this<SkyLiveLayerDrawing> {
 public:
     // `frames`: where the runner's frames come from (none: no runner).
@@ -117,37 +74,40 @@ public:
     void setInWindow(bool inWindow);
 
     // The log's words for a key: "dusk overcast 0.35".
-    static std::string describe(const SkyLiveStack::Key& key);
+    static std::string describe(const SkyLiveStack::Key& key) { return SkyLiveStackBuilder::describe(key); }
     // Old-size art of at most this many bytes is kept for a return to that size.
-    static constexpr std::uint64_t keptArtLimit = 4718592;
-    static std::uint64_t artBytes(const SkyRaster::Art& art);
-    static bool keepsArt(std::uint64_t bytes) { return bytes <= keptArtLimit; }
+    static constexpr std::uint64_t keptArtLimit = SkyLiveStackBuilder::keptArtLimit;
+    static std::uint64_t artBytes(const SkyRaster::Art& art) { return SkyLiveStackBuilder::artBytes(art); }
+    static bool keepsArt(std::uint64_t bytes) { return SkyLiveStackBuilder::keepsArt(bytes); }
     // Ground speed the input asks for, points per second.
-    static double targetSpeed(const SkyLiveInput& input);
+    static double targetSpeed(const SkyLiveInput& input) { return SkyLiveMotion::targetSpeed(input); }
     // Starts a strip in phase with the ground clock at `groundPosition` points, its layer at the ground's rate.
     static void armScroller(const SkyLiveStack::Scroller& scroller, double groundPosition, double groundRate,
-                            double now);
+                            double now)
+    {
+        SkyLiveMotion::armScroller(scroller, groundPosition, groundRate, now);
+    }
     // The shear of a lean of `degrees` (m21 = −tan).
-    static gfx::AffineTransform shear(double degrees);
+    static gfx::AffineTransform shear(double degrees) { return SkyLiveMotion::shear(degrees); }
 
     // For QA and tests.
     const std::vector<std::shared_ptr<SkyLiveStack>>& stacks() const { return m_stacks; }
-    gfx::Size renderedSize() const { return m_renderedSize; }
-    std::optional<SkyLiveStack::Key> targetKey() const;
-    bool isStaging() const { return m_staging.has_value(); }
-    bool hasOtherSizeArt() const { return m_otherSizeArt.has_value(); }
+    gfx::Size renderedSize() const { return m_build.renderedSize(); }
+    std::optional<SkyLiveStack::Key> targetKey() const { return m_build.targetKey(); }
+    bool isStaging() const { return m_build.isStaging(); }
+    bool hasOtherSizeArt() const { return m_build.hasOtherSizeArt(); }
     // The first build's art, drawn ahead while the sky waits for its size.
-    std::shared_ptr<SkyArtPrefetch> artDrawnAhead() const { return m_ahead ? m_ahead->art : nullptr; }
-    bool isEasing() const { return m_easeTask.isActive(); }
+    std::shared_ptr<SkyArtPrefetch> artDrawnAhead() const { return m_build.artDrawnAhead(); }
+    bool isEasing() const { return m_motion.isEasing(); }
     const std::optional<SkyLiveInput>& input() const { return m_input; }
-    double speed() const { return m_speed; }
-    double breezy() const { return m_breezy; }
-    const SkyClock& groundClock() const { return m_ground; }
-    const SkyClock& cloudClock() const { return m_clouds; }
-    const SkyClock& windClock() const { return m_wind; }
-    double lastGaitBeat() const { return m_lastGaitBeat; }
-    int gaitBeats() const { return m_gaitBeats; }
-    int builds() const { return m_builds; }
+    double speed() const { return m_motion.speed(); }
+    double breezy() const { return m_motion.breezy(); }
+    const SkyClock& groundClock() const { return m_motion.groundClock(); }
+    const SkyClock& cloudClock() const { return m_motion.cloudClock(); }
+    const SkyClock& windClock() const { return m_motion.windClock(); }
+    double lastGaitBeat() const { return m_motion.lastGaitBeat(); }
+    int gaitBeats() const { return m_motion.gaitBeats(); }
+    int builds() const { return m_build.builds(); }
     const std::shared_ptr<layers::Layer>& layer() const { return m_layer; }
     const std::shared_ptr<layers::Layer>& windHost() const { return m_windHost; }
     const std::shared_ptr<layers::Layer>& runnerHost() const { return m_runnerHost; }
@@ -164,24 +124,12 @@ public:
     const std::shared_ptr<layers::Layer>& fadeMask() const { return m_fadeMask; }
 
     // One step of the ground and breeze ease; true while it must go on.
-    bool easeStep();
+    bool easeStep() { return m_motion.easeStep(); }
 
 private:
     double now() const { return m_host.mediaTime(); }
-    SkyLiveStack::Key keyOf(const SkyConditions& conditions) const;
     void rebuild(gfx::Size size, bool animated);
-    void pushStack(const SkyConditions& conditions, bool animated, double now);
-    void install(std::shared_ptr<SkyLiveStack> stack, bool animated, double now);
-    void removeStack(const SkyLiveStack& stack);
-    void retarget(double now, bool force);
-    void applyMotion(double now, bool easing);
-    void applyMotionTo(SkyLiveStack& stack, double now, bool easing);
-    void arm(SkyLiveStack& stack, double now);
-    void gaitBeat(const std::optional<SkyLiveInput>& old, const SkyLiveInput& input, double now);
     void updateDim(const SkyConditions& conditions);
-    void placeHosts(gfx::Size size);
-    void buildWind(double now);
-    void recolorWind(const SkyLiveStack::Tint& wind, double duration);
     void updateCharging(const SkyLiveInput& input);
     void scheduleResize();
     void swapRules(const std::optional<SkyLiveInput>& old, const SkyLiveInput& input, double now);
@@ -198,59 +146,27 @@ private:
     std::shared_ptr<layers::Layer> m_dim;
     std::shared_ptr<layers::Layer> m_fadeMask;
 
+    // Read by the parts below; the stacks are filled by the builder.
+    std::optional<SkyLiveInput> m_input;
     std::vector<std::shared_ptr<SkyLiveStack>> m_stacks;
-    struct Staging {
-        SkyLiveStack::Key key;
-        std::shared_ptr<SkyRaster::Staged> task;
-    };
-    std::optional<Staging> m_staging;
-    struct OtherSizeArt {
-        SkyLiveStack::Key key;
-        SkyRaster::Art images;
-        double arc = 0;
-    };
-    std::optional<OtherSizeArt> m_otherSizeArt;
-    struct Ahead {
-        SkyLiveStack::Key key;
-        double arc = 0;
-        std::shared_ptr<SkyArtPrefetch> art;
-    };
-    std::optional<Ahead> m_ahead;
-    void drawAhead(const SkyLiveInput& input);
-    void dropAhead();
-    ScopedTimer m_artRelease;
+
     ScopedTimer m_resizeWork;
-    gfx::Size m_renderedSize{0, 0};
     double m_lastBoundsHeight = 0;
     gfx::Size m_bounds{0, 0};
-    std::optional<SkyLiveInput> m_input;
     bool m_opened = false;
     bool m_inWindow = true;
     std::set<double> m_lastCelebrations;
     std::set<double> m_lastPickups;
-
-    SkyClock m_ground;
-    SkyClock m_clouds;
-    SkyClock m_wind;
-    double m_speed = 0;
-    double m_breezy = 0;
-    double m_realWind = 0;
-    ScopedTimer m_easeTask;
-    struct WindStreak {
-        std::shared_ptr<layers::Layer> layer;
-        double factor = 0;
-        double offset = 0;
-    };
-    std::vector<WindStreak> m_windStreaks;
     std::shared_ptr<layers::Layer> m_charging;
-    SkyLiveRunner m_runner;
-    double m_lastGaitBeat = 0;
-    int m_gaitBeats = 0;
-    int m_builds = 0;
 
+    SkyLiveRunner m_runner;
     std::function<double()> m_wallNow;
     SkyLiveFish m_fish;
     SkyLiveCulprit m_chase;
+    SkyLiveMotion m_motion;
+    SkyLiveWind m_wind;
+    SkyLiveStackBuilder m_build;
+
     int m_lastSwapToken = 0;
     double m_lastSwapTime = 0;
     bool m_lastSwapByToken = false;

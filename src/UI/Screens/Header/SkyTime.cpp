@@ -1,4 +1,4 @@
-#include "UI/Screens/Header/SkyLiveLayerDrawing.h"
+#include "UI/Screens/Header/SkyTime.h"
 
 #include "Toolkit/Layers/Layer.h"
 

@@ -1,7 +1,8 @@
-#include "Shop/State/EconomyEngine.h"
+#include "Shop/State/EconomyActivity.h"
 
 #include "Shop/Model/Achievement.h"
 #include "Shop/State/AchievementTracker.h"
+#include "Shop/State/EconomyDays.h"
 #include "Shop/State/Inventory.h"
 #include "Shop/State/SaturatingMath.h"
 #include "Shop/State/Wallet.h"
@@ -33,52 +34,41 @@ double steppedProgress(AchievementID id, double raw, double perUnit)
 
 } // namespace
 
-void EconomyEngine::handle(const AppEvent& event)
+EconomyActivity::EconomyActivity(const ShopState& state, EconomyDays& days, Wallet& wallet,
+                                 const Inventory& inventory, AchievementTracker& achievements,
+                                 const std::function<void()>& onChange)
+    : m_lifetime(state.lifetime), m_welcomeGiftGranted(state.welcomeGiftGranted), m_createdAt(state.createdAt),
+      m_days(days), m_wallet(wallet), m_inventory(inventory), m_achievements(achievements), m_onChange(onChange)
+{}
+
+void EconomyActivity::notePanelOpened(Date now)
 {
-    const Date now = m_clock.wallNow();
-    switch (event.kind()) {
-    case AppEvent::Kind::panelOpened:
-        observeClock();
-        modifyLifetime([](LifetimeStats& lifetime) { Saturating::increment(lifetime.panelOpens); });
-        m_achievements.setProgress(AchievementID::curiousPaws, static_cast<double>(lifetime().panelOpens));
-        checkNightOwl(now);
-        openPanelSession(now);
-        onScheduleChange();
-        break;
-    case AppEvent::Kind::panelClosed:
-        closePanelSession(now);
-        // The first-run flow hands the gift out itself; a panel closed before that step must not.
-        if (!welcomeGiftGranted() && !m_defersWelcomeGift)
-            grantWelcomeGiftIfNeeded();
-        break;
-    case AppEvent::Kind::mascotPetted:
-        modifyLifetime([](LifetimeStats& lifetime) { Saturating::increment(lifetime.pets); });
-        m_achievements.setProgress(AchievementID::goodKitty, static_cast<double>(lifetime().pets));
-        checkNightOwl(now);
-        break;
-    case AppEvent::Kind::processQuit:
-        modifyLifetime([](LifetimeStats& lifetime) { Saturating::increment(lifetime.processesQuit); });
-        m_achievements.unlock(AchievementID::cleanupCrew);
-        break;
-    case AppEvent::Kind::moodEntered: enterMood(event.as<AppEvent::MoodEntered>()->mood, now); break;
-    case AppEvent::Kind::appLaunched:
-    case AppEvent::Kind::mascotPurchased:
-    case AppEvent::Kind::mascotEquipped:
-    case AppEvent::Kind::achievementUnlocked:
-    case AppEvent::Kind::fishGranted:
-    case AppEvent::Kind::goldenFishCaught: return;
-    }
-    onChange();
+    modifyLifetime([](LifetimeStats& lifetime) { Saturating::increment(lifetime.panelOpens); });
+    m_achievements.setProgress(AchievementID::curiousPaws, static_cast<double>(lifetime().panelOpens));
+    checkNightOwl(now);
 }
 
-void EconomyEngine::recordSample(double cpu, const std::optional<std::string>& topProcess,
-                                 std::optional<double> hottestC)
+void EconomyActivity::notePetted(Date now)
 {
-    const Date now = m_clock.wallNow();
-    rollDayIfNeeded(now);
+    modifyLifetime([](LifetimeStats& lifetime) { Saturating::increment(lifetime.pets); });
+    m_achievements.setProgress(AchievementID::goodKitty, static_cast<double>(lifetime().pets));
+    checkNightOwl(now);
+}
+
+void EconomyActivity::noteProcessQuit()
+{
+    modifyLifetime([](LifetimeStats& lifetime) { Saturating::increment(lifetime.processesQuit); });
+    m_achievements.unlock(AchievementID::cleanupCrew);
+}
+
+void EconomyActivity::recordSample(double cpu, const std::optional<std::string>& topProcess,
+                                   std::optional<double> hottestC)
+{
+    const Date now = m_days.wallNow();
+    m_days.rollDayIfNeeded(now);
     bool changed = false;
-    if (std::isfinite(cpu) && cpu > today().peakCPU + kPeakCPUStep) {
-        modifyToday([&](DailyCounters& today) {
+    if (std::isfinite(cpu) && cpu > m_days.today().peakCPU + kPeakCPUStep) {
+        m_days.modifyToday([&](DailyCounters& today) {
             today.peakCPU = std::clamp(cpu, 0.0, 1.0);
             today.peakCPUAt = now;
             today.peakCPUProcess = topProcess;
@@ -86,8 +76,8 @@ void EconomyEngine::recordSample(double cpu, const std::optional<std::string>& t
         changed = true;
     }
     if (hottestC && std::isfinite(*hottestC) && *hottestC > 0 &&
-        (!today().hottestC || *hottestC > *today().hottestC + kHottestStepC)) {
-        modifyToday([&](DailyCounters& today) {
+        (!m_days.today().hottestC || *hottestC > *m_days.today().hottestC + kHottestStepC)) {
+        m_days.modifyToday([&](DailyCounters& today) {
             today.hottestC = hottestC;
             today.hottestAt = now;
         });
@@ -95,29 +85,29 @@ void EconomyEngine::recordSample(double cpu, const std::optional<std::string>& t
     }
     // Steady load must not ask for a save every second.
     if (changed)
-        onChange();
+        m_onChange();
 }
 
-void EconomyEngine::addDistance(double meters)
+void EconomyActivity::addDistance(double meters)
 {
-    const Date now = m_clock.wallNow();
+    const Date now = m_days.wallNow();
     accrueMood(now);
     if (!(meters > 0) || !std::isfinite(meters))
         return;
     // A report after a long stall would otherwise count the whole gap at full speed.
     const double counted = std::min(meters, kLongestDistanceReportMeters);
-    rollDayIfNeeded(now);
+    m_days.rollDayIfNeeded(now);
     const std::string mascot = m_inventory.equipped().rawValue();
     modifyLifetime([&](LifetimeStats& lifetime) {
         lifetime.metersRun += counted;
         lifetime.metersByMascot[mascot] += counted;
     });
-    modifyToday([&](DailyCounters& today) { today.metersRun += counted; });
+    m_days.modifyToday([&](DailyCounters& today) { today.metersRun += counted; });
     m_achievements.setProgress(AchievementID::marathon,
                                steppedProgress(AchievementID::marathon, lifetime().metersRun, 1000));
 }
 
-void EconomyEngine::addDownloaded(double bytes)
+void EconomyActivity::addDownloaded(double bytes)
 {
     if (!(bytes > 0) || !std::isfinite(bytes))
         return;
@@ -126,20 +116,20 @@ void EconomyEngine::addDownloaded(double bytes)
                                steppedProgress(AchievementID::dataHoarder, lifetime().bytesDownloaded, 1e9));
 }
 
-void EconomyEngine::grantWelcomeGiftIfNeeded()
+void EconomyActivity::grantWelcomeGiftIfNeeded()
 {
     if (welcomeGiftGranted())
         return;
-    observeClock();
+    m_days.observeClock();
     m_welcomeGiftGranted.set(true);
     if (!m_createdAt)
-        m_createdAt = m_clock.wallNow();
+        m_createdAt = m_days.wallNow();
     m_wallet.record(kWelcomeGift, LedgerReason::welcomeGift(), false);
     m_achievements.unlock(AchievementID::helloHuman);
-    onChange();
+    m_onChange();
 }
 
-void EconomyEngine::noteLedger(std::int64_t amount, const LedgerReason& reason)
+void EconomyActivity::noteLedger(std::int64_t amount, const LedgerReason& reason)
 {
     if (amount > 0 && Wallet::isEarning(reason))
         modifyLifetime(
@@ -150,7 +140,7 @@ void EconomyEngine::noteLedger(std::int64_t amount, const LedgerReason& reason)
         });
 }
 
-void EconomyEngine::enterMood(MascotMood mood, Date now)
+void EconomyActivity::enterMood(MascotMood mood, Date now)
 {
     accrueMood(now);
     if (m_mood == mood)
@@ -160,15 +150,15 @@ void EconomyEngine::enterMood(MascotMood mood, Date now)
         m_achievements.unlock(AchievementID::hotPaws);
     } else if (mood == MascotMood::panic) {
         modifyLifetime([](LifetimeStats& lifetime) { Saturating::increment(lifetime.panicMoments); });
-        rollDayIfNeeded(now);
-        modifyToday([](DailyCounters& today) { Saturating::increment(today.panicMoments); });
+        m_days.rollDayIfNeeded(now);
+        m_days.modifyToday([](DailyCounters& today) { Saturating::increment(today.panicMoments); });
     }
     m_mood = mood;
     m_moodSince = now;
     m_moodAccruedAt = now;
 }
 
-void EconomyEngine::accrueMood(Date now)
+void EconomyActivity::accrueMood(Date now)
 {
     if (!m_mood || !m_moodAccruedAt)
         return;
@@ -181,19 +171,19 @@ void EconomyEngine::accrueMood(Date now)
         if (m_moodSince && now.secondsSince(*m_moodSince) >= kFullThrottleSeconds)
             m_achievements.unlock(AchievementID::fullThrottle);
     } else if (*m_mood == MascotMood::sleeping) {
-        rollDayIfNeeded(now);
-        modifyToday([&](DailyCounters& today) { today.secondsAsleep += dt; });
+        m_days.rollDayIfNeeded(now);
+        m_days.modifyToday([&](DailyCounters& today) { today.secondsAsleep += dt; });
         modifyLifetime([&](LifetimeStats& lifetime) { lifetime.secondsAsleep += dt; });
         m_achievements.setProgress(AchievementID::catNap,
                                    steppedProgress(AchievementID::catNap, lifetime().secondsAsleep, 3600));
     }
 }
 
-void EconomyEngine::checkNightOwl(Date now)
+void EconomyActivity::checkNightOwl(Date now)
 {
     if (m_achievements.isUnlocked(AchievementID::nightOwl))
         return;
-    const int hour = m_calendar.hour(std::min(trustedNow(), now));
+    const int hour = m_days.calendar().hour(std::min(m_days.trustedNow(), now));
     if (hour == 2 || hour == 3)
         m_achievements.unlock(AchievementID::nightOwl);
 }

@@ -1,7 +1,8 @@
-#include "Shop/State/EconomyEngine.h"
+#include "Shop/State/EconomyCheckIn.h"
 
 #include "Shop/Model/Catalog.h"
 #include "Shop/State/AchievementTracker.h"
+#include "Shop/State/EconomyDays.h"
 #include "Shop/State/Inventory.h"
 #include "Shop/State/SaturatingMath.h"
 #include "Shop/State/Wallet.h"
@@ -10,23 +11,30 @@
 
 namespace qelvane {
 
-StreakRules::Preview EconomyEngine::preview(const std::string& day) const
+EconomyCheckIn::EconomyCheckIn(const ShopState& state, EconomyDays& days, Wallet& wallet, Inventory& inventory,
+                               AchievementTracker& achievements, const std::function<void()>& onChange,
+                               const std::function<void(const ShopNoticeKind&)>& onNotice)
+    : m_streak(state.streak), m_days(days), m_wallet(wallet), m_inventory(inventory), m_achievements(achievements),
+      m_onChange(onChange), m_onNotice(onNotice)
+{}
+
+StreakRules::Preview EconomyCheckIn::preview(const std::string& day) const
 {
-    return StreakRules::preview(streak(), day, m_calendar);
+    return StreakRules::preview(streak(), day, m_days.calendar());
 }
 
-StreakRules::TodayCheckIn EconomyEngine::todayCheckIn() const
+StreakRules::TodayCheckIn EconomyCheckIn::todayCheckIn() const
 {
-    return StreakRules::todayCheckIn(streak(), dayKey(trustedNow()), m_calendar);
+    return StreakRules::todayCheckIn(streak(), m_days.dayKey(m_days.trustedNow()), m_days.calendar());
 }
 
-CheckInOutcome EconomyEngine::checkInOutcome()
+CheckInOutcome EconomyCheckIn::checkIn()
 {
-    const ClockVerdict verdict = observeClock();
+    const ClockVerdict verdict = m_days.observeClock();
     if (verdict == ClockVerdict::behind)
         return {CheckInOutcome::ClockRejected{}};
-    const std::string key = dayKey(trustedNow());
-    if (StreakRules::isCollected(m_streak.peek(), key, m_calendar))
+    const std::string key = m_days.dayKey(m_days.trustedNow());
+    if (StreakRules::isCollected(m_streak.peek(), key, m_days.calendar()))
         return {CheckInOutcome::AlreadyCheckedIn{}};
 
     const StreakRules::Preview next = preview(key);
@@ -55,10 +63,10 @@ CheckInOutcome EconomyEngine::checkInOutcome()
     m_adoptionLog = nullptr;
 
     if (next.savedDay)
-        onNotice(ShopNoticeKind{ShopNoticeKind::StreakSaved{*next.savedDay}});
+        m_onNotice(ShopNoticeKind{ShopNoticeKind::StreakSaved{*next.savedDay}});
     if (next.resetFrom && *next.resetFrom >= 2)
-        onNotice(ShopNoticeKind{ShopNoticeKind::StreakReset{*next.resetFrom}});
-    onChange();
+        m_onNotice(ShopNoticeKind{ShopNoticeKind::StreakReset{*next.resetFrom}});
+    m_onChange();
 
     CheckInReceipt receipt;
     receipt.day = key;
@@ -71,7 +79,7 @@ CheckInOutcome EconomyEngine::checkInOutcome()
     return {std::move(receipt)};
 }
 
-std::vector<MascotID> EconomyEngine::evaluateUnlocks()
+std::vector<MascotID> EconomyCheckIn::evaluateUnlocks()
 {
     std::vector<MascotID> adopted;
     for (const CatalogItem& item : Catalog::all()) {
@@ -91,14 +99,14 @@ std::vector<MascotID> EconomyEngine::evaluateUnlocks()
         adopted.push_back(item.id);
         if (m_adoptionLog)
             m_adoptionLog->push_back(item.id);
-        onNotice(ShopNoticeKind{ShopNoticeKind::SecretUnlocked{item.id}});
+        m_onNotice(ShopNoticeKind{ShopNoticeKind::SecretUnlocked{item.id}});
     }
     return adopted;
 }
 
-StreakWeek EconomyEngine::streakWeek() const
+StreakWeek EconomyCheckIn::streakWeek() const
 {
-    const std::string day = dayKey(trustedNow());
+    const std::string day = m_days.dayKey(m_days.trustedNow());
     if (m_cachedStreakWeek && m_cachedStreakWeek->day == day && m_cachedStreakWeek->streak == streak())
         return m_cachedStreakWeek->week;
     StreakWeek week = makeStreakWeek();
@@ -106,6 +114,9 @@ StreakWeek EconomyEngine::streakWeek() const
     return week;
 }
 
-StreakWeek EconomyEngine::makeStreakWeek() const { return StreakRules::makeWeek(streak(), todayCheckIn(), m_calendar); }
+StreakWeek EconomyCheckIn::makeStreakWeek() const
+{
+    return StreakRules::makeWeek(streak(), todayCheckIn(), m_days.calendar());
+}
 
 } // namespace qelvane
