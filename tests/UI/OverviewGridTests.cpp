@@ -711,5 +711,69 @@ TEST(OverviewScreenTest, ACriticalCardsTintFadesInAndOutWhereTheRepaintsReachIt)
     }
 }
 
+TEST(OverviewScreenTest, AReflowDelaysOnlyWithMotionAndACardItLeavesAloneMovesAtOnceOnLayerZero)
+{
+    const std::map<std::string, DragTargetSearch::Reflow> reflow{{"cpu", {0.05, 1}}, {"memory", {0.1, 0}}};
+    struct Case {
+        std::string id;
+        bool reduceMotion;
+        OverviewScreen::CellMotion expected;
+    };
+    const Case cases[] = {
+        {"cpu", false, {0.05, 1}}, {"memory", false, {0.1, 0}}, {"cpu", true, {0, 1}},
+        {"heat", false, {0, 0}},   {"heat", true, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const OverviewScreen::CellMotion motion = OverviewScreen::cellMotion(c.id, reflow, c.reduceMotion);
+        EXPECT_EQ(motion.delay, c.expected.delay) << c.id << ", reduce motion " << c.reduceMotion;
+        EXPECT_EQ(motion.layer, c.expected.layer) << c.id << ", reduce motion " << c.reduceMotion;
+    }
+}
+
+TEST(OverviewScreenTest, TheGapsCoverExactlyTheFreeCellsAndAFullGridHasNone)
+{
+    EXPECT_TRUE(OverviewScreen::gaps(BentoPacker::pack({{"cpu", {3, 6}}, {"memory", {3, 6}}}, 6)).empty());
+
+    const BentoPacker::Result result = BentoPacker::pack({{"cpu", {3, 6}}, {"heat", {2, 2}}}, 6);
+    std::vector<std::vector<int>> cover(static_cast<std::size_t>(result.rows), std::vector<int>(6, 0));
+    const auto mark = [&](const GridRect& r) {
+        for (std::int64_t row = r.row; row < r.row + r.rows; ++row)
+            for (std::int64_t col = r.col; col < r.col + r.cols; ++col)
+                ++cover.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(col));
+    };
+    for (const auto& [id, rect] : result.rects)
+        mark(rect);
+    const std::vector<GridRect> gaps = OverviewScreen::gaps(result);
+    EXPECT_FALSE(gaps.empty());
+    for (const GridRect& gap : gaps)
+        mark(gap);
+    for (std::size_t row = 0; row < cover.size(); ++row)
+        for (std::size_t col = 0; col < 6; ++col)
+            EXPECT_EQ(cover[row][col], 1) << "cell " << col << "," << row;
+}
+
+TEST(OverviewScreenTest, OutlinesAreKeyedByTheirPlace)
+{
+    EXPECT_EQ(OverviewScreen::gapKey({1, 2, 3, 4}), "gap.1.2.3.4");
+    EXPECT_EQ(OverviewScreen::dropKey({12.4, 148, 172, 160}), "drop.12.148.172.160");
+    EXPECT_NE(OverviewScreen::gapKey({1, 2, 3, 4}), OverviewScreen::gapKey({2, 1, 3, 4}));
+}
+
+TEST(OverviewScreenTest, EditingDecisionsFollowTheStillAndTheInteraction)
+{
+    EXPECT_TRUE(OverviewScreen::recordsFrames(true, false));
+    EXPECT_FALSE(OverviewScreen::recordsFrames(true, true)) << "not while a drag or resize runs";
+    EXPECT_FALSE(OverviewScreen::recordsFrames(false, false));
+    EXPECT_TRUE(OverviewScreen::takesKeys(true, false));
+    EXPECT_FALSE(OverviewScreen::takesKeys(true, true));
+    EXPECT_TRUE(OverviewScreen::scrollsAtEdges(true, false, true));
+    EXPECT_FALSE(OverviewScreen::scrollsAtEdges(true, false, false));
+    EXPECT_FALSE(OverviewScreen::scrollsAtEdges(true, true, true));
+    EXPECT_FALSE(OverviewScreen::leavingEndsEditing(true, true)) << "a still keeps the flag";
+    EXPECT_TRUE(OverviewScreen::leavingEndsEditing(false, true));
+    EXPECT_TRUE(OverviewScreen::reducesMotion(false, true));
+    EXPECT_FALSE(OverviewScreen::reducesMotion(false, false));
+}
+
 } // namespace overview_grid_test
 } // namespace qelvane

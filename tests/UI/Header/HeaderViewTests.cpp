@@ -198,3 +198,94 @@ TEST(HeaderView, ACaughtSpawnIsPaidAndCelebrated)
     EXPECT_EQ(fish.frame()->reward, spawn->value);
     EXPECT_EQ(model->shop().wallet().balance(), before + spawn->value);
 }
+
+TEST(HeaderView, TheShopTabsPreviewThenTheTryOnThenTheEquippedMascotRuns)
+{
+    struct Case {
+        std::optional<MascotID> triedOn;
+        bool shopTab;
+        std::optional<MascotID> preview;
+        MascotID expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, std::nullopt, "cat"},
+        {"fox", false, std::nullopt, "fox"},
+        {"fox", true, "shiba", "shiba"},
+        {std::nullopt, true, "shiba", "shiba"},
+        {"fox", false, "shiba", "fox"}, // a preview left over off the Shop tab is ignored
+        {"fox", true, std::nullopt, "fox"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HeaderView::shownMascot("cat", c.triedOn, c.shopTab, c.preview), c.expected)
+            << "tried on " << (c.triedOn ? c.triedOn->rawValue() : "none") << ", shop tab " << c.shopTab
+            << ", preview " << (c.preview ? c.preview->rawValue() : "none");
+}
+
+TEST(HeaderView, TheMoodLineIsOffWithTheSettingOrWaitingNotesAndOfflineOnlyUnderAPlacesWeather)
+{
+    using Line = HeaderView::MoodLine;
+    struct Case {
+        bool setting, whatsNew, weather;
+        MascotMood mood;
+        Line expected;
+    };
+    const Case cases[] = {
+        {false, false, true, MascotMood::offline, Line::none},
+        {true, true, true, MascotMood::offline, Line::none},
+        {true, true, false, MascotMood::running, Line::none},
+        {true, false, true, MascotMood::offline, Line::offline},
+        {true, false, false, MascotMood::offline, Line::mascot},
+        {true, false, true, MascotMood::running, Line::mascot},
+        {true, false, true, MascotMood::panic, Line::mascot},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HeaderView::moodLine(c.setting, c.whatsNew, c.weather, c.mood), c.expected)
+            << "setting " << c.setting << ", notes " << c.whatsNew << ", weather " << c.weather << ", mood "
+            << static_cast<int>(c.mood);
+}
+
+TEST(HeaderView, TheDemoHidesTheHeaderOnlyLiveAndNothingShowsWithoutAModel)
+{
+    using Content = HeaderView::Content;
+    EXPECT_EQ(HeaderView::content(false, true, false), Content::nothing);
+    EXPECT_EQ(HeaderView::content(false, false, true), Content::nothing);
+    EXPECT_EQ(HeaderView::content(true, true, false), Content::demoPlate);
+    EXPECT_EQ(HeaderView::content(true, true, true), Content::sky) << "a capture shows the sky under the demo";
+    EXPECT_EQ(HeaderView::content(true, false, false), Content::sky);
+}
+
+TEST(HeaderView, AGainFliesAPickupOnlyLiveWithMotionAndNoCaughtFishShown)
+{
+    struct Case {
+        bool snapshot, reduceMotion, live, caughtFish, onlyBumps;
+    };
+    const Case cases[] = {
+        {false, false, true, false, false}, {true, false, true, false, true}, {false, true, true, false, true},
+        {false, false, false, false, true}, {false, false, true, true, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HeaderView::gainOnlyBumps(c.snapshot, c.reduceMotion, c.live, c.caughtFish), c.onlyBumps)
+            << "snapshot " << c.snapshot << ", reduce motion " << c.reduceMotion << ", live " << c.live
+            << ", caught fish " << c.caughtFish;
+}
+
+TEST(HeaderView, TheRightColumnWaitsForItsEntranceOnlyLiveWithMotion)
+{
+    EXPECT_TRUE(HeaderView::rightColumnHidden(false, false, false));
+    EXPECT_FALSE(HeaderView::rightColumnHidden(true, false, false));
+    EXPECT_FALSE(HeaderView::rightColumnHidden(false, true, false)) << "a capture shows it at once";
+    EXPECT_FALSE(HeaderView::rightColumnHidden(false, false, true)) << "reduce motion shows it at once";
+}
+
+TEST(HeaderView, LightTextKeepsItsHaloExceptAtDuskAndNight)
+{
+    EXPECT_TRUE(HeaderView::textHalo(true, SkyPhase::day));
+    EXPECT_FALSE(HeaderView::textHalo(true, SkyPhase::dusk));
+    EXPECT_FALSE(HeaderView::textHalo(true, SkyPhase::night));
+    EXPECT_FALSE(HeaderView::textHalo(false, SkyPhase::day));
+    EXPECT_EQ(HeaderView::ink(false), HeaderView::darkInk);
+    EXPECT_EQ(HeaderView::ink(true), (gfx::Color{1, 1, 1, 1}));
+    EXPECT_EQ(HeaderView::chipScheme(false, views::ColorScheme::dark), views::ColorScheme::light)
+        << "dark text: the chip keeps light colours";
+    EXPECT_EQ(HeaderView::chipScheme(true, views::ColorScheme::dark), views::ColorScheme::dark);
+}

@@ -197,154 +197,220 @@ std::shared_ptr<SkyDemo::Run> HeaderView::startDemo(Local& local, MainLoop& loop
     return local.demo.run(loop, clock, std::move(callbacks), std::move(write));
 }
 
-View HeaderView::body(Ctx& cx, Local& local) const
+double HeaderView::height(bool compact) { return compact ? 56.0 : 128.0; }
+
+HeaderView::Content HeaderView::content(bool hasModel, bool demoHidesHeader, bool snapshot)
 {
-    const double height = compact ? 56.0 : 128.0;
-    AppModel* model = cx.env<AppModelKey>();
-    const bool snapshot = cx.env<IsSnapshotKey>();
-    if (!model)
-        return Shape::rect().fill(gfx::Color{0, 0, 0, 0}).frame(std::nullopt, height).allowsHitTesting(false);
-    if (SkyDemo::hideHeader(model->qa()) && !snapshot)
-        return Shape::rect().fill(gfx::Color{0.5, 0.5, 0.5, 1}).opacity(0.3).frame(std::nullopt, height);
+    if (!hasModel)
+        return Content::nothing;
+    return demoHidesHeader && !snapshot ? Content::demoPlate : Content::sky;
+}
 
-    const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
-    const bool reduceMotion = cx.env<ReduceMotionKey>();
-    const Date date = cx.env<DisplayDateKey>().value_or(model->clock().now());
-    const SkyWeatherFeed* feed = cx.env<SkyWeatherKey>();
-    const MascotAnimator& mascot = model->mascot();
-    const MascotState& state = mascot.state();
-    const PanelNavigation& nav = model->navigation();
-    const bool shopTab = nav.tab.get() == PanelTab::shop;
+std::optional<SkyConditions> HeaderView::fixedSky(const std::optional<SkyConditions>& sceneSky,
+                                                  const std::optional<SkyConditions>& demoSky)
+{
+    return sceneSky ? sceneSky : demoSky;
+}
 
-    const std::optional<SkyConditions>& demoSky = local.demo.conditions();
-    const std::optional<SkyConditions> fixedSky = conditionsOverride ? conditionsOverride : demoSky;
-    const std::optional<WeatherSkyInput> weather = fixedSky ? std::nullopt : model->weather().skyInput(date);
-    const SkyConditions conditions =
-        (fixedSky ? *fixedSky
-                  : SkyConditions::live(state, skyInputs(model->metrics()), feed ? feed->shown() : std::nullopt, date,
-                                        dark, snapshot ? std::nullopt : SkyDemo::forcePhase(model->qa())))
-            .applyingWeather(weather);
-    MascotID displayed = mascot.tryOn().value_or(mascot.equipped());
-    if (shopTab && nav.shopPreview.get())
-        displayed = *nav.shopPreview.get();
-    const HeaderText::Shown shown = HeaderText::shown(state.mood, state.accessories, conditions, weather.has_value(),
-                                                      model->settings().mascot.stateReactions.get(), shopTab);
-    const bool light = conditions.wantsLightText();
+MascotID HeaderView::shownMascot(MascotID equipped, std::optional<MascotID> triedOn, bool shopTab,
+                                 std::optional<MascotID> shopPreview)
+{
+    if (shopTab && shopPreview)
+        return *shopPreview;
+    return triedOn.value_or(equipped);
+}
 
+double HeaderView::leftWidth(double pillWidth) { return 350 - pillWidth - 8; }
+
+bool HeaderView::textHalo(bool lightText, SkyPhase phase) { return lightText && !isDark(phase); }
+
+gfx::Color HeaderView::ink(bool lightText) { return lightText ? gfx::Color{1, 1, 1, 1} : darkInk; }
+
+HeaderView::MoodLine HeaderView::moodLine(bool showMoodLine, bool whatsNewWaiting, bool hasWeather, MascotMood mood)
+{
+    if (!showMoodLine || whatsNewWaiting)
+        return MoodLine::none;
+    return hasWeather && mood == MascotMood::offline ? MoodLine::offline : MoodLine::mascot;
+}
+
+bool HeaderView::rightColumnHidden(bool appeared, bool snapshot, bool reduceMotion)
+{
+    return !appeared && !snapshot && !reduceMotion;
+}
+
+ColorScheme HeaderView::chipScheme(bool lightText, ColorScheme environment)
+{
+    return lightText ? environment : ColorScheme::light;
+}
+
+Animation HeaderView::whatsNewOpening(bool reduceMotion)
+{
+    return reduceMotion ? Theme::Motion::fade() : Theme::Motion::snappy();
+}
+
+Animation HeaderView::entrance(bool reduceMotion)
+{
+    return reduceMotion ? Theme::Motion::fade() : Theme::Motion::bouncy().delay(0.12);
+}
+
+bool HeaderView::celebratesWhatsNew(bool snapshot, bool live, bool compact, bool whatsNewWaiting)
+{
+    return !snapshot && live && !compact && whatsNewWaiting;
+}
+
+bool HeaderView::startsDemo(bool snapshot, bool live, bool demoEnabled) { return !snapshot && live && demoEnabled; }
+
+bool HeaderView::gainOnlyBumps(bool snapshot, bool reduceMotion, bool live, bool caughtFishShown)
+{
+    return snapshot || reduceMotion || !live || caughtFishShown;
+}
+
+namespace {
+
+// What the body read once, for the pieces it puts together.
+struct Reading {
+    Ctx& cx;
+    HeaderView::Local& local;
+    AppModel& model;
+    bool compact;
+    bool snapshot;
+    bool reduceMotion;
+    bool shopTab;
+    double height;
+    Date date;
+    std::optional<WeatherSkyInput> weather;
+    SkyConditions conditions;
+    bool light;
+    MascotID displayed;
+};
+
+SkyScene skyScene(const HeaderView& view, const Reading& r, const HeaderText::Shown& shown)
+{
+    HeaderView::Local& local = r.local;
+    const MascotState& state = r.model.mascot().state();
     SkyScene scene;
-    scene.conditions = conditions.forLiveSky();
-    scene.mascot = displayed;
+    scene.conditions = r.conditions.forLiveSky();
+    scene.mascot = r.displayed;
     scene.mood = shown.mood;
     scene.accessories = shown.accessories;
     scene.loadBand = state.loadBand;
-    scene.dropInX = nav.openAnchorX.get();
-    scene.expectedSize = gfx::Size{PanelPages::kWidth, height};
+    scene.dropInX = r.model.navigation().openAnchorX.get();
+    scene.expectedSize = gfx::Size{PanelPages::kWidth, r.height};
     scene.culprit = local.demo.culprit()
         ? local.demo.culprit()
-        : HeaderText::culprit(state.mood, compact, shopTab, model->metrics().processes().topCPU);
+        : HeaderText::culprit(state.mood, r.compact, r.shopTab, r.model.metrics().processes().topCPU);
     scene.petToken = static_cast<int>(local.demo.petToken());
-    {
-        EventBus* events = &model->events();
-        PanelNavigation* navigation = &model->navigation();
-        scene.onPet = [events] { events->post(AppEvent::mascotPetted()); };
-        scene.onCulprit = [navigation] {
-            withAnimation(Theme::Motion::snappy(), [&] { navigation->show(PanelTab::processes); });
-        };
-    }
-    scene.pickups = pickupsOverride ? *pickupsOverride : local.pickups.get();
-    MainLoop* liveLoop = snapshot ? nullptr : cx.env<UIRuntimeKey>().resolvedLoop();
-    if (liveLoop && !local.fish)
-        local.fish = std::make_unique<GoldenFishDirector>(*liveLoop, model->clock());
-    scene.fish = fishOverride ? fishOverride : local.fish ? local.fish->frame() : std::nullopt;
+    EventBus* events = &r.model.events();
+    PanelNavigation* navigation = &r.model.navigation();
+    scene.onPet = [events] { events->post(AppEvent::mascotPetted()); };
+    scene.onCulprit = [navigation] {
+        withAnimation(Theme::Motion::snappy(), [&] { navigation->show(PanelTab::processes); });
+    };
+    scene.pickups = view.pickupsOverride ? *view.pickupsOverride : local.pickups.get();
+    scene.fish = view.fishOverride ? view.fishOverride : local.fish ? local.fish->frame() : std::nullopt;
     if (local.fish) {
         GoldenFishDirector* director = local.fish.get();
-        EconomyEngine* economy = &model->shop().economy();
-        EventBus* events = &model->events();
-        scene.onCatchFish = [director, economy, events](double t) { catchFish(*director, *economy, *events, t); };
+        EconomyEngine* economy = &r.model.shop().economy();
+        scene.onCatchFish = [director, economy, events](double t) {
+            HeaderView::catchFish(*director, *economy, *events, t);
+        };
     }
     scene.celebrations = local.celebrations.get();
     scene.swapToken = local.swapToken.get();
-    if (!local.bus) {
-        local.bus = &model->events();
-        local.lastEvent = local.bus->lastEvent();
-        Local* heard = &local;
-        local.subscription = local.bus->subscribe([heard, clock = &model->clock()](const AppEvent& event) {
-            eventPosted(*heard, event, clock->now().secondsSinceReferenceDate());
-        });
-    }
+    return scene;
+}
 
-    // The live sky repaints the header on every frame: what lies over it is stamped from bitmaps (drawingCache),
-    // not laid out with its shadows again.
-    Children layers;
-    layers.add(View(scene).frame(std::nullopt, height));
-    if (!compact) {
-        const double W = 350 - local.pillWidth.get() - 8;
-        const HeaderText::Scrim scrim = HeaderText::scrim(conditions, light);
-        layers.add(HeaderScrim::layer({scrim, W, light}, height));
-        if (!shopTab) {
-            const bool halo = light && !isDark(conditions.phase);
-            const CalendarFields fields = Calendar::current().fields(date);
-            const std::optional<std::string> name = snapshot
-                ? std::optional<std::string>(std::string(HeaderText::sampleName))
-                : HeaderText::accountFirstName();
-            const std::string line = HeaderText::greeting(fields.hour, fields.minute, name, weather, W,
-                                                          weatherGreetingWidth);
-            HeaderGreetingBlock block{.greeting = line,
-                                      .moodLine = std::nullopt,
-                                      .moodKey = HeaderText::moodKey(state.mood, state.gait),
-                                      .light = light,
-                                      .halo = halo};
-            const bool whatsNew = model->updates().whatsNew().has_value();
-            if (model->settings().mascot.showMoodLine.get() && !whatsNew) {
-                const MetricsSnapshot sample = model->metrics().snapshot();
-                if (weather && state.mood == MascotMood::offline)
-                    block.moodLine = HeaderText::offlineLine(
-                        HeaderText::offlineLineIndex(sample.timestamp.secondsSinceReferenceDate()),
-                        Catalog::displayName(displayed));
-                else
-                    block.moodLine = mascot.moodLine(sample, std::nullopt);
-            }
-            layers.add(View(std::move(block))
-                           .foregroundStyle(light ? gfx::Color{1, 1, 1, 1} : darkInk)
-                           .drawingCache()
-                           .frame(View::Flex{.maxWidth = W, .alignment = Alignment::topLeading()})
-                           .padding(EdgeInsets{12, 14, 0, 0})
-                           .allowsHitTesting(false)
-                           .transition(leftBlockTransition()));
-            // The update's pill under the greeting; it opens What's New.
-            if (const auto& news = model->updates().whatsNew()) {
-                UpdateStatus* updates = &model->updates();
-                const Animation open = FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade()
-                                                                                    : Theme::Motion::snappy());
-                const MascotID runner = mascot.tryOn().value_or(mascot.equipped());
-                layers.add(
-                    headerWhatsNewPill(*news, Catalog::displayName(runner),
-                                       [updates, open] { withAnimation(open, [&] { updates->openWhatsNew(); }); })
-                        .padding(EdgeInsets{39, 12, 0, 0})
-                        .transition(Transition::scale(0.8, UnitPoint::leading()).combined(Transition::opacity())));
-            }
-        } else {
-            const bool halo = light && !isDark(conditions.phase);
-            const auto& inventory = model->shop().inventory();
-            const std::string caption = HeaderShopPlate::captionFor(displayed, inventory.equipped(), inventory.owned());
-            layers.add(HeaderGreetingBlock::shadowed(View(HeaderShopPlate{displayed, caption}), light, halo)
-                           .foregroundStyle(light ? gfx::Color{1, 1, 1, 1} : darkInk)
-                           .drawingCache()
-                           .frame(View::Flex{.maxWidth = W, .alignment = Alignment::topLeading()})
-                           .padding(EdgeInsets{12, 14, 0, 0})
-                           .allowsHitTesting(false)
-                           .id(displayed.rawValue())
-                           .transition(leftBlockTransition()));
-        }
+// Hears the app's events from the first evaluation on.
+void listen(HeaderView::Local& local, AppModel& model)
+{
+    if (local.bus)
+        return;
+    local.bus = &model.events();
+    local.lastEvent = local.bus->lastEvent();
+    HeaderView::Local* heard = &local;
+    local.subscription = local.bus->subscribe([heard, clock = &model.clock()](const AppEvent& event) {
+        HeaderView::eventPosted(*heard, event, clock->now().secondsSinceReferenceDate());
+    });
+}
+
+// The left column's block, stamped from a bitmap over the live sky.
+View leftColumn(View block, const Reading& r, double width)
+{
+    return std::move(block)
+        .foregroundStyle(HeaderView::ink(r.light))
+        .drawingCache()
+        .frame(View::Flex{.maxWidth = width, .alignment = Alignment::topLeading()})
+        .padding(EdgeInsets{12, 14, 0, 0})
+        .allowsHitTesting(false);
+}
+
+HeaderGreetingBlock greetingBlock(const Reading& r, double width)
+{
+    const MascotAnimator& mascot = r.model.mascot();
+    const MascotState& state = mascot.state();
+    const CalendarFields fields = Calendar::current().fields(r.date);
+    const std::optional<std::string> name = r.snapshot ? std::optional<std::string>(std::string(HeaderText::sampleName))
+                                                       : HeaderText::accountFirstName();
+    HeaderGreetingBlock block{
+        .greeting = HeaderText::greeting(fields.hour, fields.minute, name, r.weather, width, weatherGreetingWidth),
+        .moodLine = std::nullopt,
+        .moodKey = HeaderText::moodKey(state.mood, state.gait),
+        .light = r.light,
+        .halo = HeaderView::textHalo(r.light, r.conditions.phase)};
+    const HeaderView::MoodLine line =
+        HeaderView::moodLine(r.model.settings().mascot.showMoodLine.get(), r.model.updates().whatsNew().has_value(),
+                             r.weather.has_value(), state.mood);
+    if (line == HeaderView::MoodLine::none)
+        return block;
+    const MetricsSnapshot sample = r.model.metrics().snapshot();
+    if (line == HeaderView::MoodLine::offline)
+        block.moodLine =
+            HeaderText::offlineLine(HeaderText::offlineLineIndex(sample.timestamp.secondsSinceReferenceDate()),
+                                    Catalog::displayName(r.displayed));
+    else
+        block.moodLine = mascot.moodLine(sample, std::nullopt);
+    return block;
+}
+
+// Over the scrim: the greeting and the update's pill, or on the Shop tab the plate of the mascot shown.
+void addLeftLayers(Children& layers, const Reading& r, double width)
+{
+    if (r.shopTab) {
+        const auto& inventory = r.model.shop().inventory();
+        const std::string caption = HeaderShopPlate::captionFor(r.displayed, inventory.equipped(), inventory.owned());
+        layers.add(leftColumn(HeaderGreetingBlock::shadowed(View(HeaderShopPlate{r.displayed, caption}), r.light,
+                                                            HeaderView::textHalo(r.light, r.conditions.phase)),
+                              r, width)
+                       .id(r.displayed.rawValue())
+                       .transition(leftBlockTransition()));
+        return;
     }
-    // The Fish balance, top right: it opens the Shop.
-    const std::int64_t balance = model->shop().wallet().balance();
-    const std::int64_t shownBalance = headerShownBalance(balance, local.heldBalance.get(),
-                                                         cx.env<ShopSnapshotStateKey>(), reduceMotion);
+    layers.add(leftColumn(View(greetingBlock(r, width)), r, width).transition(leftBlockTransition()));
+    // The update's pill under the greeting; it opens What's New.
+    if (const auto& news = r.model.updates().whatsNew()) {
+        UpdateStatus* updates = &r.model.updates();
+        const Animation open = FrozenAnimation::whileCapturing(HeaderView::whatsNewOpening(r.reduceMotion));
+        const MascotAnimator& mascot = r.model.mascot();
+        const MascotID runner = HeaderView::shownMascot(mascot.equipped(), mascot.tryOn(), false, std::nullopt);
+        layers.add(headerWhatsNewPill(*news, Catalog::displayName(runner),
+                                      [updates, open] { withAnimation(open, [&] { updates->openWhatsNew(); }); })
+                       .padding(EdgeInsets{39, 12, 0, 0})
+                       .transition(Transition::scale(0.8, UnitPoint::leading()).combined(Transition::opacity())));
+    }
+}
+
+// Top right: the weather chip (beside the pill when compact, under it in the full header) and the Fish
+// balance pill, which opens the Shop.
+void addRightLayers(Children& layers, const Reading& r, std::int64_t balance)
+{
+    AppModel* model = &r.model;
+    const bool reduceMotion = r.reduceMotion;
+    const std::int64_t shownBalance = headerShownBalance(balance, r.local.heldBalance.get(),
+                                                         r.cx.env<ShopSnapshotStateKey>(), reduceMotion);
     PanelNavigation* navigation = &model->navigation();
-    Observable<double>* pillWidth = &local.pillWidth;
+    Observable<double>* pillWidth = &r.local.pillWidth;
     View coin =
-        View(CoinPill{.balance = shownBalance, .bump = local.coinBump.get(), .rollDuration = local.coinRoll.get()})
+        View(CoinPill{.balance = shownBalance, .bump = r.local.coinBump.get(), .rollDuration = r.local.coinRoll.get()})
             .onTapGesture(
                 [navigation] { withAnimation(Theme::Motion::snappy(), [&] { navigation->show(PanelTab::shop); }); })
             .help("Open the Shop")
@@ -352,19 +418,18 @@ View HeaderView::body(Ctx& cx, Local& local) const
                 if (frame.width != pillWidth->peek())
                     pillWidth->set(frame.width);
             });
-    // The entrance: live, the right column grows in once the header is on screen.
-    const bool hidden = !local.appeared.get() && !snapshot && !reduceMotion;
+    const bool hidden = HeaderView::rightColumnHidden(r.local.appeared.get(), r.snapshot, reduceMotion);
     const auto openWeatherDetail = [model, reduceMotion] { HeaderWeatherChip::toggleDetail(*model, reduceMotion); };
     Children right;
-    if (compact)
-        if (auto chip = headerWeatherChip(cx, *model, true, openWeatherDetail))
+    if (r.compact)
+        if (auto chip = headerWeatherChip(r.cx, *model, true, openWeatherDetail))
             right.add(std::move(*chip).transition(Transition::opacity()));
     right.add(std::move(coin));
-    if (!compact)
-        if (auto chip = headerWeatherChip(cx, *model, false, openWeatherDetail))
+    if (!r.compact)
+        if (auto chip = headerWeatherChip(r.cx, *model, false, openWeatherDetail))
             layers.add(std::move(*chip)
                            .drawingCache()
-                           .environment<ColorSchemeKey>(light ? cx.env<ColorSchemeKey>() : ColorScheme::light)
+                           .environment<ColorSchemeKey>(HeaderView::chipScheme(r.light, r.cx.env<ColorSchemeKey>()))
                            .opacity(hidden ? 0 : 1)
                            .offset(0, hidden ? -4 : 0)
                            .padding(EdgeInsets{52, 0, 0, 12})
@@ -372,7 +437,7 @@ View HeaderView::body(Ctx& cx, Local& local) const
                            .transition(Transition::opacity()));
     // Its colours are the environment's over a sky that wants light text, else the light ones.
     View row = HStack(VAlign::center, 6, std::move(right));
-    if (!light)
+    if (!r.light)
         row = row.environment<ColorSchemeKey>(ColorScheme::light);
     layers.add(std::move(row)
                    .drawingCache()
@@ -380,28 +445,34 @@ View HeaderView::body(Ctx& cx, Local& local) const
                    .opacity(hidden ? 0 : 1)
                    .padding(EdgeInsets{12, 0, 0, 12})
                    .frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::topTrailing()}));
+}
 
-    Local* state_ = &local;
-    MainLoop* loop = cx.env<UIRuntimeKey>().resolvedLoop();
-    const Lifetime* lifetime = &local.lifetime;
-    View header = ZStack(Alignment::topLeading(), std::move(layers)).frame(std::nullopt, height).clipped();
-    if (snapshot)
-        header = edgeMask(std::move(header));
+// The entrance, the What's New celebration, the QA demo and the golden fish follow the header on and off
+// screen; the balance's changes fly pickups and hold the pill.
+View followingLifecycle(View header, const Reading& r, std::int64_t balance)
+{
+    HeaderView::Local* state_ = &r.local;
+    AppModel* model = &r.model;
+    MainLoop* loop = r.cx.env<UIRuntimeKey>().resolvedLoop();
+    const Lifetime* lifetime = &r.local.lifetime;
+    const bool snapshot = r.snapshot;
+    const bool reduceMotion = r.reduceMotion;
     return std::move(header)
-        .onAppear([state_, economy = &model->shop().economy(), snapshot, loop, model, reduceMotion, compact = compact] {
+        .onAppear([state_, economy = &model->shop().economy(), snapshot, loop, model, reduceMotion,
+                   compact = r.compact] {
             if (state_->fish)
                 state_->fish->sync(economy->activeGoldenFish());
             if (!snapshot && !state_->appeared.peek()) {
-                const Animation enter = FrozenAnimation::whileCapturing(
-                    reduceMotion ? Theme::Motion::fade() : Theme::Motion::bouncy().delay(0.12));
+                const Animation enter = FrozenAnimation::whileCapturing(HeaderView::entrance(reduceMotion));
                 withAnimation(enter, [&] { state_->appeared.set(true); });
             }
-            if (!snapshot && loop && !compact && model->updates().whatsNew())
-                celebrateWhatsNew(*state_, *loop, model->clock());
-            if (!snapshot && loop && SkyDemo::isEnabled(model->qa())) {
+            if (HeaderView::celebratesWhatsNew(snapshot, loop != nullptr, compact, model->updates().whatsNew().has_value()))
+                HeaderView::celebrateWhatsNew(*state_, *loop, model->clock());
+            if (HeaderView::startsDemo(snapshot, loop != nullptr, SkyDemo::isEnabled(model->qa()))) {
                 if (state_->demoRun)
                     state_->demoRun->cancel();
-                state_->demoRun = startDemo(*state_, *loop, model->clock(), model->events(), model->navigation());
+                state_->demoRun =
+                    HeaderView::startDemo(*state_, *loop, model->clock(), model->events(), model->navigation());
             }
         })
         .onDisappear([state_] {
@@ -414,24 +485,91 @@ View HeaderView::body(Ctx& cx, Local& local) const
                       if (state_->fish)
                           state_->fish->sync(spawn);
                   })
-        .onChange(
-            balance,
-            [state_, loop, lifetime, snapshot, reduceMotion, clock = &model->clock()](std::int64_t old,
-                                                                                      std::int64_t now) {
-                if (now < old) {
-                    if (loop)
-                        HeaderView::holdForPurchase(*state_, *loop, old, snapshot || reduceMotion);
-                    return;
-                }
-                // The sky turns these times into its own with the same clock.
-                const double wall = clock->now().secondsSinceReferenceDate();
-                const bool caughtShown = state_->fish && state_->fish->frame() && state_->fish->frame()->caughtTime;
-                HeaderView::balanceChanged(*state_, old, now, wall, snapshot || reduceMotion || !loop || caughtShown,
-                                           [loop, lifetime](double seconds, std::function<void()> task) {
-                                               loop->postAfter(durationFromSeconds(seconds), Duration::zero(),
-                                                               lifetime->guard(std::move(task)), TimerClock::bootTime);
-                                           });
-            });
+        .onChange(balance, [state_, loop, lifetime, snapshot, reduceMotion,
+                            clock = &model->clock()](std::int64_t old, std::int64_t now) {
+            if (now < old) {
+                if (loop)
+                    HeaderView::holdForPurchase(*state_, *loop, old, snapshot || reduceMotion);
+                return;
+            }
+            // The sky turns these times into its own with the same clock.
+            const double wall = clock->now().secondsSinceReferenceDate();
+            const bool caughtShown = state_->fish && state_->fish->frame() && state_->fish->frame()->caughtTime;
+            HeaderView::balanceChanged(*state_, old, now, wall,
+                                       HeaderView::gainOnlyBumps(snapshot, reduceMotion, loop != nullptr, caughtShown),
+                                       [loop, lifetime](double seconds, std::function<void()> task) {
+                                           loop->postAfter(durationFromSeconds(seconds), Duration::zero(),
+                                                           lifetime->guard(std::move(task)), TimerClock::bootTime);
+                                       });
+        });
+}
+
+} // namespace
+
+View HeaderView::body(Ctx& cx, Local& local) const
+{
+    const double h = height(compact);
+    AppModel* model = cx.env<AppModelKey>();
+    const bool snapshot = cx.env<IsSnapshotKey>();
+    switch (content(model != nullptr, model && SkyDemo::hideHeader(model->qa()), snapshot)) {
+    case Content::nothing:
+        return Shape::rect().fill(gfx::Color{0, 0, 0, 0}).frame(std::nullopt, h).allowsHitTesting(false);
+    case Content::demoPlate:
+        return Shape::rect().fill(gfx::Color{0.5, 0.5, 0.5, 1}).opacity(0.3).frame(std::nullopt, h);
+    case Content::sky: break;
+    }
+
+    const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
+    const Date date = cx.env<DisplayDateKey>().value_or(model->clock().now());
+    const SkyWeatherFeed* feed = cx.env<SkyWeatherKey>();
+    const MascotAnimator& mascot = model->mascot();
+    const MascotState& state = mascot.state();
+    const PanelNavigation& nav = model->navigation();
+    const bool shopTab = nav.tab.get() == PanelTab::shop;
+    const std::optional<SkyConditions> fixed = fixedSky(conditionsOverride, local.demo.conditions());
+    const std::optional<WeatherSkyInput> weather = fixed ? std::nullopt : model->weather().skyInput(date);
+    const SkyConditions conditions =
+        (fixed ? *fixed
+               : SkyConditions::live(state, skyInputs(model->metrics()), feed ? feed->shown() : std::nullopt, date,
+                                     dark, snapshot ? std::nullopt : SkyDemo::forcePhase(model->qa())))
+            .applyingWeather(weather);
+    const Reading r{.cx = cx,
+                    .local = local,
+                    .model = *model,
+                    .compact = compact,
+                    .snapshot = snapshot,
+                    .reduceMotion = cx.env<ReduceMotionKey>(),
+                    .shopTab = shopTab,
+                    .height = h,
+                    .date = date,
+                    .weather = weather,
+                    .conditions = conditions,
+                    .light = conditions.wantsLightText(),
+                    .displayed = shownMascot(mascot.equipped(), mascot.tryOn(), shopTab,
+                                             shopTab ? nav.shopPreview.get() : std::nullopt)};
+    const HeaderText::Shown shown = HeaderText::shown(state.mood, state.accessories, conditions, weather.has_value(),
+                                                      model->settings().mascot.stateReactions.get(), shopTab);
+    MainLoop* liveLoop = snapshot ? nullptr : cx.env<UIRuntimeKey>().resolvedLoop();
+    if (liveLoop && !local.fish)
+        local.fish = std::make_unique<GoldenFishDirector>(*liveLoop, model->clock());
+    const SkyScene scene = skyScene(*this, r, shown);
+    listen(local, *model);
+
+    // The live sky repaints the header on every frame: what lies over it is stamped from bitmaps (drawingCache),
+    // not laid out with its shadows again.
+    Children layers;
+    layers.add(View(scene).frame(std::nullopt, h));
+    if (!compact) {
+        const double width = leftWidth(local.pillWidth.get());
+        layers.add(HeaderScrim::layer({HeaderText::scrim(conditions, r.light), width, r.light}, h));
+        addLeftLayers(layers, r, width);
+    }
+    const std::int64_t balance = model->shop().wallet().balance();
+    addRightLayers(layers, r, balance);
+    View header = ZStack(Alignment::topLeading(), std::move(layers)).frame(std::nullopt, h).clipped();
+    if (snapshot)
+        header = edgeMask(std::move(header));
+    return followingLifecycle(std::move(header), r, balance);
 }
 
 } // namespace qelvane

@@ -4,8 +4,13 @@
 #include "Core/Runtime/Lifetime.h"
 #include "Core/Runtime/MainLoop.h"
 #include "Core/Runtime/Observable.h"
+#include "Core/Identifiers/MascotID.h"
+#include "Core/Mascot/MascotMood.h"
 #include "Toolkit/Graphics/Color.h"
+#include "Toolkit/Views/Animation.h"
+#include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/View.h"
+#include "UI/DesignSystem/SkyPhase.h"
 #include "Shop/State/EconomyEngine.h"
 #include "UI/Screens/Header/GoldenFish.h"
 #include "UI/Screens/Header/SkyDemo.h"
@@ -76,6 +81,44 @@ struct HeaderView {
 
     bool operator==(const HeaderView&) const = default;
     views::View body(views::Ctx& cx, Local& local) const;
+
+    // The header's height: 56 pt compact, else 128.
+    static double height(bool compact);
+    // What fills the header: nothing without a model, a grey plate while the QA demo hides it (live only),
+    // else the sky.
+    enum class Content { nothing, demoPlate, sky };
+    static Content content(bool hasModel, bool demoHidesHeader, bool snapshot);
+    // The sky held still, no live conditions or weather folded in: a scene's, else the QA demo's.
+    static std::optional<SkyConditions> fixedSky(const std::optional<SkyConditions>& sceneSky,
+                                                 const std::optional<SkyConditions>& demoSky);
+    // The mascot in the sky: the Shop tab's preview, else the one tried on, else the equipped one.
+    static MascotID shownMascot(MascotID equipped, std::optional<MascotID> triedOn, bool shopTab,
+                                std::optional<MascotID> shopPreview);
+    // The left column's width: the 350 pt row less the Fish pill and the 8 pt between them.
+    static double leftWidth(double pillWidth);
+    // Light text keeps a navy halo except over a dusk or night sky.
+    static bool textHalo(bool lightText, SkyPhase phase);
+    // The left block's ink: white on a sky that wants light text, else `darkInk`.
+    static gfx::Color ink(bool lightText);
+    // The line under the greeting: none when the setting is off or an update's notes wait, the offline
+    // sentence while a place's weather shows and the mascot is offline, else the mascot's own line.
+    enum class MoodLine { none, offline, mascot };
+    static MoodLine moodLine(bool showMoodLine, bool whatsNewWaiting, bool hasWeather, MascotMood mood);
+    // The right column waits hidden for its entrance: live, until it has appeared, unless reduce motion.
+    static bool rightColumnHidden(bool appeared, bool snapshot, bool reduceMotion);
+    // The full header's weather chip: the environment's colours over a sky that wants light text, else light.
+    static views::ColorScheme chipScheme(bool lightText, views::ColorScheme environment);
+    // Opening What's New from its pill: a fade under reduce motion, else the snappy spring.
+    static views::Animation whatsNewOpening(bool reduceMotion);
+    // The right column's entrance: a fade under reduce motion, else the bouncy spring 0.12 s late.
+    static views::Animation entrance(bool reduceMotion);
+    // Coming on screen live in the full header with an update's notes waiting celebrates them.
+    static bool celebratesWhatsNew(bool snapshot, bool live, bool compact, bool whatsNewWaiting);
+    // The QA demo's script starts when the header comes on screen live with the demo on.
+    static bool startsDemo(bool snapshot, bool live, bool demoEnabled);
+    // A gain only bumps the pill (no pickup, no hold) in a capture, under reduce motion, without a main loop
+    // or while a caught fish shows.
+    static bool gainOnlyBumps(bool snapshot, bool reduceMotion, bool live, bool caughtFishShown);
 
     // An app event heard at `now` (wall-clock seconds since the reference date): purchases, achievements and
     // catches celebrate, an equip plays the swap; an event equal to the one before it does nothing.

@@ -7,13 +7,17 @@
 #include "Toolkit/Views/View.h"
 #include "UI/Screens/Overview/CardAvailability.h"
 #include "UI/Screens/Overview/Layout/BentoPacker.h"
+#include "UI/Screens/Overview/Layout/DragTargetSearch.h"
 #include "Core/Settings/OverviewLayout.h"
 #include "UI/Screens/Overview/Layout/LayoutEditSession.h"
 #include "UI/Screens/Common/OverviewCardKind.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace qelvane {
 
@@ -53,6 +57,39 @@ struct OverviewScreen {
     // Records the cards' window frames (and where their grips and badges sit) and logs
     // "layout frame <id> x y w h" for each; nothing while the debug log is off.
     static void logFrames(const BentoPacker::Result& result, GridPoint origin);
+
+    // The grid's own reduce-motion flag counts like the system's.
+    static bool reducesMotion(bool system, bool forcedByGrid);
+    // A drag scrolls the page at its edges only while editing live, once the session has its autoscroller.
+    static bool scrollsAtEdges(bool editing, bool snapshot, bool hasAutoscroller);
+    // The holes of the packed grid, each outlined while editing.
+    static std::vector<GridRect> gaps(const BentoPacker::Result& result);
+    // How a card moves in a drag's staggered reflow: its delay (none under reduce motion) and layer; a card
+    // the reflow leaves alone moves at once on layer 0.
+    struct CellMotion {
+        double delay = 0;
+        double layer = 0;
+        bool operator==(const CellMotion&) const = default;
+    };
+    static CellMotion cellMotion(const std::string& id, const std::map<std::string, DragTargetSearch::Reflow>& reflow,
+                                 bool reduceMotion);
+    // The identities that let an outline come and go with its place: "gap.col.row.cols.rows" and
+    // "drop.x.y.w.h".
+    static std::string gapKey(const GridRect& gap);
+    static std::string dropKey(const GridFrame& landing);
+    // Depths of the pieces around the cards: the gap outlines and the drop placeholder lie below them, the
+    // resize ghost above.
+    static constexpr double gapDepth = -2;
+    static constexpr double dropDepth = -1;
+    static constexpr double resizeGhostDepth = 4;
+    // The column's bottom padding: 6 pt under the tray while editing, else none.
+    static double bottomPadding(bool editing);
+    // Keys reach the grid first while editing live.
+    static bool takesKeys(bool editing, bool snapshot);
+    // The cards' frames are recorded while editing with no drag or resize running.
+    static bool recordsFrames(bool editing, bool interacting);
+    // Leaving the page ends edit mode, except in a still.
+    static bool leavingEndsEditing(bool snapshot, bool editing);
 
     bool operator==(const OverviewScreen&) const = default;
     views::View body(views::Ctx& cx, Local& local) const;
