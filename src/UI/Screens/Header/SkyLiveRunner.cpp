@@ -126,7 +126,8 @@ double SkyLiveRunner::waitingSince() const { return m_waitingInput ? m_waitingIn
 SkyLiveRunner::SkyLiveRunner(MainLoop& loop, std::function<double()> mediaNow, SkyRunnerFrames* source)
     : group(makeLayer("runner")), body(makeLayer("runnerBody")), sprite(makeLayer("sprite")),
       tint(makeLayer("runnerTint")), tintMask(makeLayer("runnerTintMask")), shadow(makeLayer("runnerShadow")),
-      speedLines(makeLayer("speedLines")), m_loop(loop), m_now(std::move(mediaNow)), m_frames(source)
+      speedLines(makeLayer("speedLines")), m_loop(loop), m_now(std::move(mediaNow)), m_frames(source),
+      m_moments(*this, loop, m_now, source)
 {
     group->addSublayer(speedLines);
     group->addSublayer(body);
