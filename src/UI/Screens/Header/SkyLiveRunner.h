@@ -4,7 +4,6 @@
 #include "Core/Runtime/Lifetime.h"
 #include "Core/Runtime/MainLoop.h"
 #include "Mascot/Model/MascotAccessories.h"
-#include "Mascot/Render/MascotFrameKey.h"
 #include "Core/Mascot/MascotMood.h"
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Layers/Layer.h"
@@ -21,7 +20,6 @@
 
 namespace qelvane {
 
-class MascotRenderer;
 struct SkyLiveInput;
 
 // What the runner shows: a mascot in a mood with accessories at a load band.
@@ -51,24 +49,6 @@ public:
     virtual bool hasStandIn(const SkyRunnerTarget& target) = 0;
     // The target's own frames are held.
     virtual bool holds(const SkyRunnerTarget& target) = 0;
-};
-
-// SkyRunnerFrames from the renderer's cache and prewarming.
-class RendererRunnerFrames final : public SkyRunnerFrames {
-public:
-    explicit RendererRunnerFrames(MascotRenderer& renderer) : m_renderer(renderer) {}
-    std::vector<gfx::Image> frames(const SkyRunnerTarget& target) override;
-    std::vector<gfx::Image> transitionFrames(const SkyRunnerTarget& target, MascotMood from) override;
-    bool ready(const SkyRunnerTarget& target, const std::optional<SkyRunnerTarget>& shown, bool reduceMotion) override;
-    void prewarm(const SkyRunnerTarget& target) override;
-    void prewarmTransition(const SkyRunnerTarget& target, MascotMood from) override;
-    bool hasStandIn(const SkyRunnerTarget& target) override;
-    bool holds(const SkyRunnerTarget& target) override;
-
-private:
-    MascotFrameKey colorKey(const SkyRunnerTarget& target) const;
-
-    MascotRenderer& m_renderer;
 };
 
 // The mascot running in the live sky: its colour frames as a looping flip-book with a shadow under its feet,
