@@ -1,3 +1,5 @@
+#include "UI/Screens/Header/SkyLiveController.h"
+
 #include "UI/Screens/Header/SkyLiveLayerDrawing.h"
 
 namespace qelvane {

@@ -6,6 +6,7 @@
 #include "Toolkit/Views/View.h"
 #include "UI/Screens/Header/SkyArtPrefetch.h"
 #include "UI/Screens/Header/SkyClock.h"
+#include "UI/Screens/Header/SkyLiveController.h"
 #include "UI/Screens/Header/SkyLiveCulprit.h"
 #include "UI/Screens/Header/SkyLiveFish.h"
 #include "UI/Screens/Header/SkyLiveInput.h"
@@ -25,21 +26,6 @@
 #include <vector>
 
 namespace qelvane {
-
-class SkyLiveLayerDrawing;
-
-// The sky scene's weak link to its live view.
-struct SkyLiveController {
-    // What a tap hit; the order decides overlaps.
-    enum class Hit { fish, runner, culprit, nothing };
-
-    std::weak_ptr<SkyLiveLayerDrawing> view;
-
-    // `point` in the view's space (y down from its top); nothing once the view is gone.
-    Hit hit(gfx::Point point) const;
-    // Pets the runner at the wall-clock time `at` (seconds since the reference date).
-    void pet(double at) const;
-};
 
 // The live header sky: layer stacks built from each new input (synchronously for a new size, else over many
 // main-loop turns), crossfaded into one another, and moved only through layer time bases. Its own root

@@ -1,9 +1,11 @@
+#include "UI/Screens/Header/SkyLiveMoments.h"
+
 #include "Toolkit/Graphics/Gradient.h"
 #include "Toolkit/Layers/KeyframeAnimation.h"
 #include "UI/DesignSystem/ThemeCoin.h"
 #include "UI/Screens/Header/SkyLiveKit.h"
 #include "UI/Screens/Header/SkyLiveRunner.h"
-#include "UI/Screens/Header/SkyLiveView.h"
+#include "UI/Screens/Header/SkyLiveInput.h"
 #include "UI/Screens/Header/SkyPaintKit.h"
 #include "UI/Screens/Header/SkyRaster.h"
 
@@ -58,22 +60,29 @@ const gfx::Path& heartPath()
 
 using namespace sky_live_moments;
 
-std::string SkyLiveRunner::keyTime(double t)
+SkyLiveMoments::SkyLiveMoments(SkyLiveRunner& runner, MainLoop& loop, std::function<double()> mediaNow,
+                               SkyRunnerFrames* frames)
+    : m_runner(runner), m_loop(loop), m_now(std::move(mediaNow)), m_frames(frames)
+{}
+
+std::string SkyLiveMoments::keyTime(double t)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, t);
     return std::string(buffer, result.ptr);
 }
 
-void SkyLiveRunner::pet(double t, const SkyPainter& p)
+void SkyLiveMoments::pet(double t, const SkyPainter& p)
 {
+    const auto& group = m_runner.group;
+    const std::optional<SkyPainter>& painter = m_runner.painter;
     group->addAnimation("pet-" + keyTime(t), sampled("transform.translation.y", 26, 0.42, t, true, [](double s) {
                             return -8 * std::sin(M_PI * (s / 0.42));
                         }));
-    const auto fx = m_fx.lock();
+    const auto fx = m_runner.effects();
     if (!fx)
         return;
-    const double restX = centerX();
+    const double restX = m_runner.centerX();
     double h = 44;
     if (painter) {
         const double k = (painter->size.height - 56) / 72;
@@ -98,15 +107,17 @@ void SkyLiveRunner::pet(double t, const SkyPainter& p)
         heart->addAnimation("fade",
                             sampled("opacity", 73, 1.2, b, false, [](double s) { return std::max(1 - s / 1.2, 0.0); }));
         fx->addSublayer(heart);
-        remove(m_loop, heart, std::max(b + 1.25 - m_now(), 0.0));
+        SkyLiveRunner::remove(m_loop, heart, std::max(b + 1.25 - m_now(), 0.0));
     }
 }
 
-void SkyLiveRunner::dropIn(double fromX, double now)
+void SkyLiveMoments::dropIn(double fromX, double now)
 {
+    const auto& group = m_runner.group;
+    const auto& body = m_runner.body;
     const double B = now + 0.04;
-    const double dx = fromX - centerX();
-    const double feet = feetY();
+    const double dx = fromX - m_runner.centerX();
+    const double feet = m_runner.feetY();
     group->addAnimation("dropX", sampled("transform.translation.x", 17, 0.28, B, true, [dx](double t) {
                             const double p = t / 0.28;
                             return dx * (1 - p) * (1 - p);
@@ -124,8 +135,10 @@ void SkyLiveRunner::dropIn(double fromX, double now)
                        }));
 }
 
-void SkyLiveRunner::celebrate(double at)
+void SkyLiveMoments::celebrate(double at)
 {
+    const auto& group = m_runner.group;
+    const auto& body = m_runner.body;
     const std::string key = keyTime(at);
     group->addAnimation("jump-" + key, sampled("transform.translation.y", 49, 0.8, at, true, [](double t) {
                             if (t < 0.5)
@@ -141,9 +154,9 @@ void SkyLiveRunner::celebrate(double at)
                        }));
 }
 
-void SkyLiveRunner::pickup(double at, const SkyPainter& p, gfx::Point pill)
+void SkyLiveMoments::pickup(double at, const SkyPainter& p, gfx::Point pill)
 {
-    const auto fx = m_fx.lock();
+    const auto fx = m_runner.effects();
     if (!fx)
         return;
     const double s = (p.size.height - 56) / 72;
@@ -173,7 +186,7 @@ void SkyLiveRunner::pickup(double at, const SkyPainter& p, gfx::Point pill)
     coin->model().contents = image;
     coin->model().contentsScale = 2;
     coin->setFrame({-100, -100, side, side});
-    const double X = centerX(), A = feetY() - r - 5, G = feetY() - r - 1;
+    const double X = m_runner.centerX(), A = m_runner.feetY() - r - 5, G = m_runner.feetY() - r - 1;
     coin->addAnimation(
         "pos", sampled("position", 67, 1.1, at, false, [=](double t) {
             if (t < 0.55)
@@ -196,18 +209,21 @@ void SkyLiveRunner::pickup(double at, const SkyPainter& p, gfx::Point pill)
                            return gfx::AffineTransform::scaling(k * w, k);
                        }));
     fx->addSublayer(coin);
-    remove(m_loop, coin, std::max(at + 1.1 + 0.02 - m_now(), 0.0));
+    SkyLiveRunner::remove(m_loop, coin, std::max(at + 1.1 + 0.02 - m_now(), 0.0));
 }
 
-void SkyLiveRunner::swap(const MascotID& from, const SkyLiveInput& input, double now)
+void SkyLiveMoments::swap(const MascotID& from, const SkyLiveInput& input, double now)
 {
-    const auto host = m_host.lock();
+    const auto& group = m_runner.group;
+    const auto& body = m_runner.body;
+    const std::optional<SkyPainter>& painter = m_runner.painter;
+    const auto host = m_runner.host();
     if (!host || !painter)
         return;
-    const double restX = centerX();
+    const double restX = m_runner.centerX();
     const double W = painter->size.width;
     const double x0 = restX + numberOr(group->presentationValue("transform.translation.x", m_now()), 0);
-    const double feet = feetY();
+    const double feet = m_runner.feetY();
 
     const bool bodyShown = numberOr(body->presentationValue("opacity", m_now()), 1) > 0.5;
     if (bodyShown && m_frames) {
@@ -224,12 +240,12 @@ void SkyLiveRunner::swap(const MascotID& from, const SkyLiveInput& input, double
             exit->model().bounds = {0, 0, w, H};
             exit->model().anchorPoint = {0.5, 1};
             exit->model().position = {x0, feet};
-            if (rate > 0 && old.size() >= 2) {
+            if (m_runner.rate > 0 && old.size() >= 2) {
                 KeyframeAnimation loop("contents");
                 for (const auto& image : old)
                     loop.values.emplace_back(image);
                 loop.calculationMode = layers::CalculationMode::discrete;
-                loop.timing.duration = 1 / std::max(rate, 1.6);
+                loop.timing.duration = 1 / std::max(m_runner.rate, 1.6);
                 loop.timing.repeatCount = layers::MediaTiming::forever;
                 exit->addAnimation("loop", loop);
             }
@@ -240,11 +256,11 @@ void SkyLiveRunner::swap(const MascotID& from, const SkyLiveInput& input, double
             const auto& subs = host->sublayers();
             const auto it = std::find(subs.begin(), subs.end(), group);
             host->insertSublayer(exit, it == subs.end() ? subs.size() : static_cast<std::size_t>(it - subs.begin()));
-            remove(m_loop, exit, std::max(0.0, now + 0.3 - m_now()));
+            SkyLiveRunner::remove(m_loop, exit, std::max(0.0, now + 0.3 - m_now()));
         }
     }
 
-    if (const auto fx = m_fx.lock()) {
+    if (const auto fx = m_runner.effects()) {
         const RGBAColor ground = SkyPainter::colors(painter->e).ground;
         const auto lift = [](double c) { return c + (1 - c) * 0.45; };
         const gfx::Color dust{lift(ground.r), lift(ground.g), lift(ground.b), lift(ground.a)};
@@ -268,7 +284,7 @@ void SkyLiveRunner::swap(const MascotID& from, const SkyLiveInput& input, double
             puff->addAnimation(
                 "fade", sampled("opacity", 22, 0.35, now + 0.3, false, [](double t) { return 0.6 * (1 - t / 0.35); }));
             fx->addSublayer(puff);
-            remove(m_loop, puff, std::max(0.0, now + 0.3 + 0.36 - m_now()));
+            SkyLiveRunner::remove(m_loop, puff, std::max(0.0, now + 0.3 + 0.36 - m_now()));
         }
     }
 

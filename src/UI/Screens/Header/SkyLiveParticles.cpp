@@ -1,4 +1,4 @@
-#include "UI/Screens/Header/SkyLiveStack.h"
+#include "UI/Screens/Header/SkyLiveParticles.h"
 
 #include "Core/Util/SeededRandom.h"
 #include "Toolkit/Layers/AnimationGroup.h"
@@ -9,9 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
-// The stack's particle builders: stars and the shooting star, lightning, fireflies, heat ripples, rain,
-// snow and the puddle strip.
 
 namespace qelvane {
 
@@ -50,9 +47,13 @@ gfx::Path arc(gfx::Point center, double radius)
 
 } // namespace
 
-std::shared_ptr<Layer> SkyLiveStack::stars(double now)
+SkyLiveParticles::SkyLiveParticles(const SkyLiveStack::Key& key, const SkyPainter& painter, const gfx::Rect& bounds)
+    : m_key(key), m_painter(painter), m_bounds(bounds)
+{}
+
+std::shared_ptr<Layer> SkyLiveParticles::stars(double now) const
 {
-    auto container = plain("stars", back->model().bounds);
+    auto container = plain("stars", m_bounds);
     const gfx::Color starColor{1.0, 0.97, 0.9, 1};
     const auto dot = SkyRaster::cg({2, 2}, [starColor](gfx::Canvas& c) {
         c.fillPath(gfx::Path::ellipse({0, 0, 2, 2}), starColor);
@@ -67,12 +68,12 @@ std::shared_ptr<Layer> SkyLiveStack::stars(double now)
         c.fillRect({0, 0, 6.4, 6.4}, glow);
         c.fillPath(gfx::Path::ellipse({2.2, 2.2, 2, 2}), starColor);
     });
-    const double A = std::max(0.0, painter.starAlpha());
-    for (const SkyPainter::Star& s : painter.stars()) {
+    const double A = std::max(0.0, m_painter.starAlpha());
+    for (const SkyPainter::Star& s : m_painter.stars()) {
         const bool small = s.size <= 1.7;
         const double d = small ? s.size : 3.2 * s.size;
         auto layer = picture("star", {s.x - d / 2, s.y - d / 2, d, d}, small ? dot : halo);
-        if (!key.particles) {
+        if (!m_key.particles) {
             layer->model().opacity = 0.8 * A;
         } else {
             layer->model().opacity = 0.7 * A;
@@ -87,7 +88,7 @@ std::shared_ptr<Layer> SkyLiveStack::stars(double now)
         }
         container->addSublayer(layer);
     }
-    if (!key.particles || key.phase != SkyPhase::night)
+    if (!m_key.particles || m_key.phase != SkyPhase::night)
         return container;
 
     auto streak = Layer::make(layers::LayerKind::gradient);
@@ -102,7 +103,7 @@ std::shared_ptr<Layer> SkyLiveStack::stars(double now)
     streak->model().opacity = 0;
     SeededRandom random(22279);
     layers::KeyframeAnimation position("position"), opacity("opacity");
-    const double W = key.size.width;
+    const double W = m_key.size.width;
     for (int i = 0; i < 5; ++i) {
         const double rx = random.unit(), ry = random.unit(), rt = random.unit();
         const gfx::Point start{W * (0.4 + 0.5 * rx), 6 + 14 * ry};
@@ -124,7 +125,7 @@ std::shared_ptr<Layer> SkyLiveStack::stars(double now)
     return container;
 }
 
-double SkyLiveStack::flashEnvelope(double t)
+double SkyLiveParticles::flashEnvelope(double t)
 {
     if (t < 0.06)
         return 0.85;
@@ -137,10 +138,10 @@ double SkyLiveStack::flashEnvelope(double t)
     return 0;
 }
 
-std::shared_ptr<Layer> SkyLiveStack::lightning(double now)
+std::shared_ptr<Layer> SkyLiveParticles::lightning(double now) const
 {
-    auto container = plain("lightning", back->model().bounds);
-    const double s = key.storm, W = key.size.width, yg = std::max(groundLine(key.size), 0.0);
+    auto container = plain("lightning", m_bounds);
+    const double s = m_key.storm, W = m_key.size.width, yg = std::max(groundLine(m_key.size), 0.0);
     auto flash = plain("flash", {0, 0, W, yg});
     flash->model().backgroundColor = {0.93, 0.94, 1.0, 1};
     flash->model().opacity = 0;
@@ -152,7 +153,7 @@ std::shared_ptr<Layer> SkyLiveStack::lightning(double now)
     const double x0 = std::min(258.0, W - 30) - 12;
     std::vector<gfx::Image> images;
     for (std::uint64_t m = 0; m < 4; ++m) {
-        const gfx::Path bolt = painter.boltPath(3 + 31 * m);
+        const gfx::Path bolt = m_painter.boltPath(3 + 31 * m);
         const auto image = SkyRaster::image({W - x0, yg}, {x0, 0}, [bolt](gfx::Canvas& c) {
             c.strokePath(bolt, gfx::Color{0.8, 0.85, 1.0, 0.38}, gfx::StrokeStyle::rounded(3.5));
             c.strokePath(bolt, gfx::Color::white(), gfx::StrokeStyle::rounded(1.3));
@@ -181,9 +182,9 @@ std::shared_ptr<Layer> SkyLiveStack::lightning(double now)
     return container;
 }
 
-std::shared_ptr<Layer> SkyLiveStack::fireflyLayer(double now)
+std::shared_ptr<Layer> SkyLiveParticles::fireflies(double now) const
 {
-    auto container = plain("fireflies", back->model().bounds);
+    auto container = plain("fireflies", m_bounds);
     const auto glow = SkyRaster::cg({10, 10}, [](gfx::Canvas& c) {
         const gfx::Color tone{1.0, 0.95, 0.55, 0.6};
         c.fillRect(
@@ -193,13 +194,13 @@ std::shared_ptr<Layer> SkyLiveStack::fireflyLayer(double now)
         c.fillPath(gfx::Path::ellipse({4.1, 4.1, 1.8, 1.8}), gfx::Color{1.0, 0.98, 0.75, 1});
     });
     double k = 0;
-    const double yg = groundLine(key.size, &k), W = key.size.width;
+    const double yg = groundLine(m_key.size, &k), W = m_key.size.width;
     SeededRandom random(61937);
     for (int i = 0; i < 7; ++i) {
         const double ux = random.unit(), uy = random.unit(), ur = random.unit();
         const double x = W * ux, y = yg - (9 + 17 * k) * (0.2 + 0.9 * uy);
         auto layer = picture("firefly", {x - 5, y - 5, 10, 10}, glow);
-        if (!key.particles) {
+        if (!m_key.particles) {
             layer->model().opacity = 0.8;
         } else {
             const double r = 0.4 + 0.6 * ur;
@@ -220,10 +221,10 @@ std::shared_ptr<Layer> SkyLiveStack::fireflyLayer(double now)
     return container;
 }
 
-std::shared_ptr<Layer> SkyLiveStack::heatRipples(double now)
+std::shared_ptr<Layer> SkyLiveParticles::heatRipples(double now) const
 {
-    auto container = plain("heatRipples", front->model().bounds);
-    const double L = std::max(key.heatwave, key.shimmer), yg = groundLine(key.size), W = key.size.width;
+    auto container = plain("heatRipples", m_bounds);
+    const double L = std::max(m_key.heatwave, m_key.shimmer), yg = groundLine(m_key.size), W = m_key.size.width;
     const double D = 0.55 * yg, T = D / 10;
     SeededRandom random(20135);
     for (int r = 0; r < 4; ++r) {
@@ -261,13 +262,13 @@ std::shared_ptr<Layer> SkyLiveStack::heatRipples(double now)
     return container;
 }
 
-std::shared_ptr<Layer> SkyLiveStack::rain(double now)
+std::shared_ptr<Layer> SkyLiveParticles::rain(double now) const
 {
-    auto container = plain("rain", front->model().bounds);
-    const double w = key.size.width, h = key.size.height, yg = groundLine(key.size);
+    auto container = plain("rain", m_bounds);
+    const double w = m_key.size.width, h = m_key.size.height, yg = groundLine(m_key.size);
     auto clip = plain("rainClip", {0, 0, w, std::max(yg + 9, 0.0)});
     clip->model().masksToBounds = true;
-    const SkyPainter::RainStyle style = SkyPainter::rainStyle(key.rain, key.wind);
+    const SkyPainter::RainStyle style = SkyPainter::rainStyle(m_key.rain, m_key.wind);
     gfx::Path streak;
     streak.moveTo({0, 0});
     streak.lineTo({-style.length * style.drift / style.speed, style.length});
@@ -300,7 +301,7 @@ std::shared_ptr<Layer> SkyLiveStack::rain(double now)
     }
     container->addSublayer(clip);
 
-    const double splashAlpha = 0.5 * std::min(1.0, 1.4 * key.rain);
+    const double splashAlpha = 0.5 * std::min(1.0, 1.4 * m_key.rain);
     SeededRandom splashes(369061);
     for (int k = 0; k < 7; ++k) {
         const double up = splashes.unit(), ux = splashes.unit();
@@ -325,9 +326,9 @@ std::shared_ptr<Layer> SkyLiveStack::rain(double now)
     return container;
 }
 
-std::shared_ptr<Layer> SkyLiveStack::snow(double now)
+std::shared_ptr<Layer> SkyLiveParticles::snow(double now) const
 {
-    auto container = plain("snow", front->model().bounds);
+    auto container = plain("snow", m_bounds);
     container->model().masksToBounds = true;
     const RGBAColor rim = SkyPainter::flakeRim();
     const auto sprite = SkyRaster::cg({6, 6}, [rim](gfx::Canvas& c) {
@@ -342,9 +343,9 @@ std::shared_ptr<Layer> SkyLiveStack::snow(double now)
                                   gfx::GradientExtend::none()};
         c.fillRect({0, 0, 6, 6}, flake);
     });
-    const int n = std::clamp(static_cast<int>(std::trunc(14 + 26 * key.snow)), 0, 40);
-    const double w = key.size.width, yg = groundLine(key.size);
-    const double H = yg + 12, W = w + 24, q = std::min(1.0, 0.5 + 0.6 * key.snow), vx0 = 8 + 70 * key.wind;
+    const int n = std::clamp(static_cast<int>(std::trunc(14 + 26 * m_key.snow)), 0, 40);
+    const double w = m_key.size.width, yg = groundLine(m_key.size);
+    const double H = yg + 12, W = w + 24, q = std::min(1.0, 0.5 + 0.6 * m_key.snow), vx0 = 8 + 70 * m_key.wind;
     for (int i = 0; i < n; ++i) {
         const SkyPainter::Flake& f = SkyPainter::flakes()[static_cast<std::size_t>(i)];
         auto layer = picture("flake", {0, 0, 1.6 * f.size, 1.6 * f.size}, sprite);
@@ -377,13 +378,14 @@ std::shared_ptr<Layer> SkyLiveStack::snow(double now)
     return container;
 }
 
-std::shared_ptr<Layer> SkyLiveStack::puddles(const SkyPainter::Colors& colors, double now)
+std::shared_ptr<Layer> SkyLiveParticles::puddles(const SkyPainter::Colors& colors, double now,
+                                                 std::vector<SkyLiveStack::Scroller>& scrollers) const
 {
     double s = 0;
-    const double yg = groundLine(key.size, &s), h = key.size.height, w = key.size.width;
+    const double yg = groundLine(m_key.size, &s), h = m_key.size.height, w = m_key.size.width;
     const double y0 = std::max(0.0, std::floor(yg)), y1 = std::max(std::min(h, std::ceil(yg + 14)), y0);
     const double bh = y1 - y0;
-    SkyPainter tilePainter = painter;
+    SkyPainter tilePainter = m_painter;
     tilePainter.size = {1200, h};
     const auto image = SkyRaster::image({1200, bh}, {0, y0}, [tilePainter, colors](gfx::Canvas& c) {
         for (int j = 0; j < 5; ++j)
@@ -395,12 +397,12 @@ std::shared_ptr<Layer> SkyLiveStack::puddles(const SkyPainter::Colors& colors, d
     for (int i = 0; i < n; ++i)
         container->addSublayer(picture("puddles.tile", {i * 1200.0, 0, 1200, bh}, image));
     scrollers.push_back({container, 1200, 1});
-    if (!key.particles)
+    if (!m_key.particles)
         return container;
 
     double ringAlpha = 0;
-    if (painter.conditions.placeSky) {
-        const double lv = (painter.e.rain - 0.25) / 0.45;
+    if (m_painter.conditions.placeSky) {
+        const double lv = (m_painter.e.rain - 0.25) / 0.45;
         ringAlpha = lv <= 0 ? 0 : 0.55 * std::min(1.0, 1.2 * std::min(lv, 1.0));
     }
     SeededRandom random(40222);

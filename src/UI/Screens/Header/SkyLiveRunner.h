@@ -4,10 +4,10 @@
 #include "Core/Runtime/Lifetime.h"
 #include "Core/Runtime/MainLoop.h"
 #include "Mascot/Model/MascotAccessories.h"
-#include "Mascot/Render/MascotFrameKey.h"
 #include "Core/Mascot/MascotMood.h"
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Layers/Layer.h"
+#include "UI/Screens/Header/SkyLiveMoments.h"
 #include "UI/Screens/Header/SkyLiveStack.h"
 #include "UI/Screens/Header/SkyPainter.h"
 
@@ -20,7 +20,6 @@
 
 namespace qelvane {
 
-class MascotRenderer;
 struct SkyLiveInput;
 
 // What the runner shows: a mascot in a mood with accessories at a load band.
@@ -52,24 +51,6 @@ public:
     virtual bool holds(const SkyRunnerTarget& target) = 0;
 };
 
-// SkyRunnerFrames from the renderer's cache and prewarming.
-class RendererRunnerFrames final : public SkyRunnerFrames {
-public:
-    explicit RendererRunnerFrames(MascotRenderer& renderer) : m_renderer(renderer) {}
-    std::vector<gfx::Image> frames(const SkyRunnerTarget& target) override;
-    std::vector<gfx::Image> transitionFrames(const SkyRunnerTarget& target, MascotMood from) override;
-    bool ready(const SkyRunnerTarget& target, const std::optional<SkyRunnerTarget>& shown, bool reduceMotion) override;
-    void prewarm(const SkyRunnerTarget& target) override;
-    void prewarmTransition(const SkyRunnerTarget& target, MascotMood from) override;
-    bool hasStandIn(const SkyRunnerTarget& target) override;
-    bool holds(const SkyRunnerTarget& target) override;
-
-private:
-    MascotFrameKey colorKey(const SkyRunnerTarget& target) const;
-
-    MascotRenderer& m_renderer;
-};
-
 // The mascot running in the live sky: its colour frames as a looping flip-book with a shadow under its feet,
 // a tint wash masked by the same frames, and speed lines behind it. New frames that are still being prepared
 // are awaited (polled every 40 ms, at most 2 s) while the old ones keep running; the running cycle's phase
@@ -89,21 +70,20 @@ public:
     void ensureSpeedLines();
     void gaitBeat(double at, const SkyPainter& painter);
 
-    // Moments (SkyLiveMoments.cpp). Times are media times; each adds animations (and short-lived layers) and
-    // leaves the runner's own state alone.
-    // A pet: a hop on `group` and three hearts rising from the mascot; `painter` is the newest stack's.
-    void pet(double at, const SkyPainter& painter);
-    // The first opening: the mascot falls in from above the top edge, sliding from `fromX` to its place.
-    void dropIn(double fromX, double now);
-    // A celebration: a crouch, a 14-pt hop and a 3-pt second hop.
-    void celebrate(double at);
-    // A Fish coin rolls up to the mascot, pops and flies to `pill` (the Fish balance).
-    void pickup(double at, const SkyPainter& painter, gfx::Point pill);
-    // The old mascot `from` runs off to the right, dust bursts and the new one (already updated) runs in.
-    void swap(const MascotID& from, const SkyLiveInput& input, double now);
-    // The text of a time in an animation key: the shortest decimal that reads back as the same double.
-    static std::string keyTime(double t);
+    // Moments, played by `SkyLiveMoments` (see there). Times are media times; each adds animations (and
+    // short-lived layers) and leaves the runner's own state alone.
+    void pet(double at, const SkyPainter& stackPainter) { m_moments.pet(at, stackPainter); }
+    void dropIn(double fromX, double now) { m_moments.dropIn(fromX, now); }
+    void celebrate(double at) { m_moments.celebrate(at); }
+    void pickup(double at, const SkyPainter& stackPainter, gfx::Point pill)
+    {
+        m_moments.pickup(at, stackPainter, pill);
+    }
+    void swap(const MascotID& from, const SkyLiveInput& input, double now) { m_moments.swap(from, input, now); }
+    static std::string keyTime(double t) { return SkyLiveMoments::keyTime(t); }
     std::shared_ptr<layers::Layer> effects() const { return m_fx.lock(); }
+    // The layer the runner stands in (its last install's).
+    std::shared_ptr<layers::Layer> host() const { return m_host.lock(); }
 
     // Takes `layer` out of its superlayer after `after` seconds (at once when the wait is cut short).
     static void remove(MainLoop& loop, std::shared_ptr<layers::Layer> layer, double after);
@@ -149,6 +129,7 @@ private:
     std::shared_ptr<WaitingInput> m_waitingInput;
     bool m_bypassReadiness = false;
     bool m_standIn = false;
+    SkyLiveMoments m_moments;
     Lifetime m_lifetime;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Toolkit/Layers/BasicAnimation.h"
 #include "UI/Screens/Header/SkyLiveKit.h"
+#include "UI/Screens/Header/SkyLiveParticles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +49,8 @@ SkyLiveStack::Rows SkyLiveStack::widen(double lo, double hi, double stackHeight)
     rows.bottom = std::max(rows.bottom, rows.top);
     return rows;
 }
+
+double SkyLiveStack::flashEnvelope(double t) { return SkyLiveParticles::flashEnvelope(t); }
 
 std::shared_ptr<Layer> SkyLiveStack::find(const std::shared_ptr<Layer>& root, const std::string& name)
 {
@@ -208,15 +211,16 @@ SkyLiveStack::SkyLiveStack(const Key& k, const SkyConditions& conditions, double
     const Frame f(key.size);
     back->setFrame({0, 0, f.w, f.h});
     front->setFrame({0, 0, f.w, f.h});
+    const SkyLiveParticles particles(key, painter, back->model().bounds);
     const SkyPainter p = painter;
     back->addSublayer(imageLayer("sky", {0, 0, f.w, f.h}, [p, colors](gfx::Canvas& c) {
         p.paintSky(c, colors);
         p.paintCelestial(c, colors);
     }));
     if (painter.starAlpha() > 0.01)
-        back->addSublayer(stars(now));
+        back->addSublayer(particles.stars(now));
     if (key.storm > 0.05 && key.particles)
-        back->addSublayer(lightning(now));
+        back->addSublayer(particles.lightning(now));
     cloudHost->setFrame({0, 0, f.w, f.h});
     back->addSublayer(cloudHost);
     addClouds();
@@ -261,7 +265,7 @@ SkyLiveStack::SkyLiveStack(const Key& k, const SkyConditions& conditions, double
     land->addSublayer(band("groundMarks", SkyPainter::groundMarksRepeat, 1, f.yg, f.yg + 9,
                            [colors](const SkyPainter& s, gfx::Canvas& c) { s.paintGroundMarks(c, colors, 0, 0); }));
     if (conditions.placeSky && (eased.rain - 0.25) / 0.45 > 0.01)
-        land->addSublayer(puddles(colors, now));
+        land->addSublayer(particles.puddles(colors, now, scrollers));
     land->addSublayer(
         swayContainer(band("grass", SkyPainter::propRepeat, 1, f.yg - 10 * f.g - 2, f.yg + 2,
                            [colors](const SkyPainter& s, gfx::Canvas& c) { s.paintGrass(c, colors, 0, 0); }),
@@ -270,18 +274,18 @@ SkyLiveStack::SkyLiveStack(const Key& k, const SkyConditions& conditions, double
                            [colors](const SkyPainter& s, gfx::Canvas& c) { s.paintPropObjects(c, colors, 0); }));
     fireflyBase = (eased.nightness - 0.6) / 0.4 * (1 - eased.rain);
     if (fireflyBase > 0.02) {
-        fireflies = fireflyLayer(now);
+        fireflies = particles.fireflies(now);
         back->addSublayer(fireflies);
     }
 
     if (!key.particles)
         return;
     if (std::max(key.shimmer, key.heatwave) > 0.03)
-        front->addSublayer(heatRipples(now));
+        front->addSublayer(particles.heatRipples(now));
     if (key.rain > 0.03)
-        front->addSublayer(rain(now));
+        front->addSublayer(particles.rain(now));
     if (key.snow > 0.03)
-        front->addSublayer(snow(now));
+        front->addSublayer(particles.snow(now));
 }
 
 } // namespace qelvane

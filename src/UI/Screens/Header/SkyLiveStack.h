@@ -17,8 +17,9 @@ namespace qelvane {
 // painted scene rasterised once at 2x (SkyRaster) and shown by layers; bands repeat one tile, and all
 // motion of the stack itself (cloud deck, stratus and fog drift, twinkle, lightning, fireflies, ripples,
 // rain, snow, puddle rings) is looping layer animations begun at the build's media time and pinned to it,
-// so a rebuilt stack continues where the old one stood. Scrolling, cloud drift and sway are left to the
-// live view through `scrollers`, `clouds` and `sways`. Points, origin top left, y down. Main thread only.
+// so a rebuilt stack continues where the old one stood. The particle layers come from `SkyLiveParticles`.
+// Scrolling, cloud drift and sway are left to the live view through `scrollers`, `clouds` and `sways`.
+// Points, origin top left, y down. Main thread only.
 class SkyLiveStack {
 public:
     // What decides that a new stack is needed.
@@ -116,13 +117,6 @@ private:
                                              SkyRaster::Draw draw);
     std::shared_ptr<layers::Layer> cloudDeck(double now);
     std::shared_ptr<layers::Layer> fogBands(double now);
-    std::shared_ptr<layers::Layer> stars(double now);
-    std::shared_ptr<layers::Layer> lightning(double now);
-    std::shared_ptr<layers::Layer> fireflyLayer(double now);
-    std::shared_ptr<layers::Layer> heatRipples(double now);
-    std::shared_ptr<layers::Layer> puddles(const SkyPainter::Colors& colors, double now);
-    std::shared_ptr<layers::Layer> rain(double now);
-    std::shared_ptr<layers::Layer> snow(double now);
     void addClouds();
     std::shared_ptr<layers::Layer> swayContainer(std::shared_ptr<layers::Layer> strip, double staticDegrees,
                                                  double swayDegrees, double omega);

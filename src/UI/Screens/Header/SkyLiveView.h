@@ -2,8 +2,8 @@
 
 #include "Toolkit/Layers/LayerHost.h"
 #include "Toolkit/Views/View.h"
+#include "UI/Screens/Header/RendererRunnerFrames.h"
 #include "UI/Screens/Header/SkyLiveLayerDrawing.h"
-#include "UI/Screens/Header/SkyLiveRunner.h"
 
 #include <memory>
 
