@@ -32,8 +32,9 @@ public:
     static double flashEnvelope(double t);
 
 private:
-    SkyLiveStack::Key m_key;
-    SkyPainter m_painter;
+    // The stack being built owns these and outlives this builder.
+    const SkyLiveStack::Key& m_key;
+    const SkyPainter& m_painter;
     gfx::Rect m_bounds;
 };
 
