@@ -6,6 +6,7 @@
 #include "Toolkit/Layers/MediaClock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <limits>
 
@@ -26,7 +27,11 @@ std::optional<double> earlier(std::optional<double> a, std::optional<double> b)
 
 std::shared_ptr<Layer> Layer::make(LayerKind kind) { return std::shared_ptr<Layer>(new Layer(kind)); }
 
-Layer::Layer(LayerKind kind) : m_kind(kind) {}
+Layer::Layer(LayerKind kind) : m_kind(kind)
+{
+    static std::atomic<std::uint64_t> made{0};
+    m_serial = ++made;
+}
 
 Layer::~Layer()
 {

@@ -44,6 +44,8 @@ public:
     Layer& operator=(const Layer&) = delete;
 
     LayerKind kind() const { return m_kind; }
+    // Tells layers apart over the life of the process (an address can be reused once a layer is gone).
+    std::uint64_t serial() const { return m_serial; }
     std::string name{};
 
     // Reaching the model for writing counts as a change (see revision()).
@@ -127,6 +129,10 @@ public:
     // bounds.
     bool keepsStillDrawing = false;
     LayerStillCache& stillCache() const;
+    // A slow drift shown on whole device pixels: where it stands is rounded on the device when upright, so a
+    // cloud a few points a second apart changes its pixels only when it has moved by one. Honoured by renderers
+    // asked to (LayerRenderer::Options::wholePixelLayers) and by the damage they are told of.
+    bool drawsOnWholePixels = false;
 
 private:
     void markCompletedAnimations(double mediaTime, std::vector<std::function<void(bool)>>& completions);
@@ -145,6 +151,7 @@ private:
     bool emits(bool frozen) const;
 
     LayerKind m_kind;
+    std::uint64_t m_serial;
     LayerProperties m_model;
     std::vector<std::shared_ptr<Layer>> m_sublayers;
     Layer* m_superlayer = nullptr;

@@ -155,12 +155,16 @@ void drawText(gfx::Canvas& canvas, const LayerProperties& p)
     if (p.text.empty() || p.foregroundColor.a <= 0)
         return;
     const gfx::TextMetrics metrics = gfx::Text::measure(p.text, p.font);
-    double x = p.bounds.x;
+    canvas.drawText(p.text, p.font, p.foregroundColor, {textLeft(p, metrics.width), p.bounds.y + metrics.ascent});
+}
+
+double textLeft(const LayerProperties& p, double width)
+{
     if (p.alignment == TextAlignment::center)
-        x = p.bounds.midX() - metrics.width / 2;
-    else if (p.alignment == TextAlignment::right)
-        x = p.bounds.maxX() - metrics.width;
-    canvas.drawText(p.text, p.font, p.foregroundColor, {x, p.bounds.y + metrics.ascent});
+        return p.bounds.midX() - width / 2;
+    if (p.alignment == TextAlignment::right)
+        return p.bounds.maxX() - width;
+    return p.bounds.x;
 }
 
 void drawParticles(gfx::Canvas& canvas, const Layer& layer, const LayerProperties& p, double localTime)

@@ -18,6 +18,8 @@ void drawContents(gfx::Canvas& canvas, const LayerProperties& p);
 void drawShape(gfx::Canvas& canvas, const LayerProperties& p);
 void drawGradient(gfx::Canvas& canvas, const LayerProperties& p);
 void drawText(gfx::Canvas& canvas, const LayerProperties& p);
+// Where a text layer's line of `width` points begins, aligned in its bounds.
+double textLeft(const LayerProperties& p, double width);
 void drawParticles(gfx::Canvas& canvas, const Layer& layer, const LayerProperties& p, double localTime);
 void drawBorder(gfx::Canvas& canvas, const LayerProperties& p);
 

@@ -3,6 +3,7 @@
 #include "Toolkit/Layers/LayerRenderer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qelvane::layers {
 
@@ -60,9 +61,41 @@ void LayerHost::setBackingScale(double scale)
     setNeedsDisplay();
 }
 
+void LayerHost::setTracksDamage(bool tracks, double overflow)
+{
+    m_tracksDamage = tracks;
+    m_damageOverflow = overflow;
+    m_damage = tracks ? std::make_unique<LayerDamage>() : nullptr;
+    m_untaken.reset();
+    m_takenTime.reset();
+}
+
+std::optional<std::vector<gfx::Rect>> LayerHost::takeFrameDamage()
+{
+    if (!m_tracksDamage || !m_untaken)
+        return std::nullopt;
+    m_takenTime = m_untakenTime;
+    return *std::exchange(m_untaken, std::nullopt);
+}
+
+double LayerHost::drawnTime() const { return m_tracksDamage && m_takenTime ? *m_takenTime : mediaTime(); }
+
 void LayerHost::render(gfx::Canvas& canvas) const
 {
-    LayerRenderer::render(*m_root, canvas, mediaTime(), {.keepStillGroups = m_keepsStillGroups});
+
+    LayerRenderer::render(*m_root, canvas, drawnTime(),
+                          {.keepStillGroups = m_keepsStillGroups, .wholePixelLayers = m_wholePixelLayers});
+    // A frame came after the damage this paint shows was taken (between the view's last frame and its paint):
+    // once this paint is over, the view is told again, or that frame would never be shown.
+    if (m_untaken && !m_nudgePosted) {
+        auto* self = const_cast<LayerHost*>(this);
+        self->m_nudgePosted = true;
+        m_loop.post(m_lifetime.guard([self] {
+            self->m_nudgePosted = false;
+            if (self->m_untaken)
+                self->m_frames.set(self->m_frames.peek() + 1);
+        }));
+    }
 }
 
 std::optional<gfx::Image> LayerHost::snapshot(double scale) const
@@ -98,6 +131,22 @@ void LayerHost::scheduleAfter(double now, std::optional<double> next)
     m_request = m_ticker->at(loopNow + wait, [this] { frame(); });
 }
 
+bool LayerHost::noteDamage(double now)
+{
+    const gfx::Rect area = gfx::Rect{0, 0, m_size.width, m_size.height}.insetBy(-m_damageOverflow, -m_damageOverflow);
+    auto damage = m_damage->take(*m_root, {now, m_backingScale > 0 ? m_backingScale : 1, area, m_wholePixelLayers});
+    if (damage && damage->empty())
+        return false; // not a pixel changed: the frame is not drawn
+    m_untakenTime = now;
+    if (!damage || (m_untaken && !*m_untaken))
+        m_untaken.emplace(std::nullopt);
+    else if (!m_untaken)
+        m_untaken.emplace(std::move(damage));
+    else
+        (*m_untaken)->insert((*m_untaken)->end(), damage->begin(), damage->end());
+    return true;
+}
+
 void LayerHost::frame()
 {
     const double now = mediaTime();
@@ -110,9 +159,11 @@ void LayerHost::frame()
     if (!unchanged) {
         m_drawnRevision = m_root->revision();
         m_movingWhenDrawn = moving;
-        m_frames.set(m_frames.peek() + 1);
-        if (m_onFrame)
-            m_onFrame();
+        if (!m_tracksDamage || noteDamage(now)) {
+            m_frames.set(m_frames.peek() + 1);
+            if (m_onFrame)
+                m_onFrame();
+        }
     }
     // What the frame found still holds unless the frame's observers touched the tree (they may add or drop
     // animations, which schedules on its own, or change the model).

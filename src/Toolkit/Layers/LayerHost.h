@@ -1,17 +1,20 @@
 #pragma once
 
+#include "Core/Runtime/Lifetime.h"
 #include "Core/Runtime/MainLoop.h"
 #include "Core/Runtime/Observable.h"
 #include "Toolkit/Graphics/Canvas.h"
 #include "Toolkit/Graphics/Image.h"
 #include "Core/Runtime/FrameTicker.h"
 #include "Toolkit/Layers/Layer.h"
+#include "Toolkit/Layers/LayerDamage.h"
 #include "Toolkit/Layers/MediaClock.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qelvane::layers {
 
@@ -47,6 +50,16 @@ public:
     void setSkipsUnchangedFrames(bool skips) { m_skipsUnchangedFrames = skips; }
     // Frames show groups of still art from one bitmap while they hold still (LayerRenderer::Options).
     void setKeepsStillGroups(bool keeps) { m_keepsStillGroups = keeps; }
+    // Layers marked to be shown on whole device pixels are (LayerRenderer::Options::wholePixelLayers).
+    void setDrawsWholePixelLayers(bool draws) { m_wholePixelLayers = draws; }
+    // With this on, each frame works out what it changed on screen (LayerDamage): a frame that changed no pixel
+    // is not drawn, and takeFrameDamage() tells the view what the others changed. The tree is then drawn as it
+    // stood at the last frame whose damage was taken, so every paint matches the damage told. `overflow`: how
+    // far past its size, in points, the tree may draw.
+    void setTracksDamage(bool tracks, double overflow = 0);
+    // What the frames since the last call changed, in the root's superlayer space (points); none: all of it,
+    // or frames are not tracked.
+    std::optional<std::vector<gfx::Rect>> takeFrameDamage();
     void setSize(gfx::Size size);
     gfx::Size size() const { return m_size; }
     // The scale the layers' contents are kept at: set on every layer of the tree, however deep, when
@@ -69,6 +82,9 @@ private:
     // scheduleNext with the next change already found at media time `now`.
     void scheduleAfter(double now, std::optional<double> next);
     void frame();
+    double drawnTime() const;
+    // Works out what a frame at `now` changed; false when nothing on screen did.
+    bool noteDamage(double now);
 
     MainLoop& m_loop;
     std::shared_ptr<const MediaClock> m_clock;
@@ -81,6 +97,16 @@ private:
     Observable<std::uint64_t> m_frames{0};
     bool m_skipsUnchangedFrames = false;
     bool m_keepsStillGroups = false;
+    bool m_wholePixelLayers = false;
+    bool m_tracksDamage = false;
+    double m_damageOverflow = 0;
+    std::unique_ptr<LayerDamage> m_damage;
+    // Frames' damage not yet taken (none inside: all of it), and the time of the last of them.
+    std::optional<std::optional<std::vector<gfx::Rect>>> m_untaken;
+    double m_untakenTime = 0;
+    std::optional<double> m_takenTime; // what paints show
+    bool m_nudgePosted = false;
+    Lifetime m_lifetime;
     std::optional<std::uint64_t> m_drawnRevision;
     bool m_movingWhenDrawn = false;
     std::shared_ptr<FrameTicker> m_ticker;

@@ -18,7 +18,10 @@ views::View LayerHostView::body(views::Ctx& cx) const
         h->setSize(size);
         h->render(canvas);
     };
-    return (composited ? views::OwnFramesCanvasView(draw, inkOverflow) : views::CanvasView(draw, inkOverflow))
+    // What each frame changed, when the host works it out: only that is composed and shown again.
+    const auto damage = [h = host] { return h->takeFrameDamage(); };
+    return (composited ? views::OwnFramesCanvasView(draw, inkOverflow, damage)
+                       : views::CanvasView(draw, inkOverflow, damage))
         .allowsHitTesting(false); // a canvas takes hits; this view must let clicks through
 }
 

@@ -19,15 +19,7 @@ namespace qelvane::layers {
 namespace {
 
 namespace draw = LayerContentDrawing;
-
-// From the layer's own space (its bounds) to its superlayer's.
-gfx::AffineTransform layerToParent(const LayerProperties& p)
-{
-    const gfx::Rect& b = p.bounds;
-    const auto toAnchor = gfx::AffineTransform::translation(-p.anchorPoint.x * b.width - b.x,
-                                                            -p.anchorPoint.y * b.height - b.y);
-    return toAnchor.then(p.transform).then(gfx::AffineTransform::translation(p.position.x, p.position.y));
-}
+using LayerRenderer::layerToParent;
 
 // One render pass over a tree.
 struct Pass {
@@ -249,20 +241,20 @@ std::optional<gfx::Rect> drawnExtent(const Layer& layer, const LayerProperties& 
 void drawLayer(const Layer& layer, Pass& pass, double parentTime)
 {
     gfx::Canvas& canvas = pass.canvas;
-    const LayerTimeBase& tb = layer.timeBase;
-    const double local = (parentTime - tb.beginTime) * tb.speed + tb.timeOffset;
-    // Only animated layers pay for a copy of their properties.
+    double local = 0;
     std::optional<LayerProperties> animated;
-    if (layer.hasAnimations()) {
-        animated.emplace(layer.model());
-        layer.applyAnimations(*animated, local);
-    }
-    const LayerProperties& p = animated ? *animated : layer.model();
+    const LayerProperties& p = LayerRenderer::presented(layer, parentTime, local, animated);
     if (p.hidden || p.opacity <= 0)
         return;
 
     gfx::CanvasStateSaver saver(canvas);
     canvas.concat(layerToParent(p));
+    if (layer.drawsOnWholePixels && pass.options.wholePixelLayers) {
+        const gfx::AffineTransform device = canvas.userToDeviceTransform();
+        const gfx::AffineTransform whole = LayerRenderer::onWholePixels(device);
+        if (whole.tx != device.tx || whole.ty != device.ty)
+            canvas.translate((whole.tx - device.tx) / device.a, (whole.ty - device.ty) / device.d);
+    }
     // A layer wholly outside the clip (off the canvas, or outside the part of a split mask being drawn) leaves no
     // pixel: two device pixels of room cover antialiased and resampled edges.
     if (const auto extent = drawnExtent(layer, p)) {
@@ -306,6 +298,37 @@ void drawLayer(const Layer& layer, Pass& pass, double parentTime)
 }
 
 } // namespace
+
+const LayerProperties& LayerRenderer::presented(const Layer& layer, double parentTime, double& local,
+                                                std::optional<LayerProperties>& animated)
+{
+    const LayerTimeBase& tb = layer.timeBase;
+    local = (parentTime - tb.beginTime) * tb.speed + tb.timeOffset;
+    // Only animated layers pay for a copy of their properties.
+    if (!layer.hasAnimations())
+        return layer.model();
+    animated.emplace(layer.model());
+    layer.applyAnimations(*animated, local);
+    return *animated;
+}
+
+gfx::AffineTransform LayerRenderer::layerToParent(const LayerProperties& p)
+{
+    const gfx::Rect& b = p.bounds;
+    const auto toAnchor = gfx::AffineTransform::translation(-p.anchorPoint.x * b.width - b.x,
+                                                            -p.anchorPoint.y * b.height - b.y);
+    return toAnchor.then(p.transform).then(gfx::AffineTransform::translation(p.position.x, p.position.y));
+}
+
+gfx::AffineTransform LayerRenderer::onWholePixels(const gfx::AffineTransform& device)
+{
+    if (device.b != 0 || device.c != 0 || device.a == 0 || device.d == 0)
+        return device;
+    gfx::AffineTransform whole = device;
+    whole.tx = std::round(device.tx);
+    whole.ty = std::round(device.ty);
+    return whole;
+}
 
 void LayerRenderer::render(const Layer& root, gfx::Canvas& canvas, double mediaTime, Options options)
 {

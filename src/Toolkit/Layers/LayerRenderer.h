@@ -2,6 +2,7 @@
 
 #include "Toolkit/Graphics/Canvas.h"
 #include "Toolkit/Graphics/Image.h"
+#include "Toolkit/Layers/LayerProperties.h"
 
 #include <optional>
 
@@ -20,7 +21,19 @@ struct Options {
     // Groups of still art (Layer::keepsStillDrawing) are shown from one bitmap while they hold still. Its pixels
     // may differ from the layers drawn one by one in the last bit, so only for frames on screen.
     bool keepStillGroups = false;
+    // Layers marked `drawsOnWholePixels` are shown on whole device pixels (frames on screen only, like the above).
+    bool wholePixelLayers = false;
 };
+
+// What a layer shows at `parentTime` (its superlayer's local time): its model, or, when it animates, a copy in
+// `animated` with its animations applied. `local` gets the layer's own time.
+const LayerProperties& presented(const Layer& layer, double parentTime, double& local,
+                                 std::optional<LayerProperties>& animated);
+// From a layer's own space (its bounds) to its superlayer's.
+gfx::AffineTransform layerToParent(const LayerProperties& p);
+// Where a layer drawn on whole pixels lands: an upright device transform moved to the nearest whole pixel,
+// any other left as it is.
+gfx::AffineTransform onWholePixels(const gfx::AffineTransform& device);
 
 void render(const Layer& root, gfx::Canvas& canvas, double mediaTime, Options options = {});
 

@@ -177,10 +177,15 @@ private:
 
 class CanvasDesc final : public ViewDesc {
 public:
-    CanvasDesc(std::function<void(gfx::Canvas&, Size)> fn, double inkOverflow, bool ownFrames = false)
-        : m_draw(std::move(fn)), m_inkOverflow(inkOverflow), m_ownFrames(ownFrames)
+    CanvasDesc(std::function<void(gfx::Canvas&, Size)> fn, double inkOverflow, bool ownFrames = false,
+               OwnFrameDamage damage = {})
+        : m_draw(std::move(fn)), m_inkOverflow(inkOverflow), m_ownFrames(ownFrames), m_damage(std::move(damage))
     {}
     bool composesOwnFrames() const override { return m_ownFrames; }
+    std::optional<std::vector<Rect>> takeOwnFrameDamage() const override
+    {
+        return m_damage ? m_damage() : std::nullopt;
+    }
     bool sameLayout(const ViewDesc& o) const override { return dynamic_cast<const CanvasDesc*>(&o) != nullptr; }
     bool samePaint(const ViewDesc&) const override { return false; } // a closure cannot be compared
     Size sizeThatFits(const Proposal& p, Node&) const override { return p.replacingUnspecified({10, 10}); }
@@ -197,6 +202,7 @@ private:
     std::function<void(gfx::Canvas&, Size)> m_draw;
     double m_inkOverflow = 0;
     bool m_ownFrames = false;
+    OwnFrameDamage m_damage;
 };
 
 } // namespace
@@ -208,14 +214,14 @@ View ImageView(gfx::Image image, ImageSizing sizing)
     return View(std::make_shared<const ImageDesc>(std::move(image), sizing));
 }
 
-View CanvasView(std::function<void(gfx::Canvas&, Size)> draw, double inkOverflow)
+View CanvasView(std::function<void(gfx::Canvas&, Size)> draw, double inkOverflow, OwnFrameDamage damage)
 {
-    return View(std::make_shared<const CanvasDesc>(std::move(draw), inkOverflow));
+    return View(std::make_shared<const CanvasDesc>(std::move(draw), inkOverflow, false, std::move(damage)));
 }
 
-View OwnFramesCanvasView(std::function<void(gfx::Canvas&, Size)> draw, double inkOverflow)
+View OwnFramesCanvasView(std::function<void(gfx::Canvas&, Size)> draw, double inkOverflow, OwnFrameDamage damage)
 {
-    return View(std::make_shared<const CanvasDesc>(std::move(draw), inkOverflow, true));
+    return View(std::make_shared<const CanvasDesc>(std::move(draw), inkOverflow, true, std::move(damage)));
 }
 
 } // namespace qelvane::views

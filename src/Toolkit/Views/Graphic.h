@@ -4,6 +4,8 @@
 #include "Toolkit/Views/View.h"
 
 #include <functional>
+#include <optional>
+#include <vector>
 #include <string>
 
 namespace qelvane::views {
@@ -23,9 +25,12 @@ View ImageView(gfx::Image image, ImageSizing sizing = ImageSizing::natural);
 // space offered. Observable values read while drawing repaint it when they change (no
 // re-evaluation, no layout). `inkOverflow`: how far, in points, the drawing may reach outside the
 // frame; repaints and damage cover that much around it.
-View CanvasView(std::function<void(gfx::Canvas&, Size)> draw, double inkOverflow = 0);
+// What a drawing's frames changed since it was last asked, in the view's space (none: all of it).
+using OwnFrameDamage = std::function<std::optional<std::vector<Rect>>()>;
+View CanvasView(std::function<void(gfx::Canvas&, Size)> draw, double inkOverflow = 0, OwnFrameDamage damage = {});
 // The same for a drawing that repaints only on frames of its own (it reads a frame counter while drawing): the
 // host keeps what lies under and over it as pictures and draws it alone between them on those frames.
-View OwnFramesCanvasView(std::function<void(gfx::Canvas&, Size)> draw, double inkOverflow = 0);
+View OwnFramesCanvasView(std::function<void(gfx::Canvas&, Size)> draw, double inkOverflow = 0,
+                         OwnFrameDamage damage = {});
 
 } // namespace qelvane::views

@@ -300,6 +300,8 @@ void Host::trackPaintReads(const Node& node, const std::function<void()>& fn)
         if (Node* n = find(id)) {
             if (n->desc().composesOwnFrames())
                 ownFrame(*n);
+            else if (const auto parts = n->desc().takeOwnFrameDamage(); parts && !m_damageAll)
+                damageOwnParts(*n, *parts, toWindow(*n));
             else
                 damage(*n, n->windowFrame());
             requestRepaint();
@@ -323,9 +325,36 @@ void Host::ownFrame(Node& node)
     const Rect root = m_root ? m_root->frame() : Rect{};
     const Rect frame{w.plain.x + root.x, w.plain.y + root.y, node.frame().width, node.frame().height};
     invalidateDrawingCaches(node, [&] { return changeOf(node, frame); });
-    if (!m_damageAll)
+    // Taken on every frame, whatever is repainted: what it tells covers the frames since it was last asked.
+    const auto parts = node.desc().takeOwnFrameDamage();
+    if (!m_damageAll) {
+        Composite& c = *it;
+        const std::size_t before = c.pending.size();
         damageMapped(node, frame, w, {0, 0});
+        if (c.pending.size() > before) {
+            c.area = c.pending.back();
+            // Only what the frames changed is composed again and shown; the area names the pictures kept.
+            if (parts) {
+                c.pending.resize(before);
+                damageOwnParts(node, *parts, w);
+            }
+        }
+    }
     m_liveComposite = nullptr;
+}
+
+void Host::damageOwnParts(const Node& node, std::span<const Rect> parts, const ToWindow& w)
+{
+    const Rect root = m_root ? m_root->frame() : Rect{};
+    const double out = node.desc().inkOverflow();
+    const Rect reach = rectOf({}, node.size()).insetBy(-out, -out);
+    for (const Rect& part : parts) {
+        const Rect r = part.intersected(reach);
+        if (r.isEmpty())
+            continue;
+        addDamage(w.transformed ? w.map.then(gfx::AffineTransform::translation(root.x, root.y)).mapRect(r)
+                                : r.offsetBy(w.plain.x + root.x, w.plain.y + root.y));
+    }
 }
 
 void Host::dropComposite(Composite& c)
@@ -377,10 +406,24 @@ bool Host::drawComposite(Composite& c, gfx::Canvas& canvas, const Rect& r)
             return false;
     }
     gfx::Image& frame = *c.frame;
+    // Only the part asked for is put together; the rest of the frame is not shown by this paint.
+    const int w = frame.widthPx(), h = frame.heightPx();
+    const int x0 = std::clamp(static_cast<int>(std::floor((r.minX() - a.minX()) * scale + 1e-6)), 0, w);
+    const int y0 = std::clamp(static_cast<int>(std::floor((r.minY() - a.minY()) * scale + 1e-6)), 0, h);
+    const int x1 = std::clamp(static_cast<int>(std::ceil((r.maxX() - a.minX()) * scale - 1e-6)), x0, w);
+    const int y1 = std::clamp(static_cast<int>(std::ceil((r.maxY() - a.minY()) * scale - 1e-6)), y0, h);
+    if (x0 == x1 || y0 == y1)
+        return true;
+    const bool whole = x0 == 0 && y0 == 0 && x1 == w && y1 == h;
     // What lies under, copied rather than drawn over a cleared frame: the same pixels in one pass.
-    frame.copyShifted(*c.under, 0, 0, 0, frame.widthPx());
+    if (whole)
+        frame.copyShifted(*c.under, 0, 0, 0, w);
+    else
+        frame.copyArea(*c.under, x0, h - y1, x1 - x0, y1 - y0);
     {
         gfx::RasterCanvas rc(frame, gfx::CanvasOrientation::yDown);
+        if (!whole)
+            rc.clipToRect(Rect::fromEdges(x0 / scale, y0 / scale, x1 / scale, y1 / scale));
         viewState(rc, c);
         DrawCx cx(rc, m_shadows, time());
         cx.drawOwn(*node);
@@ -721,7 +764,7 @@ void Host::addDamage(Rect r)
     if (!r.isEmpty())
         for (Composite& c : m_composites) {
             if (&c == m_liveComposite)
-                c.pending = c.pending.united(r);
+                c.pending.push_back(r);
             else if (!m_damageAll && c.node == m_ownChange)
                 continue;
             else if (!m_damageAll && c.under && intersects(r, c.rect)) {
@@ -935,23 +978,26 @@ std::vector<Rect> Host::takeDamageRegion()
     // A view gone takes its pictures along.
     std::erase_if(m_composites, [this](const Composite& c) { return !find(c.node); });
     std::vector<Rect> own;
+    const auto wholePoints = [](const Rect& r) {
+        return Rect::fromEdges(std::floor(r.minX()), std::floor(r.minY()), std::ceil(r.maxX()), std::ceil(r.maxY()));
+    };
     for (Composite& c : m_composites) {
-        if (!c.pending.isNull()) {
-            const Rect whole = Rect::fromEdges(std::floor(c.pending.minX()), std::floor(c.pending.minY()),
-                                               std::ceil(c.pending.maxX()), std::ceil(c.pending.maxY()));
-            if (whole != c.rect) {
+        if (!c.pending.empty()) {
+            if (const Rect whole = wholePoints(c.area); whole != c.rect) {
                 dropComposite(c);
                 c.rect = whole;
             }
-            own.push_back(whole);
+            for (const Rect& part : c.pending)
+                if (const Rect r = wholePoints(part).intersected(c.rect); !r.isEmpty())
+                    own.push_back(r);
         }
         // A paint that follows with nothing new (the widget takes the damage again as it paints) keeps the verdict.
         if (c.otherDamage)
             c.settled = false;
-        else if (!c.pending.isNull())
+        else if (!c.pending.empty())
             c.settled = true;
         c.otherDamage = false;
-        c.pending = Rect::null();
+        c.pending.clear();
     }
     std::vector<Rect> region = std::exchange(m_damage, {});
     region.insert(region.end(), own.begin(), own.end());

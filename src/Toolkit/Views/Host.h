@@ -209,7 +209,8 @@ private:
     struct Composite {
         NodeId node = 0;
         Rect rect = Rect::null(); // in window points
-        Rect pending = Rect::null(); // what its frames damaged since the last paint
+        Rect area = Rect::null(); // the view's whole area as its last frame damaged it, in window points
+        std::vector<Rect> pending; // what its frames damaged since the last paint (parts of that area)
         double scale = 0;
         std::optional<gfx::Image> under, over;
         std::optional<gfx::Image> frame; // where each frame is put together
@@ -286,6 +287,8 @@ private:
     };
     ToWindow toWindow(const Node& node) const;
     void damageMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
+    // The rectangles of `node`'s own space that its own frames changed, into the window.
+    void damageOwnParts(const Node& node, std::span<const Rect> parts, const ToWindow& w);
     void damageTreeMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
     void addDamage(Rect windowRect);
     // Within one pass over a still tree (the damage after a layout, an animation frame), what each subtree

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace qelvane::views {
 
@@ -71,6 +72,9 @@ public:
     // It repaints only on frames of its own (a live canvas reading a frame counter while drawing), drawing
     // nothing of the views around it: the host may keep what lies under and over it as pictures.
     virtual bool composesOwnFrames() const { return false; }
+    // What its own frames changed since it was last asked, in its own space: called once per such frame
+    // reaching the host. None: all of it.
+    virtual std::optional<std::vector<Rect>> takeOwnFrameDamage() const { return std::nullopt; }
     // Whether, while its parent is drawn at a size other than its laid-out one, the view stands where its
     // layout puts it rather than keeping to the parent's edges.
     virtual bool standsAtLayout() const { return false; }

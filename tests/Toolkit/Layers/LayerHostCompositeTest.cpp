@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -132,15 +133,23 @@ struct CompositeTestRig {
         : host(withGauge ? views::View(TwoBackdropsTestScene{layers, gauge, &under, &over, &below})
                          : views::View(CompositeTestScene{layers, &under, &over, &below}))
     {}
+    // With a backdrop of its own, made on the rig's loop.
+    struct Backdrop {
+        std::function<std::shared_ptr<LayerHost>(VirtualMainLoop&)> make;
+    };
+    explicit CompositeTestRig(const Backdrop& backdrop)
+        : layers(backdrop.make(loop)), host(views::View(CompositeTestScene{layers, &under, &over, &below}))
+    {}
     // What a window does on a turn of the loop: the update, then a paint of the damage alone.
     void turn(std::chrono::milliseconds step = 20ms)
     {
         loop.advanceBy(step);
         host.update(gfx::Size{60, 60});
-        const std::vector<gfx::Rect> region = host.takeDamageRegion();
+        lastRegion = host.takeDamageRegion();
         gfx::RasterCanvas canvas(window, gfx::CanvasOrientation::yDown);
-        host.draw(canvas, region);
+        host.draw(canvas, lastRegion);
     }
+    std::vector<gfx::Rect> lastRegion;
     // The whole tree drawn in one pass at this moment.
     gfx::Image plain()
     {
@@ -373,6 +382,117 @@ TEST(LayerHostCompositeTest, AGaugesFramesBesideAnotherChangeRepaintNothingElseA
         host.draw(canvas);
     }
     EXPECT_TRUE(window.pixelsEqual(plain));
+}
+
+// A still backdrop with a small square drifting over it on whole pixels (`distance` points a second; none:
+// running in place), its frames' damage worked out by the host.
+std::shared_ptr<LayerHost> driftingLayers(VirtualMainLoop& loop, double distance)
+{
+    auto layers = std::make_shared<LayerHost>(loop, std::make_shared<LoopMediaClock>(loop));
+    layers->setTracksDamage(true);
+    layers->setDrawsWholePixelLayers(true);
+    auto fill = Layer::make();
+    fill->model().backgroundColor = {0.2, 0.4, 0.8, 1};
+    auto square = Layer::make();
+    square->model().backgroundColor = {1, 1, 1, 1};
+    square->drawsOnWholePixels = true;
+    layers->setOnLayout([fill, square](gfx::Size size) {
+        fill->setFrame({0, 0, size.width, size.height});
+        square->setFrame({2, 2, 4, 4});
+    });
+    BasicAnimation drift("position.x");
+    drift.fromValue = 4.0;
+    drift.toValue = 4.0 + distance * 4;
+    drift.timing.duration = 4;
+    drift.timing.repeatCount = MediaTiming::forever;
+    drift.removedOnCompletion = false;
+    square->addAnimation("drift", drift);
+    layers->root()->addSublayer(fill);
+    layers->root()->addSublayer(square);
+    return layers;
+}
+
+double regionArea(const std::vector<gfx::Rect>& region)
+{
+    double area = 0;
+    for (const gfx::Rect& r : region)
+        area += r.width * r.height;
+    return area;
+}
+
+TEST(LayerHostCompositeTest, AFrameComposesAndShowsOnlyWhatItsLayersChanged)
+{
+    CompositeTestRig rig(CompositeTestRig::Backdrop{[](VirtualMainLoop& loop) { return driftingLayers(loop, 6); }});
+    for (int i = 0; i < 6; ++i)
+        rig.turn();
+    ASSERT_TRUE(rig.host.keepsComposite());
+    const std::size_t composited = rig.host.compositedFrames();
+    int shown = 0, bodies = 0;
+    std::vector<std::string> otherDraws;
+    for (int i = 0; i < 30; ++i) {
+        {
+            WorkCount work(rig.host);
+            rig.turn();
+            bodies += work.bodies;
+            otherDraws.insert(otherDraws.end(), work.otherDraws.begin(), work.otherDraws.end());
+        }
+        // The square's old and new places at most, not the backdrop's 40 × 20; and nothing between its steps.
+        EXPECT_LT(regionArea(rig.lastRegion), 100) << i;
+        shown += rig.lastRegion.empty() ? 0 : 1;
+        EXPECT_TRUE(rig.window.pixelsEqual(rig.plain())) << i;
+    }
+    // Six points a second is six or twelve steps in the 0.6 s, one frame each.
+    EXPECT_GE(shown, 3);
+    EXPECT_LE(shown, 13);
+    EXPECT_EQ(bodies, 0);
+    EXPECT_TRUE(otherDraws.empty()) << otherDraws.front();
+    EXPECT_EQ(rig.host.compositedFrames(), composited + std::size_t(shown));
+}
+
+TEST(LayerHostCompositeTest, AFrameThatChangesNoPixelIsNotDrawn)
+{
+    CompositeTestRig rig(CompositeTestRig::Backdrop{[](VirtualMainLoop& loop) { return driftingLayers(loop, 0); }});
+    for (int i = 0; i < 6; ++i)
+        rig.turn();
+    WorkCount work(rig.host);
+    const std::size_t composited = rig.host.compositedFrames();
+    for (int i = 0; i < 5; ++i) {
+        rig.turn();
+        EXPECT_TRUE(rig.lastRegion.empty()) << i;
+    }
+    EXPECT_EQ(work.ownDraws, 0);
+    EXPECT_EQ(rig.host.compositedFrames(), composited);
+    EXPECT_TRUE(rig.window.pixelsEqual(rig.plain()));
+}
+
+TEST(LayerHostCompositeTest, AFrameBetweenTakingTheDamageAndThePaintIsShownAfterIt)
+{
+    CompositeTestRig rig(CompositeTestRig::Backdrop{[](VirtualMainLoop& loop) {
+        auto layers = pulsingLayers(loop, {1, 0.5, 0, 1});
+        layers->setTracksDamage(true);
+        return layers;
+    }});
+    for (int i = 0; i < 6; ++i)
+        rig.turn();
+    // A frame whose damage the window takes, then another before the paint (the view is told of it only once
+    // it has drawn again).
+    rig.loop.advanceBy(17ms);
+    rig.host.update(gfx::Size{60, 60});
+    const std::vector<gfx::Rect> region = rig.host.takeDamageRegion();
+    ASSERT_FALSE(region.empty());
+    rig.loop.advanceBy(17ms);
+    {
+        gfx::RasterCanvas canvas(rig.window, gfx::CanvasOrientation::yDown);
+        rig.host.draw(canvas, region);
+    }
+    // The paint showed the frame whose damage it had: the window is whole.
+    EXPECT_TRUE(rig.window.pixelsEqual(rig.plain()));
+    // The later frame is shown on the next turn, with no time passing.
+    const gfx::Image before = rig.window;
+    rig.turn(0ms);
+    EXPECT_FALSE(rig.lastRegion.empty());
+    EXPECT_FALSE(rig.window.pixelsEqual(before));
+    EXPECT_TRUE(rig.window.pixelsEqual(rig.plain()));
 }
 
 } // namespace

@@ -93,6 +93,7 @@ std::shared_ptr<Layer> drifting(const std::string& name, const std::string& anim
 {
     const double w = frame.width;
     auto container = plain(name, {0, frame.y, 2 * w, frame.height});
+    container->drawsOnWholePixels = true;
     container->addSublayer(picture(name + ".tile", {0, 0, w, frame.height}, image));
     container->addSublayer(picture(name + ".tile", {w, 0, w, frame.height}, image));
     if (!particles || !(w > 0))
@@ -171,6 +172,7 @@ void SkyLiveStack::addClouds()
         auto layer = picture("cloud" + std::to_string(i), {0, 0, size.width, size.height}, image);
         layer->model().anchorPoint = {(12 * s + 1) / size.width, (11 * s + 1) / size.height};
         layer->model().position = {(f.w + 140) * slot.x - 70, painter.cloudY(i)};
+        layer->drawsOnWholePixels = true;
         cloudHost->addSublayer(layer);
         clouds.push_back({layer, i, f.w + 70, f.w + 140});
     }

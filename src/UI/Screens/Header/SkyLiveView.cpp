@@ -29,6 +29,10 @@ views::View SkyLiveView::body(views::Ctx& cx, Local& local) const
         local.host->setSkipsUnchangedFrames(true);
         // While the runner rests, the landscape is copied from one bitmap under the stars that twinkle.
         local.host->setKeepsStillGroups(true);
+        // A frame composes and shows only what it changed; slow drifts step a whole pixel at a time, so most
+        // frames of a quiet sky change nothing.
+        local.host->setTracksDamage(true);
+        local.host->setDrawsWholePixelLayers(true);
         if (AppModel* model = cx.env<AppModelKey>())
             local.frames = std::make_unique<RendererRunnerFrames>(model->renderer());
         local.view = std::make_shared<SkyLiveLayerDrawing>(*local.host, *loop, local.frames.get());
