@@ -78,8 +78,12 @@ gfx::Rect Layer::frame() const
 
 double Layer::localTime(double mediaTime) const
 {
-    const double parent = m_superlayer ? m_superlayer->localTime(mediaTime) : mediaTime;
-    return (parent - timeBase.beginTime) * timeBase.speed + timeBase.timeOffset;
+    return localFrom(m_superlayer ? m_superlayer->localTime(mediaTime) : mediaTime);
+}
+
+double Layer::localFrom(double parentTime) const
+{
+    return (parentTime - timeBase.beginTime) * timeBase.speed + timeBase.timeOffset;
 }
 
 std::optional<double> Layer::mediaTimeForLocal(double local) const
@@ -263,14 +267,13 @@ void Layer::finishCompletedAnimations(double mediaTime)
     // Marks first and calls after: no completion runs while the tree is walked, so the walk needs no copies
     // of the sublayer lists (a completion may change the tree), and a frame with nothing over allocates nothing.
     std::vector<std::function<void(bool)>> completions;
-    markCompletedAnimations(mediaTime, completions);
+    markCompletedAnimations(localTime(mediaTime), completions);
     for (auto& completion : completions)
         completion(true);
 }
 
-void Layer::markCompletedAnimations(double mediaTime, std::vector<std::function<void(bool)>>& completions)
+void Layer::markCompletedAnimations(double local, std::vector<std::function<void(bool)>>& completions)
 {
-    const double local = localTime(mediaTime);
     // This layer's completions are called after its sublayers'.
     std::vector<std::function<void(bool)>> own;
     for (auto& entry : m_animations) {
@@ -282,10 +285,11 @@ void Layer::markCompletedAnimations(double mediaTime, std::vector<std::function<
     }
     if (std::erase_if(m_animations, [](const Entry& e) { return e.completed && e.animation->removedOnCompletion; }) > 0)
         noteChange();
+    // Each layer's time from its superlayer's, once, on the way down.
     for (const auto& child : m_sublayers)
-        child->markCompletedAnimations(mediaTime, completions);
+        child->markCompletedAnimations(child->localFrom(local), completions);
     if (m_mask)
-        m_mask->markCompletedAnimations(mediaTime, completions);
+        m_mask->markCompletedAnimations(m_mask->localFrom(local), completions);
     std::move(own.begin(), own.end(), std::back_inserter(completions));
 }
 
@@ -320,11 +324,17 @@ bool Layer::emits(bool frozen) const
 
 double Layer::wantedFramesPerSecond(double mediaTime) const
 {
+    bool frozen = false; // a stopped clock on the way up
+    for (const Layer* layer = this; layer && !frozen; layer = layer->m_superlayer)
+        frozen = layer->timeBase.speed == 0;
+    return wantedFrames(localTime(mediaTime), frozen);
+}
+
+double Layer::wantedFrames(double local, bool frozen) const
+{
     // Nothing below a layer that shows nothing (and does not fade in itself) needs frames of its own.
     if ((m_model.hidden || m_model.opacity <= 0) && m_animations.empty())
         return 0;
-    const double local = localTime(mediaTime);
-    const bool frozen = !mediaTimeForLocal(local).has_value();
     if (emits(frozen))
         return std::numeric_limits<double>::infinity();
     double fps = 0;
@@ -335,24 +345,29 @@ double Layer::wantedFramesPerSecond(double mediaTime) const
             fps = std::max(fps, entry.animation->preferredFrameRateRange.wanted());
     }
     for (const auto& child : m_sublayers)
-        fps = std::max(fps, child->wantedFramesPerSecond(mediaTime));
+        fps = std::max(fps, child->wantedFrames(child->localFrom(local), frozen || child->timeBase.speed == 0));
     if (m_mask)
-        fps = std::max(fps, m_mask->wantedFramesPerSecond(mediaTime));
+        fps = std::max(fps, m_mask->wantedFrames(m_mask->localFrom(local), frozen || m_mask->timeBase.speed == 0));
     return fps;
 }
 
 std::optional<double> Layer::nextChangeTime(double mediaTime) const
 {
+    return nextChange(mediaTime, localTime(mediaTime));
+}
+
+std::optional<double> Layer::nextChange(double mediaTime, double local) const
+{
     if (m_model.hidden && m_animations.empty())
         return std::nullopt;
-    std::optional<double> next = ownNextChange(mediaTime, localTime(mediaTime));
+    std::optional<double> next = ownNextChange(mediaTime, local);
     for (const auto& child : m_sublayers) {
         if (next && *next <= mediaTime)
             return next;
-        next = earlier(next, child->nextChangeTime(mediaTime));
+        next = earlier(next, child->nextChange(mediaTime, child->localFrom(local)));
     }
     if (m_mask)
-        next = earlier(next, m_mask->nextChangeTime(mediaTime));
+        next = earlier(next, m_mask->nextChange(mediaTime, m_mask->localFrom(local)));
     return next;
 }
 

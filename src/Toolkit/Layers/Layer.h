@@ -135,7 +135,11 @@ public:
     bool drawsOnWholePixels = false;
 
 private:
-    void markCompletedAnimations(double mediaTime, std::vector<std::function<void(bool)>>& completions);
+    // The walks below take each layer's local time from its superlayer's on the way down.
+    void markCompletedAnimations(double local, std::vector<std::function<void(bool)>>& completions);
+    double wantedFrames(double local, bool frozen) const;
+    std::optional<double> nextChange(double mediaTime, double local) const;
+    double localFrom(double parentTime) const;
     explicit Layer(LayerKind kind);
 
     struct Entry {
