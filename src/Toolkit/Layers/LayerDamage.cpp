@@ -139,10 +139,10 @@ struct LayerDamage::Walk {
     std::vector<gfx::Rect> damage;
     bool all = false;
 
-    void note(const Layer& layer, const gfx::Rect& device, std::uint64_t look, gfx::Point fraction)
+    void note(Entry& entry, const gfx::Rect& device, std::uint64_t look, gfx::Point fraction)
     {
-        auto [it, fresh] = self.m_notes.try_emplace(layer.serial());
-        Note& n = it->second;
+        const bool fresh = !entry.note;
+        Note& n = fresh ? entry.note.emplace() : *entry.note;
         n.seen = self.m_calls;
         const bool sameLook = !fresh && n.look == look && n.fraction == fraction;
         const bool changed = !fresh && (!sameLook || n.device != device);
@@ -181,8 +181,9 @@ struct LayerDamage::Walk {
             t = LayerRenderer::onWholePixels(t);
         const double shown = alpha * std::min(p.opacity, 1.0);
 
-        Own& own = self.m_own[layer.serial()];
-        own.seen = self.m_calls;
+        Entry& entry = self.m_entries[layer.serial()];
+        entry.seen = self.m_calls;
+        Own& own = entry.own;
         if (animated || layer.kind() == LayerKind::emitter || own.revision != layer.revision() || own.look == 0) {
             own.revision = layer.revision();
             own.look = ownLook(layer, p);
@@ -207,7 +208,7 @@ struct LayerDamage::Walk {
             if (layer.kind() == LayerKind::emitter)
                 look.add(local);
             if (!device.isEmpty())
-                note(layer, device, look.h, {t.tx - std::floor(t.tx), t.ty - std::floor(t.ty)});
+                note(entry, device, look.h, {t.tx - std::floor(t.tx), t.ty - std::floor(t.ty)});
         }
 
         gfx::Rect inner = clip;
@@ -235,14 +236,17 @@ std::optional<std::vector<gfx::Rect>> LayerDamage::take(const Layer& root, const
     const Layer* parent = root.superlayer();
     walk.visit(root, parent ? parent->localTime(frame.mediaTime) : frame.mediaTime, device, 1, walk.deviceArea, 0, 0);
     // A layer no longer drawn (removed, hidden, gone clear) leaves its last place.
-    for (auto it = m_notes.begin(); it != m_notes.end();)
-        if (it->second.seen != m_calls) {
-            walk.add(it->second.device);
-            it = m_notes.erase(it);
-        } else {
-            ++it;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        Entry& entry = it->second;
+        if (entry.note && entry.note->seen != m_calls) {
+            walk.add(entry.note->device);
+            entry.note.reset();
         }
-    std::erase_if(m_own, [this](const auto& entry) { return entry.second.seen != m_calls; });
+        if (entry.seen != m_calls)
+            it = m_entries.erase(it);
+        else
+            ++it;
+    }
     if (fresh)
         return std::nullopt;
     std::vector<gfx::Rect> rects = merged(std::move(walk.damage), maxRects);
@@ -253,8 +257,7 @@ std::optional<std::vector<gfx::Rect>> LayerDamage::take(const Layer& root, const
 
 void LayerDamage::reset()
 {
-    m_notes.clear();
-    m_own.clear();
+    m_entries.clear();
     m_last.reset();
 }
 

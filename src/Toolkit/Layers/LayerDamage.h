@@ -49,12 +49,16 @@ private:
         std::uint64_t look = 0;
         std::optional<gfx::Rect> extent; // in the layer's space; none: wherever it is allowed to draw
         bool drawsNothing = false;
-        std::uint64_t seen = 0;
+    };
+    // What is kept of a layer: its own look while its revision holds, and its note when it draws.
+    struct Entry {
+        Own own;
+        std::optional<Note> note;
+        std::uint64_t seen = 0; // the call that last walked it
     };
     struct Walk;
 
-    std::unordered_map<std::uint64_t, Note> m_notes; // by layer serial
-    std::unordered_map<std::uint64_t, Own> m_own; // a still layer's look, kept while its revision holds
+    std::unordered_map<std::uint64_t, Entry> m_entries; // by layer serial
     std::uint64_t m_calls = 0;
     std::optional<Frame> m_last;
 };
