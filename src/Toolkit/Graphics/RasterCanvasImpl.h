@@ -15,11 +15,35 @@
 // The state behind RasterCanvas. Not part of the drawing API.
 namespace qelvane::gfx {
 
+// The clips of a state, shared by the states saved from it until one of them adds a clip: a save, which a layer
+// tree makes for every layer, copies a pointer rather than a list of paths.
+class RasterClipList {
+public:
+    bool empty() const { return !m_paths || m_paths->empty(); }
+    std::vector<QPainterPath>::const_iterator begin() const { return paths().begin(); }
+    std::vector<QPainterPath>::const_iterator end() const { return paths().end(); }
+    void push_back(QPainterPath path)
+    {
+        auto next = m_paths ? std::make_shared<std::vector<QPainterPath>>(*m_paths)
+                            : std::make_shared<std::vector<QPainterPath>>();
+        next->push_back(std::move(path));
+        m_paths = std::move(next);
+    }
+
+private:
+    const std::vector<QPainterPath>& paths() const
+    {
+        static const std::vector<QPainterPath> none;
+        return m_paths ? *m_paths : none;
+    }
+    std::shared_ptr<const std::vector<QPainterPath>> m_paths;
+};
+
 struct RasterCanvas::Impl {
     struct State {
         AffineTransform ctm; // user space to the canvas's initial space (points)
         QRectF clipDevice; // bounds of the clip in Qt device pixels (y down)
-        std::vector<QPainterPath> clips; // each clip in Qt device pixels, for layers to copy
+        RasterClipList clips; // each clip in Qt device pixels, for layers to copy
         double alpha = 1;
         BlendMode blend = BlendMode::normal;
         Shadow shadow;
