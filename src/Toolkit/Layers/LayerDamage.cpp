@@ -137,7 +137,6 @@ struct LayerDamage::Walk {
     const Frame& frame;
     gfx::Rect deviceArea;
     std::vector<gfx::Rect> damage;
-    bool all = false;
 
     void note(Entry& entry, const gfx::Rect& device, std::uint64_t look, gfx::Point fraction)
     {
@@ -232,7 +231,7 @@ std::optional<std::vector<gfx::Rect>> LayerDamage::take(const Layer& root, const
         m_last->wholePixelLayers != frame.wholePixelLayers;
     m_last = frame;
     const gfx::AffineTransform device = gfx::AffineTransform::scaling(frame.scale, frame.scale);
-    Walk walk{*this, frame, wholePixelsOut(device.mapRect(frame.area)), {}, false};
+    Walk walk{*this, frame, wholePixelsOut(device.mapRect(frame.area)), {}};
     const Layer* parent = root.superlayer();
     walk.visit(root, parent ? parent->localTime(frame.mediaTime) : frame.mediaTime, device, 1, walk.deviceArea, 0, 0);
     // A layer no longer drawn (removed, hidden, gone clear) leaves its last place.

@@ -82,7 +82,6 @@ double LayerHost::drawnTime() const { return m_tracksDamage && m_takenTime ? *m_
 
 void LayerHost::render(gfx::Canvas& canvas) const
 {
-
     LayerRenderer::render(*m_root, canvas, drawnTime(),
                           {.keepStillGroups = m_keepsStillGroups, .wholePixelLayers = m_wholePixelLayers});
     // A frame came after the damage this paint shows was taken (between the view's last frame and its paint):
