@@ -64,9 +64,11 @@ LayerContentCache& Layer::contentCache() const
 
 void Layer::setFrame(const gfx::Rect& frame)
 {
-    m_model.bounds.width = frame.width;
-    m_model.bounds.height = frame.height;
-    m_model.position = {frame.x + m_model.anchorPoint.x * frame.width, frame.y + m_model.anchorPoint.y * frame.height};
+    // Through model(): a new frame is a change like any other (caches and skipped frames go by the revision).
+    LayerProperties& m = model();
+    m.bounds.width = frame.width;
+    m.bounds.height = frame.height;
+    m.position = {frame.x + m.anchorPoint.x * frame.width, frame.y + m.anchorPoint.y * frame.height};
 }
 
 gfx::Rect Layer::frame() const

@@ -220,5 +220,27 @@ TEST(LayerTest, FrameFollowsTheAnchorPoint)
     EXPECT_EQ(layer->frame(), (gfx::Rect{10, 20, 30, 40}));
 }
 
+TEST(LayerTest, EveryWayOfChangingTheModelCountsInTheRevisionUpToTheRoot)
+{
+    struct Case {
+        const char* name;
+        void (*change)(Layer&);
+    };
+    const Case cases[] = {
+        {"a new frame", [](Layer& l) { l.setFrame({1, 2, 3, 4}); }},
+        {"the same frame again", [](Layer& l) { l.setFrame(l.frame()); }},
+        {"the model reached", [](Layer& l) { l.model().opacity = 0.5; }},
+        {"an animation", [](Layer& l) { l.addAnimation("fade", fade(0, 1)); }},
+    };
+    for (const Case& c : cases) {
+        TwoLevelTree tree;
+        tree.leaf->setFrame({0, 0, 10, 10});
+        const std::uint64_t leaf = tree.leaf->revision(), host = tree.host->revision();
+        c.change(*tree.leaf);
+        EXPECT_GT(tree.leaf->revision(), leaf) << c.name;
+        EXPECT_GT(tree.host->revision(), host) << c.name;
+    }
+}
+
 } // namespace
 } // namespace qelvane::layers
