@@ -633,3 +633,73 @@ TEST(LayerRendererTest, LayersOutsideTheClipAreSkippedWithoutChangingAPixel)
 
 } // namespace layer_renderer_cull_test
 } // namespace qelvane::layers
+
+namespace qelvane::layers {
+namespace {
+
+TEST(LayerRendererTest, ASubtreeWhoseDrawnBoundsMissTheClipIsSkippedAndAStillGroupIsKeptWhole)
+{
+    // Two squares in a still group, on a black root; only the left half is repainted.
+    const auto scene = [] {
+        auto root = rootOfSize(40, 20, Color::black());
+        auto group = Layer::make();
+        group->setFrame({0, 0, 40, 20});
+        group->keepsStillDrawing = true;
+        for (const double x : {4.0, 24.0}) {
+            auto square = Layer::make();
+            square->setFrame({x, 4, 10, 10});
+            square->model().backgroundColor = {1, 0, 0, 1};
+            group->addSublayer(square);
+        }
+        root->addSublayer(group);
+        return root;
+    };
+    const auto draw = [](const Layer& root, const LayerRenderer::Options& options) {
+        auto image = *gfx::Image::createForPoints({40, 20}, 2);
+        gfx::RasterCanvas canvas(image, gfx::CanvasOrientation::yDown);
+        canvas.clipToRect({0, 0, 20, 20});
+        LayerRenderer::render(root, canvas, 0, options);
+        return image;
+    };
+    auto root = scene();
+    const Layer& right = *root->sublayers()[0]->sublayers()[1];
+    // Bounds that say the right square draws nowhere near the left half: it is not asked to draw, and the left
+    // half comes out as a whole render's.
+    int asked = 0;
+    LayerRenderer::Options culling;
+    culling.drawnBounds = [&](const Layer& layer) -> std::optional<gfx::Rect> {
+        ++asked;
+        if (&layer == &right)
+            return gfx::Rect{22, 2, 14, 14};
+        return std::nullopt;
+    };
+    EXPECT_TRUE(draw(*root, culling).pixelsEqual(draw(*scene(), {})));
+    EXPECT_GT(asked, 0);
+    // A subtree said to draw nothing inside the clip is skipped even where it does draw: the bounds are trusted.
+    LayerRenderer::Options wrong;
+    const Layer& left = *root->sublayers()[0]->sublayers()[0];
+    wrong.drawnBounds = [&](const Layer& layer) -> std::optional<gfx::Rect> {
+        return &layer == &left ? std::optional<gfx::Rect>(gfx::Rect{30, 0, 2, 2}) : std::nullopt;
+    };
+    expectColor(draw(*root, wrong), 8, 8, Color::black(), "the left square, skipped");
+    // A still group's bitmap holds the whole group: kept while the right half is clipped away and culled, it
+    // shows the right square once the whole canvas is drawn.
+    LayerRenderer::Options still = culling;
+    still.keepStillGroups = true;
+    auto stillRoot = scene();
+    const Layer& stillRight = *stillRoot->sublayers()[0]->sublayers()[1];
+    still.drawnBounds = [&](const Layer& layer) -> std::optional<gfx::Rect> {
+        return &layer == &stillRight ? std::optional<gfx::Rect>(gfx::Rect{22, 2, 14, 14}) : std::nullopt;
+    };
+    (void)draw(*stillRoot, still);
+    (void)draw(*stillRoot, still);
+    auto whole = *gfx::Image::createForPoints({40, 20}, 2);
+    {
+        gfx::RasterCanvas canvas(whole, gfx::CanvasOrientation::yDown);
+        LayerRenderer::render(*stillRoot, canvas, 0, still);
+    }
+    expectColor(whole, 28, 8, {1, 0, 0, 1}, "the right square, from the group's bitmap");
+}
+
+} // namespace
+} // namespace qelvane::layers
