@@ -166,16 +166,15 @@ struct LayerDamage::Walk {
             damage.push_back(r);
     }
 
-    // `spread`: device pixels a shadow above reaches past what this layer draws. Returns where the layer and its
-    // sublayers draw, in device pixels (null: nowhere).
-    gfx::Rect visit(const Layer& layer, double parentTime, const gfx::AffineTransform& parent, double alpha,
-                    const gfx::Rect& clip, std::uint64_t context, double spread)
+    // `spread`: device pixels a shadow above reaches past what this layer draws.
+    void visit(const Layer& layer, double parentTime, const gfx::AffineTransform& parent, double alpha,
+               const gfx::Rect& clip, std::uint64_t context, double spread)
     {
         double local = 0;
         std::optional<LayerProperties> animated;
         const LayerProperties& p = LayerRenderer::presented(layer, parentTime, local, animated);
         if (p.hidden || p.opacity <= 0)
-            return gfx::Rect::null();
+            return;
         gfx::AffineTransform t = LayerRenderer::layerToParent(p).then(parent);
         if (layer.drawsOnWholePixels && frame.wholePixelLayers)
             t = LayerRenderer::onWholePixels(t);
@@ -210,7 +209,6 @@ struct LayerDamage::Walk {
             if (!device.isEmpty())
                 note(entry, device, look.h, {t.tx - std::floor(t.tx), t.ty - std::floor(t.ty)});
         }
-        gfx::Rect drawn = entry.note && entry.note->seen == self.m_calls ? entry.note->device : gfx::Rect::null();
 
         gfx::Rect inner = clip;
         if (p.masksToBounds)
@@ -220,18 +218,15 @@ struct LayerDamage::Walk {
         // changed damage where they lie, which holds every pixel the new order changes.
         std::uint64_t before = 0;
         for (const auto& child : layer.sublayers()) {
-            drawn = drawn.united(visit(*child, local, t, shown, inner, Mix{}.add(below).add(before).h, spread + reach));
+            visit(*child, local, t, shown, inner, Mix{}.add(below).add(before).h, spread + reach);
             before = child->serial();
         }
-        entry.subtree = drawn; // a table's growth moves no entry
-        return drawn;
     }
 };
 
 std::optional<std::vector<gfx::Rect>> LayerDamage::take(const Layer& root, const Frame& frame, std::size_t maxRects)
 {
     ++m_calls;
-    m_rootRevision = root.revision();
     const bool fresh = !m_last || m_last->scale != frame.scale || m_last->area != frame.area ||
         m_last->wholePixelLayers != frame.wholePixelLayers;
     m_last = frame;
@@ -257,18 +252,6 @@ std::optional<std::vector<gfx::Rect>> LayerDamage::take(const Layer& root, const
     for (gfx::Rect& r : rects)
         r = {r.x / frame.scale, r.y / frame.scale, r.width / frame.scale, r.height / frame.scale};
     return rects;
-}
-
-std::optional<gfx::Rect> LayerDamage::drawnBounds(const Layer& layer) const
-{
-    const auto it = m_entries.find(layer.serial());
-    if (it == m_entries.end() || it->second.seen != m_calls || !m_last)
-        return std::nullopt;
-    const gfx::Rect& r = it->second.subtree;
-    if (r.isNull())
-        return gfx::Rect{0, 0, 0, 0};
-    const double s = m_last->scale;
-    return gfx::Rect{r.x / s, r.y / s, r.width / s, r.height / s};
 }
 
 void LayerDamage::reset()

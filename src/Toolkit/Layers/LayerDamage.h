@@ -31,12 +31,6 @@ public:
     // within `area`; at most `maxRects` rectangles. None on the first call and after reset(): all of it.
     std::optional<std::vector<gfx::Rect>> take(const Layer& root, const Frame& frame, std::size_t maxRects = 6);
     void reset();
-    // Where a layer and everything below it drew at the last call, in the same points as take()'s damage (empty
-    // when nothing); none for a layer that call did not walk. For a render of that same state: the renderer may
-    // skip what misses its clip.
-    std::optional<gfx::Rect> drawnBounds(const Layer& layer) const;
-    // The root's revision at the last call: a tree changed since has moved on from what drawnBounds says.
-    std::uint64_t rootRevision() const { return m_rootRevision; }
 
     // Joins rectangles until at most `maxRects` are left, each time the pair whose union adds least; touching or
     // overlapping ones first.
@@ -60,7 +54,6 @@ private:
     struct Entry {
         Own own;
         std::optional<Note> note;
-        gfx::Rect subtree = gfx::Rect::null(); // device pixels: what it and its sublayers drew
         std::uint64_t seen = 0; // the call that last walked it
     };
     struct Walk;
@@ -68,7 +61,6 @@ private:
     std::unordered_map<std::uint64_t, Entry> m_entries; // by layer serial
     std::uint64_t m_calls = 0;
     std::optional<Frame> m_last;
-    std::uint64_t m_rootRevision = 0;
 };
 
 } // namespace qelvane::layers

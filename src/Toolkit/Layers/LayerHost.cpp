@@ -82,12 +82,8 @@ double LayerHost::drawnTime() const { return m_tracksDamage && m_takenTime ? *m_
 
 void LayerHost::render(gfx::Canvas& canvas) const
 {
-    LayerRenderer::Options options{.keepStillGroups = m_keepsStillGroups, .wholePixelLayers = m_wholePixelLayers};
-    // What the damage walk found is the state drawn while no frame waits to be taken and the model is as it
-    // was: subtrees that miss the part being repainted are skipped.
-    if (m_tracksDamage && m_takenTime && !m_untaken && m_damage->rootRevision() == m_root->revision())
-        options.drawnBounds = [damage = m_damage.get()](const Layer& layer) { return damage->drawnBounds(layer); };
-    LayerRenderer::render(*m_root, canvas, drawnTime(), options);
+    LayerRenderer::render(*m_root, canvas, drawnTime(),
+                          {.keepStillGroups = m_keepsStillGroups, .wholePixelLayers = m_wholePixelLayers});
     // A frame came after the damage this paint shows was taken (between the view's last frame and its paint):
     // once this paint is over, the view is told again, or that frame would never be shown.
     if (m_untaken && !m_nudgePosted) {

@@ -24,10 +24,8 @@ using LayerRenderer::layerToParent;
 // One render pass over a tree.
 struct Pass {
     gfx::Canvas& canvas;
-    const LayerRenderer::Options& options;
+    LayerRenderer::Options options;
     std::uint64_t number = 0; // tells the content caches one pass from the next
-    // The clip in the root's superlayer space, for skipping subtrees by their drawn bounds; null: none skipped.
-    gfx::Rect rootClip = gfx::Rect::null();
 };
 
 std::uint64_t nextPassNumber()
@@ -68,8 +66,7 @@ void drawBody(const Layer& layer, Pass& pass, const LayerProperties& p, double l
             canvas.clip(draw::boundsPath(p));
         drawOwnContent(layer, pass, p, local);
         const auto drawSublayers = [&](gfx::Canvas& on) {
-            // A still group's bitmap holds all of the group, whatever this canvas's clip.
-            Pass sub{on, pass.options, pass.number, &on == &canvas ? pass.rootClip : gfx::Rect::null()};
+            Pass sub{on, pass.options, pass.number};
             for (const auto& child : layer.sublayers())
                 drawLayer(*child, sub, local);
         };
@@ -244,10 +241,6 @@ std::optional<gfx::Rect> drawnExtent(const Layer& layer, const LayerProperties& 
 void drawLayer(const Layer& layer, Pass& pass, double parentTime)
 {
     gfx::Canvas& canvas = pass.canvas;
-    // A subtree that draws nowhere in the clip is not walked.
-    if (!pass.rootClip.isNull())
-        if (const auto drawn = pass.options.drawnBounds(layer); drawn && drawn->intersected(pass.rootClip).isEmpty())
-            return;
     double local = 0;
     std::optional<LayerProperties> animated;
     const LayerProperties& p = LayerRenderer::presented(layer, parentTime, local, animated);
@@ -341,9 +334,6 @@ void LayerRenderer::render(const Layer& root, gfx::Canvas& canvas, double mediaT
 {
     RasterLock::run([&] {
         Pass pass{canvas, options, nextPassNumber()};
-        if (options.drawnBounds)
-            if (const gfx::Rect clip = canvas.clipBoundingBox(); !clip.isNull() && !clip.isInfinite())
-                pass.rootClip = clip;
         const Layer* parent = root.superlayer();
         drawLayer(root, pass, parent ? parent->localTime(mediaTime) : mediaTime);
     });

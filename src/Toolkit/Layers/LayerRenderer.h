@@ -4,7 +4,6 @@
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Layers/LayerProperties.h"
 
-#include <functional>
 #include <optional>
 
 namespace qelvane::layers {
@@ -24,9 +23,6 @@ struct Options {
     bool keepStillGroups = false;
     // Layers marked `drawsOnWholePixels` are shown on whole device pixels (frames on screen only, like the above).
     bool wholePixelLayers = false;
-    // Where a layer and its sublayers draw, in the root's superlayer space, when known for the state drawn: a
-    // subtree that misses the canvas's clip is skipped (a frame that repaints a small part of a large tree).
-    std::function<std::optional<gfx::Rect>(const Layer&)> drawnBounds{};
 };
 
 // What a layer shows at `parentTime` (its superlayer's local time): its model, or, when it animates, a copy in
