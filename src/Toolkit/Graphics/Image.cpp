@@ -203,23 +203,6 @@ void Image::copyShifted(const Image& from, int dx, int dyUp, int fromColumn, int
                     std::size_t(x1 - x0) * sizeof(QRgb));
 }
 
-void Image::copyArea(const Image& from, int x, int yFromBottom, int widthPx, int heightPx)
-{
-    if (isNull() || from.isNull() || &from == this)
-        return;
-    const QImage& source = from.m_impl->image;
-    QImage& target = m_impl->image;
-    const int h = std::min(target.height(), source.height());
-    const int x0 = std::max(x, 0), x1 = std::min({x + widthPx, target.width(), source.width()});
-    // Rows top first here.
-    const int y0 = std::max(h - (yFromBottom + heightPx), 0), y1 = std::min(h - yFromBottom, h);
-    if (x0 >= x1 || y0 >= y1 || target.height() != source.height())
-        return;
-    for (int y = y0; y < y1; ++y)
-        std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(y)) + x0,
-                    reinterpret_cast<const QRgb*>(source.constScanLine(y)) + x0, std::size_t(x1 - x0) * sizeof(QRgb));
-}
-
 std::optional<std::array<int, 4>> Image::drawnPixels() const
 {
     const QImage& q = m_impl->image;

@@ -58,8 +58,6 @@ public:
     // Columns [fromColumn, toColumn) of this image take the pixels of `from` moved right by dx and up by
     // dyUp pixels; pixels with nothing of `from` moved onto them are left as they are.
     void copyShifted(const Image& from, int dx, int dyUp, int fromColumn, int toColumn);
-    // The pixels of `from` in a pixel rectangle (y from the bottom), clipped to both images, put in the same place.
-    void copyArea(const Image& from, int x, int yFromBottom, int widthPx, int heightPx);
     // The smallest pixel rectangle (x, y from the top, width, height) holding every pixel that is not fully
     // transparent; none when the image is clear.
     std::optional<std::array<int, 4>> drawnPixels() const;
