@@ -14,6 +14,8 @@ double FrameRateRange::wanted() const
     return std::numeric_limits<double>::infinity();
 }
 
+double Animation::wantedFramesPerSecond(double) const { return preferredFrameRateRange.wanted(); }
+
 void Animation::applyWithTiming(LayerProperties& props, double parentTime, const MediaTiming& withTiming) const
 {
     if (removedOnCompletion && withTiming.isFinished(parentTime))

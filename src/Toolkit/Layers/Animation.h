@@ -39,6 +39,10 @@ public:
 
     virtual std::shared_ptr<Animation> clone() const = 0;
 
+    // The frames per second this animation wants while it runs on a clock going `clockRate` times as fast as
+    // media time: its preferred range, which is in real seconds.
+    virtual double wantedFramesPerSecond(double clockRate) const;
+
     // Changes `props` as the animation shows them at `parentTime`; outside its span (without a fill)
     // or once over and removed on completion, it leaves them alone.
     void apply(LayerProperties& props, double parentTime) const { applyWithTiming(props, parentTime, timing); }

@@ -14,6 +14,27 @@ std::optional<LayerValue> KeyframeAnimation::valueAtFraction(double fraction) co
     return calculationMode == CalculationMode::discrete ? discreteValue(fraction) : linearValue(fraction);
 }
 
+double KeyframeAnimation::wantedFramesPerSecond(double clockRate) const
+{
+    const std::size_t n = values.size();
+    if (calculationMode != CalculationMode::discrete || preferredFrameRateRange != FrameRateRange{} || n < 2 ||
+        !timingFunction.isLinear())
+        return Animation::wantedFramesPerSecond(clockRate);
+    // The shortest step that shows, as a fraction of the pass (a value whose key time comes at its end never does).
+    double step = 1.0 / double(n);
+    if (keyTimes.size() == n || keyTimes.size() == n + 1) {
+        std::vector<double> ends(keyTimes.begin(), keyTimes.end());
+        if (ends.size() == n)
+            ends.push_back(1);
+        step = 1;
+        for (std::size_t i = 1; i < ends.size(); ++i)
+            if (ends[i] > ends[i - 1])
+                step = std::min(step, ends[i] - ends[i - 1]);
+    }
+    const double rate = std::abs(clockRate * timing.speed) / (timing.simpleDuration() * step);
+    return std::isfinite(rate) && rate > 0 ? rate : Animation::wantedFramesPerSecond(clockRate);
+}
+
 LayerValue KeyframeAnimation::valueAt(const TimingSample& sample, const LayerValue& base) const
 {
     return valueAtFraction(timingFunction.evaluate(sample.fraction)).value_or(base);

@@ -27,6 +27,10 @@ public:
     // The value at an (already eased) fraction of the pass; none without values.
     std::optional<LayerValue> valueAtFraction(double fraction) const;
 
+    // A discrete pass left to the host changes only at its steps: more frames than its steps a second show
+    // nothing new. Any other is as its range says.
+    double wantedFramesPerSecond(double clockRate) const override;
+
 protected:
     LayerValue valueAt(const TimingSample& sample, const LayerValue& base) const override;
 

@@ -326,14 +326,15 @@ bool Layer::emits(bool frozen) const
 
 double Layer::wantedFramesPerSecond(double mediaTime) const
 {
-    bool frozen = false; // a stopped clock on the way up
-    for (const Layer* layer = this; layer && !frozen; layer = layer->m_superlayer)
-        frozen = layer->timeBase.speed == 0;
-    return wantedFrames(localTime(mediaTime), frozen);
+    double clockRate = 1; // zero once a clock on the way up is stopped
+    for (const Layer* layer = this; layer && clockRate != 0; layer = layer->m_superlayer)
+        clockRate *= std::abs(layer->timeBase.speed);
+    return wantedFrames(localTime(mediaTime), clockRate);
 }
 
-double Layer::wantedFrames(double local, bool frozen) const
+double Layer::wantedFrames(double local, double clockRate) const
 {
+    const bool frozen = clockRate == 0;
     // Nothing below a layer that shows nothing (and does not fade in itself) needs frames of its own.
     if ((m_model.hidden || m_model.opacity <= 0) && m_animations.empty())
         return 0;
@@ -344,12 +345,12 @@ double Layer::wantedFrames(double local, bool frozen) const
         const MediaTiming& t = entry.animation->timing;
         const bool running = !frozen && t.speed != 0 && !t.isFinished(local) && (local - t.beginTime) * t.speed >= 0;
         if (running)
-            fps = std::max(fps, entry.animation->preferredFrameRateRange.wanted());
+            fps = std::max(fps, entry.animation->wantedFramesPerSecond(clockRate));
     }
     for (const auto& child : m_sublayers)
-        fps = std::max(fps, child->wantedFrames(child->localFrom(local), frozen || child->timeBase.speed == 0));
+        fps = std::max(fps, child->wantedFrames(child->localFrom(local), clockRate * std::abs(child->timeBase.speed)));
     if (m_mask)
-        fps = std::max(fps, m_mask->wantedFrames(m_mask->localFrom(local), frozen || m_mask->timeBase.speed == 0));
+        fps = std::max(fps, m_mask->wantedFrames(m_mask->localFrom(local), clockRate * std::abs(m_mask->timeBase.speed)));
     return fps;
 }
 

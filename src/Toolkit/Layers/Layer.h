@@ -137,7 +137,8 @@ public:
 private:
     // The walks below take each layer's local time from its superlayer's on the way down.
     void markCompletedAnimations(double local, std::vector<std::function<void(bool)>>& completions);
-    double wantedFrames(double local, bool frozen) const;
+    // `clockRate`: how many times as fast as media time this layer's clock runs.
+    double wantedFrames(double local, double clockRate) const;
     std::optional<double> nextChange(double mediaTime, double local) const;
     double localFrom(double parentTime) const;
     explicit Layer(LayerKind kind);

@@ -38,6 +38,7 @@ void LayerHost::setNeedsDisplay()
     if (m_request.runsBy(FrameTicker::lineTime(FrameTicker::lineAtOrAfter(m_loop.now(TimerClock::monotonic)) + 1)))
         return;
     m_request = m_ticker->soon([this] { frame(); });
+    m_requestLine.reset();
 }
 
 void LayerHost::setSize(gfx::Size size)
@@ -121,13 +122,16 @@ void LayerHost::scheduleAfter(double now, std::optional<double> next)
         // As often as the fastest running animation wants, never faster than the host's own rate.
         const double wanted = m_root->wantedFramesPerSecond(now);
         const double interval = wanted > 0 ? std::max(m_frameInterval, 1.0 / wanted) : m_frameInterval;
-        m_request = m_ticker->at(FrameTicker::nextFrameTime(loopNow, interval), [this] { frame(); });
+        const Duration due = FrameTicker::nextFrameTime(loopNow, interval);
+        m_request = m_ticker->at(due, [this] { frame(); });
+        m_requestLine = FrameTicker::lineTime(FrameTicker::lineAtOrAfter(due));
         return;
     }
     // A change due within a nanosecond waits for the loop's next tick: posted at the same instant, the frame
     // would find it still ahead and post itself again for ever.
     const Duration wait = std::max(durationFromSeconds(*next - now), Duration(1));
     m_request = m_ticker->at(loopNow + wait, [this] { frame(); });
+    m_requestLine = FrameTicker::lineTime(FrameTicker::lineAtOrAfter(loopNow + wait));
 }
 
 bool LayerHost::noteDamage(double now)
@@ -148,7 +152,13 @@ bool LayerHost::noteDamage(double now)
 
 void LayerHost::frame()
 {
-    const double now = mediaTime();
+    // Late by how long the wake-up took; never before a frame already shown.
+    double now = mediaTime();
+    const Duration loopNow = m_loop.now(TimerClock::monotonic);
+    if (m_requestLine && loopNow > *m_requestLine)
+        now -= secondsFromDuration(loopNow - *m_requestLine);
+    now = std::max(now, m_frameTime);
+    m_frameTime = now;
     m_root->finishCompletedAnimations(now);
     const std::optional<double> next = m_root->nextChangeTime(now);
     const bool moving = next && *next <= now;

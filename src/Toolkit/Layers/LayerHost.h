@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,7 +25,8 @@ namespace qelvane::layers {
 // While only slow animations run (a preferred frame rate below the host's), frames come less often. Frames run
 // on the loop's `FrameTicker`, in step with the other hosts there.
 // Each frame first finishes completed animations (completions, removals), then tells the drawing side.
-// Main thread only.
+// A frame stands for the line it was due on: a wake-up a little late still shows the tree as it stood then, so
+// a flip-book sampled on the grid steps evenly instead of now and then twice or not at all. Main thread only.
 class LayerHost {
 public:
     LayerHost(MainLoop& loop, std::shared_ptr<const MediaClock> clock, double framesPerSecond = 60);
@@ -111,6 +113,9 @@ private:
     bool m_movingWhenDrawn = false;
     std::shared_ptr<FrameTicker> m_ticker;
     FrameTicker::Request m_request;
+    // The line a timed frame is due on (none for one asked for soon), and the media time the last frame showed.
+    std::optional<Duration> m_requestLine;
+    double m_frameTime = -std::numeric_limits<double>::infinity();
 };
 
 } // namespace qelvane::layers

@@ -73,6 +73,14 @@ void loop(A& animation, double duration, double now, double timeOffset, layers::
     animation.preferredFrameRateRange = rates;
 }
 
+// The frames a drift shown on whole pixels (Layer::drawsOnWholePixels) needs at `pointsPerSecond`: one a
+// device pixel at 2x, so a frame between its steps is not asked for, up to the header's 30.
+inline layers::FrameRateRange wholePixelDrift(double pointsPerSecond)
+{
+    const double fps = std::clamp(std::ceil(2 * std::abs(pointsPerSecond)), 4.0, 30.0);
+    return {4, 30, fps};
+}
+
 // n + 1 evenly spaced, linear samples f(T·j/n) of one cycle of T seconds, pinned to the clock.
 inline layers::KeyframeAnimation sampled(const std::string& keyPath, int steps, double period, double now,
                                          const std::function<double(double)>& f, layers::FrameRateRange rates)

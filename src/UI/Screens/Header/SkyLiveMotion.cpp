@@ -129,6 +129,9 @@ void SkyLiveMotion::applyMotionTo(SkyLiveStack& stack, double t, bool easing)
             SkyTime::retime(*scroller.layer, m_ground.rate / 100, t);
         if (stack.cloudHost)
             SkyTime::retime(*stack.cloudHost, m_clouds.rate / 10, t);
+        // A wind that changes what the clouds need starts them anew, where they stand.
+        if (stack.cloudFrames != cloudFrames())
+            armClouds(stack, t);
     }
     if (stack.fireflies)
         stack.fireflies->model().opacity = std::max(stack.fireflyBase * (1 - 0.8 * m_breezy), 0.0);
@@ -193,12 +196,25 @@ void SkyLiveMotion::arm(SkyLiveStack& stack, double t)
     const double g = m_ground.at(t);
     for (const auto& scroller : stack.scrollers)
         armScroller(scroller, g, m_ground.rate, t);
+    armClouds(stack, t);
+}
+
+double SkyLiveMotion::cloudFrames() const
+{
+    // The fastest cloud, the last slot's, moves at 0.8 + 0.12 × its index times the cloud clock.
+    const auto last = static_cast<double>(std::max<std::size_t>(SkyPainter::cloudSlots().size(), 1) - 1);
+    return skylive::wholePixelDrift((0.8 + 0.12 * last) * m_clouds.rate).wanted();
+}
+
+void SkyLiveMotion::armClouds(SkyLiveStack& stack, double t)
+{
     if (stack.cloudHost) {
         Layer& host = *stack.cloudHost;
         host.timeBase.beginTime = host.superlayer() ? host.superlayer()->localTime(t) : t;
         host.timeBase.timeOffset = 1.0;
         host.timeBase.speed = static_cast<float>(std::max(m_clouds.rate / 10, 0.0));
     }
+    stack.cloudFrames = cloudFrames();
     const double c = m_clouds.at(t);
     const auto& slots = SkyPainter::cloudSlots();
     for (const auto& cloud : stack.clouds) {
@@ -219,7 +235,7 @@ void SkyLiveMotion::arm(SkyLiveStack& stack, double t)
             drift.timing.beginTime = 1.0;
             drift.timing.timeOffset = q / v;
             drift.removedOnCompletion = false;
-            drift.preferredFrameRateRange = {15, 30, 30};
+            drift.preferredFrameRateRange = {4, 30, stack.cloudFrames};
             cloud.layer->addAnimation("drift", drift);
         }
     }
