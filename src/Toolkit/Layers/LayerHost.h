@@ -73,6 +73,8 @@ public:
     void render(gfx::Canvas& canvas) const;
     std::optional<gfx::Image> snapshot(double scale) const;
 
+    // The media time the last frame stood for: the line it was due on, however late it woke.
+    double frameTime() const { return m_frameTime; }
     // A frame is scheduled.
     bool isRequestingFrames() const { return m_request.isActive(); }
     // Frames run so far, counted by the frame loop; reading it inside a view body makes the view

@@ -1,12 +1,15 @@
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Layers/BasicAnimation.h"
+#include "Toolkit/Layers/KeyframeAnimation.h"
 #include "Toolkit/Layers/LayerHost.h"
 #include "TestAnimations.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <vector>
 
 namespace qelvane::layers {
 namespace {
@@ -185,6 +188,131 @@ TEST_F(HostFixture, SlowAnimationsAskForFewerFrames)
     loop.advanceBy(1s);
     EXPECT_GE(frames, 58);
     EXPECT_LE(frames, 61);
+}
+
+// A flip-book of `steps` opacities, one pass every `seconds`, for ever, from `begin`.
+KeyframeAnimation flipBook(int steps, double seconds, double begin)
+{
+    KeyframeAnimation book("opacity");
+    for (int i = 0; i < steps; ++i)
+        book.values.emplace_back(double(i) / steps);
+    book.calculationMode = CalculationMode::discrete;
+    book.timing.duration = seconds;
+    book.timing.beginTime = begin;
+    book.timing.repeatCount = MediaTiming::forever;
+    book.removedOnCompletion = false;
+    return book;
+}
+
+// The step a flip-book of `steps` shows on `layer` as the last frame stood.
+int shownStep(const LayerHost& host, const Layer& layer, int steps)
+{
+    return static_cast<int>(std::lround(layer.presentation(host.frameTime()).opacity * steps));
+}
+
+// A flip-book left to the host changes only at its steps: frames come as often as it steps (on the host's
+// grid of lines, at most its rate), and none of its steps is missed.
+TEST_F(HostFixture, AFlipBookAsksForFramesAsOftenAsItSteps)
+{
+    const struct {
+        const char* name;
+        int steps;
+        double seconds;
+        double clockSpeed;
+        std::vector<double> keyTimes;
+        FrameRateRange range;
+        bool linear;
+        int framesASecond;
+        bool everyStepShown;
+    } cases[] = {
+        {"15 steps a second", 12, 0.8, 1, {}, {}, false, 15, true},
+        {"under a clock twice as fast", 12, 0.8, 2, {}, {}, false, 30, true},
+        {"uneven key times: the shortest step sets the rate", 4, 1, 1, {0, 0.1, 0.5, 0.6}, {}, false, 10, true},
+        {"faster than the host: the host's rate", 6, 0.05, 1, {}, {}, false, 60, false},
+        {"a range of its own holds", 12, 0.8, 1, {}, {0, 0, 20}, false, 20, false},
+        {"a linear pass moves between steps", 12, 0.8, 1, {}, {}, true, 60, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualMainLoop caseLoop{10s};
+        LayerHost caseHost{caseLoop, std::make_shared<LoopMediaClock>(caseLoop)};
+        auto clock = Layer::make();
+        clock->timeBase.speed = c.clockSpeed;
+        auto layer = Layer::make();
+        clock->addSublayer(layer);
+        caseHost.root()->addSublayer(clock);
+        // Begun between two lines: a step that falls on a line could show on either side of it.
+        KeyframeAnimation book = flipBook(c.steps, c.seconds, clock->localTime(caseHost.mediaTime() + 0.007));
+        book.keyTimes = c.keyTimes;
+        book.preferredFrameRateRange = c.range;
+        if (c.linear)
+            book.calculationMode = CalculationMode::linear;
+        layer->addAnimation("book", book);
+        int caseFrames = 0;
+        std::vector<int> shown;
+        caseHost.setOnFrame([&] {
+            ++caseFrames;
+            shown.push_back(shownStep(caseHost, *layer, c.steps));
+        });
+        caseLoop.advanceBy(1s);
+        caseFrames = 0;
+        shown.clear();
+        caseLoop.advanceBy(2s);
+        EXPECT_NEAR(caseFrames / 2.0, c.framesASecond, 1.0);
+        if (c.everyStepShown && c.keyTimes.empty()) {
+            for (std::size_t i = 1; i < shown.size(); ++i)
+                ASSERT_EQ((shown[i] - shown[i - 1] + c.steps) % c.steps, 1) << "frame " << i;
+        }
+    }
+}
+
+// A loop whose timers wake a little late, by turns 0 and 1.5 ms, as a busy machine's do.
+class LateLoop final : public MainLoop {
+public:
+    explicit LateLoop(VirtualMainLoop& inner) : m_inner(inner) {}
+    Duration now(TimerClock clock) const override { return m_inner.now(clock); }
+    void post(Task task) override { m_inner.post(std::move(task)); }
+    TimerHandle postAfter(Duration delay, Duration tolerance, Task task, TimerClock clock) override
+    {
+        m_late = !m_late;
+        return m_inner.postAfter(delay + (m_late ? 1500us : 0us), tolerance, std::move(task), clock);
+    }
+    TimerHandle postRepeating(Duration interval, Duration tolerance, Task task) override
+    {
+        return m_inner.postRepeating(interval, tolerance, std::move(task));
+    }
+    bool isLoopThread() const override { return m_inner.isLoopThread(); }
+    using MainLoop::postAfter;
+
+private:
+    VirtualMainLoop& m_inner;
+    bool m_late = false;
+};
+
+// A frame that wakes late stands for the line it was due on: a flip-book whose steps fall just after the lines
+// still steps once a frame, where sampling at the wake-up would show some steps twice and skip others.
+TEST(LayerHostLateWakes, AFrameShowsTheLineItWasDueOnNotTheWakeUp)
+{
+    VirtualMainLoop inner{10s};
+    LateLoop loop{inner};
+    LayerHost host{loop, std::make_shared<LoopMediaClock>(loop), 30};
+    auto layer = Layer::make();
+    host.root()->addSublayer(layer);
+    // 15 steps a second, each 0.5 ms after a line of the 60 a second (10 s is on a line).
+    layer->addAnimation("book", flipBook(12, 0.8, host.mediaTime() + 0.0005));
+    std::vector<int> shown;
+    std::vector<double> times;
+    host.setOnFrame([&] {
+        shown.push_back(shownStep(host, *layer, 12));
+        times.push_back(host.frameTime());
+    });
+    inner.advanceBy(3s);
+    ASSERT_GT(shown.size(), 40u);
+    for (std::size_t i = 2; i < shown.size(); ++i) {
+        ASSERT_EQ((shown[i] - shown[i - 1] + 12) % 12, 1) << "frame " << i;
+        // On the grid: 4 lines apart, whatever the wake-up.
+        EXPECT_NEAR(times[i] - times[i - 1], 4.0 / 60, 1e-6) << "frame " << i;
+    }
 }
 
 TEST_F(HostFixture, WaitsWithoutFramesForAnAnimationThatBeginsLater)

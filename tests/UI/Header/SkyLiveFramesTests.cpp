@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -106,5 +107,44 @@ TEST(SkyLiveFrames, TheLandscapeIsKeptAsOneBitmapWhileTheRunnerRests)
             f.paint();
         }
         EXPECT_EQ(land->stillCache().holdsBitmap(), resting) << (resting ? "resting" : "running");
+    }
+}
+
+// A calm day asks for frames only as often as what moves can show: fewer than the header's 30, and yet no cloud
+// moves more than a pixel at 2x from one frame to the next. A wind that blows the streaks and sways the grass
+// asks for all 30.
+TEST(SkyLiveFrames, FramesComeAsOftenAsTheSkyCanShowAChange)
+{
+    for (const auto preset : {SkyConditions::Preset::calm, SkyConditions::Preset::breezy}) {
+        const bool calm = preset == SkyConditions::Preset::calm;
+        SCOPED_TRACE(calm ? "calm" : "breezy");
+        SkyLiveInput input;
+        input.conditions = SkyConditions::preset(SkyPhase::day, preset).forLiveSky();
+        input.conditions.load = 0.05;
+        input.conditions.resting = true;
+        Frames f(input);
+        const auto& host = *f.local<SkyLiveView>().host;
+        const auto cloud = SkyLiveStack::find(f.local<SkyLiveView>().view->stacks().back()->back, "cloud5");
+        ASSERT_TRUE(cloud);
+        // Each frame the host runs, drawn or not (one that changes no pixel is not drawn).
+        std::vector<double> xs;
+        double last = host.frameTime();
+        for (int turn = 0; turn < 200; ++turn) { // 2 s in steps shorter than any frame
+            f.pass(10ms);
+            if (host.frameTime() != last) {
+                last = host.frameTime();
+                xs.push_back(cloud->presentation(last).position.x);
+            }
+        }
+        const double perSecond = double(xs.size()) / 2;
+        if (calm) {
+            EXPECT_LE(perSecond, 15.5);
+            EXPECT_GE(perSecond, 4);
+        } else {
+            EXPECT_NEAR(perSecond, 30, 1);
+        }
+        ASSERT_GT(xs.size(), 4u);
+        for (std::size_t i = 1; calm && i < xs.size(); ++i)
+            EXPECT_LE(std::abs(xs[i] - xs[i - 1]), 0.5 + 1e-9) << "frame " << i;
     }
 }
