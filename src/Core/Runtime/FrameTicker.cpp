@@ -128,7 +128,11 @@ std::int64_t FrameTicker::linesPerFrame(double framesPerSecond)
 Duration FrameTicker::nextFrameTime(Duration now, double interval)
 {
     const double lines = std::isfinite(interval) ? std::floor(interval * linesPerSecond + 1e-6) : 1;
-    const auto steps = static_cast<std::int64_t>(std::clamp(lines, 1.0, 3600.0 * linesPerSecond));
+    auto steps = static_cast<std::int64_t>(std::clamp(lines, 1.0, 3600.0 * linesPerSecond));
+    // Slower than 30 a second stays on even lines: its frames come with those of the hosts at 30, and the window
+    // repaints once for both rather than on lines of its own.
+    if (steps > 2 && steps % 2 == 1)
+        --steps;
     const double position = static_cast<double>(now.count()) * 3 / kTickerNanosPerThreeLines;
     std::int64_t line = static_cast<std::int64_t>(
                             std::llround((position + static_cast<double>(steps)) / static_cast<double>(steps))) *

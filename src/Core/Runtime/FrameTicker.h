@@ -83,8 +83,9 @@ public:
     // Lines between two frames at `framesPerSecond`: never slower than asked (24 fps runs at 30), at least one.
     static std::int64_t linesPerFrame(double framesPerSecond);
     // The next frame of something running at `interval` seconds from `now`: on a line that is a whole multiple
-    // of the interval in lines (at least one), so hosts at the same or related rates share their lines; the
-    // multiple nearest one interval ahead, so a frame that ran a little late keeps the rate.
+    // of the interval in lines (at least one; an even number once it is more than two), so hosts at the same or
+    // related rates share their lines; the multiple nearest one interval ahead, so a frame that ran a little late
+    // keeps the rate.
     static Duration nextFrameTime(Duration now, double interval);
     static Duration lineTime(std::int64_t line);
     static std::int64_t lineAtOrAfter(Duration t);

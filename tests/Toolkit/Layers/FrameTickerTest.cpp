@@ -71,6 +71,8 @@ TEST(FrameTickerTest, NextFrameFallsOnAWholeMultipleOfTheIntervalAndKeepsTheRate
         {"30 fps from an odd line", FrameTicker::lineTime(601), 1.0 / 30, 604},
         {"7.3 fps: every eighth line", FrameTicker::lineTime(800), 1.0 / 7.3, 808},
         {"24 fps: every second line, never slower", FrameTicker::lineTime(600), 1.0 / 24, 602},
+        {"20 fps: every second line, with the hosts at 30", FrameTicker::lineTime(600), 1.0 / 20, 602},
+        {"12 fps: every fourth line, not every fifth", FrameTicker::lineTime(600), 1.0 / 12, 604},
         {"faster than the grid: the next line", FrameTicker::lineTime(600), 1.0 / 120, 601},
         {"not a number: the next line", FrameTicker::lineTime(600), std::nan(""), 601},
     };

@@ -222,14 +222,14 @@ TEST_F(HostFixture, AFlipBookAsksForFramesAsOftenAsItSteps)
         std::vector<double> keyTimes;
         FrameRateRange range;
         bool linear;
-        int framesASecond;
+        double framesASecond;
         bool everyStepShown;
     } cases[] = {
         {"15 steps a second", 12, 0.8, 1, {}, {}, false, 15, true},
         {"under a clock twice as fast", 12, 0.8, 2, {}, {}, false, 30, true},
         {"uneven key times: the shortest step sets the rate", 4, 1, 1, {0, 0.1, 0.5, 0.6}, {}, false, 10, true},
         {"faster than the host: the host's rate", 6, 0.05, 1, {}, {}, false, 60, false},
-        {"a range of its own holds", 12, 0.8, 1, {}, {0, 0, 20}, false, 20, false},
+        {"a range of its own holds", 12, 0.8, 1, {}, {0, 0, 7.5}, false, 7.5, false},
         {"a linear pass moves between steps", 12, 0.8, 1, {}, {}, true, 60, false},
     };
     for (const auto& c : cases) {
