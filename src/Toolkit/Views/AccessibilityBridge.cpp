@@ -3,6 +3,8 @@
 #include "Toolkit/Views/HostWidget.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QPointer>
 #include <QWindow>
 
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <charconv>
 #include <optional>
+#include <vector>
 
 namespace qelvane::views {
 
@@ -423,15 +426,28 @@ void AccessibilityBridge::refresh()
     m_elements = semanticsOf(host);
     m_index.clear();
     index(m_elements, 0);
-    // Interfaces of elements that went away go with them.
+    // Interfaces of elements that went away go with them, but on a later turn of the loop: this runs inside a
+    // reader's query (an interface's isValid() refreshes), and the query still holds the interface it asked,
+    // to print or ask it once it reads invalid. Until then it answers as an element that is gone.
+    std::vector<QAccessible::Id> gone;
     for (auto it = m_ids.begin(); it != m_ids.end();) {
         if (m_index.count(it->first)) {
             ++it;
             continue;
         }
-        QAccessible::deleteAccessibleInterface(it->second);
+        gone.push_back(it->second);
         it = m_ids.erase(it);
     }
+    if (gone.empty())
+        return;
+    const auto drop = [gone] {
+        for (const QAccessible::Id id : gone)
+            QAccessible::deleteAccessibleInterface(id);
+    };
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, drop, Qt::QueuedConnection);
+    else
+        drop();
 }
 
 void AccessibilityBridge::index(const std::vector<SemanticElement>& list, NodeId parent)

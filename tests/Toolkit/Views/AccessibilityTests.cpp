@@ -520,6 +520,34 @@ TEST(Accessibility, ChangesAfterAnUpdateAreAnnouncedToListeners)
     EXPECT_TRUE(announced);
 }
 
+// An element that goes while a reader asks about it (a process row filtered away): the query that finds it gone
+// still holds its interface, and reads it as invalid, with nothing to say; it is dropped on the next turn.
+TEST(Accessibility, AnElementsInterfaceOutlivesTheQueryThatFindsItGone)
+{
+    Observable<bool> on{false};
+    Observable<int> volume{40};
+    std::vector<std::string> log;
+    HostWidget widget(SampleScreen{&on, &volume, &log});
+    widget.resize(200, 300);
+    QAccessibleInterface* hostIface = QAccessible::queryAccessibleInterface(&widget);
+    QAccessibleInterface* reset = hostIface->child(4);
+    ASSERT_TRUE(reset && reset->isValid());
+    const QAccessible::Id id = QAccessible::uniqueId(reset);
+
+    widget.setRoot(Text("Settings")); // every row but the heading goes
+    EXPECT_FALSE(reset->isValid()) << "the query that refreshes the elements";
+    // Still the same live object, as a reader printing "Accessible invalid" would use it.
+    EXPECT_EQ(QAccessible::accessibleInterface(id), reset);
+    EXPECT_FALSE(reset->isValid());
+    EXPECT_EQ(reset->text(QAccessible::Name), QString());
+    EXPECT_EQ(reset->childCount(), 0);
+    EXPECT_EQ(reset->actionInterface()->actionNames(), QStringList());
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
+    EXPECT_EQ(hostIface->childCount(), 1);
+}
+
 // A choice of two in a named group, and a section header that opens and closes, the way the form kit builds them.
 struct ChoiceScreen {
     Observable<int>* choice;
