@@ -71,6 +71,21 @@ struct SampleScreen {
     }
 };
 
+// The sample screen in a window of its own, and the interface Qt gives the window.
+struct SampleWindow {
+    Observable<bool> on{false};
+    Observable<int> volume{40};
+    std::vector<std::string> log;
+    HostWidget widget{SampleScreen{&on, &volume, &log}};
+    QAccessibleInterface* hostIface = nullptr;
+
+    SampleWindow()
+    {
+        widget.resize(200, 300);
+        hostIface = QAccessible::queryAccessibleInterface(&widget);
+    }
+};
+
 // Controls the way the panel builds them: tabs, a picker segment and a tile made of a tap
 // and then one element, a disabled button, and a search field.
 struct ControlsScreen {
@@ -289,12 +304,8 @@ TEST(Accessibility, OnlyTheAlternativeThatFitsIsRead)
 
 TEST(Accessibility, NumericValuesReadThroughTheValueInterfaceAndChangesReachOnlyReaders)
 {
-    Observable<bool> on{false};
-    Observable<int> volume{40};
-    std::vector<std::string> log;
-    HostWidget widget(SampleScreen{&on, &volume, &log});
-    widget.resize(200, 300);
-    QAccessibleInterface* hostIface = QAccessible::queryAccessibleInterface(&widget);
+    SampleWindow sample;
+    auto& [on, volume, log, widget, hostIface] = sample;
     QAccessibleInterface* slider = hostIface->child(3);
     ASSERT_TRUE(slider);
     QAccessibleValueInterface* value = slider->valueInterface();
@@ -409,12 +420,8 @@ TEST(Accessibility, TheSemanticTreeFollowsTraitsHiddenDecorationsAndCombinedChil
 
 TEST(Accessibility, QtSeesLabelsRolesStatesAndActionsAndTheyPerform)
 {
-    Observable<bool> on{false};
-    Observable<int> volume{40};
-    std::vector<std::string> log;
-    HostWidget widget(SampleScreen{&on, &volume, &log});
-    widget.resize(200, 300);
-    QAccessibleInterface* hostIface = QAccessible::queryAccessibleInterface(&widget);
+    SampleWindow sample;
+    auto& [on, volume, log, widget, hostIface] = sample;
     ASSERT_TRUE(hostIface);
     ASSERT_EQ(hostIface->childCount(), 6);
 
@@ -475,12 +482,8 @@ TEST(Accessibility, QtSeesLabelsRolesStatesAndActionsAndTheyPerform)
 
 TEST(Accessibility, ChangesAfterAnUpdateAreAnnouncedToListeners)
 {
-    Observable<bool> on{false};
-    Observable<int> volume{40};
-    std::vector<std::string> log;
-    HostWidget widget(SampleScreen{&on, &volume, &log});
-    widget.resize(200, 300);
-    QAccessibleInterface* hostIface = QAccessible::queryAccessibleInterface(&widget);
+    SampleWindow sample;
+    auto& [on, volume, log, widget, hostIface] = sample;
     QAccessibleInterface* slider = hostIface->child(3);
     QAccessibleInterface* sw = hostIface->child(2);
     ASSERT_TRUE(slider && sw);
@@ -524,12 +527,8 @@ TEST(Accessibility, ChangesAfterAnUpdateAreAnnouncedToListeners)
 // still holds its interface, and reads it as invalid, with nothing to say; it is dropped on the next turn.
 TEST(Accessibility, AnElementsInterfaceOutlivesTheQueryThatFindsItGone)
 {
-    Observable<bool> on{false};
-    Observable<int> volume{40};
-    std::vector<std::string> log;
-    HostWidget widget(SampleScreen{&on, &volume, &log});
-    widget.resize(200, 300);
-    QAccessibleInterface* hostIface = QAccessible::queryAccessibleInterface(&widget);
+    SampleWindow sample;
+    auto& [on, volume, log, widget, hostIface] = sample;
     QAccessibleInterface* reset = hostIface->child(4);
     ASSERT_TRUE(reset && reset->isValid());
     const QAccessible::Id id = QAccessible::uniqueId(reset);
