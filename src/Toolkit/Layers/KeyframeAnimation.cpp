@@ -23,13 +23,12 @@ double KeyframeAnimation::wantedFramesPerSecond(double clockRate) const
     // The shortest step that shows, as a fraction of the pass (a value whose key time comes at its end never does).
     double step = 1.0 / double(n);
     if (keyTimes.size() == n || keyTimes.size() == n + 1) {
-        std::vector<double> ends(keyTimes.begin(), keyTimes.end());
-        if (ends.size() == n)
-            ends.push_back(1);
+        // Key times of one per value leave the last value shown until the end of the pass.
+        const auto end = [&](std::size_t i) { return i < keyTimes.size() ? keyTimes[i] : 1.0; };
         step = 1;
-        for (std::size_t i = 1; i < ends.size(); ++i)
-            if (ends[i] > ends[i - 1])
-                step = std::min(step, ends[i] - ends[i - 1]);
+        for (std::size_t i = 1; i <= n; ++i)
+            if (end(i) > end(i - 1))
+                step = std::min(step, end(i) - end(i - 1));
     }
     const double rate = std::abs(clockRate * timing.speed) / (timing.simpleDuration() * step);
     return std::isfinite(rate) && rate > 0 ? rate : Animation::wantedFramesPerSecond(clockRate);

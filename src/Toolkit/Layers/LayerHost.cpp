@@ -122,16 +122,19 @@ void LayerHost::scheduleAfter(double now, std::optional<double> next)
         // As often as the fastest running animation wants, never faster than the host's own rate.
         const double wanted = m_root->wantedFramesPerSecond(now);
         const double interval = wanted > 0 ? std::max(m_frameInterval, 1.0 / wanted) : m_frameInterval;
-        const Duration due = FrameTicker::nextFrameTime(loopNow, interval);
-        m_request = m_ticker->at(due, [this] { frame(); });
-        m_requestLine = FrameTicker::lineTime(FrameTicker::lineAtOrAfter(due));
+        requestFrameAt(FrameTicker::nextFrameTime(loopNow, interval));
         return;
     }
     // A change due within a nanosecond waits for the loop's next tick: posted at the same instant, the frame
     // would find it still ahead and post itself again for ever.
     const Duration wait = std::max(durationFromSeconds(*next - now), Duration(1));
-    m_request = m_ticker->at(loopNow + wait, [this] { frame(); });
-    m_requestLine = FrameTicker::lineTime(FrameTicker::lineAtOrAfter(loopNow + wait));
+    requestFrameAt(loopNow + wait);
+}
+
+void LayerHost::requestFrameAt(Duration due)
+{
+    m_request = m_ticker->at(due, [this] { frame(); });
+    m_requestLine = FrameTicker::lineTime(FrameTicker::lineAtOrAfter(due)); // where the ticker runs it
 }
 
 bool LayerHost::noteDamage(double now)

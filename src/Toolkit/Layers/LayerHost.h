@@ -85,6 +85,8 @@ private:
     void scheduleNext();
     // scheduleNext with the next change already found at media time `now`.
     void scheduleAfter(double now, std::optional<double> next);
+    // A frame on the first line at or after `due` (the loop's monotonic time).
+    void requestFrameAt(Duration due);
     void frame();
     double drawnTime() const;
     // Works out what a frame at `now` changed; false when nothing on screen did.

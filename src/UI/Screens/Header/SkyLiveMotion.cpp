@@ -199,11 +199,11 @@ void SkyLiveMotion::arm(SkyLiveStack& stack, double t)
     armClouds(stack, t);
 }
 
-double SkyLiveMotion::cloudFrames() const
+layers::FrameRateRange SkyLiveMotion::cloudFrames() const
 {
     // The fastest cloud, the last slot's, moves at 0.8 + 0.12 × its index times the cloud clock.
     const auto last = static_cast<double>(std::max<std::size_t>(SkyPainter::cloudSlots().size(), 1) - 1);
-    return skylive::wholePixelDrift((0.8 + 0.12 * last) * m_clouds.rate).wanted();
+    return skylive::wholePixelDrift((0.8 + 0.12 * last) * m_clouds.rate);
 }
 
 void SkyLiveMotion::armClouds(SkyLiveStack& stack, double t)
@@ -235,7 +235,7 @@ void SkyLiveMotion::armClouds(SkyLiveStack& stack, double t)
             drift.timing.beginTime = 1.0;
             drift.timing.timeOffset = q / v;
             drift.removedOnCompletion = false;
-            drift.preferredFrameRateRange = {4, 30, stack.cloudFrames};
+            drift.preferredFrameRateRange = stack.cloudFrames;
             cloud.layer->addAnimation("drift", drift);
         }
     }

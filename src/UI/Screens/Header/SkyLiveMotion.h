@@ -61,7 +61,7 @@ private:
     void arm(SkyLiveStack& stack, double now);
     // Starts the clouds in phase with the cloud clock, asking for the frames their drift needs at its rate.
     void armClouds(SkyLiveStack& stack, double now);
-    double cloudFrames() const;
+    layers::FrameRateRange cloudFrames() const;
 
     layers::LayerHost& m_host;
     MainLoop& m_loop;

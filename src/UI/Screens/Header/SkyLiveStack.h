@@ -87,7 +87,7 @@ public:
     std::vector<Sway> sways;
     std::shared_ptr<layers::Layer> cloudHost;
     bool armed = false;
-    double cloudFrames = 0; // what the clouds' drift asks for, at the cloud clock's rate when armed
+    layers::FrameRateRange cloudFrames{}; // what the clouds' drift asks for, at the cloud clock's rate when armed
     double swayBreezy = -1;
     std::shared_ptr<layers::Layer> fronts;
     std::shared_ptr<layers::Layer> fireflies;
