@@ -253,6 +253,34 @@ TEST(LiquidLayerDrawingTest, WaveLoops)
     EXPECT_TRUE(back->timingFunction.isLinear());
 }
 
+// The waves ask for a frame for each device pixel they travel, at most 30: in the memory card's jar that is
+// 15 a second at 1x (the front crest moves about 14.5 points a second) and 30 at 2x or under pressure.
+TEST(LiquidLayerDrawingTest, TheWavesAskForAFrameForEachDevicePixelTheyTravel)
+{
+    const struct {
+        double scale;
+        StatusLevel pressure;
+        double framesASecond;
+    } cases[] = {
+        {1, StatusLevel::ok, 15},
+        {2, StatusLevel::ok, 30},
+        {1, StatusLevel::critical, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", pressure " << int(c.pressure));
+        WaterFixture f;
+        f.host.setBackingScale(c.scale);
+        f.host.setSize({52, 64});
+        f.view.update(0.5, pinkMetric(), c.pressure);
+        int frames = 0;
+        f.host.setOnFrame([&] { ++frames; });
+        f.advance(1);
+        frames = 0;
+        f.advance(2);
+        EXPECT_NEAR(frames / 2.0, c.framesASecond, 1.0);
+    }
+}
+
 TEST(LiquidLayerDrawingTest, PressureQuickensTheWavesAndStartsBubbles)
 {
     WaterFixture f;

@@ -1,6 +1,7 @@
 #include "Toolkit/Layers/Animation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace qelvane::layers {
@@ -14,7 +15,16 @@ double FrameRateRange::wanted() const
     return std::numeric_limits<double>::infinity();
 }
 
-double Animation::wantedFramesPerSecond(double) const { return preferredFrameRateRange.wanted(); }
+double Animation::wantedFramesPerSecond(double clockRate, double pixelScale) const
+{
+    const double wanted = preferredFrameRateRange.wanted();
+    if (!(travelPointsPerSecond > 0))
+        return wanted;
+    const double pixels = travelPointsPerSecond * std::abs(clockRate * timing.speed) * pixelScale;
+    // At least a frame a second, and never fewer than the range's minimum.
+    const double perPixel = std::max({std::ceil(pixels - 1e-9), preferredFrameRateRange.minimum, 1.0});
+    return std::isfinite(perPixel) ? std::min(perPixel, wanted) : wanted;
+}
 
 void Animation::applyWithTiming(LayerProperties& props, double parentTime, const MediaTiming& withTiming) const
 {

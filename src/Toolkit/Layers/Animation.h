@@ -36,12 +36,16 @@ public:
     std::function<void(bool finished)> completion{};
     // Slow motion needs fewer frames: the host runs at the highest rate any running animation wants.
     FrameRateRange preferredFrameRateRange{};
+    // A steady move of this many points a second (a wave's drift): it wants a frame for each device pixel it
+    // travels, up to its range's rate, since more show no new pixel. 0 leaves the rate to the range.
+    double travelPointsPerSecond = 0;
 
     virtual std::shared_ptr<Animation> clone() const = 0;
 
     // The frames per second this animation wants while it runs on a clock going `clockRate` times as fast as
-    // media time: its preferred range, which is in real seconds.
-    virtual double wantedFramesPerSecond(double clockRate) const;
+    // media time, on a screen of `pixelScale` device pixels a point: its preferred range, which is in real
+    // seconds, or fewer for a steady travel.
+    virtual double wantedFramesPerSecond(double clockRate, double pixelScale) const;
 
     // Changes `props` as the animation shows them at `parentTime`; outside its span (without a fill)
     // or once over and removed on completion, it leaves them alone.

@@ -29,7 +29,7 @@ public:
 
     // A discrete pass left to the host changes only at its steps: more frames than its steps a second show
     // nothing new. Any other is as its range says.
-    double wantedFramesPerSecond(double clockRate) const override;
+    double wantedFramesPerSecond(double clockRate, double pixelScale) const override;
 
 protected:
     LayerValue valueAt(const TimingSample& sample, const LayerValue& base) const override;

@@ -324,15 +324,15 @@ bool Layer::emits(bool frozen) const
     return std::any_of(emitterCells.begin(), emitterCells.end(), [](const EmitterCell& c) { return c.birthRate > 0; });
 }
 
-double Layer::wantedFramesPerSecond(double mediaTime) const
+double Layer::wantedFramesPerSecond(double mediaTime, double pixelScale) const
 {
     double clockRate = 1; // zero once a clock on the way up is stopped
     for (const Layer* layer = this; layer && clockRate != 0; layer = layer->m_superlayer)
         clockRate *= std::abs(layer->timeBase.speed);
-    return wantedFrames(localTime(mediaTime), clockRate);
+    return wantedFrames(localTime(mediaTime), clockRate, pixelScale);
 }
 
-double Layer::wantedFrames(double local, double clockRate) const
+double Layer::wantedFrames(double local, double clockRate, double pixelScale) const
 {
     const bool frozen = clockRate == 0;
     // Nothing below a layer that shows nothing (and does not fade in itself) needs frames of its own.
@@ -345,12 +345,12 @@ double Layer::wantedFrames(double local, double clockRate) const
         const MediaTiming& t = entry.animation->timing;
         const bool running = !frozen && t.speed != 0 && !t.isFinished(local) && (local - t.beginTime) * t.speed >= 0;
         if (running)
-            fps = std::max(fps, entry.animation->wantedFramesPerSecond(clockRate));
+            fps = std::max(fps, entry.animation->wantedFramesPerSecond(clockRate, pixelScale));
     }
     for (const auto& child : m_sublayers)
-        fps = std::max(fps, child->wantedFrames(child->localFrom(local), clockRate * std::abs(child->timeBase.speed)));
+        fps = std::max(fps, child->wantedFrames(child->localFrom(local), clockRate * std::abs(child->timeBase.speed), pixelScale));
     if (m_mask)
-        fps = std::max(fps, m_mask->wantedFrames(m_mask->localFrom(local), clockRate * std::abs(m_mask->timeBase.speed)));
+        fps = std::max(fps, m_mask->wantedFrames(m_mask->localFrom(local), clockRate * std::abs(m_mask->timeBase.speed), pixelScale));
     return fps;
 }
 

@@ -117,9 +117,10 @@ public:
     // an animation or an emitter runs now, the start of one that has yet to begin, none when nothing
     // will ever change without the model being touched.
     std::optional<double> nextChangeTime(double mediaTime) const;
-    // The highest frame rate the animations running at `mediaTime` want (infinite when one leaves it
-    // to the host, or an emitter runs); 0 when nothing runs, or only below a layer hidden or at opacity 0.
-    double wantedFramesPerSecond(double mediaTime) const;
+    // The highest frame rate the animations running at `mediaTime` want on a screen of `pixelScale` (infinite
+    // when one leaves it to the host, or an emitter runs); 0 when nothing runs, or only below a layer hidden or
+    // at opacity 0.
+    double wantedFramesPerSecond(double mediaTime, double pixelScale) const;
 
     // The renderer's bitmap of this layer's own drawing, made on first use.
     LayerContentCache& contentCache() const;
@@ -138,7 +139,7 @@ private:
     // The walks below take each layer's local time from its superlayer's on the way down.
     void markCompletedAnimations(double local, std::vector<std::function<void(bool)>>& completions);
     // `clockRate`: how many times as fast as media time this layer's clock runs.
-    double wantedFrames(double local, double clockRate) const;
+    double wantedFrames(double local, double clockRate, double pixelScale) const;
     std::optional<double> nextChange(double mediaTime, double local) const;
     double localFrom(double parentTime) const;
     explicit Layer(LayerKind kind);

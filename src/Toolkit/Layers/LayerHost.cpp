@@ -120,7 +120,8 @@ void LayerHost::scheduleAfter(double now, std::optional<double> next)
     const Duration loopNow = m_loop.now(TimerClock::monotonic);
     if (*next <= now) {
         // As often as the fastest running animation wants, never faster than the host's own rate.
-        const double wanted = m_root->wantedFramesPerSecond(now);
+        // A screen of unknown density counts as a dense one: too many frames rather than too few.
+        const double wanted = m_root->wantedFramesPerSecond(now, m_backingScale > 0 ? m_backingScale : 2);
         const double interval = wanted > 0 ? std::max(m_frameInterval, 1.0 / wanted) : m_frameInterval;
         requestFrameAt(FrameTicker::nextFrameTime(loopNow, interval));
         return;

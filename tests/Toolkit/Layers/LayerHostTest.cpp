@@ -266,6 +266,54 @@ TEST_F(HostFixture, AFlipBookAsksForFramesAsOftenAsItSteps)
     }
 }
 
+// A steady travel wants a frame for each device pixel it moves (on the host's grid of lines, within its range):
+// more frames would show no new pixel.
+TEST_F(HostFixture, ASteadyTravelAsksForAFrameForEachDevicePixel)
+{
+    const struct {
+        const char* name;
+        double pointsPerSecond;
+        double scale;
+        double clockSpeed;
+        FrameRateRange range;
+        double framesASecond;
+    } cases[] = {
+        {"14.5 points a second at 1x", 14.5, 1, 1, {0, 30, 30}, 15},
+        {"the same at 2x", 14.5, 2, 1, {0, 30, 30}, 30},
+        {"under a clock twice as fast", 14.5, 1, 2, {0, 30, 30}, 30},
+        {"faster than its range: the range's rate", 100, 1, 1, {0, 30, 30}, 30},
+        {"slower than its range's minimum: the minimum", 1, 1, 1, {10, 30, 30}, 10},
+        {"no range: up to the host's rate", 40, 2, 1, {}, 60},
+        {"no travel: the range alone", 0, 1, 1, {0, 30, 30}, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualMainLoop caseLoop{10s};
+        LayerHost caseHost{caseLoop, std::make_shared<LoopMediaClock>(caseLoop)};
+        caseHost.setBackingScale(c.scale);
+        auto clock = Layer::make();
+        clock->timeBase.speed = c.clockSpeed;
+        auto layer = Layer::make();
+        clock->addSublayer(layer);
+        caseHost.root()->addSublayer(clock);
+        BasicAnimation drift("transform.translation.x");
+        drift.fromValue = 0.0;
+        drift.toValue = -50.0;
+        drift.timing.duration = 50 / std::max(c.pointsPerSecond, 1.0);
+        drift.timing.repeatCount = MediaTiming::forever;
+        drift.removedOnCompletion = false;
+        drift.preferredFrameRateRange = c.range;
+        drift.travelPointsPerSecond = c.pointsPerSecond;
+        layer->addAnimation("drift", drift);
+        int caseFrames = 0;
+        caseHost.setOnFrame([&] { ++caseFrames; });
+        caseLoop.advanceBy(1s);
+        caseFrames = 0;
+        caseLoop.advanceBy(2s);
+        EXPECT_NEAR(caseFrames / 2.0, c.framesASecond, 1.0);
+    }
+}
+
 // A loop whose timers wake a little late, by turns 0 and 1.5 ms, as a busy machine's do.
 class LateLoop final : public MainLoop {
 public:

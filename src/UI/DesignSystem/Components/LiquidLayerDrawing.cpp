@@ -22,7 +22,8 @@ using layers::Layer;
 using layers::LayerKind;
 
 using std::numbers::pi;
-// The waves are slow: 30 frames a second draw them smoothly.
+// The waves are slow: 30 frames a second draw them smoothly, and fewer where they travel less than a device
+// pixel a frame.
 constexpr layers::FrameRateRange slowFrames{0, 30, 30};
 
 gfx::Color liquidLayerLayerDrawingToColor(const RGBAColor& c) { return {c.r, c.g, c.b, c.a}; }
@@ -274,6 +275,7 @@ void LiquidLayerDrawing::loop(Layer& layer, double wavelength, double radiansPer
     a.timing.repeatCount = layers::MediaTiming::forever;
     a.removedOnCompletion = false;
     a.preferredFrameRateRange = slowFrames;
+    a.travelPointsPerSecond = wavelength / a.timing.duration;
     layer.addAnimation("wave", a);
 }
 
