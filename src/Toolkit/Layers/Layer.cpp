@@ -348,9 +348,12 @@ double Layer::wantedFrames(double local, double clockRate, double pixelScale) co
             fps = std::max(fps, entry.animation->wantedFramesPerSecond(clockRate, pixelScale));
     }
     for (const auto& child : m_sublayers)
-        fps = std::max(fps, child->wantedFrames(child->localFrom(local), clockRate * std::abs(child->timeBase.speed), pixelScale));
+        fps = std::max(
+            fps, child->wantedFrames(child->localFrom(local), clockRate * std::abs(child->timeBase.speed), pixelScale));
     if (m_mask)
-        fps = std::max(fps, m_mask->wantedFrames(m_mask->localFrom(local), clockRate * std::abs(m_mask->timeBase.speed), pixelScale));
+        fps = std::max(
+            fps,
+            m_mask->wantedFrames(m_mask->localFrom(local), clockRate * std::abs(m_mask->timeBase.speed), pixelScale));
     return fps;
 }
 
