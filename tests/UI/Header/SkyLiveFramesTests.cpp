@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using namespace qelvane;
@@ -30,10 +31,10 @@ struct SkyOwner {
 struct Frames : uitest::FormHarness {
     Observable<SkyLiveInput> input;
 
-    explicit Frames(const SkyLiveInput& first) : input(first)
+    explicit Frames(const SkyLiveInput& first, double scale = 1) : input(first)
     {
         gfx::ensureGuiApplication();
-        mountAt(views::View(SkyOwner{&input}), {376, 128});
+        mountAt(views::View(SkyOwner{&input}), {376, 128}, views::Env().with<views::DisplayScaleKey>(scale));
         paint(); // the size reaches the sky while it draws
         pass(30s); // built, faded in, still
         paint();
@@ -111,19 +112,31 @@ TEST(SkyLiveFrames, TheLandscapeIsKeptAsOneBitmapWhileTheRunnerRests)
 }
 
 // A calm day asks for frames only as often as what moves can show: fewer than the header's 30, and yet no cloud
-// moves more than a pixel at 2x from one frame to the next. A wind that blows the streaks and sways the grass
-// asks for all 30.
+// moves more than a device pixel from one frame to the next, so at 1x it needs about half the frames of 2x. A wind
+// that blows the streaks and sways the grass asks for all 30.
 TEST(SkyLiveFrames, FramesComeAsOftenAsTheSkyCanShowAChange)
 {
-    for (const auto preset : {SkyConditions::Preset::calm, SkyConditions::Preset::breezy}) {
-        const bool calm = preset == SkyConditions::Preset::calm;
-        SCOPED_TRACE(calm ? "calm" : "breezy");
+    struct Case {
+        SkyConditions::Preset preset;
+        double scale;
+        double fewest, most; // frames a second
+    };
+    const Case cases[] = {
+        {SkyConditions::Preset::calm, 1, 4, 8},
+        {SkyConditions::Preset::calm, 2, 8, 15.5},
+        {SkyConditions::Preset::breezy, 1, 29, 31},
+        {SkyConditions::Preset::breezy, 2, 29, 31},
+    };
+    for (const Case& c : cases) {
+        const bool calm = c.preset == SkyConditions::Preset::calm;
+        SCOPED_TRACE(std::string(calm ? "calm" : "breezy") + " at " + std::to_string(c.scale));
         SkyLiveInput input;
-        input.conditions = SkyConditions::preset(SkyPhase::day, preset).forLiveSky();
+        input.conditions = SkyConditions::preset(SkyPhase::day, c.preset).forLiveSky();
         input.conditions.load = 0.05;
         input.conditions.resting = true;
-        Frames f(input);
+        Frames f(input, c.scale);
         const auto& host = *f.local<SkyLiveView>().host;
+        ASSERT_EQ(host.backingScale(), c.scale);
         const auto cloud = SkyLiveStack::find(f.local<SkyLiveView>().view->stacks().back()->back, "cloud5");
         ASSERT_TRUE(cloud);
         // Each frame the host runs, drawn or not (one that changes no pixel is not drawn).
@@ -137,14 +150,10 @@ TEST(SkyLiveFrames, FramesComeAsOftenAsTheSkyCanShowAChange)
             }
         }
         const double perSecond = double(xs.size()) / 2;
-        if (calm) {
-            EXPECT_LE(perSecond, 15.5);
-            EXPECT_GE(perSecond, 4);
-        } else {
-            EXPECT_NEAR(perSecond, 30, 1);
-        }
+        EXPECT_GE(perSecond, c.fewest);
+        EXPECT_LE(perSecond, c.most);
         ASSERT_GT(xs.size(), 4u);
         for (std::size_t i = 1; calm && i < xs.size(); ++i)
-            EXPECT_LE(std::abs(xs[i] - xs[i - 1]), 0.5 + 1e-9) << "frame " << i;
+            EXPECT_LE(std::abs(xs[i] - xs[i - 1]) * c.scale, 1 + 1e-9) << "frame " << i;
     }
 }

@@ -73,12 +73,13 @@ void loop(A& animation, double duration, double now, double timeOffset, layers::
     animation.preferredFrameRateRange = rates;
 }
 
-// The frames a drift shown on whole pixels (Layer::drawsOnWholePixels) needs at `pointsPerSecond`: one a
-// device pixel at 2x, so a frame between its steps is not asked for, up to the header's 30.
-inline layers::FrameRateRange wholePixelDrift(double pointsPerSecond)
+// A drift shown on whole pixels (Layer::drawsOnWholePixels) at `pointsPerSecond`: it asks for a frame for each
+// device pixel it moves at the host's scale and the speed of its clocks, at least 4 and at most the header's 30.
+template<class A>
+void wholePixelDrift(A& animation, double pointsPerSecond)
 {
-    const double fps = std::clamp(std::ceil(2 * std::abs(pointsPerSecond)), 4.0, 30.0);
-    return {4, 30, fps};
+    animation.preferredFrameRateRange = {4, 30, 30};
+    animation.travelPointsPerSecond = std::abs(pointsPerSecond);
 }
 
 // n + 1 evenly spaced, linear samples f(T·j/n) of one cycle of T seconds, pinned to the clock.

@@ -127,11 +127,9 @@ void SkyLiveMotion::applyMotionTo(SkyLiveStack& stack, double t, bool easing)
     } else {
         for (const auto& scroller : stack.scrollers)
             SkyTime::retime(*scroller.layer, m_ground.rate / 100, t);
+        // The clouds' frames follow their host's speed: a new wind needs no new drifts.
         if (stack.cloudHost)
             SkyTime::retime(*stack.cloudHost, m_clouds.rate / 10, t);
-        // A wind that changes what the clouds need starts them anew, where they stand.
-        if (stack.cloudFrames != cloudFrames())
-            armClouds(stack, t);
     }
     if (stack.fireflies)
         stack.fireflies->model().opacity = std::max(stack.fireflyBase * (1 - 0.8 * m_breezy), 0.0);
@@ -199,13 +197,6 @@ void SkyLiveMotion::arm(SkyLiveStack& stack, double t)
     armClouds(stack, t);
 }
 
-layers::FrameRateRange SkyLiveMotion::cloudFrames() const
-{
-    // The fastest cloud, the last slot's, moves at 0.8 + 0.12 × its index times the cloud clock.
-    const auto last = static_cast<double>(std::max<std::size_t>(SkyPainter::cloudSlots().size(), 1) - 1);
-    return skylive::wholePixelDrift((0.8 + 0.12 * last) * m_clouds.rate);
-}
-
 void SkyLiveMotion::armClouds(SkyLiveStack& stack, double t)
 {
     if (stack.cloudHost) {
@@ -214,7 +205,6 @@ void SkyLiveMotion::armClouds(SkyLiveStack& stack, double t)
         host.timeBase.timeOffset = 1.0;
         host.timeBase.speed = static_cast<float>(std::max(m_clouds.rate / 10, 0.0));
     }
-    stack.cloudFrames = cloudFrames();
     const double c = m_clouds.at(t);
     const auto& slots = SkyPainter::cloudSlots();
     for (const auto& cloud : stack.clouds) {
@@ -235,7 +225,7 @@ void SkyLiveMotion::armClouds(SkyLiveStack& stack, double t)
             drift.timing.beginTime = 1.0;
             drift.timing.timeOffset = q / v;
             drift.removedOnCompletion = false;
-            drift.preferredFrameRateRange = stack.cloudFrames;
+            skylive::wholePixelDrift(drift, v);
             cloud.layer->addAnimation("drift", drift);
         }
     }

@@ -59,9 +59,8 @@ public:
 private:
     double now() const { return m_host.mediaTime(); }
     void arm(SkyLiveStack& stack, double now);
-    // Starts the clouds in phase with the cloud clock, asking for the frames their drift needs at its rate.
+    // Starts the clouds in phase with the cloud clock.
     void armClouds(SkyLiveStack& stack, double now);
-    layers::FrameRateRange cloudFrames() const;
 
     layers::LayerHost& m_host;
     MainLoop& m_loop;

@@ -105,7 +105,8 @@ std::shared_ptr<Layer> drifting(const std::string& name, const std::string& anim
         layers::BasicAnimation scroll("transform.translation.x");
         scroll.fromValue = 0.0;
         scroll.toValue = -w;
-        loop(scroll, w / rate, now, off / rate, wholePixelDrift(rate));
+        loop(scroll, w / rate, now, off / rate, {});
+        wholePixelDrift(scroll, rate);
         container->addAnimation(animationKey, scroll);
     }
     return container;

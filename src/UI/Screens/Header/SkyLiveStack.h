@@ -87,7 +87,6 @@ public:
     std::vector<Sway> sways;
     std::shared_ptr<layers::Layer> cloudHost;
     bool armed = false;
-    layers::FrameRateRange cloudFrames{}; // what the clouds' drift asks for, at the cloud clock's rate when armed
     double swayBreezy = -1;
     std::shared_ptr<layers::Layer> fronts;
     std::shared_ptr<layers::Layer> fireflies;
