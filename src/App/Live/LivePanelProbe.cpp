@@ -114,6 +114,8 @@ LivePanelProbe::Reading LivePanelProbe::read() const
     r.paints = views::HostWidget::paintCount();
     r.walkedAreas = views::Host::walkedAreasSinceLaunch();
     r.composedFrames = views::Host::composedFramesSinceLaunch();
+    r.viewsDrawn = views::Host::viewsDrawnSinceLaunch();
+    r.leavesDrawn = views::Host::leavesDrawnSinceLaunch();
     // The probe runs on the main thread: its voluntary switches are the main loop's wake-ups.
     r.wakeUps = ResidentMemory::statusKB(slurp("/proc/thread-self/status"), "voluntary_ctxt_switches").value_or(0);
     r.fires = QtMainLoop::firesByInterval();
@@ -212,8 +214,13 @@ void LivePanelProbe::run(std::size_t index)
             say("panel-perf   main-loop wake-ups " +
                 std::to_string(std::lround((to.wakeUps - m_from->wakeUps) / wall)) +
                 "/s; timers/s by interval:" + firesLine(m_from->fires, to.fires, wall) + "\n");
-            say(LiveProbes::panelAreasLine(static_cast<double>(to.walkedAreas - m_from->walkedAreas) / wall,
-                                           static_cast<double>(to.composedFrames - m_from->composedFrames) / wall));
+            const auto perSecond = [&](std::uint64_t from, std::uint64_t now) {
+                return static_cast<double>(now - from) / wall;
+            };
+            say(LiveProbes::panelAreasLine({.walked = perSecond(m_from->walkedAreas, to.walkedAreas),
+                                            .composed = perSecond(m_from->composedFrames, to.composedFrames),
+                                            .views = perSecond(m_from->viewsDrawn, to.viewsDrawn),
+                                            .leaves = perSecond(m_from->leavesDrawn, to.leavesDrawn)}));
             std::vector<std::optional<double>> watched;
             for (std::size_t i = 0; i < m_watched.size(); ++i) {
                 const auto& before = m_from->watchedCpuSeconds[i];

@@ -27,7 +27,8 @@ class LivePanelProbe {
 public:
     // A probe when QELVANE_PANEL_PERF asks for one.
     static std::unique_ptr<LivePanelProbe> fromSwitches(LiveApp& app, const QaSwitches& qa);
-    LivePanelProbe(LiveApp& app, double seconds, std::string label, std::vector<LiveProbes::WatchedProcess> watched = {});
+    LivePanelProbe(LiveApp& app, double seconds, std::string label,
+                   std::vector<LiveProbes::WatchedProcess> watched = {});
     ~LivePanelProbe();
     LivePanelProbe(const LivePanelProbe&) = delete;
     LivePanelProbe& operator=(const LivePanelProbe&) = delete;
@@ -41,7 +42,7 @@ private:
         double wall = 0;
         std::uint64_t paints = 0;
         int trayImages = 0;
-        std::uint64_t walkedAreas = 0, composedFrames = 0;
+        std::uint64_t walkedAreas = 0, composedFrames = 0, viewsDrawn = 0, leavesDrawn = 0;
         double wakeUps = 0;
         std::map<int, std::uint64_t> fires; // timer fires by interval in ms
         std::vector<std::optional<double>> watchedCpuSeconds; // of each watched process

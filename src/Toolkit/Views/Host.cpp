@@ -24,6 +24,8 @@ std::atomic<std::size_t> liveHosts{0};
 // Frames are drawn on pool threads.
 std::atomic<std::uint64_t> walkedAreasCount{0};
 std::atomic<std::uint64_t> composedFramesCount{0};
+std::atomic<std::uint64_t> viewsDrawnCount{0};
+std::atomic<std::uint64_t> leavesDrawnCount{0};
 } // namespace
 
 std::size_t LiveViewCount::hosts() { return liveHosts.load(std::memory_order_relaxed); }
@@ -198,6 +200,19 @@ void Host::drawArea(gfx::Canvas& canvas, const Rect& r, std::span<const Rect> as
 std::uint64_t Host::walkedAreasSinceLaunch() { return walkedAreasCount.load(std::memory_order_relaxed); }
 
 std::uint64_t Host::composedFramesSinceLaunch() { return composedFramesCount.load(std::memory_order_relaxed); }
+
+std::uint64_t Host::viewsDrawnSinceLaunch() { return viewsDrawnCount.load(std::memory_order_relaxed); }
+
+std::uint64_t Host::leavesDrawnSinceLaunch() { return leavesDrawnCount.load(std::memory_order_relaxed); }
+
+void Host::countDraw(const Node& node)
+{
+    viewsDrawnCount.fetch_add(1, std::memory_order_relaxed);
+    if (node.children().empty())
+        leavesDrawnCount.fetch_add(1, std::memory_order_relaxed);
+    if (m_probesDraws && m_workProbe)
+        m_workProbe(Work::draw, node);
+}
 
 namespace {
 constexpr double kFocusRingWidth = 2, kFocusRingGap = 2, kFocusRingRadius = 8;
@@ -774,8 +789,7 @@ void Host::addDamage(Rect r)
                         all = all.united(q);
                     c.repairs = {all};
                 }
-            }
-            else if (m_damageAll || c.rect.isNull() || intersects(r, c.rect))
+            } else if (m_damageAll || c.rect.isNull() || intersects(r, c.rect))
                 dropComposite(c);
         }
     if (r.isEmpty() || m_damageAll)

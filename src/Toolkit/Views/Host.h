@@ -178,11 +178,7 @@ public:
     // baselines measures nothing around it. Not inside a layout, nor for a node never measured.
     bool canDeferRelayout(const Node& node) const;
     void noteRelayout(Node& node);
-    void countDraw(const Node& node)
-    {
-        if (m_probesDraws && m_workProbe)
-            m_workProbe(Work::draw, node);
-    }
+    void countDraw(const Node& node);
     // Frames of a view that repaints on its own frames alone (ViewDesc::composesOwnFrames) drawn over kept
     // pictures of what lies under and over it, for tests.
     std::size_t compositedFrames() const { return m_compositedFrames; }
@@ -190,6 +186,10 @@ public:
     // depends on which way it went, so the live probe reports both.
     static std::uint64_t walkedAreasSinceLaunch();
     static std::uint64_t composedFramesSinceLaunch();
+    // Since launch, in every host: views drawn (into the window or a drawing cache's bitmap), and of them the
+    // leaves, which draw content of their own (text, shapes, canvases); the rest only set how those are drawn.
+    static std::uint64_t viewsDrawnSinceLaunch();
+    static std::uint64_t leavesDrawnSinceLaunch();
     bool keepsComposite() const
     {
         return std::ranges::any_of(m_composites, [](const Composite& c) { return c.under.has_value(); });

@@ -210,21 +210,29 @@ TEST(LayerHostCompositeTest, AFrameOfTheBackdropAloneTouchesNoOtherView)
 TEST(LayerHostCompositeTest, TheProcessCountsAreasWalkedAndFramesComposedApart)
 {
     // What the live probe reports: the first frames are drawn by walking the views, the backdrop's later ones
-    // are composed alone.
+    // are composed alone, drawing no view but the backdrop's.
     const std::uint64_t walked = views::Host::walkedAreasSinceLaunch();
+    const std::uint64_t viewsAtStart = views::Host::viewsDrawnSinceLaunch();
+    const std::uint64_t leavesAtStart = views::Host::leavesDrawnSinceLaunch();
     CompositeTestRig rig;
     rig.turn();
     EXPECT_GT(views::Host::walkedAreasSinceLaunch(), walked);
+    const std::uint64_t viewsDrawn = views::Host::viewsDrawnSinceLaunch() - viewsAtStart;
+    const std::uint64_t leavesDrawn = views::Host::leavesDrawnSinceLaunch() - leavesAtStart;
+    EXPECT_GT(leavesDrawn, 0u);
+    EXPECT_GT(viewsDrawn, leavesDrawn) << "the stacks around the leaves are drawn too";
     for (int i = 0; i < 5; ++i)
         rig.turn();
     ASSERT_TRUE(rig.host.keepsComposite());
 
     const std::uint64_t walkedBefore = views::Host::walkedAreasSinceLaunch();
     const std::uint64_t composed = views::Host::composedFramesSinceLaunch();
+    const std::uint64_t viewsBefore = views::Host::viewsDrawnSinceLaunch();
     for (int i = 0; i < 5; ++i)
         rig.turn();
     EXPECT_EQ(views::Host::composedFramesSinceLaunch(), composed + 5);
     EXPECT_EQ(views::Host::walkedAreasSinceLaunch(), walkedBefore);
+    EXPECT_EQ(views::Host::viewsDrawnSinceLaunch(), viewsBefore + 5) << "the backdrop's view alone, once a frame";
 }
 
 TEST(LayerHostCompositeTest, AnotherChangeInTheBackdropsAreaRedrawsOnlyThatPartOfTheKeptPictures)

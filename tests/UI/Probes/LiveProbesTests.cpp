@@ -214,8 +214,9 @@ TEST(LiveProbesTest, LinesAndDetails)
     EXPECT_EQ(
         LiveProbes::panelOpenLine("", "re-open", std::nullopt, 3, 0, 0),
         "panel-perf [] re-open: first paint none, first tick 3.0 ms, late frames 0 in 0.8 s (longest gap 0.0 ms)\n");
-    EXPECT_EQ(LiveProbes::panelAreasLine(35.24, 0),
-              "panel-perf   areas drawn/s: 35.2 walking the views, 0.0 composed from kept pictures\n");
+    EXPECT_EQ(LiveProbes::panelAreasLine({.walked = 35.24, .composed = 0, .views = 1520.4, .leaves = 211.6}),
+              "panel-perf   areas drawn/s: 35.2 walking the views (1520 views, 212 of them leaves), 0.0 composed from "
+              "kept pictures\n");
     EXPECT_EQ(LiveProbes::panelFootprintLine("1x", "closed 10 s", 196.94),
               "panel-perf [1x] closed 10 s: rss 196.9 MB\n");
     EXPECT_EQ(LiveProbes::tickerStepLine(1, 1.0),

@@ -100,7 +100,8 @@ std::optional<double> otherProcessCpuSeconds(int pid)
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-std::string panelWatchedLine(const std::vector<WatchedProcess>& watched, const std::vector<std::optional<double>>& percents)
+std::string panelWatchedLine(const std::vector<WatchedProcess>& watched,
+                             const std::vector<std::optional<double>>& percents)
 {
     if (watched.empty())
         return {};
@@ -112,10 +113,11 @@ std::string panelWatchedLine(const std::vector<WatchedProcess>& watched, const s
     return line + "\n";
 }
 
-std::string panelAreasLine(double walkedPerSecond, double composedPerSecond)
+std::string panelAreasLine(const DrawnPerSecond& drawn)
 {
-    return "panel-perf   areas drawn/s: " + Format::fixed(walkedPerSecond, 1) + " walking the views, " +
-        Format::fixed(composedPerSecond, 1) + " composed from kept pictures\n";
+    return "panel-perf   areas drawn/s: " + Format::fixed(drawn.walked, 1) + " walking the views (" +
+        Format::fixed(drawn.views, 0) + " views, " + Format::fixed(drawn.leaves, 0) + " of them leaves), " +
+        Format::fixed(drawn.composed, 1) + " composed from kept pictures\n";
 }
 
 std::string panelOpenLine(const std::string& label, const std::string& state, std::optional<double> firstPaintMs,

@@ -44,9 +44,16 @@ struct StateCost {
 };
 // "panel-perf [<label>] <state>: cpu 21.30% (stat 21.25%) rss 84.1 MB repaints 58.0/s tray images 2.0/s\n"
 std::string panelStateLine(const std::string& label, const std::string& state, const StateCost& cost);
-// "panel-perf   areas drawn/s: 35.2 walking the views, 61.0 composed from kept pictures\n": what the repaints
-// drew, by the way each area was drawn.
-std::string panelAreasLine(double walkedPerSecond, double composedPerSecond);
+// What the repaints drew a second: areas by the way each was drawn, and the views the walks drew.
+struct DrawnPerSecond {
+    double walked = 0; // areas drawn by walking the views
+    double composed = 0; // areas composed from kept pictures
+    double views = 0; // views the walks drew, into the window or a drawing cache's bitmap
+    double leaves = 0; // of them, those that draw content of their own (text, shapes, canvases)
+};
+// "panel-perf   areas drawn/s: 35.2 walking the views (1520 views, 212 of them leaves), 61.0 composed from kept
+// pictures\n"
+std::string panelAreasLine(const DrawnPerSecond& drawn);
 // Other processes whose cost the panel probe reports beside its own (QELVANE_PERF_WATCH, "X server=812,tray
 // host=817"): the pixels the panel pushes cost the X server and the tray host too. Entries that are not a
 // name, "=" and a positive pid are left out.
@@ -61,7 +68,8 @@ std::vector<WatchedProcess> watchList(std::string_view text);
 std::optional<double> otherProcessCpuSeconds(int pid);
 // "panel-perf   beside it: X server 2.10%, tray host 0.05%\n" (of one core each; "gone" for one that
 // could not be read), or "" without any.
-std::string panelWatchedLine(const std::vector<WatchedProcess>& watched, const std::vector<std::optional<double>>& percents);
+std::string panelWatchedLine(const std::vector<WatchedProcess>& watched,
+                             const std::vector<std::optional<double>>& percents);
 // "panel-perf [<label>] <state>: first paint 179.2 ms, first tick 150.0 ms, late frames 4 in 0.8 s (longest gap
 // 81.0 ms)\n"; a missing figure reads "none".
 std::string panelOpenLine(const std::string& label, const std::string& state, std::optional<double> firstPaintMs,
