@@ -85,8 +85,9 @@ public:
     // The next frame of something running at `interval` seconds from `now`: on a line that is a whole multiple
     // of the interval in lines (at least one; an even number once it is more than two), so hosts at the same or
     // related rates share their lines; the multiple nearest one interval ahead, so a frame that ran a little late
-    // keeps the rate.
-    static Duration nextFrameTime(Duration now, double interval);
+    // keeps the rate. An odd number of lines becomes the even one below it, more frames, unless those would come
+    // closer together than `shortest` seconds allows: then the one above it.
+    static Duration nextFrameTime(Duration now, double interval, double shortest = 0);
     static Duration lineTime(std::int64_t line);
     static std::int64_t lineAtOrAfter(Duration t);
 

@@ -326,35 +326,44 @@ bool Layer::emits(bool frozen) const
 
 double Layer::wantedFramesPerSecond(double mediaTime, double pixelScale) const
 {
+    return frameRates(mediaTime, pixelScale).wanted;
+}
+
+Layer::FrameRates Layer::frameRates(double mediaTime, double pixelScale) const
+{
     double clockRate = 1; // zero once a clock on the way up is stopped
     for (const Layer* layer = this; layer && clockRate != 0; layer = layer->m_superlayer)
         clockRate *= std::abs(layer->timeBase.speed);
     return wantedFrames(localTime(mediaTime), clockRate, pixelScale);
 }
 
-double Layer::wantedFrames(double local, double clockRate, double pixelScale) const
+Layer::FrameRates Layer::wantedFrames(double local, double clockRate, double pixelScale) const
 {
     const bool frozen = clockRate == 0;
+    FrameRates rates;
     // Nothing below a layer that shows nothing (and does not fade in itself) needs frames of its own.
     if ((m_model.hidden || m_model.opacity <= 0) && m_animations.empty())
-        return 0;
+        return rates;
     if (emits(frozen))
-        return std::numeric_limits<double>::infinity();
-    double fps = 0;
+        rates.wanted = std::numeric_limits<double>::infinity();
+    const auto join = [&](const FrameRates& r) {
+        rates.wanted = std::max(rates.wanted, r.wanted);
+        rates.most = std::min(rates.most, r.most);
+    };
     for (const auto& entry : m_animations) {
         const MediaTiming& t = entry.animation->timing;
         const bool running = !frozen && t.speed != 0 && !t.isFinished(local) && (local - t.beginTime) * t.speed >= 0;
-        if (running)
-            fps = std::max(fps, entry.animation->wantedFramesPerSecond(clockRate, pixelScale));
+        if (!running)
+            continue;
+        const double most = entry.animation->preferredFrameRateRange.maximum;
+        join({entry.animation->wantedFramesPerSecond(clockRate, pixelScale),
+              most > 0 ? most : std::numeric_limits<double>::infinity()});
     }
     for (const auto& child : m_sublayers)
-        fps = std::max(
-            fps, child->wantedFrames(child->localFrom(local), clockRate * std::abs(child->timeBase.speed), pixelScale));
+        join(child->wantedFrames(child->localFrom(local), clockRate * std::abs(child->timeBase.speed), pixelScale));
     if (m_mask)
-        fps = std::max(
-            fps,
-            m_mask->wantedFrames(m_mask->localFrom(local), clockRate * std::abs(m_mask->timeBase.speed), pixelScale));
-    return fps;
+        join(m_mask->wantedFrames(m_mask->localFrom(local), clockRate * std::abs(m_mask->timeBase.speed), pixelScale));
+    return rates;
 }
 
 std::optional<double> Layer::nextChangeTime(double mediaTime) const

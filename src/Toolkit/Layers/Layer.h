@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,6 +122,13 @@ public:
     // when one leaves it to the host, or an emitter runs); 0 when nothing runs, or only below a layer hidden or
     // at opacity 0.
     double wantedFramesPerSecond(double mediaTime, double pixelScale) const;
+    // The same, with the fewest frames a second that any running animation's range allows at most (infinite
+    // when none names one): a host that rounds its rate to a grid rounds so as to stay within it if it can.
+    struct FrameRates {
+        double wanted = 0;
+        double most = std::numeric_limits<double>::infinity();
+    };
+    FrameRates frameRates(double mediaTime, double pixelScale) const;
 
     // The renderer's bitmap of this layer's own drawing, made on first use.
     LayerContentCache& contentCache() const;
@@ -139,7 +147,7 @@ private:
     // The walks below take each layer's local time from its superlayer's on the way down.
     void markCompletedAnimations(double local, std::vector<std::function<void(bool)>>& completions);
     // `clockRate`: how many times as fast as media time this layer's clock runs.
-    double wantedFrames(double local, double clockRate, double pixelScale) const;
+    FrameRates wantedFrames(double local, double clockRate, double pixelScale) const;
     std::optional<double> nextChange(double mediaTime, double local) const;
     double localFrom(double parentTime) const;
     explicit Layer(LayerKind kind);

@@ -62,6 +62,7 @@ TEST(FrameTickerTest, NextFrameFallsOnAWholeMultipleOfTheIntervalAndKeepsTheRate
         Duration now;
         double interval;
         std::int64_t line;
+        double shortest = 0;
     } cases[] = {
         {"60 fps on a line", FrameTicker::lineTime(600), 1.0 / 60, 601},
         {"60 fps a little late", FrameTicker::lineTime(600) + 3ms, 1.0 / 60, 601},
@@ -73,11 +74,16 @@ TEST(FrameTickerTest, NextFrameFallsOnAWholeMultipleOfTheIntervalAndKeepsTheRate
         {"24 fps: every second line, never slower", FrameTicker::lineTime(600), 1.0 / 24, 602},
         {"20 fps: every second line, with the hosts at 30", FrameTicker::lineTime(600), 1.0 / 20, 602},
         {"12 fps: every fourth line, not every fifth", FrameTicker::lineTime(600), 1.0 / 12, 604},
+        // Something running allows no more than 20 a second: the even number of lines above, not below.
+        {"20 fps at most: every fourth line", FrameTicker::lineTime(600), 1.0 / 20, 604, 1.0 / 20},
+        {"20 fps, 30 allowed: every second line", FrameTicker::lineTime(600), 1.0 / 20, 602, 1.0 / 30},
+        {"12 fps at most: every sixth line", FrameTicker::lineTime(600), 1.0 / 12, 606, 1.0 / 12},
+        {"30 fps asked with 20 at most: still every second line", FrameTicker::lineTime(600), 1.0 / 30, 602, 1.0 / 20},
         {"faster than the grid: the next line", FrameTicker::lineTime(600), 1.0 / 120, 601},
         {"not a number: the next line", FrameTicker::lineTime(600), std::nan(""), 601},
     };
     for (const auto& c : cases) {
-        const Duration next = FrameTicker::nextFrameTime(c.now, c.interval);
+        const Duration next = FrameTicker::nextFrameTime(c.now, c.interval, c.shortest);
         EXPECT_EQ(next, FrameTicker::lineTime(c.line)) << c.name;
         EXPECT_GT(next, c.now) << c.name;
     }

@@ -314,6 +314,46 @@ TEST_F(HostFixture, ASteadyTravelAsksForAFrameForEachDevicePixel)
     }
 }
 
+// A host rounds a rate under 30 to an even number of lines, so it shares them with hosts at 30; it rounds to more
+// frames, unless something running allows no more than it would then get.
+TEST_F(HostFixture, ARateOnTheGridStaysWithinWhatItsAnimationsAllow)
+{
+    const struct {
+        const char* name;
+        std::vector<FrameRateRange> ranges;
+        double framesASecond;
+    } cases[] = {
+        {"a twinkle at 10 to 20: 15, not 30", {{10, 20, 20}}, 15},
+        {"beside a blink that wants 30: 30", {{10, 20, 20}, {10, 30, 30}}, 30},
+        {"20 preferred with 30 allowed: 30", {{10, 30, 20}}, 30},
+        {"12 at most: 10", {{4, 12, 12}}, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualMainLoop caseLoop{10s};
+        LayerHost caseHost{caseLoop, std::make_shared<LoopMediaClock>(caseLoop)};
+        int i = 0;
+        for (const FrameRateRange& range : c.ranges) {
+            auto layer = Layer::make();
+            caseHost.root()->addSublayer(layer);
+            BasicAnimation fade("opacity");
+            fade.fromValue = 0.2;
+            fade.toValue = 1.0;
+            fade.timing.duration = 1.5 + i++;
+            fade.timing.repeatCount = MediaTiming::forever;
+            fade.removedOnCompletion = false;
+            fade.preferredFrameRateRange = range;
+            layer->addAnimation("fade", fade);
+        }
+        int caseFrames = 0;
+        caseHost.setOnFrame([&] { ++caseFrames; });
+        caseLoop.advanceBy(1s);
+        caseFrames = 0;
+        caseLoop.advanceBy(2s);
+        EXPECT_NEAR(caseFrames / 2.0, c.framesASecond, 1.0);
+    }
+}
+
 // A loop whose timers wake a little late, by turns 0 and 1.5 ms, as a busy machine's do.
 class LateLoop final : public MainLoop {
 public:

@@ -112,26 +112,30 @@ TEST(SkyLiveFrames, TheLandscapeIsKeptAsOneBitmapWhileTheRunnerRests)
 }
 
 // A calm day asks for frames only as often as what moves can show: fewer than the header's 30, and yet no cloud
-// moves more than a device pixel from one frame to the next, so at 1x it needs about half the frames of 2x. A wind
-// that blows the streaks and sways the grass asks for all 30.
+// moves more than a device pixel from one frame to the next, so at 1x it needs about half the frames of 2x. A dusk
+// sky's twinkling stars ask for at most 20, which the grid gives as 15. A wind that blows the streaks and sways the
+// grass asks for all 30.
 TEST(SkyLiveFrames, FramesComeAsOftenAsTheSkyCanShowAChange)
 {
     struct Case {
+        SkyPhase phase;
         SkyConditions::Preset preset;
         double scale;
         double fewest, most; // frames a second
     };
     const Case cases[] = {
-        {SkyConditions::Preset::calm, 1, 4, 8},
-        {SkyConditions::Preset::calm, 2, 8, 15.5},
-        {SkyConditions::Preset::breezy, 1, 29, 31},
-        {SkyConditions::Preset::breezy, 2, 29, 31},
+        {SkyPhase::day, SkyConditions::Preset::calm, 1, 4, 8},
+        {SkyPhase::day, SkyConditions::Preset::calm, 2, 8, 15.5},
+        {SkyPhase::dusk, SkyConditions::Preset::calm, 1, 10, 20},
+        {SkyPhase::day, SkyConditions::Preset::breezy, 1, 29, 31},
+        {SkyPhase::day, SkyConditions::Preset::breezy, 2, 29, 31},
     };
     for (const Case& c : cases) {
         const bool calm = c.preset == SkyConditions::Preset::calm;
-        SCOPED_TRACE(std::string(calm ? "calm" : "breezy") + " at " + std::to_string(c.scale));
+        SCOPED_TRACE(std::string(c.phase == SkyPhase::dusk ? "dusk, " : "") + (calm ? "calm" : "breezy") + " at " +
+                     std::to_string(c.scale));
         SkyLiveInput input;
-        input.conditions = SkyConditions::preset(SkyPhase::day, c.preset).forLiveSky();
+        input.conditions = SkyConditions::preset(c.phase, c.preset).forLiveSky();
         input.conditions.load = 0.05;
         input.conditions.resting = true;
         Frames f(input, c.scale);
