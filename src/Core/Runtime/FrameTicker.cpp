@@ -131,7 +131,7 @@ Duration FrameTicker::nextFrameTime(Duration now, double interval, double shorte
     auto steps = static_cast<std::int64_t>(std::clamp(lines, 1.0, 3600.0 * linesPerSecond));
     // Slower than 30 a second stays on even lines: its frames come with those of the hosts at 30, and the window
     // repaints once for both rather than on lines of its own. Rather more frames than fewer, unless something
-    // running asks for no more than it would get (a twinkle at most 20 a second runs at 15, not 30).
+    // running allows fewer than it would get (a twinkle of at most 20 a second runs at 15, not 30).
     if (steps > 2 && steps % 2 == 1) {
         const bool tooMany = std::isfinite(shortest) &&
             static_cast<double>(steps - 1) / linesPerSecond < shortest - 1e-9;

@@ -122,8 +122,8 @@ public:
     // when one leaves it to the host, or an emitter runs); 0 when nothing runs, or only below a layer hidden or
     // at opacity 0.
     double wantedFramesPerSecond(double mediaTime, double pixelScale) const;
-    // The same, with the fewest frames a second that any running animation's range allows at most (infinite
-    // when none names one): a host that rounds its rate to a grid rounds so as to stay within it if it can.
+    // The same, with the lowest maximum of the running animations' frame-rate ranges (infinite when none names
+    // one): a host that rounds its rate to a grid of lines rounds so as to stay under it where it can.
     struct FrameRates {
         double wanted = 0;
         double most = std::numeric_limits<double>::infinity();
