@@ -20,10 +20,12 @@ endif()
 # Unity builds: a target's .cpp files are compiled a few at a time in one translation unit, which
 # parses the shared headers once per group instead of once per file.
 option(QELVANE_UNITY_BUILD "Compile each library and test suite in unity groups" ON)
-set(QELVANE_UNITY_GROUP_SIZE 12 CACHE STRING "Largest average number of .cpp files per unity group")
+# The group count is the power of two that keeps the average at or under the size, so groups hold from half
+# the size to the size.
+set(QELVANE_UNITY_GROUP_SIZE 24 CACHE STRING "Largest average number of .cpp files per unity group")
 # Test files are small next to the headers they share (GoogleTest, the harnesses), so larger groups save
 # more of a test suite's compile time than they cost in parallelism.
-set(QELVANE_TEST_UNITY_GROUP_SIZE 32 CACHE STRING "Largest average number of .cpp files per test suite unity group")
+set(QELVANE_TEST_UNITY_GROUP_SIZE 64 CACHE STRING "Largest average number of .cpp files per test suite unity group")
 if(QELVANE_UNITY_BUILD)
   # A fixture in an anonymous namespace is no longer in the main file once its .cpp is included in a
   # unity group, so GCC would warn about every test deriving from it.

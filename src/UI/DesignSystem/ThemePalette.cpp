@@ -78,9 +78,9 @@ const MetricColor& cpuUser()
     return color;
 }
 
-const ColorPair& wired()
+const qelvane::ColorPair& wired()
 {
-    static const ColorPair pair{colorFromWord(0xC21868), colorFromWord(0xFF4F9E)};
+    static const qelvane::ColorPair pair{colorFromWord(0xC21868), colorFromWord(0xFF4F9E)};
     return pair;
 }
 

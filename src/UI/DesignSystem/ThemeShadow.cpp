@@ -9,7 +9,8 @@ namespace {
 
 ShadowStyle make(double lightAlpha, double darkAlpha, double radius, double y)
 {
-    return {ColorPair{colorFromWord(0x2E3370, lightAlpha), colorFromWord(0x000000, darkAlpha)}.dynamic(), radius, y};
+    return {qelvane::ColorPair{colorFromWord(0x2E3370, lightAlpha), colorFromWord(0x000000, darkAlpha)}.dynamic(),
+            radius, y};
 }
 
 } // namespace

@@ -5,42 +5,42 @@
 namespace qelvane::Theme::Status {
 
 namespace {
-ColorPair pair(std::uint32_t light, std::uint32_t dark) { return {colorFromWord(light), colorFromWord(dark)}; }
+qelvane::ColorPair pair(std::uint32_t light, std::uint32_t dark) { return {colorFromWord(light), colorFromWord(dark)}; }
 } // namespace
 
-const ColorPair& okPair()
+const qelvane::ColorPair& okPair()
 {
-    static const ColorPair p = pair(0x1FAF6A, 0x3DDC8A);
+    static const qelvane::ColorPair p = pair(0x1FAF6A, 0x3DDC8A);
     return p;
 }
 
-const ColorPair& warnPair()
+const qelvane::ColorPair& warnPair()
 {
-    static const ColorPair p = pair(0xE99A0B, 0xFFC23D);
+    static const qelvane::ColorPair p = pair(0xE99A0B, 0xFFC23D);
     return p;
 }
 
-const ColorPair& criticalPair()
+const qelvane::ColorPair& criticalPair()
 {
-    static const ColorPair p = pair(0xE5304A, 0xFF5C70);
+    static const qelvane::ColorPair p = pair(0xE5304A, 0xFF5C70);
     return p;
 }
 
-const ColorPair& okInk()
+const qelvane::ColorPair& okInk()
 {
-    static const ColorPair p = pair(0x0E7D47, 0x8CF0BC);
+    static const qelvane::ColorPair p = pair(0x0E7D47, 0x8CF0BC);
     return p;
 }
 
-const ColorPair& warnInk()
+const qelvane::ColorPair& warnInk()
 {
-    static const ColorPair p = pair(0x9A5E00, 0xFFDB8A);
+    static const qelvane::ColorPair p = pair(0x9A5E00, 0xFFDB8A);
     return p;
 }
 
-const ColorPair& criticalInk()
+const qelvane::ColorPair& criticalInk()
 {
-    static const ColorPair p = pair(0xB31B33, 0xFFA3AE);
+    static const qelvane::ColorPair p = pair(0xB31B33, 0xFFA3AE);
     return p;
 }
 

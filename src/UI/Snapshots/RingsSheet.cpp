@@ -29,7 +29,7 @@ using namespace views;
 namespace Typography = Theme::Typography;
 
 constexpr double kRingsSheetMargin = 24;
-const Thresholds kThresholds{0.7, 0.9, false};
+const Thresholds kRingThresholds{0.7, 0.9, false};
 
 using sheet::section;
 
@@ -86,7 +86,7 @@ View liveRing(const LiveFrame& frame, const std::string& caption)
         RingLayerDrawing::Config config;
         config.color = color;
         config.lineWidth = frame.lineWidth;
-        config.thresholds = kThresholds;
+        config.thresholds = kRingThresholds;
         config.dark = frame.dark;
         if (!frame.sweep) {
             host.setSize({size.width, size.height});
@@ -139,11 +139,11 @@ View RingsSheet::body(Ctx& cx) const
                                  sheet::label(dark ? "dark appearance" : "light appearance"),
                              }),
                       section("Still rings", "cpu, 60 pt, line 6, warn 0.7, critical 0.9: 0, 0.01, 0.3, 0.75, 0.95",
-                              {stillRow(cpu, kThresholds, 60, 6)}),
+                              {stillRow(cpu, kRingThresholds, 60, 6)}),
                       section("Without thresholds", "cpu, 60 pt, line 6: no warming, no breathing",
                               {stillRow(cpu, std::nullopt, 60, 6)}),
                       section("Small", "memory, 40 pt, line 6 (cap 0.0281 of a turn), warn 0.7, critical 0.9",
-                              {stillRow(memory, kThresholds, 40, 6)}),
+                              {stillRow(memory, kRingThresholds, 40, 6)}),
                       section("Live sweep", "the layer-drawn ring sweeping from 0 to 0.75 over 0.8 s",
                               {HStack(VAlign::top, 12, Children(std::move(sweep)))}),
                       section("Live move", "an eased move from 0.3 to 0.95 over 0.25 s",

@@ -9,7 +9,6 @@ namespace qelvane {
 
 namespace {
 
-constexpr uint32_t kTypeFloat = 0x666C7420; // "flt "
 constexpr uint32_t kTypeSp78 = 0x73703738; // "sp78": signed fixed point, 8 fraction bits
 constexpr uint32_t kTypeFpe2 = 0x66706532; // "fpe2": unsigned fixed point, 2 fraction bits
 constexpr uint32_t kTypeUInt8 = 0x75693820; // "ui8 "
@@ -23,7 +22,7 @@ std::optional<double> decode(uint32_t type, uint32_t size, const uint8_t* b)
 {
     const auto bigEndian16 = [&] { return static_cast<uint16_t>(b[0] << 8 | b[1]); };
     std::optional<double> value;
-    if (type == kTypeFloat) {
+    if (type == SMCReader::kTypeFloat) {
         if (size >= 4) {
             // The float travels in host order, which is little-endian on every machine with a controller.
             const uint32_t bits = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;

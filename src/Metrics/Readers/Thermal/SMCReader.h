@@ -48,6 +48,7 @@ public:
     static constexpr uint8_t kCommandReadValue = 5;
     static constexpr uint8_t kCommandKeyAtIndex = 8;
     static constexpr uint8_t kCommandKeyInfo = 9;
+    static constexpr uint32_t kTypeFloat = 0x666C7420; // "flt "
 
     // 32-bit little-endian values inside a record.
     static void put(SmcTransport::Record& record, uint32_t value, size_t offset);

@@ -11,7 +11,6 @@ namespace qelvane {
 namespace {
 
 constexpr std::string_view kDevicePrefix = "applesmc.";
-constexpr uint32_t kTypeFloat = 0x666C7420; // "flt "
 constexpr uint8_t kResultNotFound = 0x84;
 constexpr uint8_t kResultFailed = 0x82;
 // A key name is four bytes; anything else in a label is not a key.
@@ -82,7 +81,7 @@ int SysfsSmcTransport::call(const Record& request, Record& reply)
     }
     if (command == SMCReader::kCommandKeyInfo) {
         SMCReader::put(reply, 4, SMCReader::kSizeOffset);
-        SMCReader::put(reply, kTypeFloat, SMCReader::kTypeOffset);
+        SMCReader::put(reply, SMCReader::kTypeFloat, SMCReader::kTypeOffset);
         return 0;
     }
     const Key& key = m_keys[found->second];
