@@ -214,6 +214,36 @@ TEST(PanelCostTest, FramesOfTheSkyAloneDrawNoOtherViewOfTheHeader)
         ADD_FAILURE() << count << " x " << what;
 }
 
+TEST(PanelCostTest, BetweenSamplesTheOverviewsFramesDrawOnlyTheViewsThatComposeThem)
+{
+    // The sky and the memory card's waves move on an untouched Overview. Each of their frames is put together
+    // from kept pictures: no card, no text and no view around them is drawn again.
+    OpenPanel panel(false);
+    panel.paints = true;
+    ASSERT_TRUE(panel.atAskedHeight(3));
+
+    std::set<const views::Node*> composers;
+    std::map<std::string, int> others; // by kind of view, for the message
+    panel.host->setWorkProbe(
+        [&](views::Host::Work w, const views::Node& node) {
+            if (w != views::Host::Work::draw)
+                return;
+            if (node.desc().composesOwnFrames())
+                composers.insert(&node);
+            else
+                ++others[typeid(node.desc()).name()];
+        },
+        true);
+    const std::size_t composited = panel.host->compositedFrames();
+    const int repainted = panel.frames(2);
+    panel.host->setWorkProbe(nullptr);
+    EXPECT_GT(repainted, 20) << "the sky and the waves move";
+    EXPECT_GE(composers.size(), 2u) << "both the sky and the liquid compose their frames";
+    EXPECT_GE(panel.host->compositedFrames() - composited, static_cast<std::size_t>(repainted));
+    for (const auto& [what, count] : others)
+        ADD_FAILURE() << count << " x " << what;
+}
+
 TEST(PanelCostTest, ASampleThatKeepsEveryReadingsSizeMeasuresOnlyTheViewsItChanged)
 {
     // The same readings again, a second later: the cards' charts take the new sample and their texts stay as
