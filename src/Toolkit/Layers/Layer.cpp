@@ -324,11 +324,6 @@ bool Layer::emits(bool frozen) const
     return std::any_of(emitterCells.begin(), emitterCells.end(), [](const EmitterCell& c) { return c.birthRate > 0; });
 }
 
-double Layer::wantedFramesPerSecond(double mediaTime, double pixelScale) const
-{
-    return frameRates(mediaTime, pixelScale).wanted;
-}
-
 Layer::FrameRates Layer::frameRates(double mediaTime, double pixelScale) const
 {
     double clockRate = 1; // zero once a clock on the way up is stopped

@@ -118,12 +118,11 @@ public:
     // an animation or an emitter runs now, the start of one that has yet to begin, none when nothing
     // will ever change without the model being touched.
     std::optional<double> nextChangeTime(double mediaTime) const;
-    // The highest frame rate the animations running at `mediaTime` want on a screen of `pixelScale` (infinite
-    // when one leaves it to the host, or an emitter runs); 0 when nothing runs, or only below a layer hidden or
-    // at opacity 0.
-    double wantedFramesPerSecond(double mediaTime, double pixelScale) const;
-    // The same, with the lowest maximum of the running animations' frame-rate ranges (infinite when none names
-    // one): a host that rounds its rate to a grid of lines rounds so as to stay under it where it can.
+    // What the animations running at `mediaTime` ask of a host on a screen of `pixelScale`:
+    // - wanted: the highest frame rate they want (infinite when one leaves it to the host, or an emitter runs);
+    //   0 when nothing runs, or only below a layer hidden or at opacity 0;
+    // - most: the lowest maximum of their frame-rate ranges (infinite when none names one), which a host that
+    //   rounds its rate to a grid of lines stays under where it can.
     struct FrameRates {
         double wanted = 0;
         double most = std::numeric_limits<double>::infinity();

@@ -122,9 +122,8 @@ void LayerHost::scheduleAfter(double now, std::optional<double> next)
         // As often as the fastest running animation wants, never faster than the host's own rate.
         // A screen of unknown density counts as a dense one: too many frames rather than too few.
         const Layer::FrameRates rates = m_root->frameRates(now, m_backingScale > 0 ? m_backingScale : 2);
-        const double wanted = rates.wanted;
-        const double interval = wanted > 0 ? std::max(m_frameInterval, 1.0 / wanted) : m_frameInterval;
-        requestFrameAt(FrameTicker::nextFrameTime(loopNow, interval, rates.most > 0 ? 1.0 / rates.most : 0));
+        const double interval = rates.wanted > 0 ? std::max(m_frameInterval, 1.0 / rates.wanted) : m_frameInterval;
+        requestFrameAt(FrameTicker::nextFrameTime(loopNow, interval, 1.0 / rates.most));
         return;
     }
     // A change due within a nanosecond waits for the loop's next tick: posted at the same instant, the frame
