@@ -102,6 +102,10 @@ public:
         cx.canvas().clip(m_shape.pathIn(rectOf({}, node.size())));
         cx.drawChildren(node);
     }
+    std::optional<Rect> childClip(const Node& node) const override
+    {
+        return m_shape.pathIn(rectOf({}, node.size())).boundingBox();
+    }
 
 private:
     Shape m_shape;

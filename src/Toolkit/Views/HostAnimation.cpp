@@ -141,6 +141,7 @@ void Host::refreshAnimations(double now)
                 ++it;
             continue;
         }
+        const DamageClipScope clip(*this, *n);
         if (!it->second.isNull())
             damageSubtree(*n, it->second);
         damageSubtree(*n, r);
