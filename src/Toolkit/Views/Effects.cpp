@@ -363,13 +363,16 @@ public:
         bool moving = false;
         if (!patch && (!same || cached.generation != generation)) {
             // Drawn as it is until it holds still for a second frame (a panel resizing draws no bitmaps).
-            // One that was drawn last frame at this size and moves as a whole makes its bitmap at once, and
-            // what changes below is patched into it, unless the last bitmap made so served no second frame.
+            // One that moves as a whole makes its bitmap at once, if it was drawn last frame at this size or
+            // is drawn for the first time (a page sliding in is drawn once, not once as it is and again into
+            // its bitmap), and what changes below is patched into it, unless the last bitmap made so served
+            // no second frame.
+            const bool fresh = cached.scale == 0;
             const bool wasted = cached.image && cached.madeMoving && cached.stamps == 0;
             const bool waitForStill = cached.waitForStill || wasted;
             cached = {m_key, size, scale, generation, Rect::null(), std::nullopt, 0, {}, false};
             cached.waitForStill = waitForStill;
-            moving = same && !waitForStill && node.inMotion(cx.time());
+            moving = (same || fresh) && !waitForStill && node.inMotion(cx.time());
             if (!moving) {
                 cx.drawChildren(node);
                 return;

@@ -13,6 +13,7 @@
 #include "Toolkit/Views/Text.h"
 #include "Toolkit/Views/ScrollView.h"
 #include "Toolkit/Views/Transaction.h"
+#include "Toolkit/Views/Transition.h"
 
 #include <gtest/gtest.h>
 
@@ -1189,6 +1190,62 @@ gfx::Image wholeRepaint(Host& host, Size size)
     host.draw(canvas);
     return std::move(*image);
 }
+
+// Two pages that slide as tab pages do: each under a drawing cache, moved and faded around it, a new page a
+// new view. `draws` counts the drawings of the pages' content.
+struct SlidingPages {
+    const Observable<int>* page;
+    int* draws;
+    bool operator==(const SlidingPages&) const = default;
+    View body(Ctx&) const
+    {
+        int* counter = draws;
+        const int n = page->get();
+        View content = CanvasView([counter, n](gfx::Canvas& c, Size s) {
+                           ++*counter;
+                           c.fillRect({0, 0, s.width, s.height}, n == 1 ? kInk : kOther);
+                       })
+                           .frame(60, 30)
+                           .padding(5)
+                           .background(Shape::roundedRect(6).fill(gfx::Color::white()));
+        const Transition slide = Transition::custom([](View v, TransitionPhase phase) {
+            const double x = phase == TransitionPhase::willAppear ? 30
+                : phase == TransitionPhase::didDisappear          ? -30
+                                                                  : 0;
+            return v.drawingCache().offset(x, 0).opacity(phase == TransitionPhase::identity ? 1 : 0);
+        });
+        return ZStack(Alignment::topLeading(), {content.transition(slide).id(Key(std::to_string(n)))})
+            .padding(10)
+            .frame(120, 60, Alignment::topLeading());
+    }
+};
+
+} // namespace drawing_cache_test
+
+TEST(DrawingCache, APageMountedAsItSlidesInIsDrawnOnceIntoItsBitmap)
+{
+    // Its cache is new and moving from the first frame: drawn into its bitmap at once, not drawn as it is on
+    // the first frame and again into the bitmap on the next. The page leaving is stamped from its own.
+    Observable<int> page{1};
+    int draws = 0;
+    auto clock = std::make_shared<ManualAnimationClock>(5);
+    Host host{View(SlidingPages{&page, &draws})};
+    host.setClock(clock);
+    DamageWindow window{host, {120, 60}};
+    window.frame();
+    window.expose(); // held still: the first page's bitmap
+    withAnimation(Animation::linear(0.5), [&] { page.set(2); });
+    const int before = draws;
+    for (int i = 1; i <= 6; ++i) {
+        clock->setTime(5 + 0.1 * i);
+        const gfx::Image& shown = window.frame();
+        EXPECT_TRUE(shown.pixelsEqual(wholeRepaint(host, window.size))) << "frame " << i;
+    }
+    EXPECT_FALSE(host.isAnimating());
+    EXPECT_EQ(draws - before, 1);
+}
+
+namespace drawing_cache_test {
 
 // A card sliding to and fro with what it draws beyond its frame (a badge), rebuilt alone when it moves.
 struct SlidingBadgedCard {
