@@ -102,10 +102,6 @@ public:
         cx.canvas().clip(m_shape.pathIn(rectOf({}, node.size())));
         cx.drawChildren(node);
     }
-    std::optional<Rect> childClip(const Node& node) const override
-    {
-        return m_shape.pathIn(rectOf({}, node.size())).boundingBox();
-    }
 
 private:
     Shape m_shape;

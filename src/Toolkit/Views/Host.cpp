@@ -13,7 +13,6 @@
 #include "Toolkit/Views/TransactionModifier.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cmath>
 #include <utility>
@@ -316,10 +315,9 @@ void Host::trackPaintReads(const Node& node, const std::function<void()>& fn)
         if (Node* n = find(id)) {
             if (n->desc().composesOwnFrames())
                 ownFrame(*n);
-            else if (const auto parts = n->desc().takeOwnFrameDamage(); parts && !m_damageAll) {
-                const DamageClipScope clip(*this, *n);
+            else if (const auto parts = n->desc().takeOwnFrameDamage(); parts && !m_damageAll)
                 damageOwnParts(*n, *parts, toWindow(*n));
-            } else
+            else
                 damage(*n, n->windowFrame());
             requestRepaint();
         }
@@ -596,7 +594,6 @@ void Host::nodeUpdated(Node& node, const ViewDesc& older, bool envChanged)
     // Where it was drawn before, and (after layout) where it is drawn now.
     if (node.m_placedOnce) {
         const OwnChangeScope own(*this, node);
-        const DamageClipScope clip(*this, node);
         const Rect w = node.windowFrame();
         if (subtree)
             damageSubtree(node, w);
@@ -624,54 +621,8 @@ Host::OwnChangeScope::~OwnChangeScope() { m_host.m_ownChange = m_before; }
 
 void Host::damage(const Node& node, const Rect& windowRect)
 {
-    const DamageClipScope clip(*this, node);
     invalidateDrawingCaches(node, [&] { return changeOf(node, windowRect); });
     damageNode(node, windowRect);
-}
-
-Rect Host::clipAbove(const Node& node) const
-{
-    std::array<const Node*, 128> path{};
-    std::size_t depth = 0;
-    for (const Node* n = node.parent(); n; n = n->parent()) {
-        if (depth == path.size())
-            return Rect::null(); // deeper than any screen: left uncut
-        path[depth++] = n;
-    }
-    Rect clip = Rect::null();
-    const Rect root = m_root ? m_root->frame() : Rect{};
-    // From the root down: a view drawn elsewhere than its layout says (a frame on its way, a size drawn apart)
-    // leaves every clip below it unknown.
-    for (std::size_t i = depth; i-- > 0;) {
-        const Node& n = *path[i];
-        if (n.size() != n.frame().size() || n.presentedFrame() != n.frame())
-            break;
-        const auto own = n.desc().childClip(n);
-        if (!own)
-            continue;
-        const ToWindow w = toWindow(n);
-        // Nothing below draws outside it; a repaint covers the whole pixels a rectangle touches.
-        const Rect r =
-            (w.transformed ? w.map.mapRect(*own) : own->offsetBy(w.plain.x, w.plain.y)).offsetBy(root.x, root.y);
-        clip = clip.isNull() ? r : clip.intersected(r);
-    }
-    return clip;
-}
-
-Host::DamageClipScope::DamageClipScope(Host& host, const Node& node) : m_host(host), m_outer(!host.m_damageClipped)
-{
-    if (!m_outer)
-        return;
-    m_host.m_damageClipped = true;
-    m_host.m_damageClip = m_host.clipAbove(node);
-}
-
-Host::DamageClipScope::~DamageClipScope()
-{
-    if (!m_outer)
-        return;
-    m_host.m_damageClipped = false;
-    m_host.m_damageClip = Rect::null();
 }
 
 Host::ToWindow Host::toWindow(const Node& node) const
@@ -823,19 +774,6 @@ double hostDamageArea(const Rect& r) { return r.isEmpty() ? 0 : r.width * r.heig
 
 void Host::addDamage(Rect r)
 {
-    // Cut to the clip, on whole points: a repaint of part of a pixel would blend over what the window cleared.
-    if (!m_damageClip.isNull() && !r.isEmpty()) {
-        const Rect cut = r.intersected(m_damageClip);
-        if (cut.isEmpty())
-            return;
-        r = Rect::fromEdges(std::max(r.minX(), std::floor(cut.minX())), std::max(r.minY(), std::floor(cut.minY())),
-                            std::min(r.maxX(), std::ceil(cut.maxX())), std::min(r.maxY(), std::ceil(cut.maxY())));
-    }
-    addClippedDamage(r);
-}
-
-void Host::addClippedDamage(Rect r)
-{
     if (!r.isEmpty())
         for (Composite& c : m_composites) {
             if (&c == m_liveComposite)
@@ -890,13 +828,12 @@ void Host::addClippedDamage(Rect r)
         const Rect joined = m_damage[bi].united(m_damage[bj]);
         m_damage.erase(m_damage.begin() + static_cast<std::ptrdiff_t>(bj));
         m_damage.erase(m_damage.begin() + static_cast<std::ptrdiff_t>(bi));
-        addClippedDamage(joined); // it holds rectangles cut to other clips
+        addDamage(joined);
     }
 }
 
 void Host::damageSubtree(const Node& node, const Rect& windowRect)
 {
-    const DamageClipScope clip(*this, node);
     invalidateDrawingCaches(node, [&] { return subtreeChangeOf(node, windowRect); });
     damageTree(node, windowRect);
 }

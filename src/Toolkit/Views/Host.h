@@ -291,24 +291,6 @@ private:
     void damageOwnParts(const Node& node, std::span<const Rect> parts, const ToWindow& w);
     void damageTreeMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
     void addDamage(Rect windowRect);
-    void addClippedDamage(Rect windowRect);
-    // What clips the drawing of `node` in the window: the views above it that clip their children, where they
-    // and every view above them stand where their layout put them (null: nothing known to). While a
-    // damage scope lives, the damage it adds is cut to that.
-    Rect clipAbove(const Node& node) const;
-    class DamageClipScope {
-    public:
-        DamageClipScope(Host& host, const Node& node);
-        ~DamageClipScope();
-        DamageClipScope(const DamageClipScope&) = delete;
-        DamageClipScope& operator=(const DamageClipScope&) = delete;
-
-    private:
-        Host& m_host;
-        bool m_outer;
-    };
-    Rect m_damageClip = Rect::null();
-    bool m_damageClipped = false; // a scope is open: an inner one keeps its (wider or equal) clip
     // Within one pass over a still tree (the damage after a layout, an animation frame), what each subtree
     // draws is measured once, so a subtree already inside the damage is not walked again: a frame of a
     // sliding page damages the page through several animating views around it, and each would walk it.

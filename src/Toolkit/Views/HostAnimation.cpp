@@ -141,7 +141,6 @@ void Host::refreshAnimations(double now)
                 ++it;
             continue;
         }
-        const DamageClipScope clip(*this, *n);
         if (!it->second.isNull())
             damageSubtree(*n, it->second);
         damageSubtree(*n, r);

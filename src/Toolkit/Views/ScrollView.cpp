@@ -124,7 +124,6 @@ public:
         cx.canvas().clipToRect(rectOf({}, node.size()));
         cx.drawChildren(node);
     }
-    std::optional<Rect> childClip(const Node& node) const override { return rectOf({}, node.size()); }
 
 private:
     Proposal contentProposal(const Proposal& p) const

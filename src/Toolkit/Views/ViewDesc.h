@@ -75,9 +75,6 @@ public:
     // What its own frames changed since it was last asked, in its own space: called once per such frame
     // reaching the host. None: all of it.
     virtual std::optional<std::vector<Rect>> takeOwnFrameDamage() const { return std::nullopt; }
-    // What of its own space its children's drawing is clipped to (a scroll view's viewport, a clipped page),
-    // when it clips them: changes below it are repainted only there.
-    virtual std::optional<Rect> childClip(const Node& /*node*/) const { return std::nullopt; }
     // Whether, while its parent is drawn at a size other than its laid-out one, the view stands where its
     // layout puts it rather than keeping to the parent's edges.
     virtual bool standsAtLayout() const { return false; }

@@ -11,7 +11,6 @@
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Text.h"
-#include "Toolkit/Views/ScrollView.h"
 #include "Toolkit/Views/Transaction.h"
 #include "Toolkit/Views/Transition.h"
 
@@ -1243,102 +1242,4 @@ TEST(DrawingCache, APageMountedAsItSlidesInIsDrawnOnceIntoItsBitmap)
     }
     EXPECT_FALSE(host.isAnimating());
     EXPECT_EQ(draws - before, 1);
-}
-
-namespace drawing_cache_test {
-
-// A card sliding to and fro with what it draws beyond its frame (a badge), rebuilt alone when it moves.
-struct SlidingBadgedCard {
-    const Observable<double>* shift;
-    bool operator==(const SlidingBadgedCard&) const = default;
-    View body(Ctx&) const
-    {
-        View badge = Shape::circle().fill(kOther).frame(12, 12).offset(-8, -8);
-        return Shape::roundedRect(4)
-            .fill(kInk)
-            .frame(50, 60)
-            .overlay(std::move(badge), Alignment::topLeading())
-            .offset(shift->get(), -12)
-            .animation(Animation::linear(1), shift->get())
-            .padding(EdgeInsets{4, 20, 0, 0})
-            .frame(120, 70, Alignment::topLeading());
-    }
-};
-
-// A header that counts its drawings, and below it an area that clips the card: clipped as a page is, or by a scroll
-// view; in the last case the clip's own frame grows while the card moves.
-enum class ClipKind { clipped, scrollView, growingClip };
-struct ClippedSlider {
-    ClipKind kind;
-    const Observable<double>* shift;
-    const Observable<double>* height;
-    int* headerDraws;
-    bool operator==(const ClippedSlider&) const = default;
-    View body(Ctx&) const
-    {
-        int* counter = headerDraws;
-        View header = CanvasView([counter](gfx::Canvas& c, Size s) {
-                          ++*counter;
-                          c.fillRect({0, 0, s.width, s.height}, kOther);
-                      }).frame(120, 20);
-        View card = SlidingBadgedCard{shift};
-        View area = kind == ClipKind::scrollView ? ScrollView(Axis::vertical, std::move(card)) : std::move(card);
-        area = area.frame(120, height->get(), Alignment::topLeading());
-        if (kind == ClipKind::growingClip)
-            area = area.animation(Animation::linear(1), height->get());
-        if (kind != ClipKind::scrollView)
-            area = area.clipped();
-        return VStack(HAlign::leading, 4, {std::move(header), std::move(area)})
-            .frame(120, 90, Alignment::topLeading())
-            .background(Shape::rect().fill(gfx::Color::white()));
-    }
-};
-
-} // namespace drawing_cache_test
-
-TEST(Damage, AChangeBelowAViewThatClipsItIsRepaintedOnlyInsideTheClip)
-{
-    // The card rides up past the clip's top edge into the header's rows, and its badge beyond its frame;
-    // none of that is drawn, so the header is not repainted for it. A window repainting only its damage
-    // shows what a whole repaint shows on every frame, also while the clip itself grows.
-    const Rect clip{0, 24, 120, 50};
-    for (const ClipKind kind : {ClipKind::clipped, ClipKind::scrollView, ClipKind::growingClip}) {
-        SCOPED_TRACE(static_cast<int>(kind));
-        Observable<double> shift{0}, height{50};
-        int headerDraws = 0;
-        auto clock = std::make_shared<ManualAnimationClock>(5);
-        Host host{View(ClippedSlider{kind, &shift, &height, &headerDraws})};
-        host.setClock(clock);
-        DamageWindow window{host, {120, 90}};
-        window.frame();
-        int repainted = 0; // the header's drawings by the window's repaints
-        shift.set(40);
-        if (kind == ClipKind::growingClip)
-            height.set(60);
-        for (int i = 1; i <= 5; ++i) {
-            clock->setTime(5 + 0.25 * i);
-            host.update(window.size);
-            const std::vector<Rect> damage = host.takeDamageRegion();
-            EXPECT_FALSE(damage.empty()) << "frame " << i;
-            if (kind != ClipKind::growingClip) {
-                for (const Rect& r : damage)
-                    EXPECT_EQ(r.intersected(clip), r) << "frame " << i;
-            }
-            const int before = headerDraws;
-            gfx::RasterCanvas canvas(*window.image, gfx::CanvasOrientation::yDown);
-            for (Rect r : damage) {
-                const double x0 = std::floor(r.minX()), y0 = std::floor(r.minY());
-                r = Rect{x0, y0, std::ceil(r.maxX()) - x0, std::ceil(r.maxY()) - y0};
-                gfx::CanvasStateSaver saver(canvas);
-                canvas.clipToRect(r);
-                canvas.clearRect(r);
-                host.draw(canvas);
-            }
-            repainted += headerDraws - before;
-            EXPECT_TRUE(window.image->pixelsEqual(wholeRepaint(host, window.size))) << "frame " << i;
-        }
-        if (kind != ClipKind::growingClip) {
-            EXPECT_EQ(repainted, 0) << "the header lies outside the clip";
-        }
-    }
 }
