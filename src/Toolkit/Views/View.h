@@ -136,7 +136,8 @@ public:
     // higher one, in its place among equals (0 when unset). The pointer meets the topmost first.
     View zIndex(double z) const;
     // Draws the subtree into a bitmap at the device scale (all it draws, overflow included) once it has
-    // held still for a frame, and stamps that afterwards, upright on whole device pixels or turned:
+    // held still for a frame, or at once when it moves from the first frame it is drawn in (a page sliding
+    // in), and stamps that afterwards, upright on whole device pixels or turned:
     // for pages that slide, cards that jiggle or are carried, content repainted around moving parts.
     // The bitmap is dropped when `key`, the size or the scale changes, or when anything below changes
     // how it looks (a new value, a move, an animation frame, a read drawn anew); a change that
