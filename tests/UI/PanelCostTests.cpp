@@ -15,6 +15,7 @@
 #include "UI/DesignSystem/Components/TickerStyle.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/Root/PanelRootView.h"
+#include "UI/Screens/Root/PanelPages.h"
 
 #include <gtest/gtest.h>
 
@@ -384,6 +385,44 @@ TEST(PanelCostTest, TheOpeningsFirstFrameLaysItsTextOutInFacesLookedUpAhead)
     EXPECT_GT(prepared, 0u);
     OpenPanel panel(false); // built and laid out, as for its first frame
     EXPECT_EQ(gfx::text::fontMetricsKept(), prepared) << "a face looked up for the first time in the first frame";
+}
+
+TEST(PanelCostTest, ASlideDrawsThePageComingInOnceAndStampsItOnEveryLaterFrame)
+{
+    // The page coming in is drawn into its bitmap on the first frame that shows it; every later frame of the
+    // slide moves and fades that bitmap and draws nothing inside it (the Processes page holds still).
+    OpenPanel panel(false);
+    panel.paints = true;
+    ASSERT_TRUE(panel.atAskedHeight(3));
+    const std::string key(rawValue(PanelTab::processes));
+    // Whether the view lies inside the drawing cache the page slides as.
+    const auto insidePage = [&](const views::Node& node) {
+        bool belowCache = false;
+        for (const views::Node* n = node.parent(); n; n = n->parent()) {
+            if (n->key() && n->key()->text() == key)
+                return belowCache;
+            belowCache = belowCache || n->desc().cachesDrawing();
+        }
+        return false;
+    };
+    std::vector<int> drawn; // per frame, views drawn inside the page
+    panel.host->setWorkProbe(
+        [&](views::Host::Work w, const views::Node& node) {
+            if (w == views::Host::Work::draw && insidePage(node))
+                ++drawn.back();
+        },
+        true);
+    PanelPages::select(panel.nav(), PanelTab::processes, false);
+    for (int i = 0; i < 30 && (i < 2 || panel.host->isAnimating()); ++i) {
+        drawn.push_back(0);
+        panel.frames(1.0 / 30 - 1e-9);
+    }
+    panel.host->setWorkProbe(nullptr);
+    const auto first = std::find_if(drawn.begin(), drawn.end(), [](int n) { return n > 0; });
+    ASSERT_NE(first, drawn.end()) << "the page is drawn";
+    EXPECT_GT(drawn.end() - first, 5) << "the slide runs on";
+    for (auto it = first + 1; it != drawn.end(); ++it)
+        EXPECT_EQ(*it, 0) << "frame " << (it - drawn.begin()) << " of the slide";
 }
 
 } // namespace panel_cost_tests
