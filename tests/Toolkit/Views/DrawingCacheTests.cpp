@@ -461,6 +461,15 @@ struct DamageWindow {
     }
 };
 
+// The whole tree drawn in one pass now, into a window of `size`.
+gfx::Image wholeRepaint(Host& host, Size size)
+{
+    auto image = gfx::Image::createForPoints(size, 2);
+    gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+    host.draw(canvas);
+    return std::move(*image);
+}
+
 // The same view on a second host, drawn whole each time.
 struct FreshWindow {
     Host host;
@@ -468,10 +477,7 @@ struct FreshWindow {
     gfx::Image frame()
     {
         host.update(size);
-        auto image = gfx::Image::createForPoints(size, 2);
-        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-        host.draw(canvas);
-        return std::move(*image);
+        return wholeRepaint(host, size);
     }
 };
 
@@ -1180,15 +1186,6 @@ TEST(DrawingCache, ARepaintOfOnlyWhatAKeptSubtreeDrawsBeyondItsFrameDrawsIt)
 }
 
 namespace drawing_cache_test {
-
-// The whole tree drawn in one pass now, into a window of `size`.
-gfx::Image wholeRepaint(Host& host, Size size)
-{
-    auto image = gfx::Image::createForPoints(size, 2);
-    gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-    host.draw(canvas);
-    return std::move(*image);
-}
 
 // Two pages that slide as tab pages do: each under a drawing cache, moved and faded around it, a new page a
 // new view. `draws` counts the drawings of the pages' content.
