@@ -312,6 +312,12 @@ public:
     }
 };
 
+class FramesTogetherDesc final : public EffectDesc {
+public:
+    using EffectDesc::EffectDesc;
+    bool composesFramesTogether() const override { return true; }
+};
+
 // Bitmaps of drawing caches hold at most this many pixels (16 MB).
 constexpr double kDrawingCacheMaxPixels = 4.0 * 1024 * 1024;
 
@@ -353,9 +359,11 @@ public:
         auto& cached = node.local<DrawingCacheState>();
         const std::uint64_t generation = node.drawingGeneration();
         const bool same = cached.key == m_key && cached.size == size && cached.scale == scale;
-        // Changes within what the bitmap holds are drawn into it where they lie; others start it anew.
-        bool patch = same && cached.generation != generation && cached.image && !cached.changedUnknown &&
-            cached.changesWithin(cached.ink);
+        // Changes within what the bitmap holds are drawn into it where they lie; others start it anew. Those
+        // that lie outside what this pass shows wait for a pass that shows them (a gauge composed on its own
+        // frames while a card beside it is walked).
+        bool patch = same && (cached.generation != generation || !cached.changed.empty()) && cached.image &&
+            !cached.changedUnknown && cached.changesWithin(cached.ink);
         bool moving = false;
         if (!patch && (!same || cached.generation != generation)) {
             // Drawn as it is until it holds still for a second frame (a panel resizing draws no bitmaps).
@@ -493,7 +501,12 @@ private:
         const std::vector<Rect> changes = std::move(cached.changed);
         cached.generation = node.drawingGeneration();
         cached.changed.clear();
+        const Rect shown = cx.canvas().clipBoundingBox();
         for (const Rect& change : changes) {
+            if (!intersects(change, shown)) {
+                cached.changed.push_back(change);
+                continue;
+            }
             const Rect r = change.offsetBy(-cached.ink.x, -cached.ink.y);
             const double x0 = std::max(0.0, std::floor(r.minX() * s + phase.x)),
                          y0 = std::max(0.0, std::floor(r.minY() * s + phase.y));
@@ -592,6 +605,7 @@ View View::rotationEffect(double radians, UnitPoint anchor) const
 }
 View View::offset(double x, double y) const { return wrap<OffsetDesc>(*this, x, y); }
 View View::compositingGroup() const { return wrap<GroupDesc>(*this); }
+View View::composesFramesTogether() const { return wrap<FramesTogetherDesc>(*this); }
 View View::saturation(double amount) const { return wrap<SaturationDesc>(*this, amount); }
 View View::drawingCache(std::uint64_t key) const { return wrap<DrawingCacheDesc>(*this, key); }
 View View::drawingCache(bool on, std::uint64_t key) const { return wrap<DrawingCacheDesc>(*this, key, on); }

@@ -313,7 +313,10 @@ void Host::trackPaintReads(const Node& node, const std::function<void()>& fn)
     node.m_paintTracking.cancel();
     node.m_paintTracking = withObservationTracking(fn, [this, id = node.id()] {
         if (Node* n = find(id)) {
-            if (n->desc().composesOwnFrames())
+            // One that composes its own frames inside a group joins the group's (two charts stacked).
+            if (const Node* group = frameGroupOf(*n))
+                groupFrame(*group, *n);
+            else if (n->desc().composesOwnFrames())
                 ownFrame(*n);
             else if (const auto parts = n->desc().takeOwnFrameDamage(); parts && !m_damageAll)
                 damageOwnParts(*n, *parts, toWindow(*n));
@@ -580,6 +583,8 @@ void Host::nodeMounted(Node& node)
         node.m_cachesDrawing = true;
         ++m_drawingCaches;
     }
+    if (node.desc().composesFramesTogether())
+        ++m_frameGroups;
     if (const auto* m = dynamic_cast<const MatchedGeometryMember*>(&node.desc()))
         m_matched.memberMounted(node, m->matchedGeometry(), m_updateSerial);
 }
@@ -611,11 +616,34 @@ void Host::nodeUpdated(Node& node, const ViewDesc& older, bool envChanged)
 // Only the first move of a layout counts: stacks place children once to read their baselines.
 void Host::nodeMoved(Node& node, const Rect& oldFrame) { m_moved.emplace(node.id(), oldFrame); }
 
-void Host::nodeUnmounting(const Node& node) { damageSubtree(node, node.windowFrame()); }
+void Host::nodeUnmounting(const Node& node)
+{
+    const OwnChangeScope own(*this, node);
+    damageSubtree(node, node.windowFrame());
+}
 
 Host::OwnChangeScope::OwnChangeScope(Host& host, const Node& node)
-    : m_host(host), m_before(std::exchange(host.m_ownChange, node.desc().composesOwnFrames() ? node.id() : 0))
+    : m_host(host), m_before(std::exchange(host.m_ownChange, host.ownChangeOf(node)))
 {}
+
+const Node* Host::frameGroupOf(const Node& node) const
+{
+    if (m_frameGroups == 0)
+        return nullptr;
+    for (const Node* n = node.parent(); n; n = n->parent())
+        if (n->desc().composesFramesTogether())
+            return n;
+    return nullptr;
+}
+
+NodeId Host::ownChangeOf(const Node& node) const
+{
+    // A group's pictures hold nothing of its subtree, which each composed frame draws afresh: a change inside
+    // it (a new reading, a text that moved) leaves them as they are. The group itself moving is not inside.
+    if (const Node* group = frameGroupOf(node))
+        return group->id();
+    return node.desc().composesOwnFrames() ? node.id() : 0;
+}
 
 Host::OwnChangeScope::~OwnChangeScope() { m_host.m_ownChange = m_before; }
 
@@ -760,6 +788,43 @@ Rect Host::subtreeChangeOf(const Node& node, const Rect& windowRect) const
 {
     const Rect now = node.windowFrame();
     return hostSubtreeRect(node, windowRect.size(), {}, {windowRect.x - now.x, windowRect.y - now.y});
+}
+
+Rect Host::groupArea(const Node& group) const
+{
+    const ToWindow w = toWindow(group);
+    const Rect root = m_root ? m_root->frame() : Rect{};
+    const Rect local = hostSubtreeRect(group, group.frame().size(), {}, {0, 0});
+    return w.transformed ? w.map.then(gfx::AffineTransform::translation(root.x, root.y)).mapRect(local)
+                         : local.offsetBy(w.plain.x + root.x, w.plain.y + root.y);
+}
+
+void Host::groupFrame(const Node& group, Node& member)
+{
+    auto it = std::find_if(m_composites.begin(), m_composites.end(),
+                           [id = group.id()](const Composite& c) { return c.node == id; });
+    if (it == m_composites.end()) {
+        m_composites.emplace_back();
+        it = std::prev(m_composites.end());
+        it->node = group.id();
+        it->group = true;
+    }
+    m_liveComposite = &*it;
+    const ToWindow w = toWindow(member);
+    const Rect root = m_root ? m_root->frame() : Rect{};
+    const Rect frame{w.plain.x + root.x, w.plain.y + root.y, member.frame().width, member.frame().height};
+    // Caches above still hear of it: their bitmaps are patched when next walked (a slide).
+    invalidateDrawingCaches(member, [&] { return changeOf(member, frame); });
+    const auto parts = member.desc().takeOwnFrameDamage();
+    if (!m_damageAll) {
+        // The pictures are of the whole group's area; only what the member changed is composed and shown.
+        it->area = groupArea(group);
+        if (parts)
+            damageOwnParts(member, *parts, w);
+        else
+            damageMapped(member, frame, w, {0, 0});
+    }
+    m_liveComposite = nullptr;
 }
 
 namespace {
@@ -935,8 +1000,10 @@ void Host::collectDamage()
             // A new subtree (a page coming in) is damaged once from its top, in one walk, rather than
             // view by view, each mapped into the window on its own.
             if (m_mounted.contains(id)) {
-                if (!n->parent() || !m_mounted.contains(n->parent()->id()))
+                if (!n->parent() || !m_mounted.contains(n->parent()->id())) {
+                    const OwnChangeScope own(*this, *n);
                     damageSubtree(*n, n->windowFrame());
+                }
                 continue;
             }
             const OwnChangeScope own(*this, *n);
@@ -951,6 +1018,7 @@ void Host::collectDamage()
             // only changed size repaints itself, and the children it moved speak for themselves.
             const Rect parent = n->parent() ? n->parent()->windowFrame() : Rect{};
             const bool moved = n->frame().x != old.x || n->frame().y != old.y;
+            const OwnChangeScope own(*this, *n);
             for (const Rect& r : {n->windowFrame(), old.offsetBy(parent.x, parent.y)}) {
                 if (moved)
                     damageSubtree(*n, r);
@@ -999,9 +1067,17 @@ std::vector<Rect> Host::takeDamageRegion()
                 dropComposite(c);
                 c.rect = whole;
             }
+            // A group is drawn whole for each rectangle: what its members changed is composed as one box.
+            Rect box = Rect::null();
             for (const Rect& part : c.pending)
-                if (const Rect r = wholePoints(part).intersected(c.rect); !r.isEmpty())
-                    own.push_back(r);
+                if (const Rect r = wholePoints(part).intersected(c.rect); !r.isEmpty()) {
+                    if (c.group)
+                        box = box.united(r);
+                    else
+                        own.push_back(r);
+                }
+            if (!box.isNull())
+                own.push_back(box);
         }
         // A paint that follows with nothing new (the widget takes the damage again as it paints) keeps the verdict.
         if (c.otherDamage)
@@ -1052,6 +1128,8 @@ void Host::nodeDestroyed(Node& node)
         --m_transactionModifiers;
     if (node.m_cachesDrawing)
         --m_drawingCaches;
+    if (node.desc().composesFramesTogether())
+        --m_frameGroups;
     m_dirty.erase(&node);
     m_hooked.erase(&node);
 }

@@ -219,6 +219,7 @@ private:
         bool otherDamage = true; // something else changed there since the last paint
         bool settled = false; // the last paint's damage there came from the view's frames alone
         bool unusable = false; // they could not be made (or did not match one pass) since the last change there
+        bool group = false; // of a view that composes the frames below it together (drawn whole each time)
     };
     std::list<Composite> m_composites; // a list: ownFrame points at one while the others may be added to
     Composite* m_liveComposite = nullptr; // whose view's own frame is being damaged
@@ -239,6 +240,16 @@ private:
     };
     std::size_t m_compositedFrames = 0;
     void ownFrame(Node& node);
+    // Views that compose the frames of those below together (ViewDesc::composesFramesTogether), mounted.
+    std::size_t m_frameGroups = 0;
+    // The nearest view above that composes the frames below it together, if any.
+    const Node* frameGroupOf(const Node& node) const;
+    // A frame of `member`, which lies below `group`: kept pictures around the group, which is drawn whole.
+    void groupFrame(const Node& group, Node& member);
+    // The window area a group's subtree reaches, as its pictures are kept.
+    Rect groupArea(const Node& group) const;
+    // The composited view a change of the node's belongs to: itself, or the group it lies in (0 for none).
+    NodeId ownChangeOf(const Node& node) const;
     void dropComposite(Composite& c);
     // Draws the view's area from the pictures (making them first when due); false when it must be drawn plainly.
     bool drawComposite(Composite& c, gfx::Canvas& canvas, const Rect& r);

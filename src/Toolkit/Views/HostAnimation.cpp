@@ -133,6 +133,7 @@ void Host::refreshAnimations(double now)
             continue;
         }
         // Where it was drawn last frame and where it is drawn now.
+        const OwnChangeScope own(*this, *n);
         const Rect r = animatedBounds(*n);
         if (again && r == it->second) {
             if (!n->animations().prune(now))
@@ -232,7 +233,10 @@ void Host::finishDepartures(double now)
             ++i;
             continue;
         }
-        damageSubtree(*it->node, it->node->presentedWindowFrame());
+        {
+            const OwnChangeScope own(*this, *it->node);
+            damageSubtree(*it->node, it->node->presentedWindowFrame());
+        }
         auto gone = std::move(it->node);
         parent->m_departing.erase(it);
         m_departures.erase(m_departures.begin() + static_cast<std::ptrdiff_t>(i));

@@ -132,6 +132,11 @@ public:
     View rotationEffect(double radians, UnitPoint anchor = UnitPoint::center()) const;
     // Draws the subtree on its own layer first, so opacity and blending apply to the group.
     View compositingGroup() const;
+    // The views below that repaint on frames of their own (rings sweeping, numbers rolling, charts sliding)
+    // are composed as one: each of their frames draws this subtree alone, between kept pictures of what lies
+    // under and over it, and walks nothing else. Nothing drawn changes. For a group of gauges that move
+    // together, which would redraw each other's pictures if each kept its own.
+    View composesFramesTogether() const;
     // Where the view stands among its container's children: above those of a lower index, below those of a
     // higher one, in its place among equals (0 when unset). The pointer meets the topmost first.
     View zIndex(double z) const;

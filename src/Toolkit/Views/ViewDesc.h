@@ -75,6 +75,10 @@ public:
     // What its own frames changed since it was last asked, in its own space: called once per such frame
     // reaching the host. None: all of it.
     virtual std::optional<std::vector<Rect>> takeOwnFrameDamage() const { return std::nullopt; }
+    // The views below that repaint on frames of their own are composed as one: each of their frames draws
+    // this subtree alone between kept pictures of what lies under and over it (a row of gauges that settle
+    // together after a sample).
+    virtual bool composesFramesTogether() const { return false; }
     // Whether, while its parent is drawn at a size other than its laid-out one, the view stands where its
     // layout puts it rather than keeping to the parent's edges.
     virtual bool standsAtLayout() const { return false; }

@@ -392,6 +392,151 @@ TEST(LayerHostCompositeTest, AGaugesFramesBesideAnotherChangeRepaintNothingElseA
     EXPECT_TRUE(window.pixelsEqual(plain));
 }
 
+// A card kept as a bitmap with, over a still ground, a row of two gauges side by side (each moving on its own,
+// neither composited alone) and a square whose colour changes now and then, the row composing its gauges'
+// frames together; below the row, a square beside it. The row moves sideways with `shift`.
+struct GaugeRowTestScene {
+    std::shared_ptr<LayerHost> left, right;
+    Observable<int>* inside;
+    Observable<int>* beside;
+    Observable<int>* shift;
+
+    views::View body(views::Ctx&) const
+    {
+        views::View row = views::HStack(views::VAlign::top, 0,
+                                        {views::View(LayerHostView{.host = left}).frame(16, 12),
+                                         views::View(LayerHostView{.host = right}).frame(16, 12),
+                                         views::View(CompositeTestSquare{inside, 8, 8})})
+                              .composesFramesTogether()
+                              .offset(shift->get(), 0)
+                              .padding(views::EdgeInsets{4, 4, 0, 0});
+        views::Children card;
+        card.add(views::Shape::rect().fill(gfx::Color{0.9, 0.9, 0.9, 1}).frame(60, 40));
+        card.add(views::VStack(views::HAlign::leading, 8, {row, views::View(CompositeTestSquare{beside, 20, 8})}));
+        return views::VStack(
+            views::HAlign::leading, 0,
+            {views::ZStack(views::Alignment::topLeading(), std::move(card)).frame(60, 40).drawingCache(),
+             views::View(CompositeTestStill{})});
+    }
+};
+
+struct GaugeRowTestRig {
+    VirtualMainLoop loop{5s};
+    std::shared_ptr<LayerHost> left = pulsingLayers(loop, {1, 0.5, 0, 1});
+    std::shared_ptr<LayerHost> right = pulsingLayers(loop, {0, 0.6, 0.3, 1});
+    Observable<int> inside{0}, beside{1}, shift{0};
+    Host host{views::View(GaugeRowTestScene{left, right, &inside, &beside, &shift})};
+    gfx::Image window = *gfx::Image::createForPoints({60, 60}, 2);
+
+    void turn()
+    {
+        loop.advanceBy(20ms);
+        host.update(gfx::Size{60, 60});
+        const std::vector<gfx::Rect> region = host.takeDamageRegion();
+        gfx::RasterCanvas canvas(window, gfx::CanvasOrientation::yDown);
+        host.draw(canvas, views::paintPieces(region, 8), region);
+    }
+    // The same scene in a host of its own, drawn whole at this moment: no bitmap or picture kept.
+    gfx::Image fresh()
+    {
+        Host other(views::View(GaugeRowTestScene{left, right, &inside, &beside, &shift}));
+        other.update(gfx::Size{60, 60});
+        gfx::Image image = *gfx::Image::createForPoints({60, 60}, 2);
+        gfx::RasterCanvas canvas(image, gfx::CanvasOrientation::yDown);
+        other.draw(canvas);
+        return image;
+    }
+};
+
+bool inFrameGroup(const views::Node& node)
+{
+    for (const views::Node* n = &node; n; n = n->parent())
+        if (n->desc().composesFramesTogether())
+            return true;
+    return false;
+}
+
+TEST(LayerHostCompositeTest, GaugesComposedTogetherDrawTheirRowAloneBetweenKeptPictures)
+{
+    GaugeRowTestRig rig;
+    for (int i = 0; i < 8; ++i)
+        rig.turn();
+    ASSERT_TRUE(rig.host.keepsComposite());
+
+    int inRow = 0;
+    std::vector<std::string> outside;
+    rig.host.setWorkProbe(
+        [&](Host::Work work, const views::Node& node) {
+            if (work != Host::Work::draw)
+                return;
+            if (inFrameGroup(node))
+                ++inRow;
+            else
+                outside.push_back(typeid(node.desc()).name());
+        },
+        true);
+    const std::uint64_t walked = views::Host::walkedAreasSinceLaunch();
+    const std::size_t composited = rig.host.compositedFrames();
+    for (int i = 0; i < 5; ++i) {
+        rig.turn();
+        EXPECT_TRUE(rig.window.pixelsEqual(rig.fresh())) << "frame " << i;
+    }
+    rig.host.setWorkProbe(nullptr);
+    // Both gauges' frames as one box a frame: no walk of the tree, nothing outside the row drawn.
+    EXPECT_EQ(rig.host.compositedFrames(), composited + 5);
+    EXPECT_EQ(views::Host::walkedAreasSinceLaunch(), walked);
+    EXPECT_GT(inRow, 0);
+    EXPECT_TRUE(outside.empty()) << outside.size() << " x, first " << outside.front();
+}
+
+TEST(LayerHostCompositeTest, AChangeInsideTheRowKeepsItsPicturesAndOneBesideItIsPatchedWhenShown)
+{
+    GaugeRowTestRig rig;
+    for (int i = 0; i < 8; ++i)
+        rig.turn();
+    ASSERT_TRUE(rig.host.keepsComposite());
+    const Host::Stats before = rig.host.stats();
+
+    // A new reading inside the row is drawn with the row: the pictures around it hold nothing of it.
+    rig.inside.set(3);
+    rig.turn();
+    EXPECT_EQ(rig.host.stats().compositeRepairs, before.compositeRepairs);
+    EXPECT_EQ(rig.host.stats().compositesMade, before.compositesMade);
+    EXPECT_EQ(rig.host.stats().compositesDropped, before.compositesDropped);
+    EXPECT_TRUE(rig.window.pixelsEqual(rig.fresh()));
+
+    // A change below the row is walked through the card's bitmap, which is patched there alone; what the row's
+    // frames changed in it is patched by the first pass that shows it (here one drawing all of it).
+    const auto whole = [&] {
+        gfx::Image image = *gfx::Image::createForPoints({60, 60}, 2);
+        gfx::RasterCanvas canvas(image, gfx::CanvasOrientation::yDown);
+        rig.host.draw(canvas);
+        return image;
+    };
+    for (int i = 0; i < 4; ++i) {
+        rig.beside.set(2 + i % 2);
+        rig.turn();
+        EXPECT_TRUE(rig.window.pixelsEqual(rig.fresh())) << "frame " << i;
+        EXPECT_TRUE(whole().pixelsEqual(rig.fresh())) << "frame " << i;
+    }
+}
+
+TEST(LayerHostCompositeTest, TheRowMovingIsNotMendedIntoPicturesOfItsOldPlace)
+{
+    GaugeRowTestRig rig;
+    for (int i = 0; i < 8; ++i)
+        rig.turn();
+    ASSERT_TRUE(rig.host.keepsComposite());
+    // Moved together with a change inside it in the same turn.
+    rig.shift.set(6);
+    rig.inside.set(2);
+    for (int i = 0; i < 6; ++i) {
+        rig.turn();
+        EXPECT_TRUE(rig.window.pixelsEqual(rig.fresh())) << "frame " << i;
+    }
+    EXPECT_TRUE(rig.host.keepsComposite()) << "composed again at the new place";
+}
+
 // A still backdrop with a small square drifting over it on whole pixels (`distance` points a second; none:
 // running in place), its frames' damage worked out by the host.
 std::shared_ptr<LayerHost> driftingLayers(VirtualMainLoop& loop, double distance)
