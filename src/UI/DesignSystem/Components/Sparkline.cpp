@@ -25,6 +25,7 @@ gfx::Color withAlpha(const RGBAColor& c, double a) { return {c.r, c.g, c.b, a}; 
 struct SparklineLayers {
     // Slides and rescales are slow motions: 30 frames a second are plenty.
     static constexpr double framesPerSecond = 30;
+    static constexpr bool composited = true;
 
     struct Props {
         SparklineLayerDrawing::Config config{};

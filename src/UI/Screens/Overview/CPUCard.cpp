@@ -302,21 +302,23 @@ View CPUCard::Content::body(Ctx& cx) const
     View content;
     switch (context.size) {
     case CardSize::small:
-        content = VStack(HAlign::leading, 6,
-                         {
-                             header,
-                             HStack(VAlign::center, 8, {ring, returnReveal(percentTicker(cpu.total, 20))}),
-                             sparkline(40, false).frame(View::Flex{.minHeight = 14, .maxHeight = inf}),
-                         });
+        content = VStack(
+            HAlign::leading, 6,
+            {
+                header,
+                HStack(VAlign::center, 8, {ring, returnReveal(percentTicker(cpu.total, 20))}).composesFramesTogether(),
+                sparkline(40, false).frame(View::Flex{.minHeight = 14, .maxHeight = inf}),
+            });
         break;
     case CardSize::medium:
         content = VStack(
             HAlign::leading, 8,
             {
                 header,
-                HStack(VAlign::center, 10,
-                       {ring,
-                        returnReveal(VStack(HAlign::leading, 1, {percentTicker(cpu.total, 24), splitRows(cpu, 1)}))}),
+                HStack(
+                    VAlign::center, 10,
+                    {ring, returnReveal(VStack(HAlign::leading, 1, {percentTicker(cpu.total, 24), splitRows(cpu, 1)}))})
+                    .composesFramesTogether(),
                 returnReveal(View(CPUCulpritLine{})
                                  .frame(std::nullopt, 13, Alignment{HAlign::leading, VAlign::center})
                                  .padding(EdgeInsets{-3, 0, 0, 0})),
@@ -369,9 +371,10 @@ View CPUCard::Content::body(Ctx& cx) const
                             VStack(HAlign::leading, 1, {percentTicker(cpu.total, 30), splitRows(cpu, 1)}).fixedSize()),
                         returnReveal(
                             View(TopProcessColumn{.byMemory = false, .color = palette}).frame(136, std::nullopt)),
-                    }),
+                    })
+                    .composesFramesTogether(),
                 sparkline(90, true).frame(View::Flex{.minHeight = 14, .maxHeight = inf}),
-                returnReveal(CoreStrip{cpu}),
+                returnReveal(View(CoreStrip{cpu}).composesFramesTogether()),
             });
         break;
     }

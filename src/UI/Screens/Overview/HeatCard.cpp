@@ -269,7 +269,9 @@ View HeatCard::Content::body(Ctx& cx) const
                                       .scrollDuration = series.spacing(),
                                       .autoRange = true});
     };
-    auto strip = [&](double height) { return View(HeatCardStrip{.dark = dark, .height = height}); };
+    auto strip = [&](double height) {
+        return View(HeatCardStrip{.dark = dark, .height = height}).composesFramesTogether();
+    };
 
     View content;
     switch (context.size) {

@@ -177,7 +177,8 @@ View NetworkCard::Content::body(Ctx& cx) const
                                        line(HistoryKey::netDown, Theme::Palette::netDown(), false),
                                        Shape::rect().fill(Theme::Surface::hairline()).frame(std::nullopt, 0.5),
                                        line(HistoryKey::netUp, Theme::Palette::netUp(), true),
-                                   }))
+                                   })
+                                .composesFramesTogether())
             .frame(View::Flex{.minHeight = minHeight, .maxHeight = inf});
     };
     auto rateBlock = [&](View ticker, const std::string& title, std::optional<std::uint64_t> total) {
