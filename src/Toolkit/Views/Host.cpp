@@ -583,8 +583,10 @@ void Host::nodeMounted(Node& node)
         node.m_cachesDrawing = true;
         ++m_drawingCaches;
     }
-    if (node.desc().composesFramesTogether())
+    if (node.desc().composesFramesTogether()) {
         ++m_frameGroups;
+        ++m_frameGroupsSerial;
+    }
     if (const auto* m = dynamic_cast<const MatchedGeometryMember*>(&node.desc()))
         m_matched.memberMounted(node, m->matchedGeometry(), m_updateSerial);
 }
@@ -630,10 +632,23 @@ const Node* Host::frameGroupOf(const Node& node) const
 {
     if (m_frameGroups == 0)
         return nullptr;
-    for (const Node* n = node.parent(); n; n = n->parent())
-        if (n->desc().composesFramesTogether())
-            return n;
-    return nullptr;
+    // Asked of every view a sample or an animation damages, some fifty deep: kept per node.
+    if (node.m_frameGroupSerial == m_frameGroupsSerial)
+        return node.m_frameGroup;
+    const Node* found = nullptr;
+    for (const Node* n = node.parent(); n; n = n->parent()) {
+        if (n->desc().composesFramesTogether()) {
+            found = n;
+            break;
+        }
+        if (n->m_frameGroupSerial == m_frameGroupsSerial) {
+            found = n->m_frameGroup;
+            break;
+        }
+    }
+    node.m_frameGroup = found;
+    node.m_frameGroupSerial = m_frameGroupsSerial;
+    return found;
 }
 
 NodeId Host::ownChangeOf(const Node& node) const
@@ -790,11 +805,17 @@ Rect Host::subtreeChangeOf(const Node& node, const Rect& windowRect) const
     return hostSubtreeRect(node, windowRect.size(), {}, {windowRect.x - now.x, windowRect.y - now.y});
 }
 
-Rect Host::groupArea(const Node& group) const
+Rect Host::groupArea(const Node& group, Composite& c) const
 {
     const ToWindow w = toWindow(group);
     const Rect root = m_root ? m_root->frame() : Rect{};
-    const Rect local = hostSubtreeRect(group, group.frame().size(), {}, {0, 0});
+    // Several members' frames come at one moment: the subtree is measured once for them.
+    if (c.groupReachSerial != m_treeSerial || c.groupReachTime != time() || c.groupReach.isNull()) {
+        c.groupReach = hostSubtreeRect(group, group.frame().size(), {}, {0, 0});
+        c.groupReachSerial = m_treeSerial;
+        c.groupReachTime = time();
+    }
+    const Rect& local = c.groupReach;
     return w.transformed ? w.map.then(gfx::AffineTransform::translation(root.x, root.y)).mapRect(local)
                          : local.offsetBy(w.plain.x + root.x, w.plain.y + root.y);
 }
@@ -818,7 +839,7 @@ void Host::groupFrame(const Node& group, Node& member)
     const auto parts = member.desc().takeOwnFrameDamage();
     if (!m_damageAll) {
         // The pictures are of the whole group's area; only what the member changed is composed and shown.
-        it->area = groupArea(group);
+        it->area = groupArea(group, *it);
         if (parts)
             damageOwnParts(member, *parts, w);
         else
@@ -1128,8 +1149,10 @@ void Host::nodeDestroyed(Node& node)
         --m_transactionModifiers;
     if (node.m_cachesDrawing)
         --m_drawingCaches;
-    if (node.desc().composesFramesTogether())
+    if (node.desc().composesFramesTogether()) {
         --m_frameGroups;
+        ++m_frameGroupsSerial;
+    }
     m_dirty.erase(&node);
     m_hooked.erase(&node);
 }

@@ -220,6 +220,10 @@ private:
         bool settled = false; // the last paint's damage there came from the view's frames alone
         bool unusable = false; // they could not be made (or did not match one pass) since the last change there
         bool group = false; // of a view that composes the frames below it together (drawn whole each time)
+        // A group's subtree's reach in its own space, for the tree's state and the moment it was worked out at.
+        Rect groupReach = Rect::null();
+        std::uint64_t groupReachSerial = 0;
+        double groupReachTime = 0;
     };
     std::list<Composite> m_composites; // a list: ownFrame points at one while the others may be added to
     Composite* m_liveComposite = nullptr; // whose view's own frame is being damaged
@@ -242,12 +246,13 @@ private:
     void ownFrame(Node& node);
     // Views that compose the frames of those below together (ViewDesc::composesFramesTogether), mounted.
     std::size_t m_frameGroups = 0;
+    std::uint64_t m_frameGroupsSerial = 1; // moves on as one mounts or goes
     // The nearest view above that composes the frames below it together, if any.
     const Node* frameGroupOf(const Node& node) const;
     // A frame of `member`, which lies below `group`: kept pictures around the group, which is drawn whole.
     void groupFrame(const Node& group, Node& member);
     // The window area a group's subtree reaches, as its pictures are kept.
-    Rect groupArea(const Node& group) const;
+    Rect groupArea(const Node& group, Composite& c) const;
     // The composited view a change of the node's belongs to: itself, or the group it lies in (0 for none).
     NodeId ownChangeOf(const Node& node) const;
     void dropComposite(Composite& c);

@@ -136,6 +136,10 @@ private:
     ObservationTracking m_tracking;
     mutable ObservationTracking m_paintTracking; // reads made while drawing
     bool m_cachesDrawing = false;
+    // The nearest view above that composes the frames below it together, as of the host's count of such views
+    // mounted (a node's ancestors never change; a group coming or going changes the count).
+    mutable const Node* m_frameGroup = nullptr;
+    mutable std::uint64_t m_frameGroupSerial = 0;
     bool m_modifiesTransaction = false; // a transaction modifier (its kind never changes)
     std::uint64_t m_drawingGeneration = 0;
     // Where the subtree draws in the node's own space (frame, ink and children's reach), and the update and
