@@ -884,6 +884,11 @@ void Host::addDamage(Rect r)
     // box with other changes around it, which would be walked.
     if (m_liveComposite)
         return;
+    mergeDamage(r);
+}
+
+void Host::mergeDamage(Rect r)
+{
     // Most of a damaged subtree lies within its top's rectangle: nothing to add.
     for (const Rect& d : m_damage)
         if (d.minX() <= r.minX() && d.minY() <= r.minY() && d.maxX() >= r.maxX() && d.maxY() >= r.maxY())
@@ -914,7 +919,8 @@ void Host::addDamage(Rect r)
         const Rect joined = m_damage[bi].united(m_damage[bj]);
         m_damage.erase(m_damage.begin() + static_cast<std::ptrdiff_t>(bj));
         m_damage.erase(m_damage.begin() + static_cast<std::ptrdiff_t>(bi));
-        addDamage(joined);
+        // What lies between the two changed nothing that kept pictures show.
+        mergeDamage(joined);
     }
 }
 
@@ -1088,17 +1094,6 @@ std::vector<Rect> Host::takeDamageRegion()
                 dropComposite(c);
                 c.rect = whole;
             }
-            // A group is drawn whole for each rectangle: what its members changed is composed as one box.
-            Rect box = Rect::null();
-            for (const Rect& part : c.pending)
-                if (const Rect r = wholePoints(part).intersected(c.rect); !r.isEmpty()) {
-                    if (c.group)
-                        box = box.united(r);
-                    else
-                        own.push_back(r);
-                }
-            if (!box.isNull())
-                own.push_back(box);
         }
         // A paint that follows with nothing new (the widget takes the damage again as it paints) keeps the verdict.
         if (c.otherDamage)
@@ -1106,6 +1101,22 @@ std::vector<Rect> Host::takeDamageRegion()
         else if (!c.pending.empty())
             c.settled = true;
         c.otherDamage = false;
+        // Frames this paint cannot compose (no pictures, and none made on it) are walked with the damage around
+        // them rather than on their own (a card's chart sliding in while the card fades in).
+        const bool composes = !c.unusable && (c.under || c.settled);
+        // A group is drawn whole for each rectangle: what its members changed is composed as one box.
+        Rect box = Rect::null();
+        for (const Rect& part : c.pending)
+            if (const Rect r = wholePoints(part).intersected(c.rect); !r.isEmpty()) {
+                if (!composes)
+                    mergeDamage(r);
+                else if (c.group)
+                    box = box.united(r);
+                else
+                    own.push_back(r);
+            }
+        if (!box.isNull())
+            own.push_back(box);
         c.pending.clear();
     }
     std::vector<Rect> region = std::exchange(m_damage, {});

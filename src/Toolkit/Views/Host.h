@@ -307,6 +307,8 @@ private:
     void damageOwnParts(const Node& node, std::span<const Rect> parts, const ToWindow& w);
     void damageTreeMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
     void addDamage(Rect windowRect);
+    // Into the damage's rectangles, joining those it touches, past what composites make of it.
+    void mergeDamage(Rect windowRect);
     // Within one pass over a still tree (the damage after a layout, an animation frame), what each subtree
     // draws is measured once, so a subtree already inside the damage is not walked again: a frame of a
     // sliding page damages the page through several animating views around it, and each would walk it.
