@@ -187,6 +187,27 @@ struct WorkCount {
     WorkCount& operator=(const WorkCount&) = delete;
 };
 
+TEST(LayerHostCompositeTest, UntilItsPicturesAreMadeABackdropsFramesAreWalkedWithTheDamageAroundThem)
+{
+    CompositeTestRig rig;
+    rig.turn();
+    // The square over the backdrop changes on each of the next frames: no pictures can be made on them, so the
+    // backdrop's frames are repainted in the same walk as the square, not in one of their own.
+    for (int i = 0; i < 3; ++i) {
+        rig.over.set(2 + i);
+        const std::uint64_t walked = views::Host::walkedAreasSinceLaunch();
+        rig.turn();
+        EXPECT_EQ(rig.lastRegion.size(), 1u) << "frame " << i;
+        EXPECT_EQ(views::Host::walkedAreasSinceLaunch(), walked + 1) << "frame " << i;
+        EXPECT_TRUE(rig.window.pixelsEqual(rig.plain())) << "frame " << i;
+    }
+    EXPECT_FALSE(rig.host.keepsComposite());
+    // Left alone, its frames come on their own again and are composed.
+    for (int i = 0; i < 4; ++i)
+        rig.turn();
+    EXPECT_TRUE(rig.host.keepsComposite());
+}
+
 TEST(LayerHostCompositeTest, AFrameOfTheBackdropAloneTouchesNoOtherView)
 {
     CompositeTestRig rig;
