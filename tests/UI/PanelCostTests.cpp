@@ -425,5 +425,62 @@ TEST(PanelCostTest, ASlideDrawsThePageComingInOnceAndStampsItOnEveryLaterFrame)
         EXPECT_EQ(*it, 0) << "frame " << (it - drawn.begin()) << " of the slide";
 }
 
+TEST(PanelCostTest, ASamplesGaugesSettleInComposedFramesThatDrawNothingAroundThem)
+{
+    // After a sample the CPU card's ring and numbers settle over some ten frames. Those frames draw the card's
+    // gauge row alone between kept pictures: after the sample's own frame, nothing else in the card and
+    // nothing around it is drawn for them, and no area is walked for them.
+    OpenPanel panel(false);
+    panel.paints = true;
+    ASSERT_TRUE(panel.atAskedHeight(3));
+    const auto sample = [&](double change) {
+        MetricsSnapshot next = panel.model->metrics().snapshot();
+        next.timestamp = next.timestamp.addingSeconds(2);
+        next.cpu.total = std::clamp(next.cpu.total + change, 0.05, 0.95);
+        next.cpu.user = std::clamp(next.cpu.user + change, 0.03, 0.9);
+        panel.model->metrics().apply(std::move(next), MetricKinds::all, true);
+    };
+    const auto inCPUCard = [](const views::Node& node) {
+        for (const views::Node* n = &node; n; n = n->parent())
+            if (isCardCell(*n))
+                return n->key()->text() == "cpu";
+        return false;
+    };
+    const auto inGroup = [](const views::Node& node) {
+        for (const views::Node* n = &node; n; n = n->parent())
+            if (n->desc().composesFramesTogether())
+                return true;
+        return false;
+    };
+    sample(0.07);
+    panel.frames(2); // the first settling makes the pictures
+
+    sample(-0.11);
+    std::vector<int> aroundGauges, inGauges; // per frame, CPU card's views drawn outside and inside its row
+    panel.host->setWorkProbe(
+        [&](views::Host::Work w, const views::Node& node) {
+            // The card's sparkline composes its own frames as it slides; that is not drawing around the gauges.
+            if (w != views::Host::Work::draw || !inCPUCard(node) || node.desc().composesOwnFrames())
+                return;
+            ++(inGroup(node) ? inGauges : aroundGauges).back();
+        },
+        true);
+    std::uint64_t walked = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        aroundGauges.push_back(0);
+        inGauges.push_back(0);
+        const std::uint64_t before = views::Host::walkedAreasSinceLaunch();
+        panel.frames(1.0 / 30 - 1e-9);
+        if (frame >= 2)
+            walked += views::Host::walkedAreasSinceLaunch() - before;
+    }
+    panel.host->setWorkProbe(nullptr);
+    EXPECT_GT(std::count_if(inGauges.begin() + 2, inGauges.end(), [](int n) { return n > 0; }), 5)
+        << "the gauges settle over several frames";
+    for (std::size_t frame = 2; frame < aroundGauges.size(); ++frame)
+        EXPECT_EQ(aroundGauges[frame], 0) << "frame " << frame;
+    EXPECT_EQ(walked, 0u);
+}
+
 } // namespace panel_cost_tests
 } // namespace qelvane
