@@ -620,12 +620,12 @@ void Host::nodeMoved(Node& node, const Rect& oldFrame) { m_moved.emplace(node.id
 
 void Host::nodeUnmounting(const Node& node)
 {
-    const OwnChangeScope own(*this, node);
+    const OwnChangeScope own(*this, node, true);
     damageSubtree(node, node.windowFrame());
 }
 
-Host::OwnChangeScope::OwnChangeScope(Host& host, const Node& node)
-    : m_host(host), m_before(std::exchange(host.m_ownChange, host.ownChangeOf(node)))
+Host::OwnChangeScope::OwnChangeScope(Host& host, const Node& node, bool inGroupOnly)
+    : m_host(host), m_before(std::exchange(host.m_ownChange, host.ownChangeOf(node, inGroupOnly)))
 {}
 
 const Node* Host::frameGroupOf(const Node& node) const
@@ -651,13 +651,13 @@ const Node* Host::frameGroupOf(const Node& node) const
     return found;
 }
 
-NodeId Host::ownChangeOf(const Node& node) const
+NodeId Host::ownChangeOf(const Node& node, bool inGroupOnly) const
 {
     // A group's pictures hold nothing of its subtree, which each composed frame draws afresh: a change inside
     // it (a new reading, a text that moved) leaves them as they are. The group itself moving is not inside.
     if (const Node* group = frameGroupOf(node))
         return group->id();
-    return node.desc().composesOwnFrames() ? node.id() : 0;
+    return !inGroupOnly && node.desc().composesOwnFrames() ? node.id() : 0;
 }
 
 Host::OwnChangeScope::~OwnChangeScope() { m_host.m_ownChange = m_before; }
@@ -1028,7 +1028,7 @@ void Host::collectDamage()
             // view by view, each mapped into the window on its own.
             if (m_mounted.contains(id)) {
                 if (!n->parent() || !m_mounted.contains(n->parent()->id())) {
-                    const OwnChangeScope own(*this, *n);
+                    const OwnChangeScope own(*this, *n, true);
                     damageSubtree(*n, n->windowFrame());
                 }
                 continue;
@@ -1045,7 +1045,7 @@ void Host::collectDamage()
             // only changed size repaints itself, and the children it moved speak for themselves.
             const Rect parent = n->parent() ? n->parent()->windowFrame() : Rect{};
             const bool moved = n->frame().x != old.x || n->frame().y != old.y;
-            const OwnChangeScope own(*this, *n);
+            const OwnChangeScope own(*this, *n, true);
             for (const Rect& r : {n->windowFrame(), old.offsetBy(parent.x, parent.y)}) {
                 if (moved)
                     damageSubtree(*n, r);

@@ -233,7 +233,9 @@ private:
     // Marks the node's damage as its own change while it lives (nodes' descriptions change by dozens a sample).
     class OwnChangeScope {
     public:
-        OwnChangeScope(Host& host, const Node& node);
+        // `inGroupOnly`: a change that a view composed alone must still mend its pictures for (it moved, it
+        // animates) counts as its own only inside a group, whose subtree each frame draws afresh.
+        OwnChangeScope(Host& host, const Node& node, bool inGroupOnly = false);
         ~OwnChangeScope();
         OwnChangeScope(const OwnChangeScope&) = delete;
         OwnChangeScope& operator=(const OwnChangeScope&) = delete;
@@ -254,7 +256,7 @@ private:
     // The window area a group's subtree reaches, as its pictures are kept.
     Rect groupArea(const Node& group, Composite& c) const;
     // The composited view a change of the node's belongs to: itself, or the group it lies in (0 for none).
-    NodeId ownChangeOf(const Node& node) const;
+    NodeId ownChangeOf(const Node& node, bool inGroupOnly) const;
     void dropComposite(Composite& c);
     // Draws the view's area from the pictures (making them first when due); false when it must be drawn plainly.
     bool drawComposite(Composite& c, gfx::Canvas& canvas, const Rect& r);

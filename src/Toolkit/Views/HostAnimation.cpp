@@ -133,7 +133,7 @@ void Host::refreshAnimations(double now)
             continue;
         }
         // Where it was drawn last frame and where it is drawn now.
-        const OwnChangeScope own(*this, *n);
+        const OwnChangeScope own(*this, *n, true);
         const Rect r = animatedBounds(*n);
         if (again && r == it->second) {
             if (!n->animations().prune(now))
@@ -234,7 +234,7 @@ void Host::finishDepartures(double now)
             continue;
         }
         {
-            const OwnChangeScope own(*this, *it->node);
+            const OwnChangeScope own(*this, *it->node, true);
             damageSubtree(*it->node, it->node->presentedWindowFrame());
         }
         auto gone = std::move(it->node);
