@@ -327,7 +327,7 @@ void Host::trackPaintReads(const Node& node, const std::function<void()>& fn)
     });
 }
 
-void Host::ownFrame(Node& node)
+Host::Composite& Host::compositeOf(const Node& node, bool group)
 {
     auto it = std::find_if(m_composites.begin(), m_composites.end(),
                            [id = node.id()](const Composite& c) { return c.node == id; });
@@ -335,16 +335,31 @@ void Host::ownFrame(Node& node)
         m_composites.emplace_back();
         it = std::prev(m_composites.end());
         it->node = node.id();
+        it->group = group;
     }
-    m_liveComposite = &*it;
+    return *it;
+}
+
+Host::OwnFrameStart Host::startOwnFrame(const Node& node)
+{
+    OwnFrameStart s;
     // The view's window frame from the same walk up that maps it (nodes lie some fifty deep, and this runs on
     // every frame of the view).
-    const ToWindow w = toWindow(node);
+    s.w = toWindow(node);
     const Rect root = m_root ? m_root->frame() : Rect{};
-    const Rect frame{w.plain.x + root.x, w.plain.y + root.y, node.frame().width, node.frame().height};
-    invalidateDrawingCaches(node, [&] { return changeOf(node, frame); });
+    s.frame = Rect{s.w.plain.x + root.x, s.w.plain.y + root.y, node.frame().width, node.frame().height};
+    // Caches above still hear of it: their bitmaps are patched where a pass shows it (a slide).
+    invalidateDrawingCaches(node, [&] { return changeOf(node, s.frame); });
     // Taken on every frame, whatever is repainted: what it tells covers the frames since it was last asked.
-    const auto parts = node.desc().takeOwnFrameDamage();
+    s.parts = node.desc().takeOwnFrameDamage();
+    return s;
+}
+
+void Host::ownFrame(Node& node)
+{
+    Composite* const it = &compositeOf(node, false);
+    m_liveComposite = it;
+    const auto [w, frame, parts] = startOwnFrame(node);
     if (!m_damageAll) {
         Composite& c = *it;
         const std::size_t before = c.pending.size();
@@ -822,21 +837,9 @@ Rect Host::groupArea(const Node& group, Composite& c) const
 
 void Host::groupFrame(const Node& group, Node& member)
 {
-    auto it = std::find_if(m_composites.begin(), m_composites.end(),
-                           [id = group.id()](const Composite& c) { return c.node == id; });
-    if (it == m_composites.end()) {
-        m_composites.emplace_back();
-        it = std::prev(m_composites.end());
-        it->node = group.id();
-        it->group = true;
-    }
-    m_liveComposite = &*it;
-    const ToWindow w = toWindow(member);
-    const Rect root = m_root ? m_root->frame() : Rect{};
-    const Rect frame{w.plain.x + root.x, w.plain.y + root.y, member.frame().width, member.frame().height};
-    // Caches above still hear of it: their bitmaps are patched when next walked (a slide).
-    invalidateDrawingCaches(member, [&] { return changeOf(member, frame); });
-    const auto parts = member.desc().takeOwnFrameDamage();
+    Composite* const it = &compositeOf(group, true);
+    m_liveComposite = it;
+    const auto [w, frame, parts] = startOwnFrame(member);
     if (!m_damageAll) {
         // The pictures are of the whole group's area; only what the member changed is composed and shown.
         it->area = groupArea(group, *it);

@@ -245,6 +245,8 @@ private:
         NodeId m_before;
     };
     std::size_t m_compositedFrames = 0;
+    // The composite kept for the node (a view composed alone, or a group), made empty when there is none.
+    Composite& compositeOf(const Node& node, bool group);
     void ownFrame(Node& node);
     // Views that compose the frames of those below together (ViewDesc::composesFramesTogether), mounted.
     std::size_t m_frameGroups = 0;
@@ -303,6 +305,14 @@ private:
         bool transformed = false; // some view above moves, scales or turns what it draws
         Point plain; // the frames' sum alone
     };
+    // What a frame of a view that composes its frames (alone or in a group) starts with: where it stands, told
+    // to the caches above, and what its frames changed.
+    struct OwnFrameStart {
+        ToWindow w;
+        Rect frame;
+        std::optional<std::vector<Rect>> parts;
+    };
+    OwnFrameStart startOwnFrame(const Node& node);
     ToWindow toWindow(const Node& node) const;
     void damageMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
     // The rectangles of `node`'s own space that its own frames changed, into the window.
