@@ -109,7 +109,7 @@ void QtPanelWidget::installContent(bool highContrast)
         m_content->setAnimationClock(std::make_shared<views::LoopAnimationClock>(*m_loop));
     m_content->setAttribute(Qt::WA_TranslucentBackground);
     // The content fills the window and paints its background in the same hand-off as its views.
-    m_content->setUnderlay([this](QPainter& painter) { paintBackground(painter); });
+    m_content->setUnderlay([this](QPainter& painter, const QRegion& region) { paintBackground(painter, region); });
     m_content->setGeometry(rect());
     m_content->show();
     m_content->setFocus();
@@ -195,31 +195,70 @@ void QtPanelWidget::stopAnimations()
     m_drop = nullptr;
 }
 
-void QtPanelWidget::paintEvent(QPaintEvent*)
+void QtPanelWidget::paintEvent(QPaintEvent* event)
 {
     if (m_content)
         return; // the content paints the background under its views
     QPainter painter(this);
     // On a pool thread, where Qt fills the tall shape in place rather than splitting it into tasks for the
     // pool and waiting for them.
-    gfx::FrameHandOff::run([&] { paintBackground(painter); });
+    gfx::FrameHandOff::run([&] { paintBackground(painter, event->region()); });
 }
 
-void QtPanelWidget::paintBackground(QPainter& painter) const
+std::vector<QRectF> QtPanelWidget::backgroundPieces(const QRectF& bounds, const QRegion& region)
+{
+    // Cut this far above and below a rectangle, the shape's new corners and edges lie outside its rows, border
+    // and antialiasing included, so there it is the whole shape.
+    const double margin = 2 * kCornerRadius + 2;
+    std::vector<QRectF> pieces;
+    double rows = 0;
+    for (const QRect& r : region) {
+        QRectF piece = bounds;
+        if (r.top() - margin > bounds.top())
+            piece.setTop(r.top() - margin);
+        if (r.top() + r.height() + margin < bounds.bottom())
+            piece.setBottom(r.top() + r.height() + margin);
+        rows += piece.height();
+        pieces.push_back(piece);
+    }
+    // Pieces that together reach further than the whole shape cost more than it.
+    if (pieces.empty() || rows >= bounds.height())
+        return {bounds};
+    return pieces;
+}
+
+void QtPanelWidget::paintBackground(QPainter& painter, const QRegion& region) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(rect()).translated(0, m_backgroundOffset);
-    QPainterPath shape;
-    shape.addRoundedRect(bounds, kCornerRadius, kCornerRadius);
     // No blur behind the window on Linux: a translucent fill, opaque when transparency is reduced.
     const int alpha = m_opaque ? 255 : 236;
     const QColor fill = m_dark ? QColor(36, 36, 40, alpha) : QColor(246, 246, 248, alpha);
-    painter.fillPath(shape, fill);
-    if (m_border) {
-        QPen pen(m_dark ? QColor(255, 255, 255, 115) : QColor(0, 0, 0, 115)); // the label colour at 0.45
-        pen.setWidthF(1);
-        painter.setPen(pen);
-        painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius - 0.5, kCornerRadius - 0.5);
+    QPen pen(m_dark ? QColor(255, 255, 255, 115) : QColor(0, 0, 0, 115)); // the label colour at 0.45
+    pen.setWidthF(1);
+    const auto paint = [&](const QRectF& shapeBounds) {
+        QPainterPath shape;
+        shape.addRoundedRect(shapeBounds, kCornerRadius, kCornerRadius);
+        painter.fillPath(shape, fill);
+        if (m_border) {
+            painter.setPen(pen);
+            painter.drawRoundedRect(shapeBounds.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius - 0.5,
+                                    kCornerRadius - 0.5);
+        }
+    };
+    // Qt rasterizes a path over all its rows whatever the clip, and a repaint is most often a small part of
+    // the window: each rectangle repainted is filled from the shape cut to a band around it.
+    const std::vector<QRectF> pieces = backgroundPieces(bounds, region);
+    if (pieces.size() == 1 && pieces.front() == bounds) {
+        paint(bounds);
+        return;
+    }
+    auto r = region.begin();
+    for (const QRectF& piece : pieces) {
+        painter.save();
+        painter.setClipRect(*r++, Qt::IntersectClip);
+        paint(piece);
+        painter.restore();
     }
 }
 

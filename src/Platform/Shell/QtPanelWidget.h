@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QVariantAnimation;
 
@@ -65,6 +66,9 @@ public:
     bool isComposited() const { return m_composited; }
     // The rounded shape of the background, in the widget's coordinates.
     QRegion roundedShape() const;
+    // The shapes a repaint of `region` fills, each under its rectangle of the region (in order): the background
+    // of `bounds` cut to a band around each, or the whole of it alone when the bands would reach as far.
+    static std::vector<QRectF> backgroundPieces(const QRectF& bounds, const QRegion& region);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -73,7 +77,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void paintBackground(QPainter& painter) const;
+    void paintBackground(QPainter& painter, const QRegion& region) const;
     void updateMask();
 
     MainLoop* m_loop;

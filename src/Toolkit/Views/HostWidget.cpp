@@ -156,7 +156,7 @@ void HostWidget::paintEvent(QPaintEvent* event)
     if (m_underlay)
         underlay = [&] {
             painter.save();
-            m_underlay(painter);
+            m_underlay(painter, event->region());
             painter.restore();
         };
     m_host.draw(*canvas, paintPieces(asked, 8), asked, underlay);

@@ -34,8 +34,9 @@ public:
     // (LoopAnimationClock); by default the machine's time and no frames of its own.
     void setAnimationClock(std::shared_ptr<AnimationClock> clock) { m_host.setClock(std::move(clock)); }
     // Paints under the views on each repaint, on the thread that draws them: the background of the window
-    // the widget fills, painted there rather than by the window in a hand-off of its own.
-    void setUnderlay(std::function<void(QPainter&)> paint) { m_underlay = std::move(paint); }
+    // the widget fills, painted there rather than by the window in a hand-off of its own. It is given the
+    // region repainted, in the widget's coordinates.
+    void setUnderlay(std::function<void(QPainter&, const QRegion&)> paint) { m_underlay = std::move(paint); }
     // Sees every input event before the views; true keeps it from them.
     void setInputHandler(std::function<bool(const InputEvent&)> handler) { m_input = std::move(handler); }
 
@@ -82,7 +83,7 @@ private:
     Env m_env;
     mutable Host m_host; // sizeHint() lays out for the ideal size
     std::function<bool(const InputEvent&)> m_input;
-    std::function<void(QPainter&)> m_underlay;
+    std::function<void(QPainter&, const QRegion&)> m_underlay;
     double m_appliedScale = 0;
     bool m_refreshPosted = false;
     std::unique_ptr<EventMonitor> m_capture;

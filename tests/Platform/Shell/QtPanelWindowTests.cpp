@@ -170,6 +170,64 @@ QImage backgroundAt(QtPanelWidget& widget, double offset)
     return image;
 }
 
+QImage backgroundOf(QtPanelWidget& widget, double scale, const QRegion& region)
+{
+    QImage image(widget.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    // Rendered where it lies: render() puts the region's bounding rectangle at the offset given.
+    widget.render(&image, region.boundingRect().topLeft(), region,
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return image;
+}
+
+// A repaint fills each of its rectangles from the shape cut to a band around it (Qt rasterizes a path over all
+// its rows whatever the clip): inside them the pixels are those of the whole shape, border and drop included.
+TEST_F(QtPanelWindowTest, APartOfTheBackgroundRepaintedIsTheWholeShapesPixelsThere)
+{
+    const QSize size(376, 640);
+    const struct {
+        const char* what;
+        QRegion region;
+        std::size_t pieces;
+    } regions[] = {
+        {"a gauge inside", QRegion(40, 300, 52, 64), 1},
+        {"the header, both top corners", QRegion(0, 0, 376, 128), 1},
+        {"the footer, both bottom corners", QRegion(0, 600, 376, 40), 1},
+        {"a band just below a corner", QRegion(0, 17, 376, 3), 1},
+        {"three apart", QRegion(300, 5, 20, 10) | QRegion(10, 620, 30, 15) | QRegion(100, 200, 50, 50), 3},
+        {"bands reaching as far as the whole", QRegion(0, 60, 376, 250) | QRegion(0, 330, 376, 250), 1},
+    };
+    for (const double offset : {0.0, -6.5}) {
+        for (const bool border : {false, true}) {
+            QtPanelWindow window(520);
+            QtPanelWidget& widget = window.widget();
+            window.setFrame({100, 30, 376, 640});
+            if (border)
+                window.installContent(true);
+            widget.setDark(border);
+            widget.setBackgroundOffset(offset);
+            for (const double scale : {1.0, 2.0}) {
+                const QImage whole = backgroundOf(widget, scale, QRegion());
+                for (const auto& r : regions) {
+                    const QRectF bounds = QRectF(QRect(QPoint(), size)).translated(0, offset);
+                    EXPECT_EQ(QtPanelWidget::backgroundPieces(bounds, r.region).size(), r.pieces) << r.what;
+                    const QImage part = backgroundOf(widget, scale, r.region);
+                    int differing = 0;
+                    for (int y = 0; y < part.height(); ++y)
+                        for (int x = 0; x < part.width(); ++x) {
+                            const bool inside = r.region.contains(QPoint(int(x / scale), int(y / scale)));
+                            if (part.pixel(x, y) != (inside ? whole.pixel(x, y) : 0u))
+                                ++differing;
+                        }
+                    EXPECT_EQ(differing, 0)
+                        << r.what << " at " << scale << "x, drop " << offset << ", border " << border;
+                }
+            }
+        }
+    }
+}
+
 // A frame of the drop into place changes only the rows at the moving edges, and only those are repainted.
 TEST_F(QtPanelWindowTest, ADropFrameRepaintsOnlyTheMovingEdges)
 {
