@@ -185,7 +185,7 @@ Image Image::tinted(const Color& color) const
     return out;
 }
 
-void Image::copyShifted(const Image& from, int dx, int dyUp, int fromColumn, int toColumn)
+void Image::copyShifted(const Image& from, int dx, int dyUp, int fromColumn, int toColumn, int fromRow, int toRow)
 {
     if (isNull() || from.isNull() || &from == this)
         return;
@@ -194,7 +194,7 @@ void Image::copyShifted(const Image& from, int dx, int dyUp, int fromColumn, int
     // Rows top first here: moved up is a smaller row index.
     const int dy = -dyUp;
     const int x0 = std::max({fromColumn, 0, dx}), x1 = std::min({toColumn, target.width(), source.width() + dx});
-    const int y0 = std::max(0, dy), y1 = std::min(target.height(), source.height() + dy);
+    const int y0 = std::max({fromRow, 0, dy}), y1 = std::min({toRow, target.height(), source.height() + dy});
     if (x0 >= x1 || y0 >= y1)
         return;
     for (int y = y0; y < y1; ++y)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -55,9 +56,11 @@ public:
     void fill(const Color& color);
     // The image painted in `color` where it has alpha (source-in): the tinted form of a template.
     Image tinted(const Color& color) const;
-    // Columns [fromColumn, toColumn) of this image take the pixels of `from` moved right by dx and up by
-    // dyUp pixels; pixels with nothing of `from` moved onto them are left as they are.
-    void copyShifted(const Image& from, int dx, int dyUp, int fromColumn, int toColumn);
+    // Columns [fromColumn, toColumn) of this image, in rows [fromRow, toRow) counted from the top, take the
+    // pixels of `from` moved right by dx and up by dyUp pixels; pixels with nothing of `from` moved onto them
+    // are left as they are.
+    void copyShifted(const Image& from, int dx, int dyUp, int fromColumn, int toColumn, int fromRow = 0,
+                     int toRow = std::numeric_limits<int>::max());
     // The smallest pixel rectangle (x, y from the top, width, height) holding every pixel that is not fully
     // transparent; none when the image is clear.
     std::optional<std::array<int, 4>> drawnPixels() const;

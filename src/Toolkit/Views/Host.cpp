@@ -448,9 +448,9 @@ bool Host::drawComposite(Composite& c, gfx::Canvas& canvas, const Rect& r)
     if (x0 == x1 || y0 == y1)
         return true;
     const bool whole = x0 == 0 && y0 == 0 && x1 == w && y1 == h;
-    // What lies under, copied rather than drawn over a cleared frame: the same pixels in one pass. Whole columns
-    // of it: rows outside the part are not shown by this paint either.
-    frame.copyShifted(*c.under, 0, 0, x0, x1);
+    // What lies under, copied rather than drawn over a cleared frame: the same pixels in one pass. Only the
+    // part: the rest of the frame is not shown by this paint (a cloud's drift across the sky is a strip).
+    frame.copyShifted(*c.under, 0, 0, x0, x1, y0, y1);
     {
         gfx::RasterCanvas rc(frame, gfx::CanvasOrientation::yDown);
         if (!whole)
