@@ -460,7 +460,8 @@ bool Host::drawComposite(Composite& c, gfx::Canvas& canvas, const Rect& r)
         cx.drawOwn(*node);
     }
     canvas.drawImage(frame, a);
-    canvas.drawImage(*c.over, a);
+    if (!c.overClear)
+        canvas.drawImage(*c.over, a);
     ++m_compositedFrames;
     composedFramesCount.fetch_add(1, std::memory_order_relaxed);
     return true;
@@ -499,7 +500,10 @@ bool Host::repairComposite(Composite& c, const Node& node, double scale)
         return true;
     };
     ++m_stats.compositeRepairs;
-    return redraw(*c.under, DrawCx::Part::under, &c.at) && redraw(*c.over, DrawCx::Part::over, nullptr);
+    if (!redraw(*c.under, DrawCx::Part::under, &c.at) || !redraw(*c.over, DrawCx::Part::over, nullptr))
+        return false;
+    c.overClear = !c.over->drawnPixels();
+    return true;
 }
 
 bool Host::makeComposite(Composite& c, const Node& node, double scale)
@@ -552,6 +556,7 @@ bool Host::makeComposite(Composite& c, const Node& node, double scale)
         c.unusable = true;
         return false;
     }
+    c.overClear = !c.over->drawnPixels();
     ++m_stats.compositesMade;
     return true;
 }

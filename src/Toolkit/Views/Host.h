@@ -213,6 +213,7 @@ private:
         std::vector<Rect> pending; // what its frames damaged since the last paint (parts of that area)
         double scale = 0;
         std::optional<gfx::Image> under, over;
+        bool overClear = false; // nothing is drawn over the view in its area: that picture is not stamped
         std::optional<gfx::Image> frame; // where each frame is put together
         DrawCx::Split at; // the canvas state the view is drawn in, on `under`'s canvas
         std::vector<Rect> repairs; // window points: other damage since the pictures were last drawn there
