@@ -239,7 +239,11 @@ void QtPanelWidget::paintBackground(QPainter& painter, const QRegion& region) co
     const auto paint = [&](const QRectF& shapeBounds) {
         QPainterPath shape;
         shape.addRoundedRect(shapeBounds, kCornerRadius, kCornerRadius);
+        // A translucent window's repaint starts clear (the backing store clears its region), and onto clear
+        // pixels writing the fill gives what blending it gives, at a fraction of the work.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillPath(shape, fill);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         if (m_border) {
             painter.setPen(pen);
             painter.drawRoundedRect(shapeBounds.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius - 0.5,

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -209,6 +211,19 @@ TEST_F(QtPanelWindowTest, APartOfTheBackgroundRepaintedIsTheWholeShapesPixelsThe
             widget.setBackgroundOffset(offset);
             for (const double scale : {1.0, 2.0}) {
                 const QImage whole = backgroundOf(widget, scale, QRegion());
+                if (!border) {
+                    // The whole shape blended onto a clear window, as a painter fills it.
+                    QImage blended(size * scale, QImage::Format_ARGB32_Premultiplied);
+                    blended.setDevicePixelRatio(scale);
+                    blended.fill(Qt::transparent);
+                    QPainter painter(&blended);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    QPainterPath shape;
+                    shape.addRoundedRect(QRectF(QRect(QPoint(), size)).translated(0, offset), 18, 18);
+                    painter.fillPath(shape, QColor(246, 246, 248, 236));
+                    painter.end();
+                    EXPECT_EQ(whole, blended) << scale << "x, drop " << offset;
+                }
                 for (const auto& r : regions) {
                     const QRectF bounds = QRectF(QRect(QPoint(), size)).translated(0, offset);
                     EXPECT_EQ(QtPanelWidget::backgroundPieces(bounds, r.region).size(), r.pieces) << r.what;
