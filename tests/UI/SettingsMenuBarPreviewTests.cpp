@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -148,6 +149,49 @@ TEST_F(SettingsMenuBarPreviewViewTest, EachPublishedFrameRepaintsTheSilhouetteOn
         const std::size_t before = MenuBarMascotSilhouette::paintCount();
         h.host->draw(canvas);
         EXPECT_EQ(MenuBarMascotSilhouette::paintCount() - before, 1u) << "frame " << frame;
+    }
+}
+
+// A published frame is put together over kept pictures of the bar around the mascot: no area of the page is
+// walked for it once the pictures are made, and what it shows is what a whole drawing shows.
+TEST_F(SettingsMenuBarPreviewViewTest, PublishedFramesAreComposedOverKeptPicturesOfTheBar)
+{
+    h.model->settings().menuBar.showMascot.set(true);
+    mount();
+    paintDamage();
+    h.host->takeDamageRegion();
+    image->fill(gfx::Color{0, 0, 0, 0});
+    {
+        gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+        h.host->draw(canvas);
+    }
+    for (int frame = 0; frame < 6; ++frame) {
+        mascot().publishFrame(true);
+        h.settle();
+        // On whole points, as the window repaints it.
+        std::vector<views::Rect> region;
+        for (const views::Rect& r : h.host->takeDamageRegion())
+            region.push_back(views::Rect::fromEdges(std::floor(r.minX()), std::floor(r.minY()), std::ceil(r.maxX()),
+                                                    std::ceil(r.maxY())));
+        const std::uint64_t walked = views::Host::walkedAreasSinceLaunch();
+        const std::size_t composed = h.host->compositedFrames();
+        {
+            // As the window's backing store does, the repaint starts clear.
+            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+            for (const views::Rect& r : region)
+                canvas.clearRect(r);
+            h.host->draw(canvas, region);
+        }
+        if (frame < 2)
+            continue; // the first frames make the pictures
+        EXPECT_EQ(views::Host::walkedAreasSinceLaunch(), walked) << "frame " << frame;
+        EXPECT_EQ(h.host->compositedFrames(), composed + 1) << "frame " << frame;
+        auto whole = gfx::Image::createForPoints({352, 60}, 2);
+        {
+            gfx::RasterCanvas canvas(*whole, gfx::CanvasOrientation::yDown);
+            h.host->draw(canvas);
+        }
+        EXPECT_TRUE(image->pixelsEqual(*whole)) << "frame " << frame;
     }
 }
 

@@ -125,6 +125,8 @@ View MenuBarMascotSilhouette::body(Ctx& cx) const
                canvas.endTransparencyLayer();
            })
         .frame(size.width, size.height)
+        // Its frames are composed over kept pictures of the bar, not walked from the page's root.
+        .composesFramesTogether()
         .accessibilityHidden(true);
 }
 
