@@ -425,6 +425,16 @@ TEST(PanelCostTest, ASlideDrawsThePageComingInOnceAndStampsItOnEveryLaterFrame)
         EXPECT_EQ(*it, 0) << "frame " << (it - drawn.begin()) << " of the slide";
 }
 
+// A sample two seconds on in which only the CPU's readings move, by `change`.
+void moveTheCPU(PanelHarness& panel, double change)
+{
+    MetricsSnapshot next = panel.model->metrics().snapshot();
+    next.timestamp = next.timestamp.addingSeconds(2);
+    next.cpu.total = std::clamp(next.cpu.total + change, 0.05, 0.95);
+    next.cpu.user = std::clamp(next.cpu.user + change, 0.03, 0.9);
+    panel.model->metrics().apply(std::move(next), MetricKinds::all, true);
+}
+
 TEST(PanelCostTest, ASamplesGaugesSettleInComposedFramesThatDrawNothingAroundThem)
 {
     // After a sample the CPU card's ring and numbers settle over some ten frames. Those frames draw the card's
@@ -433,13 +443,6 @@ TEST(PanelCostTest, ASamplesGaugesSettleInComposedFramesThatDrawNothingAroundThe
     OpenPanel panel(false);
     panel.paints = true;
     ASSERT_TRUE(panel.atAskedHeight(3));
-    const auto sample = [&](double change) {
-        MetricsSnapshot next = panel.model->metrics().snapshot();
-        next.timestamp = next.timestamp.addingSeconds(2);
-        next.cpu.total = std::clamp(next.cpu.total + change, 0.05, 0.95);
-        next.cpu.user = std::clamp(next.cpu.user + change, 0.03, 0.9);
-        panel.model->metrics().apply(std::move(next), MetricKinds::all, true);
-    };
     const auto inCPUCard = [](const views::Node& node) {
         for (const views::Node* n = &node; n; n = n->parent())
             if (isCardCell(*n))
@@ -452,10 +455,10 @@ TEST(PanelCostTest, ASamplesGaugesSettleInComposedFramesThatDrawNothingAroundThe
                 return true;
         return false;
     };
-    sample(0.07);
+    moveTheCPU(panel, 0.07);
     panel.frames(2); // the first settling makes the pictures
 
-    sample(-0.11);
+    moveTheCPU(panel, -0.11);
     std::vector<int> aroundGauges, inGauges; // per frame, CPU card's views drawn outside and inside its row
     panel.host->setWorkProbe(
         [&](views::Host::Work w, const views::Node& node) {
@@ -480,6 +483,54 @@ TEST(PanelCostTest, ASamplesGaugesSettleInComposedFramesThatDrawNothingAroundThe
     for (std::size_t frame = 2; frame < aroundGauges.size(); ++frame)
         EXPECT_EQ(aroundGauges[frame], 0) << "frame " << frame;
     EXPECT_EQ(walked, 0u);
+}
+
+TEST(PanelCostTest, ASampleDrawsNothingInsideTheCardsWhoseReadingsItLeftAlone)
+{
+    // A sample that moves the CPU's readings alone: in its frame and the frames after it, the other cards draw
+    // only what moves on its own inside them (a sparkline taking its new point, the memory card's waves), and
+    // the CPU card does draw.
+    OpenPanel panel(false);
+    panel.paints = true;
+    ASSERT_TRUE(panel.atAskedHeight(3));
+    const auto cardOf = [](const views::Node& node) -> std::string {
+        for (const views::Node* n = &node; n; n = n->parent())
+            if (isCardCell(*n))
+                return n->key()->text();
+        return {};
+    };
+    // A gauge composing its own frames, alone or in a group, between kept pictures.
+    const auto movesOnItsOwn = [](const views::Node& node) {
+        for (const views::Node* n = &node; n; n = n->parent())
+            if (n->desc().composesOwnFrames() || n->desc().composesFramesTogether())
+                return true;
+        return false;
+    };
+    moveTheCPU(panel, 0.07);
+    panel.frames(2);
+
+    for (const double change : {-0.11, 0.2}) {
+        SCOPED_TRACE(change);
+        moveTheCPU(panel, change);
+        int inCPUCard = 0;
+        std::map<std::string, int> others; // by card and kind of view, for the message
+        panel.host->setWorkProbe(
+            [&](views::Host::Work w, const views::Node& node) {
+                if (w != views::Host::Work::draw)
+                    return;
+                const std::string card = cardOf(node);
+                if (card == "cpu")
+                    ++inCPUCard;
+                else if (!card.empty() && !movesOnItsOwn(node))
+                    ++others[card + ": " + typeid(node.desc()).name()];
+            },
+            true);
+        panel.frames(1);
+        panel.host->setWorkProbe(nullptr);
+        EXPECT_GT(inCPUCard, 0) << "the CPU card shows its new readings";
+        for (const auto& [what, count] : others)
+            ADD_FAILURE() << count << " x " << what;
+    }
 }
 
 } // namespace panel_cost_tests
