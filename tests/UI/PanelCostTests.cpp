@@ -124,6 +124,25 @@ bool isCardCell(const views::Node& node)
     return node.key() && ids.count(node.key()->text());
 }
 
+// Whether the node or one of its ancestors is one that `is` picks.
+template<typename Pick>
+bool withinOne(const views::Node& node, Pick is)
+{
+    for (const views::Node* n = &node; n; n = n->parent())
+        if (is(*n))
+            return true;
+    return false;
+}
+
+// The id of the Overview card a node sits in, or empty outside every card.
+std::string cardOf(const views::Node& node)
+{
+    for (const views::Node* n = &node; n; n = n->parent())
+        if (isCardCell(*n))
+            return n->key()->text();
+    return {};
+}
+
 TEST(PanelCostTest, ASampleRebuildsNoScreenAndMeasuresNoCardFromOutside)
 {
     OpenPanel panel(false);
@@ -189,10 +208,8 @@ TEST(PanelCostTest, FramesOfTheSkyAloneDrawNoOtherViewOfTheHeader)
     ASSERT_TRUE(panel.atAskedHeight(3));
 
     const auto inHeader = [](const views::Node& node) {
-        for (const views::Node* n = &node; n; n = n->parent())
-            if (typeid(n->desc()) == typeid(views::ComponentDesc<HeaderView>))
-                return true;
-        return false;
+        return withinOne(
+            node, [](const views::Node& n) { return typeid(n.desc()) == typeid(views::ComponentDesc<HeaderView>); });
     };
     int sky = 0;
     std::map<std::string, int> others; // by kind of view, for the message
@@ -278,12 +295,7 @@ TEST(PanelCostTest, ASampleThatKeepsEveryReadingsSizeMeasuresOnlyTheViewsItChang
         return false;
     };
     // Within the cards (the header's greeting and sky follow the clock, not the readings).
-    const auto inCard = [](const views::Node* n) {
-        for (; n; n = n->parent())
-            if (isCardCell(*n))
-                return true;
-        return false;
-    };
+    const auto inCard = [](const views::Node* n) { return !cardOf(*n).empty(); };
     std::size_t inCards = 0;
     for (const views::Node* n : measured)
         if (inCard(n)) {
@@ -443,17 +455,9 @@ TEST(PanelCostTest, ASamplesGaugesSettleInComposedFramesThatDrawNothingAroundThe
     OpenPanel panel(false);
     panel.paints = true;
     ASSERT_TRUE(panel.atAskedHeight(3));
-    const auto inCPUCard = [](const views::Node& node) {
-        for (const views::Node* n = &node; n; n = n->parent())
-            if (isCardCell(*n))
-                return n->key()->text() == "cpu";
-        return false;
-    };
+    const auto inCPUCard = [](const views::Node& node) { return cardOf(node) == "cpu"; };
     const auto inGroup = [](const views::Node& node) {
-        for (const views::Node* n = &node; n; n = n->parent())
-            if (n->desc().composesFramesTogether())
-                return true;
-        return false;
+        return withinOne(node, [](const views::Node& n) { return n.desc().composesFramesTogether(); });
     };
     moveTheCPU(panel, 0.07);
     panel.frames(2); // the first settling makes the pictures
@@ -493,18 +497,11 @@ TEST(PanelCostTest, ASampleDrawsNothingInsideTheCardsWhoseReadingsItLeftAlone)
     OpenPanel panel(false);
     panel.paints = true;
     ASSERT_TRUE(panel.atAskedHeight(3));
-    const auto cardOf = [](const views::Node& node) -> std::string {
-        for (const views::Node* n = &node; n; n = n->parent())
-            if (isCardCell(*n))
-                return n->key()->text();
-        return {};
-    };
     // A gauge composing its own frames, alone or in a group, between kept pictures.
     const auto movesOnItsOwn = [](const views::Node& node) {
-        for (const views::Node* n = &node; n; n = n->parent())
-            if (n->desc().composesOwnFrames() || n->desc().composesFramesTogether())
-                return true;
-        return false;
+        return withinOne(node, [](const views::Node& n) {
+            return n.desc().composesOwnFrames() || n.desc().composesFramesTogether();
+        });
     };
     moveTheCPU(panel, 0.07);
     panel.frames(2);
