@@ -295,7 +295,7 @@ TEST(PanelCostTest, ASampleThatKeepsEveryReadingsSizeMeasuresOnlyTheViewsItChang
         return false;
     };
     // Within the cards (the header's greeting and sky follow the clock, not the readings).
-    const auto inCard = [](const views::Node* n) { return !cardOf(*n).empty(); };
+    const auto inCard = [](const views::Node* n) { return withinOne(*n, isCardCell); };
     std::size_t inCards = 0;
     for (const views::Node* n : measured)
         if (inCard(n)) {
