@@ -1,6 +1,8 @@
 #include "Model/AppModel.h"
 
 #include "Model/AppInfo.h"
+#include "Model/DesktopActivitySource.h"
+#include "Model/PinnedUserIdle.h"
 #include "Core/Runtime/Log.h"
 #include "Core/Runtime/LoopExecutor.h"
 #include "Core/Runtime/SerialExecutor.h"
@@ -22,6 +24,16 @@ namespace {
 constexpr double kLastCheckBeforeReferenceSeconds = 7200;
 constexpr std::string_view kWeatherCard = "weather";
 
+// The shop's activity source: the one given, else the mascot's idle source, else always active.
+std::unique_ptr<UserActivitySource> activitySource(std::unique_ptr<UserActivitySource> given, UserIdleSource* idle)
+{
+    if (given)
+        return given;
+    if (idle)
+        return std::make_unique<DesktopActivitySource>(*idle);
+    return std::make_unique<FixedActivitySource>(0);
+}
+
 } // namespace
 
 AppModel::AppModel(Parts parts)
@@ -31,8 +43,9 @@ AppModel::AppModel(Parts parts)
       m_provider(parts.makeProvider(*m_samplingWorker, parts.loop, *m_clock)),
       m_actions(parts.actions ? std::move(parts.actions) : std::make_unique<AppActions>()),
       m_monotonic(parts.monotonic ? std::move(parts.monotonic) : std::make_unique<SystemMonotonicSource>()),
-      m_activity(parts.activity ? std::move(parts.activity) : std::make_unique<FixedActivitySource>(0)),
-      m_settings(std::move(parts.store)),
+      m_pinnedIdle(parts.pinnedIdleSeconds ? std::make_unique<PinnedUserIdle>(*parts.pinnedIdleSeconds) : nullptr),
+      m_userIdle(m_pinnedIdle ? m_pinnedIdle.get() : parts.desktop.userIdle),
+      m_activity(activitySource(std::move(parts.activity), m_userIdle)), m_settings(std::move(parts.store)),
       m_metrics(MetricsStore::Dependencies{*m_provider, parts.loop, *m_clock, &m_settings.monitoring, nullptr}),
       m_renderer(MascotRoster::library(), parts.loop),
       m_mascot(MascotAnimator::Dependencies{
@@ -41,7 +54,7 @@ AppModel::AppModel(Parts parts)
           .library = MascotRoster::library(),
           .loop = parts.loop,
           .clock = *m_clock,
-          .userIdle = parts.desktop.userIdle,
+          .userIdle = m_userIdle,
           .sessionPause = parts.desktop.sessionPause,
           .reduceMotion = parts.desktop.reduceMotion,
           .lowPower = parts.desktop.lowPower,

@@ -68,8 +68,12 @@ public:
         PathMonitorFactory pathMonitors = {}; // none: no network watch
         std::unique_ptr<Executor> weatherCacheWriter = nullptr; // none: a utility worker of its own
         std::unique_ptr<MonotonicSource> monotonic = nullptr; // none: the machine's boot-time clock
-        std::unique_ptr<UserActivitySource> activity = nullptr; // none: the user counts as active
+        // none: the idle time the mascot asks for (below), where no answer counts as away; without a desktop
+        // idle source, the user counts as active
+        std::unique_ptr<UserActivitySource> activity = nullptr;
         Desktop desktop = {};
+        // A QA switch's idle time, asked by the mascot and the shop in place of the desktop's.
+        std::optional<double> pinnedIdleSeconds = std::nullopt;
         std::optional<Calendar> calendar = std::nullopt; // none: the user's time zone
         CardVisibility cardVisibility = nullptr; // none: no card counts as shown
         std::unique_ptr<ShellStatus> shell = nullptr; // none: a new one in its initial state
@@ -200,6 +204,8 @@ private:
     std::unique_ptr<AppActions> m_actions;
     ActionsRelay m_actionsRelay{m_actions};
     std::unique_ptr<MonotonicSource> m_monotonic;
+    std::unique_ptr<UserIdleSource> m_pinnedIdle;
+    UserIdleSource* m_userIdle; // the one idle source of the mascot and the shop; null when none
     std::unique_ptr<UserActivitySource> m_activity;
     AppSettings m_settings;
     MetricsStore m_metrics;

@@ -13,8 +13,9 @@ namespace qelvane {
 // Idle time from the first of several probes that answers (the X screen saver, the desktop's idle monitor,
 // logind's idle hint). When none answers, the user counts as active while the session is unlocked and as
 // idle since the lock was first seen while it is locked: treating "no answer" as idle would keep the
-// mascot from ever noticing the user on desktops that publish no idle time. Header-only, so the platform
-// layer that builds one needs no link to the engine.
+// mascot from ever noticing the user on desktops that publish no idle time. The shop asks
+// measuredIdleSeconds(), which makes no such guess: passive Fish are paid only for input the desktop saw.
+// Header-only, so the platform layer that builds one needs no link to the engine.
 class UserIdleChain final : public UserIdleSource {
 public:
     using Probe = std::function<std::optional<double>()>;
@@ -47,6 +48,15 @@ public:
         if (!m_lockedSince)
             m_lockedSince = now;
         return now - *m_lockedSince;
+    }
+
+    // The first probe's answer without the lock fallback; the counting flag stays the last idleSeconds()'s.
+    std::optional<double> measuredIdleSeconds() override
+    {
+        for (const Probe& probe : m_probes)
+            if (const auto seconds = probe(); seconds && std::isfinite(*seconds) && *seconds >= 0)
+                return seconds;
+        return std::nullopt;
     }
 
     bool countsFromLastInput() const override { return m_counting; }

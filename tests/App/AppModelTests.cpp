@@ -5,9 +5,14 @@
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MockMetricsProvider.h"
 #include "Shop/Persistence/InMemoryShopPersistence.h"
+#include "Ports/UserIdleSource.h"
+#include "Shop/Debug/ShopDemo.h"
 #include "Shop/State/MonotonicSource.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace qelvane {
 namespace {
@@ -83,6 +88,65 @@ TEST(AppModelTest, ANewModelHasQuietActionsAnEmptyDetectorAndTheOverview)
     EXPECT_EQ(model->shell().launchAtLogin.get(), LoginItemState::disabled);
     EXPECT_EQ(model->shell().notifications.get(), NotificationPermission::notDetermined);
     EXPECT_FALSE(model->shell().hotKeyRegistered.get());
+}
+
+// The desktop's idle time as a test sets it, counting the questions.
+struct FakeDesktopIdle final : UserIdleSource {
+    std::optional<double> seconds;
+    int asked = 0;
+    std::optional<double> idleSeconds() override
+    {
+        ++asked;
+        return seconds;
+    }
+};
+
+// The live model as the app builds it, over a desktop whose idle source says what the case says. The shop
+// holds the mid-game demo a thousandth of a second of active use short of its next passive Fish; the first
+// timer tick a minute on credits the real time since the opening tick, so an active user gets that Fish.
+TEST(AppModelTest, TheLiveShopPaysPassiveFishOnlyWhileTheDesktopSaysTheUserIsAtTheComputer)
+{
+    const struct {
+        const char* name;
+        std::optional<double> desktopIdle;
+        std::vector<std::string> arguments;
+        bool paid;
+    } cases[] = {
+        {"away ten minutes", 600.0, {}, false},
+        {"at the computer", 0.0, {}, true},
+        {"nothing measured", std::nullopt, {}, false},
+        {"--idle-seconds 600 over an active desktop", 0.0, {"--idle-seconds", "600"}, false},
+        {"--awake over a desktop away", 600.0, {"--awake"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualMainLoop loop;
+        FakeDesktopIdle idle;
+        idle.seconds = c.desktopIdle;
+        ShopState state = ShopDemos::state(ShopDemo::midGame, Date::now(), Calendar::current());
+        state.today.passiveProgress = static_cast<double>(state.today.passiveFish + 1) * 600 - 0.001;
+        std::vector<std::string> arguments = {"--skip-onboarding", "--mock"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const auto model = AppModel::live(parsed(arguments), loop, {}, std::make_unique<InMemoryShopPersistence>(state),
+                                          AppDesktop{.userIdle = &idle});
+        const Shop& shop = model->shop();
+        model->start(); // its opening tick measures no time yet
+        const std::int64_t balance = shop.wallet().balance();
+        const std::int64_t passiveFish = shop.economy().today().passiveFish;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // real time for the monotonic clock
+        loop.advanceBy(std::chrono::seconds(61));
+
+        EXPECT_EQ(shop.economy().today().passiveFish, passiveFish + (c.paid ? 1 : 0));
+        EXPECT_EQ(shop.wallet().balance(), balance + (c.paid ? 1 : 0));
+        EXPECT_EQ(shop.economy().isUserActive(), c.paid);
+        // The Earn card's paused form.
+        EXPECT_EQ(shop.economy().nextFish().isPaused, !c.paid);
+        // A pinned idle time stands in for the desktop's, for the mascot and the shop alike.
+        if (!c.arguments.empty()) {
+            EXPECT_EQ(idle.asked, 0);
+        }
+        model->stop();
+    }
 }
 
 TEST(AppModelTest, TheLiveModelFetchesWeatherAndAnEphemeralRunKeepsNoWeatherFile)

@@ -143,6 +143,10 @@ std::unique_ptr<AppModel> AppModel::live(const LaunchOptions& options, MainLoop&
                                                  options.qa.lookup(AppDataLocation::processEnvironment)),
         .pathMonitors = NetlinkPathMonitor::factory(),
         .desktop = desktop,
+        // --idle-seconds (or --awake) wins over the QA switch.
+        .pinnedIdleSeconds = options.idleSecondsOverride
+            ? options.idleSecondsOverride
+            : MascotAnimator::idleSecondsSwitch(options.qa.value("QELVANE_QA_IDLE_SECONDS")),
         .http = http,
         .volumeEjector = std::make_shared<UDisksVolumeEjector>(loop),
     });
@@ -150,9 +154,6 @@ std::unique_ptr<AppModel> AppModel::live(const LaunchOptions& options, MainLoop&
     if (options.skipOnboarding)
         model->settings().general.hasCompletedOnboarding.set(true);
     model->setQaSwitches(options.qa);
-    model->mascot().setUserIdleOverride(
-        options.idleSecondsOverride ? options.idleSecondsOverride
-                                    : MascotAnimator::idleSecondsSwitch(options.qa.value("QELVANE_QA_IDLE_SECONDS")));
     return model;
 }
 

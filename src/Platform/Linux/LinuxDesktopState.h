@@ -10,9 +10,9 @@
 namespace qelvane {
 
 // What the mascot animator needs to know of the desktop, live: the user's idle time (X11 screen saver,
-// GNOME's idle monitor, logind's idle hint, else active while unlocked), sleep and lock notices (logind),
-// reduced motion and the power-saver profile. Made once by the shell on the main thread, after the Qt
-// application exists.
+// GNOME's idle monitor, logind's idle hint, else active while unlocked; the shop pays passive Fish by the
+// same chain), sleep and lock notices (logind), reduced motion and the power-saver profile. Made once by
+// the shell on the main thread, after the Qt application exists.
 class LinuxDesktopState {
 public:
     LinuxDesktopState();

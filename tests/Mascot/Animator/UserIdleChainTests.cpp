@@ -73,5 +73,31 @@ TEST(UserIdleChainTest, SaysWhetherTheAnswerCountsFromTheLastInput)
     }
 }
 
+// The shop's question: a probe's answer, never the lock's guess, and asking it leaves the mascot's answers
+// as they were.
+TEST(UserIdleChainTest, TheMeasuredTimeIsAProbesAnswerOrNothing)
+{
+    std::optional<double> screenSaver;
+    bool locked = false;
+    double now = 100;
+    UserIdleChain chain(
+        {[&] { return screenSaver; }}, [&] { return locked; }, [&] { return now; }, 1);
+    EXPECT_EQ(chain.measuredIdleSeconds(), std::nullopt); // unlocked, nothing answers: the mascot's 0 is a guess
+    EXPECT_EQ(chain.idleSeconds(), 0);
+    locked = true;
+    EXPECT_EQ(chain.idleSeconds(), 0);
+    now = 460;
+    EXPECT_EQ(chain.measuredIdleSeconds(), std::nullopt);
+    EXPECT_EQ(chain.idleSeconds(), 360); // the lock is still counted from when it was first seen
+    screenSaver = 700;
+    EXPECT_EQ(chain.idleSeconds(), 700);
+    EXPECT_TRUE(chain.countsFromLastInput());
+    screenSaver = NAN;
+    EXPECT_EQ(chain.measuredIdleSeconds(), std::nullopt);
+    EXPECT_TRUE(chain.countsFromLastInput()); // still the last idleSeconds()'s
+    screenSaver = 12;
+    EXPECT_EQ(chain.measuredIdleSeconds(), 12);
+}
+
 } // namespace
 } // namespace qelvane
