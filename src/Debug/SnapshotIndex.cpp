@@ -19,10 +19,19 @@ nlohmann::json SnapshotIndex::json() const
 
 bool SnapshotIndex::write(const std::filesystem::path& folder) const
 {
+    std::error_code error;
+    return write(folder, error);
+}
+
+bool SnapshotIndex::write(const std::filesystem::path& folder, std::error_code& error) const
+{
     const auto text = JSONOutput::text(json(), JSONFormat::escaped(JSONLayout::Pretty));
-    if (!text)
+    if (!text) {
+        // Nothing an index holds fails to encode today; should it, the run still hears of it.
+        error = std::make_error_code(std::errc::invalid_argument);
         return false;
-    return writeFileAtomically(folder / fileName, std::as_bytes(std::span(*text)));
+    }
+    return writeFileAtomically(folder / fileName, std::as_bytes(std::span(*text)), error);
 }
 
 } // namespace qelvane

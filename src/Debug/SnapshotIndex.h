@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace qelvane {
@@ -26,8 +27,9 @@ struct SnapshotIndex {
 
     // Pretty-printed with sorted keys and escaped slashes, replacing `folder`/index.json in one step, so a
     // reader never sees half an index and a failed write keeps the earlier one. False when it could not
-    // be encoded or written.
+    // be encoded or written; `error` then says why.
     bool write(const std::filesystem::path& folder) const;
+    bool write(const std::filesystem::path& folder, std::error_code& error) const;
 };
 
 } // namespace qelvane

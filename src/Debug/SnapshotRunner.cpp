@@ -47,18 +47,23 @@ int SnapshotRunner::run(const std::filesystem::path& directory, MetricsFixture f
 
     const Outcome outcome = renderAll(jobs, directory);
 
-    // An index that cannot be written leaves the outcome as it is.
-    SnapshotIndex{std::string(MetricsFixtures::rawValue(fixture)),
-                  only,
-                  m_setup.app,
-                  std::chrono::system_clock::now(),
-                  outcome.written,
-                  outcome.failures}
-        .write(directory);
+    // The tools that compare snapshot folders read the index: a run without one has failed, whatever it drew.
+    std::error_code indexError;
+    const bool indexed = SnapshotIndex{std::string(MetricsFixtures::rawValue(fixture)),
+                                       only,
+                                       m_setup.app,
+                                       std::chrono::system_clock::now(),
+                                       outcome.written,
+                                       outcome.failures}
+                             .write(directory, indexError);
+    if (!indexed)
+        m_setup.err << "qelvane: cannot write " << (directory / SnapshotIndex::fileName).string() << ": "
+                    << indexError.message() << "\n"
+                    << std::flush;
 
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(PNGWriter::Clock::now() - started);
     printSummary(directory, fixture, only, outcome, elapsed.count());
-    if (!outcome.failures.empty())
+    if (!indexed || !outcome.failures.empty())
         return 1;
     return jobs.empty() && !only.empty() ? 1 : 0;
 }

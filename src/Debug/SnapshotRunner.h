@@ -57,8 +57,9 @@ public:
 
     explicit SnapshotRunner(Setup setup) : m_setup(std::move(setup)) {}
 
-    // 0 when every render was written; 1 when any failed, when --only matched nothing, or when the folder
-    // could not be made (then nothing is rendered).
+    // 0 when every render and the index were written; 1 when any render failed, when --only matched
+    // nothing, when the index could not be written (standard error names it), or when the folder could not
+    // be made (then nothing is rendered).
     int run(const std::filesystem::path& directory, MetricsFixture fixture, const std::vector<std::string>& only);
 
     // One line per scene: name, provider and appearances, tab-separated. 1 when --only matched nothing,

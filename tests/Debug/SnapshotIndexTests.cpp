@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <system_error>
+
 namespace qelvane {
 namespace {
 
@@ -72,6 +75,37 @@ TEST(SnapshotIndexTest, AMissingFolderIsReportedAsNotWritten)
     const SnapshotIndex index{"busy", {}, "Qelvane", {}, {}, {}};
     EXPECT_FALSE(index.write(folder.path() / "gone"));
     EXPECT_TRUE(folder.names().empty());
+}
+
+// The runner reports why an index was not written: each way of failing keeps its own reason.
+TEST(SnapshotIndexTest, AFailedWriteSaysWhy)
+{
+    struct Case {
+        const char* name;
+        std::function<std::filesystem::path(const std::filesystem::path&)> folder;
+        std::errc expected;
+    };
+    const Case cases[] = {
+        {"a missing folder", [](const std::filesystem::path& scratch) { return scratch / "gone"; },
+         std::errc::no_such_file_or_directory},
+        {"a folder where the index goes",
+         [](const std::filesystem::path& scratch) {
+             std::filesystem::create_directory(scratch / "index.json");
+             return scratch;
+         },
+         std::errc::is_a_directory},
+    };
+    for (const Case& c : cases) {
+        test::ScratchFolder scratch("index-fails");
+        const SnapshotIndex index{"busy", {}, "Qelvane", {}, {}, {}};
+        std::error_code error;
+        EXPECT_FALSE(index.write(c.folder(scratch.path()), error)) << c.name;
+        EXPECT_EQ(error, std::make_error_code(c.expected)) << c.name << ": " << error.message();
+    }
+    test::ScratchFolder written("index-written");
+    std::error_code error = std::make_error_code(std::errc::io_error);
+    EXPECT_TRUE(SnapshotIndex({"busy", {}, "Qelvane", {}, {}, {}}).write(written.path(), error));
+    EXPECT_FALSE(error);
 }
 
 } // namespace

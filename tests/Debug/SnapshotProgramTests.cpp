@@ -64,6 +64,28 @@ TEST(SnapshotProgramTest, BothModesRunOnTheAppsRegistry)
               "shell-statusitem\tShellSnapshots\t-\nshell-shortcut-recorder\tShellSnapshots\tlight,dark\n");
 }
 
+// A folder where the index goes: the PNG is written, standard error names the index, and the run fails.
+TEST(SnapshotProgramTest, AnIndexThatCannotBeWrittenFailsTheRun)
+{
+    test::ScratchFolder folder("snapshot-program-index");
+    const auto shots = folder.path() / "shots";
+    std::filesystem::create_directories(shots / "index.json");
+    // A runtime folder of its own, so that standard error holds the run's own words only.
+    const auto runtime = folder.path() / "runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const auto run = runProgram("--snapshot '" + shots.string() + "' --only release-dmg-background-1x",
+                                "XDG_RUNTIME_DIR='" + runtime.string() + "'");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "qelvane: cannot write " + (shots / "index.json").string() + ": Is a directory\n");
+    EXPECT_EQ(
+        std::regex_replace(run.out, std::regex(" in [0-9]+ ms "), " in <ms> ms "),
+        "snapshot: wrote 1 PNGs to " + shots.string() +
+            " in <ms> ms (fixture: normal, only: release-dmg-background-1x)\n  release-dmg-background-1x-light.png\n");
+    EXPECT_TRUE(std::filesystem::exists(shots / "release-dmg-background-1x-light.png"));
+    EXPECT_TRUE(std::filesystem::is_directory(shots / "index.json"));
+}
+
 // Everything but the times and the folder's name.
 nlohmann::json comparableIndex(const std::filesystem::path& folder)
 {

@@ -245,6 +245,23 @@ TEST(SnapshotRunnerTest, AFolderThatCannotBeMadeEndsTheRunAtOnce)
     EXPECT_TRUE(h.renderer.calls.empty());
 }
 
+// The PNGs are there but the tools that compare runs read the index: the run fails and says which file.
+TEST(SnapshotRunnerTest, AnIndexThatCannotBeWrittenFailsTheRunAndNamesIt)
+{
+    Harness h;
+    h.catalogues = {{"UISnapshots", {imageScene("a", {light})}}};
+    const auto shots = h.folder.path() / "shots";
+    std::filesystem::create_directories(shots / "index.json");
+    EXPECT_EQ(h.run(), 1);
+    EXPECT_EQ(h.err.str(),
+              "qelvane: cannot write " + (shots / "index.json").string() + ": " +
+                  std::make_error_code(std::errc::is_a_directory).message() + "\n");
+    EXPECT_EQ(headline(h.out.str()),
+              "snapshot: wrote 1 PNGs to " + shots.string() + " in <ms> ms (fixture: normal)\n  a-light.png\n");
+    EXPECT_TRUE(std::filesystem::exists(shots / "a-light.png"));
+    EXPECT_TRUE(std::filesystem::is_directory(shots / "index.json"));
+}
+
 TEST(SnapshotRunnerTest, ListingShowsNameProviderAndAppearances)
 {
     Harness h;

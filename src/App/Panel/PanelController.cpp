@@ -69,6 +69,10 @@ void PanelController::applyAppearance()
 
 bool PanelController::reduceMotion() { return Accessibility::forceReduceMotion() || m_desktop.reduceMotion(); }
 
+// Higher contrast takes the translucency away too: what shows through the panel lowers the contrast of
+// everything on it.
+bool PanelController::opaqueBackground() { return m_desktop.reduceTransparency() || m_desktop.increaseContrast(); }
+
 void PanelController::toggle(PanelTrigger trigger)
 {
     if (m_isOpen) {
@@ -117,7 +121,7 @@ void PanelController::open(PanelTrigger trigger)
     m_footprintTimer.cancel();
     if (!m_window)
         installWindow();
-    m_window->setReduceTransparency(m_desktop.reduceTransparency());
+    m_window->setReduceTransparency(opaqueBackground());
     m_window->setAppearance(m_model.settings().general.appearance.peek());
 
     // One look at the desktop for the whole placement: live, each look costs round trips to the display server.
@@ -263,7 +267,7 @@ void PanelController::handle(PanelDesktop::Notice notice)
     case PanelDesktop::Notice::accessibilityChanged:
         if (!m_window)
             break;
-        m_window->setReduceTransparency(m_desktop.reduceTransparency());
+        m_window->setReduceTransparency(opaqueBackground());
         if (m_isOpen) {
             m_window->teardownContent();
             m_window->installContent(m_desktop.increaseContrast());

@@ -81,6 +81,7 @@ private:
     void stepHeightSpring();
     void stopHeightSpring();
     bool reduceMotion();
+    bool opaqueBackground();
     void finishClosing();
     void schedulePurge();
     void purge();

@@ -34,10 +34,17 @@ mode_t creationMask()
 
 bool writeFileAtomically(const std::filesystem::path& file, std::span<const std::byte> bytes)
 {
+    std::error_code error;
+    return writeFileAtomically(file, bytes, error);
+}
+
+bool writeFileAtomically(const std::filesystem::path& file, std::span<const std::byte> bytes, std::error_code& error)
+{
     // The outputs are ordinary files that other tools read once: the mode a plain new file would get, and
     // no flush to the device for each of them.
-    return !PosixFile::replaceFile(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+    error = PosixFile::replaceFile(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                    {.mode = static_cast<mode_t>(0666 & ~creationMask()), .flush = false});
+    return !error;
 }
 
 } // namespace qelvane

@@ -5,6 +5,7 @@
 #include "Platform/Linux/FreedesktopNotifications.h"
 #include "Platform/Linux/DesktopClockFormat.h"
 #include "Platform/Linux/LinuxDesktopState.h"
+#include "Platform/Shell/DesktopContrast.h"
 #include "Platform/Shell/LocalSocketInstanceChannel.h"
 #include "Platform/Linux/XdgAutostartLoginItem.h"
 #include "Platform/Shell/QtPanelDesktop.h"
@@ -53,6 +54,7 @@ struct QtLiveShell::Parts {
     bool running = false;
     LocalSocketInstanceChannel channel;
     std::unique_ptr<LinuxDesktopState> desktop;
+    std::unique_ptr<DesktopContrast> contrast;
     std::unique_ptr<QtPanelDesktop> panelDesktop;
     std::unique_ptr<QtTrayStatusItemHost> tray;
     std::unique_ptr<HotKeyRegistrar> hotKeys;
@@ -94,8 +96,9 @@ PanelDesktop* QtLiveShell::panelDesktop()
 {
     if (!m_parts->panelDesktop) {
         const AppDesktop state = desktop();
+        m_parts->contrast = std::make_unique<DesktopContrast>();
         m_parts->panelDesktop = std::make_unique<QtPanelDesktop>(m_parts->loop, state.userIdle, state.reduceMotion,
-                                                                 state.sessionPause);
+                                                                 state.sessionPause, m_parts->contrast.get());
     }
     return m_parts->panelDesktop.get();
 }

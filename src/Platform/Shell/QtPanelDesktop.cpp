@@ -4,6 +4,7 @@
 #include "Ports/UserIdleSource.h"
 #include "Metrics/Readers/SystemInfoReader.h"
 #include "Platform/Linux/CodePages.h"
+#include "Platform/Shell/DesktopContrast.h"
 #include "Ports/SessionPauseSource.h"
 #include "Platform/Shell/QtPanelWindow.h"
 
@@ -52,9 +53,11 @@ struct QtPanelDesktop::SpaceWatch final : QAbstractNativeEventFilter {
 };
 
 QtPanelDesktop::QtPanelDesktop(MainLoop& loop, UserIdleSource* idle, ReduceMotionSource* reduceMotion,
-                               SessionPauseSource* sessionPause)
-    : m_idle(idle), m_reduceMotion(reduceMotion), m_sessionPause(sessionPause), m_loop(loop)
+                               SessionPauseSource* sessionPause, DesktopContrast* contrast)
+    : m_idle(idle), m_reduceMotion(reduceMotion), m_sessionPause(sessionPause), m_contrast(contrast), m_loop(loop)
 {
+    if (m_contrast)
+        m_contrast->setOnChange([this] { notify(Notice::accessibilityChanged); });
     for (QScreen* screen : QGuiApplication::screens())
         watchScreen(screen);
     connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
@@ -91,6 +94,8 @@ QtPanelDesktop::QtPanelDesktop(MainLoop& loop, UserIdleSource* idle, ReduceMotio
 
 QtPanelDesktop::~QtPanelDesktop()
 {
+    if (m_contrast)
+        m_contrast->setOnChange({});
     if (m_spaceWatch && qGuiApp)
         qGuiApp->removeNativeEventFilter(m_spaceWatch.get());
 }
@@ -145,6 +150,8 @@ PanelPoint QtPanelDesktop::mouseLocation()
 std::optional<double> QtPanelDesktop::secondsSinceLastInput() { return m_idle ? m_idle->idleSeconds() : std::nullopt; }
 
 bool QtPanelDesktop::reduceMotion() { return m_reduceMotion && m_reduceMotion->reduceMotion(); }
+
+bool QtPanelDesktop::increaseContrast() { return m_contrast && m_contrast->increaseContrast(); }
 
 void QtPanelDesktop::watch(std::function<void(Notice)> handler)
 {

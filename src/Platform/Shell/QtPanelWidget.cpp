@@ -110,6 +110,8 @@ void QtPanelWidget::installContent(bool highContrast)
     m_content->setAttribute(Qt::WA_TranslucentBackground);
     // The content fills the window and paints its background in the same hand-off as its views.
     m_content->setUnderlay([this](QPainter& painter, const QRegion& region) { paintBackground(painter, region); });
+    // Above the views: the header's sky and the footer reach the edges.
+    m_content->setOverlay([this](QPainter& painter, const QRegion& region) { paintBorder(painter, region); });
     m_content->setGeometry(rect());
     m_content->show();
     m_content->setFocus();
@@ -230,12 +232,9 @@ std::vector<QRectF> QtPanelWidget::backgroundPieces(const QRectF& bounds, const 
 void QtPanelWidget::paintBackground(QPainter& painter, const QRegion& region) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = QRectF(rect()).translated(0, m_backgroundOffset);
-    // No blur behind the window on Linux: a translucent fill, opaque when transparency is reduced.
+    // No blur behind the window on Linux: a translucent fill, opaque when asked for.
     const int alpha = m_opaque ? 255 : 236;
     const QColor fill = m_dark ? QColor(36, 36, 40, alpha) : QColor(246, 246, 248, alpha);
-    QPen pen(m_dark ? QColor(255, 255, 255, 115) : QColor(0, 0, 0, 115)); // the label colour at 0.45
-    pen.setWidthF(1);
     const auto paint = [&](const QRectF& shapeBounds) {
         QPainterPath shape;
         shape.addRoundedRect(shapeBounds, kCornerRadius, kCornerRadius);
@@ -244,14 +243,30 @@ void QtPanelWidget::paintBackground(QPainter& painter, const QRegion& region) co
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillPath(shape, fill);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (m_border) {
-            painter.setPen(pen);
-            painter.drawRoundedRect(shapeBounds.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius - 0.5,
-                                    kCornerRadius - 0.5);
-        }
     };
+    paintPieces(painter, region, paint);
+}
+
+void QtPanelWidget::paintBorder(QPainter& painter, const QRegion& region) const
+{
+    if (!m_border)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(m_dark ? QColor(255, 255, 255, 115) : QColor(0, 0, 0, 115)); // the label colour at 0.45
+    pen.setWidthF(1);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    paintPieces(painter, region, [&](const QRectF& shapeBounds) {
+        painter.drawRoundedRect(shapeBounds.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius - 0.5, kCornerRadius - 0.5);
+    });
+}
+
+void QtPanelWidget::paintPieces(QPainter& painter, const QRegion& region,
+                                const std::function<void(const QRectF&)>& paint) const
+{
+    const QRectF bounds = QRectF(rect()).translated(0, m_backgroundOffset);
     // Qt rasterizes a path over all its rows whatever the clip, and a repaint is most often a small part of
-    // the window: each rectangle repainted is filled from the shape cut to a band around it.
+    // the window: each rectangle repainted is painted from the shape cut to a band around it.
     const std::vector<QRectF> pieces = backgroundPieces(bounds, region);
     if (pieces.size() == 1 && pieces.front() == bounds) {
         paint(bounds);

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,10 @@ protected:
 
 private:
     void paintBackground(QPainter& painter, const QRegion& region) const;
+    // The high-contrast border, above the content.
+    void paintBorder(QPainter& painter, const QRegion& region) const;
+    // Runs `paint` with the background's shape, or with a band of it clipped to each rectangle of `region`.
+    void paintPieces(QPainter& painter, const QRegion& region, const std::function<void(const QRectF&)>& paint) const;
     void updateMask();
 
     MainLoop* m_loop;

@@ -2,6 +2,7 @@
 
 #include "Toolkit/Views/PointerMonitorKey.h"
 
+#include "Toolkit/Graphics/FrameHandOff.h"
 #include "Toolkit/Graphics/Qt/QtInterop.h"
 #include "Toolkit/Views/AccessibilityBridge.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
@@ -160,6 +161,14 @@ void HostWidget::paintEvent(QPaintEvent* event)
             painter.restore();
         };
     m_host.draw(*canvas, paintPieces(asked, 8), asked, underlay);
+    if (m_overlay) {
+        // Handed off as the views were, so that Qt paints it in place there too.
+        gfx::FrameHandOff::run([&] {
+            painter.save();
+            m_overlay(painter, event->region());
+            painter.restore();
+        });
+    }
     ++hostWidgetPaints;
     if (const auto& observer = hostWidgetPaintObserver())
         observer();

@@ -37,6 +37,9 @@ public:
     // the widget fills, painted there rather than by the window in a hand-off of its own. It is given the
     // region repainted, in the widget's coordinates.
     void setUnderlay(std::function<void(QPainter&, const QRegion&)> paint) { m_underlay = std::move(paint); }
+    // Paints above the views on each repaint, also away from the main thread: what nothing the views draw may
+    // cover. Given the region repainted, in the widget's coordinates.
+    void setOverlay(std::function<void(QPainter&, const QRegion&)> paint) { m_overlay = std::move(paint); }
     // Sees every input event before the views; true keeps it from them.
     void setInputHandler(std::function<bool(const InputEvent&)> handler) { m_input = std::move(handler); }
 
@@ -84,6 +87,7 @@ private:
     mutable Host m_host; // sizeHint() lays out for the ideal size
     std::function<bool(const InputEvent&)> m_input;
     std::function<void(QPainter&, const QRegion&)> m_underlay;
+    std::function<void(QPainter&, const QRegion&)> m_overlay;
     double m_appliedScale = 0;
     bool m_refreshPosted = false;
     std::unique_ptr<EventMonitor> m_capture;

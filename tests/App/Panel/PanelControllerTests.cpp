@@ -672,6 +672,27 @@ TEST_F(PanelControllerTest, AccessibilityChangesReinstallTheContentWhileOpen)
     EXPECT_TRUE(window().content);
 }
 
+// The desktop may ask for higher contrast without a switch of its own for transparency: the border comes
+// with an opaque background, at the opening and when the setting flips while open.
+TEST_F(PanelControllerTest, HigherContrastAlsoMakesTheBackgroundOpaque)
+{
+    desktop.contrastIncreased = true;
+    panel.open(PanelTrigger::menu);
+    EXPECT_TRUE(window().highContrast);
+    EXPECT_TRUE(window().opaque);
+
+    desktop.contrastIncreased = false;
+    desktop.raise(Notice::accessibilityChanged);
+    EXPECT_FALSE(window().highContrast);
+    EXPECT_FALSE(window().opaque);
+
+    desktop.contrastIncreased = true;
+    desktop.raise(Notice::accessibilityChanged);
+    EXPECT_TRUE(window().highContrast);
+    EXPECT_TRUE(window().opaque);
+    EXPECT_TRUE(window().content);
+}
+
 TEST_F(PanelControllerTest, TheAppearanceSettingReachesTheWindow)
 {
     panel.open(PanelTrigger::menu);

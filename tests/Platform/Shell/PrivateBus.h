@@ -13,7 +13,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,13 +188,15 @@ private:
     QStringList m_services;
 };
 
-// org.freedesktop.portal.Desktop with only the settings portal's appearance "color-scheme" (1 dark,
-// 2 light), answering on a thread of its own; a change is announced with SettingChanged.
+// org.freedesktop.portal.Desktop with only the settings portal's ReadOne and Read, over the settings it is given
+// (the appearance "color-scheme", 1 dark and 2 light, for one), answering on a thread of its own; a change
+// is announced with SettingChanged.
 class FakeDesktopPortal final : public QDBusVirtualObject {
 public:
     static inline const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
     static inline const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
     static inline const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
+    static inline const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
 
     explicit FakeDesktopPortal(QDBusConnection connection) : m_connection(std::move(connection)) {}
     ~FakeDesktopPortal() override
@@ -205,20 +209,36 @@ public:
 
     bool start(unsigned colorScheme)
     {
-        m_colorScheme = colorScheme;
+        put(kAppearance, QStringLiteral("color-scheme"), QVariant::fromValue(uint(colorScheme)));
+        return start();
+    }
+    bool start()
+    {
         m_thread.start();
         moveToThread(&m_thread);
         return m_connection.registerVirtualObject(kPath, this) && m_connection.registerService(kService);
     }
 
-    void setColorScheme(unsigned colorScheme)
+    // A setting the portal answers from now on, without a notice (before start, say).
+    void put(const QString& space, const QString& key, const QVariant& value)
     {
-        m_colorScheme = colorScheme;
+        std::lock_guard lock(m_mutex);
+        m_values[{space, key}] = value;
+    }
+    // The setting changes, and the portal says so.
+    void change(const QString& space, const QString& key, const QVariant& value)
+    {
+        put(space, key, value);
         QDBusMessage changed = QDBusMessage::createSignal(kPath, kSettings, QStringLiteral("SettingChanged"));
-        changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
-                << QVariant::fromValue(QDBusVariant(QVariant::fromValue(uint(colorScheme))));
+        changed << space << key << QVariant::fromValue(QDBusVariant(value));
         m_connection.send(changed);
     }
+    void setColorScheme(unsigned colorScheme)
+    {
+        change(kAppearance, QStringLiteral("color-scheme"), QVariant::fromValue(uint(colorScheme)));
+    }
+    // How many reads it answered, found or not.
+    int reads() const { return m_reads.load(); }
 
     QString introspect(const QString&) const override
     {
@@ -232,24 +252,36 @@ public:
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
-        if (message.interface() != kSettings || message.member() != QLatin1String("ReadOne"))
+        // ReadOne answers the value; the older Read wraps it in one more variant.
+        const bool readOne = message.member() == QLatin1String("ReadOne");
+        if (message.interface() != kSettings || (!readOne && message.member() != QLatin1String("Read")))
             return false;
+        ++m_reads;
         const QList<QVariant> args = message.arguments();
-        if (args.value(0).toString() == QLatin1String("org.freedesktop.appearance") &&
-            args.value(1).toString() == QLatin1String("color-scheme")) {
-            connection.send(message.createReply(
-                QVariant::fromValue(QDBusVariant(QVariant::fromValue(uint(m_colorScheme.load()))))));
-        } else {
+        std::optional<QVariant> value;
+        {
+            std::lock_guard lock(m_mutex);
+            if (auto found = m_values.find({args.value(0).toString(), args.value(1).toString()});
+                found != m_values.end())
+                value = found->second;
+        }
+        if (value && readOne)
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(*value))));
+        else if (value)
+            connection.send(
+                message.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(*value))))));
+        else
             connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
                                                      QStringLiteral("no such setting")));
-        }
         return true;
     }
 
 private:
     QDBusConnection m_connection;
     QThread m_thread;
-    std::atomic<unsigned> m_colorScheme = 0;
+    mutable std::mutex m_mutex;
+    std::map<std::pair<QString, QString>, QVariant> m_values;
+    std::atomic<int> m_reads = 0;
 };
 
 } // namespace qelvane::testing

@@ -1,6 +1,8 @@
+#include "Platform/Shell/PanelContent.h"
 #include "Platform/Shell/QtPanelWidget.h"
 #include "Platform/Shell/QtPanelWindow.h"
 #include "Platform/Shell/PrivateDisplay.h"
+#include "Toolkit/Views/Graphic.h"
 #include "Toolkit/Views/HostWidget.h"
 
 #include <QApplication>
@@ -160,6 +162,46 @@ TEST_F(QtPanelWindowTest, PaintsItsRoundedTranslucentBackground)
         for (const QPoint corner : {QPoint(0, 0), QPoint(375, 0), QPoint(0, 299), QPoint(375, 299)})
             EXPECT_EQ(image.pixelColor(corner).alpha(), 0) << corner.x() << "," << corner.y();
     }
+}
+
+// The border lies above the content: where the views paint up to the edges (the header's sky, the footer)
+// it still shows, in both appearances, and nothing else changes.
+TEST_F(QtPanelWindowTest, TheBorderLiesAboveContentThatReachesTheEdges)
+{
+    PanelContent::setFactory([](bool) {
+        return views::CanvasView([](gfx::Canvas& canvas, views::Size size) {
+            canvas.fillRect({0, 0, size.width, size.height}, gfx::Color::rgb8(90, 160, 230));
+        });
+    });
+    for (const bool dark : {false, true}) {
+        QImage images[2];
+        for (const bool border : {false, true}) {
+            QtPanelWindow window(520);
+            window.setFrame({100, 30, 376, 300});
+            window.widget().setDark(dark);
+            window.installContent(border);
+            QImage& image = images[border];
+            image = QImage(window.widget().size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            window.widget().render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        }
+        const QColor plain = images[false].pixelColor(188, 150);
+        EXPECT_EQ(plain, QColor(90, 160, 230)) << "the content fills the window";
+        for (const QPoint edge : {QPoint(0, 150), QPoint(188, 0), QPoint(375, 150), QPoint(188, 299)}) {
+            const QColor without = images[false].pixelColor(edge);
+            const QColor with = images[true].pixelColor(edge);
+            EXPECT_EQ(without, plain) << edge.x() << "," << edge.y();
+            // The label colour at 0.45 over the content: darker in the light appearance, lighter in the dark.
+            if (dark)
+                EXPECT_GT(with.lightness(), without.lightness() + 40) << edge.x() << "," << edge.y();
+            else
+                EXPECT_LT(with.lightness(), without.lightness() - 40) << edge.x() << "," << edge.y();
+        }
+        for (const QPoint inside : {QPoint(188, 150), QPoint(2, 150), QPoint(188, 2)})
+            EXPECT_EQ(images[true].pixelColor(inside), images[false].pixelColor(inside))
+                << inside.x() << "," << inside.y();
+    }
+    PanelContent::setFactory(nullptr);
 }
 
 QImage backgroundAt(QtPanelWidget& widget, double offset)
