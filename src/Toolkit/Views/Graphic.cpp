@@ -8,6 +8,7 @@
 #include "Toolkit/Views/Style.h"
 #include "Toolkit/Views/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qelvane::views {
@@ -20,24 +21,54 @@ gfx::Color foregroundColor(const Env& env)
     return (fg ? *fg : Style(Hierarchy::primary)).resolveColor(env);
 }
 
-// Symbol outlines merge several strokes into one path, which is slow: keep each outline per
-// name, weight and size, centred on the origin of the y-down view space.
-const gfx::Path* symbolPath(const std::string& name, gfx::FontWeight weight, double size)
+// Symbol outlines merge several strokes into one path, which is slow: keep each outline (or each symbol's
+// layers) per name, weight and size, centred on the origin of the y-down view space.
+const std::vector<gfx::Path>* symbolPaths(const std::string& name, gfx::FontWeight weight, double size, bool layered)
 {
     struct Entry {
         std::string name;
         gfx::FontWeight weight;
         double size;
-        std::optional<gfx::Path> path;
+        bool layered;
+        std::optional<std::vector<gfx::Path>> paths;
     };
     thread_local std::vector<Entry> cache;
     for (const auto& e : cache)
-        if (e.size == size && e.weight == weight && e.name == name)
-            return e.path ? &*e.path : nullptr;
+        if (e.size == size && e.weight == weight && e.layered == layered && e.name == name)
+            return e.paths ? &*e.paths : nullptr;
     if (cache.size() > 256)
         cache.clear();
-    cache.push_back({name, weight, size, gfx::SymbolRegistry::shared().path(name, size, {0, 0}, weight, true)});
-    return cache.back().path ? &*cache.back().path : nullptr;
+    const gfx::SymbolRegistry& registry = gfx::SymbolRegistry::shared();
+    std::optional<std::vector<gfx::Path>> paths;
+    if (layered)
+        paths = registry.layerPaths(name, size, {0, 0}, weight, true);
+    else if (std::optional<gfx::Path> outline = registry.path(name, size, {0, 0}, weight, true))
+        paths = std::vector<gfx::Path>{std::move(*outline)};
+    cache.push_back({name, weight, size, layered, std::move(paths)});
+    return cache.back().paths ? &*cache.back().paths : nullptr;
+}
+
+// Whether the symbol is drawn layer by layer, and the colour of each of its paths.
+bool drawsLayers(const std::string& name, const Env& env)
+{
+    return env.get<SymbolRenderingModeKey>() == SymbolRenderingMode::hierarchical &&
+        gfx::SymbolRegistry::shared().hasLayers(name);
+}
+
+std::vector<gfx::Color> symbolColors(std::size_t paths, bool layered, const Env& env)
+{
+    if (!layered)
+        return {foregroundColor(env)};
+    std::vector<gfx::Color> colors;
+    for (std::size_t i = 0; i < paths; ++i)
+        colors.push_back(Style(static_cast<Hierarchy>(std::min<std::size_t>(i, 3))).resolveColor(env));
+    return colors;
+}
+
+void fillSymbol(gfx::Canvas& canvas, const std::vector<gfx::Path>& paths, const std::vector<gfx::Color>& colors)
+{
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        canvas.fillPath(paths[i], colors[std::min(i, colors.size() - 1)]);
 }
 
 // Filling a symbol's merged outline costs about a tenth of a millisecond, and the same few symbols are
@@ -49,27 +80,31 @@ struct SymbolStamp {
     int top = 0;
 };
 
-const SymbolStamp* symbolStamp(const std::string& name, gfx::FontWeight weight, double size, const gfx::Path& path,
-                               const gfx::Color& color, double scale, int phaseX, int phaseY)
+const SymbolStamp* symbolStamp(const std::string& name, gfx::FontWeight weight, double size, bool layered,
+                               const std::vector<gfx::Path>& paths, const std::vector<gfx::Color>& colors,
+                               double scale, int phaseX, int phaseY)
 {
     struct Entry {
         std::string name;
         gfx::FontWeight weight;
         double size;
-        gfx::Color color;
+        bool layered;
+        std::vector<gfx::Color> colors;
         double scale;
         int phaseX, phaseY;
         std::optional<SymbolStamp> stamp;
     };
     thread_local std::vector<Entry> cache;
     for (const auto& e : cache)
-        if (e.size == size && e.weight == weight && e.scale == scale && e.phaseX == phaseX && e.phaseY == phaseY &&
-            e.color == color && e.name == name)
+        if (e.size == size && e.weight == weight && e.layered == layered && e.scale == scale &&
+            e.phaseX == phaseX && e.phaseY == phaseY && e.colors == colors && e.name == name)
             return e.stamp ? &*e.stamp : nullptr;
     if (cache.size() > 256)
         cache.clear();
-    Entry& e = cache.emplace_back(Entry{name, weight, size, color, scale, phaseX, phaseY, std::nullopt});
-    const Rect ink = path.controlPointBounds();
+    Entry& e = cache.emplace_back(Entry{name, weight, size, layered, colors, scale, phaseX, phaseY, std::nullopt});
+    Rect ink = paths.front().controlPointBounds();
+    for (const gfx::Path& p : paths)
+        ink = ink.united(p.controlPointBounds());
     const double ox = phaseX / 4.0, oy = phaseY / 4.0;
     const int left = static_cast<int>(std::floor(ox + scale * ink.x)) - 1;
     const int top = static_cast<int>(std::floor(oy + scale * ink.y)) - 1;
@@ -81,7 +116,7 @@ const SymbolStamp* symbolStamp(const std::string& name, gfx::FontWeight weight, 
     {
         gfx::RasterCanvas rc(*image, gfx::CanvasOrientation::yDown);
         rc.translate((ox - left) / scale, (oy - top) / scale);
-        rc.fillPath(path, color);
+        fillSymbol(rc, paths, colors);
     }
     e.stamp = SymbolStamp{std::move(*image), left, top};
     return &*e.stamp;
@@ -108,25 +143,28 @@ public:
         const gfx::Font& font = node.env().get<FontKey>();
         const Size s = node.size();
         const double box = std::min(s.width, s.height);
-        const gfx::Color color = foregroundColor(node.env());
-        const gfx::Path* path = symbolPath(m_name, font.weight, box);
-        if (!path) { // unknown: the registry draws its placeholder
-            gfx::SymbolRegistry::shared().draw(cx.canvas(), m_name, box, {s.width / 2, s.height / 2}, color,
-                                               font.weight);
+        const bool layered = drawsLayers(m_name, node.env());
+        const std::vector<gfx::Path>* paths = symbolPaths(m_name, font.weight, box, layered);
+        if (!paths || paths->empty()) { // unknown: the registry draws its placeholder
+            gfx::SymbolRegistry::shared().draw(cx.canvas(), m_name, box, {s.width / 2, s.height / 2},
+                                               foregroundColor(node.env()), font.weight);
             return;
         }
+        const std::vector<gfx::Color> colors = symbolColors(paths->size(), layered, node.env());
         gfx::Canvas& c = cx.canvas();
         c.translate(s.width / 2, s.height / 2);
         const gfx::AffineTransform t = c.userToDeviceTransform();
+        const bool inked = std::any_of(colors.begin(), colors.end(), [](const gfx::Color& k) { return k.a > 0; });
         // Stamped only where user space maps to device pixels by a plain scale and shift.
-        if (t.b == 0 && t.c == 0 && t.a > 0 && t.a == t.d && color.a > 0) {
+        if (t.b == 0 && t.c == 0 && t.a > 0 && t.a == t.d && inked) {
             const double fx = std::floor(t.tx), fy = std::floor(t.ty);
             int px = static_cast<int>(std::lround((t.tx - fx) * 4)),
                 py = static_cast<int>(std::lround((t.ty - fy) * 4));
             const double baseX = fx + (px == 4 ? 1 : 0), baseY = fy + (py == 4 ? 1 : 0);
             px %= 4;
             py %= 4;
-            if (const SymbolStamp* stamp = symbolStamp(m_name, font.weight, box, *path, color, t.a, px, py)) {
+            if (const SymbolStamp* stamp =
+                    symbolStamp(m_name, font.weight, box, layered, *paths, colors, t.a, px, py)) {
                 // Back to user space from whole device pixels next to the centre.
                 const double x = (baseX + stamp->left - t.tx) / t.a, y = (baseY + stamp->top - t.ty) / t.a;
                 c.drawImage(stamp->image, {x, y, stamp->image.widthPx() / t.a, stamp->image.heightPx() / t.a});
@@ -134,7 +172,7 @@ public:
                 return;
             }
         }
-        c.fillPath(*path, color);
+        fillSymbol(c, *paths, colors);
         c.translate(-s.width / 2, -s.height / 2);
     }
 
@@ -208,6 +246,8 @@ private:
 } // namespace
 
 View Symbol(std::string name) { return View(std::make_shared<const SymbolDesc>(std::move(name))); }
+
+View View::symbolRenderingMode(SymbolRenderingMode mode) const { return environment<SymbolRenderingModeKey>(mode); }
 
 View ImageView(gfx::Image image, ImageSizing sizing)
 {

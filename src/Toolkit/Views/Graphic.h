@@ -16,6 +16,15 @@ class DrawCx;
 // square of the font size) and drawn in its weight and the foreground style.
 View Symbol(std::string name);
 
+// How a symbol is coloured: all of it in the foreground colour, or, for a symbol drawn in layers, its first
+// layer in the primary level of the foreground style, its second in the secondary level, and so on (a pale
+// disc under a mark in full ink). A symbol without layers is drawn in one colour either way.
+enum class SymbolRenderingMode { monochrome, hierarchical };
+struct SymbolRenderingModeKey {
+    using Value = SymbolRenderingMode;
+    static Value defaultValue() { return SymbolRenderingMode::monochrome; }
+};
+
 enum class ImageSizing { natural, resizable };
 // A bitmap at its size in points, or stretched to the space offered. A template image
 // takes the foreground colour.
