@@ -2,11 +2,14 @@
 
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Graphics/SymbolRegistry.h"
+#include "Toolkit/Views/Animated.h"
+#include "Toolkit/Views/ContentTransition.h"
 #include "Toolkit/Views/DrawCx.h"
 #include "Toolkit/Views/Host.h"
 #include "Toolkit/Views/Node.h"
 #include "Toolkit/Views/Style.h"
 #include "Toolkit/Views/Text.h"
+#include "Toolkit/Views/Transaction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,6 +125,11 @@ const SymbolStamp* symbolStamp(const std::string& name, gfx::FontWeight weight, 
     return &*e.stamp;
 }
 
+// The symbol a replace started from.
+struct SymbolReplaceState {
+    std::string from;
+};
+
 class SymbolDesc final : public ViewDesc {
 public:
     explicit SymbolDesc(std::string name) : m_name(std::move(name)) {}
@@ -138,8 +146,38 @@ public:
     }
     std::optional<double> baseline(const Node& node, VAlign) const override { return node.size().height * 0.85; }
     bool hitsSelf(const Node& node, Point p) const override { return rectOf({}, node.size()).contains(p); }
+    void didUpdateNode(const ViewDesc& older, Node& node) const override
+    {
+        const auto* before = dynamic_cast<const SymbolDesc*>(&older);
+        if (!before || before->m_name == m_name ||
+            node.env().get<ContentTransitionKey>().kind != ContentTransition::Kind::symbolReplace ||
+            node.host().transactionFor(node).disablesAnimations)
+            return;
+        // A replace caught on its way starts again from the symbol it was heading for.
+        node.local<SymbolReplaceState>().from = before->m_name;
+        node.animations().clear(AnimationSlot::content);
+        node.host().animate(node, AnimationSlot::content, vec(0), vec(1), 0.001,
+                            Transaction{SymbolReplace::animation()});
+    }
+    // The new symbol overshoots its size a little as it settles.
+    Rect animatedBounds(const Node& node) const override
+    {
+        const Rect own = rectOf({}, node.size());
+        if (!replacing(node))
+            return own;
+        return own.insetBy(-0.1 * own.width, -0.1 * own.height);
+    }
     void draw(DrawCx& cx, const Node& node) const override
     {
+        if (const std::optional<double> p = replacing(node)) {
+            const Size s = node.size();
+            gfx::Canvas& c = cx.canvas();
+            c.translate(s.width / 2, s.height / 2);
+            drawScaled(c, node, node.local<SymbolReplaceState>().from, SymbolReplace::leaving(*p));
+            drawScaled(c, node, m_name, SymbolReplace::arriving(*p));
+            c.translate(-s.width / 2, -s.height / 2);
+            return;
+        }
         const gfx::Font& font = node.env().get<FontKey>();
         const Size s = node.size();
         const double box = std::min(s.width, s.height);
@@ -177,6 +215,32 @@ public:
     }
 
 private:
+    // The progress of a replace on its way, if one is.
+    static std::optional<double> replacing(const Node& node)
+    {
+        if (!node.hasAnimations() || !node.hasLocal() || node.local<SymbolReplaceState>().from.empty())
+            return std::nullopt;
+        if (const std::optional<AnimatableVector> shown = node.host().presented(node, AnimationSlot::content))
+            return shown->v[0];
+        return std::nullopt;
+    }
+    // One symbol of a replace, about the centre the canvas stands on.
+    static void drawScaled(gfx::Canvas& c, const Node& node, const std::string& name, SymbolReplace::Look look)
+    {
+        if (look.opacity <= 0 || look.scale <= 0)
+            return;
+        const gfx::Font& font = node.env().get<FontKey>();
+        const double box = std::min(node.size().width, node.size().height);
+        const bool layered = drawsLayers(name, node.env());
+        const std::vector<gfx::Path>* paths = symbolPaths(name, font.weight, box, layered);
+        if (!paths || paths->empty())
+            return;
+        gfx::CanvasStateSaver saver(c);
+        c.scale(look.scale, look.scale);
+        c.setAlpha(c.alpha() * std::min(look.opacity, 1.0));
+        fillSymbol(c, *paths, symbolColors(paths->size(), layered, node.env()));
+    }
+
     std::string m_name;
 };
 
@@ -246,6 +310,20 @@ private:
 } // namespace
 
 View Symbol(std::string name) { return View(std::make_shared<const SymbolDesc>(std::move(name))); }
+
+Animation SymbolReplace::animation() { return Animation::spring(0.35, 0.8); }
+
+SymbolReplace::Look SymbolReplace::leaving(double p)
+{
+    const double a = std::clamp(p / 0.5, 0.0, 1.0);
+    return {1 - 0.5 * a, 1 - a};
+}
+
+SymbolReplace::Look SymbolReplace::arriving(double p)
+{
+    const double b = std::max((p - 0.25) / 0.75, 0.0);
+    return {0.5 + 0.5 * b, std::min(b, 1.0)};
+}
 
 View View::symbolRenderingMode(SymbolRenderingMode mode) const { return environment<SymbolRenderingModeKey>(mode); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Toolkit/Graphics/Image.h"
+#include "Toolkit/Views/Animation.h"
 #include "Toolkit/Views/View.h"
 
 #include <functional>
@@ -23,6 +24,21 @@ enum class SymbolRenderingMode { monochrome, hierarchical };
 struct SymbolRenderingModeKey {
     using Value = SymbolRenderingMode;
     static Value defaultValue() { return SymbolRenderingMode::monochrome; }
+};
+
+// A symbol that becomes another under `ContentTransition::symbolReplace` (down-up): the old one shrinks to half
+// its size and fades out over the first half of the move, the new one grows from half its size and fades in from
+// a quarter of the way, with the spring's small overshoot at the end. The move runs on its own spring, whether or
+// not the change animates.
+struct SymbolReplace {
+    struct Look {
+        double scale = 1;
+        double opacity = 1;
+    };
+    static Animation animation();
+    // The old and the new symbol at progress `p` of the move (0 to 1, a little over 1 as it overshoots).
+    static Look leaving(double p);
+    static Look arriving(double p);
 };
 
 enum class ImageSizing { natural, resizable };
