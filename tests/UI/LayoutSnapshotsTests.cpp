@@ -1,13 +1,17 @@
+#include "LiftedCardProbe.h"
 #include "PanelRootHarness.h"
 
 #include "Metrics/Providers/MetricsFixture.h"
+#include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Views/SnapshotSceneRenderer.h"
 #include "UI/Screens/Overview/Layout/DragTargetSearch.h"
+#include "UI/Screens/Overview/Layout/LayoutEditSession.h"
 #include "UI/Screens/Overview/Layout/LayoutStore.h"
 #include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
 #include "UI/DesignSystem/HeroClock.h"
 #include "UI/DesignSystem/ThemeMotion.h"
+#include "UI/DesignSystem/ThemePalette.h"
 #include "UI/Snapshots/CardScenes.h"
 #include "UI/Snapshots/HeroFrameSnapshots.h"
 #include "UI/Snapshots/LayoutSnapshots.h"
@@ -312,6 +316,37 @@ TEST(HeroFrameSnapshotsTest, AFrameIsThePanelPartWayThroughItsMorph)
     EXPECT_FALSE(early->pixelsEqual(*late));
     EXPECT_FALSE(HeroClock::capturing);
     EXPECT_FALSE(HeroClock::frozenTime.has_value());
+}
+
+// The battery card's centre sits on the drag point (96, 58) of the grid in each early frame, light and dark,
+// while the others are still on their way and the grid's height follows them.
+TEST(OverviewDragScenesTest, TheLiftedCardsCentreSitsOnTheDragPointInEveryFrame)
+{
+    gfx::ensureGuiApplication();
+    struct Frame {
+        double t;
+        SnapshotAppearance appearance;
+    };
+    for (const Frame f : {Frame{0, SnapshotAppearance::light}, Frame{0.04, SnapshotAppearance::light},
+                          Frame{0.12, SnapshotAppearance::light}, Frame{0.12, SnapshotAppearance::dark}}) {
+        const bool dark = f.appearance == SnapshotAppearance::dark;
+        SCOPED_TRACE(HeroFrameSnapshots::frameName("panel-overview-edit-drag", f.t) + (dark ? " dark" : " light"));
+        VirtualMainLoop loop;
+        const std::vector<std::string> args{"-general.hasCompletedOnboarding", "true"};
+        const auto model = AppModel::snapshot(MetricsFixture::normal, loop, args);
+        LayoutEditSession session;
+        session.frozenJiggleTime.set(0.27);
+        session.selectedID.set("battery");
+        const auto image = HeroFrameSnapshots::capture(
+            OverviewDragScenes::dragCapture(f.t, 0, false, f.appearance, *model, session));
+        ASSERT_TRUE(image);
+        const views::ColorPair accent = Theme::Palette::cpu().base;
+        const auto centre = uitest::liftedRingCentre(*image, dark ? accent.dark : accent.light);
+        ASSERT_TRUE(centre) << "the lifted card shows whole";
+        ASSERT_GT(session.bentoOrigin.y, 100) << "the grid sits below the header, the tabs and the hint";
+        EXPECT_NEAR(centre->x, session.bentoOrigin.x + 96, 1);
+        EXPECT_NEAR(centre->y, session.bentoOrigin.y + 58, 1);
+    }
 }
 
 } // namespace qelvane

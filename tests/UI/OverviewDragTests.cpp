@@ -1,10 +1,13 @@
+#include "LiftedCardProbe.h"
 #include "PanelRootHarness.h"
+#include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/Beep.h"
 #include "Toolkit/Views/ManualAnimationClock.h"
 #include "Toolkit/Views/PointerMonitorKey.h"
 #include "Toolkit/Views/ScrollView.h"
 #include "Toolkit/Views/Stack.h"
 #include "UI/DesignSystem/ThemeMotion.h"
+#include "UI/DesignSystem/ThemePalette.h"
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/Overview/LayoutEditKeys.h"
 #include "UI/Screens/Overview/OverviewScreen.h"
@@ -812,6 +815,62 @@ TEST(OverviewLiveDragTest, APointerMoveThatReordersNothingReEvaluatesTheCarryAlo
         EXPECT_EQ(g.host->stats().bodies, 1u) << "moved " << dx << " pt: the carry alone, not the card's views";
     }
     g.send(InputEvent::Kind::pointerUp, g.window({cpu.midX() + 17, cpu.midY()}));
+}
+
+} // namespace qelvane::overview_drag_test
+
+namespace qelvane::overview_drag_test {
+
+// The battery card lifted by its centre and held still over the first place: the others reflow, the grid
+// grows, and while its height is on its way the lifted card keeps its centre under the pointer.
+TEST(OverviewLiveDragTest, TheLiftedCardStaysUnderThePointerWhileTheGridsHeightAnimates)
+{
+    LiveGrid g;
+    MetricsStore* metrics = &g.model->metrics();
+    const LayoutOps::Availability available = [metrics](const std::string& id) {
+        const OverviewCardKind* k = OverviewCardRegistry::kind(id);
+        return k && k->available(*metrics);
+    };
+    const OverviewLayout layout = g.layout();
+    const LayoutOps::Order visible = LayoutOps::visibleOrder(layout, available);
+    const BentoPacker::Result before = LayoutOps::trialPacking(visible, layout, available, OverviewCardRegistry::all());
+    const GridFrame battery = *before.frame("battery");
+    const GridPoint target{96, 58};
+    const BentoPacker::Result after = LayoutOps::trialPacking(LayoutOps::moving("battery", 0, visible), layout,
+                                                              available, OverviewCardRegistry::all());
+    ASSERT_GT(after.rows, before.rows) << "the battery card in the first place makes the grid taller";
+
+    // Lifted and carried straight up (nothing turns it), then moved in one step to the first place.
+    g.send(InputEvent::Kind::pointerDown, g.window(battery.centre()));
+    g.send(InputEvent::Kind::pointerMove, g.window({battery.midX(), battery.midY() - 5}));
+    ASSERT_EQ(g.session.dragID.peek(), "battery");
+    g.animations->advanceBy(1);
+    g.settle();
+    g.send(InputEvent::Kind::pointerMove, g.window(target));
+    ASSERT_TRUE(g.session.dragOrder.peek().has_value());
+    ASSERT_EQ(g.session.dragOrder.peek()->front(), "battery");
+
+    const gfx::Color accent = Theme::Palette::cpu().base.light;
+    const Point pointer = g.window(target);
+    double elapsed = 0;
+    for (const double at : {0.0, 0.03, 0.06, 0.1, 0.16, 0.3, 1.0}) {
+        SCOPED_TRACE("at " + std::to_string(at) + " s into the reflow");
+        g.animations->advanceBy(at - elapsed);
+        elapsed = at;
+        g.settle();
+        // Drawn as laid out for the pointer, not laid out again for a picture.
+        std::optional<gfx::Image> image = gfx::Image::createForPoints(*g.size, 2);
+        ASSERT_TRUE(image);
+        {
+            gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
+            g.host->draw(canvas);
+        }
+        const std::optional<GridPoint> centre = uitest::liftedRingCentre(*image, accent);
+        ASSERT_TRUE(centre) << "the lifted card shows whole";
+        EXPECT_NEAR(centre->x, pointer.x, 1);
+        EXPECT_NEAR(centre->y, pointer.y, 1);
+    }
+    g.send(InputEvent::Kind::pointerUp, pointer);
 }
 
 } // namespace qelvane::overview_drag_test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Update/VersionFolders.h"
+
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -23,7 +25,7 @@ inline constexpr const char* kSuppressedKey = "moveToApplications.suppressed";
 inline constexpr const char* kDesktopID = "dev.qelvane.app";
 // The mark the packaging leaves in the per-user archive's folder. Only a folder with it is offered the move
 // or moved: a build tree, say, holds the program too, and must never be copied or sent to the Trash.
-inline constexpr const char* kArchiveMark = "share/qelvane/per-user-archive";
+inline constexpr const char* kArchiveMark = VersionFolders::kArchiveMark;
 
 enum class Decision { alreadyInApplications, prompt, notNeeded };
 std::string_view decisionText(Decision decision);

@@ -1,6 +1,9 @@
 #include "Core/Update/VersionFolders.h"
 
+#include "Core/Update/UpdateFeed.h"
 #include "Core/Util/PosixFile.h"
+
+#include <algorithm>
 
 #include <cctype>
 #include <cstdlib>
@@ -24,6 +27,21 @@ std::string randomSuffix()
     for (int i = 0; i < 10; ++i)
         suffix += kLetters[random() % (sizeof kLetters - 1)];
     return suffix;
+}
+
+bool isPlainFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::regular;
+}
+
+// A version folder that the move or an update made: a real folder, the launcher and the archive's mark in it.
+bool isVersionFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    return VersionFolders::isPlainVersion(folder.filename().string()) &&
+        std::filesystem::symlink_status(folder, error).type() == std::filesystem::file_type::directory &&
+        isPlainFile(folder / VersionFolders::kLauncher) && isPlainFile(folder / VersionFolders::kArchiveMark);
 }
 
 } // namespace
@@ -109,6 +127,44 @@ std::optional<std::string> VersionFolders::currentVersion() const
     if (!isPlainVersion(name))
         return std::nullopt;
     return name;
+}
+
+std::vector<std::string> VersionFolders::removeOldVersions(std::string_view running) const
+{
+    const auto current = currentVersion();
+    if (!current || *current != running || !isVersionFolder(folder(*current)))
+        return {};
+    std::vector<std::string> older;
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator(m_root, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (isVersionFolder(it->path()) && UpdateFeed::compareVersions(name, *current) < 0)
+            older.push_back(name);
+    }
+    if (error || older.empty())
+        return {};
+    const auto newestFirst = [](const std::string& a, const std::string& b) {
+        return UpdateFeed::compareVersions(a, b) > 0;
+    };
+    std::sort(older.begin(), older.end(), newestFirst);
+    // The one before the current, and any that counts as the same version, stay.
+    const std::string previous = older.front();
+    std::vector<std::string> removed;
+    for (const auto& name : older) {
+        if (UpdateFeed::compareVersions(name, previous) == 0)
+            continue;
+        // Renamed aside first: the rename takes the entry itself, and an interrupted removal leaves only a
+        // staging leftover, which the next start clears.
+        const auto aside = m_root / (std::string(kStagingPrefix) + "old-" + randomSuffix());
+        std::error_code renamed;
+        std::filesystem::rename(folder(name), aside, renamed);
+        if (renamed)
+            continue;
+        discard(aside);
+        removed.push_back(name);
+    }
+    return removed;
 }
 
 } // namespace qelvane

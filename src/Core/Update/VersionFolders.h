@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace qelvane {
 
@@ -17,6 +18,8 @@ public:
     static constexpr const char* kCurrent = "current";
     // The program's launcher inside a version folder.
     static constexpr const char* kLauncher = "qelvane";
+    // The mark the packaging leaves in the per-user archive's folder, and so in every version folder.
+    static constexpr const char* kArchiveMark = "share/qelvane/per-user-archive";
 
     explicit VersionFolders(std::filesystem::path root) : m_root(std::move(root)) {}
 
@@ -43,6 +46,13 @@ public:
     std::error_code pointCurrentAt(std::string_view version) const;
     // The version "current" points at, when it is a link to a folder under the root.
     std::optional<std::string> currentVersion() const;
+
+    // Once the version "current" points at runs as `running`: removes the version folders older than the one
+    // before it, which stays as a way back; newer ones stay too. Only version folders of ours count (a plain
+    // version name, the launcher and the archive's mark inside, no link), and links are never followed, in
+    // the root or below. Nothing happens unless "current" points at such a folder of `running`. The
+    // versions removed, newest first.
+    std::vector<std::string> removeOldVersions(std::string_view running) const;
 
 private:
     std::filesystem::path m_root;

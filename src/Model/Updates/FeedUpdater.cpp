@@ -75,6 +75,9 @@ std::optional<UpdaterError> FeedUpdater::start()
         return UpdaterError::updater(UpdaterError::installFailed,
                                      "cannot write to " + m_config.installRoot.string() + ": " + error.message());
     m_folders.removeLeftovers();
+    // This start is the new version up and running, so the versions before the previous one can go.
+    for (const auto& version : m_folders.removeOldVersions(m_config.currentVersion))
+        Log::debug("updates", "removed the old version " + version + " from " + m_config.installRoot.string());
     m_started = true;
     m_launchedBefore = m_config.defaults->boolean(kLaunchedBeforeKey, false);
     m_config.defaults->set(kLaunchedBeforeKey, DefaultsValue(true));

@@ -22,8 +22,9 @@ class DefaultsStore;
 // The program's own software-update framework: reads the feed, picks the newest release this system can
 // run, downloads its archive, checks its signature, unpacks it into a new version folder of the per-user
 // install and switches "current" to it, then relaunches (at once when the user asks, or on quit without a
-// relaunch). Every step is reported through the delegate and the user driver in the order AppUpdater
-// expects of a framework. Main thread only; the signature check and the unpacking run on a worker thread.
+// relaunch). A start of the version "current" points at removes the versions older than the one before it.
+// Every step is reported through the delegate and the user driver in the order AppUpdater expects of a
+// framework. Main thread only; the signature check and the unpacking run on a worker thread.
 class FeedUpdater final : public UpdaterBackend {
 public:
     // The user's answers to the update window.

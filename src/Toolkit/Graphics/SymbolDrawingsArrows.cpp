@@ -34,6 +34,12 @@ void addArrowSymbols(SymbolRegistry& r)
             disc({0.5, 0.5}, 0.46),
             {line({0.5, 0.74}, {0.5, 0.28}, w * 1.2), polyline({{0.34, 0.44}, {0.5, 0.28}, {0.66, 0.44}}, w * 1.2)});
     });
+    // In layers: the arrow, then the disc with the arrow cut out of it.
+    r.addLayers("arrow.down.circle.fill", [](double w) {
+        const Path arrow =
+            merged({line({0.5, 0.74}, {0.5, 0.28}, w * 1.2), polyline({{0.34, 0.44}, {0.5, 0.28}, {0.66, 0.44}}, w * 1.2)});
+        return std::vector<Path>{arrow, cut(disc({0.5, 0.5}, 0.46), {arrow})};
+    });
     r.add("arrow.up.right", [](double w) {
         return merged({line({0.2, 0.2}, {0.78, 0.78}, w), polyline({{0.36, 0.8}, {0.8, 0.8}, {0.8, 0.36}}, w)});
     });

@@ -46,7 +46,8 @@ public:
     void add(const std::string& name, Builder builder); // used while building the shared registry
 
     // Symbols drawn in more than one colour also come as layers (primary, secondary, tertiary) that
-    // together cover the one outline; a symbol without layers is drawn in one colour.
+    // together cover the one outline (a mark cut out of a filled shape comes back as a layer of its own); a
+    // symbol without layers is drawn in one colour.
     using LayerBuilder = std::function<std::vector<Path>(double lineWidth)>;
     void addLayers(const std::string& name, LayerBuilder builder); // used while building the shared registry
     bool hasLayers(const std::string& name) const;

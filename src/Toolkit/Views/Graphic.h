@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Toolkit/Graphics/Image.h"
+#include "Toolkit/Views/Animation.h"
 #include "Toolkit/Views/View.h"
 
 #include <functional>
@@ -15,6 +16,30 @@ class DrawCx;
 // A named symbol from the graphics layer's registry, sized by the environment's font (a
 // square of the font size) and drawn in its weight and the foreground style.
 View Symbol(std::string name);
+
+// How a symbol is coloured: all of it in the foreground colour, or, for a symbol drawn in layers, its first
+// layer in the primary level of the foreground style, its second in the secondary level, and so on (a pale
+// disc under a mark in full ink). A symbol without layers is drawn in one colour either way.
+enum class SymbolRenderingMode { monochrome, hierarchical };
+struct SymbolRenderingModeKey {
+    using Value = SymbolRenderingMode;
+    static Value defaultValue() { return SymbolRenderingMode::monochrome; }
+};
+
+// A symbol that becomes another under `ContentTransition::symbolReplace` (down-up): the old one shrinks to half
+// its size and fades out over the first half of the move, the new one grows from half its size and fades in from
+// a quarter of the way, with the spring's small overshoot at the end. The move runs on its own spring, whether or
+// not the change animates.
+struct SymbolReplace {
+    struct Look {
+        double scale = 1;
+        double opacity = 1;
+    };
+    static Animation animation();
+    // The old and the new symbol at progress `p` of the move (0 to 1, a little over 1 as it overshoots).
+    static Look leaving(double p);
+    static Look arriving(double p);
+};
 
 enum class ImageSizing { natural, resizable };
 // A bitmap at its size in points, or stretched to the space offered. A template image

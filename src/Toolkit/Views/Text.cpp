@@ -228,7 +228,8 @@ public:
     {
         const auto& before = static_cast<const TextDesc&>(older).m_text;
         const ContentTransition transition = node.env().get<ContentTransitionKey>();
-        if (before == m_text || transition.kind == ContentTransition::Kind::identity)
+        if (before == m_text || transition.kind == ContentTransition::Kind::identity ||
+            transition.kind == ContentTransition::Kind::symbolReplace)
             return;
         auto& cache = node.local<TextCache>();
         cache.roll = {before, transition.countsDown || NumericRoll::falls(before, m_text)};

@@ -36,6 +36,7 @@ class Style;
 struct GeometryProxy;
 enum class Truncation;
 enum class TextAlignment;
+enum class SymbolRenderingMode;
 
 template<class C>
 concept Component = requires(const C& c, Ctx& cx)
@@ -112,6 +113,7 @@ public:
     View monospacedDigit(bool on = true) const;
     View tracking(double points) const;
     View multilineTextAlignment(TextAlignment alignment) const;
+    View symbolRenderingMode(SymbolRenderingMode mode) const; // Graphic.h
 
     // Drawing effects (they change what is drawn, never the layout)
     View opacity(double alpha) const;

@@ -127,6 +127,37 @@ LayoutOps::Order OverviewDragScenes::dropOrder(AppModel& model, GridPoint point)
                                      .available = availabilityOf(model)});
 }
 
+HeroFrameSnapshots::Capture OverviewDragScenes::dragCapture(double t, double tilt, bool pulse,
+                                                            SnapshotAppearance appearance, AppModel& model,
+                                                            LayoutEditSession& session)
+{
+    using namespace overview_drag_scenes;
+    const GridFrame frame = startFrame("battery", model);
+    LayoutEditSession* s = &session;
+    return {.setup =
+                [s, frame, tilt, pulse](AppModel& m) {
+                    m.navigation().show(PanelTab::overview);
+                    m.navigation().editingLayout.set(true);
+                    s->dragID.set("battery");
+                    s->dragStartFrame.set(frame);
+                    s->dragGrab.set(frame.centre());
+                    s->dragTranslation.set({dragPoint.x - frame.midX(), dragPoint.y - frame.midY()});
+                    s->dragTilt.set(tilt);
+                    s->dragPulse.set(pulse);
+                },
+            .change =
+                [s](AppModel& m) {
+                    LayoutOps::Order best = dropOrder(m, dragPoint);
+                    if (s->dragOrder.peek() != std::optional(best))
+                        s->dragOrder.set(std::move(best));
+                },
+            .t = t,
+            .appearance = appearance,
+            .animation = Theme::Motion::reflow(),
+            .session = s,
+            .model = &model};
+}
+
 SnapshotScene OverviewDragScenes::dragScene(double t, double tilt, bool pulse, const std::string& suffix)
 {
     using namespace overview_drag_scenes;
@@ -137,31 +168,8 @@ SnapshotScene OverviewDragScenes::dragScene(double t, double tilt, bool pulse, c
         [t, tilt, pulse](std::optional<SnapshotAppearance> appearance) {
             std::unique_ptr<AppModel> model = makeModel();
             const std::unique_ptr<LayoutEditSession> session = frozenSession(0.27, "battery");
-            const GridFrame frame = startFrame("battery", *model);
-            LayoutEditSession* s = session.get();
             return HeroFrameSnapshots::capture(
-                {.setup =
-                     [s, frame, tilt, pulse](AppModel& m) {
-                         m.navigation().show(PanelTab::overview);
-                         m.navigation().editingLayout.set(true);
-                         s->dragID.set("battery");
-                         s->dragStartFrame.set(frame);
-                         s->dragGrab.set(frame.centre());
-                         s->dragTranslation.set({dragPoint.x - frame.midX(), dragPoint.y - frame.midY()});
-                         s->dragTilt.set(tilt);
-                         s->dragPulse.set(pulse);
-                     },
-                 .change =
-                     [s](AppModel& m) {
-                         LayoutOps::Order best = dropOrder(m, dragPoint);
-                         if (s->dragOrder.peek() != std::optional(best))
-                             s->dragOrder.set(std::move(best));
-                     },
-                 .t = t,
-                 .appearance = appearance.value_or(SnapshotAppearance::light),
-                 .animation = Theme::Motion::reflow(),
-                 .session = s,
-                 .model = model.get()});
+                dragCapture(t, tilt, pulse, appearance.value_or(SnapshotAppearance::light), *model, *session));
         });
 }
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+
 namespace qelvane {
 namespace feed_updater_schedule_test {
 
@@ -170,6 +173,34 @@ TEST(FeedUpdaterSchedule, AFeedArrivingAfterItsCheckWasCancelledAnswersNothing)
     loop.runUntilIdle();
     EXPECT_TRUE(app.windows->found.empty());
     EXPECT_EQ(app.status.phase(), UpdateStatus::Phase::upToDate());
+}
+
+TEST(FeedUpdaterSchedule, AStartOfTheCurrentVersionRemovesTheVersionsBeforeThePreviousOne)
+{
+    struct Case {
+        const char* current;
+        std::set<std::string> left;
+    };
+    // Running 0.1.0: after updates from 0.0.8 and 0.0.9, or with "current" still at 0.0.9 (an update that
+    // did not take: the running copy is not the current one, and nothing goes).
+    for (const auto& c : {Case{"0.1.0", {"0.0.9", "0.1.0", "current"}},
+                          Case{"0.0.9", {"0.0.8", "0.0.9", "0.1.0", "current"}}}) {
+        SCOPED_TRACE(c.current);
+        VirtualMainLoop loop(1000h);
+        test::TempFolder temp;
+        const auto root = temp / "opt";
+        for (const char* version : {"0.0.8", "0.0.9", "0.1.0"})
+            for (const char* file : {VersionFolders::kLauncher, VersionFolders::kArchiveMark}) {
+                std::filesystem::create_directories((root / version / file).parent_path());
+                std::ofstream(root / version / file) << "x";
+            }
+        std::filesystem::create_symlink(c.current, root / "current");
+        Launch app(loop, temp, DefaultsStore::ephemeral({}));
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(root))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, c.left);
+    }
 }
 
 } // namespace feed_updater_schedule_test

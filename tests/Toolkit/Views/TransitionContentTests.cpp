@@ -2,6 +2,7 @@
 
 #include "Core/Runtime/Observable.h"
 #include "Toolkit/Views/ContentTransition.h"
+#include "Toolkit/Views/Graphic.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Graphics/Text.h"
 #include "Toolkit/Views/Host.h"
@@ -190,6 +191,147 @@ TEST(TransitionContent, ACrossFadeToAShorterTextRepaintsAllTheOldTextReached)
     EXPECT_FALSE(host.isAnimating());
     EXPECT_LT(inkIn(*image, shortWidth + 4, 260), 0.01) << "no leftover of the old text";
     EXPECT_GT(inkIn(*image, 0, shortWidth), 0.5);
+}
+
+namespace {
+
+struct Glyph {
+    const Observable<std::string>* name;
+    bool replaces = true;
+    bool operator==(const Glyph&) const = default;
+    View body(Ctx&) const
+    {
+        View s = Symbol(name->get()).font(gfx::Font::system(40));
+        if (replaces)
+            s = s.contentTransition(ContentTransition::symbolReplace());
+        return s.frame(60, 60);
+    }
+};
+
+// How wide, in points, the columns that hold ink are, and the strongest alpha.
+struct Ink {
+    double width = 0;
+    double most = 0;
+};
+
+Ink inkOf(const gfx::Image& img)
+{
+    int first = img.widthPx(), last = -1;
+    double most = 0;
+    for (int y = 0; y < img.heightPx(); ++y)
+        for (int x = 0; x < img.widthPx(); ++x) {
+            const double a = img.pixel(x, y).a;
+            most = std::max(most, a);
+            if (a > 0.02) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    return {last < first ? 0 : (last - first + 1) / img.scale(), most};
+}
+
+// The moment the replace's own spring first reaches progress `p`.
+double whenReplaceReaches(double p)
+{
+    const Animation spring = SymbolReplace::animation();
+    for (double t = 0; t < 2; t += 0.0005)
+        if (1 - spring.sample(t, 1, 0, 0.001).a >= p)
+            return t;
+    return 2;
+}
+
+} // namespace
+
+TEST(TransitionContent, ReplaceLooksGoDownThenUp)
+{
+    struct Row {
+        double p;
+        SymbolReplace::Look leaving, arriving;
+    };
+    for (const Row& r : {Row{0, {1, 1}, {0.5, 0}}, Row{0.25, {0.75, 0.5}, {0.5, 0}}, Row{0.5, {0.5, 0}, {2.0 / 3, 1.0 / 3}},
+                         Row{1, {0.5, 0}, {1, 1}}, Row{1.03, {0.5, 0}, {1.02, 1}}}) {
+        EXPECT_NEAR(SymbolReplace::leaving(r.p).scale, r.leaving.scale, 1e-9) << r.p;
+        EXPECT_NEAR(SymbolReplace::leaving(r.p).opacity, r.leaving.opacity, 1e-9) << r.p;
+        EXPECT_NEAR(SymbolReplace::arriving(r.p).scale, r.arriving.scale, 1e-9) << r.p;
+        EXPECT_NEAR(SymbolReplace::arriving(r.p).opacity, r.arriving.opacity, 1e-9) << r.p;
+    }
+}
+
+// The old symbol shrinks and fades, then the new one grows and comes in, on the replace's own spring: the
+// change itself carries no animation.
+TEST(TransitionContent, ASymbolReplaceShrinksTheOldOneAndGrowsTheNewOne)
+{
+    Observable<std::string> heartName{"heart.fill"};
+    Host heartHost(Glyph{&heartName, false});
+    const auto heart = ImageRenderer::render(heartHost, {}, 2);
+
+    Observable<std::string> name{"circle.fill"};
+    auto clock = std::make_shared<ManualAnimationClock>();
+    Host host(Glyph{&name});
+    host.setClock(clock);
+    const auto circle = ImageRenderer::render(host, {}, 2);
+    name.set("heart.fill");
+    ImageRenderer::render(host, {}, 2);
+    EXPECT_TRUE(host.isAnimating());
+    ASSERT_TRUE(heart && circle);
+
+    // A fifth of the way: only the circle, at 0.8 of its size and 0.6 of its ink.
+    clock->setTime(whenReplaceReaches(0.2));
+    const auto early = ImageRenderer::render(host, {}, 2);
+    // Seven tenths of the way: the circle has gone, the heart is at 0.8 of its size and 0.6 of its ink.
+    clock->setTime(whenReplaceReaches(0.7));
+    const auto late = ImageRenderer::render(host, {}, 2);
+    ASSERT_TRUE(early && late);
+    const Ink whole = inkOf(*circle), heartInk = inkOf(*heart);
+    EXPECT_NEAR(inkOf(*early).width, 0.8 * whole.width, 1.0);
+    EXPECT_NEAR(inkOf(*early).most, 0.6 * whole.most, 0.05);
+    EXPECT_NEAR(inkOf(*late).width, 0.8 * heartInk.width, 1.0);
+    EXPECT_NEAR(inkOf(*late).most, 0.6 * heartInk.most, 0.05);
+
+    clock->setTime(2);
+    const auto end = ImageRenderer::render(host, {}, 2);
+    EXPECT_FALSE(host.isAnimating());
+    ASSERT_TRUE(end);
+    EXPECT_TRUE(end->pixelsEqual(*heart)) << "at rest it is the plain symbol";
+
+    // Without the transition the symbol just changes, animated or not.
+    Observable<std::string> plainName{"circle.fill"};
+    Host plain(Glyph{&plainName, false});
+    plain.setClock(clock);
+    ImageRenderer::render(plain, {}, 2);
+    withAnimation(Animation::linear(1), [&] { plainName.set("heart.fill"); });
+    const auto snapped = ImageRenderer::render(plain, {}, 2);
+    EXPECT_FALSE(plain.isAnimating());
+    EXPECT_TRUE(snapped->pixelsEqual(*heart));
+}
+
+// Texts under a symbol replace change at once, even under an animation.
+TEST(TransitionContent, TextsUnderASymbolReplaceJustChange)
+{
+    struct Caption {
+        const Observable<std::string>* text;
+        bool replaces = true;
+        bool operator==(const Caption&) const = default;
+        View body(Ctx&) const
+        {
+            View t = Text(text->get()).font(gfx::Font::system(24));
+            if (replaces)
+                t = t.contentTransition(ContentTransition::symbolReplace());
+            return t.frame(200, 40, Alignment::leading());
+        }
+    };
+    Observable<std::string> copied{"Copied"};
+    Host plain(Caption{&copied, false});
+    const auto settled = ImageRenderer::render(plain, {}, 2);
+    Observable<std::string> text{"Copy image"};
+    auto clock = std::make_shared<ManualAnimationClock>();
+    Host host(Caption{&text});
+    host.setClock(clock);
+    ImageRenderer::render(host, {}, 2);
+    withAnimation(Animation::linear(1), [&] { text.set("Copied"); });
+    const auto changed = ImageRenderer::render(host, {}, 2);
+    ASSERT_TRUE(settled && changed);
+    EXPECT_TRUE(changed->pixelsEqual(*settled)) << "the new text at once, neither rolled nor faded";
 }
 
 } // namespace transition_content_test

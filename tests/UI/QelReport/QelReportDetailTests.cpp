@@ -259,5 +259,41 @@ TEST(QelReportShareButtonTest, CopiesThePostcardAndSaysSoFor1Point6Seconds)
     Clipboard::setHook(before);
 }
 
+// The symbol is replaced down-up when the label changes: on its way shortly after the click, then at rest, and
+// again when "Copied" goes.
+TEST(QelReportShareButtonTest, TheSymbolIsReplacedOnItsWay)
+{
+    gfx::ensureGuiApplication();
+    uitest::PanelHarness h;
+    const Clipboard::Hook before = Clipboard::setHook({});
+    const QelReport report = QelReport::make(h.model->shop(), h.model->clock().now());
+    h.mountAt(View(QelReportShareButton{report}), Size{160, 40}, h.env());
+    const auto frame = [&] { return ImageRenderer::render(*h.host, Proposal::of(Size{160, 40}), 2); };
+    const Duration start = h.loop.now();
+    const auto at = [&](double seconds) {
+        h.loop.advanceTo(start + durationFromSeconds(seconds));
+        h.settle();
+        return frame();
+    };
+    const auto idle = frame();
+    for (const SemanticElement& e : semanticsOf(*h.host))
+        if (e.label == "Copy image" && e.press)
+            e.press();
+    h.settle();
+    ASSERT_TRUE(shows(h, "Copied"));
+    const auto early = at(0.03), midway = at(0.08), rest = at(0.8), later = at(1.2);
+    ASSERT_TRUE(idle && early && midway && rest && later);
+    EXPECT_TRUE(rest->pixelsEqual(*later)) << "at rest";
+    EXPECT_FALSE(early->pixelsEqual(*rest)) << "the old symbol is still going";
+    EXPECT_FALSE(midway->pixelsEqual(*rest)) << "the new symbol is still coming";
+    EXPECT_FALSE(midway->pixelsEqual(*early));
+    const auto back = at(1.65), home = at(2.5);
+    ASSERT_TRUE(back && home);
+    EXPECT_TRUE(shows(h, "Copy image"));
+    EXPECT_TRUE(home->pixelsEqual(*idle));
+    EXPECT_FALSE(back->pixelsEqual(*home)) << "the way back is replaced too";
+    Clipboard::setHook(before);
+}
+
 } // namespace qel_report_detail_test
 } // namespace qelvane

@@ -1,6 +1,9 @@
+#include "../PanelRootHarness.h"
 #include "Model/Updates/UpdateStatus.h"
 #include "Core/Runtime/Calendar.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
+#include "Toolkit/Views/ImageRenderer.h"
+#include "UI/DesignSystem/ThemePalette.h"
 #include "UI/Screens/Settings/SettingsUpdates.h"
 #include "UI/Screens/Updates/InlineNotes.h"
 #include "UI/Screens/Updates/UpdateFooterPill.h"
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -116,6 +120,42 @@ TEST(UpdateFooterPillTest, TheStillRingStandsAtTwelveOClock)
     EXPECT_DOUBLE_EQ(UpdateFooterPill::ringRotation(std::nullopt, false), -pi / 2);
     EXPECT_DOUBLE_EQ(UpdateFooterPill::ringRotation(std::nullopt, true), 1.5 * pi);
     EXPECT_DOUBLE_EQ(UpdateFooterPill::ringRotation(0.4, true), -pi / 2);
+}
+
+// The offer's down arrow is drawn in layers: the arrow in full ink over a paler disc, not cut out of a solid one.
+TEST(UpdateFooterPillTest, TheOffersArrowStandsInFullInkOnAPaleDisc)
+{
+    gfx::ensureGuiApplication();
+    for (const views::ColorScheme scheme : {views::ColorScheme::light, views::ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == views::ColorScheme::dark ? "dark" : "light");
+        uitest::PanelHarness h;
+        h.model->updates().setIsAvailable(true);
+        h.model->updates().setPhase(Phase::available("0.2.0"));
+        constexpr double scale = 4;
+        const auto image = views::ImageRenderer(views::View(UpdateFooterPill{}), h.env())
+                               .scale(scale)
+                               .colorScheme(scheme)
+                               .render();
+        ASSERT_TRUE(image);
+        // The 13 pt symbol stands 5 pt in from the leading edge, centred in the 20 pt height; (u, v) in its square,
+        // v upwards.
+        const auto at = [&](double u, double v) {
+            const double x = 5 + 13 * u, y = 10 + 13 * (v - 0.5); // y from the bottom of the 20 pt pill
+            return image->pixel(static_cast<int>(x * scale), static_cast<int>(y * scale));
+        };
+        const gfx::Color ink = Theme::Palette::cpu().ink.resolve(scheme);
+        const auto distance = [&ink](const gfx::Color& c) {
+            return std::max({std::abs(c.r - ink.r), std::abs(c.g - ink.g), std::abs(c.b - ink.b), std::abs(c.a - ink.a)});
+        };
+        const gfx::Color shaft = at(0.5, 0.62), disc = at(0.2, 0.5), discRight = at(0.8, 0.55);
+        EXPECT_LT(distance(shaft), 0.06) << "the arrow is in full ink";
+        EXPECT_GT(distance(disc), 0.12) << "the disc is paler than the arrow";
+        EXPECT_NEAR(distance(disc), distance(discRight), 0.03) << "one even tint";
+        const gfx::Color outside = image->pixel(static_cast<int>(5 * scale - 2), static_cast<int>(10 * scale));
+        EXPECT_GT(std::max({std::abs(disc.r - outside.r), std::abs(disc.g - outside.g), std::abs(disc.b - outside.b)}),
+                  0.05)
+            << "the disc still shows on the pill";
+    }
 }
 
 TEST(SettingsUpdatesTest, HeadlineAndDetailForEveryRow)

@@ -56,6 +56,10 @@ public:
     {}
     std::span<const View> children() const override { return m_content; }
     bool sameLayout(const ViewDesc&) const override { return true; }
+    // Its rectangle is measured from the grid's top-left corner: while the grid's height animates, it
+    // stays there rather than keeping its centre's share of the passing height (a lifted card would leave
+    // the pointer, a card that does not move would drift).
+    bool standsAtLayout() const override { return true; }
     void didUpdateNode(const ViewDesc& older, Node& node) const override
     {
         const auto* o = dynamic_cast<const BentoPlacedDesc*>(&older);

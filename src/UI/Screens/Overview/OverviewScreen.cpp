@@ -214,7 +214,7 @@ struct GridInputs {
 };
 
 // The grid's children, back to front: the gap outlines while editing, the cards, the drop placeholder under
-// a drag and the resize ghost.
+// a drag and the resize ghost. Each stands where the grid places it while the grid's height animates.
 std::vector<BentoChild> gridChildren(const GridInputs& in,
                                      const std::map<std::string, DragTargetSearch::Reflow>& choreography)
 {
@@ -226,7 +226,9 @@ std::vector<BentoChild> gridChildren(const GridInputs& in,
             const GridFrame frame = GridMetrics::frame(gap);
             placed.push_back({OverviewScreen::gapDepth,
                               {frame, bentoPlaced(GapSlot{}, frame, 0)
-                                          .transition(Transition::opacity().animation(Theme::Motion::fade()))
+                                          .transition(Transition::opacity()
+                                                          .animation(Theme::Motion::fade())
+                                                          .standingAtLayout())
                                           .id(Key(OverviewScreen::gapKey(gap)))}});
         }
     const std::optional<std::string>& dragID = session.dragID.get();
@@ -268,7 +270,9 @@ std::vector<BentoChild> gridChildren(const GridInputs& in,
         if (const std::optional<GridFrame> landing = result.frame(*dragID))
             placed.push_back({OverviewScreen::dropDepth,
                               {*landing, bentoPlaced(DropPlaceholder{}, *landing, 0)
-                                             .transition(Transition::opacity().animation(Theme::Motion::fade()))
+                                             .transition(Transition::opacity()
+                                                             .animation(Theme::Motion::fade())
+                                                             .standingAtLayout())
                                              .id(Key(OverviewScreen::dropKey(*landing)))}});
     if (session.resizeID.get()) {
         const GridSize t = session.resizeTranslation.get();

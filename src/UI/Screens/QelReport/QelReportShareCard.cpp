@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Core/Runtime/Clocks.h"
 #include "Toolkit/Graphics/Canvas.h"
+#include "Toolkit/Views/ContentTransition.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Graphic.h"
 #include "Toolkit/Views/ImageRenderer.h"
@@ -170,7 +171,8 @@ View QelReportShareButton::body(Ctx& cx, Local& local) const
     font.weight = gfx::FontWeight::semibold;
     const View label = HStack(VAlign::center, 4,
                               {
-                                  Symbol(copied ? "checkmark" : "square.and.arrow.up"),
+                                  Symbol(copied ? "checkmark" : "square.and.arrow.up")
+                                      .contentTransition(ContentTransition::symbolReplace()),
                                   Text(copied ? "Copied" : "Copy image"),
                               })
                            .font(font);

@@ -85,6 +85,9 @@ View UpdateFooterPill::body(Ctx& cx, Local& local) const
         icon = UpdateProgressRing{.progress = updates.progress()};
     } else {
         icon = Symbol(shown->symbol).font(gfx::Font::system(13, gfx::FontWeight::semibold));
+        // The offer's arrow stands in full ink on a paler disc.
+        if (shown->icon == Icon::offer)
+            icon = icon.symbolRenderingMode(SymbolRenderingMode::hierarchical);
     }
     const bool hovered = local.hovered.get();
     const Shape capsule = Shape::capsule();
