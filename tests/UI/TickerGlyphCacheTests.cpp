@@ -59,10 +59,12 @@ TEST_F(TickerGlyphCacheTest, QuarterPixelPhasesKeyTheBitmaps)
         double pixel;
         int phase;
     };
+    // As text drawing takes a pen: cut to 1/64 pixel, and within 1/64 below a quarter it is on it.
     const Case cases[] = {
-        {10.0, 2, 20, 0},   {10.3, 2, 20, 2},  {10.1, 2, 20, 0},
-        {10.125, 2, 20, 1}, {10.49, 1, 10, 1}, {std::nextafter(1.0, 0.0), 1, 0, 3},
-        {-0.1, 2, -1, 3},
+        {10.0, 2, 20, 0},    {10.3, 2, 20, 2},     {10.1, 2, 20, 0},
+        {10.125, 2, 20, 1},  {10.48, 1, 10, 1},    {10.49, 1, 10, 2},
+        {30.74375, 2, 61, 2}, {30.7343, 2, 61, 1}, {std::nextafter(1.0, 0.0), 1, 1, 0},
+        {-0.1, 2, -1, 3},    {-0.5, 1, -1, 2},
     };
     for (const Case& c : cases) {
         const auto p = TickerLayerDrawing::pixelPhase(c.x, c.scale);
