@@ -50,11 +50,12 @@ bool HeadlessDispatch::hasToolFlag(const std::vector<std::string>& arguments) co
     });
 }
 
-std::optional<int> HeadlessDispatch::runTools(const std::vector<std::string>& arguments, std::ostream& err) const
+std::optional<int> HeadlessDispatch::runTools(const std::vector<std::string>& arguments, const QaSwitches& qa,
+                                              std::ostream& err) const
 {
     for (const Tool& tool : m_tools) {
         if (tool.run) {
-            if (const auto code = tool.run(arguments))
+            if (const auto code = tool.run(arguments, qa))
                 return code;
             continue;
         }

@@ -12,13 +12,14 @@
 
 namespace qelvane {
 
-// Who runs what on the command line. Tools see the raw arguments before any option is parsed;
-// modes run on the parsed options. A flag or mode with nothing installed yet is still recognised and
+// Who runs what on the command line. Tools see the raw arguments before any option is parsed, and the
+// QELVANE_* switches as start-up read them; modes run on the parsed options. A flag or mode with nothing installed yet is still recognised and
 // ends the run with "qelvane: <flag> is not available yet" (status 1).
 class HeadlessDispatch {
 public:
     // Gives an exit code when it recognised one of its flags, nothing otherwise.
-    using ToolRunner = std::function<std::optional<int>(const std::vector<std::string>& arguments)>;
+    using ToolRunner =
+        std::function<std::optional<int>(const std::vector<std::string>& arguments, const QaSwitches& qa)>;
     using ModeRunner = std::function<int(const LaunchOptions& options)>;
 
     // The economy, layout and weather tools in their hand-off order, and every headless mode,
@@ -39,7 +40,8 @@ public:
     // Whether a tool's flag is among the arguments (after the program path).
     bool hasToolFlag(const std::vector<std::string>& arguments) const;
     // The first tool whose flag is among the arguments ends the run with its code.
-    std::optional<int> runTools(const std::vector<std::string>& arguments, std::ostream& err) const;
+    std::optional<int> runTools(const std::vector<std::string>& arguments, const QaSwitches& qa,
+                                std::ostream& err) const;
     int runMode(const LaunchOptions& options, std::ostream& err) const;
 
 private:

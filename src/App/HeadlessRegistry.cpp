@@ -27,16 +27,20 @@ namespace qelvane {
 HeadlessDispatch HeadlessDispatch::standard()
 {
     HeadlessDispatch dispatch = recognised();
-    dispatch.setToolRunner("economy", [](const auto& arguments) { return ShopDebugCLI::run(arguments); });
-    dispatch.setToolRunner("layout",
-                           [](const auto& arguments) { return LayoutDebugCLI::run(arguments, std::cout, std::cerr); });
-    dispatch.setToolRunner("weather", [](const auto& arguments) {
+    dispatch.setToolRunner("economy", [](const auto& arguments, const QaSwitches&) {
+        return ShopDebugCLI::run(arguments);
+    });
+    dispatch.setToolRunner("layout", [](const auto& arguments, const QaSwitches&) {
+        return LayoutDebugCLI::run(arguments, std::cout, std::cerr);
+    });
+    dispatch.setToolRunner("weather", [](const auto& arguments, const QaSwitches& qa) {
         return WeatherCLI::run(arguments,
                                WeatherCLI::Live{.transport = [](MainLoop& loop) -> std::unique_ptr<HttpTransport> {
                                                     return std::make_unique<CurlHttpTransport>(
                                                         loop, HttpTransport::userAgent(AppInfo::current().version));
                                                 },
-                                                .language = liveLanguageTools()});
+                                                .language = liveLanguageTools(),
+                                                .endpoints = qa.lookup()});
     });
     dispatch.setModeRunner("--bench-metrics", [](const LaunchOptions& options) {
         const auto& bench = std::get<LaunchOptions::BenchMetrics>(options.mode);

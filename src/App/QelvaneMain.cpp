@@ -20,7 +20,7 @@ int QelvaneMain::run(const std::vector<std::string>& arguments, const HeadlessDi
     // Tool flags win over everything else, even arguments that would not parse.
     if (headless && dispatch.hasToolFlag(arguments))
         headless();
-    if (const auto code = dispatch.runTools(arguments, err))
+    if (const auto code = dispatch.runTools(arguments, qa, err))
         return *code;
 
     auto parsed = LaunchOptions::parse(arguments);

@@ -1,8 +1,11 @@
 #include "Platform/Shell/DisplayAvailability.h"
 #include "Model/LaunchOptions.h"
+#include "Support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <ctime>
 #include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,6 +119,56 @@ TEST(QelvaneExecutableTest, AllocatorRestartKeepsTheArguments)
     EXPECT_EQ(direct.code, restarted.code);
     EXPECT_EQ(direct.err, restarted.err);
     EXPECT_EQ(direct.out, restarted.out);
+}
+
+// The weather tools ask the services named in the environment, as the app does: a search server and a
+// forecast server on this machine answer, and nothing else is asked.
+TEST(QelvaneExecutableTest, WeatherToolsAskTheServicesNamedInTheEnvironment)
+{
+    const long now = static_cast<long>(std::time(nullptr));
+    test::LoopbackHttpServer server([now](const std::string& request) {
+        test::LoopbackReply reply;
+        reply.headers = {"Content-Type: application/json"};
+        if (request.starts_with("GET /v1/search?")) {
+            // A place the real service has not got, so the answer can only have come from here.
+            reply.body = R"({"results":[{"id":990001,"name":"Loopback Harbour","latitude":59.91,"longitude":10.75,)"
+                         R"("timezone":"Europe/Oslo","country_code":"NO","country":"Norway","admin1":"Oslo"}]})";
+        } else if (request.starts_with("GET /v1/forecast?")) {
+            reply.body = R"({"timezone":"Europe/Oslo","utc_offset_seconds":3600,"current":{"time":)" +
+                std::to_string(now) + R"(,"temperature_2m":17.5,"weather_code":3,"is_day":1}})";
+        } else {
+            reply.status = 404;
+            reply.reason = "Not Found";
+        }
+        return reply;
+    });
+    ASSERT_NE(server.port(), 0);
+    const std::string environment = "env QELVANE_WEATHER_SEARCH_URL='" + server.url("/v1/search") +
+        "' QELVANE_WEATHER_FORECAST_URL='" + server.url("/v1/forecast") + "'";
+
+    const struct {
+        const char* mode;
+        const char* urlPath;
+        const char* placeKey;
+    } cases[] = {
+        {"--weather-search", "/v1/search?", "results"},
+        {"--weather-dump", "/v1/forecast?", "location"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::size_t asked = server.requests().size();
+        const auto run = runProgram(std::string(c.mode) + " Oslo --lang en", environment);
+        ASSERT_EQ(run.code, 0) << run.out << run.err;
+        EXPECT_EQ(run.err, "");
+        const nlohmann::json printed = nlohmann::json::parse(run.out);
+        EXPECT_TRUE(printed["url"].get<std::string>().starts_with(server.url(c.urlPath))) << printed["url"];
+        const nlohmann::json& place = printed[c.placeKey].is_array() ? printed[c.placeKey][0] : printed[c.placeKey];
+        EXPECT_EQ(place["name"], "Loopback Harbour") << run.out;
+        const auto requests = server.requests();
+        ASSERT_GT(requests.size(), asked);
+        EXPECT_TRUE(requests[asked].starts_with("GET /v1/search?name=Oslo")) << requests[asked];
+    }
+    EXPECT_EQ(server.requests().back().find("GET /v1/forecast?latitude=59.9100"), 0u) << server.requests().back();
 }
 
 } // namespace qelvane_executable_test

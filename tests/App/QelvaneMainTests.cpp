@@ -87,11 +87,11 @@ TEST(QelvaneMainTest, InstalledRunnersGetTheirTurnInOrder)
 {
     auto dispatch = HeadlessDispatch::recognised();
     std::vector<std::string> calls;
-    dispatch.setToolRunner("economy", [&](const Arguments&) -> std::optional<int> {
+    dispatch.setToolRunner("economy", [&](const Arguments&, const QaSwitches&) -> std::optional<int> {
         calls.push_back("economy");
         return std::nullopt; // none of its flags
     });
-    dispatch.setToolRunner("layout", [&](const Arguments& arguments) -> std::optional<int> {
+    dispatch.setToolRunner("layout", [&](const Arguments& arguments, const QaSwitches&) -> std::optional<int> {
         calls.push_back("layout");
         if (std::ranges::find(arguments, "--dump-layout") == arguments.end())
             return std::nullopt;
@@ -123,7 +123,7 @@ TEST(QelvaneMainTest, EveryRunButTheLiveAppGetsItsSignalsBackBeforeItStarts)
     // The live app's signals stay blocked for it; a tool or headless mode must stay killable.
     auto dispatch = HeadlessDispatch::recognised();
     std::vector<std::string> calls;
-    dispatch.setToolRunner("layout", [&](const Arguments& arguments) -> std::optional<int> {
+    dispatch.setToolRunner("layout", [&](const Arguments& arguments, const QaSwitches&) -> std::optional<int> {
         if (std::ranges::find(arguments, "--dump-layout") == arguments.end())
             return std::nullopt;
         calls.push_back("tool");

@@ -1,3 +1,5 @@
+#include "SnapshotTestSupport.h"
+
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/Format.h"
 #include "Debug/PerfSnapshots.h"
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace qelvane {
@@ -322,6 +325,36 @@ TEST(TickerCheckRun, AReportInAMissingFolderGivesOnlyTheWritersLine)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("ticker-check:"), std::string::npos);
     EXPECT_NE(err.find("could not write JSON"), std::string::npos) << err;
+}
+
+// The whole check as the program runs it for a listing: it passes, every rest row within the gate, and the
+// sweep asks the glyph cache for no more than its budget, so no glyph is dropped.
+TEST(TickerCheckProgram, TheWholeCheckPassesWithNoGlyphDropped)
+{
+    test::ScratchFolder folder("ticker-check");
+    const std::string report = (folder.path() / "ticker.json").string();
+    const auto program = std::filesystem::path(QELVANE_BUILD_DIR) / "qelvane";
+    const std::string command = "QT_QPA_PLATFORM=offscreen QELVANE_TICKER_CHECK='" + report + "' '" +
+        program.string() + "' --list-scenes </dev/null >'" + (folder.path() / "out").string() + "' 2>'" +
+        (folder.path() / "err").string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string err = test::fileText(folder.path() / "err");
+    EXPECT_NE(err.find("ticker-check: PASS -> " + report + "\n"), std::string::npos) << err;
+    EXPECT_NE(test::fileText(folder.path() / "out").find("perf-ticker-rest"), std::string::npos);
+
+    const auto json = nlohmann::json::parse(test::fileText(report));
+    const auto& sweep = json["glyphCache"]["afterSweep"];
+    EXPECT_EQ(sweep["evictions"], 0) << sweep.dump();
+    EXPECT_LE(sweep["askedBytes"].get<std::uint64_t>(), TickerCheck::kCacheBudget) << sweep.dump();
+    EXPECT_LE(sweep["peakBytes"].get<std::uint64_t>(), TickerCheck::kCacheBudget) << sweep.dump();
+    EXPECT_EQ(json["glyphCache"]["updates"], 4498);
+    EXPECT_EQ(json["glyphCache"]["pass"], true);
+    EXPECT_EQ(json["burst"]["pass"], true) << json["burst"].dump();
+    ASSERT_EQ(json["rest"].size(), 16u);
+    for (const auto& row : json["rest"])
+        EXPECT_LE(row["vsWholeLine"]["meanChannelDiff"].get<double>(), 1.5) << row.dump();
+    EXPECT_EQ(json["pass"], true);
 }
 
 } // namespace ticker_check_test

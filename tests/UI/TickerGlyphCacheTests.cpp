@@ -1,3 +1,4 @@
+#include "Toolkit/Graphics/GlyphRun.h"
 #include "UI/DesignSystem/Components/Ticker.h"
 #include "UI/DesignSystem/Components/TickerGlyphCache.h"
 #include "UI/DesignSystem/Components/TickerLayout.h"
@@ -58,10 +59,12 @@ TEST_F(TickerGlyphCacheTest, QuarterPixelPhasesKeyTheBitmaps)
         double pixel;
         int phase;
     };
+    // As text drawing takes a pen: cut to 1/64 pixel, and within 1/64 below a quarter it is on it.
     const Case cases[] = {
-        {10.0, 2, 20, 0},   {10.3, 2, 20, 2},  {10.1, 2, 20, 0},
-        {10.125, 2, 20, 1}, {10.49, 1, 10, 1}, {std::nextafter(1.0, 0.0), 1, 0, 3},
-        {-0.1, 2, -1, 3},
+        {10.0, 2, 20, 0},    {10.3, 2, 20, 2},     {10.1, 2, 20, 0},
+        {10.125, 2, 20, 1},  {10.48, 1, 10, 1},    {10.49, 1, 10, 2},
+        {30.74375, 2, 61, 2}, {30.7343, 2, 61, 1}, {std::nextafter(1.0, 0.0), 1, 1, 0},
+        {-0.1, 2, -1, 3},    {-0.5, 1, -1, 2},
     };
     for (const Case& c : cases) {
         const auto p = TickerLayerDrawing::pixelPhase(c.x, c.scale);
@@ -165,37 +168,79 @@ TEST_F(TickerGlyphCacheTest, PurgeEmptiesBitmapsAndLayoutsButKeepsCounters)
     EXPECT_EQ(TickerGlyphCache::misses(), misses + 1);
 }
 
-TEST(TickerGlyphRenderTest, DrawsTheInkWithAOnePixelMarginAtItsPhase)
+// A glyph drawn on its own into a large clear image with its origin at `origin` (device pixels, y down).
+gfx::Image drawnAlone(const TickerGlyph& g, gfx::Point origin, double scale, const gfx::Color& color)
+{
+    gfx::Image image = *gfx::Image::create(256, 256, scale);
+    EXPECT_TRUE(gfx::Glyphs::draw(image, g.font, g.glyph, origin, scale, color));
+    return image;
+}
+
+// The bitmap is the glyph's ink as the glyph draws it at its phase, placed where it draws it, and a clear
+// margin of one device pixel: the face's ink box (whole points) is no bound on what it holds.
+TEST(TickerGlyphRenderTest, KeepsExactlyTheDrawnInkWithAOnePixelMargin)
 {
     TickerGlyphCache::setRenderer({});
-    const TickerLayout layout = TickerLayout::make({"8", "", 8}, Ticker{.size = 24}.style());
-    ASSERT_EQ(layout.number.size(), 1u);
-    const TickerGlyph& eight = layout.number[0];
-    const gfx::Rect ink = eight.font.inkRect(eight.glyph);
-    for (double scale : {1.0, 2.0}) {
-        for (int phase = 0; phase < 4; ++phase) {
-            const auto e = TickerGlyphCache::render(eight, phase, gfx::Color{1, 0, 0, 1}, scale);
-            ASSERT_TRUE(e.image);
-            const double off = phase / 4.0;
-            EXPECT_EQ(e.left, int(std::floor(off + scale * ink.x)) - 1);
-            EXPECT_EQ(e.bottom, int(std::floor(scale * ink.y)) - 1);
-            EXPECT_EQ(e.width, e.image->widthPx());
-            EXPECT_EQ(e.height, e.image->heightPx());
-            EXPECT_EQ(e.width, int(std::ceil(off + scale * (ink.x + ink.width))) + 1 - e.left);
-            // Ink inside, the margin clear, in the colour asked for.
-            int inked = 0;
-            for (int y = 0; y < e.height; ++y)
-                for (int x = 0; x < e.width; ++x) {
-                    const auto px = e.image->premultipliedPixel(x, y);
-                    if (px.a == 0)
-                        continue;
-                    ++inked;
-                    EXPECT_TRUE(x > 0 && y > 0 && x < e.width - 1 && y < e.height - 1) << x << "," << y;
-                    EXPECT_EQ(px.g, 0);
-                    EXPECT_EQ(px.r, px.a);
+    struct Case {
+        FormatParts parts;
+        Ticker ticker;
+    };
+    const Case cases[] = {
+        {{"8", "", 8}, Ticker{.size = 24, .weight = gfx::FontWeight::semibold, .design = gfx::FontDesign::rounded}},
+        {{"21%", "", 21}, Ticker{.size = 11, .weight = gfx::FontWeight::semibold, .tracking = 0}},
+        {{"12.4", "GB", 12.4}, Ticker{.size = 40, .weight = gfx::FontWeight::semibold, .design = gfx::FontDesign::rounded}},
+        {{"1,250", "", 1250}, Ticker{.size = 13, .weight = gfx::FontWeight::semibold, .design = gfx::FontDesign::rounded}},
+    };
+    const gfx::Color red{1, 0, 0, 1};
+    constexpr int ox = 64, baseline = 160; // where each glyph's origin sits in the picture it is drawn alone in
+    for (const Case& c : cases) {
+        TickerLayout layout = TickerLayout::make(c.parts, c.ticker.style());
+        std::vector<TickerGlyph> glyphs = layout.number;
+        glyphs.insert(glyphs.end(), layout.unit.begin(), layout.unit.end());
+        for (const TickerGlyph& g : glyphs)
+            for (double scale : {1.0, 2.0})
+                for (int phase = 0; phase < 4; ++phase) {
+                    const std::string what = g.fontID + " glyph " + std::to_string(g.glyph) + " at " +
+                        std::to_string(scale) + "x, phase " + std::to_string(phase);
+                    const auto e = TickerGlyphCache::render(g, phase, red, scale);
+                    ASSERT_TRUE(e.image) << what;
+                    ASSERT_EQ(e.width, e.image->widthPx()) << what;
+                    ASSERT_EQ(e.height, e.image->heightPx()) << what;
+                    const gfx::Image alone = drawnAlone(g, {ox + phase / 4.0, double(baseline)}, scale, red);
+                    // The bitmap's box in that picture, rows from the top.
+                    const int x0 = ox + e.left, y0 = baseline - e.bottom - e.height;
+                    int differing = 0, lost = 0;
+                    for (int y = 0; y < 256; ++y)
+                        for (int x = 0; x < 256; ++x) {
+                            const auto want = alone.premultipliedPixel(x, 255 - y);
+                            const bool inside = x >= x0 && x < x0 + e.width && y >= y0 && y < y0 + e.height;
+                            if (!inside) {
+                                lost += want.a != 0;
+                                continue;
+                            }
+                            const auto got = e.image->premultipliedPixel(x - x0, e.height - 1 - (y - y0));
+                            differing += got.r != want.r || got.g != want.g || got.b != want.b || got.a != want.a;
+                        }
+                    EXPECT_EQ(lost, 0) << what;
+                    EXPECT_EQ(differing, 0) << what;
+                    // The margin is clear and the ink reaches it on every side.
+                    const auto alpha = [&](int x, int yFromTop) {
+                        return e.image->premultipliedPixel(x, e.height - 1 - yFromTop).a;
+                    };
+                    bool marginClear = true, left = false, right = false, top = false, bottom = false;
+                    for (int y = 0; y < e.height; ++y)
+                        for (int x = 0; x < e.width; ++x) {
+                            const bool ink = alpha(x, y) != 0;
+                            if (x == 0 || y == 0 || x == e.width - 1 || y == e.height - 1)
+                                marginClear = marginClear && !ink;
+                            left = left || (x == 1 && ink);
+                            right = right || (x == e.width - 2 && ink);
+                            top = top || (y == 1 && ink);
+                            bottom = bottom || (y == e.height - 2 && ink);
+                        }
+                    EXPECT_TRUE(marginClear) << what;
+                    EXPECT_TRUE(left && right && top && bottom) << what << ": " << e.width << " x " << e.height;
                 }
-            EXPECT_GT(inked, 20);
-        }
     }
     // A space has no ink.
     const TickerLayout space = TickerLayout::make({" ", "", 0}, Ticker{.size = 24}.style());

@@ -399,6 +399,66 @@ TEST(TickerRenderingTest, LiveAndStaticPutTheirInkWithinOneDevicePixel)
     }
 }
 
+// At rest the glyph layers put every pixel where one text line of the number and one of the unit put it: each
+// pen on the quarter pixel text drawing puts it on. (Glyphs of 64 device pixels and more are drawn from their
+// outlines at any fraction, so these sizes stay below it.)
+TEST(TickerRenderingTest, AtRestTheLayersDrawWhatTheWholeLineDraws)
+{
+    struct Case {
+        FormatParts parts;
+        double size;
+        gfx::FontDesign design;
+        std::optional<double> tracking;
+    };
+    const Case cases[] = {
+        {value("34", "%"), 24, gfx::FontDesign::rounded, {}},    {value("18.2", "GB"), 18, gfx::FontDesign::rounded, {}},
+        {value("1.2", "MB/s"), 15, gfx::FontDesign::rounded, {}}, {value("940", "KB/s"), 13, gfx::FontDesign::rounded, {}},
+        {{"1,250", "", 1250}, 13, gfx::FontDesign::rounded, {}},  {{"21%", "", 21}, 11, gfx::FontDesign::system, 0.0},
+    };
+    const gfx::Color ink = gfx::Color::black();
+    for (const Case& c : cases) {
+        const Ticker ticker{.parts = c.parts,
+                            .size = c.size,
+                            .weight = gfx::FontWeight::semibold,
+                            .color = views::ColorPair(ink),
+                            .unitColor = views::ColorPair(ink),
+                            .design = c.design,
+                            .tracking = c.tracking};
+        const TickerStyle style = ticker.style();
+        const TickerLayout layout = TickerLayout::make(c.parts, style);
+        VirtualMainLoop loop;
+        layers::LayerHost host{loop, std::make_shared<layers::ManualMediaClock>(1)};
+        TickerLayerDrawing view{host, loop};
+        view.setBackingScale(2);
+        view.setShown(true);
+        view.update(c.parts, style, 0.25);
+        const gfx::Size size{std::ceil(layout.width) + 2, TickerLayerDrawing::height(style)};
+        host.setSize(size);
+        gfx::Image live = *gfx::Image::createForPoints(size, 2);
+        gfx::Image line = *gfx::Image::createForPoints(size, 2);
+        {
+            gfx::RasterCanvas canvas(live, gfx::CanvasOrientation::yDown);
+            host.render(canvas);
+        }
+        {
+            gfx::RasterCanvas canvas(line, gfx::CanvasOrientation::yDown);
+            const double baseline = TickerLayerDrawing::baseline(style);
+            canvas.drawText(c.parts.text, style.numberFont().font.withTracking(style.tracking), ink, {0, baseline});
+            if (!layout.unit.empty())
+                canvas.drawText(c.parts.unit, style.unitFont().font, ink, {layout.unit.front().x, baseline});
+        }
+        int inked = 0, differing = 0;
+        for (int y = 0; y < line.heightPx(); ++y)
+            for (int x = 0; x < line.widthPx(); ++x) {
+                const auto a = live.premultipliedPixel(x, y), b = line.premultipliedPixel(x, y);
+                inked += b.a > 0;
+                differing += a.a != b.a || a.r != b.r || a.g != b.g || a.b != b.b;
+            }
+        EXPECT_GT(inked, 50) << c.parts.joined();
+        EXPECT_EQ(differing, 0) << c.parts.joined() << " at size " << c.size;
+    }
+}
+
 // A live ticker in a view tree: its value comes from the model, the change animates on the loop's clock.
 struct LiveReading {
     const Observable<double>* value;

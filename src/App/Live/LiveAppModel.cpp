@@ -2,7 +2,6 @@
 
 #include "Model/LaunchOptions.h"
 #include "Model/AppInfo.h"
-#include "Core/Net/EndpointOverride.h"
 #include "Core/Settings/DefaultsFile.h"
 #include "Metrics/Providers/MockMetricsProvider.h"
 #include "Metrics/Providers/SystemMetricsProvider.h"
@@ -59,14 +58,7 @@ private:
         OpenMeteoClient::Configuration configuration;
         configuration.language = liveLanguageTools();
         // A mirror or a test server in place of the compiled-in services.
-        if (const auto forecast = EndpointOverride::fromEnvironment(EndpointOverride::kForecastVariable, qa.lookup())) {
-            configuration.forecastBase = forecast->url;
-            configuration.allowLoopbackHttp = forecast->plainLoopback;
-        }
-        if (const auto search = EndpointOverride::fromEnvironment(EndpointOverride::kSearchVariable, qa.lookup())) {
-            configuration.geocodingBase = search->url;
-            configuration.allowLoopbackHttp = configuration.allowLoopbackHttp || search->plainLoopback;
-        }
+        configuration.applyEndpointOverrides(qa.lookup());
         return configuration;
     }
 

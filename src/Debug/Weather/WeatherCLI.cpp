@@ -106,7 +106,7 @@ int runLive(const Mode& mode, const Live& live, std::ostream& out, std::ostream&
         RealTimeMainLoop loop;
         SystemClock clock;
         const std::unique_ptr<HttpTransport> transport = live.transport(loop);
-        const WeatherNet net{loop, *transport, clock, live.language};
+        const WeatherNet net{loop, *transport, clock, live.language, live.endpoints};
         auto result = std::make_shared<ModeResult>();
         LoopScript script(loop);
         switch (mode.kind) {

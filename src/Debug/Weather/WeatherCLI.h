@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Language/LanguageTools.h"
+#include "Core/Net/EndpointOverride.h"
 #include "Core/Net/HttpTransport.h"
 #include "Core/Runtime/MainLoop.h"
 
@@ -43,11 +44,13 @@ std::optional<Recognition> recognise(const std::vector<std::string>& arguments, 
 // "qelvane: <message>" on `err`; 2.
 int usage(const std::string& message, std::ostream& err);
 
-// How the modes that need the weather service reach it: a transport made on the mode's loop (live: libcurl)
-// and the place search's text analysis. Without a transport those modes cannot run.
+// How the modes that need the weather service reach it: a transport made on the mode's loop (live: libcurl),
+// the place search's text analysis and the switches that name other service bases, as the app takes them.
+// Without a transport those modes cannot run.
 struct Live {
     std::function<std::unique_ptr<HttpTransport>(MainLoop&)> transport;
     LanguageTools language{};
+    EndpointOverride::Lookup endpoints{};
 };
 
 // The exit code when a weather mode is asked for, nothing otherwise.

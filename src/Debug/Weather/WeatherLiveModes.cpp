@@ -84,6 +84,7 @@ OpenMeteoClient::Configuration WeatherNet::live() const
 {
     OpenMeteoClient::Configuration configuration;
     configuration.language = language;
+    configuration.applyEndpointOverrides(endpoints);
     return configuration;
 }
 

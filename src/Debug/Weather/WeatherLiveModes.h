@@ -28,11 +28,13 @@ struct WeatherNet {
     HttpTransport& transport;
     const AppClock& clock;
     LanguageTools language{};
+    // The switches that name other service bases (none: the service's own).
+    EndpointOverride::Lookup endpoints{};
 
-    // The service's own endpoints, with the place search's text analysis.
+    // The service's endpoints as the app takes them, with the place search's text analysis.
     OpenMeteoClient::Configuration live() const;
     // The same search, but forecasts from plain http on 127.0.0.1 port 9, where nothing listens: every
-    // forecast fails to connect.
+    // forecast fails to connect, whatever base the switches name.
     OpenMeteoClient::Configuration offline() const;
 };
 

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "Core/Util/RGBAColor.h"
+#include "Mascot/Kit/PoseHash.h"
+
+#include <cstddef>
+#include <functional>
 
 namespace qelvane {
 
@@ -22,3 +26,17 @@ struct MascotPalette {
 };
 
 } // namespace qelvane
+
+// Field by field in declared order, each colour by its own hash (which takes -0 as 0).
+template<>
+struct std::hash<qelvane::MascotPalette> {
+    std::size_t operator()(const qelvane::MascotPalette& palette) const noexcept
+    {
+        qelvane::PoseHash hash;
+        for (const qelvane::RGBAColor* color :
+             {&palette.fill, &palette.shade, &palette.secondary, &palette.accent, &palette.inner, &palette.outline,
+              &palette.eye, &palette.eyeGlow, &palette.blush, &palette.nose, &palette.highlight})
+            hash.addHash(std::hash<qelvane::RGBAColor>{}(*color));
+        return hash.value();
+    }
+};

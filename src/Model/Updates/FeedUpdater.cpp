@@ -45,6 +45,8 @@ FeedUpdater::~FeedUpdater()
     m_scheduled.cancel();
     if (m_worker.joinable())
         m_worker.join();
+    if (m_pruner.joinable())
+        m_pruner.join();
     // No transfer may still write into the staging folder once it is gone.
     m_services.downloader.reset();
     if (m_session && m_session->staging)
@@ -75,9 +77,13 @@ std::optional<UpdaterError> FeedUpdater::start()
         return UpdaterError::updater(UpdaterError::installFailed,
                                      "cannot write to " + m_config.installRoot.string() + ": " + error.message());
     m_folders.removeLeftovers();
-    // This start is the new version up and running, so the versions before the previous one can go.
-    for (const auto& version : m_folders.removeOldVersions(m_config.currentVersion))
-        Log::debug("updates", "removed the old version " + version + " from " + m_config.installRoot.string());
+    // This start is the new version up and running, so the versions before the previous one can go: beside
+    // the start rather than in its way, as a version folder takes a moment to remove.
+    if (!m_pruner.joinable())
+        m_pruner = std::thread([folders = m_folders, version = m_config.currentVersion] {
+            for (const auto& removed : folders.removeOldVersions(version))
+                Log::debug("updates", "removed the old version " + removed + " from " + folders.root().string());
+        });
     m_started = true;
     m_launchedBefore = m_config.defaults->boolean(kLaunchedBeforeKey, false);
     m_config.defaults->set(kLaunchedBeforeKey, DefaultsValue(true));

@@ -24,7 +24,8 @@ class DefaultsStore;
 // install and switches "current" to it, then relaunches (at once when the user asks, or on quit without a
 // relaunch). A start of the version "current" points at removes the versions older than the one before it.
 // Every step is reported through the delegate and the user driver in the order AppUpdater expects of a
-// framework. Main thread only; the signature check and the unpacking run on a worker thread.
+// framework. Main thread only; the signature check, the unpacking and the removal of old versions run on
+// worker threads.
 class FeedUpdater final : public UpdaterBackend {
 public:
     // The user's answers to the update window.
@@ -134,6 +135,8 @@ private:
     int m_checkSerial = 0;
     TimerHandle m_scheduled;
     std::thread m_worker;
+    // Removes the old versions at start.
+    std::thread m_pruner;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

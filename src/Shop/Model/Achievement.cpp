@@ -1,5 +1,7 @@
 #include "Shop/Model/Achievement.h"
 
+#include "Shop/Model/HashCombine.h"
+
 namespace qelvane {
 
 const std::vector<Achievement>& Achievement::all()
@@ -30,6 +32,20 @@ const Achievement& Achievement::definition(AchievementID id)
 {
     // Rows are in id order, so the id's position is its row.
     return all().at(static_cast<std::size_t>(id));
+}
+
+std::size_t hashValue(const Achievement& achievement)
+{
+    std::size_t seed = static_cast<std::size_t>(achievement.id);
+    hashCombine(seed, achievement.title);
+    hashCombine(seed, achievement.detail);
+    hashCombine(seed, achievement.reward);
+    hashCombine(seed, achievement.goal == 0 ? 0.0 : achievement.goal); // -0 is 0
+    hashCombine(seed, achievement.unit.has_value());
+    if (achievement.unit)
+        hashCombine(seed, *achievement.unit);
+    hashCombine(seed, achievement.symbol);
+    return seed;
 }
 
 } // namespace qelvane

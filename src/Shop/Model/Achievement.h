@@ -2,7 +2,9 @@
 
 #include "Shop/Model/AchievementID.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,4 +28,15 @@ struct Achievement {
     static const Achievement& definition(AchievementID id);
 };
 
+// Covers all seven fields.
+std::size_t hashValue(const Achievement& achievement);
+
 } // namespace qelvane
+
+template<>
+struct std::hash<qelvane::Achievement> {
+    std::size_t operator()(const qelvane::Achievement& achievement) const noexcept
+    {
+        return qelvane::hashValue(achievement);
+    }
+};

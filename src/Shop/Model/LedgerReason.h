@@ -3,7 +3,9 @@
 #include "Shop/Model/AchievementID.h"
 #include "Core/Identifiers/MascotID.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -84,6 +86,12 @@ private:
     Value m_value;
 };
 
+// Covers the case and its payload.
 std::size_t hashValue(const LedgerReason& reason);
 
 } // namespace qelvane
+
+template<>
+struct std::hash<qelvane::LedgerReason> {
+    std::size_t operator()(const qelvane::LedgerReason& reason) const noexcept { return qelvane::hashValue(reason); }
+};

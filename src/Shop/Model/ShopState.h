@@ -5,7 +5,9 @@
 #include "Core/Identifiers/MascotID.h"
 #include "Core/Runtime/Date.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -113,9 +115,46 @@ struct ShopState {
     bool operator==(const ShopState&) const = default;
 };
 
+// Each covers every field, so that equal records hash alike.
+std::size_t hashValue(const StreakState& streak);
+std::size_t hashValue(const DailyCounters& counters);
+std::size_t hashValue(const LifetimeStats& stats);
+std::size_t hashValue(const ClockAnchor& anchor);
+std::size_t hashValue(const GoldenFishState& goldenFish);
 std::size_t hashValue(const ShopState& state);
 
 } // namespace qelvane
+
+template<>
+struct std::hash<qelvane::StreakState> {
+    std::size_t operator()(const qelvane::StreakState& streak) const noexcept { return qelvane::hashValue(streak); }
+};
+
+template<>
+struct std::hash<qelvane::DailyCounters> {
+    std::size_t operator()(const qelvane::DailyCounters& counters) const noexcept
+    {
+        return qelvane::hashValue(counters);
+    }
+};
+
+template<>
+struct std::hash<qelvane::LifetimeStats> {
+    std::size_t operator()(const qelvane::LifetimeStats& stats) const noexcept { return qelvane::hashValue(stats); }
+};
+
+template<>
+struct std::hash<qelvane::ClockAnchor> {
+    std::size_t operator()(const qelvane::ClockAnchor& anchor) const noexcept { return qelvane::hashValue(anchor); }
+};
+
+template<>
+struct std::hash<qelvane::GoldenFishState> {
+    std::size_t operator()(const qelvane::GoldenFishState& goldenFish) const noexcept
+    {
+        return qelvane::hashValue(goldenFish);
+    }
+};
 
 template<>
 struct std::hash<qelvane::ShopState> {

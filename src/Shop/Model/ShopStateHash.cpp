@@ -5,7 +5,7 @@ namespace qelvane {
 
 namespace {
 
-// Hashes every field so that equal records hash alike (std::hash<double> maps -0 and 0 together).
+// Hashes every field so that equal records hash alike: -0 and 0 are equal, so they hash as one.
 class Hasher {
 public:
     std::size_t seed = 0;
@@ -15,6 +15,7 @@ public:
     {
         hashCombine(seed, value);
     }
+    void add(double value) { hashCombine(seed, value == 0 ? 0.0 : value); }
     void add(const Date& moment) { add(moment.secondsSinceReferenceDate()); }
     void add(const MascotID& id) { add(id.rawValue()); }
     void add(AchievementID id) { add(static_cast<int>(id)); }
@@ -75,7 +76,21 @@ public:
     }
 };
 
+template<typename Record>
+std::size_t hashOf(const Record& record)
+{
+    Hasher h;
+    h.add(record);
+    return h.seed;
+}
+
 } // namespace
+
+std::size_t hashValue(const StreakState& streak) { return hashOf(streak); }
+std::size_t hashValue(const DailyCounters& counters) { return hashOf(counters); }
+std::size_t hashValue(const LifetimeStats& stats) { return hashOf(stats); }
+std::size_t hashValue(const ClockAnchor& anchor) { return hashOf(anchor); }
+std::size_t hashValue(const GoldenFishState& goldenFish) { return hashOf(goldenFish); }
 
 std::size_t hashValue(const ShopState& s)
 {

@@ -129,9 +129,10 @@ GlyphLine shape(std::string_view utf8, const Font& font)
                              [&](const GlyphFont& f) { return f.impl().raw == run.rawFont(); }) -
                 seen.begin());
             const QList<QPointF> positions = run.positions();
+            // From the pen drawLine starts the piece at, so that each glyph falls where the drawn line's does.
+            const double pen = text::penX(piece.x);
             for (qsizetype i = 0; i < indexes.size(); ++i)
-                placed.push_back(
-                    {piece.x + (i < positions.size() ? positions[i].x() : 0), font, std::uint16_t(indexes[i])});
+                placed.push_back({pen + (i < positions.size() ? positions[i].x() : 0), font, std::uint16_t(indexes[i])});
         }
     }
     // Qt hands a piece's runs grouped by face, not in line order.

@@ -366,10 +366,9 @@ const ShapedPiece& keptShape(const Piece& piece, const Font& font, const QFont& 
     return cache.emplace(std::move(key), shapePiece(piece.text, deviceFont, device)).first->second;
 }
 
-// Where drawText starts a piece's pen: Qt keeps x in 1/64 units, cut toward zero.
-double penX(double x) { return double(static_cast<int>(x * 64)) / 64; }
-
 } // namespace
+
+double penX(double x) { return double(static_cast<int>(x * 64)) / 64; }
 
 void releaseThreadCaches()
 {

@@ -36,6 +36,9 @@ struct Piece {
 // tracking, every grapheme cluster on its own, the tracking added after each (the last one included).
 std::vector<Piece> pieces(const QString& text, const Font& font);
 
+// Where drawLine starts a piece's pen: Qt keeps x in 1/64 units, cut toward zero.
+double penX(double x);
+
 // Advance of the line; digits take equal cells when the font asks for tabular digits.
 double advance(const QString& text, const Font& font);
 

@@ -56,6 +56,20 @@ std::string joined(const std::array<std::string_view, N>& fields)
 
 } // namespace
 
+void OpenMeteoClient::Configuration::applyEndpointOverrides(const EndpointOverride::Lookup& lookup)
+{
+    if (!lookup)
+        return;
+    if (const auto forecast = EndpointOverride::fromEnvironment(EndpointOverride::kForecastVariable, lookup)) {
+        forecastBase = forecast->url;
+        allowLoopbackHttp = allowLoopbackHttp || forecast->plainLoopback;
+    }
+    if (const auto search = EndpointOverride::fromEnvironment(EndpointOverride::kSearchVariable, lookup)) {
+        geocodingBase = search->url;
+        allowLoopbackHttp = allowLoopbackHttp || search->plainLoopback;
+    }
+}
+
 OpenMeteoClient::OpenMeteoClient(HttpTransport& transport, const AppClock& clock)
     : OpenMeteoClient(transport, clock, Configuration())
 {}

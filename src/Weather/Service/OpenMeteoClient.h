@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Language/LanguageTools.h"
+#include "Core/Net/EndpointOverride.h"
 #include "Core/Net/HttpTransport.h"
 #include "Core/Util/AppClock.h"
 #include "Weather/Service/WeatherFetching.h"
@@ -28,6 +29,10 @@ public:
         std::size_t bodyLimit = HttpRequest::kDefaultBodyLimit;
         // The place search's text analysis; without tools a query is searched only as typed.
         LanguageTools language;
+
+        // The forecast and search bases named in QELVANE_WEATHER_FORECAST_URL and QELVANE_WEATHER_SEARCH_URL
+        // (a mirror, a test server) in place of these; the app and the weather tools both take them here.
+        void applyEndpointOverrides(const EndpointOverride::Lookup& lookup);
     };
 
     // The writing system of a place-search query.

@@ -196,6 +196,8 @@ TEST(FeedUpdaterSchedule, AStartOfTheCurrentVersionRemovesTheVersionsBeforeThePr
             }
         std::filesystem::create_symlink(c.current, root / "current");
         Launch app(loop, temp, DefaultsStore::ephemeral({}));
+        // The removal runs beside the start; the updater waits for it when it goes.
+        app.updater.reset();
         std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(root))
             names.insert(entry.path().filename().string());

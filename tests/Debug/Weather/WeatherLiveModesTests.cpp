@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -481,6 +482,71 @@ TEST(WeatherLiveModesTest, OfflineClientIsRefusedOnTheLoopback)
     EXPECT_EQ(std::get<WeatherError>(*answer), WeatherError::offline());
     EXPECT_TRUE(client.forecastURL(place).starts_with("http://127.0.0.1:9/v1/forecast?"));
     EXPECT_TRUE(net.live().forecastBase.starts_with("https://"));
+}
+
+} // namespace qelvane::weather_live_test
+
+namespace qelvane::weather_live_test {
+
+// The tools' clients take the service bases the switches name, on the app's terms: https anywhere, plain
+// http only to this machine. The offline client keeps its unreachable forecast base whatever is named.
+TEST(WeatherLiveModesTest, ClientsTakeTheEndpointSwitchesAsTheAppDoes)
+{
+    const OpenMeteoClient::Configuration defaults;
+    const std::string offlineForecast = "http://127.0.0.1:9/v1/forecast";
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> environment;
+        std::string forecast;
+        std::string search;
+        bool loopback;
+    } cases[] = {
+        {"none", {}, defaults.forecastBase, defaults.geocodingBase, false},
+        {"search on this machine",
+         {{"QELVANE_WEATHER_SEARCH_URL", "http://127.0.0.1:8123/v1/search"}},
+         defaults.forecastBase,
+         "http://127.0.0.1:8123/v1/search",
+         true},
+        {"forecast from a mirror",
+         {{"QELVANE_WEATHER_FORECAST_URL", "https://mirror.example/v1/forecast"}},
+         "https://mirror.example/v1/forecast",
+         defaults.geocodingBase,
+         false},
+        {"both",
+         {{"QELVANE_WEATHER_FORECAST_URL", "http://localhost:8124/f"},
+          {"QELVANE_WEATHER_SEARCH_URL", "https://mirror.example/s"}},
+         "http://localhost:8124/f",
+         "https://mirror.example/s",
+         true},
+        {"plain http elsewhere is refused",
+         {{"QELVANE_WEATHER_SEARCH_URL", "http://example.org/v1/search"}},
+         defaults.forecastBase,
+         defaults.geocodingBase,
+         false},
+        {"empty is unset", {{"QELVANE_WEATHER_SEARCH_URL", ""}}, defaults.forecastBase, defaults.geocodingBase, false},
+    };
+    VirtualMainLoop loop;
+    ScriptedHttpTransport transport(loop);
+    LoopClock clock{loop};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto environment = c.environment;
+        const WeatherCLI::WeatherNet net{loop, transport, clock, {},
+                                         [environment](const char* name) -> std::optional<std::string> {
+                                             const auto found = environment.find(name);
+                                             if (found == environment.end())
+                                                 return std::nullopt;
+                                             return found->second;
+                                         }};
+        const OpenMeteoClient::Configuration live = net.live();
+        EXPECT_EQ(live.forecastBase, c.forecast);
+        EXPECT_EQ(live.geocodingBase, c.search);
+        EXPECT_EQ(live.allowLoopbackHttp, c.loopback);
+        const OpenMeteoClient::Configuration offline = net.offline();
+        EXPECT_EQ(offline.forecastBase, offlineForecast);
+        EXPECT_EQ(offline.geocodingBase, c.search);
+        EXPECT_TRUE(offline.allowLoopbackHttp);
+    }
 }
 
 } // namespace qelvane::weather_live_test

@@ -5,11 +5,18 @@
 #include "Mascot/Kit/Paint/PaintIdioms.h"
 #include "Mascot/Kit/Paint/Shapes.h"
 #include "Mascot/Kit/Paint/StyleKit.h"
+#include "Toolkit/Graphics/RasterCanvas.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace qelvane {
@@ -112,6 +119,132 @@ TEST(TRexDraw, CreaseInteriorAndLowerTeethByOpening)
         const auto drawn = draw(row.opening);
         EXPECT_EQ(drawn->paintsIn(mouthInk), row.mouth) << row.opening;
         EXPECT_EQ(drawn->paintsIn(tooth), row.teeth) << row.opening;
+    }
+}
+
+// A part of the canvas, in drawing units.
+using Region = std::function<bool(gfx::Point)>;
+
+Region within(const gfx::Path& shape)
+{
+    return [&shape, box = shape.boundingBox()](gfx::Point p) {
+        return p.x >= box.x && p.y >= box.y && p.x <= box.x + box.width && p.y <= box.y + box.height &&
+               shape.contains(p);
+    };
+}
+
+// Whether the region holds p or any point `margin` away from it; with a negative margin, whether it holds
+// p and every such point.
+bool touches(const Region& region, gfx::Point p, double margin)
+{
+    const bool all = margin < 0;
+    for (int k = -1; k < 8; ++k) {
+        const double a = k * std::numbers::pi / 4, r = k < 0 ? 0 : std::abs(margin);
+        if (region(p + gfx::Point{r * std::cos(a), r * std::sin(a)}) != all)
+            return !all;
+    }
+    return all;
+}
+
+bool sameColour(const gfx::Color& a, const gfx::Color& b)
+{
+    constexpr double tolerance = 3.0 / 255;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+}
+
+std::string describe(gfx::Point p, const gfx::Color& c)
+{
+    const auto byte = [](double v) { return std::to_string(int(std::lround(v * 255))); };
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is rgb(" + byte(c.r) + ", " + byte(c.g) +
+           ", " + byte(c.b) + ")";
+}
+
+TEST(TRexDraw, TheTorsoHidesTheSpikeShadingAndTheTailMarkings)
+{
+    // The spikes and the tail are painted before the torso, their markings with them: where the torso lies
+    // over them it shows its fill and its own markings, never the spike shading, the tail's stripes, belly
+    // or shade band.
+    struct Row {
+        const char* clip;
+        BipedPose pose;
+    };
+    struct Overlay {
+        Region region;
+        RGBAColor colour;
+    };
+    const TRexRig& rig = TRexRig::color();
+    const TRex trex;
+    const MascotPalette palette = trex.palette();
+    for (const Row& row : std::vector<Row>{{"run 0.1", TRexMotion::run(0.1, rig, true)},
+                                           {"run 0.6", TRexMotion::run(0.6, rig, true)},
+                                           {"sit", TRexMotion::sit(0, rig)}}) {
+        const TRexGeometry g(rig, TRexParts(rig), row.pose, channel(row.pose.extra, 2, 0));
+        const auto F = [&](double x, double y) { return g.frame.map({x, y}); };
+        const gfx::Rect box = g.body.boundingBox();
+        constexpr double scale = 12;
+        gfx::Image image = *gfx::Image::createForPoints(box.size(), scale);
+        {
+            gfx::RasterCanvas canvas(image);
+            canvas.translate(-box.x, -box.y);
+            trex.drawBody(row.pose, {}, {&canvas, Target::color, palette, 0.1, 0, nullptr});
+        }
+        // The torso's own markings, in the order they are laid over its fill.
+        const gfx::Path belly = PaintIdioms::turnedEllipse(F(1.6, -1.7), 3.6, 2.3, radians(-12));
+        const gfx::Path stripes[] = {gfx::Path::circle(F(-2.6, 2.3), 0.5), gfx::Path::circle(F(-1.3, 2.9), 0.42),
+                                     gfx::Path::circle(F(-3.4, 1.0), 0.36)};
+        const gfx::Path highlight = PaintIdioms::turnedEllipse(F(-1.0, 2.4), 2.6, 0.7, radians(8));
+        const std::vector<Overlay> markings{
+            {within(belly), palette.secondary},
+            {within(stripes[0]), TRex::stripe()},
+            {within(stripes[1]), TRex::stripe()},
+            {within(stripes[2]), TRex::stripe()},
+            {[&](gfx::Point p) { return !g.body.contains(p - gfx::Point{0, 1.0}); }, withAlpha(palette.shade, 0.32)},
+            {within(highlight), palette.highlight}};
+        // Parts painted over the torso later, with the room their outlines, creases, fingers and teeth take.
+        const gfx::Path hand = gfx::Path::circle(g.armNearHand, 1.0);
+        const gfx::Path headBox = gfx::Path::rect(g.head.boundingBox().insetBy(-1, -1));
+        const gfx::Path jawBox = gfx::Path::rect(g.jaw.boundingBox().insetBy(-1, -1));
+        const std::vector<Region> over{within(g.legNear), within(g.armNear), within(hand), within(headBox),
+                                       within(jawBox)};
+        // Pixels read and pixels of another colour, over a spike and over the rest of the tail.
+        struct Tally {
+            int read = 0, wrong = 0;
+            std::string first;
+        } spikes, tail;
+        for (int py = 0; py < image.heightPx(); ++py)
+            for (int px = 0; px < image.widthPx(); ++px) {
+                const gfx::Point p{box.x + (px + 0.5) / scale, box.y + (py + 0.5) / scale};
+                const bool overSpike = g.spikes.contains(p);
+                if (!overSpike && !g.tail.contains(p))
+                    continue;
+                if (!touches(within(g.body), p, -0.12) ||
+                    std::any_of(over.begin(), over.end(), [&](const Region& r) { return touches(r, p, 0.3); }))
+                    continue;
+                RGBAColor expected = palette.fill;
+                bool onEdge = false;
+                for (const Overlay& marking : markings) {
+                    const bool inside = touches(marking.region, p, -0.12);
+                    onEdge = onEdge || (!inside && touches(marking.region, p, 0.12));
+                    const double a = marking.colour.a;
+                    if (inside)
+                        expected = {expected.r + a * (marking.colour.r - expected.r),
+                                    expected.g + a * (marking.colour.g - expected.g),
+                                    expected.b + a * (marking.colour.b - expected.b), 1};
+                }
+                if (onEdge)
+                    continue;
+                Tally& tally = overSpike ? spikes : tail;
+                ++tally.read;
+                const gfx::Color c = image.pixel(px, py);
+                if (!sameColour(c, paintColor(expected)) && ++tally.wrong == 1)
+                    tally.first = describe(p, c);
+            }
+        for (const auto& [name, tally, least] : {std::tuple{"spikes", spikes, 15}, std::tuple{"tail", tail, 300}}) {
+            EXPECT_GT(tally.read, least) << row.clip << " over the " << name;
+            EXPECT_EQ(tally.wrong, 0) << row.clip << ": " << tally.wrong << " of " << tally.read
+                                      << " torso pixels over the " << name << " show them; " << tally.first;
+        }
     }
 }
 

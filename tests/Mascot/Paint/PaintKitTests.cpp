@@ -10,6 +10,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <set>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace paint_kit_test {
@@ -53,6 +56,58 @@ TEST(ToneTest, ResolvesNamedFieldsAndCustomColours)
     // Minus zero hashes as zero.
     const std::hash<Tone> hash;
     EXPECT_EQ(hash(Tone::custom({-0.0, 0, 0, 1})), hash(Tone::custom({0.0, 0, 0, 1})));
+}
+
+// A palette is a hash key: every field counts, and equal palettes (minus zero for zero) hash alike.
+TEST(MascotPaletteTest, HashesFieldByFieldWithMinusZeroAsZero)
+{
+    using Field = RGBAColor MascotPalette::*;
+    const Field fields[] = {&MascotPalette::fill,    &MascotPalette::shade,  &MascotPalette::secondary,
+                            &MascotPalette::accent,  &MascotPalette::inner,  &MascotPalette::outline,
+                            &MascotPalette::eye,     &MascotPalette::eyeGlow, &MascotPalette::blush,
+                            &MascotPalette::nose,    &MascotPalette::highlight};
+    using Component = double RGBAColor::*;
+    const Component components[] = {&RGBAColor::r, &RGBAColor::g, &RGBAColor::b, &RGBAColor::a};
+    const std::hash<MascotPalette> hash;
+
+    const MascotPalette base = distinctPalette();
+    std::unordered_set<MascotPalette> set{base};
+    std::set<std::size_t> hashes{hash(base)};
+    int index = 0;
+    for (const Field field : fields) {
+        // One component of one field, a different component from field to field.
+        MascotPalette changed = base;
+        (changed.*field).*components[index % 4] += 0.125;
+        EXPECT_NE(changed, base) << index;
+        EXPECT_NE(hash(changed), hash(base)) << index;
+        EXPECT_TRUE(set.insert(changed).second) << index;
+        hashes.insert(hash(changed));
+        const MascotPalette twin = changed;
+        EXPECT_EQ(hash(twin), hash(changed)) << index;
+        EXPECT_FALSE(set.insert(twin).second) << index;
+        ++index;
+    }
+    EXPECT_EQ(hashes.size(), std::size(fields) + 1);
+    EXPECT_EQ(set.size(), std::size(fields) + 1);
+
+    // Swapping two fields' colours is another palette.
+    MascotPalette swapped = base;
+    std::swap(swapped.fill, swapped.shade);
+    EXPECT_NE(hash(swapped), hash(base));
+
+    MascotPalette zero;
+    for (const Field field : fields)
+        zero.*field = RGBAColor{0, 0, 0, 0};
+    const std::unordered_set<MascotPalette> zeros{zero};
+    for (const Field field : fields) {
+        for (const Component component : components) {
+            MascotPalette minusZero = zero;
+            (minusZero.*field).*component = -0.0;
+            ASSERT_EQ(minusZero, zero);
+            EXPECT_EQ(hash(minusZero), hash(zero));
+            EXPECT_EQ(zeros.count(minusZero), 1u);
+        }
+    }
 }
 
 TEST(MascotOverlayTest, AccessoriesBecomeOverlaysWithOneHatAtMost)

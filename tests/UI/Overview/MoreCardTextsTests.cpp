@@ -395,6 +395,44 @@ TEST(DiskCardTest, LevelAtTheThresholds)
     EXPECT_EQ(DiskCard::usedBytes(volume("r", 100, 150)), 0);
 }
 
+// The small title counts what the reader sees as characters, so a name of nine such characters stays whole
+// however many code points it takes, and a tenth one gives "Disk".
+TEST(DiskCardTest, SmallTitleCountsUserPerceivedCharacters)
+{
+    const auto repeated = [](const std::string& piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467"; // five code points, joined
+    const std::string norway = "\U0001F1F3\U0001F1F4"; // two regional indicators
+    const struct {
+        const char* what;
+        std::string name;
+        bool kept;
+    } cases[] = {
+        {"e and a combining acute, nine times", repeated("e\u0301", 9), true},
+        {"e and a combining acute, ten times", repeated("e\u0301", 10), false},
+        {"a combining mark after the ninth letter", "Workspace\u0301", true},
+        {"two stacked marks on each letter", repeated("a\u0308\u0323", 9), true},
+        {"an emoji joined of three people", "Backup" + family + "01", true},
+        {"an emoji joined of three people, one letter more", "Backups" + family + "01", false},
+        {"a thumb with a skin tone", "Photos\U0001F44D\U0001F3FD 1", true},
+        {"a heart with its emoji selector", "Music\u2764\uFE0F 24", true},
+        {"a flag", "Oslo" + norway + "Disk", true},
+        {"a flag, one letter more", "Oslo" + norway + "Disks", false},
+        {"nine flags", repeated(norway, 9), true},
+        {"ten flags", repeated(norway, 10), false},
+        {"nine CJK characters", "\u5916\u4ED8\u3051\u30C9\u30E9\u30A4\u30D6\u5199\u771F", true},
+        {"ten CJK characters", "\u5916\u4ED8\u3051\u30C9\u30E9\u30A4\u30D6\u5199\u771F\u96C6", false},
+        {"nine Hangul syllables written as jamo", repeated("\u1112\u1161\u11AB", 9), true},
+        {"ten Hangul syllables written as jamo", repeated("\u1112\u1161\u11AB", 10), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DiskCard::smallTitle(c.name), c.kept ? c.name : "Disk") << c.what;
+}
+
 TEST(DiskCardTest, TitlesAndCounts)
 {
     EXPECT_EQ(DiskCard::smallTitle("Photo Archive"), "Disk");

@@ -59,6 +59,9 @@ private:
     static void drawToothShape(const std::array<gfx::Point, 3>& corners, double outlineWidth,
                                const MascotPainter& painter);
     static void drawTooth(gfx::Point edge, double s, double turn, double pointing, const MascotPainter& painter);
+    // The markings of the spikes, the tail and the torso, each painted right after its part's fill.
+    static void drawSpikeShading(const TRexGeometry& g, const MascotPainter& painter);
+    static void drawTailDetails(const TRexGeometry& g, const MascotPainter& painter);
     static void drawBodyDetails(const TRexGeometry& g, const MascotPainter& painter);
     static void drawMouthInterior(const TRexGeometry& g, const MascotPainter& painter);
     static void drawJaw(const TRexGeometry& g, double opening, const MascotPainter& painter);

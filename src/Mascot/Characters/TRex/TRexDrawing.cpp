@@ -39,8 +39,12 @@ MascotAnchors TRex::drawBody(const BipedPose& pose, const MascotExpression& expr
     }
     painter.fill(g.armFar, Tone::shade);
     painter.fill(g.legFar, Tone::shade);
+    // Each layer's markings go on before the next part, so the tail hides the spike shading and the torso
+    // hides both where it lies over them.
     painter.fill(g.spikes, Tone::accent);
+    drawSpikeShading(g, painter);
     painter.fill(g.tail, Tone::fill);
+    drawTailDetails(g, painter);
     painter.fill(g.body, Tone::fill);
     drawBodyDetails(g, painter);
     painter.highlight(PaintIdioms::turnedEllipse(F(-1.0, 2.4), 2.6, 0.7, radians(8)), g.body);
@@ -84,20 +88,23 @@ MascotAnchors TRex::drawBody(const BipedPose& pose, const MascotExpression& expr
     return anchors;
 }
 
-void TRex::drawBodyDetails(const TRexGeometry& g, const MascotPainter& painter)
+void TRex::drawSpikeShading(const TRexGeometry& g, const MascotPainter& painter)
+{
+    if (!painter.paintsDetails())
+        return;
+    // Each spike keeps a light rim along its upper right edge.
+    const gfx::CanvasStateSaver saved(painter.ctx());
+    painter.ctx().clip(g.spikes);
+    painter.ctx().fillPath(g.spikes.transformed(gfx::AffineTransform::translation(-0.25, -0.35)),
+                           paintColor(hexColor(0x219683, 0.6)));
+}
+
+void TRex::drawTailDetails(const TRexGeometry& g, const MascotPainter& painter)
 {
     if (!painter.paintsDetails())
         return;
     gfx::Canvas& ctx = painter.ctx();
     const MascotPalette& colors = painter.palette();
-    const auto F = [&](double x, double y) { return g.frame.map({x, y}); };
-    {
-        // Each spike keeps a light rim along its upper right edge.
-        const gfx::CanvasStateSaver saved(ctx);
-        ctx.clip(g.spikes);
-        ctx.fillPath(g.spikes.transformed(gfx::AffineTransform::translation(-0.25, -0.35)),
-                     paintColor(hexColor(0x219683, 0.6)));
-    }
     {
         const gfx::CanvasStateSaver saved(ctx);
         ctx.clip(g.tail);
@@ -110,6 +117,15 @@ void TRex::drawBodyDetails(const TRexGeometry& g, const MascotPainter& painter)
         ctx.fillPath(g.tailBelly, paintColor(colors.secondary));
     }
     PaintIdioms::shadeBand(painter, g.tail, 0.8, withAlpha(colors.shade, 0.3));
+}
+
+void TRex::drawBodyDetails(const TRexGeometry& g, const MascotPainter& painter)
+{
+    if (!painter.paintsDetails())
+        return;
+    gfx::Canvas& ctx = painter.ctx();
+    const MascotPalette& colors = painter.palette();
+    const auto F = [&](double x, double y) { return g.frame.map({x, y}); };
     {
         const gfx::CanvasStateSaver saved(ctx);
         ctx.clip(g.body);

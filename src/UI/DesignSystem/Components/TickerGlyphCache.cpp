@@ -84,14 +84,25 @@ TickerGlyphCache::Entry TickerGlyphCache::render(const TickerGlyph& glyph, int p
     const int height = top - bottom;
     if (width < 1 || height < 1)
         return {};
-    std::optional<gfx::Image> image = gfx::Image::create(width, height, scale);
-    if (!image)
+    std::optional<gfx::Image> drawn = gfx::Image::create(width, height, scale);
+    if (!drawn)
         return {};
     // The origin in the bitmap's pixels, y down: `off - left` from its left edge, the baseline `top` below
     // its top edge.
-    if (!gfx::Glyphs::draw(*image, glyph.font, glyph.glyph, {off - left, double(top)}, scale, color))
+    if (!gfx::Glyphs::draw(*drawn, glyph.font, glyph.glyph, {off - left, double(top)}, scale, color))
         return {};
-    return {std::move(image), left, bottom, width, height};
+    // The face's ink box comes in whole pixels of the font's size (points), up to a point too wide on a
+    // side: only the pixels the glyph drew are kept, with the clear margin around them.
+    const auto drew = drawn->drawnPixels(); // x, y from the top, width, height
+    if (!drew)
+        return {};
+    const int keptWidth = (*drew)[2] + 2, keptHeight = (*drew)[3] + 2;
+    std::optional<gfx::Image> kept = gfx::Image::create(keptWidth, keptHeight, scale);
+    if (!kept)
+        return {};
+    kept->copyShifted(*drawn, 1 - (*drew)[0], (*drew)[1] - 1, 0, keptWidth);
+    const int keptTop = top - ((*drew)[1] - 1);
+    return {std::move(kept), left + (*drew)[0] - 1, keptTop - keptHeight, keptWidth, keptHeight};
 }
 
 void TickerGlyphCache::evict()

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace qelvane {
 
@@ -247,14 +248,17 @@ void TickerLayerDrawing::place(layers::Layer& layer, const TickerGlyph& glyph, c
 
 TickerLayerDrawing::PixelPhase TickerLayerDrawing::pixelPhase(double x, double scale)
 {
-    const double px = scale * x;
-    double base = std::floor(px);
-    int phase = int(std::floor((px - base) * 4));
-    if (phase > 3) { // rounding at the pixel's far edge
-        phase = 0;
-        base += 1;
-    }
-    return {base, phase};
+    // As text drawing picks a glyph's quarter: the device x cut toward zero to 1/64 pixel, then taken
+    // down to its quarter from 1/64 further on, so a pen within 1/64 below a quarter draws at that quarter.
+    const double fixed = std::trunc(scale * x * 64);
+    if (!std::isfinite(fixed) || std::abs(fixed) > 1e15)
+        return {std::floor(scale * x), 0};
+    const auto v = static_cast<std::int64_t>(fixed);
+    std::int64_t base = v >= 0 ? v / 64 : -((-v + 63) / 64);
+    const std::int64_t quarter = (v - base * 64 + 1) * 4 / 64;
+    if (quarter > 3) // the pixel's last 1/64: the next pixel's first quarter
+        return {double(base + 1), 0};
+    return {double(base), int(quarter)};
 }
 
 std::shared_ptr<layers::Layer> TickerLayerDrawing::makeLayer(layers::Layer& parent)

@@ -86,8 +86,9 @@ public:
     static double baseline(const TickerStyle& style);
     static double height(const TickerStyle& style);
 
-    // Where a glyph origin at `x` points falls at `scale`: its device pixel and its quarter within it
-    // (x taken down to the nearest quarter of a device pixel).
+    // Where a glyph origin at `x` points falls at `scale`: its device pixel and its quarter within it, as
+    // text drawing puts the same pen (x taken down to a quarter of a device pixel, a pen within 1/64 pixel
+    // below a quarter counting as on it).
     struct PixelPhase {
         double pixel = 0;
         int phase = 0;

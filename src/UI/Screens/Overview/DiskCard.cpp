@@ -24,6 +24,7 @@
 #include "UI/Screens/Common/OverviewCardAccessibility.h"
 #include "UI/Screens/Common/ReturnReveal.h"
 #include "UI/Screens/Common/HeroModifier.h"
+#include "Weather/Service/SearchText.h"
 
 #include <cmath>
 #include <limits>
@@ -36,14 +37,6 @@ namespace disk_card {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 const Thresholds kVolumeThresholds{0.85, 0.95, false};
-
-std::size_t characterCount(const std::string& text)
-{
-    std::size_t n = 0;
-    for (unsigned char c : text)
-        n += (c & 0xC0) != 0x80;
-    return n;
-}
 
 std::string decimal(std::int64_t bytes) { return Format::scaledParts(static_cast<double>(bytes), 1000).parts.joined(); }
 
@@ -101,7 +94,8 @@ std::string DiskCard::countWords(std::size_t volumeCount)
 
 std::string DiskCard::smallTitle(const std::string& name)
 {
-    return disk_card::characterCount(name) <= 9 ? name : "Disk";
+    // Counted as the reader sees them: an accented letter, a flag or a joined emoji is one character.
+    return SearchText::characterCount(name) <= 9 ? name : "Disk";
 }
 
 std::string DiskCard::freeLine(const VolumeInfo& volume) { return disk_card::decimal(volume.availableBytes) + " free"; }
