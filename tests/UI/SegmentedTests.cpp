@@ -302,6 +302,46 @@ TEST(FormSegmentedLayout, TheCoinBadgeFollowsTheTitleAndAnUnknownSymbolDrawsNoth
     EXPECT_NEAR(frameOf(h, "segment.0").width, frameOf(h, "segment.2").width + 4 + 6, 1e-9);
 }
 
+// A level's colour as the desktop's label colours give it, with no style around: the same in every setting.
+views::ColorPair labelColour(views::Hierarchy level)
+{
+    return {views::Style(level).resolveColor(Env().with<views::ColorSchemeKey>(views::ColorScheme::light)),
+            views::Style(level).resolveColor(Env().with<views::ColorSchemeKey>(views::ColorScheme::dark))};
+}
+
+// The selected segment's title and symbol are in the primary label colour and the others in the secondary one:
+// fixed colours of the appearance, whatever style the picker sits in.
+TEST(FormSegmentedLayout, TitlesAndSymbolsTakeTheFixedLabelColours)
+{
+    Observable<std::string> v{"a"};
+    for (const views::ColorScheme scheme : {views::ColorScheme::light, views::ColorScheme::dark})
+        for (const views::Style& around :
+             {views::Style(views::Hierarchy::primary), views::Style(views::Hierarchy::tertiary),
+              views::Style(gfx::Color{0.9, 0.1, 0.2, 1})}) {
+            FormHarness h;
+            h.mountIdeal(View(Picker{{{"a", "Light", "pawprint.fill"}, {"b", "Dark", "bolt.fill"}}, {&v}, 26, false})
+                             .foregroundStyle(around),
+                         Env().with<views::ColorSchemeKey>(scheme));
+            for (const auto& [title, level] :
+                 {std::pair{"Light", views::Hierarchy::primary}, std::pair{"Dark", views::Hierarchy::secondary}}) {
+                const views::Style fixed(labelColour(level));
+                const views::Node* text = h.text(title);
+                ASSERT_NE(text, nullptr) << title;
+                EXPECT_EQ(text->env().get<views::ForegroundStyleKey>(), fixed) << title;
+                // The symbol sits before its title, in the same colour.
+                const views::Node* row = text->parent();
+                while (row && row->children().size() < 2)
+                    row = row->parent();
+                ASSERT_NE(row, nullptr);
+                const views::Node* symbol = row->children().front().get();
+                while (!symbol->children().empty())
+                    symbol = symbol->children().front().get();
+                EXPECT_EQ(symbol->env().get<views::ForegroundStyleKey>(), fixed) << title;
+                EXPECT_EQ(fixed.resolveColor(text->env()), labelColour(level).resolve(scheme));
+            }
+        }
+}
+
 TEST(FormSegmentedPicker, AChoiceDuringAFrameCaptureHoldsTheFrozenMoment)
 {
     struct Capture {

@@ -173,7 +173,7 @@ void Reconciler::reconcileChildren(Node& node, std::span<const View> views)
             rebuildSubtree(*revived);
             update(*revived, v, node.m_childEnv);
             Node* t = transitionNodeOf(*revived);
-            const auto animation = transitionAnimation(*revived, t);
+            const auto animation = transitionAnimation(*revived, t, true);
             if (t)
                 setPhase(*t, static_cast<int>(TransitionPhase::identity), animation);
             else
@@ -196,7 +196,7 @@ void Reconciler::reconcileChildren(Node& node, std::span<const View> views)
         node.invalidateLayout();
 }
 
-std::optional<Animation> Reconciler::transitionAnimation(Node& node, Node* transitionNode) const
+std::optional<Animation> Reconciler::transitionAnimation(Node& node, Node* transitionNode, bool arriving) const
 {
     if (node.desc().isEmptyPlaceholder())
         return std::nullopt; // nothing to see come or go
@@ -204,7 +204,8 @@ std::optional<Animation> Reconciler::transitionAnimation(Node& node, Node* trans
     if (t.disablesAnimations)
         return std::nullopt;
     if (transitionNode)
-        if (const auto& own = static_cast<const TransitionDesc&>(transitionNode->desc()).transition().ownAnimation())
+        if (const auto& own =
+                static_cast<const TransitionDesc&>(transitionNode->desc()).transition().ownAnimation(arriving))
             return own;
     return t.animation;
 }
@@ -215,7 +216,9 @@ void Reconciler::setPhase(Node& transitionNode, int phase, const std::optional<A
     state.phase = static_cast<TransitionPhase>(phase);
     // A transition's own animation times its change whatever the change around it carries (a detail fading
     // out in 0.12 s while the page around it moves on a spring).
-    const bool own = animation && static_cast<const TransitionDesc&>(transitionNode.desc()).transition().ownAnimation();
+    const bool arriving = state.phase != TransitionPhase::didDisappear;
+    const bool own =
+        animation && static_cast<const TransitionDesc&>(transitionNode.desc()).transition().ownAnimation(arriving);
     state.ownAnimation = own;
     TransitionDesc::movingUnderOwnAnimation += own;
     m_host.withUpdateTransaction(Transaction{animation, !animation}, [&] { rebuild(transitionNode); });
@@ -226,7 +229,7 @@ void Reconciler::setPhase(Node& transitionNode, int phase, const std::optional<A
 void Reconciler::beginInsertion(Node& node)
 {
     Node* t = transitionNodeOf(node);
-    const auto animation = transitionAnimation(node, t);
+    const auto animation = transitionAnimation(node, t, true);
     if (!animation)
         return;
     if (t) {
@@ -241,7 +244,7 @@ void Reconciler::beginInsertion(Node& node)
 void Reconciler::unmount(Node& parent, std::unique_ptr<Node> node, std::size_t index)
 {
     Node* t = transitionNodeOf(*node);
-    const auto animation = transitionAnimation(*node, t);
+    const auto animation = transitionAnimation(*node, t, false);
     if (!animation) {
         destroy(std::move(node));
         return;

@@ -33,7 +33,7 @@ private:
     // An inserted view plays its entrance when the change animates.
     void beginInsertion(Node& node);
     std::unique_ptr<Node> takeDeparting(Node& parent, NodeId id);
-    std::optional<Animation> transitionAnimation(Node& node, Node* transitionNode) const;
+    std::optional<Animation> transitionAnimation(Node& node, Node* transitionNode, bool arriving) const;
     void setPhase(Node& transitionNode, int phase, const std::optional<Animation>& animation);
     void rebuildSubtree(Node& node);
     void notifyUnmount(const Node& node);

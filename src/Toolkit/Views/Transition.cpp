@@ -113,11 +113,15 @@ Transition Transition::asymmetric(Transition insertion, Transition removal)
 {
     // Both are always applied, each at rest outside its own half, so the structure of the
     // view never changes between phases.
-    return custom([ins = std::move(insertion), rem = std::move(removal)](View content, TransitionPhase p) {
+    std::optional<Animation> arriving = insertion.m_insertionAnimation, leaving = removal.m_removalAnimation;
+    Transition t = custom([ins = std::move(insertion), rem = std::move(removal)](View content, TransitionPhase p) {
         const auto outPhase = p == TransitionPhase::didDisappear ? p : TransitionPhase::identity;
         const auto inPhase = p == TransitionPhase::willAppear ? p : TransitionPhase::identity;
         return ins.apply(rem.apply(std::move(content), outPhase), inPhase);
     });
+    t.m_insertionAnimation = std::move(arriving);
+    t.m_removalAnimation = std::move(leaving);
+    return t;
 }
 
 Transition Transition::combined(Transition other) const
@@ -126,7 +130,8 @@ Transition Transition::combined(Transition other) const
     Transition t = custom([a = *this, b = std::move(other)](View content, TransitionPhase p) {
         return a.apply(b.apply(std::move(content), p), p);
     });
-    t.m_animation = m_animation;
+    t.m_insertionAnimation = m_insertionAnimation;
+    t.m_removalAnimation = m_removalAnimation;
     t.m_standsAtLayout = stands;
     return t;
 }
@@ -134,7 +139,8 @@ Transition Transition::combined(Transition other) const
 Transition Transition::animation(Animation animation) const
 {
     Transition t = *this;
-    t.m_animation = std::move(animation);
+    t.m_insertionAnimation = animation;
+    t.m_removalAnimation = std::move(animation);
     return t;
 }
 

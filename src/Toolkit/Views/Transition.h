@@ -36,7 +36,8 @@ public:
 
     // Both at once.
     Transition combined(Transition other) const;
-    // Its own animation, used whatever animation the change carries.
+    // Its own animation, used whatever animation the change carries. An asymmetric transition without one
+    // plays its insertion's own when the view arrives and its removal's own when it leaves.
     Transition animation(Animation animation) const;
     // While the parent is drawn at a passing size (its frame on the way), the view stands where its layout
     // puts it instead of keeping to the parent's edges: a page swapped in while the area around it changes
@@ -44,12 +45,17 @@ public:
     Transition standingAtLayout() const;
     bool standsAtLayout() const { return m_standsAtLayout; }
 
-    const std::optional<Animation>& ownAnimation() const { return m_animation; }
+    // Its own animation for a view arriving or leaving, if it has one.
+    const std::optional<Animation>& ownAnimation(bool arriving) const
+    {
+        return arriving ? m_insertionAnimation : m_removalAnimation;
+    }
     View apply(View content, TransitionPhase phase) const;
 
 private:
     Body m_body;
-    std::optional<Animation> m_animation;
+    std::optional<Animation> m_insertionAnimation;
+    std::optional<Animation> m_removalAnimation;
     bool m_standsAtLayout = false;
 };
 

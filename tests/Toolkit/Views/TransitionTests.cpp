@@ -139,6 +139,40 @@ TEST(Transition, AsymmetricUsesEachHalfForItsOwnDirection)
     EXPECT_NEAR(f.host->presented(*leaving.child(0)->child(0), AnimationSlot::effect)->v[0], 0.75, 1e-9);
 }
 
+// Without an animation of its own, an asymmetric transition times each direction with its half's: in after a
+// delay, out at once, whatever the change carries (here nothing).
+TEST(Transition, AsymmetricPlaysEachHalfsOwnAnimation)
+{
+    const Transition halves = Transition::asymmetric(
+        Transition::opacity().animation(Animation::linear(0.2).delay(0.1)),
+        Transition::opacity().animation(Animation::linear(0.4)));
+    Fixture f(halves);
+    f.shown.set(true); // a change that carries no animation
+    f.host->update(kArea);
+    Node& row = at(f.stack(), {1});
+    f.clock->setTime(5.05);
+    EXPECT_DOUBLE_EQ(f.effect(row), 0) << "still waiting";
+    f.clock->setTime(5.2);
+    EXPECT_NEAR(f.effect(row), 0.5, 1e-9);
+    f.clock->setTime(5.31);
+    f.host->update(kArea);
+    EXPECT_FALSE(f.host->isAnimating());
+
+    f.shown.set(false);
+    f.host->update(kArea);
+    ASSERT_EQ(f.stack().departing().size(), 1u);
+    Node& leaving = *f.stack().departing()[0].node;
+    f.clock->setTime(5.41);
+    EXPECT_NEAR(f.host->presented(*leaving.child(0)->child(0), AnimationSlot::effect)->v[0], 0.75, 1e-9);
+    f.clock->setTime(5.711);
+    EXPECT_TRUE(f.stack().departing().empty());
+
+    // One animation on the whole still times both directions.
+    EXPECT_EQ(halves.animation(Animation::linear(1)).ownAnimation(true), Animation::linear(1));
+    EXPECT_EQ(halves.animation(Animation::linear(1)).ownAnimation(false), Animation::linear(1));
+    EXPECT_EQ(Transition::asymmetric(Transition::opacity(), Transition::opacity()).ownAnimation(true), std::nullopt);
+}
+
 TEST(Transition, CustomPhasesSlideInFromOneSideAndOutToTheOther)
 {
     const auto slide = Transition::custom([](View content, TransitionPhase phase) {

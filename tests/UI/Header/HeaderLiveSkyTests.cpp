@@ -1,11 +1,15 @@
 #include "Core/Util/AppClock.h"
 #include "UI/PanelRootHarness.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
+#include "Toolkit/Views/ImageRenderer.h"
 #include "UI/Screens/Header/HeaderShopPlate.h"
 #include "UI/Screens/Header/HeaderView.h"
 #include "UI/Screens/Header/SkyLiveView.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace qelvane;
 
@@ -88,6 +92,54 @@ TEST(HeaderLiveSky, TheShopTabShowsThePlateOfTheShownMascot)
     h.settle();
     EXPECT_NE(h.text("Previewing"), nullptr);
     EXPECT_NE(h.text("Zorblax"), nullptr);
+}
+
+// Another previewed mascot replaces the plate with its fade: the old plate fades out at once, the new one fades in
+// after 0.14 s, each over 0.2 s.
+TEST(HeaderLiveSky, AnotherPreviewedMascotFadesThePlateOver)
+{
+    gfx::ensureGuiApplication();
+    uitest::PanelHarness h;
+    h.nav().show(PanelTab::shop);
+    h.mountAt(views::View(HeaderView{}), {376, 128}, h.env(true));
+    const views::Rect plate{14, 12, 220, 40};
+    const auto frame = [&] { return views::ImageRenderer::render(*h.host, views::Proposal::of({376, 128}), 2); };
+    // The largest difference of two frames inside the plate's area.
+    const auto apart = [&](const gfx::Image& a, const gfx::Image& b) {
+        double most = 0;
+        for (int y = 0; y < a.heightPx(); ++y) {
+            const double top = (a.heightPx() - y) / 2.0; // rows count from the bottom
+            if (top < plate.y || top > plate.maxY())
+                continue;
+            for (int x = static_cast<int>(plate.x * 2); x < static_cast<int>(plate.maxX() * 2); ++x) {
+                const gfx::Color p = a.pixel(x, y), q = b.pixel(x, y);
+                most = std::max({most, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            }
+        }
+        return most;
+    };
+    const auto before = frame();
+    const Duration swappedAt = h.loop.now();
+    const auto at = [&](double seconds) {
+        h.loop.advanceTo(swappedAt + durationFromSeconds(seconds));
+        h.settle();
+        return frame();
+    };
+    h.nav().shopPreview.set(MascotID("zorblax"));
+    h.settle();
+    const auto fading = at(0.1); // the old plate half gone, the new one not yet in
+    const auto coming = at(0.26); // the old plate gone, the new one coming
+    const auto after = at(0.6);
+    const auto rest = at(1);
+    ASSERT_TRUE(before && fading && coming && after && rest);
+    EXPECT_LT(apart(*after, *rest), 0.01) << "it has settled";
+    EXPECT_GT(apart(*before, *after), 0.3) << "another plate";
+    EXPECT_GT(apart(*fading, *before), 0.1) << "the old plate is fading";
+    EXPECT_GT(apart(*fading, *after), 0.3) << "the new one is not in yet";
+    EXPECT_GT(apart(*coming, *after), 0.1) << "the new one is on its way";
+    EXPECT_GT(apart(*coming, *before), 0.1);
+    EXPECT_EQ(h.text("Your runner"), nullptr);
+    EXPECT_NE(h.text("Previewing"), nullptr);
 }
 
 TEST(HeaderLiveSky, AGainFliesACoinIntoTheBalanceAndASpendRollsIt)

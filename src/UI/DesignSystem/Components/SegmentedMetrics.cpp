@@ -2,6 +2,7 @@
 #include "Toolkit/Views/Graphic.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
+#include "Toolkit/Views/Style.h"
 #include "UI/DesignSystem/Components/FormSegmented.h"
 #include "UI/DesignSystem/Components/QelSegmented.h"
 #include "UI/DesignSystem/ThemeCoin.h"
@@ -37,7 +38,10 @@ gfx::Font FormSegmentedMetrics::symbolFont(double height)
 View FormSegmentedMetrics::content(const std::optional<std::string>& symbol, const std::string& title, bool badge,
                                    bool selected, double height)
 {
-    const Style ink = selected ? Style(Hierarchy::primary) : Style(Hierarchy::secondary);
+    // The label colours themselves, whatever style the picker sits in.
+    const Hierarchy level = selected ? Hierarchy::primary : Hierarchy::secondary;
+    const Style ink(views::ColorPair(Style(level).resolveColor(Env().with<ColorSchemeKey>(ColorScheme::light)),
+                                     Style(level).resolveColor(Env().with<ColorSchemeKey>(ColorScheme::dark))));
     Children items;
     if (symbol && gfx::SymbolRegistry::shared().contains(*symbol))
         items.add(Symbol(*symbol).font(symbolFont(height)).foregroundStyle(ink).accessibilityHidden());

@@ -372,7 +372,8 @@ HeaderGreetingBlock greetingBlock(const Reading& r, double width)
     return block;
 }
 
-// Over the scrim: the greeting and the update's pill, or on the Shop tab the plate of the mascot shown.
+// Over the scrim: the greeting and the update's pill, or on the Shop tab the plate of the mascot shown. The
+// plate's transition is keyed by the mascot, so another mascot fades the plate over.
 void addLeftLayers(Children& layers, const Reading& r, double width)
 {
     if (r.shopTab) {
@@ -381,8 +382,8 @@ void addLeftLayers(Children& layers, const Reading& r, double width)
         layers.add(leftColumn(HeaderGreetingBlock::shadowed(View(HeaderShopPlate{r.displayed, caption}), r.light,
                                                             HeaderView::textHalo(r.light, r.conditions.phase)),
                               r, width)
-                       .id(r.displayed.rawValue())
-                       .transition(leftBlockTransition()));
+                       .transition(leftBlockTransition())
+                       .id(r.displayed.rawValue()));
         return;
     }
     layers.add(leftColumn(View(greetingBlock(r, width)), r, width).transition(leftBlockTransition()));

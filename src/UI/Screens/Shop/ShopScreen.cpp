@@ -370,7 +370,7 @@ View ShopScreen::body(Ctx& cx, Local& local) const
                                state->scroller->scrollTo(Key(card->rawValue()), UnitPoint::center());
                            });
                    })
-                   // The animation goes on the whole transition: an asymmetric one plays its own, not its halves'.
+                   // The animation goes on the whole transition, for both halves.
                    .transition(
                        Transition::asymmetric(Transition::opacity(),
                                               Transition::scale(0.97, UnitPoint::top()).combined(Transition::opacity()))
