@@ -39,8 +39,12 @@ View FormRow::body(Ctx&) const
 {
     const View lead = tint ? View(FormIconTile{symbol, *tint, tileSize}) : View(FormGlyph{symbol});
     Children lines;
-    // Beside a wide control the title and the caption wrap: the row grows rather than lose letters.
-    lines.add(Text(title).font(Theme::Typography::body()).foregroundStyle(Hierarchy::primary));
+    // Beside a wide control the title shrinks a little rather than lose letters, and the caption wraps.
+    lines.add(Text(title)
+                  .font(Theme::Typography::body())
+                  .foregroundStyle(Hierarchy::primary)
+                  .lineLimit(1)
+                  .minimumScaleFactor(0.8));
     if (caption)
         lines.add(Text(*caption)
                       .font(Theme::Typography::micro())
