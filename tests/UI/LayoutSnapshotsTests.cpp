@@ -342,10 +342,7 @@ TEST(OverviewDragScenesTest, TheLiftedCardsCentreSitsOnTheDragPointInEveryFrame)
         ASSERT_TRUE(image);
         const views::ColorPair accent = Theme::Palette::cpu().base;
         const auto centre = uitest::liftedRingCentre(*image, dark ? accent.dark : accent.light);
-        if (!centre) {
-            ADD_FAILURE() << "the lifted card does not show whole";
-            continue;
-        }
+        ASSERT_TRUE(centre) << "the lifted card shows whole";
         ASSERT_GT(session.bentoOrigin.y, 100) << "the grid sits below the header, the tabs and the hint";
         EXPECT_NEAR(centre->x, session.bentoOrigin.x + 96, 1);
         EXPECT_NEAR(centre->y, session.bentoOrigin.y + 58, 1);

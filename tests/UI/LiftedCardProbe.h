@@ -9,12 +9,10 @@
 
 namespace qelvane::uitest {
 
-// The middle of the selection ring a selected (or lifted) card wears, as drawn in `image`, in points from its
-// top-left corner: the ring's straight edges are the only long runs of the accent colour in a row or a column
-// (at least `minRow` and `minColumn` pixels). None unless both horizontal edges and both vertical edges show
-// (a card half under the tab bar has no top edge).
-inline std::optional<GridPoint> liftedRingCentre(const gfx::Image& image, const gfx::Color& accent, int minRow = 120,
-                                                 int minColumn = 120)
+// The middle of the selection ring a lifted card wears, as drawn in `image`, in points from its top-left
+// corner: the ring's straight edges are the only long runs of the accent colour in a row or a column. None
+// unless both horizontal edges and both vertical edges show (a card half under the tab bar has no top edge).
+inline std::optional<GridPoint> liftedRingCentre(const gfx::Image& image, const gfx::Color& accent, int minRun = 120)
 {
     const int width = image.widthPx(), height = image.heightPx();
     std::vector<bool> inked(static_cast<std::size_t>(width) * height);
@@ -38,14 +36,14 @@ inline std::optional<GridPoint> liftedRingCentre(const gfx::Image& image, const 
     const auto edges = [&](int count, bool row) -> std::optional<std::pair<int, int>> {
         std::vector<int> lines;
         for (int i = 0; i < count; ++i)
-            if (longest(i, row) >= (row ? minRow : minColumn))
+            if (longest(i, row) >= minRun)
                 lines.push_back(i);
         if (lines.empty())
             return std::nullopt;
         int bands = 1;
         for (std::size_t i = 1; i < lines.size(); ++i)
             bands += lines[i] - lines[i - 1] > 1;
-        if (bands != 2 || lines.back() - lines.front() < 20)
+        if (bands != 2 || lines.back() - lines.front() < 2 * minRun / 3)
             return std::nullopt;
         return std::pair{lines.front(), lines.back()};
     };

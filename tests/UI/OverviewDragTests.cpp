@@ -821,41 +821,37 @@ TEST(OverviewLiveDragTest, APointerMoveThatReordersNothingReEvaluatesTheCarryAlo
 
 namespace qelvane::overview_drag_test {
 
-// Hiding the last card shrinks the grid under the reflow animation: the selected Network card above keeps
-// its place, so while the grid's height is on its way its ring stays where its slot is.
-TEST(OverviewLiveDragTest, ACardThatKeepsItsPlaceStandsStillWhileTheGridsHeightAnimates)
+// The battery card lifted by its centre and held still over the first place: the others reflow, the grid
+// grows, and while its height is on its way the lifted card keeps its centre under the pointer.
+TEST(OverviewLiveDragTest, TheLiftedCardStaysUnderThePointerWhileTheGridsHeightAnimates)
 {
     LiveGrid g;
-    // At the top of the window, as the panel's page is: a screen centred in the window would move as a whole.
-    g.host->setRoot(View(OverviewScreen{}).frame(
-        View::Flex{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::top()}));
-    g.settle();
-    g.animations->advanceBy(2);
-    g.settle();
     MetricsStore* metrics = &g.model->metrics();
     const LayoutOps::Availability available = [metrics](const std::string& id) {
         const OverviewCardKind* k = OverviewCardRegistry::kind(id);
         return k && k->available(*metrics);
     };
     const OverviewLayout layout = g.layout();
-    const BentoPacker::Result before = LayoutOps::trialPacking(LayoutOps::visibleOrder(layout, available), layout,
-                                                               available, OverviewCardRegistry::all());
-    const GridFrame network = *before.frame("network");
-    g.send(InputEvent::Kind::pointerDown, g.window(network.centre()));
-    g.send(InputEvent::Kind::pointerUp, g.window(network.centre()));
-    ASSERT_EQ(g.session.selectedID.peek(), "network");
+    const LayoutOps::Order visible = LayoutOps::visibleOrder(layout, available);
+    const BentoPacker::Result before = LayoutOps::trialPacking(visible, layout, available, OverviewCardRegistry::all());
+    const GridFrame battery = *before.frame("battery");
+    const GridPoint target{96, 58};
+    const BentoPacker::Result after = LayoutOps::trialPacking(LayoutOps::moving("battery", 0, visible), layout,
+                                                              available, OverviewCardRegistry::all());
+    ASSERT_GT(after.rows, before.rows) << "the battery card in the first place makes the grid taller";
+
+    // Lifted and carried straight up (nothing turns it), then moved in one step to the first place.
+    g.send(InputEvent::Kind::pointerDown, g.window(battery.centre()));
+    g.send(InputEvent::Kind::pointerMove, g.window({battery.midX(), battery.midY() - 5}));
+    ASSERT_EQ(g.session.dragID.peek(), "battery");
     g.animations->advanceBy(1);
     g.settle();
-    // What the Qel Report card's hide badge does.
-    BentoPacker::Result result;
-    BentoActions::make({.session = &g.session, .model = g.model.get(), .result = result, .reduceMotion = false})
-        .hide("qelreport");
-    g.settle();
-    ASSERT_TRUE(std::any_of(g.layout().cards.begin(), g.layout().cards.end(),
-                            [](const auto& c) { return c.id == "qelreport" && c.hidden; }));
+    g.send(InputEvent::Kind::pointerMove, g.window(target));
+    ASSERT_TRUE(g.session.dragOrder.peek().has_value());
+    ASSERT_EQ(g.session.dragOrder.peek()->front(), "battery");
 
     const gfx::Color accent = Theme::Palette::cpu().base.light;
-    const Point slot = g.window(network.centre());
+    const Point pointer = g.window(target);
     double elapsed = 0;
     for (const double at : {0.0, 0.03, 0.06, 0.1, 0.16, 0.3, 1.0}) {
         SCOPED_TRACE("at " + std::to_string(at) + " s into the reflow");
@@ -869,11 +865,12 @@ TEST(OverviewLiveDragTest, ACardThatKeepsItsPlaceStandsStillWhileTheGridsHeightA
             gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
             g.host->draw(canvas);
         }
-        const std::optional<GridPoint> centre = uitest::liftedRingCentre(*image, accent, 300, 60);
-        ASSERT_TRUE(centre) << "the selected card shows whole";
-        EXPECT_NEAR(centre->x, slot.x, 1);
-        EXPECT_NEAR(centre->y, slot.y, 1);
+        const std::optional<GridPoint> centre = uitest::liftedRingCentre(*image, accent);
+        ASSERT_TRUE(centre) << "the lifted card shows whole";
+        EXPECT_NEAR(centre->x, pointer.x, 1);
+        EXPECT_NEAR(centre->y, pointer.y, 1);
     }
+    g.send(InputEvent::Kind::pointerUp, pointer);
 }
 
 } // namespace qelvane::overview_drag_test
