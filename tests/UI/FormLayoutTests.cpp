@@ -1,5 +1,7 @@
 #include "FormHarness.h"
 
+#include "Support/ShownTexts.h"
+
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Semantics.h"
 #include "Toolkit/Views/Shape.h"
@@ -86,6 +88,27 @@ TEST_F(RowTest, AWideTrailingControlKeepsItsWidthWith28PointsBeforeIt)
         const Rect f = node->windowFrame();
         EXPECT_LE(f.x + f.width + 28, control.x + 1e-9) << text;
     }
+}
+
+TEST_F(RowTest, BesideAWideControlTheTitleWrapsAtItsFullSize)
+{
+    const auto trailing = [] { return views::Shape::rect().fill(gfx::Color::black()).frame(150, 20).id("trailing"); };
+    const std::string title = "Show the busiest app beside the mascot";
+    const double rowHeight =
+        layOut(FormRow{.symbol = "bolt.fill", .tint = kTint, .title = title, .trailing = trailing}, 360).height;
+    const views::Node* node = h.text(title);
+    ASSERT_NE(node, nullptr);
+    const Rect f = node->windowFrame();
+    EXPECT_TRUE(test::cutTexts(*h.host).empty()) << "nothing of the title is cut";
+    // The same text alone in the body font at that width: as many lines, as tall, none of it shrunk.
+    FormHarness alone;
+    alone.mountIdeal(views::Text(title).font(Theme::Typography::body()));
+    const double oneLine = alone.host->update(views::Proposal{}).height;
+    const views::Size wrapped = alone.host->update(views::Proposal{f.width, std::nullopt});
+    EXPECT_GE(wrapped.height, 2 * oneLine - 1e-9) << "it takes two lines or more";
+    EXPECT_EQ(f.height, wrapped.height);
+    EXPECT_GE(rowHeight, wrapped.height + 12) << "the row grows to hold it";
+    EXPECT_EQ(h.keyed("trailing")->windowFrame().width, 150);
 }
 
 TEST_F(RowTest, TilesAndGlyphsAreHiddenFromAssistiveTechnology)

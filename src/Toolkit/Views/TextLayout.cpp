@@ -213,19 +213,34 @@ TextLayout TextLayout::make(const std::string& text, const TextParams& params, s
     const std::size_t limit = lineLimit(params, maxHeight);
 
     const auto paragraphs = split(text, '\n');
-    // One line that does not fit may shrink first.
-    if (maxWidth && limit == 1 && paragraphs.size() == 1 && params.minimumScaleFactor < 1) {
-        const double full = lineWidthOf(text, out.font);
-        if (full > *maxWidth && full > 0) {
-            const double base = params.font.size;
-            double scale = std::max(params.minimumScaleFactor, *maxWidth / full);
+    // The text may shrink (down to its minimum scale) until `widthAt` fits the offered width: one line that
+    // does not fit, or, where lines may wrap, a word wider than the line, which would otherwise break between
+    // letters.
+    const auto shrinkUntil = [&](const auto& widthAt) {
+        const double full = widthAt(out.font);
+        if (!(full > *maxWidth) || !(full > 0))
+            return;
+        const double base = params.font.size;
+        double scale = std::max(params.minimumScaleFactor, *maxWidth / full);
+        out.font.size = base * scale;
+        while (widthAt(out.font) > *maxWidth && scale > params.minimumScaleFactor) {
+            scale = std::max(params.minimumScaleFactor, scale - 0.02);
             out.font.size = base * scale;
-            while (lineWidthOf(text, out.font) > *maxWidth && scale > params.minimumScaleFactor) {
-                scale = std::max(params.minimumScaleFactor, scale - 0.02);
-                out.font.size = base * scale;
-            }
-            metrics = lineMetrics(out.font);
-            out.lineHeight = metrics.lineHeight();
+        }
+        metrics = lineMetrics(out.font);
+        out.lineHeight = metrics.lineHeight();
+    };
+    if (maxWidth && params.minimumScaleFactor < 1) {
+        if (limit == 1 && paragraphs.size() == 1) {
+            shrinkUntil([&](const gfx::Font& f) { return lineWidthOf(text, f); });
+        } else if (limit > 1) {
+            shrinkUntil([&](const gfx::Font& f) {
+                double widest = 0;
+                for (const auto& para : paragraphs)
+                    for (const auto& word : split(para, ' '))
+                        widest = std::max(widest, lineWidthOf(word, f));
+                return widest;
+            });
         }
     }
     out.ascent = metrics.ascent;

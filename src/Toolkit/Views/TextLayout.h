@@ -22,7 +22,8 @@ struct TextParams {
 
 // Text broken into lines for an offer: words wrap at spaces (long words at characters),
 // explicit line breaks are kept, the last allowed line is truncated, and a single line that
-// is too wide first shrinks down to the minimum scale. An unset width never wraps.
+// is too wide (or, where lines wrap, a word wider than the line) first shrinks down to the
+// minimum scale. An unset width never wraps.
 struct TextLayout {
     struct Line {
         std::string text;

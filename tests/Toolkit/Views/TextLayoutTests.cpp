@@ -84,6 +84,47 @@ TEST_F(TextLayoutTest, OneLineShrinksToTheMinimumScaleBeforeTruncating)
     EXPECT_NE(tight.lines[0].text.find(kEllipsis), std::string::npos);
 }
 
+// Where lines may wrap, the words wrap at full size; only a word wider than the line shrinks the text (never
+// below the minimum), rather than breaking between its letters. Without a minimum scale it still breaks.
+TEST_F(TextLayoutTest, AWordWiderThanTheLineShrinksTheWrappingTextBeforeItBreaks)
+{
+    const std::string word = "Shortcut";
+    const double full = widthOf(word);
+    struct Case {
+        std::string text;
+        double width;
+        double minimumScale;
+        std::vector<std::string> lines;
+        bool shrunk;
+    };
+    const std::vector<Case> cases = {
+        {word + " recorder", full * 1.2, 0.8, {word, "recorder"}, false},
+        {word + " recorder", full * 0.9, 0.8, {word, "recorder"}, true},
+        {word, full * 0.9, 1, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " at " + std::to_string(c.width) + ", minimum " + std::to_string(c.minimumScale));
+        const auto layout = TextLayout::make(c.text, {font, std::nullopt, Truncation::tail, c.minimumScale}, c.width,
+                                             std::nullopt);
+        if (c.lines.empty()) {
+            ASSERT_EQ(layout.lines.size(), 2u) << "the word breaks between letters";
+            EXPECT_EQ(layout.lines[0].text + layout.lines[1].text, c.text);
+            continue;
+        }
+        std::vector<std::string> shown;
+        for (const auto& l : layout.lines)
+            shown.push_back(l.text);
+        EXPECT_EQ(shown, c.lines);
+        EXPECT_EQ(layout.font.size < 13, c.shrunk);
+        EXPECT_GE(layout.font.size, 13 * 0.8);
+        EXPECT_LE(layout.size.width, c.width);
+    }
+    // At the floor a word still too wide breaks as before.
+    const auto floor = TextLayout::make(word, {font, std::nullopt, Truncation::tail, 0.8}, full * 0.5, std::nullopt);
+    EXPECT_DOUBLE_EQ(floor.font.size, 13 * 0.8);
+    EXPECT_GE(floor.lines.size(), 2u);
+}
+
 TEST_F(TextLayoutTest, StacksAlignTextsOfDifferentSizesOnTheirFirstBaseline)
 {
     const gfx::Font big = gfx::Font::system(30), small = gfx::Font::system(10);

@@ -39,12 +39,9 @@ View FormRow::body(Ctx&) const
 {
     const View lead = tint ? View(FormIconTile{symbol, *tint, tileSize}) : View(FormGlyph{symbol});
     Children lines;
-    // Beside a wide control the title shrinks a little rather than lose letters, and the caption wraps.
-    lines.add(Text(title)
-                  .font(Theme::Typography::body())
-                  .foregroundStyle(Hierarchy::primary)
-                  .lineLimit(1)
-                  .minimumScaleFactor(0.8));
+    // Beside a wide control the title and the caption wrap: the row grows rather than lose letters. A single
+    // word wider than the room shrinks a little instead of breaking between letters.
+    lines.add(Text(title).font(Theme::Typography::body()).foregroundStyle(Hierarchy::primary).minimumScaleFactor(0.8));
     if (caption)
         lines.add(Text(*caption)
                       .font(Theme::Typography::micro())
