@@ -113,14 +113,13 @@ Transition Transition::asymmetric(Transition insertion, Transition removal)
 {
     // Both are always applied, each at rest outside its own half, so the structure of the
     // view never changes between phases.
-    std::optional<Animation> arriving = insertion.m_insertionAnimation, leaving = removal.m_removalAnimation;
-    Transition t = custom([ins = std::move(insertion), rem = std::move(removal)](View content, TransitionPhase p) {
+    Transition t = custom([ins = insertion, rem = removal](View content, TransitionPhase p) {
         const auto outPhase = p == TransitionPhase::didDisappear ? p : TransitionPhase::identity;
         const auto inPhase = p == TransitionPhase::willAppear ? p : TransitionPhase::identity;
         return ins.apply(rem.apply(std::move(content), outPhase), inPhase);
     });
-    t.m_insertionAnimation = std::move(arriving);
-    t.m_removalAnimation = std::move(leaving);
+    t.m_insertionAnimation = insertion.m_insertionAnimation;
+    t.m_removalAnimation = removal.m_removalAnimation;
     return t;
 }
 
