@@ -80,14 +80,26 @@ std::optional<gfx::Image> TickerCheck::wholeLine(const Spec& spec, const FormatP
     auto image = gfx::Image::create(w, h, 2);
     if (!image)
         return std::nullopt;
+    // The old line was a layer of its own: its text was drawn into clear pixels and the layer composited over
+    // the background, as the glyph layers are. Text drawn straight onto opaque pixels blends with the
+    // raster's text gamma instead, a difference of blending, not of where the glyphs sit.
+    auto ink = gfx::Image::create(w, h, 2);
+    if (!ink)
+        return std::nullopt;
     RasterLock::run([&] {
+        ink->fill(gfx::Color{0, 0, 0, 0});
+        {
+            gfx::RasterCanvas canvas(*ink, gfx::CanvasOrientation::yDown);
+            // The baseline sits ceil(−descender) + 1 above the bottom edge, as the glyph layers put it.
+            const double baseline = ascent;
+            canvas.drawText(parts.text, font.font.withTracking(style.tracking), number, {0, baseline});
+            if (!layout.unit.empty())
+                canvas.drawText(parts.unit, style.unitFont().font.withTracking(0), unit,
+                                {layout.unit.front().x, baseline});
+        }
         image->fill(background(appearance));
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
-        // The baseline sits ceil(−descender) + 1 above the bottom edge, as the glyph layers put it.
-        const double baseline = ascent;
-        canvas.drawText(parts.text, font.font.withTracking(style.tracking), number, {0, baseline});
-        if (!layout.unit.empty())
-            canvas.drawText(parts.unit, style.unitFont().font.withTracking(0), unit, {layout.unit.front().x, baseline});
+        canvas.drawImage(*ink, {0, 0, ink->sizePoints().width, ink->sizePoints().height});
     });
     return image;
 }

@@ -327,7 +327,7 @@ TEST(TickerCheckRun, AReportInAMissingFolderGivesOnlyTheWritersLine)
     EXPECT_NE(err.find("could not write JSON"), std::string::npos) << err;
 }
 
-// The whole check as the program runs it for a listing: it passes, every rest row within the gate, and the
+// The whole check as the program runs it for a listing: it passes, every rest row well within the gate, and the
 // sweep asks the glyph cache for no more than its budget, so no glyph is dropped.
 TEST(TickerCheckProgram, TheWholeCheckPassesWithNoGlyphDropped)
 {
@@ -352,8 +352,9 @@ TEST(TickerCheckProgram, TheWholeCheckPassesWithNoGlyphDropped)
     EXPECT_EQ(json["glyphCache"]["pass"], true);
     EXPECT_EQ(json["burst"]["pass"], true) << json["burst"].dump();
     ASSERT_EQ(json["rest"].size(), 16u);
+    // Half the gate: a row that passes only by a hair passes by chance.
     for (const auto& row : json["rest"])
-        EXPECT_LE(row["vsWholeLine"]["meanChannelDiff"].get<double>(), 1.5) << row.dump();
+        EXPECT_LE(row["vsWholeLine"]["meanChannelDiff"].get<double>(), 0.75) << row.dump();
     EXPECT_EQ(json["pass"], true);
 }
 
