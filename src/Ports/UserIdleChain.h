@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace qelvane {
@@ -33,12 +34,10 @@ public:
 
     std::optional<double> idleSeconds() override
     {
-        m_counting = false;
-        for (std::size_t i = 0; i < m_probes.size(); ++i)
-            if (const auto seconds = m_probes[i](); seconds && std::isfinite(*seconds) && *seconds >= 0) {
-                m_counting = i < m_countingProbes;
-                return seconds;
-            }
+        const auto [seconds, index] = firstAnswer();
+        m_counting = seconds && index < m_countingProbes;
+        if (seconds)
+            return seconds;
         const bool locked = m_locked && m_locked().value_or(false);
         if (!locked) {
             m_lockedSince.reset();
@@ -51,17 +50,20 @@ public:
     }
 
     // The first probe's answer without the lock fallback; the counting flag stays the last idleSeconds()'s.
-    std::optional<double> measuredIdleSeconds() override
-    {
-        for (const Probe& probe : m_probes)
-            if (const auto seconds = probe(); seconds && std::isfinite(*seconds) && *seconds >= 0)
-                return seconds;
-        return std::nullopt;
-    }
+    std::optional<double> measuredIdleSeconds() override { return firstAnswer().first; }
 
     bool countsFromLastInput() const override { return m_counting; }
 
 private:
+    // The first usable answer (finite, not negative) and the index of the probe that gave it.
+    std::pair<std::optional<double>, std::size_t> firstAnswer() const
+    {
+        for (std::size_t i = 0; i < m_probes.size(); ++i)
+            if (const auto seconds = m_probes[i](); seconds && std::isfinite(*seconds) && *seconds >= 0)
+                return {seconds, i};
+        return {std::nullopt, m_probes.size()};
+    }
+
     std::vector<Probe> m_probes;
     LockState m_locked;
     Clock m_clock;
