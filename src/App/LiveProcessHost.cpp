@@ -1,5 +1,7 @@
 #include "App/LiveProcessHost.h"
 
+#include "Core/Util/HomeFolder.h"
+
 #include <cstdlib>
 #include <system_error>
 #include <unistd.h>
@@ -8,10 +10,7 @@ namespace qelvane {
 
 std::optional<std::string> LiveProcessHost::environment(const std::string& name) const
 {
-    const char* value = std::getenv(name.c_str());
-    if (!value)
-        return std::nullopt;
-    return std::string(value);
+    return HomeFolder::processEnvironment(name.c_str());
 }
 
 void LiveProcessHost::setEnvironment(const std::string& name, const std::string& value)

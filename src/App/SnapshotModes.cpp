@@ -1,5 +1,6 @@
 #include "App/SnapshotModes.h"
 
+#include "Core/Util/HomeFolder.h"
 #include "Model/AppInfo.h"
 #include "App/OverviewCardVisibility.h"
 #include "Model/AppModel.h"
@@ -40,8 +41,10 @@ int SnapshotModes::run(const LaunchOptions& options, const Io& io)
     const bool probing = liveProbe || qa.has("QELVANE_SKY_RASTER_CHECK") || qa.has("QELVANE_TICKER_CHECK") ||
         qa.has("QELVANE_SKY_PERF");
     // Read here, not at start-up: the parent hands it to its render processes, which have no other options.
-    const std::optional<int> workerChannel = SnapshotWorkerProcesses::workerChannel(
-        std::getenv(SnapshotWorkerProcesses::workerVariable));
+    const std::optional<std::string> workerText =
+        HomeFolder::processEnvironment(SnapshotWorkerProcesses::workerVariable);
+    const std::optional<int> workerChannel =
+        SnapshotWorkerProcesses::workerChannel(workerText ? workerText->c_str() : nullptr);
     SnapshotWorkerProcesses workers(io.launchArguments);
     const std::optional<std::string> processesText = qa.value(SnapshotWorkerProcesses::processesVariable);
     const std::size_t processes = probing || workerChannel || io.launchArguments.empty()

@@ -1,3 +1,4 @@
+#include "Core/Runtime/DesktopSession.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Weather/Store/WeatherSearch.h"
 
@@ -291,10 +292,11 @@ TEST(WeatherSearch, PreferredLanguage)
         {{{"LANG", "fil_PH"}}, "fil"},
     };
     for (const auto& [env, expected] : cases) {
-        const auto language = WeatherSearch::preferredLanguage([&env](const char* name) -> const char* {
-            const auto it = env.find(name);
-            return it == env.end() ? nullptr : it->second.c_str();
-        });
+        const auto language = WeatherSearch::preferredLanguage(
+            DesktopSession([&env](const char* name) -> std::optional<std::string> {
+                const auto it = env.find(name);
+                return it == env.end() ? std::nullopt : std::optional<std::string>(it->second);
+            }));
         EXPECT_EQ(language, expected);
     }
 }

@@ -1,5 +1,6 @@
 #include "App/Live/LiveApp.h"
 
+#include "Core/Util/XdgBaseDirectories.h"
 #include "Model/AppInfo.h"
 #include "App/OverviewCardVisibility.h"
 #include "App/Shell/SettingsShortcutField.h"
@@ -296,13 +297,13 @@ bool LiveApp::offerToMove()
         return false;
     std::error_code error;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    const char* home = std::getenv("HOME");
-    if (error || !home || *home != '/')
+    const auto home = XdgBaseDirectories::process().home();
+    if (error || !home)
         return false;
     const auto store = m_model->settings().store;
     const bool moved = MoveToApplications::promptIfNeeded(MoveToApplications::OfferWorld{
         .executable = executable,
-        .home = home,
+        .home = home->string(),
         .suppressed = [store] { return store->boolean(MoveToApplications::kSuppressedKey, false); },
         .suppress = [store] { store->set(MoveToApplications::kSuppressedKey, DefaultsValue(true)); },
         .ask = [this] { return m_shell.askToMove(); },
@@ -327,8 +328,8 @@ void LiveApp::startUpdates(bool existingUser)
                         });
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    const char* home = std::getenv("HOME");
-    status.setUpdatedBySystem(LiveUpdater::classify(executable, home ? home : "") == LiveUpdater::Copy::packaged);
+    const auto home = XdgBaseDirectories::process().home();
+    status.setUpdatedBySystem(LiveUpdater::classify(executable, home.value_or("")) == LiveUpdater::Copy::packaged);
     if (!AppUpdater::shouldStart(m_options, m_options.qa.lookup()))
         return;
     LiveUpdater live = LiveUpdater::make(m_shell, m_model->settings().store, executable, [this] { terminate(); });

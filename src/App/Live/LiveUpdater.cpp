@@ -1,5 +1,6 @@
 #include "App/Live/LiveUpdater.h"
 
+#include "Core/Util/XdgBaseDirectories.h"
 #include "Ports/LiveShell.h"
 #include "Model/AppInfo.h"
 #include "Model/Updates/UnavailableUpdater.h"
@@ -73,8 +74,7 @@ LiveUpdater::Copy LiveUpdater::classify(const std::filesystem::path& executable,
 LiveUpdater LiveUpdater::make(LiveShell& shell, std::shared_ptr<DefaultsStore> defaults,
                               const std::filesystem::path& executable, std::function<void()> quit)
 {
-    const char* home = std::getenv("HOME");
-    const std::filesystem::path homePath = home && *home == '/' ? home : "";
+    const std::filesystem::path homePath = XdgBaseDirectories::process().home().value_or("");
     LiveUpdater result;
     result.copy = classify(executable, homePath);
     const auto key = Ed25519Verifier::keyFromBase64(publicKey());

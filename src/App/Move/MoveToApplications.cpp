@@ -1,5 +1,6 @@
 #include "App/Move/MoveToApplications.h"
 
+#include "Core/Util/XdgBaseDirectories.h"
 #include "Model/AppInfo.h"
 #include "Core/Update/VersionFolders.h"
 #include "Core/Util/AtomicFileWrite.h"
@@ -20,12 +21,7 @@ constexpr std::string_view kProgramName = "qelvane";
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-std::string homeDirectory()
-{
-    const char* home = std::getenv("HOME");
-    return home ? home : "";
-}
-
+std::string homeDirectory() { return XdgBaseDirectories::process().home().value_or("").string(); }
 
 bool onRemovableVolume(const std::string& path)
 {
@@ -166,13 +162,7 @@ bool isPerUserArchive(const std::filesystem::path& folder)
         std::filesystem::is_regular_file(folder / VersionFolders::kLauncher, error);
 }
 
-std::filesystem::path userDataHome()
-{
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && *data == '/')
-        return data;
-    return std::filesystem::path(homeDirectory()) / ".local/share";
-}
+std::filesystem::path userDataHome() { return XdgBaseDirectories::process().dataHome().value_or(".local/share"); }
 
 bool promptIfNeeded(const OfferWorld& world)
 {

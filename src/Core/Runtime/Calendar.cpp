@@ -1,5 +1,6 @@
 #include "Core/Runtime/Calendar.h"
 
+#include "Core/Runtime/DesktopSession.h"
 #include "Core/Util/Format.h"
 
 #include <unicode/gregocal.h>
@@ -93,8 +94,7 @@ Calendar Calendar::current()
     // TZ as it was when `cached` was made (unset is a value too, the usual one).
     static std::optional<std::string> cachedTZ;
     static std::shared_ptr<const Zone> cached;
-    const char* tzText = std::getenv("TZ");
-    const std::optional<std::string> tz = tzText ? std::optional<std::string>(tzText) : std::nullopt;
+    const std::optional<std::string> tz = DesktopSession::process().timeZone();
     {
         const std::lock_guard lock(mutex);
         if (cached && cachedTZ == tz)

@@ -6,6 +6,7 @@
 #include "Core/Util/JSONOutput.h"
 #include "Core/Util/JSONParse.h"
 #include "Core/Util/PosixFile.h"
+#include "Core/Util/XdgBaseDirectories.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,11 +17,10 @@
 namespace qelvane {
 namespace {
 
-// `home` stands for $HOME; without an absolute one the password database names the home folder.
-std::filesystem::path homeDirectory(const char* home)
+// Without an absolute XDG_CONFIG_HOME or any known home folder, the root's .config, as it always was.
+std::filesystem::path pathUnder(const XdgBaseDirectories& directories)
 {
-    const auto lookup = [home](const char*) { return home ? std::optional<std::string>(home) : std::nullopt; };
-    return HomeFolder::find(lookup).value_or("/");
+    return directories.configHome().value_or("/.config") / "qelvane" / "defaults.json";
 }
 
 } // namespace
@@ -30,19 +30,15 @@ DefaultsFile::DefaultsFile(std::filesystem::path path, Stamp stamp) : m_path(std
     load();
 }
 
-std::filesystem::path DefaultsFile::standardPath()
-{
-    return standardPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-}
+std::filesystem::path DefaultsFile::standardPath() { return pathUnder(XdgBaseDirectories::process()); }
 
 std::filesystem::path DefaultsFile::standardPath(const char* xdgConfigHome, const char* home)
 {
-    std::filesystem::path base;
-    if (xdgConfigHome != nullptr && std::filesystem::path(xdgConfigHome).is_absolute())
-        base = xdgConfigHome;
-    else
-        base = homeDirectory(home) / ".config";
-    return base / "qelvane" / "defaults.json";
+    return pathUnder(XdgBaseDirectories([=](const char* name) -> std::optional<std::string> {
+        const std::string_view variable(name);
+        const char* value = variable == "XDG_CONFIG_HOME" ? xdgConfigHome : variable == "HOME" ? home : nullptr;
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }));
 }
 
 std::string DefaultsFile::utcStamp()

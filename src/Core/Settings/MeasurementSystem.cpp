@@ -1,5 +1,7 @@
 #include "Core/Settings/MeasurementSystem.h"
 
+#include "Core/Runtime/DesktopSession.h"
+
 #include <langinfo.h>
 #include <locale.h>
 
@@ -54,8 +56,7 @@ MeasurementSystem measurementSystemOfLocale(std::string_view localeName)
 
 MeasurementSystem currentMeasurementSystem()
 {
-    return measurementSystemOfLocale(
-        measurementLocaleName(std::getenv("LC_ALL"), std::getenv("LC_MEASUREMENT"), std::getenv("LANG")));
+    return measurementSystemOfLocale(DesktopSession::process().locale("MEASUREMENT").value_or("C"));
 }
 
 } // namespace qelvane

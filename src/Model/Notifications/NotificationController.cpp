@@ -1,5 +1,6 @@
 #include "Model/Notifications/NotificationController.h"
 
+#include "Core/Util/XdgBaseDirectories.h"
 #include "Model/AppModel.h"
 #include "Core/Runtime/ShellLog.h"
 #include "Core/Util/PosixFile.h"
@@ -27,13 +28,8 @@ NotificationController::~NotificationController() { m_center.onActivate(nullptr)
 
 std::filesystem::path NotificationController::pictureDirectoryFor(const std::string& build)
 {
-    std::filesystem::path base;
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && std::filesystem::path(cache).is_absolute())
-        base = cache;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::filesystem::path(home) / ".cache";
-    else
-        base = std::filesystem::temp_directory_path();
+    const std::filesystem::path base =
+        XdgBaseDirectories::process().cacheHome().value_or(std::filesystem::temp_directory_path());
     // A build number is digits in practice; anything else must still stay one folder below "notify".
     std::string folder = build.empty() ? "0" : build;
     for (char& c : folder)

@@ -1,5 +1,7 @@
 #include "Platform/Linux/BusReachability.h"
 
+#include "Core/Runtime/DesktopSession.h"
+#include "Core/Util/XdgBaseDirectories.h"
 #include "Core/Runtime/Log.h"
 #include "Core/Util/FileDescriptor.h"
 #include "Core/Util/HexDigit.h"
@@ -61,10 +63,10 @@ bool waitFor(int fd, short events, Clock::time_point deadline)
 std::string defaultAddress(bool session)
 {
     if (session) {
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        if (!runtime || !*runtime)
+        const auto runtime = XdgBaseDirectories::process().runtimeDir();
+        if (!runtime)
             return {};
-        const std::string path = std::string(runtime) + "/bus";
+        const std::string path = (*runtime / "bus").string();
         return ::access(path.c_str(), F_OK) == 0 ? "unix:path=" + path : std::string();
     }
     return "unix:path=/var/run/dbus/system_bus_socket";
@@ -167,8 +169,7 @@ void dropMuteBuses(std::chrono::milliseconds limit)
     };
     Bus buses[] = {{"DBUS_SESSION_BUS_ADDRESS", true, {}, {}}, {"DBUS_SYSTEM_BUS_ADDRESS", false, {}, {}}};
     for (Bus& bus : buses) {
-        const char* set = std::getenv(bus.variable);
-        bus.address = set && *set ? std::string(set) : defaultAddress(bus.session);
+        bus.address = DesktopSession::process().busAddress(bus.session).value_or(defaultAddress(bus.session));
         if (!bus.address.empty())
             bus.answer = std::async(std::launch::async, [address = bus.address, limit] { return ask(address, limit); });
     }

@@ -1,5 +1,6 @@
 #include "Platform/Linux/DesktopClockFormat.h"
 
+#include "Core/Runtime/DesktopSession.h"
 #include "Core/Util/PosixFile.h"
 #include "Platform/Linux/DesktopPortalSettings.h"
 
@@ -18,11 +19,7 @@ namespace {
 constexpr int kDigitalMode = 2;
 constexpr int kDateOnlyLayout = 2;
 
-bool isXfce()
-{
-    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-    return desktop && QString::fromUtf8(desktop).split(u':').contains(QStringLiteral("XFCE"), Qt::CaseInsensitive);
-}
+bool isXfce() { return DesktopSession::process().runsDesktop("XFCE"); }
 
 std::optional<bool> fromXfce()
 {

@@ -1,5 +1,6 @@
 #include "Platform/Linux/LogindSession.h"
 
+#include "Core/Runtime/DesktopSession.h"
 #include "Platform/Linux/DBusProperty.h"
 
 #include <QtCore/QDateTime>
@@ -42,13 +43,13 @@ LogindSession::~LogindSession() = default;
 void LogindSession::askForSession(bool byId)
 {
     // XDG_SESSION_ID, else the session this process runs in.
-    const char* id = std::getenv("XDG_SESSION_ID");
-    byId = byId && id && *id;
+    const std::optional<std::string> id = DesktopSession::process().sessionId();
+    byId = byId && id.has_value();
     QDBusMessage question = QDBusMessage::createMethodCall(kLogindService, kManagerPath, kManager,
                                                            byId ? QStringLiteral("GetSession")
                                                                 : QStringLiteral("GetSessionByPID"));
     if (byId)
-        question << QString::fromLocal8Bit(id);
+        question << QString::fromLocal8Bit(id->c_str());
     else
         question << static_cast<uint>(getpid());
     m_lookup = std::make_unique<QDBusPendingCallWatcher>(m_bus.asyncCall(question));

@@ -1,5 +1,7 @@
 #include "Platform/Linux/X11IdleTime.h"
 
+#include "Core/Runtime/DesktopSession.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
@@ -38,9 +40,8 @@ struct Library {
 
 bool isX11Session()
 {
-    const char* display = std::getenv("DISPLAY");
-    const char* type = std::getenv("XDG_SESSION_TYPE");
-    return display && *display && !(type && std::string_view(type) == "wayland");
+    const DesktopSession& session = DesktopSession::process();
+    return session.x11Display() && session.sessionType() != "wayland";
 }
 
 } // namespace

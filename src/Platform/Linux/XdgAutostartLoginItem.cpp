@@ -1,5 +1,6 @@
 #include "Platform/Linux/XdgAutostartLoginItem.h"
 
+#include "Core/Util/XdgBaseDirectories.h"
 #include "Core/Util/AppDataLocation.h"
 #include "Core/Util/AtomicFileWrite.h"
 #include "Core/Util/PosixFile.h"
@@ -76,11 +77,7 @@ XdgAutostartLoginItem::XdgAutostartLoginItem(std::filesystem::path autostartFold
 
 std::filesystem::path XdgAutostartLoginItem::userAutostartFolder()
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/')
-        return std::filesystem::path(config) / "autostart";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home ? home : "") / ".config" / "autostart";
+    return XdgBaseDirectories::process().configHome().value_or(".config") / "autostart";
 }
 
 XdgAutostartLoginItem XdgAutostartLoginItem::live()

@@ -1,5 +1,6 @@
 #include "Platform/Shell/DesktopEntryIndex.h"
 
+#include "Core/Util/XdgBaseDirectories.h"
 #include "Core/Util/PosixFile.h"
 
 #include <algorithm>
@@ -92,28 +93,16 @@ std::optional<std::string> execProgram(std::string_view line)
     return name;
 }
 
-std::vector<std::string> splitPath(const char* value, const char* fallback)
-{
-    const std::string text = value && *value ? value : fallback;
-    std::vector<std::string> out;
-    std::stringstream stream(text);
-    for (std::string part; std::getline(stream, part, ':');)
-        if (!part.empty())
-            out.push_back(part);
-    return out;
-}
-
 } // namespace
 
 std::vector<std::string> DesktopEntryIndex::applicationFolders()
 {
     std::vector<std::string> folders;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-        folders.push_back(std::string(data) + "/applications");
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        folders.push_back(std::string(home) + "/.local/share/applications");
-    for (const std::string& dir : splitPath(std::getenv("XDG_DATA_DIRS"), "/usr/local/share:/usr/share"))
-        folders.push_back(dir + "/applications");
+    const XdgBaseDirectories& xdg = XdgBaseDirectories::process();
+    if (const auto data = xdg.dataHome())
+        folders.push_back((*data / "applications").string());
+    for (const auto& dir : xdg.dataDirs())
+        folders.push_back((dir / "applications").string());
     return folders;
 }
 

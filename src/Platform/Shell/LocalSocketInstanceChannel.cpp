@@ -1,5 +1,6 @@
 #include "Platform/Shell/LocalSocketInstanceChannel.h"
 
+#include "Core/Util/XdgBaseDirectories.h"
 #include "Core/Util/FileDescriptor.h"
 
 #include <QSocketNotifier>
@@ -121,11 +122,25 @@ struct LocalSocketInstanceChannel::Listener {
     std::list<Connection> connections;
 };
 
+namespace {
+
+// XDG_RUNTIME_DIR as the address functions take it (null when it does not count).
+std::string runtimeDirectory()
+{
+    const auto folder = XdgBaseDirectories::process().runtimeDir();
+    return folder ? folder->string() : std::string();
+}
+
+const char* orNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
+} // namespace
+
 bool LocalSocketInstanceChannel::listen(const std::filesystem::path& directory, Handler handler)
 {
     m_handler = std::move(handler);
     m_listener.reset();
-    const Address at = address(directory, std::getenv("XDG_RUNTIME_DIR"), ::getuid());
+    const std::string runtime = runtimeDirectory();
+    const Address at = address(directory, orNull(runtime), ::getuid());
     const std::string where = (at.abstract ? "@" : "") + at.name;
     auto listener = std::make_unique<Listener>();
     listener->socket = FileDescriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
@@ -208,7 +223,8 @@ bool LocalSocketInstanceChannel::listen(const std::filesystem::path& directory, 
 bool LocalSocketInstanceChannel::send(const std::filesystem::path& directory, InstanceRequest request)
 {
     m_lastError.clear();
-    for (const Address& at : sendAddresses(directory, std::getenv("XDG_RUNTIME_DIR"), ::getuid())) {
+    const std::string runtime = runtimeDirectory();
+    for (const Address& at : sendAddresses(directory, orNull(runtime), ::getuid())) {
         if (sendTo(at, request))
             return true;
     }

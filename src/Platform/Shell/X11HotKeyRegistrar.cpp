@@ -1,5 +1,6 @@
 #include "Platform/Shell/X11HotKeyRegistrar.h"
 
+#include "Core/Runtime/DesktopSession.h"
 #include "Ports/HotKeyCombo.h"
 #include "Ports/ShortcutKeyMap.h"
 
@@ -188,9 +189,8 @@ X11HotKeyRegistrar::~X11HotKeyRegistrar()
 
 std::unique_ptr<HotKeyRegistrar> X11HotKeyRegistrar::forSession()
 {
-    const char* session = std::getenv("XDG_SESSION_TYPE");
-    const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr ||
-        (session && std::string_view(session) == "wayland");
+    const DesktopSession& session = DesktopSession::process();
+    const bool wayland = session.waylandDisplay() || session.sessionType() == "wayland";
     if (!wayland) {
         auto registrar = std::make_unique<X11HotKeyRegistrar>();
         if (registrar->isConnected())

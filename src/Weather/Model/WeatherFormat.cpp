@@ -1,5 +1,6 @@
 #include "Weather/Model/WeatherFormat.h"
 
+#include "Core/Runtime/DesktopSession.h"
 #include "Core/Settings/MeasurementSystem.h"
 #include "Core/Util/Format.h"
 
@@ -90,11 +91,8 @@ long long roundedInteger(double value)
 
 std::string userLocaleName()
 {
-    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
-        if (const char* value = std::getenv(variable); value && *value)
-            return plainLocaleName(value);
-    }
-    return plainLocaleName({});
+    const auto name = DesktopSession::process().locale("TIME");
+    return plainLocaleName(name.value_or(std::string()));
 }
 
 std::string string(Date instant, std::string_view dateTemplate, const Calendar& zone)

@@ -1,5 +1,6 @@
 #include "Weather/Store/WeatherSearch.h"
 
+#include "Core/Runtime/DesktopSession.h"
 #include "Weather/Service/SearchText.h"
 
 #include <cstdlib>
@@ -140,24 +141,12 @@ void WeatherSearch::clear()
     m_resultsQuery.clear();
 }
 
-std::string WeatherSearch::preferredLanguage()
-{
-    return preferredLanguage([](const char* name) -> const char* { return std::getenv(name); });
-}
+std::string WeatherSearch::preferredLanguage() { return preferredLanguage(DesktopSession::process()); }
 
-std::string WeatherSearch::preferredLanguage(const std::function<const char*(const char*)>& environment)
+std::string WeatherSearch::preferredLanguage(const DesktopSession& session)
 {
-    std::string entry;
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = environment(name);
-        if (!value || !*value)
-            continue;
-        entry = value;
-        if (std::string_view(name) == "LANGUAGE")
-            entry = entry.substr(0, entry.find(':'));
-        if (!entry.empty())
-            break;
-    }
+    const std::vector<std::string> languages = session.languages();
+    const std::string entry = !languages.empty() ? languages.front() : session.locale("MESSAGES").value_or("");
     const std::string code = entry.substr(0, entry.find_first_of("_-.@"));
     if (code.size() < 2 || code.size() > 3)
         return fallbackLanguage;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Runtime/DesktopSession.h"
 #include "Core/Runtime/Lifetime.h"
 #include "Core/Runtime/MainLoop.h"
 #include "Core/Runtime/Observable.h"
@@ -70,7 +71,7 @@ public:
     // The user's language: the first entry of LANGUAGE, else LC_ALL, LC_MESSAGES or LANG, cut to its
     // language code; "en" when unset, "C", "POSIX" or not a language.
     static std::string preferredLanguage();
-    static std::string preferredLanguage(const std::function<const char*(const char*)>& environment);
+    static std::string preferredLanguage(const DesktopSession& session);
 
 private:
     struct Task;
