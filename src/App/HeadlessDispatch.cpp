@@ -1,5 +1,6 @@
 #include "App/HeadlessDispatch.h"
 
+#include "App/LaunchOptionsParser.h"
 #include <algorithm>
 #include <ostream>
 
@@ -70,7 +71,7 @@ std::optional<int> HeadlessDispatch::runTools(const std::vector<std::string>& ar
 
 int HeadlessDispatch::runMode(const LaunchOptions& options, std::ostream& err) const
 {
-    const auto flag = LaunchOptions::modeFlag(options.mode);
+    const auto flag = LaunchOptionsParser::modeFlag(options.mode);
     const auto runner = m_modes.find(flag);
     if (runner != m_modes.end() && runner->second)
         return runner->second(options);

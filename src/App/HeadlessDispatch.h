@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/LaunchOptionsParser.h"
 #include "Model/LaunchOptions.h"
 
 #include <functional>
@@ -31,7 +32,7 @@ public:
     // Tools are asked in the order they were added.
     void addTool(std::string name, std::vector<std::string> flags);
     void setToolRunner(std::string_view name, ToolRunner runner);
-    // `flag` as LaunchOptions::modeFlag gives it; the live app has the empty flag.
+    // `flag` as LaunchOptionsParser::modeFlag gives it; the live app has the empty flag.
     void setModeRunner(std::string_view flag, ModeRunner runner);
 
     // Whether this dispatch runs `flag`: a mode flag with a runner, or a flag of a tool with a runner.

@@ -1,6 +1,6 @@
 #include "Model/AppInfo.h"
 #include "App/HeadlessDispatch.h"
-#include "Model/LaunchOptions.h"
+#include "App/LaunchOptionsParser.h"
 
 #include <algorithm>
 #include <iterator>
@@ -25,15 +25,15 @@ std::string variable(std::string_view lead, std::string_view help) { return colu
 
 } // namespace
 
-std::string LaunchOptions::usage() { return usage(AppInfo::current()); }
+std::string LaunchOptionsParser::usage() { return usage(AppInfo::current()); }
 
-std::string LaunchOptions::usage(const AppInfo& info)
+std::string LaunchOptionsParser::usage(const AppInfo& info)
 {
     static const HeadlessDispatch dispatch = HeadlessDispatch::standard();
     return usage(info, [](std::string_view flag) { return dispatch.runs(flag); });
 }
 
-std::string LaunchOptions::usage(const AppInfo& info, const std::function<bool(std::string_view flag)>& built)
+std::string LaunchOptionsParser::usage(const AppInfo& info, const std::function<bool(std::string_view flag)>& built)
 {
     // The last line of a mode's or tool's entry says when this build cannot run it.
     const auto ending = [&built](std::string_view flag, std::string line) {

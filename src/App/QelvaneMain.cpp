@@ -1,5 +1,6 @@
 #include "App/QelvaneMain.h"
 
+#include "App/LaunchOptionsParser.h"
 #include "Platform/Shell/DisplayAvailability.h"
 #include "App/HeadlessDispatch.h"
 #include "Core/Runtime/Log.h"
@@ -23,7 +24,7 @@ int QelvaneMain::run(const std::vector<std::string>& arguments, const HeadlessDi
     if (const auto code = dispatch.runTools(arguments, qa, err))
         return *code;
 
-    auto parsed = LaunchOptions::parse(arguments);
+    auto parsed = LaunchOptionsParser::parse(arguments);
     if (const auto* exit = std::get_if<LaunchExit>(&parsed)) {
         // Each text in one write, so lines from other processes cannot interleave.
         if (!exit->out.empty())

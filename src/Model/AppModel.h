@@ -37,8 +37,6 @@
 
 namespace qelvane {
 
-struct LaunchOptions;
-
 // The root object: settings, metrics, the tray mascot, the shop, the event bus, navigation, weather, the
 // update state and the shell status, built in that order over the parts it is given and wired together.
 // Building it starts nothing; start() starts the stores and stop() stops them and saves the shop.
@@ -81,28 +79,13 @@ public:
         std::shared_ptr<VolumeEjecting> volumeEjector = nullptr; // none: ejecting fails at once
     };
 
-    // Which metrics provider a launch asks for: a fixture wins over --mock, which wins over the machine.
-    enum class ProviderKind { fixture, mockLive, system };
+    // The mock provider's seed for --mock.
     static constexpr std::uint64_t kMockSeed = 42;
-    static ProviderKind providerKind(const LaunchOptions& options);
 
     explicit AppModel(Parts parts);
     ~AppModel();
     AppModel(const AppModel&) = delete;
     AppModel& operator=(const AppModel&) = delete;
-
-    // The running application's model (unstarted): settings in the user's defaults, or in memory with
-    // onboarding done for --skip-onboarding; the provider the options choose; the save file, or the
-    // mid-game demo in memory for --skip-onboarding; the wall clock; the forecast service with the weather file
-    // (none for --skip-onboarding unless QELVANE_WEATHER_CACHE names one) and the netlink network watch.
-    static std::unique_ptr<AppModel> live(const LaunchOptions& options, MainLoop& loop,
-                                          std::span<const std::string> launchArguments,
-                                          std::unique_ptr<ShopPersistence> shopPersistence = nullptr,
-                                          AppDesktop desktop = AppDesktop{});
-    // The settings store a live launch uses: in memory (seeded from the launch arguments' settings keys)
-    // for --skip-onboarding, else the user's defaults file.
-    static std::shared_ptr<DefaultsStore> liveSettingsStore(const LaunchOptions& options,
-                                                            std::span<const std::string> launchArguments);
 
     // A model for headless rendering, independent of every other call: settings in memory, seeded only
     // from the launch arguments' settings keys ("-general.hasCompletedOnboarding true"); a mock provider

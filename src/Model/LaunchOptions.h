@@ -79,30 +79,6 @@ struct LaunchOptions {
     QaSwitches qa;
 
     bool operator==(const LaunchOptions&) const = default;
-
-    // The full argument list, program path first. Gives the options, or how the run ends:
-    // status 0 with the usage text for -h/--help, status 2 with a message for a bad command line.
-    static std::variant<LaunchOptions, LaunchExit> parse(const std::vector<std::string>& arguments);
-
-    // The usage text, without a trailing line break. Modes and tools this build cannot run yet are marked
-    // "(not available yet)": by the standard dispatch, or by `built`, which answers for a mode or tool flag.
-    static std::string usage();
-    static std::string usage(const AppInfo& info);
-    static std::string usage(const AppInfo& info, const std::function<bool(std::string_view flag)>& built);
-
-    // The option that selects a headless mode ("--snapshot"), or empty for the live app.
-    static std::string_view modeFlag(const Mode& mode);
-
-    // The names --fixture, --tab and --detail accept, in their display order.
-    static const std::vector<std::string_view>& fixtureNames();
-    static const std::vector<std::string_view>& tabNames();
-    static const std::vector<std::string_view>& detailNames();
-    // Names as messages and the usage text list them: "a, b, c".
-    static std::string joined(const std::vector<std::string_view>& names);
-
-    // Flags of the economy and layout tools that the parser passes over.
-    static const std::vector<std::string_view>& externalFlagsWithValue();
-    static const std::vector<std::string_view>& externalFlags();
 };
 
 } // namespace qelvane

@@ -1,3 +1,5 @@
+#include "App/Live/LiveAppModel.h"
+#include "App/LaunchOptionsParser.h"
 #include "Model/LaunchOptions.h"
 #include "App/TestAppModel.h"
 #include "Model/AppModel.h"
@@ -20,7 +22,7 @@ namespace {
 LaunchOptions parsed(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), "qelvane");
-    auto result = LaunchOptions::parse(arguments);
+    auto result = LaunchOptionsParser::parse(arguments);
     return std::get<LaunchOptions>(result);
 }
 
@@ -28,17 +30,17 @@ TEST(AppModelTest, ProviderChoiceTable)
 {
     struct Case {
         std::vector<std::string> arguments;
-        AppModel::ProviderKind expected;
+        LiveAppModel::ProviderKind expected;
     };
     const Case cases[] = {
-        {{"--fixture", "busy", "--mock"}, AppModel::ProviderKind::fixture},
-        {{"--mock", "--fixture", "busy"}, AppModel::ProviderKind::fixture},
-        {{"--fixture", "idle"}, AppModel::ProviderKind::fixture},
-        {{"--mock"}, AppModel::ProviderKind::mockLive},
-        {{}, AppModel::ProviderKind::system},
+        {{"--fixture", "busy", "--mock"}, LiveAppModel::ProviderKind::fixture},
+        {{"--mock", "--fixture", "busy"}, LiveAppModel::ProviderKind::fixture},
+        {{"--fixture", "idle"}, LiveAppModel::ProviderKind::fixture},
+        {{"--mock"}, LiveAppModel::ProviderKind::mockLive},
+        {{}, LiveAppModel::ProviderKind::system},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(AppModel::providerKind(parsed(c.arguments)), c.expected) << ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(LiveAppModel::providerKind(parsed(c.arguments)), c.expected) << ::testing::PrintToString(c.arguments);
 }
 
 TEST(AppModelTest, InMemoryLaunchSeedsOnlyDottedSettingsArgumentsAndFinishesOnboarding)
@@ -59,7 +61,7 @@ TEST(AppModelTest, InMemoryLaunchSeedsOnlyDottedSettingsArgumentsAndFinishesOnbo
                                                 "-Apple.thing",
                                                 "1"};
     const auto options = parsed({arguments.begin() + 1, arguments.end()});
-    const auto model = AppModel::live(options, loop, arguments);
+    const auto model = LiveAppModel::make(options, loop, arguments);
     const DefaultsStore& store = *model->settings().store;
     EXPECT_TRUE(store.isEphemeral());
     EXPECT_EQ(store.defaults(), nullptr);
@@ -77,7 +79,7 @@ TEST(AppModelTest, InMemoryLaunchSeedsOnlyDottedSettingsArgumentsAndFinishesOnbo
 TEST(AppModelTest, ANewModelHasQuietActionsAnEmptyDetectorAndTheOverview)
 {
     VirtualMainLoop loop;
-    const auto model = AppModel::live(parsed({"--skip-onboarding", "--mock", "--idle-seconds", "600"}), loop, {});
+    const auto model = LiveAppModel::make(parsed({"--skip-onboarding", "--mock", "--idle-seconds", "600"}), loop, {});
     EXPECT_EQ(model->provider().providerName(), "mock-live");
     model->actions().closePanel(); // does nothing
     model->actions().sendTestNotification();
@@ -127,7 +129,7 @@ TEST(AppModelTest, TheLiveShopPaysPassiveFishOnlyWhileTheDesktopSaysTheUserIsAtT
         state.today.passiveProgress = static_cast<double>(state.today.passiveFish + 1) * 600 - 0.001;
         std::vector<std::string> arguments = {"--skip-onboarding", "--mock"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        const auto model = AppModel::live(parsed(arguments), loop, {}, std::make_unique<InMemoryShopPersistence>(state),
+        const auto model = LiveAppModel::make(parsed(arguments), loop, {}, std::make_unique<InMemoryShopPersistence>(state),
                                           AppDesktop{.userIdle = &idle});
         const Shop& shop = model->shop();
         model->start(); // its opening tick measures no time yet
@@ -152,7 +154,7 @@ TEST(AppModelTest, TheLiveShopPaysPassiveFishOnlyWhileTheDesktopSaysTheUserIsAtT
 TEST(AppModelTest, TheLiveModelFetchesWeatherAndAnEphemeralRunKeepsNoWeatherFile)
 {
     VirtualMainLoop loop;
-    const auto model = AppModel::live(parsed({"--skip-onboarding", "--mock"}), loop, {});
+    const auto model = LiveAppModel::make(parsed({"--skip-onboarding", "--mock"}), loop, {});
     EXPECT_NE(model->weather().client(), nullptr);
     if (!std::getenv("QELVANE_WEATHER_CACHE")) {
         EXPECT_FALSE(model->weather().cache().file());

@@ -1,5 +1,6 @@
 #include "Model/AppInfo.h"
 #include "App/HeadlessDispatch.h"
+#include "App/LaunchOptionsParser.h"
 #include "Model/LaunchOptions.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ LaunchOptions with(const std::function<void(LaunchOptions&)>& change)
 std::variant<LaunchOptions, LaunchExit> parse(Arguments arguments)
 {
     arguments.insert(arguments.begin(), "/usr/bin/qelvane");
-    return LaunchOptions::parse(arguments);
+    return LaunchOptionsParser::parse(arguments);
 }
 
 std::string describe(const Arguments& arguments)
@@ -175,7 +176,7 @@ TEST(LaunchOptionsTest, ReportsTheFirstBadArgument)
 
 TEST(LaunchOptionsTest, HelpPrintsUsageAndIgnoresWhatFollows)
 {
-    const LaunchExit help{0, LaunchOptions::usage() + "\n", ""};
+    const LaunchExit help{0, LaunchOptionsParser::usage() + "\n", ""};
     for (const Arguments& arguments :
          {Arguments{"--help"}, Arguments{"-h"}, Arguments{"--mock", "-h", "--bogus"}, Arguments{"--help", "word"}}) {
         const auto parsed = parse(arguments);
@@ -194,7 +195,7 @@ size_t helpColumn(const std::string& line)
 std::vector<std::string> usageLines(const AppInfo& info)
 {
     std::vector<std::string> lines;
-    std::istringstream text(LaunchOptions::usage(info));
+    std::istringstream text(LaunchOptionsParser::usage(info));
     for (std::string line; std::getline(text, line);)
         lines.push_back(line);
     return lines;
@@ -203,7 +204,7 @@ std::vector<std::string> usageLines(const AppInfo& info)
 TEST(LaunchOptionsTest, UsageTextLayout)
 {
     AppInfo info = AppInfo::fromInformation({{"version", "1.2.3"}, {"build", "45"}});
-    const auto text = LaunchOptions::usage(info);
+    const auto text = LaunchOptionsParser::usage(info);
     const auto lines = usageLines(info);
     ASSERT_GT(lines.size(), 3u);
     EXPECT_NE(text.back(), '\n');
@@ -268,9 +269,9 @@ TEST(LaunchOptionsTest, UsageMarksWhatThisBuildCannotRunYet)
     const AppInfo info = AppInfo::current();
     const auto dispatch = HeadlessDispatch::standard();
     const std::string marked = "(not available yet)\n";
-    const std::string nothingBuilt = LaunchOptions::usage(info, [](std::string_view) { return false; });
-    const std::string everythingBuilt = LaunchOptions::usage(info, [](std::string_view) { return true; });
-    const std::string standard = LaunchOptions::usage(info);
+    const std::string nothingBuilt = LaunchOptionsParser::usage(info, [](std::string_view) { return false; });
+    const std::string everythingBuilt = LaunchOptionsParser::usage(info, [](std::string_view) { return true; });
+    const std::string standard = LaunchOptionsParser::usage(info);
     for (const std::string_view flag :
          {"--snapshot", "--list-scenes", "--dump-metrics", "--bench-metrics", "--simulate-notifications",
           "--move-check", "--move-copy", "--updates-check", "--simulate-economy", "--dump-shop",
@@ -312,7 +313,7 @@ std::set<std::string> matches(const std::string& text, const std::regex& pattern
 
 TEST(LaunchOptionsTest, UsageListsEveryVariableAndSignalOfTheReadmeAndTheProgram)
 {
-    const std::string usage = LaunchOptions::usage();
+    const std::string usage = LaunchOptionsParser::usage();
     const std::string readme = fileText(sourceRoot() / "README.md");
     ASSERT_FALSE(readme.empty()) << sourceRoot();
 
@@ -343,7 +344,7 @@ TEST(LaunchOptionsTest, UsageListsEveryVariableAndSignalOfTheReadmeAndTheProgram
 
 TEST(LaunchOptionsTest, UsageSpeaksOfThisPlatform)
 {
-    const std::string usage = LaunchOptions::usage();
+    const std::string usage = LaunchOptionsParser::usage();
     for (const std::string_view word : {"Move to Applications", "quarantine", "Gatekeeper", "translocation",
                                         "Activity Monitor", "menu bar", "Mac", "Dock", "Finder", "Space switches"})
         EXPECT_EQ(usage.find(word), std::string::npos) << word;
@@ -351,9 +352,9 @@ TEST(LaunchOptionsTest, UsageSpeaksOfThisPlatform)
 
 TEST(LaunchOptionsTest, ModeFlagsNameTheOptionOfEachMode)
 {
-    EXPECT_EQ(LaunchOptions::modeFlag(LaunchOptions::App{}), "");
-    EXPECT_EQ(LaunchOptions::modeFlag(LaunchOptions::MoveCopy{}), "--move-copy");
-    EXPECT_EQ(LaunchOptions::modeFlag(LaunchOptions::UpdatesCheck{}), "--updates-check");
+    EXPECT_EQ(LaunchOptionsParser::modeFlag(LaunchOptions::App{}), "");
+    EXPECT_EQ(LaunchOptionsParser::modeFlag(LaunchOptions::MoveCopy{}), "--move-copy");
+    EXPECT_EQ(LaunchOptionsParser::modeFlag(LaunchOptions::UpdatesCheck{}), "--updates-check");
     // Every flag of a mode selects that mode when parsed.
     const std::vector<std::pair<Arguments, Mode>> modes = {
         {{"--snapshot", "/s"}, LaunchOptions::Snapshot{"/s"}},
@@ -366,7 +367,7 @@ TEST(LaunchOptionsTest, ModeFlagsNameTheOptionOfEachMode)
         {{"--updates-check"}, LaunchOptions::UpdatesCheck{}},
     };
     for (const auto& [arguments, mode] : modes) {
-        EXPECT_EQ(LaunchOptions::modeFlag(mode), arguments.front());
+        EXPECT_EQ(LaunchOptionsParser::modeFlag(mode), arguments.front());
         EXPECT_EQ(std::get<LaunchOptions>(parse(arguments)).mode, mode) << describe(arguments);
     }
 }

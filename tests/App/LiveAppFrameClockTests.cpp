@@ -1,4 +1,5 @@
 #include "App/Live/LiveApp.h"
+#include "App/LaunchOptionsParser.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "UI/DesignSystem/FrameClock.h"
 
@@ -32,7 +33,7 @@ TEST(LiveAppFrameClockTest, TheLiveStartBindsTheSharedFrameClockToTheMainLoop)
     FrameClock& clock = FrameClock::shared();
     {
         LoopOnlyShell shell;
-        const auto options = std::get<LaunchOptions>(LaunchOptions::parse({"qelvane", "--skip-onboarding", "--mock"}));
+        const auto options = std::get<LaunchOptions>(LaunchOptionsParser::parse({"qelvane", "--skip-onboarding", "--mock"}));
         LiveApp app(options, shell, {});
         ASSERT_EQ(app.launch(), std::nullopt);
         EXPECT_EQ(clock.loop(), &shell.virtualLoop);

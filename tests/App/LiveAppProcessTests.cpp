@@ -566,8 +566,11 @@ TEST(LiveAppProcessTest, TheXServerGoingAwaySavesTheShopAndExitsAsBefore)
     EXPECT_EQ(app.waitForExit(), 1) << app.ending() << "\n" << app.log();
     EXPECT_TRUE(std::filesystem::exists(home.path / "data/Qelvane/shop.json")) << app.log();
     const std::string log = app.log();
+    // Where dbus-launch is installed, the session bus it autolaunched on this display goes with the server
+    // and the app is sent SIGTERM, which saves too.
     EXPECT_TRUE(log.find("qelvane-shell: display lost: shop saved") != std::string::npos ||
-                log.find("qelvane-shell: exiting: shop saved") != std::string::npos)
+                log.find("qelvane-shell: exiting: shop saved") != std::string::npos ||
+                log.find("qelvane-shell: terminated, shop saved") != std::string::npos)
         << log;
 }
 

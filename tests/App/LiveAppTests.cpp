@@ -1,4 +1,5 @@
 #include "App/Live/LiveApp.h"
+#include "App/LaunchOptionsParser.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Shop/Persistence/InMemoryShopPersistence.h"
 
@@ -41,7 +42,7 @@ public:
 LaunchOptions options(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), "qelvane");
-    return std::get<LaunchOptions>(LaunchOptions::parse(arguments));
+    return std::get<LaunchOptions>(LaunchOptionsParser::parse(arguments));
 }
 
 TEST(LiveAppTest, SignalsToggleThePanelStepTabsAndSaveOnTerm)

@@ -1,4 +1,5 @@
 #include "Platform/Shell/DisplayAvailability.h"
+#include "App/LaunchOptionsParser.h"
 #include "Model/LaunchOptions.h"
 #include "Support/LoopbackHttpServer.h"
 
@@ -44,7 +45,7 @@ TEST(QelvaneExecutableTest, HelpPrintsUsage)
 {
     const auto run = runProgram("--help");
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.out, LaunchOptions::usage() + "\n");
+    EXPECT_EQ(run.out, LaunchOptionsParser::usage() + "\n");
     EXPECT_EQ(run.err, "");
 }
 

@@ -1,4 +1,5 @@
 #include "Platform/Shell/DisplayAvailability.h"
+#include "App/LaunchOptionsParser.h"
 #include "App/HeadlessDispatch.h"
 #include "App/QelvaneMain.h"
 #include "Core/Runtime/Log.h"
@@ -72,7 +73,7 @@ TEST(QelvaneMainTest, ParseOutcomesPassThrough)
     const auto dispatch = HeadlessDispatch::standard();
     const auto help = run(dispatch, {"--help"});
     EXPECT_EQ(help.code, 0);
-    EXPECT_EQ(help.out, LaunchOptions::usage() + "\n");
+    EXPECT_EQ(help.out, LaunchOptionsParser::usage() + "\n");
     EXPECT_EQ(help.err, "");
 
     const auto bad = run(dispatch, {"--fixture", "nope"});

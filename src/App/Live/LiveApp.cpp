@@ -1,5 +1,6 @@
 #include "App/Live/LiveApp.h"
 
+#include "App/Live/LiveAppModel.h"
 #include "Core/Util/XdgBaseDirectories.h"
 #include "Model/AppInfo.h"
 #include "App/OverviewCardVisibility.h"
@@ -180,7 +181,7 @@ std::optional<int> LiveApp::launch()
             Log::shell("removed " + name + ", left by a save that was cut short");
     }
     const bool existingUser = directory && std::filesystem::exists(FileShopPersistence::liveURL());
-    m_model = AppModel::live(m_options, m_shell.loop(), m_arguments, std::move(persistence), m_shell.desktop());
+    m_model = LiveAppModel::make(m_options, m_shell.loop(), m_arguments, std::move(persistence), m_shell.desktop());
     m_model->setCardVisibility(overviewCardShown);
     if (offerToMove())
         return 0;
@@ -268,7 +269,7 @@ void LiveApp::startNotifications()
     };
     m_notifications->isPanelOpen = [this] { return m_panel->isOpen(); };
     // Made-up samples must not alarm anyone, unless a test of the notifications asks for them.
-    m_notifications->metricAlertsEnabled = AppModel::providerKind(m_options) == AppModel::ProviderKind::system ||
+    m_notifications->metricAlertsEnabled = LiveAppModel::providerKind(m_options) == LiveAppModel::ProviderKind::system ||
         m_options.qa.has("QELVANE_NOTIFY_FAKE_DATA");
     m_notifications->start();
 }

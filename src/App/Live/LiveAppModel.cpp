@@ -1,4 +1,4 @@
-#include "Model/AppModel.h"
+#include "App/Live/LiveAppModel.h"
 
 #include "Model/LaunchOptions.h"
 #include "Model/AppInfo.h"
@@ -16,9 +16,6 @@
 #include "Shop/Persistence/FileShopPersistence.h"
 #include "Shop/Persistence/InMemoryShopPersistence.h"
 #include "Weather/Service/OpenMeteoClient.h"
-
-// The live model's making: the machine's readers, the user's files and the launch options belong to the
-// process, so they build with it and not with the model the screens read.
 
 namespace qelvane {
 
@@ -72,17 +69,17 @@ AppModel::ProviderFactory providerFactory(const LaunchOptions& options)
     std::optional<std::filesystem::path> overrides;
     if (const auto path = options.qa.value("QELVANE_MOCK_OVERRIDES"))
         overrides = *path;
-    switch (AppModel::providerKind(options)) {
-    case AppModel::ProviderKind::fixture:
+    switch (LiveAppModel::providerKind(options)) {
+    case LiveAppModel::ProviderKind::fixture:
         return [fixture = *options.fixture, overrides](Executor& worker, MainLoop& loop, const AppClock& clock) {
             return std::make_unique<MockMetricsProvider>(fixture, worker, loop, clock, overrides);
         };
-    case AppModel::ProviderKind::mockLive:
+    case LiveAppModel::ProviderKind::mockLive:
         return [overrides](Executor& worker, MainLoop& loop, const AppClock& clock) {
             return std::make_unique<MockMetricsProvider>(MockMetricsProvider::Live{AppModel::kMockSeed}, worker, loop,
                                                          clock, overrides);
         };
-    case AppModel::ProviderKind::system: break;
+    case LiveAppModel::ProviderKind::system: break;
     }
     return [](Executor& worker, MainLoop& loop, const AppClock&) {
         return std::make_unique<SystemMetricsProvider>(loop, worker, liveReaders());
@@ -91,7 +88,7 @@ AppModel::ProviderFactory providerFactory(const LaunchOptions& options)
 
 } // namespace
 
-AppModel::ProviderKind AppModel::providerKind(const LaunchOptions& options)
+LiveAppModel::ProviderKind LiveAppModel::providerKind(const LaunchOptions& options)
 {
     if (options.fixture)
         return ProviderKind::fixture;
@@ -100,7 +97,7 @@ AppModel::ProviderKind AppModel::providerKind(const LaunchOptions& options)
     return ProviderKind::system;
 }
 
-std::shared_ptr<DefaultsStore> AppModel::liveSettingsStore(const LaunchOptions& options,
+std::shared_ptr<DefaultsStore> LiveAppModel::settingsStore(const LaunchOptions& options,
                                                            std::span<const std::string> launchArguments)
 {
     if (options.skipOnboarding)
@@ -108,9 +105,9 @@ std::shared_ptr<DefaultsStore> AppModel::liveSettingsStore(const LaunchOptions& 
     return std::make_shared<DefaultsStore>(std::make_shared<DefaultsFile>(DefaultsFile::standardPath()));
 }
 
-std::unique_ptr<AppModel> AppModel::live(const LaunchOptions& options, MainLoop& loop,
-                                         std::span<const std::string> launchArguments,
-                                         std::unique_ptr<ShopPersistence> shopPersistence, Desktop desktop)
+std::unique_ptr<AppModel> LiveAppModel::make(const LaunchOptions& options, MainLoop& loop,
+                                             std::span<const std::string> launchArguments,
+                                             std::unique_ptr<ShopPersistence> shopPersistence, AppDesktop desktop)
 {
     auto clock = std::make_unique<SystemClock>();
     if (!shopPersistence) {
@@ -123,9 +120,9 @@ std::unique_ptr<AppModel> AppModel::live(const LaunchOptions& options, MainLoop&
     }
     // The app's one HTTP transport: the forecast and the public-address lookup share it.
     auto http = std::make_shared<CurlHttpTransport>(loop, HttpTransport::userAgent(AppInfo::current().version));
-    auto model = std::make_unique<AppModel>(Parts{
+    auto model = std::make_unique<AppModel>(AppModel::Parts{
         .loop = loop,
-        .store = liveSettingsStore(options, launchArguments),
+        .store = settingsStore(options, launchArguments),
         .clock = std::move(clock),
         .samplingWorker = nullptr,
         .makeProvider = providerFactory(options),

@@ -1,4 +1,5 @@
 #include "App/Live/LiveApp.h"
+#include "App/LaunchOptionsParser.h"
 #include "App/Notifications/FakeNotificationCenter.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Support/TempFolder.h"
@@ -33,7 +34,7 @@ public:
 LaunchOptions options(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), "qelvane");
-    return std::get<LaunchOptions>(LaunchOptions::parse(arguments));
+    return std::get<LaunchOptions>(LaunchOptionsParser::parse(arguments));
 }
 
 // Sets an environment variable for one scope and puts back what was there.

@@ -1,4 +1,5 @@
 #include "App/Live/LiveApp.h"
+#include "App/LaunchOptionsParser.h"
 #include "App/StatusItem/RecordingStatusItemHost.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "FakePanelDesktop.h"
@@ -45,7 +46,7 @@ public:
 LaunchOptions options(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), "qelvane");
-    return std::get<LaunchOptions>(LaunchOptions::parse(arguments));
+    return std::get<LaunchOptions>(LaunchOptionsParser::parse(arguments));
 }
 
 TEST(LivePanelWiring, TrayClicksAndMenuEntriesDriveThePanelUnderTheIcon)

@@ -2,6 +2,7 @@
 // after the tray item, and its system monitor entry follows what the desktop has installed.
 
 #include "App/Live/LiveApp.h"
+#include "App/LaunchOptionsParser.h"
 #include "App/StatusItem/RecordingStatusItemHost.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 
@@ -41,7 +42,7 @@ TEST(StatusItemLiveWiring, TheMenuReachesTheShellsActionsAndKnowsWhetherAMonitor
 {
     MenuShell shell;
     LiveApp app(std::get<LaunchOptions>(
-                    LaunchOptions::parse(std::vector<std::string>{"qelvane", "--skip-onboarding", "--mock"})),
+                    LaunchOptionsParser::parse(std::vector<std::string>{"qelvane", "--skip-onboarding", "--mock"})),
                 shell, {});
     ASSERT_EQ(app.launch(), std::nullopt);
     ASSERT_FALSE(shell.tray.menus.empty());

@@ -1,4 +1,4 @@
-#include "Model/LaunchOptions.h"
+#include "App/LaunchOptionsParser.h"
 
 #include "Core/Util/TextTrim.h"
 
@@ -69,7 +69,7 @@ public:
         for (m_index = 1; m_index < m_arguments.size(); ++m_index) {
             const std::string& argument = m_arguments[m_index];
             if (argument == "--help" || argument == "-h")
-                return LaunchExit{0, LaunchOptions::usage() + "\n", {}};
+                return LaunchExit{0, LaunchOptionsParser::usage() + "\n", {}};
             const auto option = std::ranges::find(kOptions, std::string_view(argument), &Option::name);
             const auto error = option != std::end(kOptions) ? (this->*option->handle)() : passOver(argument);
             if (error)
@@ -110,7 +110,7 @@ private:
     {
         const auto name = value();
         if (!name || !contains(names, *name))
-            return std::string(option) + " needs one of: " + LaunchOptions::joined(names);
+            return std::string(option) + " needs one of: " + LaunchOptionsParser::joined(names);
         field = *name;
         return std::nullopt;
     }
@@ -215,12 +215,12 @@ private:
         const auto name = value();
         const auto fixture = name ? MetricsFixtures::fromRawValue(*name) : std::nullopt;
         if (!fixture)
-            return "--fixture needs one of: " + LaunchOptions::joined(LaunchOptions::fixtureNames());
+            return "--fixture needs one of: " + LaunchOptionsParser::joined(LaunchOptionsParser::fixtureNames());
         m_options.fixture = fixture;
         return std::nullopt;
     }
-    Error tab() { return chosenName(m_options.initialTab, "--tab", LaunchOptions::tabNames()); }
-    Error detail() { return chosenName(m_options.initialDetail, "--detail", LaunchOptions::detailNames()); }
+    Error tab() { return chosenName(m_options.initialTab, "--tab", LaunchOptionsParser::tabNames()); }
+    Error detail() { return chosenName(m_options.initialDetail, "--detail", LaunchOptionsParser::detailNames()); }
 
     Error awake()
     {
@@ -231,12 +231,12 @@ private:
     // Arguments that match no option: tool flags and system-added arguments are skipped.
     Error passOver(const std::string& argument)
     {
-        if (contains(LaunchOptions::externalFlagsWithValue(), argument)) {
+        if (contains(LaunchOptionsParser::externalFlagsWithValue(), argument)) {
             if (const std::string* next = peek(); next && !startsWith(*next, "--"))
                 ++m_index;
             return std::nullopt;
         }
-        if (contains(LaunchOptions::externalFlags(), argument))
+        if (contains(LaunchOptionsParser::externalFlags(), argument))
             return std::nullopt;
         if (startsWith(argument, "--"))
             return "unknown option " + argument;
@@ -282,12 +282,12 @@ private:
 
 } // namespace
 
-std::variant<LaunchOptions, LaunchExit> LaunchOptions::parse(const std::vector<std::string>& arguments)
+std::variant<LaunchOptions, LaunchExit> LaunchOptionsParser::parse(const std::vector<std::string>& arguments)
 {
     return LaunchParser(arguments).run();
 }
 
-std::string LaunchOptions::joined(const std::vector<std::string_view>& names)
+std::string LaunchOptionsParser::joined(const std::vector<std::string_view>& names)
 {
     std::string text;
     for (const auto name : names) {
@@ -298,17 +298,17 @@ std::string LaunchOptions::joined(const std::vector<std::string_view>& names)
     return text;
 }
 
-std::string_view LaunchOptions::modeFlag(const Mode& mode)
+std::string_view LaunchOptionsParser::modeFlag(const LaunchOptions::Mode& mode)
 {
     static constexpr std::string_view kFlags[] = {
         "--snapshot",     "--bench-metrics",          "--move-check",    "--move-copy", "", "--list-scenes",
         "--dump-metrics", "--simulate-notifications", "--updates-check",
     };
-    static_assert(std::size(kFlags) == std::variant_size_v<Mode>);
+    static_assert(std::size(kFlags) == std::variant_size_v<LaunchOptions::Mode>);
     return kFlags[mode.index()];
 }
 
-const std::vector<std::string_view>& LaunchOptions::fixtureNames()
+const std::vector<std::string_view>& LaunchOptionsParser::fixtureNames()
 {
     static const std::vector<std::string_view> names = [] {
         std::vector<std::string_view> all;
@@ -319,26 +319,26 @@ const std::vector<std::string_view>& LaunchOptions::fixtureNames()
     return names;
 }
 
-const std::vector<std::string_view>& LaunchOptions::tabNames()
+const std::vector<std::string_view>& LaunchOptionsParser::tabNames()
 {
     static const std::vector<std::string_view> names = {"overview", "processes", "shop", "settings"};
     return names;
 }
 
-const std::vector<std::string_view>& LaunchOptions::detailNames()
+const std::vector<std::string_view>& LaunchOptionsParser::detailNames()
 {
     static const std::vector<std::string_view> names = {"cpu",  "memory", "network",   "disk",   "battery",
                                                         "heat", "gpu",    "qelreport", "weather"};
     return names;
 }
 
-const std::vector<std::string_view>& LaunchOptions::externalFlagsWithValue()
+const std::vector<std::string_view>& LaunchOptionsParser::externalFlagsWithValue()
 {
     static const std::vector<std::string_view> flags = {"--grant-fish", "--shop-demo", "--shop-file", "--dump-shop"};
     return flags;
 }
 
-const std::vector<std::string_view>& LaunchOptions::externalFlags()
+const std::vector<std::string_view>& LaunchOptionsParser::externalFlags()
 {
     static const std::vector<std::string_view> flags = {"--simulate-economy", "--verify-shop-persistence",
                                                         "--dump-layout"};
