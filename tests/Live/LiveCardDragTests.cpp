@@ -181,7 +181,8 @@ TEST_F(LiveWalk, ACardThatKeepsItsPlaceStandsStillWhileHidingAnotherShrinksTheGr
     const Element* after = card(app().settled(2s), "Network");
     ASSERT_TRUE(check(after && after->frame.y == network->frame.y, "the Network card keeps its place"));
 
-    const Rect patch{band.width / 2 - 60, band.height / 2 - 20, 120, 40};
+    // The card's icon and title: its middle shows live rates, which change while the pictures are taken.
+    const Rect patch{4, 60 + 4, 110, 28};
     const Shifts shifts = shiftsOf(pictures, patch, 60);
     std::cout << "live: Network card in " << shifts.seen << " of " << pictures.frames.size()
               << " pictures, farthest " << shifts.worst << " px above or below its place" << std::endl;
