@@ -11,6 +11,8 @@ answers each with one JSON line on standard output:
                                         with N), as "tree" tells them
   {"cmd": "act", "role": R, "name": N, "prefix": false, "action": A}
                                         does action A of the first showing element of those
+  {"cmd": "at", "x": X, "y": Y}        the deepest element under that point of the screen, as mouse review
+                                        finds it (asking each window, then each element, for its child there)
   {"cmd": "events"}                     the focus events heard since the last call
   {"cmd": "quit"}
 Focus events are gathered between commands, on the main loop."""
@@ -151,6 +153,22 @@ def act(role, name, prefix, action_name):
     return {"ok": bool(done)}
 
 
+def at(x, y):
+    for i in range(safe(app.get_child_count, 0)):
+        window = safe(lambda i=i: app.get_child_at_index(i))
+        node, path = window, [i]
+        while node is not None:
+            component = safe(node.get_component_iface)
+            inner = safe(lambda: component.get_accessible_at_point(x, y, Atspi.CoordType.SCREEN)) if component else None
+            if inner is None or inner == node:
+                break
+            index = safe(inner.get_index_in_parent, -1)
+            node, path = inner, path + [index]
+        if node is not None and node != window:
+            return dict(describe(node, path), ok=True)
+    return {"ok": False, "error": "nothing at %d,%d" % (x, y)}
+
+
 def on_event(event):
     source = event.source
     if event.type.startswith("object:state-changed:focused") and not event.detail1:
@@ -177,7 +195,7 @@ def handle(command):
         if app is None:
             return {"ok": False, "error": "no application with process id %d on the accessibility bus" % command["pid"]}
         return {"ok": True, "name": safe(app.get_name, ""), "toolkit": safe(app.get_toolkit_name, "")}
-    if app is None and kind in ("tree", "act", "nodes"):
+    if app is None and kind in ("tree", "act", "nodes", "at"):
         return {"ok": False, "error": "no application found yet"}
     if kind == "tree":
         return {"ok": True, "nodes": tree()}
@@ -186,6 +204,8 @@ def handle(command):
     if kind == "nodes":
         found = matching(command["role"], command["name"], command.get("prefix", False), False)
         return {"ok": True, "nodes": [describe(node, path) for node, path in found]}
+    if kind == "at":
+        return at(command["x"], command["y"])
     if kind == "events":
         heard = list(events)
         del events[:]

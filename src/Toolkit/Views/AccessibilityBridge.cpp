@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -20,10 +21,42 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-QRect globalRect(HostWidget& w, const Rect& r)
+// Qt's AT-SPI bridge passes our rectangles and the points it is asked about through as they are, and a
+// reader measures the screen in its pixels: at a scale factor of 2 a rectangle in Qt's points would sit at
+// half its place. So rectangles go out, and points come in, in the screen's pixels (about its origin, which
+// Qt keeps where it is).
+QPointF toScreenPixels(const QWidget& w, QPointF p)
 {
-    const QRectF local(r.x, r.y, r.width, r.height);
-    return QRectF(w.mapToGlobal(local.topLeft()), local.size()).toAlignedRect();
+    const QScreen* screen = w.screen();
+    if (!screen)
+        return p;
+    const QPointF origin = screen->geometry().topLeft();
+    return origin + (p - origin) * screen->devicePixelRatio();
+}
+
+QPoint fromScreenPixels(const QWidget& w, QPoint p)
+{
+    const QScreen* screen = w.screen();
+    if (!screen)
+        return p;
+    const QPointF origin = screen->geometry().topLeft();
+    return (origin + (QPointF(p) - origin) / screen->devicePixelRatio()).toPoint();
+}
+
+// A rectangle in the widget's points, as the screen's pixels place it.
+QRect screenRect(const QWidget& w, const QRectF& local)
+{
+    const qreal scale = w.screen() ? w.screen()->devicePixelRatio() : 1.0;
+    return QRectF(toScreenPixels(w, w.mapToGlobal(local.topLeft())), local.size() * scale).toAlignedRect();
+}
+
+QRect globalRect(HostWidget& w, const Rect& r) { return screenRect(w, QRectF(r.x, r.y, r.width, r.height)); }
+
+// Whether the element at `r` holds a point the reader asked about in screen pixels.
+bool holds(HostWidget& w, const Rect& r, int x, int y)
+{
+    const QPoint p = w.mapFromGlobal(fromScreenPixels(w, QPoint(x, y)));
+    return QRectF(r.x, r.y, r.width, r.height).contains(p);
 }
 
 // The number a value starts with ("40%", "3 of 13"), if any; from_chars reads it the same in every locale.
@@ -72,7 +105,7 @@ public:
         if (!e)
             return nullptr;
         for (const auto& c : e->children)
-            if (globalRect(*m_widget, c.frame).contains(x, y))
+            if (holds(*m_widget, c.frame, x, y))
                 return bridge().interfaceFor(c.id);
         return nullptr;
     }
@@ -365,9 +398,21 @@ public:
     QAccessibleInterface* childAt(int x, int y) const override
     {
         for (const auto& e : bridge().elements())
-            if (globalRect(host(), e.frame).contains(x, y))
+            if (holds(host(), e.frame, x, y))
                 return bridge().interfaceFor(e.id);
         return nullptr;
+    }
+    QRect rect() const override { return screenRect(host(), QRectF(host().rect())); }
+    // Named after its window when it has no name of its own: the panel a reader enters is the app's.
+    QString text(QAccessible::Text t) const override
+    {
+        QString said = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && said.isEmpty() && widget()->window() != widget()) {
+            said = widget()->window()->accessibleName();
+            if (said.isEmpty())
+                said = widget()->window()->windowTitle();
+        }
+        return said;
     }
 
 private:
@@ -375,10 +420,23 @@ private:
     AccessibilityBridge& bridge() const { return host().accessibility(); }
 };
 
+// A window that shows a host: read as a window, where the screen shows it, in its pixels. Windows of Qt's
+// own widgets (a message box) keep the interfaces Qt gives them.
+class AccessibleHostWindow final : public QAccessibleWidget {
+public:
+    explicit AccessibleHostWindow(QWidget* w) : QAccessibleWidget(w, QAccessible::Window) {}
+
+    QRect rect() const override { return screenRect(*widget(), QRectF(widget()->rect())); }
+};
+
+constexpr const char* kHostWindowProperty = "qelvaneHostWindow";
+
 QAccessibleInterface* factory(const QString&, QObject* object)
 {
     if (auto* w = dynamic_cast<HostWidget*>(object))
         return new AccessibleHost(w);
+    if (auto* w = qobject_cast<QWidget*>(object); w && w->isWindow() && w->property(kHostWindowProperty).toBool())
+        return new AccessibleHostWindow(w);
     return nullptr;
 }
 
@@ -400,6 +458,12 @@ void AccessibilityBridge::installFactory()
         return true;
     }();
     (void)installed;
+}
+
+void AccessibilityBridge::readAsWindow(QWidget& window)
+{
+    installFactory();
+    window.setProperty(kHostWindowProperty, true);
 }
 
 AccessibilityBridge::~AccessibilityBridge()
