@@ -140,6 +140,29 @@ protected:
         app().settled();
         return opened;
     }
+    // Presses open every section of the shown page that reads as collapsed, so that what they hold is read.
+    void expandSections()
+    {
+        for (int round = 0; round < 12; ++round) {
+            std::string role, name;
+            bool below = false;
+            for (const Json& node : tree())
+                if (has(node["states"], "collapsed") && has(node["actions"], "Press")) {
+                    role = node.value("role", ""), name = node.value("name", "");
+                    below = !has(node["states"], "showing");
+                    break;
+                }
+            if (name.empty())
+                return;
+            if (below)
+                bringIntoView(name.substr(0, name.find(',')));
+            if (!act(role, name, "Press") ||
+                !check(waitForNode(role, name, [](const Json& n) { return !has(n["states"], "collapsed"); }),
+                       "\"" + name + "\" opens from its Press action"))
+                return;
+            app().settled();
+        }
+    }
     // The panel's window on the X screen.
     Rect panelWindow()
     {
@@ -185,6 +208,85 @@ TEST_F(LiveReadingScaled, ExtentsAreInScreenPixelsAndAPointFindsTheElementDrawnT
         const Json hit = ask({{"cmd", "at"}, {"x", onScreen->frame.centerX()}, {"y", onScreen->frame.centerY()}});
         check(hit.value("name", "") == tab, tab + ": the point at its centre finds it", hit.dump());
     }
+}
+
+// Settings as a reader's user works them: a number typed into a slider is taken, a drop-down is a combo box
+// whose text is the chosen option, every group is named, and a switch that cannot be switched says so.
+TEST_F(LiveReadingScaled, SettingsSlidersTakeANumberDropDownsAreComboBoxesGroupsAreNamed)
+{
+    startScaledApp();
+    ASSERT_TRUE(openTab("Settings"));
+    expandSections();
+    const Json all = tree("settings at 2x");
+
+    // A slider and a stepper, each set to a number over AT-SPI.
+    for (const auto& [name, target] : {std::pair<std::string, double>{"Sensitivity", 80},
+                                        std::pair<std::string, double>{"Battery low threshold", 30}}) {
+        bringIntoView(name == "Sensitivity" ? "Sensitivity" : "Battery low");
+        app().settled();
+        const Json slider = showing("slider", name);
+        if (!check(slider.is_object() && slider["value"].is_object(), name + ": a slider with a value is read",
+                   nodes("slider", name).dump()))
+            continue;
+        const Json answer = ask({{"cmd", "set"}, {"role", "slider"}, {"name", name}, {"value", target}});
+        check(answer.value("ok", false), name + ": the reader sets its value", answer.dump());
+        check(waitForNode("slider", name,
+                          [&](const Json& n) {
+                              return n["value"].is_object() &&
+                                  std::abs(n["value"].value("current", -1.0) - target) < 0.5;
+                          }),
+              name + ": the value set reads back", "asked " + std::to_string(target) + ", " +
+                  nodes("slider", name).dump());
+    }
+
+    // The drop-downs: combo boxes whose text is the chosen option; picking another changes it.
+    for (const std::string name : {"Text next to mascot", "Speed follows"}) {
+        const Json combo = nodes("combo box", name);
+        check(!combo.empty(), name + ": reads as a combo box", nodes("", name).dump());
+        if (combo.empty())
+            continue;
+        check(combo[0]["text"].is_string() && !combo[0]["text"].get<std::string>().empty() &&
+                  combo[0].value("description", "").empty(),
+              name + ": its text is the chosen option, not its description", brief(combo[0]));
+        check(has(combo[0]["actions"], "Press"), name + ": it presses open its menu", brief(combo[0]));
+    }
+    bringIntoView("Text next to mascot");
+    app().settled();
+    if (act("combo box", "Text next to mascot", "CPU %"))
+        check(waitForNode("combo box", "Text next to mascot",
+                          [](const Json& n) { return n["text"].is_string() && n["text"] == "CPU %"; }),
+              "the combo box's text follows the option picked", nodes("combo box", "Text next to mascot").dump());
+
+    // Every group a reader enters is named.
+    for (const Json& node : all)
+        if (node.value("role", "") == "panel" && node["path"].size() > 2 && !node["states"].empty())
+            check(!node.value("name", "").empty(), "Settings: a group is named", brief(node));
+
+    // A switch that cannot be switched is read as unavailable, not as one that is on or off to switch.
+    bringIntoView("Download and install automatically");
+    app().settled();
+    const Json locked = showing("check box", "Download and install updates automatically");
+    if (check(locked.is_object(), "the locked updates switch is read where it shows",
+              nodes("check box", "Download and install updates automatically").dump()))
+        check(!has(locked["states"], "enabled") && !has(locked["states"], "sensitive") &&
+                  !has(locked["actions"], "Toggle"),
+              "the locked updates switch reads as disabled", brief(locked));
+}
+
+TEST_F(LiveReadingScaled, SettingsDump)
+{
+    startScaledApp();
+    ASSERT_TRUE(openTab("Settings"));
+    expandSections();
+    tree("settings at 2x");
+    bringIntoView("Download and install automatically");
+    app().settled();
+    tree("settings updates at 2x");
+    ASSERT_TRUE(openTab("Shop"));
+    tree("shop at 2x");
+    act("page tab", "Earn", "Press");
+    app().settled();
+    tree("earn at 2x");
 }
 
 } // namespace qelvane::live

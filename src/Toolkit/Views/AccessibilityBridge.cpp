@@ -169,6 +169,8 @@ public:
             return QAccessible::RadioButton;
         if (e->traits & isTab)
             return QAccessible::PageTab;
+        if (e->traits & isComboBox)
+            return QAccessible::ComboBox;
         if (e->traits & isToggle)
             return QAccessible::CheckBox;
         if (e->traits & isButton)
@@ -232,7 +234,7 @@ public:
             return nullptr;
         if (t == QAccessible::ValueInterface && hasNumber(*e))
             return static_cast<QAccessibleValueInterface*>(this);
-        if (t == QAccessible::TextInterface && (e->traits & AccessibilityTraits::isTextField))
+        if (t == QAccessible::TextInterface && (e->traits & (AccessibilityTraits::isTextField | AccessibilityTraits::isComboBox)))
             return static_cast<QAccessibleTextInterface*>(this);
         if (t == QAccessible::EditableTextInterface && (e->traits & AccessibilityTraits::isTextField) && e->setText)
             return static_cast<QAccessibleEditableTextInterface*>(this);
@@ -244,9 +246,11 @@ public:
     static bool hasNumber(const SemanticElement& e) { return (e.traits & AccessibilityTraits::isAdjustable) != 0; }
     // Qt's AT-SPI bridge carries a value only as a number and a field's text only through its text
     // interface, so a value in words ("Rare, 500 Fish") is told as the description, before the hint.
+    // A drop-down's chosen option is its text, as a combo box's is.
     static bool valueInWords(const SemanticElement& e)
     {
-        return !e.value.empty() && !hasNumber(e) && !(e.traits & AccessibilityTraits::isTextField);
+        return !e.value.empty() && !hasNumber(e) &&
+            !(e.traits & (AccessibilityTraits::isTextField | AccessibilityTraits::isComboBox));
     }
     static std::string description(const SemanticElement& e)
     {
@@ -262,7 +266,45 @@ public:
             return {};
         return leadingNumber(e->value).value_or(0.0);
     }
-    void setCurrentValue(const QVariant&) override {}
+    // A number a reader sets: given to the slider when it takes one, else stepped to as Increase and Decrease
+    // would, stopping on the step nearest to it.
+    void setCurrentValue(const QVariant& number) override
+    {
+        const SemanticElement* e = element();
+        bool ok = false;
+        const double target = number.toDouble(&ok);
+        if (!e || !e->enabled || !ok || !std::isfinite(target))
+            return;
+        if (e->setValue) {
+            auto fn = e->setValue;
+            fn(target);
+            return;
+        }
+        if (!e->adjust)
+            return;
+        auto step = e->adjust;
+        for (int i = 0; i < 1000; ++i) {
+            const SemanticElement* before = element();
+            if (!before)
+                return;
+            const double now = leadingNumber(before->value).value_or(0.0);
+            if (now == target)
+                return;
+            const bool up = target > now;
+            step(up ? AdjustDirection::increment : AdjustDirection::decrement);
+            const SemanticElement* after = element();
+            if (!after)
+                return;
+            const double next = leadingNumber(after->value).value_or(0.0);
+            if (next == now || (up ? next < now : next > now))
+                return; // at an end of its range
+            if (up ? next >= target : next <= target) {
+                if (std::abs(next - target) > std::abs(now - target))
+                    step(up ? AdjustDirection::decrement : AdjustDirection::increment);
+                return;
+            }
+        }
+    }
     // A percentage runs to 100, a count to its whole; other numbers have no known bound but themselves.
     QVariant maximumValue() const override
     {
@@ -278,7 +320,7 @@ public:
     QVariant minimumValue() const override { return 0.0; }
     QVariant minimumStepSize() const override { return {}; }
 
-    // The text field's text, read only: typing goes through the keyboard.
+    // The text field's text (or a drop-down's choice), read only: typing goes through the keyboard.
     QString fieldText() const
     {
         const SemanticElement* e = element();
@@ -329,6 +371,9 @@ public:
             if (e->traits & AccessibilityTraits::isToggle)
                 names << toggleAction();
         }
+        // A disabled control offers nothing: its value and its choices stay as they are.
+        if (!e->enabled)
+            return names;
         if (e->adjust)
             names << increaseAction() << decreaseAction();
         for (const auto& a : e->actions)
@@ -345,9 +390,11 @@ public:
             auto fn = e->press;
             fn();
         } else if (e->adjust && (name == increaseAction() || name == decreaseAction())) {
+            if (!e->enabled)
+                return;
             auto fn = e->adjust;
             fn(name == increaseAction() ? AdjustDirection::increment : AdjustDirection::decrement);
-        } else {
+        } else if (e->enabled) {
             for (const auto& a : e->actions)
                 if (qs(a.first) == name && a.second) {
                     auto fn = a.second;

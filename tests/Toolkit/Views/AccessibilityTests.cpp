@@ -264,6 +264,7 @@ TEST(Accessibility, ADropDownsFirstActionOpensItsMenu)
     ASSERT_EQ(hostIface->childCount(), 2);
     QAccessibleInterface* menu = hostIface->child(0);
     EXPECT_EQ(menu->role(), QAccessible::Button);
+    EXPECT_EQ(menu->textInterface(), nullptr) << "a menu of actions has no chosen option to read";
     const QStringList actions = menu->actionInterface()->actionNames();
     ASSERT_FALSE(actions.isEmpty());
     EXPECT_EQ(actions.front(), QAccessibleActionInterface::pressAction());
@@ -275,6 +276,51 @@ TEST(Accessibility, ADropDownsFirstActionOpensItsMenu)
     EXPECT_FALSE(
         hostIface->child(1)->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
         << "a disabled drop-down does not press";
+    hostIface->child(1)->actionInterface()->doAction("None");
+    EXPECT_TRUE(log.empty()) << "nor does it take a choice";
+}
+
+// A drop-down of choices reads as a combo box: the chosen option is its text, not its description, and a
+// new choice is told as its text changing.
+TEST(Accessibility, ADropDownOfChoicesIsAComboBoxWhoseTextIsTheChoice)
+{
+    Observable<std::string> choice{"None"};
+    struct Screen {
+        Observable<std::string>* choice;
+        bool operator==(const Screen&) const = default;
+        View body(Ctx&) const
+        {
+            return VStack(HAlign::leading, 4,
+                          {MenuButton(Text(choice->get()), {MenuItem::toggle("CPU %", false, [] {})})
+                               .accessibilityElement()
+                               .accessibilityLabel("Text next to mascot")
+                               .accessibilityAddTraits(T::isButton | T::isComboBox)
+                               .accessibilityValue(choice->get())
+                               .accessibilityHint("Shown beside the mascot")});
+        }
+    };
+    HostWidget widget{Screen{&choice}};
+    widget.resize(200, 100);
+    QAccessibleInterface* hostIface = QAccessible::queryAccessibleInterface(&widget);
+    ASSERT_EQ(hostIface->childCount(), 1);
+    QAccessibleInterface* combo = hostIface->child(0);
+    EXPECT_EQ(combo->role(), QAccessible::ComboBox);
+    EXPECT_EQ(combo->text(QAccessible::Name), "Text next to mascot");
+    ASSERT_TRUE(combo->textInterface());
+    EXPECT_EQ(combo->textInterface()->text(0, combo->textInterface()->characterCount()), "None");
+    EXPECT_EQ(combo->text(QAccessible::Description), "Shown beside the mascot");
+    EXPECT_EQ(combo->valueInterface(), nullptr) << "no Increase or Decrease on a choice";
+    EXPECT_EQ(combo->actionInterface()->actionNames().front(), QAccessibleActionInterface::pressAction());
+
+    std::vector<QString> told;
+    widget.accessibility().setEventSink([&](QAccessibleEvent& e) {
+        if (e.type() == QAccessible::TextUpdated)
+            told.push_back(static_cast<QAccessibleTextUpdateEvent&>(e).textInserted());
+    });
+    choice.set("CPU %");
+    widget.accessibility().afterUpdate();
+    EXPECT_EQ(told, (std::vector<QString>{"CPU %"}));
+    EXPECT_EQ(combo->textInterface()->text(0, combo->textInterface()->characterCount()), "CPU %");
 }
 
 TEST(Accessibility, ElementsOutsideTheWindowAreNotShowing)
@@ -339,6 +385,74 @@ TEST(Accessibility, NumericValuesReadThroughTheValueInterfaceAndChangesReachOnly
     EXPECT_EQ(countsIface->child(0)->text(QAccessible::Description), "3 of 13");
     EXPECT_EQ(countsIface->child(1)->valueInterface(), nullptr);
     EXPECT_EQ(countsIface->child(1)->text(QAccessible::Value), "Rare, 500 Fish");
+}
+
+// Sliders a reader types numbers into: one that only steps by ten, one that takes a number, and a disabled one.
+struct SlidersScreen {
+    Observable<int>* stepped;
+    Observable<double>* direct;
+    Observable<int>* locked;
+    bool operator==(const SlidersScreen&) const = default;
+
+    static View stepper(Observable<int>* v, const char* name)
+    {
+        return Shape::rect()
+            .fill(gfx::Color::white())
+            .frame(100, 10)
+            .accessibilityLabel(name)
+            .accessibilityValue(std::to_string(v->get()) + "%")
+            .accessibilityAdjustableAction([v](AdjustDirection d) {
+                v->set(std::clamp(v->get() + (d == AdjustDirection::increment ? 10 : -10), 0, 100));
+            });
+    }
+    View body(Ctx&) const
+    {
+        auto* d = direct;
+        return VStack(HAlign::leading, 4,
+                      {stepper(stepped, "Volume"),
+                       Shape::rect()
+                           .fill(gfx::Color::white())
+                           .frame(100, 10)
+                           .accessibilityLabel("Sensitivity")
+                           .accessibilityValue(std::to_string(static_cast<int>(d->get())) + "%")
+                           .accessibilityAdjustableAction([d](AdjustDirection) { d->set(-1); })
+                           .accessibilityValueSetter([d](double v) { d->set(v); }),
+                       stepper(locked, "Balance").environment<IsEnabledKey>(false)});
+    }
+};
+
+// A number a reader types into a slider: a slider that takes one gets it as it is, one that only steps is
+// stepped to the step nearest it, within its range; a disabled one reads disabled and keeps its value.
+TEST(Accessibility, ANumberSetOnASliderIsTakenOrSteppedTo)
+{
+    Observable<int> stepped{40};
+    Observable<double> direct{25};
+    Observable<int> locked{40};
+    HostWidget widget{SlidersScreen{&stepped, &direct, &locked}};
+    widget.resize(200, 100);
+    QAccessibleInterface* hostIface = QAccessible::queryAccessibleInterface(&widget);
+    ASSERT_EQ(hostIface->childCount(), 3);
+    const auto set = [&](int child, double number) {
+        QAccessibleValueInterface* value = hostIface->child(child)->valueInterface();
+        ASSERT_TRUE(value);
+        value->setCurrentValue(number);
+    };
+    struct Case {
+        double asked;
+        int landsOn;
+    };
+    for (const Case c : {Case{70, 70}, Case{33, 30}, Case{36, 40}, Case{250, 100}, Case{-5, 0}}) {
+        set(0, c.asked);
+        EXPECT_EQ(stepped.get(), c.landsOn) << "asked " << c.asked;
+        EXPECT_DOUBLE_EQ(hostIface->child(0)->valueInterface()->currentValue().toDouble(), c.landsOn);
+    }
+    set(1, 73);
+    EXPECT_DOUBLE_EQ(direct.get(), 73) << "taken as it is, not stepped";
+    QAccessibleInterface* balance = hostIface->child(2);
+    EXPECT_TRUE(balance->state().disabled);
+    set(2, 80);
+    balance->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_EQ(locked.get(), 40) << "a disabled slider keeps its value";
 }
 
 // A mascot card the way the Shop builds one: its rarity and price are words a value interface cannot carry.
