@@ -273,20 +273,85 @@ TEST_F(LiveReadingScaled, SettingsSlidersTakeANumberDropDownsAreComboBoxesGroups
               "the locked updates switch reads as disabled", brief(locked));
 }
 
-TEST_F(LiveReadingScaled, SettingsDump)
+// The Shop read whole: an out-of-reach Buy is a button that cannot be pressed yet beside a progress bar with a
+// count; the Earn page's streak, golden fish and ledger read as sentences, not fragments.
+TEST_F(LiveReadingScaled, ShopReadsWholeAButtonThatCannotBePressedYetAndProgressWithItsCount)
 {
     startScaledApp();
-    ASSERT_TRUE(openTab("Settings"));
-    expandSections();
-    tree("settings at 2x");
-    bringIntoView("Download and install automatically");
-    app().settled();
-    tree("settings updates at 2x");
     ASSERT_TRUE(openTab("Shop"));
-    tree("shop at 2x");
-    act("page tab", "Earn", "Press");
+    ASSERT_TRUE(act("page tab", "Earn", "Press"));
     app().settled();
-    tree("earn at 2x");
+    const Json earn = tree("earn at 2x");
+    bool streak = false, golden = false, ledger = false;
+    for (const Json& node : earn) {
+        const std::string name = node.value("name", "");
+        check(name != "day streak" && name.rfind("+", 0) != 0 && name.rfind("\u2212", 0) != 0,
+              "Earn: no fragment of a sentence is read alone", brief(node));
+        streak = streak || (name.size() > 11 && name.substr(name.size() - 11) == " day streak" &&
+                            std::isdigit(static_cast<unsigned char>(name[0])));
+        golden = golden || (name.rfind("Golden Fish, ", 0) == 0 && name.find(" of ") != std::string::npos);
+        ledger = ledger || (name.find(", +") != std::string::npos && name.find(" Fish, ") != std::string::npos);
+    }
+    check(streak, "Earn: the streak reads as one sentence");
+    check(golden, "Earn: the golden fish caught today read as a count");
+    check(ledger, "Earn: a Recent Fish entry reads as one line with its amount");
+
+    ASSERT_TRUE(act("page tab", "Mascots", "Press"));
+    app().settled();
+    bringIntoView("Stardust the Unicorn");
+    app().settled();
+    ASSERT_TRUE(act("push button", "Stardust the Unicorn", "Press"));
+    // Below the stage: on a short screen it may be scrolled out of the window, and still read.
+    Json need;
+    waitUntil(
+        [&] {
+            const Json found = nodes("push button", "Need ", true);
+            if (!found.empty())
+                need = found[0];
+            return !found.empty();
+        },
+        10s);
+    if (check(need.is_object(), "Stardust's page: the Need button reads as a button", tree().dump().substr(0, 3000)))
+        check(!has(need["states"], "enabled") && !has(need["states"], "sensitive") && !has(need["actions"], "Press"),
+              "Stardust's page: the Need button cannot be pressed yet", brief(need));
+    Json bar;
+    for (const Json& node : nodes("progress bar", "", true))
+        if (node.value("name", "").find(" of ") != std::string::npos)
+            bar = node;
+    if (check(bar.is_object() && bar["value"].is_object(), "Stardust's page: the Fish saved read as a progress bar",
+              nodes("", "", true).dump().substr(0, 200))) {
+        const double have = bar["value"].value("current", -1.0), price = bar["value"].value("maximum", -1.0);
+        check(price == 2000 && have > 0 && have < price, "the progress bar holds the balance toward the price",
+              brief(bar));
+    }
+}
+
+// The CPU detail's chart reads each load it plots, and the core view each core's load.
+TEST_F(LiveReadingScaled, TheCpuDetailReadsEverySeriesAndEveryCore)
+{
+    startScaledApp();
+    const size_t from = app().logSize();
+    ASSERT_TRUE(act("push button", "CPU, ", "Press", true));
+    ASSERT_TRUE(check(waitForPage("detail.cpu", from, 8s), "the CPU card's Press opens its detail"));
+    app().settled();
+    const Json all = tree("cpu detail at 2x");
+    const Json* chart = nullptr;
+    const Json* cores = nullptr;
+    for (const Json& node : all) {
+        const std::string name = node.value("name", "");
+        if (name.find(" history. Now ") != std::string::npos)
+            chart = &node;
+        if (name.find(" average ") != std::string::npos)
+            cores = &node;
+    }
+    if (check(chart != nullptr, "CPU detail: the chart is read"))
+        check(chart->value("name", "").find("System history. Now ") != std::string::npos &&
+                  chart->value("name", "").find("User history. Now ") != std::string::npos,
+              "CPU detail: the chart reads the user and the system load it plots", brief(*chart));
+    if (check(cores != nullptr, "CPU detail: the cores are read"))
+        check(cores->value("description", "").rfind("Core 1 ", 0) == 0 &&
+                  cores->value("description", "").find("Core 2 ") != std::string::npos,
+              "CPU detail: each core's load is read", brief(*cores));
 }
 
 } // namespace qelvane::live

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <charconv>
 #include <optional>
@@ -59,13 +60,25 @@ bool holds(HostWidget& w, const Rect& r, int x, int y)
     return QRectF(r.x, r.y, r.width, r.height).contains(p);
 }
 
-// The number a value starts with ("40%", "3 of 13"), if any; from_chars reads it the same in every locale.
+// The number a value starts with ("40%", "3 of 13", "1,284 of 2,000 Fish"), if any, its thousands commas
+// passed over; from_chars reads it the same in every locale.
 std::optional<double> leadingNumber(const std::string& value, std::size_t from = 0)
 {
     if (from >= value.size())
         return std::nullopt;
+    std::string digits;
+    for (std::size_t i = from; i < value.size(); ++i) {
+        const char c = value[i];
+        const bool grouping = c == ',' && i > from && std::isdigit(static_cast<unsigned char>(value[i - 1])) &&
+            i + 1 < value.size() && std::isdigit(static_cast<unsigned char>(value[i + 1]));
+        if (grouping)
+            continue;
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && !(c == '-' && i == from))
+            break;
+        digits += c;
+    }
     double v = 0;
-    const auto result = std::from_chars(value.data() + from, value.data() + value.size(), v);
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), v);
     if (result.ec != std::errc() || !std::isfinite(v))
         return std::nullopt;
     return v;
@@ -163,6 +176,8 @@ public:
         using namespace AccessibilityTraits;
         if (e->traits & isAdjustable)
             return QAccessible::Slider;
+        if (e->traits & isProgress)
+            return QAccessible::ProgressBar;
         if (e->traits & isTextField)
             return QAccessible::EditableText;
         if (e->traits & isRadio)
@@ -241,9 +256,13 @@ public:
         return nullptr;
     }
 
-    // Only a slider reads as a value: Qt offers Increase and Decrease on anything with a value interface,
-    // which would do nothing on a readout ("3 of 13") or a field that holds digits.
-    static bool hasNumber(const SemanticElement& e) { return (e.traits & AccessibilityTraits::isAdjustable) != 0; }
+    // Only a slider or a progress bar reads as a value: Qt offers Increase and Decrease on anything with a
+    // value interface, which would do nothing on a readout ("3 of 13") or a field that holds digits. On a
+    // progress bar they change nothing either, but its count is what it is for.
+    static bool hasNumber(const SemanticElement& e)
+    {
+        return (e.traits & (AccessibilityTraits::isAdjustable | AccessibilityTraits::isProgress)) != 0;
+    }
     // Qt's AT-SPI bridge carries a value only as a number and a field's text only through its text
     // interface, so a value in words ("Rare, 500 Fish") is told as the description, before the hint.
     // A drop-down's chosen option is its text, as a combo box's is.

@@ -387,6 +387,34 @@ TEST(Accessibility, NumericValuesReadThroughTheValueInterfaceAndChangesReachOnly
     EXPECT_EQ(countsIface->child(1)->text(QAccessible::Value), "Rare, 500 Fish");
 }
 
+// Progress toward a whole reads as a progress bar holding its count, thousands commas and all; a count
+// that is only a readout keeps to its description.
+TEST(Accessibility, ProgressReadsAsAProgressBarWithItsCount)
+{
+    HostWidget widget(VStack(HAlign::leading, 0,
+                             {Shape::rect()
+                                  .fill(gfx::Color::white())
+                                  .frame(100, 6)
+                                  .accessibilityElement()
+                                  .accessibilityLabel("1,284 of 2,000 Fish")
+                                  .accessibilityValue("1,284 of 2,000")
+                                  .accessibilityAddTraits(T::isProgress),
+                              Text("Achievements").accessibilityValue("3 of 13")}));
+    widget.resize(200, 100);
+    QAccessibleInterface* hostIface = QAccessible::queryAccessibleInterface(&widget);
+    ASSERT_EQ(hostIface->childCount(), 2);
+    QAccessibleInterface* bar = hostIface->child(0);
+    EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
+    ASSERT_TRUE(bar->valueInterface());
+    EXPECT_DOUBLE_EQ(bar->valueInterface()->currentValue().toDouble(), 1284);
+    EXPECT_DOUBLE_EQ(bar->valueInterface()->maximumValue().toDouble(), 2000);
+    EXPECT_DOUBLE_EQ(bar->valueInterface()->minimumValue().toDouble(), 0);
+    EXPECT_TRUE(bar->text(QAccessible::Description).isEmpty()) << "the count is its value, not words";
+    bar->valueInterface()->setCurrentValue(1500);
+    EXPECT_DOUBLE_EQ(bar->valueInterface()->currentValue().toDouble(), 1284) << "nobody sets progress";
+    EXPECT_EQ(hostIface->child(1)->valueInterface(), nullptr);
+}
+
 // Sliders a reader types numbers into: one that only steps by ten, one that takes a number, and a disabled one.
 struct SlidersScreen {
     Observable<int>* stepped;
