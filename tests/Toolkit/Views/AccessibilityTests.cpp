@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -797,6 +798,50 @@ TEST(Accessibility, ASearchFieldIsEditableTextWhetherEmptyOrHoldingDigits)
     EXPECT_EQ(search.get(), "red fox");
     field->editableTextInterface()->deleteText(3, 100);
     EXPECT_EQ(search.get(), "red");
+}
+
+} // namespace accessibility_test
+
+namespace accessibility_test {
+
+using namespace qelvane;
+using namespace qelvane::views;
+
+// Run by its own ctest entry at QT_SCALE_FACTOR=2: a window at 100,50 in points spans 200,100 onwards in
+// the screen's pixels, and so must its elements and the points a reader asks about.
+TEST(AccessibilityAtTwiceTheScale, RectanglesAndPointsAreInTheScreensPixelsAndTheWindowIsNamed)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->devicePixelRatio() < 1.5)
+        GTEST_SKIP() << "runs at QT_SCALE_FACTOR=2 (qelvane_toolkit_views_tests_at_2x)";
+    const qreal f = screen->devicePixelRatio();
+    const QPointF origin = screen->geometry().topLeft();
+    const auto pixels = [&](const QRect& points) {
+        return QRectF(origin + (QPointF(points.topLeft()) - origin) * f, QSizeF(points.size()) * f).toAlignedRect();
+    };
+    int pressed = 0;
+    QWidget window;
+    AccessibilityBridge::readAsWindow(window);
+    window.setWindowTitle("Qelvane");
+    window.setGeometry(100, 50, 200, 100);
+    HostWidget widget(VStack(HAlign::leading, 0,
+                             {Shape::rect().fill(gfx::Color::white()).frame(200, 40),
+                              Text("Shop").frame(80, 20).onTapGesture([&pressed] { ++pressed; })}),
+                      {}, &window);
+    widget.setGeometry(0, 0, 200, 100);
+    QAccessibleInterface* windowIface = QAccessible::queryAccessibleInterface(&window);
+    ASSERT_TRUE(windowIface);
+    EXPECT_EQ(windowIface->role(), QAccessible::Window);
+    EXPECT_EQ(windowIface->rect(), pixels(QRect(100, 50, 200, 100)));
+    QAccessibleInterface* hostIface = QAccessible::queryAccessibleInterface(&widget);
+    EXPECT_EQ(hostIface->rect(), pixels(QRect(100, 50, 200, 100)));
+    EXPECT_EQ(hostIface->text(QAccessible::Name), "Qelvane") << "the host takes its window's name";
+    ASSERT_EQ(hostIface->childCount(), 1);
+    QAccessibleInterface* shop = hostIface->child(0);
+    EXPECT_EQ(shop->rect(), pixels(QRect(100, 90, 80, 20)));
+    EXPECT_EQ(hostIface->childAt(shop->rect().center().x(), shop->rect().center().y()), shop);
+    EXPECT_EQ(windowIface->childAt(shop->rect().center().x(), shop->rect().center().y()), hostIface);
+    EXPECT_EQ(hostIface->childAt(140, 100), nullptr) << "the button's place in points is not where it is";
 }
 
 } // namespace accessibility_test
