@@ -26,8 +26,8 @@ bool has(const Json& list, const std::string& word)
 std::string brief(const Json& node)
 {
     return node.value("role", "") + " \"" + node.value("name", "") + "\" (description \"" +
-        node.value("description", "") + "\", extents " + node["extents"].dump() + ", states " +
-        node["states"].dump() + ", actions " + node["actions"].dump() + ", value " + node["value"].dump() + ")";
+        node.value("description", "") + "\", extents " + node["extents"].dump() + ", states " + node["states"].dump() +
+        ", actions " + node["actions"].dump() + ", value " + node["value"].dump() + ")";
 }
 
 Rect extentsOf(const Json& node)
@@ -190,8 +190,8 @@ TEST_F(LiveReadingScaled, ExtentsAreInScreenPixelsAndAPointFindsTheElementDrawnT
     ASSERT_TRUE(check(top != nullptr, "the reader finds the panel's window", all.dump().substr(0, 1000)));
     check(near(extentsOf(*top), window), "the window's extents are its frame on the screen",
           "window " + text(window) + ", reader " + brief(*top));
-    check(!top->value("name", "").empty() && top->value("role", "") != "filler",
-          "the panel's window is a named window", brief(*top));
+    check(!top->value("name", "").empty() && top->value("role", "") != "filler", "the panel's window is a named window",
+          brief(*top));
     for (const Json& node : all)
         if (node["path"].size() == 2)
             check(!node.value("name", "").empty(), "the window's content is named", brief(node));
@@ -221,7 +221,7 @@ TEST_F(LiveReadingScaled, SettingsSlidersTakeANumberDropDownsAreComboBoxesGroups
 
     // A slider and a stepper, each set to a number over AT-SPI.
     for (const auto& [name, target] : {std::pair<std::string, double>{"Sensitivity", 80},
-                                        std::pair<std::string, double>{"Battery low threshold", 30}}) {
+                                       std::pair<std::string, double>{"Battery low threshold", 30}}) {
         bringIntoView(name == "Sensitivity" ? "Sensitivity" : "Battery low");
         app().settled();
         const Json slider = showing("slider", name);
@@ -235,8 +235,8 @@ TEST_F(LiveReadingScaled, SettingsSlidersTakeANumberDropDownsAreComboBoxesGroups
                               return n["value"].is_object() &&
                                   std::abs(n["value"].value("current", -1.0) - target) < 0.5;
                           }),
-              name + ": the value set reads back", "asked " + std::to_string(target) + ", " +
-                  nodes("slider", name).dump());
+              name + ": the value set reads back",
+              "asked " + std::to_string(target) + ", " + nodes("slider", name).dump());
     }
 
     // The drop-downs: combo boxes whose text is the chosen option; picking another changes it.
@@ -287,8 +287,9 @@ TEST_F(LiveReadingScaled, ShopReadsWholeAButtonThatCannotBePressedYetAndProgress
         const std::string name = node.value("name", "");
         check(name != "day streak" && name.rfind("+", 0) != 0 && name.rfind("\u2212", 0) != 0,
               "Earn: no fragment of a sentence is read alone", brief(node));
-        streak = streak || (name.size() > 11 && name.substr(name.size() - 11) == " day streak" &&
-                            std::isdigit(static_cast<unsigned char>(name[0])));
+        streak = streak ||
+            (name.size() > 11 && name.substr(name.size() - 11) == " day streak" &&
+             std::isdigit(static_cast<unsigned char>(name[0])));
         golden = golden || (name.rfind("Golden Fish, ", 0) == 0 && name.find(" of ") != std::string::npos);
         ledger = ledger || (name.find(", +") != std::string::npos && name.find(" Fish, ") != std::string::npos);
     }

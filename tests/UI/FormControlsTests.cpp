@@ -356,8 +356,8 @@ TEST_F(SliderTest, APercentAReaderSetsIsClampedAndSnapsOntoANearDetent)
     const auto elements = views::semanticsOf(*h.host);
     ASSERT_EQ(elements.size(), 1u);
     ASSERT_TRUE(elements[0].setValue);
-    for (const auto& [percent, lands] : std::vector<std::pair<double, double>>{
-             {30, 0.6}, {49, 1}, {26, 0.5}, {140, 2}, {-10, 0}}) {
+    for (const auto& [percent, lands] :
+         std::vector<std::pair<double, double>>{{30, 0.6}, {49, 1}, {26, 0.5}, {140, 2}, {-10, 0}}) {
         elements[0].setValue(percent);
         EXPECT_NEAR(value.peek(), lands, 1e-9) << percent;
     }

@@ -247,7 +247,7 @@ TEST(HistoryChartHover, CalloutRowsAndDots)
     EXPECT_EQ(chart.seriesColor("nobody"), Theme::Palette::cpu().base);
 }
 
-TEST(HistoryChartSummary, ReadsTheFirstSeriesOverFiniteValuesOnly)
+TEST(HistoryChartSummary, ReadsEachSeriesOverFiniteValuesOnly)
 {
     struct Case {
         const char* name;
@@ -283,7 +283,8 @@ TEST(HistoryChartSummary, ReadsTheFirstSeriesOverFiniteValuesOnly)
           }()},
          "CPU history. Now 30%, low 20%, high 50%. User history. Now 40%, low 10%, high 40%."},
         {"a later series without values is left out",
-         {cpu({0.2}), series("b", {kNaN}), [] {
+         {cpu({0.2}), series("b", {kNaN}),
+          [] {
               ChartSeries s = series("c", {0.6});
               s.name = "C";
               return s;

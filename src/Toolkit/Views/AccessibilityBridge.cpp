@@ -249,7 +249,8 @@ public:
             return nullptr;
         if (t == QAccessible::ValueInterface && hasNumber(*e))
             return static_cast<QAccessibleValueInterface*>(this);
-        if (t == QAccessible::TextInterface && (e->traits & (AccessibilityTraits::isTextField | AccessibilityTraits::isComboBox)))
+        if (t == QAccessible::TextInterface &&
+            (e->traits & (AccessibilityTraits::isTextField | AccessibilityTraits::isComboBox)))
             return static_cast<QAccessibleTextInterface*>(this);
         if (t == QAccessible::EditableTextInterface && (e->traits & AccessibilityTraits::isTextField) && e->setText)
             return static_cast<QAccessibleEditableTextInterface*>(this);
