@@ -11,6 +11,11 @@ answers each with one JSON line on standard output:
                                         with N), as "tree" tells them
   {"cmd": "act", "role": R, "name": N, "prefix": false, "action": A}
                                         does action A of the first showing element of those
+  {"cmd": "set", "role": R, "name": N, "prefix": false, "value": V}
+                                        sets the value of the first showing element of those, as a reader's
+                                        user types a number into a slider
+  {"cmd": "at", "x": X, "y": Y}        the deepest element under that point of the screen, as mouse review
+                                        finds it (asking each window, then each element, for its child there)
   {"cmd": "events"}                     the focus events heard since the last call
   {"cmd": "quit"}
 Focus events are gathered between commands, on the main loop."""
@@ -151,6 +156,32 @@ def act(role, name, prefix, action_name):
     return {"ok": bool(done)}
 
 
+def set_value(role, name, prefix, number):
+    found = [node for node, _ in matching(role, name, prefix, False) if "showing" in states_of(node)]
+    if not found:
+        return {"ok": False, "error": "no showing %s named %r" % (role, name)}
+    value = safe(found[0].get_value_iface)
+    if value is None:
+        return {"ok": False, "error": "%s %r has no value interface" % (role, name)}
+    return {"ok": bool(safe(lambda: value.set_current_value(float(number)), False))}
+
+
+def at(x, y):
+    for i in range(safe(app.get_child_count, 0)):
+        window = safe(lambda i=i: app.get_child_at_index(i))
+        node, path = window, [i]
+        while node is not None:
+            component = safe(node.get_component_iface)
+            inner = safe(lambda: component.get_accessible_at_point(x, y, Atspi.CoordType.SCREEN)) if component else None
+            if inner is None or inner == node:
+                break
+            index = safe(inner.get_index_in_parent, -1)
+            node, path = inner, path + [index]
+        if node is not None and node != window:
+            return dict(describe(node, path), ok=True)
+    return {"ok": False, "error": "nothing at %d,%d" % (x, y)}
+
+
 def on_event(event):
     source = event.source
     if event.type.startswith("object:state-changed:focused") and not event.detail1:
@@ -177,7 +208,7 @@ def handle(command):
         if app is None:
             return {"ok": False, "error": "no application with process id %d on the accessibility bus" % command["pid"]}
         return {"ok": True, "name": safe(app.get_name, ""), "toolkit": safe(app.get_toolkit_name, "")}
-    if app is None and kind in ("tree", "act", "nodes"):
+    if app is None and kind in ("tree", "act", "nodes", "at", "set"):
         return {"ok": False, "error": "no application found yet"}
     if kind == "tree":
         return {"ok": True, "nodes": tree()}
@@ -186,6 +217,10 @@ def handle(command):
     if kind == "nodes":
         found = matching(command["role"], command["name"], command.get("prefix", False), False)
         return {"ok": True, "nodes": [describe(node, path) for node, path in found]}
+    if kind == "set":
+        return set_value(command["role"], command["name"], command.get("prefix", False), command["value"])
+    if kind == "at":
+        return at(command["x"], command["y"])
     if kind == "events":
         heard = list(events)
         del events[:]

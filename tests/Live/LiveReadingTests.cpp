@@ -104,7 +104,9 @@ std::string misread(const Json& node)
         return "expandable, but neither expanded nor collapsed";
     if (role == "push button" && has(node["states"], "selected"))
         return "a choice read as a selected push button, not a radio button or page tab";
-    if (role != "slider" && role != "spin button" &&
+    // Qt gives a progress bar's value Increase and Decrease too (its own progress bars read the same); they
+    // change nothing there.
+    if (role != "slider" && role != "spin button" && role != "progress bar" &&
         (has(node["actions"], "Increase") || has(node["actions"], "Decrease")))
         return "offers Increase and Decrease but is no slider";
     bool acts = false;

@@ -349,6 +349,20 @@ TEST_F(SliderTest, AssistiveTechnologyHearsAPercentageAndStepsATenth)
     EXPECT_DOUBLE_EQ(value.peek(), 0);
 }
 
+// A percent a reader types lands as a drag to that place would: clamped, and drawn to a detent within 4 %.
+TEST_F(SliderTest, APercentAReaderSetsIsClampedAndSnapsOntoANearDetent)
+{
+    mount(0, 2, {0.5, 1});
+    const auto elements = views::semanticsOf(*h.host);
+    ASSERT_EQ(elements.size(), 1u);
+    ASSERT_TRUE(elements[0].setValue);
+    for (const auto& [percent, lands] :
+         std::vector<std::pair<double, double>>{{30, 0.6}, {49, 1}, {26, 0.5}, {140, 2}, {-10, 0}}) {
+        elements[0].setValue(percent);
+        EXPECT_NEAR(value.peek(), lands, 1e-9) << percent;
+    }
+}
+
 TEST_F(SliderTest, AnEmptyRangeDrawsTheKnobAtTheStartAndSpeaksZero)
 {
     value.set(3);
@@ -576,6 +590,19 @@ TEST_F(MenuTest, InASnapshotTheLabelIsDrawnAloneAndNothingOpens)
     EXPECT_NE(h.text("Two"), nullptr);
     h.click({10, 12});
     EXPECT_FALSE(h.host->lastContextMenu());
+}
+
+// To a reader the menu is a drop-down of choices: a combo box whose value is the chosen option's title.
+TEST_F(MenuTest, AReaderFindsAComboBoxValuedWithTheChosenTitle)
+{
+    IntMenu menu{options, {&selection}, "Count"};
+    h.mountIdeal(View(menu));
+    auto elements = views::semanticsOf(*h.host);
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0].label, "Count");
+    EXPECT_EQ(elements[0].value, "Two");
+    EXPECT_TRUE(elements[0].traits & views::AccessibilityTraits::isComboBox);
+    EXPECT_TRUE(elements[0].press) << "it presses its menu open";
 }
 
 TEST_F(MenuTest, ADisabledMenuDoesNotOpen)

@@ -247,7 +247,7 @@ TEST(HistoryChartHover, CalloutRowsAndDots)
     EXPECT_EQ(chart.seriesColor("nobody"), Theme::Palette::cpu().base);
 }
 
-TEST(HistoryChartSummary, ReadsTheFirstSeriesOverFiniteValuesOnly)
+TEST(HistoryChartSummary, ReadsEachSeriesOverFiniteValuesOnly)
 {
     struct Case {
         const char* name;
@@ -274,6 +274,22 @@ TEST(HistoryChartSummary, ReadsTheFirstSeriesOverFiniteValuesOnly)
              return s;
          }()},
          "CPU history. Now 40%, low 40%, high 40%."},
+        {"each series plotted is read, in order",
+         {cpu({0.2, 0.5, 0.3}),
+          [] {
+              ChartSeries s = series("user", {0.1, 0.4});
+              s.name = "User";
+              return s;
+          }()},
+         "CPU history. Now 30%, low 20%, high 50%. User history. Now 40%, low 10%, high 40%."},
+        {"a later series without values is left out",
+         {cpu({0.2}), series("b", {kNaN}),
+          [] {
+              ChartSeries s = series("c", {0.6});
+              s.name = "C";
+              return s;
+          }()},
+         "CPU history. Now 20%, low 20%, high 20%. C history. Now 60%, low 60%, high 60%."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

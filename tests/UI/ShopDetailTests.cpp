@@ -499,3 +499,52 @@ TEST(ShopDetailRepaintTest, StampedPartsShowWhatAnAdoptionChanged)
 
 } // namespace shop_detail_repaint_test
 } // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+// Every element of the host, depth first.
+std::vector<views::SemanticElement> flatten(const std::vector<views::SemanticElement>& elements)
+{
+    std::vector<views::SemanticElement> out;
+    for (const auto& e : elements) {
+        out.push_back(e);
+        for (auto& inner : flatten(e.children))
+            out.push_back(std::move(inner));
+    }
+    return out;
+}
+
+// Out of reach, the page's button is one a reader finds but cannot press yet, undimmed on screen, beside the
+// Fish saved read as progress toward the price.
+TEST(ShopDetailScreenTest, OutOfReachTheNeedButtonCannotBePressedYetAndTheBarIsProgressWithItsCount)
+{
+    uitest::PanelHarness h;
+    h.mountAt(views::View(ShopScreen{}), {352, 2400}, h.env());
+    const std::optional<views::Rect> card = h.element("Stardust the Unicorn");
+    ASSERT_TRUE(card);
+    h.clickIn(*card);
+    h.settle();
+    const std::int64_t balance = h.model->shop().wallet().balance();
+    ASSERT_LT(balance, 2000) << "the fixture's balance leaves the legendary out of reach";
+    namespace T = views::AccessibilityTraits;
+    const views::SemanticElement* need = nullptr;
+    const views::SemanticElement* bar = nullptr;
+    const auto all = flatten(views::semanticsOf(*h.host));
+    for (const auto& e : all) {
+        if (e.label == "Need " + Format::grouped(2000 - balance) + " more Fish")
+            need = &e;
+        if (e.traits & T::isProgress)
+            bar = &e;
+    }
+    ASSERT_TRUE(need);
+    EXPECT_TRUE(need->traits & T::isButton);
+    EXPECT_FALSE(need->enabled);
+    EXPECT_FALSE(need->press);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->label, Format::grouped(balance) + " of 2,000 Fish");
+    EXPECT_EQ(bar->value, Format::grouped(balance) + " of 2,000");
+}
+
+} // namespace
+} // namespace qelvane

@@ -4,6 +4,7 @@
 #include "Platform/Shell/QtPanelWindow.h"
 #include "Platform/Shell/X11ManagerSelection.h"
 #include "Toolkit/Graphics/FrameHandOff.h"
+#include "Toolkit/Views/AccessibilityBridge.h"
 #include "Toolkit/Views/HostWidget.h"
 #include "Toolkit/Views/LoopAnimationClock.h"
 
@@ -47,6 +48,7 @@ bool supportsOpacity()
 QtPanelWidget::QtPanelWidget(MainLoop* loop)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_loop(loop)
 {
+    views::AccessibilityBridge::readAsWindow(*this);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAccessibleName(QStringLiteral("Qelvane"));

@@ -20,6 +20,8 @@ inline constexpr int isTextField = 256; // text the user types: its value is the
 inline constexpr int isRadio = 512; // one choice of several in a named group: checked while selected
 inline constexpr int isExpandable = 1024; // opens and closes what follows it: its value is told as the state
 inline constexpr int isExpanded = 2048; // with isExpandable: open now
+inline constexpr int isComboBox = 4096; // a drop-down of choices: its value is the chosen one
+inline constexpr int isProgress = 8192; // a measure toward a whole: its value a count ("3 of 13") or a percent
 } // namespace AccessibilityTraits
 
 // How an element made of a view with children speaks for them: as one element whose label

@@ -6,9 +6,11 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <charconv>
 #include <optional>
@@ -20,19 +22,63 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-QRect globalRect(HostWidget& w, const Rect& r)
+// Qt's AT-SPI bridge passes our rectangles and the points it is asked about through as they are, and a
+// reader measures the screen in its pixels: at a scale factor of 2 a rectangle in Qt's points would sit at
+// half its place. So rectangles go out, and points come in, in the screen's pixels (about its origin, which
+// Qt keeps where it is).
+QPointF toScreenPixels(const QWidget& w, QPointF p)
 {
-    const QRectF local(r.x, r.y, r.width, r.height);
-    return QRectF(w.mapToGlobal(local.topLeft()), local.size()).toAlignedRect();
+    const QScreen* screen = w.screen();
+    if (!screen)
+        return p;
+    const QPointF origin = screen->geometry().topLeft();
+    return origin + (p - origin) * screen->devicePixelRatio();
 }
 
-// The number a value starts with ("40%", "3 of 13"), if any; from_chars reads it the same in every locale.
+QPoint fromScreenPixels(const QWidget& w, QPoint p)
+{
+    const QScreen* screen = w.screen();
+    if (!screen)
+        return p;
+    const QPointF origin = screen->geometry().topLeft();
+    return (origin + (QPointF(p) - origin) / screen->devicePixelRatio()).toPoint();
+}
+
+// A rectangle in the widget's points, as the screen's pixels place it.
+QRect screenRect(const QWidget& w, const QRectF& local)
+{
+    const qreal scale = w.screen() ? w.screen()->devicePixelRatio() : 1.0;
+    return QRectF(toScreenPixels(w, w.mapToGlobal(local.topLeft())), local.size() * scale).toAlignedRect();
+}
+
+QRect globalRect(HostWidget& w, const Rect& r) { return screenRect(w, QRectF(r.x, r.y, r.width, r.height)); }
+
+// Whether the element at `r` holds a point the reader asked about in screen pixels.
+bool holds(HostWidget& w, const Rect& r, int x, int y)
+{
+    const QPoint p = w.mapFromGlobal(fromScreenPixels(w, QPoint(x, y)));
+    return QRectF(r.x, r.y, r.width, r.height).contains(p);
+}
+
+// The number a value starts with ("40%", "3 of 13", "1,284 of 2,000 Fish"), if any, its thousands commas
+// passed over; from_chars reads it the same in every locale.
 std::optional<double> leadingNumber(const std::string& value, std::size_t from = 0)
 {
     if (from >= value.size())
         return std::nullopt;
+    std::string digits;
+    for (std::size_t i = from; i < value.size(); ++i) {
+        const char c = value[i];
+        const bool grouping = c == ',' && i > from && std::isdigit(static_cast<unsigned char>(value[i - 1])) &&
+            i + 1 < value.size() && std::isdigit(static_cast<unsigned char>(value[i + 1]));
+        if (grouping)
+            continue;
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && !(c == '-' && i == from))
+            break;
+        digits += c;
+    }
     double v = 0;
-    const auto result = std::from_chars(value.data() + from, value.data() + value.size(), v);
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), v);
     if (result.ec != std::errc() || !std::isfinite(v))
         return std::nullopt;
     return v;
@@ -72,7 +118,7 @@ public:
         if (!e)
             return nullptr;
         for (const auto& c : e->children)
-            if (globalRect(*m_widget, c.frame).contains(x, y))
+            if (holds(*m_widget, c.frame, x, y))
                 return bridge().interfaceFor(c.id);
         return nullptr;
     }
@@ -130,12 +176,16 @@ public:
         using namespace AccessibilityTraits;
         if (e->traits & isAdjustable)
             return QAccessible::Slider;
+        if (e->traits & isProgress)
+            return QAccessible::ProgressBar;
         if (e->traits & isTextField)
             return QAccessible::EditableText;
         if (e->traits & isRadio)
             return QAccessible::RadioButton;
         if (e->traits & isTab)
             return QAccessible::PageTab;
+        if (e->traits & isComboBox)
+            return QAccessible::ComboBox;
         if (e->traits & isToggle)
             return QAccessible::CheckBox;
         if (e->traits & isButton)
@@ -199,21 +249,28 @@ public:
             return nullptr;
         if (t == QAccessible::ValueInterface && hasNumber(*e))
             return static_cast<QAccessibleValueInterface*>(this);
-        if (t == QAccessible::TextInterface && (e->traits & AccessibilityTraits::isTextField))
+        if (t == QAccessible::TextInterface &&
+            (e->traits & (AccessibilityTraits::isTextField | AccessibilityTraits::isComboBox)))
             return static_cast<QAccessibleTextInterface*>(this);
         if (t == QAccessible::EditableTextInterface && (e->traits & AccessibilityTraits::isTextField) && e->setText)
             return static_cast<QAccessibleEditableTextInterface*>(this);
         return nullptr;
     }
 
-    // Only a slider reads as a value: Qt offers Increase and Decrease on anything with a value interface,
-    // which would do nothing on a readout ("3 of 13") or a field that holds digits.
-    static bool hasNumber(const SemanticElement& e) { return (e.traits & AccessibilityTraits::isAdjustable) != 0; }
+    // Only a slider or a progress bar reads as a value: Qt offers Increase and Decrease on anything with a
+    // value interface, which would do nothing on a readout ("3 of 13") or a field that holds digits. On a
+    // progress bar they change nothing either, but its count is what it is for.
+    static bool hasNumber(const SemanticElement& e)
+    {
+        return (e.traits & (AccessibilityTraits::isAdjustable | AccessibilityTraits::isProgress)) != 0;
+    }
     // Qt's AT-SPI bridge carries a value only as a number and a field's text only through its text
     // interface, so a value in words ("Rare, 500 Fish") is told as the description, before the hint.
+    // A drop-down's chosen option is its text, as a combo box's is.
     static bool valueInWords(const SemanticElement& e)
     {
-        return !e.value.empty() && !hasNumber(e) && !(e.traits & AccessibilityTraits::isTextField);
+        return !e.value.empty() && !hasNumber(e) &&
+            !(e.traits & (AccessibilityTraits::isTextField | AccessibilityTraits::isComboBox));
     }
     static std::string description(const SemanticElement& e)
     {
@@ -229,7 +286,45 @@ public:
             return {};
         return leadingNumber(e->value).value_or(0.0);
     }
-    void setCurrentValue(const QVariant&) override {}
+    // A number a reader sets: given to the slider when it takes one, else stepped to as Increase and Decrease
+    // would, stopping on the step nearest to it.
+    void setCurrentValue(const QVariant& number) override
+    {
+        const SemanticElement* e = element();
+        bool ok = false;
+        const double target = number.toDouble(&ok);
+        if (!e || !e->enabled || !ok || !std::isfinite(target))
+            return;
+        if (e->setValue) {
+            auto fn = e->setValue;
+            fn(target);
+            return;
+        }
+        if (!e->adjust)
+            return;
+        auto step = e->adjust;
+        for (int i = 0; i < 1000; ++i) {
+            const SemanticElement* before = element();
+            if (!before)
+                return;
+            const double now = leadingNumber(before->value).value_or(0.0);
+            if (now == target)
+                return;
+            const bool up = target > now;
+            step(up ? AdjustDirection::increment : AdjustDirection::decrement);
+            const SemanticElement* after = element();
+            if (!after)
+                return;
+            const double next = leadingNumber(after->value).value_or(0.0);
+            if (next == now || (up ? next < now : next > now))
+                return; // at an end of its range
+            if (up ? next >= target : next <= target) {
+                if (std::abs(next - target) > std::abs(now - target))
+                    step(up ? AdjustDirection::decrement : AdjustDirection::increment);
+                return;
+            }
+        }
+    }
     // A percentage runs to 100, a count to its whole; other numbers have no known bound but themselves.
     QVariant maximumValue() const override
     {
@@ -245,7 +340,7 @@ public:
     QVariant minimumValue() const override { return 0.0; }
     QVariant minimumStepSize() const override { return {}; }
 
-    // The text field's text, read only: typing goes through the keyboard.
+    // The text field's text (or a drop-down's choice), read only: typing goes through the keyboard.
     QString fieldText() const
     {
         const SemanticElement* e = element();
@@ -296,6 +391,9 @@ public:
             if (e->traits & AccessibilityTraits::isToggle)
                 names << toggleAction();
         }
+        // A disabled control offers nothing: its value and its choices stay as they are.
+        if (!e->enabled)
+            return names;
         if (e->adjust)
             names << increaseAction() << decreaseAction();
         for (const auto& a : e->actions)
@@ -312,9 +410,11 @@ public:
             auto fn = e->press;
             fn();
         } else if (e->adjust && (name == increaseAction() || name == decreaseAction())) {
+            if (!e->enabled)
+                return;
             auto fn = e->adjust;
             fn(name == increaseAction() ? AdjustDirection::increment : AdjustDirection::decrement);
-        } else {
+        } else if (e->enabled) {
             for (const auto& a : e->actions)
                 if (qs(a.first) == name && a.second) {
                     auto fn = a.second;
@@ -365,9 +465,21 @@ public:
     QAccessibleInterface* childAt(int x, int y) const override
     {
         for (const auto& e : bridge().elements())
-            if (globalRect(host(), e.frame).contains(x, y))
+            if (holds(host(), e.frame, x, y))
                 return bridge().interfaceFor(e.id);
         return nullptr;
+    }
+    QRect rect() const override { return screenRect(host(), QRectF(host().rect())); }
+    // Named after its window when it has no name of its own: the panel a reader enters is the app's.
+    QString text(QAccessible::Text t) const override
+    {
+        QString said = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && said.isEmpty() && widget()->window() != widget()) {
+            said = widget()->window()->accessibleName();
+            if (said.isEmpty())
+                said = widget()->window()->windowTitle();
+        }
+        return said;
     }
 
 private:
@@ -375,10 +487,23 @@ private:
     AccessibilityBridge& bridge() const { return host().accessibility(); }
 };
 
+// A window that shows a host: read as a window, where the screen shows it, in its pixels. Windows of Qt's
+// own widgets (a message box) keep the interfaces Qt gives them.
+class AccessibleHostWindow final : public QAccessibleWidget {
+public:
+    explicit AccessibleHostWindow(QWidget* w) : QAccessibleWidget(w, QAccessible::Window) {}
+
+    QRect rect() const override { return screenRect(*widget(), QRectF(widget()->rect())); }
+};
+
+constexpr const char* kHostWindowProperty = "qelvaneHostWindow";
+
 QAccessibleInterface* factory(const QString&, QObject* object)
 {
     if (auto* w = dynamic_cast<HostWidget*>(object))
         return new AccessibleHost(w);
+    if (auto* w = qobject_cast<QWidget*>(object); w && w->isWindow() && w->property(kHostWindowProperty).toBool())
+        return new AccessibleHostWindow(w);
     return nullptr;
 }
 
@@ -400,6 +525,12 @@ void AccessibilityBridge::installFactory()
         return true;
     }();
     (void)installed;
+}
+
+void AccessibilityBridge::readAsWindow(QWidget& window)
+{
+    installFactory();
+    window.setProperty(kHostWindowProperty, true);
 }
 
 AccessibilityBridge::~AccessibilityBridge()

@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 
+class QWidget;
+
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -27,6 +29,9 @@ public:
 
     // Lets Qt ask every HostWidget for its interface; done once per process.
     static void installFactory();
+    // Has `window`, a top-level widget that shows host widgets, read as a window, in the screen's pixels.
+    // Called before it is first shown: Qt keeps the interface it first made for it.
+    static void readAsWindow(QWidget& window);
 
     // The elements at the top, current with the host's last update.
     const std::vector<SemanticElement>& elements();

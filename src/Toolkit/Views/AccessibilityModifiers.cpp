@@ -27,6 +27,7 @@ void AccessibilityDesc::apply(SemanticElement& e) const
         e.traits |= AccessibilityTraits::isAdjustable;
         break;
     case Kind::textSetter: e.setText = p.setText; break;
+    case Kind::valueSetter: e.setValue = p.setValue; break;
     case Kind::hidden:
     case Kind::element: break;
     }
@@ -80,6 +81,13 @@ View View::accessibilityTextSetter(std::function<void(std::string)> setText) con
     AccessibilityDesc::Params p;
     p.kind = K::textSetter;
     p.setText = std::move(setText);
+    return wrap(*this, std::move(p));
+}
+View View::accessibilityValueSetter(std::function<void(double)> setValue) const
+{
+    AccessibilityDesc::Params p;
+    p.kind = K::valueSetter;
+    p.setValue = std::move(setValue);
     return wrap(*this, std::move(p));
 }
 View View::accessibilityHidden(bool hidden) const

@@ -19,6 +19,7 @@ public:
         press,
         adjustable,
         textSetter,
+        valueSetter,
         hidden,
         element
     };
@@ -31,6 +32,7 @@ public:
         std::function<void()> action;
         std::function<void(AdjustDirection)> adjust;
         std::function<void(std::string)> setText;
+        std::function<void(double)> setValue;
     };
     AccessibilityDesc(View content, Params params) : InputModifierDesc(std::move(content)), m_params(std::move(params))
     {}

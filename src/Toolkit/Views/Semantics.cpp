@@ -36,6 +36,8 @@ SemanticElement combined(std::vector<SemanticElement> parts, const Node& node)
             e.adjust = std::move(p.adjust);
         if (!e.setText)
             e.setText = std::move(p.setText);
+        if (!e.setValue)
+            e.setValue = std::move(p.setValue);
         for (auto& a : p.actions)
             e.actions.push_back(std::move(a));
         // A part's own group is flattened into the whole.
@@ -63,6 +65,19 @@ SemanticElement single(std::vector<SemanticElement> below, const Node& node)
 void collect(const Node& node, std::vector<SemanticElement>& out);
 
 bool enabled(const Node& n) { return n.env().get<IsEnabledKey>(); }
+
+// A control under a disabled environment (a slider or a field in a dimmed row) is disabled too, whatever it
+// is made of; a text beside it is only a text.
+void disableControl(SemanticElement& e, const Node& node)
+{
+    using namespace AccessibilityTraits;
+    const bool control = e.adjust || e.setValue || e.setText ||
+        (e.traits & (isAdjustable | isTextField | isToggle | isButton | isComboBox));
+    if (control && !enabled(node)) {
+        e.enabled = false;
+        e.press = nullptr;
+    }
+}
 
 // A tap's press, as the pointer has it: nothing while the view is disabled.
 void givePress(SemanticElement& e, const TapGestureDesc& t, const Node& node)
@@ -154,11 +169,13 @@ void collect(const Node& node, std::vector<SemanticElement>& out)
                 else if (!e.press)
                     e.press = [host = &menu->host(), id = menu->id()] { host->openMenu(id); };
             }
+            disableControl(e, node);
             out.push_back(std::move(e));
             return;
         }
         SemanticElement e = single(collectChildren(node), node);
         a->apply(e);
+        disableControl(e, node);
         out.push_back(std::move(e));
         return;
     }

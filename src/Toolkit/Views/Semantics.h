@@ -25,6 +25,7 @@ struct SemanticElement {
     bool enabled = true; // false: shown dimmed, and presses do nothing
     std::function<void()> press; // a tap, for buttons
     std::function<void(AdjustDirection)> adjust; // for sliders
+    std::function<void(double)> setValue; // for sliders: a number in the units their value reads in
     std::function<void(std::string)> setText; // for text fields: the whole new text
     std::vector<std::pair<std::string, std::function<void()>>> actions; // named, custom
     std::vector<SemanticElement> children;

@@ -231,6 +231,9 @@ public:
     View accessibilityPress(std::function<void()> action) const;
     // A slider: assistive technology raises and lowers it through this.
     View accessibilityAdjustableAction(std::function<void(AdjustDirection)> adjust) const;
+    // A slider's value set by number (in the units its value reads in, "40%" being 40); without it a number
+    // set is stepped to through the adjustable action.
+    View accessibilityValueSetter(std::function<void(double)> setValue) const;
     // A text field: assistive technology edits its text through this.
     View accessibilityTextSetter(std::function<void(std::string)> setText) const;
     // Decorations: left out with everything below.

@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,7 @@ TEST(Accessibility, ADropDownsFirstActionOpensItsMenu)
     ASSERT_EQ(hostIface->childCount(), 2);
     QAccessibleInterface* menu = hostIface->child(0);
     EXPECT_EQ(menu->role(), QAccessible::Button);
+    EXPECT_EQ(menu->textInterface(), nullptr) << "a menu of actions has no chosen option to read";
     const QStringList actions = menu->actionInterface()->actionNames();
     ASSERT_FALSE(actions.isEmpty());
     EXPECT_EQ(actions.front(), QAccessibleActionInterface::pressAction());
@@ -275,6 +277,51 @@ TEST(Accessibility, ADropDownsFirstActionOpensItsMenu)
     EXPECT_FALSE(
         hostIface->child(1)->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
         << "a disabled drop-down does not press";
+    hostIface->child(1)->actionInterface()->doAction("None");
+    EXPECT_TRUE(log.empty()) << "nor does it take a choice";
+}
+
+// A drop-down of choices reads as a combo box: the chosen option is its text, not its description, and a
+// new choice is told as its text changing.
+TEST(Accessibility, ADropDownOfChoicesIsAComboBoxWhoseTextIsTheChoice)
+{
+    Observable<std::string> choice{"None"};
+    struct Screen {
+        Observable<std::string>* choice;
+        bool operator==(const Screen&) const = default;
+        View body(Ctx&) const
+        {
+            return VStack(HAlign::leading, 4,
+                          {MenuButton(Text(choice->get()), {MenuItem::toggle("CPU %", false, [] {})})
+                               .accessibilityElement()
+                               .accessibilityLabel("Text next to mascot")
+                               .accessibilityAddTraits(T::isButton | T::isComboBox)
+                               .accessibilityValue(choice->get())
+                               .accessibilityHint("Shown beside the mascot")});
+        }
+    };
+    HostWidget widget{Screen{&choice}};
+    widget.resize(200, 100);
+    QAccessibleInterface* hostIface = QAccessible::queryAccessibleInterface(&widget);
+    ASSERT_EQ(hostIface->childCount(), 1);
+    QAccessibleInterface* combo = hostIface->child(0);
+    EXPECT_EQ(combo->role(), QAccessible::ComboBox);
+    EXPECT_EQ(combo->text(QAccessible::Name), "Text next to mascot");
+    ASSERT_TRUE(combo->textInterface());
+    EXPECT_EQ(combo->textInterface()->text(0, combo->textInterface()->characterCount()), "None");
+    EXPECT_EQ(combo->text(QAccessible::Description), "Shown beside the mascot");
+    EXPECT_EQ(combo->valueInterface(), nullptr) << "no Increase or Decrease on a choice";
+    EXPECT_EQ(combo->actionInterface()->actionNames().front(), QAccessibleActionInterface::pressAction());
+
+    std::vector<QString> told;
+    widget.accessibility().setEventSink([&](QAccessibleEvent& e) {
+        if (e.type() == QAccessible::TextUpdated)
+            told.push_back(static_cast<QAccessibleTextUpdateEvent&>(e).textInserted());
+    });
+    choice.set("CPU %");
+    widget.accessibility().afterUpdate();
+    EXPECT_EQ(told, (std::vector<QString>{"CPU %"}));
+    EXPECT_EQ(combo->textInterface()->text(0, combo->textInterface()->characterCount()), "CPU %");
 }
 
 TEST(Accessibility, ElementsOutsideTheWindowAreNotShowing)
@@ -339,6 +386,102 @@ TEST(Accessibility, NumericValuesReadThroughTheValueInterfaceAndChangesReachOnly
     EXPECT_EQ(countsIface->child(0)->text(QAccessible::Description), "3 of 13");
     EXPECT_EQ(countsIface->child(1)->valueInterface(), nullptr);
     EXPECT_EQ(countsIface->child(1)->text(QAccessible::Value), "Rare, 500 Fish");
+}
+
+// Progress toward a whole reads as a progress bar holding its count, thousands commas and all; a count
+// that is only a readout keeps to its description.
+TEST(Accessibility, ProgressReadsAsAProgressBarWithItsCount)
+{
+    HostWidget widget(VStack(HAlign::leading, 0,
+                             {Shape::rect()
+                                  .fill(gfx::Color::white())
+                                  .frame(100, 6)
+                                  .accessibilityElement()
+                                  .accessibilityLabel("1,284 of 2,000 Fish")
+                                  .accessibilityValue("1,284 of 2,000")
+                                  .accessibilityAddTraits(T::isProgress),
+                              Text("Achievements").accessibilityValue("3 of 13")}));
+    widget.resize(200, 100);
+    QAccessibleInterface* hostIface = QAccessible::queryAccessibleInterface(&widget);
+    ASSERT_EQ(hostIface->childCount(), 2);
+    QAccessibleInterface* bar = hostIface->child(0);
+    EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
+    ASSERT_TRUE(bar->valueInterface());
+    EXPECT_DOUBLE_EQ(bar->valueInterface()->currentValue().toDouble(), 1284);
+    EXPECT_DOUBLE_EQ(bar->valueInterface()->maximumValue().toDouble(), 2000);
+    EXPECT_DOUBLE_EQ(bar->valueInterface()->minimumValue().toDouble(), 0);
+    EXPECT_TRUE(bar->text(QAccessible::Description).isEmpty()) << "the count is its value, not words";
+    bar->valueInterface()->setCurrentValue(1500);
+    EXPECT_DOUBLE_EQ(bar->valueInterface()->currentValue().toDouble(), 1284) << "nobody sets progress";
+    EXPECT_EQ(hostIface->child(1)->valueInterface(), nullptr);
+}
+
+// Sliders a reader types numbers into: one that only steps by ten, one that takes a number, and a disabled one.
+struct SlidersScreen {
+    Observable<int>* stepped;
+    Observable<double>* direct;
+    Observable<int>* locked;
+    bool operator==(const SlidersScreen&) const = default;
+
+    static View stepper(Observable<int>* v, const char* name)
+    {
+        return Shape::rect()
+            .fill(gfx::Color::white())
+            .frame(100, 10)
+            .accessibilityLabel(name)
+            .accessibilityValue(std::to_string(v->get()) + "%")
+            .accessibilityAdjustableAction([v](AdjustDirection d) {
+                v->set(std::clamp(v->get() + (d == AdjustDirection::increment ? 10 : -10), 0, 100));
+            });
+    }
+    View body(Ctx&) const
+    {
+        auto* d = direct;
+        return VStack(HAlign::leading, 4,
+                      {stepper(stepped, "Volume"),
+                       Shape::rect()
+                           .fill(gfx::Color::white())
+                           .frame(100, 10)
+                           .accessibilityLabel("Sensitivity")
+                           .accessibilityValue(std::to_string(static_cast<int>(d->get())) + "%")
+                           .accessibilityAdjustableAction([d](AdjustDirection) { d->set(-1); })
+                           .accessibilityValueSetter([d](double v) { d->set(v); }),
+                       stepper(locked, "Balance").environment<IsEnabledKey>(false)});
+    }
+};
+
+// A number a reader types into a slider: a slider that takes one gets it as it is, one that only steps is
+// stepped to the step nearest it, within its range; a disabled one reads disabled and keeps its value.
+TEST(Accessibility, ANumberSetOnASliderIsTakenOrSteppedTo)
+{
+    Observable<int> stepped{40};
+    Observable<double> direct{25};
+    Observable<int> locked{40};
+    HostWidget widget{SlidersScreen{&stepped, &direct, &locked}};
+    widget.resize(200, 100);
+    QAccessibleInterface* hostIface = QAccessible::queryAccessibleInterface(&widget);
+    ASSERT_EQ(hostIface->childCount(), 3);
+    const auto set = [&](int child, double number) {
+        QAccessibleValueInterface* value = hostIface->child(child)->valueInterface();
+        ASSERT_TRUE(value);
+        value->setCurrentValue(number);
+    };
+    struct Case {
+        double asked;
+        int landsOn;
+    };
+    for (const Case c : {Case{70, 70}, Case{33, 30}, Case{36, 40}, Case{250, 100}, Case{-5, 0}}) {
+        set(0, c.asked);
+        EXPECT_EQ(stepped.get(), c.landsOn) << "asked " << c.asked;
+        EXPECT_DOUBLE_EQ(hostIface->child(0)->valueInterface()->currentValue().toDouble(), c.landsOn);
+    }
+    set(1, 73);
+    EXPECT_DOUBLE_EQ(direct.get(), 73) << "taken as it is, not stepped";
+    QAccessibleInterface* balance = hostIface->child(2);
+    EXPECT_TRUE(balance->state().disabled);
+    set(2, 80);
+    balance->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_EQ(locked.get(), 40) << "a disabled slider keeps its value";
 }
 
 // A mascot card the way the Shop builds one: its rarity and price are words a value interface cannot carry.
@@ -655,6 +798,50 @@ TEST(Accessibility, ASearchFieldIsEditableTextWhetherEmptyOrHoldingDigits)
     EXPECT_EQ(search.get(), "red fox");
     field->editableTextInterface()->deleteText(3, 100);
     EXPECT_EQ(search.get(), "red");
+}
+
+} // namespace accessibility_test
+
+namespace accessibility_test {
+
+using namespace qelvane;
+using namespace qelvane::views;
+
+// Run by its own ctest entry at QT_SCALE_FACTOR=2: a window at 100,50 in points spans 200,100 onwards in
+// the screen's pixels, and so must its elements and the points a reader asks about.
+TEST(AccessibilityAtTwiceTheScale, RectanglesAndPointsAreInTheScreensPixelsAndTheWindowIsNamed)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->devicePixelRatio() < 1.5)
+        GTEST_SKIP() << "runs at QT_SCALE_FACTOR=2 (qelvane_toolkit_views_tests_at_2x)";
+    const qreal f = screen->devicePixelRatio();
+    const QPointF origin = screen->geometry().topLeft();
+    const auto pixels = [&](const QRect& points) {
+        return QRectF(origin + (QPointF(points.topLeft()) - origin) * f, QSizeF(points.size()) * f).toAlignedRect();
+    };
+    int pressed = 0;
+    QWidget window;
+    AccessibilityBridge::readAsWindow(window);
+    window.setWindowTitle("Qelvane");
+    window.setGeometry(100, 50, 200, 100);
+    HostWidget widget(VStack(HAlign::leading, 0,
+                             {Shape::rect().fill(gfx::Color::white()).frame(200, 40),
+                              Text("Shop").frame(80, 20).onTapGesture([&pressed] { ++pressed; })}),
+                      {}, &window);
+    widget.setGeometry(0, 0, 200, 100);
+    QAccessibleInterface* windowIface = QAccessible::queryAccessibleInterface(&window);
+    ASSERT_TRUE(windowIface);
+    EXPECT_EQ(windowIface->role(), QAccessible::Window);
+    EXPECT_EQ(windowIface->rect(), pixels(QRect(100, 50, 200, 100)));
+    QAccessibleInterface* hostIface = QAccessible::queryAccessibleInterface(&widget);
+    EXPECT_EQ(hostIface->rect(), pixels(QRect(100, 50, 200, 100)));
+    EXPECT_EQ(hostIface->text(QAccessible::Name), "Qelvane") << "the host takes its window's name";
+    ASSERT_EQ(hostIface->childCount(), 1);
+    QAccessibleInterface* shop = hostIface->child(0);
+    EXPECT_EQ(shop->rect(), pixels(QRect(100, 90, 80, 20)));
+    EXPECT_EQ(hostIface->childAt(shop->rect().center().x(), shop->rect().center().y()), shop);
+    EXPECT_EQ(windowIface->childAt(shop->rect().center().x(), shop->rect().center().y()), hostIface);
+    EXPECT_EQ(hostIface->childAt(140, 100), nullptr) << "the button's place in points is not where it is";
 }
 
 } // namespace accessibility_test

@@ -55,7 +55,8 @@ struct FormMenu {
         views::View menu = views::MenuButton(label, items(options, selection, current))
                                .accessibilityElement()
                                .accessibilityLabel(name)
-                               .accessibilityAddTraits(views::AccessibilityTraits::isButton)
+                               .accessibilityAddTraits(views::AccessibilityTraits::isButton |
+                                                       views::AccessibilityTraits::isComboBox)
                                .accessibilityValue(titleFor(options, current));
         // Without a pointer to open the menu, each option is an action of its own.
         for (const auto& [v, title] : options)

@@ -138,6 +138,11 @@ View FormSlider::body(Ctx&, Local& local) const
                                 const double current = std::isfinite(binding.peek()) ? binding.peek() : lo;
                                 const double next = current + (direction == AdjustDirection::increment ? step : -step);
                                 binding.set(std::clamp(next, lo, std::max(lo, hi)));
+                            })
+                            // A reader sets the percent it reads, clamped and drawn to a near detent as a drag is.
+                            .accessibilityValueSetter([binding = value, lo = lower, hi = upper,
+                                                       marks = detents](double percent) {
+                                binding.set(valueAt(percent / 100, lo, hi, marks));
                             });
     if (!minLabel && !maxLabel)
         return slider;

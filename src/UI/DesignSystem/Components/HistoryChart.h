@@ -19,9 +19,9 @@ namespace qelvane {
 // The time chart of the detail screens: one or two smooth series (lines, optionally over soft areas)
 // ending at now on the right, value bands, three time labels at the bottom and the caller's value ticks on
 // the right. Hovering marks the sample nearest the pointer with a rule, dots and a callout; a live chart
-// wipes in from the left when it appears and when its window changes; assistive technology reads one
-// sentence (`summary`). The caller prepares the values, the value range and the ticks: the chart computes
-// no scale of its own. It takes the width offered and `height` plus 6 pt of top padding.
+// wipes in from the left when it appears and when its window changes; assistive technology reads a
+// sentence for each series (`summary`). The caller prepares the values, the value range and the ticks: the
+// chart computes no scale of its own. It takes the width offered and `height` plus 6 pt of top padding.
 struct HistoryChart {
     // One plotted sample.
     struct Point {

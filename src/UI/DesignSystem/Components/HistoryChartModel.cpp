@@ -127,21 +127,31 @@ std::string HistoryChart::summary() const
 {
     if (series.empty() || !format)
         return "No data";
-    // Gaps are skipped: they have no value to read, and the formatters take finite numbers only.
-    const ChartSeries& first = series.front();
-    std::optional<double> now, low, high;
-    for (double v : first.values) {
-        if (!std::isfinite(v))
-            continue;
-        now = v;
-        if (!low || v < *low)
-            low = v;
-        if (!high || v > *high)
-            high = v;
-    }
-    if (!now)
+    // One sentence a series; gaps are skipped: they have no value to read, and the formatters take finite
+    // numbers only.
+    const auto sentence = [this](const ChartSeries& s) -> std::optional<std::string> {
+        std::optional<double> now, low, high;
+        for (double v : s.values) {
+            if (!std::isfinite(v))
+                continue;
+            now = v;
+            if (!low || v < *low)
+                low = v;
+            if (!high || v > *high)
+                high = v;
+        }
+        if (!now)
+            return std::nullopt;
+        return s.name + " history. Now " + format(*now) + ", low " + format(*low) + ", high " + format(*high) + ".";
+    };
+    std::optional<std::string> text = sentence(series.front());
+    if (!text)
         return "No data";
-    return first.name + " history. Now " + format(*now) + ", low " + format(*low) + ", high " + format(*high) + ".";
+    // The other series a chart plots (the user load over the system's) are read after the first.
+    for (std::size_t i = 1; i < series.size(); ++i)
+        if (const auto more = sentence(series[i]))
+            *text += " " + *more;
+    return *text;
 }
 
 std::vector<HistoryChart::AxisMark> HistoryChart::timeMarks() const

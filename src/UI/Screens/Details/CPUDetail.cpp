@@ -121,6 +121,17 @@ std::string CoreClusters::accessibilityLabel() const
     return text;
 }
 
+std::string CoreClusters::accessibilityValue() const
+{
+    std::string text;
+    int core = 0;
+    for (const auto& cluster : clusters)
+        for (double load : cluster.second)
+            text += (text.empty() ? "" : ", ") + std::string("Core ") + std::to_string(++core) + " " +
+                std::to_string(wholePercent(load)) + "%";
+    return text;
+}
+
 View CoreClusters::body(Ctx&) const
 {
     return GeometryReader([self = *this](const GeometryProxy& proxy) {
@@ -160,7 +171,8 @@ View CoreClusters::body(Ctx&) const
            })
         .frame(std::nullopt, height())
         .accessibilityElement()
-        .accessibilityLabel(accessibilityLabel());
+        .accessibilityLabel(accessibilityLabel())
+        .accessibilityValue(accessibilityValue());
 }
 
 View CPUDetail::body(Ctx& cx) const

@@ -56,6 +56,8 @@ struct CoreClusters {
     double clusterWidth(std::size_t count, double barWidth) const;
     // "Performance average 37%, Efficiency average 12%".
     std::string accessibilityLabel() const;
+    // Each core's load in the order the bars show them: "Core 1 40%, Core 2 35%".
+    std::string accessibilityValue() const;
 };
 
 } // namespace qelvane

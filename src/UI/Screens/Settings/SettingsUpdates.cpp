@@ -168,7 +168,8 @@ View SettingsUpdateStatusRow::body(Ctx& cx) const
                    UpdateActionControl{.updates = updates}})
         .padding(EdgeInsets{9, 12, 9, 12})
         .animation(FrozenAnimation::whileCapturing(Theme::Motion::fade()), phase)
-        .accessibilityElement(AccessibilityChildren::contain);
+        .accessibilityElement(AccessibilityChildren::contain)
+        .accessibilityLabel("Update status");
 }
 
 } // namespace qelvane

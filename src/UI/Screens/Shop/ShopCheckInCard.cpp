@@ -280,7 +280,9 @@ View ShopCheckInCard::body(Ctx& cx) const
                        {Text(std::to_string(week.current))
                             .font(Theme::Typography::cardNumberSmall())
                             .contentTransition(ContentTransition::numericText(false)),
-                        Text("day streak").font(Theme::Typography::bodyEmphasis())}),
+                        Text("day streak").font(Theme::Typography::bodyEmphasis())})
+                    .accessibilityElement()
+                    .accessibilityLabel(std::to_string(week.current) + " day streak"),
                 Text(subtitle(week)).font(Theme::Typography::label()).foregroundStyle(Hierarchy::secondary)})
             .layoutPriority(1),
         Spacer(0)};

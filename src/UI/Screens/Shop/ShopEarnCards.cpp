@@ -134,7 +134,8 @@ View ShopTodayCard::statRow(const std::string& symbol, const views::ColorPair& t
             .fixedSize()};
     if (coin)
         items.push_back(FishCoin{.size = 10});
-    return HStack(VAlign::center, 4, Children(std::move(items)));
+    // One line to a reader: "Qel-time, 21 of 48".
+    return HStack(VAlign::center, 4, Children(std::move(items))).accessibilityElement(AccessibilityChildren::combine);
 }
 
 View ShopTodayCard::body(Ctx&) const
@@ -174,7 +175,11 @@ View ShopTodayCard::body(Ctx&) const
                                  .foregroundStyle(Hierarchy::secondary)
                                  .lineLimit(1)
                                  .fixedSize(),
-                             Spacer(0), HStack(VAlign::center, 2, Children(std::move(fish)))});
+                             Spacer(0), HStack(VAlign::center, 2, Children(std::move(fish)))})
+                         // The fish drawn are a count: read as one.
+                         .accessibilityElement()
+                         .accessibilityLabel("Golden Fish, " + std::to_string(golden.caughtToday) + " of " +
+                                             std::to_string(golden.dailyMax) + " caught");
 
     return earnSmallCard(
         VStack(HAlign::leading, 7,

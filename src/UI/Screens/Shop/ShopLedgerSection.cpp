@@ -63,7 +63,11 @@ View ShopLedgerSection::body(Ctx&) const
                               FishCoin{.size = 12, .saturation = gain ? 1.0 : 0.2}});
         View row = HStack(VAlign::center, 10, {badge, texts, Spacer(8), amount})
                        .padding(EdgeInsets{0, 12, 0, 12})
-                       .frame(std::nullopt, rowHeight);
+                       .frame(std::nullopt, rowHeight)
+                       // One entry to a reader, not three texts: "Qel-time, +21 Fish, 24m ago".
+                       .accessibilityElement()
+                       .accessibilityLabel(item.title + ", " + amountText(item.amount) + " Fish, " +
+                                           ShopReadModel::relative(item.date, now));
         std::vector<View> entry;
         if (i > 0)
             entry.push_back(FormDivider{.inset = dividerInset});

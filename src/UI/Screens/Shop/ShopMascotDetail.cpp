@@ -491,7 +491,10 @@ View ShopMascotDetail::actionPanel(bool reduceMotion, Local& local, std::optiona
                  })
                      .frame(std::nullopt, 6)
                      .accessibilityElement()
-                     .accessibilityLabel(Format::grouped(balance) + " of " + Format::grouped(price) + " Fish"));
+                     .accessibilityLabel(Format::grouped(balance) + " of " + Format::grouped(price) + " Fish")
+                     // Read as the progress it draws, with its count as the value.
+                     .accessibilityValue(Format::grouped(balance) + " of " + Format::grouped(price))
+                     .accessibilityAddTraits(AccessibilityTraits::isProgress));
     }
     if (const auto* l = std::get_if<S::Locked>(&shown.value)) {
         if (const auto* cond = std::get_if<UnlockCondition::Streak>(&l->condition.value)) {
@@ -544,13 +547,15 @@ View ShopMascotDetail::actionPanel(bool reduceMotion, Local& local, std::optiona
                                                      Text(Format::grouped(missing) + " more").monospacedDigit()})
                                                  .foregroundStyle(Hierarchy::secondary)})
                         .allowsHitTesting(false)
-                        // Drawn as a button that takes no clicks; a screen reader hears what it says as a
-                        // text, not a button that does nothing.
+                        // Drawn as a button that takes no clicks, undimmed; a screen reader hears a button that
+                        // cannot be pressed yet.
                         .accessibilityHidden()
                         .overlay(Shape::rect()
                                      .fill(gfx::Color::clear())
                                      .allowsHitTesting(false)
-                                     .accessibilityLabel("Need " + Format::grouped(missing) + " more Fish")));
+                                     .accessibilityLabel("Need " + Format::grouped(missing) + " more Fish")
+                                     .accessibilityAddTraits(AccessibilityTraits::isButton)
+                                     .environment<IsEnabledKey>(false)));
         break;
     }
     case Button::locked:
