@@ -100,6 +100,42 @@ bool isStaleClickPoint(const PanelRect& button, const PanelScreen& screen)
     return reserves && vf.contains({button.midX(), midY(button)});
 }
 
+std::optional<PanelPoint> clickPoint(const std::vector<PanelPoint>& readings, PanelPoint pointer,
+                                     const std::vector<PanelScreen>& screens, const std::vector<PanelRect>& strips)
+{
+    if (readings.empty())
+        return std::nullopt;
+    const auto onTray = [&](PanelPoint p) {
+        for (const PanelRect& strip : strips)
+            if (strip.contains(p))
+                return true;
+        for (const PanelScreen& s : screens)
+            if (s.frame.contains(p) && !s.visibleFrame.contains(p))
+                return true;
+        return false;
+    };
+    const auto distance = [&](PanelPoint p) { return std::max(std::abs(p.x - pointer.x), std::abs(p.y - pointer.y)); };
+    const PanelPoint* best = nullptr;
+    bool bestOnTray = false;
+    for (const PanelPoint& p : readings) {
+        if (distance(p) > kTrayBand)
+            continue;
+        const bool tray = onTray(p);
+        if (!best || (tray && !bestOnTray) || (tray == bestOnTray && distance(p) < distance(*best))) {
+            best = &p;
+            bestOnTray = tray;
+        }
+    }
+    if (best)
+        return *best;
+    if (onTray(pointer))
+        return pointer;
+    for (const PanelPoint& p : readings)
+        if (onTray(p))
+            return p;
+    return readings.front();
+}
+
 TraySide traySide(PanelEdge edge)
 {
     switch (edge) {
