@@ -20,6 +20,9 @@ namespace {
 PanelAnchor fallback(const PanelScreen& screen)
 {
     const PanelRect& vf = screen.visibleFrame;
+    // A screen whose only reserved band is at the bottom has its tray there: the panel stands above it.
+    if (vf.bottom() < screen.frame.bottom() && vf.y <= screen.frame.y)
+        return {screen.id, vf.right() - kHalfWidth - kSideMargin, vf.bottom(), PanelEdge::bottom, 0};
     return {screen.id, vf.right() - kHalfWidth - kSideMargin, vf.y};
 }
 

@@ -113,7 +113,8 @@ TraySide traySide(PanelEdge edge);
 // Rounds to the nearest whole point, halves away from zero.
 double roundPoint(double value);
 
-// Where to hang the panel for what opened it; absent when no screen is known.
+// Where to hang the panel for what opened it; absent when no screen is known. Without the icon's place the
+// panel goes to the right end of the screen's tray: the top, or the bottom when only the bottom is reserved.
 std::optional<PanelAnchor> resolveAnchor(PanelTrigger trigger, const PanelScreenState& state);
 
 // The tallest panel the screen allows: its visible height less 24, at most 640 (640 without a screen).

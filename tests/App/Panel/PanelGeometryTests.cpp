@@ -276,6 +276,37 @@ TEST(PanelGeometry, ATrayHostsClickPointIsTrustedWhereThePointerAndTheTrayAre)
         EXPECT_EQ(PanelGeometry::clickPoint(c.readings, c.pointer, {*c.screen}, *c.strips), c.expected) << c.name;
 }
 
+// Without the icon's place (opened at launch, before any click) the panel goes to the right end of the tray:
+// under a top band, or above a bottom band when the screen reserves only that one.
+TEST(PanelGeometry, WithoutTheIconsPlaceThePanelGoesToTheReservedEdge)
+{
+    const PanelScreen topBar{1, {0, 0, 1280, 720}, {0, 28, 1280, 692}};
+    const PanelScreen bottomBar{1, {0, 0, 1280, 720}, {0, 0, 1280, 688}};
+    const PanelScreen both{1, {0, 0, 1280, 720}, {0, 28, 1280, 660}};
+    const PanelScreen none{1, {0, 0, 1280, 720}, {0, 0, 1280, 720}};
+    struct Case {
+        const char* name;
+        const PanelScreen* screen;
+        PanelAnchor expected;
+        PanelRect frame;
+    };
+    const Case cases[] = {
+        {"a top band", &topBar, {1, 1084, 28, PanelEdge::top, 0}, {896, 34, 376, 400}},
+        {"only a bottom band", &bottomBar, {1, 1084, 688, PanelEdge::bottom, 0}, {896, 282, 376, 400}},
+        {"both bands: the top", &both, {1, 1084, 28, PanelEdge::top, 0}, {896, 34, 376, 400}},
+        {"no band: the top", &none, {1, 1084, 0, PanelEdge::top, 0}, {896, 6, 376, 400}},
+    };
+    for (const Case& c : cases) {
+        PanelScreenState state;
+        state.screens = {*c.screen};
+        state.mainScreen = 1;
+        const auto anchor = PanelGeometry::resolveAnchor(PanelTrigger::launch, state);
+        ASSERT_TRUE(anchor) << c.name;
+        EXPECT_EQ(*anchor, c.expected) << c.name;
+        EXPECT_EQ(PanelGeometry::frame(400, anchor, c.screen), c.frame) << c.name;
+    }
+}
+
 TEST(PanelHeightSpring, SettlesOnTheTargetWithASmallOvershoot)
 {
     PanelHeightSpring spring{520, 0, 300};
