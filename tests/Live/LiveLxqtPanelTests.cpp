@@ -202,6 +202,27 @@ TEST_F(LiveLxqtPanel, TheWelcomeOpensAboveTheBottomTrayAndPointsDownAtIt)
     ASSERT_TRUE(check(!app().waitForLabel("Look at the tray", 5s, true).frame.empty(), "the demo's hint shows"));
     shot("demo");
     standsAboveTheBand(panelWindow().frame, "the demo");
+
+    // "Let's go": the outro's drawn tray bar comes in along the bottom of the scene (where the desktop's
+    // tray is), not over its sky at the top. Near the left end the bar is its pale fill alone.
+    ASSERT_TRUE(check(clickLabel("Next"), "Next shows the gift"));
+    ASSERT_TRUE(check(clickLabel("Let's go"), "Let's go starts the outro"));
+    std::this_thread::sleep_for(700ms);
+    const Rect scene{frame.x, frame.y, frame.width, 196 * kScale};
+    const Image outro = desktop().screenshot(scene);
+    shot("outro");
+    const auto pale = [&](int y) {
+        const unsigned char* p = outro.at(12 * kScale, y);
+        const int low = std::min({p[0], p[1], p[2]}), high = std::max({p[0], p[1], p[2]});
+        return low > 205 && high - low < 25; // the sky is bluer, the ground greener
+    };
+    const auto at = [&](int y) {
+        const unsigned char* p = outro.at(12 * kScale, y);
+        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+    };
+    const int top = 10 * kScale, bottom = scene.height - 10 * kScale;
+    check(pale(bottom) && !pale(top), "the outro's tray bar runs along the bottom of the scene",
+          "at the top " + at(top) + ", at the bottom " + at(bottom));
 }
 
 } // namespace qelvane::live
