@@ -225,4 +225,28 @@ TEST_F(LiveLxqtPanel, TheWelcomeOpensAboveTheBottomTrayAndPointsDownAtIt)
           "at the top " + at(top) + ", at the bottom " + at(bottom));
 }
 
+// Settings > Welcome tour, played to its end: the panel comes back to the Settings page at the page's own
+// height, not keeping the welcome's, and still stands above the tray.
+TEST_F(LiveLxqtPanel, TheWelcomeTourReplayedFromSettingsGivesThePageItsHeightBack)
+{
+    startApp(scaled());
+    const Rect icon = sniIcon();
+    ASSERT_TRUE(check(!icon.empty(), "the mascot shows in the LXQt panel"));
+    ASSERT_TRUE(check(clickIconAndWaitForPanel(icon), "the panel opens from the icon"));
+    ASSERT_TRUE(check(clickTab("Settings"), "the Settings tab shows"));
+    std::this_thread::sleep_for(1500ms); // the height spring settles
+    const Rect before = panelWindow().frame;
+    ASSERT_TRUE(check(bringIntoView("Welcome tour"), "the Welcome tour button comes into view"));
+    ASSERT_TRUE(check(clickLabel("Welcome tour"), "Welcome tour starts the welcome"));
+    ASSERT_TRUE(check(!app().waitForLabel("Next", 5s).frame.empty(), "the welcome shows"));
+    ASSERT_TRUE(check(clickLabel("Next") && clickLabel("Next") && clickLabel("Let's go"), "through the welcome"));
+    ASSERT_TRUE(check(waitUntil([&] { return panelIsOpen(); }, 6s), "the tabs come back after the outro"));
+    std::this_thread::sleep_for(2s); // the height spring settles
+    shot("back on Settings");
+    const Rect after = panelWindow().frame;
+    check(std::abs(after.height - before.height) <= 2, "the Settings page has its own height again",
+          "before the tour " + describe(before) + ", after it " + describe(after));
+    standsAboveTheBand(after, "back on Settings");
+}
+
 } // namespace qelvane::live
