@@ -404,6 +404,7 @@ private:
                                                 "[statusnotifier]\ntype=statusnotifier\nalignment=Right\n";
         Environment e = environment();
         e["QT_SCALE_FACTOR"] = std::to_string(kLxqtScale);
+        e["QT_QPA_PLATFORM"] = "xcb"; // not the headless platform the test itself may run under
         m_panel = LiveProcess({*panel}, e, m_folder / "lxqt-panel.log");
         if (!waitUntil([&] { return !desktopPanel().empty() && reservesBottom(); }, 20s)) {
             m_problem = "lxqt-panel did not show at the bottom";
