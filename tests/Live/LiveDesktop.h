@@ -235,7 +235,7 @@ public:
             XFree(data);
         return names;
     }
-    // Set when no X server could be started here: the suite skips.
+    // Set when no X server (or a program the session needs) could be started here: the suite skips.
     const std::string& skipReason() const { return m_skipReason; }
     // Set when the server started but the desktop around it did not: the suite fails.
     const std::string& problem() const { return m_problem; }

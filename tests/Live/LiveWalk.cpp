@@ -43,7 +43,7 @@ void LiveWalk::setUpSuite(LiveDesktop::Session session, const std::string& folde
     std::filesystem::create_directories(s_resultsRoot / folder);
     s_desktop = std::make_unique<LiveDesktop>(s_resultsRoot / folder, session);
     if (!s_desktop->skipReason().empty())
-        std::cout << "live: skipped, no X server could be started: " << s_desktop->skipReason() << std::endl;
+        std::cout << "live: skipped, the desktop cannot be started here: " << s_desktop->skipReason() << std::endl;
 }
 
 void LiveWalk::TearDownTestSuite() { s_desktop.reset(); }
@@ -51,7 +51,7 @@ void LiveWalk::TearDownTestSuite() { s_desktop.reset(); }
 void LiveWalk::SetUp()
 {
     if (!s_desktop->skipReason().empty())
-        GTEST_SKIP() << "no X server could be started: " << s_desktop->skipReason();
+        GTEST_SKIP() << "the desktop cannot be started here: " << s_desktop->skipReason();
     ASSERT_TRUE(s_desktop->ready()) << "the live desktop did not come up: " << s_desktop->problem();
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
     m_results = s_resultsRoot / safeName(std::string(info->test_suite_name()) + "." + info->name());
