@@ -87,9 +87,10 @@ QPointF clickPointInPoints(QPoint hint)
     for (const QScreen* screen : QGuiApplication::screens())
         screens.push_back({0, panelRect(screen->geometry()), panelRect(screen->availableGeometry())});
     std::vector<PanelRect> strips;
-    for (const QRect& strip : X11ReservedStrips::inPixels())
-        strips.push_back(panelRect(QRectF(fromPixels(strip.topLeft()), fromPixels(strip.topLeft() + QPoint(strip.width(),
-                                                                                                            strip.height())))));
+    for (const QRect& strip : X11ReservedStrips::inPixels()) {
+        const QPointF end = fromPixels(strip.topLeft() + QPoint(strip.width(), strip.height()));
+        strips.push_back(panelRect(QRectF(fromPixels(strip.topLeft()), end)));
+    }
     std::vector<PanelPoint> readings;
     for (const double hostScale : {1.0, 2.0, 1.5, 1.25, 1.75, 2.5, 3.0}) {
         const QPointF p = fromPixels(QPointF(hint) * hostScale);
