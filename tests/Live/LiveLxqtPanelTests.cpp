@@ -148,9 +148,18 @@ TEST_F(LiveLxqtPanel, ThePanelStaysOutOfTheTaskBarAndThePager)
     startApp(scaled());
     const Rect icon = sniIcon();
     ASSERT_TRUE(check(!icon.empty(), "the mascot shows in the LXQt panel"));
+    // LXQt's task bar fills the band left of the tray: what it shows there with the panel open is what it
+    // showed with the panel closed.
+    const Rect taskBar{m_strip.x, m_strip.y, icon.x - m_strip.x - 40 * kScale, m_strip.height};
     for (int round = 0; round < 2; ++round) {
         const std::string step = round == 0 ? "first open" : "reopened";
+        std::this_thread::sleep_for(500ms);
+        const Image closed = desktop().screenshot(taskBar);
         ASSERT_TRUE(check(clickIconAndWaitForPanel(icon), step + ": the panel opens from the icon"));
+        std::this_thread::sleep_for(500ms); // the task bar's own update
+        const Rect changed = changedBox(closed, desktop().screenshot(taskBar));
+        check(changed.empty(), step + ": LXQt's task bar shows no button for the panel",
+              "changed in the task bar: " + describe(changed));
         const LiveDesktop::WindowInfo window = panelWindow();
         // The window manager's frame, when it gave one, carries nothing: the states are the client's.
         std::vector<std::string> states = desktop().atomNames(window.id, "_NET_WM_STATE");
