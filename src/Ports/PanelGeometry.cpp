@@ -20,6 +20,9 @@ namespace {
 PanelAnchor fallback(const PanelScreen& screen)
 {
     const PanelRect& vf = screen.visibleFrame;
+    // A screen whose only reserved band is at the bottom has its tray there: the panel stands above it.
+    if (vf.bottom() < screen.frame.bottom() && vf.y <= screen.frame.y)
+        return {screen.id, vf.right() - kHalfWidth - kSideMargin, vf.bottom(), PanelEdge::bottom, 0};
     return {screen.id, vf.right() - kHalfWidth - kSideMargin, vf.y};
 }
 
@@ -98,6 +101,42 @@ bool isStaleClickPoint(const PanelRect& button, const PanelScreen& screen)
     const PanelRect& f = screen.frame;
     const bool reserves = vf.x > f.x || vf.y > f.y || vf.right() < f.right() || vf.bottom() < f.bottom();
     return reserves && vf.contains({button.midX(), midY(button)});
+}
+
+std::optional<PanelPoint> clickPoint(const std::vector<PanelPoint>& readings, PanelPoint pointer,
+                                     const std::vector<PanelScreen>& screens, const std::vector<PanelRect>& strips)
+{
+    if (readings.empty())
+        return std::nullopt;
+    const auto onTray = [&](PanelPoint p) {
+        for (const PanelRect& strip : strips)
+            if (strip.contains(p))
+                return true;
+        for (const PanelScreen& s : screens)
+            if (s.frame.contains(p) && !s.visibleFrame.contains(p))
+                return true;
+        return false;
+    };
+    const auto distance = [&](PanelPoint p) { return std::max(std::abs(p.x - pointer.x), std::abs(p.y - pointer.y)); };
+    const PanelPoint* best = nullptr;
+    bool bestOnTray = false;
+    for (const PanelPoint& p : readings) {
+        if (distance(p) > kTrayBand)
+            continue;
+        const bool tray = onTray(p);
+        if (!best || (tray && !bestOnTray) || (tray == bestOnTray && distance(p) < distance(*best))) {
+            best = &p;
+            bestOnTray = tray;
+        }
+    }
+    if (best)
+        return *best;
+    if (onTray(pointer))
+        return pointer;
+    for (const PanelPoint& p : readings)
+        if (onTray(p))
+            return p;
+    return readings.front();
 }
 
 TraySide traySide(PanelEdge edge)

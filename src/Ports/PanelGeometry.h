@@ -99,13 +99,22 @@ PanelAnchor anchorForButton(const PanelRect& button, const PanelScreen& screen);
 // moved since). A point on a screen that reserves nothing may lie in a tray that reserves no room: kept.
 bool isStaleClickPoint(const PanelRect& button, const PanelScreen& screen);
 
+// The point a tray host says it was clicked at, from its readings in points (a host gives pixels, or its own
+// scaled units when it runs scaled itself), the likeliest first. A reading is trusted where the pointer is
+// (within the tray band), one on a tray (in a reserved strip, or outside a screen's visible frame) before
+// one that is not. With no reading near the pointer: the pointer when it is on a tray (the host's numbers
+// are off), else the first reading on a tray, else the first reading. Absent without readings.
+std::optional<PanelPoint> clickPoint(const std::vector<PanelPoint>& readings, PanelPoint pointer,
+                                     const std::vector<PanelScreen>& screens, const std::vector<PanelRect>& strips);
+
 // Where a tray on `edge` lies from a panel that opens away from it.
 TraySide traySide(PanelEdge edge);
 
 // Rounds to the nearest whole point, halves away from zero.
 double roundPoint(double value);
 
-// Where to hang the panel for what opened it; absent when no screen is known.
+// Where to hang the panel for what opened it; absent when no screen is known. Without the icon's place the
+// panel goes to the right end of the screen's tray: the top, or the bottom when only the bottom is reserved.
 std::optional<PanelAnchor> resolveAnchor(PanelTrigger trigger, const PanelScreenState& state);
 
 // The tallest panel the screen allows: its visible height less 24, at most 640 (640 without a screen).

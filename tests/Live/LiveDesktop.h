@@ -1,7 +1,9 @@
 #pragma once
 
 // The desktop the live suite plays the user on: a private X server (Xvfb on a free display), a session bus,
-// a small window manager and an XEmbed tray at the top right, each started here and ended by its id. The
+// a small window manager and an XEmbed tray at the top right, each started here and ended by its id. Or, as
+// the second session, openbox with an LXQt panel along the bottom of a 2560 x 1440 screen, the panel at twice
+// the size (as LXQt's scale setting runs every Qt program) and hosting StatusNotifierItems. The
 // test's own X connection finds windows in the tree, moves the pointer, clicks, turns the wheel and types
 // through XTest, and takes screenshots.
 
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <utility>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -90,9 +93,16 @@ public:
     static constexpr int kScreenWidth = 1280;
     static constexpr int kScreenHeight = 900;
 
+    enum class Session { xfwm4Trayer, lxqtBottomAtTwice };
+    // The LXQt session's scale, for the programs started on it.
+    static constexpr int kLxqtScale = 2;
+
     // Starts everything under `folder` (logs there); check ready() and skipReason().
-    explicit LiveDesktop(const std::filesystem::path& folder) : m_folder(folder)
+    explicit LiveDesktop(const std::filesystem::path& folder, Session session = Session::xfwm4Trayer)
+        : m_folder(folder), m_session(session)
     {
+        if (session == Session::lxqtBottomAtTwice)
+            m_width = 2560, m_height = 1440;
         std::filesystem::create_directories(folder / "home");
         const auto xvfb = programPath("Xvfb");
         if (!xvfb) {
@@ -117,7 +127,7 @@ public:
                 return;
             m_xvfb = LiveProcess({*xvfb, ":" + std::to_string(candidate), "-displayfd", std::to_string(fds[1]),
                                   "-nolisten", "tcp", "-noreset", "-screen", "0",
-                                  std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24"},
+                                  std::to_string(m_width) + "x" + std::to_string(m_height) + "x24"},
                                  {}, folder / "xvfb.log", fds[1]);
             ::close(fds[1]);
             const auto number = readLine(fds[0], 15s);
@@ -156,6 +166,10 @@ public:
             return;
         }
         m_busAddress = *address;
+        if (session == Session::lxqtBottomAtTwice) {
+            startLxqt();
+            return;
+        }
 
         const auto wm = programPath("xfwm4");
         const auto tray = programPath("trayer");
@@ -180,6 +194,7 @@ public:
     }
     ~LiveDesktop()
     {
+        m_panel.stop();
         m_tray.stop();
         m_wm.stop();
         if (m_x)
@@ -189,7 +204,38 @@ public:
     }
 
     bool ready() const { return m_ready; }
-    // Set when no X server could be started here: the suite skips.
+    Session session() const { return m_session; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // The LXQt panel's window (empty on the other session, or before it shows).
+    Rect desktopPanel() const
+    {
+        for (const WindowInfo& w : windows())
+            if (w.viewable && w.wmClass == "lxqt-panel/lxqt-panel" && w.frame.width > 100)
+                return w.frame;
+        return {};
+    }
+    // The atoms of a window's property of atoms (_NET_WM_STATE, _NET_WM_WINDOW_TYPE), by name.
+    std::vector<std::string> atomNames(Window w, const char* property) const
+    {
+        std::vector<std::string> names;
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_x, w, atom(property), 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+                Success &&
+            data && format == 32)
+            for (unsigned long i = 0; i < count; ++i)
+                if (char* name = XGetAtomName(m_x, reinterpret_cast<Atom*>(data)[i])) {
+                    names.emplace_back(name);
+                    XFree(name);
+                }
+        if (data)
+            XFree(data);
+        return names;
+    }
+    // Set when no X server (or a program the session needs) could be started here: the suite skips.
     const std::string& skipReason() const { return m_skipReason; }
     // Set when the server started but the desktop around it did not: the suite fails.
     const std::string& problem() const { return m_problem; }
@@ -333,6 +379,52 @@ public:
     Atom atom(const char* name) const { return XInternAtom(m_x, name, False); }
 
 private:
+    // openbox, then the LXQt panel at the bottom with only its task bar and its StatusNotifierItem host, from
+    // a configuration in the desktop's own home.
+    void startLxqt()
+    {
+        const auto wm = programPath("openbox");
+        const auto panel = programPath("lxqt-panel");
+        if (!wm || !panel) {
+            m_skipReason = "openbox or lxqt-panel missing (scripts/setup installs them)";
+            return;
+        }
+        m_wm = LiveProcess({*wm, "--sm-disable"}, environment(), m_folder / "openbox.log");
+        if (!waitUntil([&] { return windowManagerRuns(); }, 15s)) {
+            m_problem = "openbox did not take the screen";
+            return;
+        }
+        const auto config = m_folder / "home/.config/lxqt";
+        std::filesystem::create_directories(config);
+        std::ofstream(config / "panel.conf") << "[General]\n__userfile__=true\n\n"
+                                                "[panel1]\nplugins=taskbar,statusnotifier\nposition=Bottom\n"
+                                                "desktop=0\nalignment=-1\npanelSize=32\niconSize=22\n"
+                                                "lineCount=1\nwidth=100\nwidth-percent=true\n\n"
+                                                "[taskbar]\ntype=taskbar\ngroupingEnabled=false\n\n"
+                                                "[statusnotifier]\ntype=statusnotifier\nalignment=Right\n";
+        Environment e = environment();
+        e["QT_SCALE_FACTOR"] = std::to_string(kLxqtScale);
+        e["QT_QPA_PLATFORM"] = "xcb"; // not the headless platform the test itself may run under
+        m_panel = LiveProcess({*panel}, e, m_folder / "lxqt-panel.log");
+        if (!waitUntil([&] { return !desktopPanel().empty() && reservesBottom(); }, 20s)) {
+            m_problem = "lxqt-panel did not show at the bottom";
+            return;
+        }
+        m_ready = true;
+    }
+    bool reservesBottom() const
+    {
+        const Rect p = desktopPanel();
+        return p.bottom() == m_height && hasProperty(topLevelOf(p), "_NET_WM_STRUT_PARTIAL");
+    }
+    Window topLevelOf(const Rect& frame) const
+    {
+        for (const WindowInfo& w : windows())
+            if (w.viewable && w.wmClass == "lxqt-panel/lxqt-panel" && w.frame.x == frame.x && w.frame.y == frame.y &&
+                w.frame.width == frame.width)
+                return w.id;
+        return 0;
+    }
     static std::optional<std::string> programPath(const std::string& name)
     {
         for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
@@ -426,7 +518,9 @@ private:
     }
 
     std::filesystem::path m_folder;
-    LiveProcess m_xvfb, m_bus, m_wm, m_tray;
+    Session m_session = Session::xfwm4Trayer;
+    int m_width = kScreenWidth, m_height = kScreenHeight;
+    LiveProcess m_xvfb, m_bus, m_wm, m_tray, m_panel;
     Display* m_x = nullptr;
     std::string m_display, m_busAddress, m_skipReason, m_problem;
     bool m_ready = false;

@@ -28,7 +28,9 @@ std::string safeName(std::string text)
 
 } // namespace
 
-void LiveWalk::SetUpTestSuite()
+void LiveWalk::SetUpTestSuite() { setUpSuite(LiveDesktop::Session::xfwm4Trayer, "desktop"); }
+
+void LiveWalk::setUpSuite(LiveDesktop::Session session, const std::string& folder)
 {
     const char* root = std::getenv("QELVANE_LIVE_RESULTS");
     s_resultsRoot = root && *root ? std::filesystem::path(root)
@@ -38,10 +40,10 @@ void LiveWalk::SetUpTestSuite()
     std::error_code error;
     if (!std::exchange(cleared, true))
         std::filesystem::remove_all(s_resultsRoot, error);
-    std::filesystem::create_directories(s_resultsRoot / "desktop");
-    s_desktop = std::make_unique<LiveDesktop>(s_resultsRoot / "desktop");
+    std::filesystem::create_directories(s_resultsRoot / folder);
+    s_desktop = std::make_unique<LiveDesktop>(s_resultsRoot / folder, session);
     if (!s_desktop->skipReason().empty())
-        std::cout << "live: skipped, no X server could be started: " << s_desktop->skipReason() << std::endl;
+        std::cout << "live: skipped, the desktop cannot be started here: " << s_desktop->skipReason() << std::endl;
 }
 
 void LiveWalk::TearDownTestSuite() { s_desktop.reset(); }
@@ -49,7 +51,7 @@ void LiveWalk::TearDownTestSuite() { s_desktop.reset(); }
 void LiveWalk::SetUp()
 {
     if (!s_desktop->skipReason().empty())
-        GTEST_SKIP() << "no X server could be started: " << s_desktop->skipReason();
+        GTEST_SKIP() << "the desktop cannot be started here: " << s_desktop->skipReason();
     ASSERT_TRUE(s_desktop->ready()) << "the live desktop did not come up: " << s_desktop->problem();
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
     m_results = s_resultsRoot / safeName(std::string(info->test_suite_name()) + "." + info->name());
@@ -107,15 +109,15 @@ void LiveWalk::stopApp()
 std::filesystem::path LiveWalk::shot(const std::string& name)
 {
     const auto path = m_results / (std::to_string(++m_shots) + "-" + safeName(name) + ".png");
-    Rect area{0, 0, LiveDesktop::kScreenWidth, LiveDesktop::kScreenHeight};
+    Rect area{0, 0, desktop().width(), desktop().height()};
     if (m_app) {
         const HostWindow panel = m_app->panel();
         if (panel.visible && !panel.frame.empty())
             area = panel.frame;
         area.x = std::max(0, area.x);
         area.y = std::max(0, area.y);
-        area.width = std::min(area.width, LiveDesktop::kScreenWidth - area.x);
-        area.height = std::min(area.height, LiveDesktop::kScreenHeight - area.y);
+        area.width = std::min(area.width, desktop().width() - area.x);
+        area.height = std::min(area.height, desktop().height() - area.y);
     }
     desktop().screenshot(area).savePNG(path);
     if (m_app) {

@@ -15,6 +15,8 @@ namespace qelvane::live {
 class LiveWalk : public testing::Test {
 protected:
     static void SetUpTestSuite();
+    // The suite's desktop: `session` under `folder` in the results.
+    static void setUpSuite(LiveDesktop::Session session, const std::string& folder);
     static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;

@@ -261,6 +261,33 @@ TEST(PanelRootViewTest, OnboardingSendsItsOwnHeightUnloggedUntilDone)
     EXPECT_NE(h.component<PanelTabBar>(), nullptr);
 }
 
+// The welcome replayed from Settings: once it is done the panel asks again for the page's height (the same
+// one it had before the welcome), instead of keeping the welcome's.
+TEST(PanelRootViewTest, AWelcomeReplayedFromSettingsGivesBackThePagesHeight)
+{
+    PanelHarness h;
+    h.nav().tab.set(PanelTab::settings);
+    h.mountAt(PanelRootView{}, {376, 1600}, h.env());
+    h.pass(std::chrono::milliseconds(1));
+    h.pass(std::chrono::milliseconds(1));
+    ASSERT_FALSE(h.heights.empty());
+    const double settings = h.heights.back();
+
+    h.model->settings().general.hasCompletedOnboarding.set(false);
+    h.pass(std::chrono::milliseconds(1));
+    ASSERT_NE(h.component<OnboardingView>(), nullptr);
+    const double welcome = h.heights.back();
+    ASSERT_LT(welcome, settings);
+    h.size = views::Size{376, welcome}; // the window follows the welcome
+    h.settle();
+
+    h.model->settings().general.hasCompletedOnboarding.set(true);
+    h.pass(std::chrono::milliseconds(1));
+    h.pass(std::chrono::milliseconds(1));
+    ASSERT_NE(h.component<PanelTabBar>(), nullptr);
+    EXPECT_EQ(h.heights.back(), settings) << "the page's height is asked for again";
+}
+
 } // namespace
 } // namespace qelvane
 

@@ -26,6 +26,17 @@ namespace qelvane {
 
 namespace {
 
+const char* edgeName(PanelEdge edge)
+{
+    switch (edge) {
+    case PanelEdge::top: return "top";
+    case PanelEdge::bottom: return "bottom";
+    case PanelEdge::left: return "left";
+    case PanelEdge::right: return "right";
+    }
+    return "top";
+}
+
 using namespace std::chrono_literals;
 
 constexpr Duration kAutoCloseGuard = 300ms; // a tray click this soon after an automatic close is its echo
@@ -132,6 +143,7 @@ void PanelController::open(PanelTrigger trigger)
         navigation.openAnchorX.set(m_anchor->midX -
                                    PanelGeometry::frame(m_contentHeight, m_anchor, anchorScreen(state)).x);
         navigation.traySide.set(PanelGeometry::traySide(m_anchor->edge));
+        ShellLog::log([&] { return ShellLogLine::panelAnchor(edgeName(m_anchor->edge), m_anchor->midX, m_anchor->top); });
     }
 
     m_window->removeAnimations();

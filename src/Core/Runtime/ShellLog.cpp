@@ -199,6 +199,11 @@ std::string accessibilityDisplayOptionsChanged(bool reduceMotion)
     return std::string("accessibility display options changed (reduce motion: ") + boolText(reduceMotion) + ")";
 }
 
+std::string panelAnchor(std::string_view edge, double x, double y)
+{
+    return "panel anchor " + str(edge) + " " + ShellLog::nearestInteger(x) + "," + ShellLog::nearestInteger(y);
+}
+
 std::string panelHeight(double total, std::string_view page, double pageHeight)
 {
     return "panel height " + ShellLog::nearestInteger(total) + " page " + str(page) + " " +

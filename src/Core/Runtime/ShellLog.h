@@ -95,6 +95,9 @@ std::string recorderRefused(std::string_view combo, std::string_view reservation
 std::string launchAtLogin(bool registering, int status);
 std::string accessibilityDisplayOptionsChanged(bool reduceMotion);
 
+// `edge`: the screen edge of the tray the panel opens from, "top", "bottom", "left" or "right".
+std::string panelAnchor(std::string_view edge, double x, double y);
+
 // Panel root and footer.
 std::string panelHeight(double total, std::string_view page, double pageHeight);
 std::string layoutEditBeginFooter();

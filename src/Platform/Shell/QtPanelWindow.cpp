@@ -1,6 +1,7 @@
 #include "Platform/Shell/QtPanelWindow.h"
 
 #include "Platform/Shell/QtPanelWidget.h"
+#include "Platform/Shell/X11TaskbarSkip.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -55,6 +56,8 @@ void QtPanelWindow::setAlpha(double alpha) { m_widget->setOpacity(alpha); }
 
 void QtPanelWindow::makeKeyAndOrderFront()
 {
+    // A panel of the tray, not a window of its own in the task bar (where a click would only close it).
+    X11TaskbarSkip::apply(*m_widget);
     m_widget->show();
     m_widget->raise();
     m_widget->activateWindow();

@@ -8,7 +8,9 @@
 #include "Platform/Shell/TrayIconSquare.h"
 #include "Platform/Shell/TrayAvailabilityWatch.h"
 #include "Platform/Shell/TrayLabelHosts.h"
+#include "Platform/Shell/X11ReservedStrips.h"
 #include "Platform/Shell/X11TrayIconPainter.h"
+#include "Ports/PanelGeometry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,6 +56,54 @@ QIcon updateDot()
     painter.setBrush(QGuiApplication::palette().color(QPalette::Highlight));
     painter.drawEllipse(QRectF(3.5, 3.5, 7, 7));
     return QIcon(pixmap);
+}
+
+PanelRect panelRect(const QRectF& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+// A point in pixels of the root window, in the points Qt places windows in: each screen keeps its corner and
+// scales from there.
+QPointF fromPixels(QPointF pixel)
+{
+    const QScreen* fallback = QGuiApplication::primaryScreen();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect g = screen->geometry();
+        if (QRectF(g.topLeft(), QSizeF(g.size()) * screen->devicePixelRatio()).contains(pixel)) {
+            fallback = screen;
+            break;
+        }
+    }
+    if (!fallback)
+        return pixel;
+    const QPointF corner = fallback->geometry().topLeft();
+    return corner + (pixel - corner) / fallback->devicePixelRatio();
+}
+
+// Hosts say where they were clicked in pixels, or in their own units when they run scaled themselves (an
+// LXQt panel at twice the size sends half the pixels): the reading that fits the pointer and the panels'
+// reserved strips, in points.
+QPointF clickPointInPoints(QPoint hint)
+{
+    std::vector<PanelScreen> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back({0, panelRect(screen->geometry()), panelRect(screen->availableGeometry())});
+    std::vector<PanelRect> strips;
+    for (const QRect& strip : X11ReservedStrips::inPixels()) {
+        const QPointF end = fromPixels(strip.topLeft() + QPoint(strip.width(), strip.height()));
+        strips.push_back(panelRect(QRectF(fromPixels(strip.topLeft()), end)));
+    }
+    std::vector<PanelPoint> readings;
+    for (const double hostScale : {1.0, 2.0, 1.5, 1.25, 1.75, 2.5, 3.0}) {
+        const QPointF p = fromPixels(QPointF(hint) * hostScale);
+        readings.push_back({p.x(), p.y()});
+    }
+    const QPoint pointer = QCursor::pos();
+    const std::optional<PanelPoint> chosen =
+        PanelGeometry::clickPoint(readings, {double(pointer.x()), double(pointer.y())}, screens, strips);
+    const QPointF point = chosen ? QPointF(chosen->x, chosen->y) : QPointF(readings.front().x, readings.front().y);
+    Log::shell("tray: clicked at " + std::to_string(hint.x()) + "," + std::to_string(hint.y()) + ", read as " +
+               std::to_string(int(std::lround(point.x()))) + "," + std::to_string(int(std::lround(point.y()))) +
+               " (pointer " + std::to_string(pointer.x()) + "," + std::to_string(pointer.y()) + ")");
+    return point;
 }
 
 // The program that owns the StatusNotifierWatcher, which is the host that draws our item; empty when the
@@ -170,9 +220,9 @@ struct QtTrayStatusItemHost::Parts {
     QString value;
     QString text;
     QString guide;
-    // Where a StatusNotifierItem host last said the item was clicked, in pixels.
-    std::optional<QPoint> clickPoint;
-    std::optional<QPoint> menuPoint;
+    // Where a StatusNotifierItem host last said the item was clicked, in points.
+    std::optional<QPointF> clickPoint;
+    std::optional<QPointF> menuPoint;
     std::unique_ptr<TrayAvailabilityWatch> watch;
     QString watcherOwner; // the program that hosts our StatusNotifierItem
 
@@ -299,7 +349,7 @@ struct QtTrayStatusItemHost::Parts {
 
     void clickedAt(int x, int y, bool context)
     {
-        clickPoint = QPoint(x, y);
+        clickPoint = clickPointInPoints(QPoint(x, y));
         StatusItemClick click;
         if (context) {
             click.button = StatusItemClick::Button::secondary;
@@ -497,10 +547,8 @@ void QtTrayStatusItemHost::showMenu()
     if (p.contextOpened)
         return;
     if (p.menuPoint) {
-        // The tray asked for the menu at a point in pixels.
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-        p.menu.popup(QPoint(int(p.menuPoint->x() / ratio), int(p.menuPoint->y() / ratio)));
+        // The tray asked for the menu where it was clicked.
+        p.menu.popup(p.menuPoint->toPoint());
         return;
     }
     p.menu.popup(QCursor::pos());
@@ -531,9 +579,7 @@ std::optional<gfx::Rect> QtTrayStatusItemHost::geometry() const
         // Only the click's point is known: a one-point frame there, in points.
         if (!m_parts->clickPoint)
             return std::nullopt;
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const double ratio = screen ? screen->devicePixelRatio() : 1.0;
-        return gfx::Rect{m_parts->clickPoint->x() / ratio, m_parts->clickPoint->y() / ratio, 1, 1};
+        return gfx::Rect{m_parts->clickPoint->x(), m_parts->clickPoint->y(), 1, 1};
     }
     if (!m_parts->icon)
         return std::nullopt;

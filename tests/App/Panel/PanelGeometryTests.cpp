@@ -236,6 +236,77 @@ TEST(PanelGeometry, AClickPointOutsideTheTraysReservedBandIsStale)
         EXPECT_EQ(PanelGeometry::isStaleClickPoint(c.button, *c.screen), c.stale) << c.name;
 }
 
+// A tray host's click point read at every scale it may have used, pixels first: the reading where the pointer
+// is wins, one in the tray's reserved strip before one in the free area; a host whose numbers fit nowhere
+// near the pointer gives way to the pointer on the tray. A 2560 x 1440 screen at two pixels a point with a
+// 32-point panel at the bottom; the strip also comes from the panel's own reservation.
+TEST(PanelGeometry, ATrayHostsClickPointIsTrustedWhereThePointerAndTheTrayAre)
+{
+    const PanelScreen hidpi{1, {0, 0, 1280, 720}, {0, 0, 1280, 688}};
+    const std::vector<PanelRect> strip{{0, 688, 1280, 32}};
+    const std::vector<PanelRect> none;
+    const PanelScreen flat{1, {0, 0, 1280, 720}, {0, 0, 1280, 720}};
+    struct Case {
+        const char* name;
+        std::vector<PanelPoint> readings;
+        PanelPoint pointer;
+        const PanelScreen* screen;
+        const std::vector<PanelRect>* strips;
+        std::optional<PanelPoint> expected;
+    };
+    const Case cases[] = {
+        {"a scaled host's point: its own units, not pixels", {{609.5, 352}, {1219, 704}}, {1220, 705}, &hidpi,
+         &strip, PanelPoint{1219, 704}},
+        {"a host in pixels", {{1219, 704}, {2438, 1408}}, {1219, 704}, &hidpi, &strip, PanelPoint{1219, 704}},
+        {"near the pointer, the one in the strip", {{1219, 680}, {1219, 700}}, {1219, 690}, &hidpi, &strip,
+         PanelPoint{1219, 700}},
+        {"the strip known only from the reservation", {{609.5, 352}, {1219, 704}}, {1219, 704}, &flat, &strip,
+         PanelPoint{1219, 704}},
+        {"no reading near the pointer on the tray: the pointer", {{0, 0}, {0, 0}}, {1230, 700}, &hidpi, &strip,
+         PanelPoint{1230, 700}},
+        {"the pointer away from the tray: the reading on the tray", {{609.5, 352}, {1219, 704}}, {300, 300},
+         &hidpi, &strip, PanelPoint{1219, 704}},
+        {"nothing on a tray: the first reading", {{609.5, 352}, {1219, 704}}, {100, 100}, &flat, &none,
+         PanelPoint{609.5, 352}},
+        {"a tray that reserves nothing, clicked", {{1240, 710}, {2480, 1420}}, {1240, 711}, &flat, &none,
+         PanelPoint{1240, 710}},
+        {"no readings", {}, {1240, 711}, &hidpi, &strip, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PanelGeometry::clickPoint(c.readings, c.pointer, {*c.screen}, *c.strips), c.expected) << c.name;
+}
+
+// Without the icon's place (opened at launch, before any click) the panel goes to the right end of the tray:
+// under a top band, or above a bottom band when the screen reserves only that one.
+TEST(PanelGeometry, WithoutTheIconsPlaceThePanelGoesToTheReservedEdge)
+{
+    const PanelScreen topBar{1, {0, 0, 1280, 720}, {0, 28, 1280, 692}};
+    const PanelScreen bottomBar{1, {0, 0, 1280, 720}, {0, 0, 1280, 688}};
+    const PanelScreen both{1, {0, 0, 1280, 720}, {0, 28, 1280, 660}};
+    const PanelScreen none{1, {0, 0, 1280, 720}, {0, 0, 1280, 720}};
+    struct Case {
+        const char* name;
+        const PanelScreen* screen;
+        PanelAnchor expected;
+        PanelRect frame;
+    };
+    const Case cases[] = {
+        {"a top band", &topBar, {1, 1084, 28, PanelEdge::top, 0}, {896, 34, 376, 400}},
+        {"only a bottom band", &bottomBar, {1, 1084, 688, PanelEdge::bottom, 0}, {896, 282, 376, 400}},
+        {"both bands: the top", &both, {1, 1084, 28, PanelEdge::top, 0}, {896, 34, 376, 400}},
+        {"no band: the top", &none, {1, 1084, 0, PanelEdge::top, 0}, {896, 6, 376, 400}},
+    };
+    for (const Case& c : cases) {
+        PanelScreenState state;
+        state.screens = {*c.screen};
+        state.mainScreen = 1;
+        const auto anchor = PanelGeometry::resolveAnchor(PanelTrigger::launch, state);
+        ASSERT_TRUE(anchor) << c.name;
+        EXPECT_EQ(*anchor, c.expected) << c.name;
+        EXPECT_EQ(PanelGeometry::frame(400, anchor, c.screen), c.frame) << c.name;
+    }
+}
+
 TEST(PanelHeightSpring, SettlesOnTheTargetWithASmallOvershoot)
 {
     PanelHeightSpring spring{520, 0, 300};

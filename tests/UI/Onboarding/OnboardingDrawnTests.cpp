@@ -1,5 +1,6 @@
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
+#include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/SnapshotSceneRenderer.h"
 #include "Toolkit/Views/Stack.h"
@@ -195,6 +196,39 @@ TEST(OnboardingMenuBarTest, SlideMascotRingAndSlot)
     EXPECT_EQ(B::ink(false), gfx::Color::rgb8(29, 33, 64));
     EXPECT_EQ(OnboardingMenuBarMock::spokenLabel("Mochi"),
               "Mochi lives in your tray, next to the clock. Click it to open this panel.");
+}
+
+// A desktop whose tray runs along the bottom: the outro's bar rises from the diorama's bottom edge and the
+// mascot's slot lies in it; drawn, the bar's rows are at the bottom and the top rows stay the scene's.
+TEST(OnboardingMenuBarTest, ABottomTraysBarRisesFromTheBottom)
+{
+    namespace B = OnboardingMenuBar;
+    EXPECT_DOUBLE_EQ(B::offset(0, true), 24);
+    EXPECT_DOUBLE_EQ(B::offset(0.35, true), 0);
+    EXPECT_DOUBLE_EQ(B::offset(0, false), -24);
+    gfx::ensureGuiApplication();
+    const Date date = MetricsFixtures::referenceDate();
+    const B::TrayLook bottom{std::nullopt, std::nullopt, true};
+    const B::Layout l = B::layout({376, 196}, date, 22, bottom);
+    EXPECT_DOUBLE_EQ(l.slot.y, 196 - 24 + 3);
+    EXPECT_DOUBLE_EQ(l.slot.height, 18);
+    EXPECT_DOUBLE_EQ(B::layout({376, 196}, date, 22, B::TrayLook{}).slot.y, 3);
+
+    for (const bool atBottom : {false, true}) {
+        std::optional<gfx::Image> made = gfx::Image::createForPoints({376, 196}, 1);
+        ASSERT_TRUE(made);
+        gfx::Image& image = *made;
+        {
+            gfx::RasterCanvas canvas(image, gfx::CanvasOrientation::yDown);
+            B::draw(canvas, {376, 196}, 1.2, false, date, MascotID("cat"), nullptr,
+                    B::TrayLook{std::nullopt, std::nullopt, atBottom});
+        }
+        // Rows in points from the top; the image's rows count from the bottom.
+        const auto covered = [&](int rowFromTop) { return image.pixel(8, 195 - rowFromTop).a > 0.5; };
+        EXPECT_EQ(covered(4), !atBottom) << atBottom;
+        EXPECT_EQ(covered(186), atBottom) << atBottom;
+        EXPECT_FALSE(covered(100)) << atBottom;
+    }
 }
 
 TEST(OnboardingGiftTest, OpeningValuesAndGeometry)

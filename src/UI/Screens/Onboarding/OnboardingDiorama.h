@@ -22,7 +22,8 @@ class MascotRenderer;
 
 // The running scene that heads the first run: a strip of the header's sky with the mascot running on its
 // ground, large and in colour. A pretend load drives it (faster ground, a breeze at high load, speed lines);
-// a sleepy mascot trots on to a cozy stretch before it naps; the outro flies it up into a drawn top bar.
+// a sleepy mascot trots on to a cozy stretch before it naps; the outro flies it into a drawn tray bar (at
+// the top, or at the bottom where the desktop's tray is).
 // Live it redraws on every frame-clock tick; in captures and under reduced motion it is drawn once, frozen.
 struct OnboardingDiorama {
     MascotID mascot;

@@ -37,6 +37,7 @@ TrayLook look(AppModel& model)
 {
     TrayLook out;
     out.clock24Hour = model.shell().clock24Hour.get();
+    out.bottom = model.navigation().traySide.get() == TraySide::below;
     if (model.shell().trayDrawsText.get() == std::optional<bool>(false))
         return out;
     const AppSettings& settings = model.settings();
@@ -71,15 +72,17 @@ Layout layout(gfx::Size size, Date date, double slotWidth, const TrayLook& tray)
         out.items.push_back(item);
     }
     // x now stands 12 pt left of the last item.
-    out.slot = {x - slotWidth, 3, slotWidth, 18};
+    out.slot = {x - slotWidth, top(size.height, tray.bottom) + 3, slotWidth, 18};
     return out;
 }
 
-double offset(double T)
+double offset(double T, bool bottom)
 {
     const double p = std::clamp(T / 0.35, 0.0, 1.0);
-    return -24 * std::pow(1 - p, 3);
+    return (bottom ? 24 : -24) * std::pow(1 - p, 3);
 }
+
+double top(double canvasHeight, bool bottom) { return bottom ? canvasHeight - height : 0; }
 
 double mascotAlpha(double T) { return std::clamp((T - 0.8) * 4, 0.0, 1.0); }
 
@@ -108,19 +111,21 @@ void draw(gfx::Canvas& canvas, gfx::Size size, double T, bool dark, Date date, c
           MascotRenderer* renderer, const TrayLook& tray)
 {
     gfx::CanvasStateSaver saved(canvas);
-    canvas.concat(gfx::AffineTransform::translation(0, offset(T)));
-    canvas.fillRect({0, 0, size.width, height},
+    canvas.concat(gfx::AffineTransform::translation(0, offset(T, tray.bottom)));
+    const double y0 = top(size.height, tray.bottom);
+    canvas.fillRect({0, y0, size.width, height},
                     (dark ? gfx::Color::rgb8(21, 23, 42) : gfx::Color::rgb8(244, 246, 251)).withAlpha(0.86));
-    canvas.fillRect({0, 23.5, size.width, 0.5}, gfx::Color{0, 0, 0, dark ? 0.4 : 0.1});
+    // The hairline on the bar's inner edge.
+    canvas.fillRect({0, tray.bottom ? y0 : y0 + 23.5, size.width, 0.5}, gfx::Color{0, 0, 0, dark ? 0.4 : 0.1});
     const gfx::Color color = ink(dark);
     const Layout bar = layout(size, date, slotWidth(mascot), tray);
     for (const Item& item : bar.items) {
         if (item.symbol) {
-            gfx::SymbolRegistry::shared().draw(canvas, item.text, item.font.size, {item.x + item.width / 2, 12}, color,
-                                               item.font.weight);
+            gfx::SymbolRegistry::shared().draw(canvas, item.text, item.font.size, {item.x + item.width / 2, y0 + 12},
+                                               color, item.font.weight);
         } else {
             const gfx::TextMetrics m = gfx::Text::measure(item.text, item.font);
-            canvas.drawText(item.text, item.font, color, {item.x, 12 + (m.ascent - m.descent) / 2});
+            canvas.drawText(item.text, item.font, color, {item.x, y0 + 12 + (m.ascent - m.descent) / 2});
         }
     }
     const double a = mascotAlpha(T);

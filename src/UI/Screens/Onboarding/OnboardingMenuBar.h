@@ -16,10 +16,10 @@ namespace qelvane {
 class AppModel;
 class MascotRenderer;
 
-// The two imitations of the desktop's top bar in the first run, both with the tray item (the mascot and
+// The two imitations of the desktop's tray bar in the first run, both with the tray item (the mascot and
 // the text this tray shows beside it, if any), Wi-Fi, the battery and the clock with the weekday, right
-// to left: the bar drawn over the diorama's outro (the mascot flies into its slot) and the mock strip with
-// its callout.
+// to left: the bar drawn over the diorama's outro (the mascot flies into its slot; at the top, or at the
+// bottom for a tray along the bottom) and the mock strip with its callout.
 namespace OnboardingMenuBar {
 
 constexpr double height = 24;
@@ -29,6 +29,7 @@ constexpr double height = 24;
 struct TrayLook {
     std::optional<std::string> text;
     std::optional<bool> clock24Hour;
+    bool bottom = false; // the tray runs along the bottom of the screen: so does the drawn bar
     bool operator==(const TrayLook&) const = default;
 };
 TrayLook look(AppModel& model);
@@ -51,8 +52,10 @@ struct Layout {
 };
 Layout layout(gfx::Size size, Date date, double slotWidth, const TrayLook& tray = {});
 
-// The bar slides down from above: -24 at 0, 0 from 0.35 s (ease-out cubic).
-double offset(double T);
+// The bar slides in from beyond its edge: -24 at 0 (+24 for a bottom bar), 0 from 0.35 s (ease-out cubic).
+double offset(double T, bool bottom = false);
+// The bar's top in a canvas `height` tall: 0, or the last 24 pt for a bottom bar.
+double top(double canvasHeight, bool bottom);
 // The mascot in the bar fades in from 0.8 to 1.05 s.
 double mascotAlpha(double T);
 // The ring around the slot from 0.95 to 1.45 s: its radius and its centre opacity; none outside.
@@ -62,7 +65,7 @@ struct Ring {
 };
 std::optional<Ring> ring(double T);
 
-// The bar at outro time T over the top of `size`.
+// The bar at outro time T over the top (or the bottom) of `size`.
 void draw(gfx::Canvas& canvas, gfx::Size size, double T, bool dark, Date date, const MascotID& mascot,
           MascotRenderer* renderer, const TrayLook& tray = {});
 

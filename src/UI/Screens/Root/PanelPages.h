@@ -48,6 +48,8 @@ public:
     // Looks at the watched sum for `key` under a header of `header` points; returns the total to send
     // (rounded, halves away from zero) when the sum changed and a height is to be sent, after logging it.
     std::optional<double> evaluate(double header, const std::string& key, bool snapshot);
+    // Another view set the window's height meanwhile: the next evaluation sends the total again.
+    void forgetSent() { m_watchedSum.reset(); }
 
 private:
     std::map<std::string, double> m_heights;

@@ -106,6 +106,8 @@ View PanelRootView::body(Ctx& cx, Local& local) const
     MainLoop* loop = cx.env<UIRuntimeKey>().resolvedLoop();
 
     if (!snapshot && !model->settings().general.hasCompletedOnboarding.get()) {
+        // The welcome sets the window's height itself: the page's height is sent again once it is done.
+        local.heights.forgetSent();
         return View(OnboardingView{})
             .onGeometryChange([model](const Rect& frame) { sendOnboardingHeight(model->actions(), frame.height); })
             .transition(Transition::opacity())
