@@ -139,10 +139,12 @@ View SettingsMenuBarSection::body(Ctx&) const
                                        menuBar.textMetric, "Text next to mascot",
                                        // Untracked: a GPU or battery does not come and go with a
                                        // sample, and the section need not redraw on each one.
-                                       SettingsRules::textMetricChoices(model->metrics().peekGPU().has_value(),
-                                                                        model->metrics().peekBattery().has_value(),
-                                                                        menuBar.textMetric.get()))));
-                if (menuBar.textMetric.get() != MenuBarTextMetric::none)
+                                       SettingsRules::textMetricChoices(
+                                           model->metrics().peekGPU().has_value(),
+                                           model->metrics().peekBattery().has_value(), menuBar.textMetric.get(),
+                                           model->metrics().peekThermal().hottestC().has_value()))));
+                // A tray that draws no text has no side to put it on.
+                if (SettingsRules::showsTextPosition(menuBar.textMetric.get(), model->shell().trayDrawsText.get()))
                     rows.push_back(row("arrow.left.and.right", "Text position", std::nullopt,
                                        segmentedControl<MenuBarTextPosition>(menuBar.textPosition, "Text position",
                                                                              {{MenuBarTextPosition::left, "Left"},
