@@ -243,6 +243,7 @@ std::vector<SnapshotScene> PanelScenes::metricsScenes()
         panel("panel-detail-heat-gap", a, PanelTab::overview, MetricDetail::heat, std::nullopt, kLD),
         panel("panel-detail-heat-nosensor", c, PanelTab::overview, MetricDetail::heat, std::nullopt, kLD),
         panel("panel-overview-reopen-gaps", b, PanelTab::overview, std::nullopt, std::nullopt, kLD),
+        panel("panel-overview-nosensor", c, PanelTab::overview, std::nullopt, std::nullopt, kLD),
     };
 }
 
