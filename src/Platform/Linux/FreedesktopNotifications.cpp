@@ -182,10 +182,12 @@ bool FreedesktopNotifications::appIconInstalled()
         if (QFileInfo::exists(data + QStringLiteral("/pixmaps/dev.qelvane.app.png")))
             return true;
         QDirIterator sizes(data + QStringLiteral("/icons/hicolor"), QDir::Dirs | QDir::NoDotAndDotDot);
-        while (sizes.hasNext())
+        while (sizes.hasNext()) {
+            const QString apps = sizes.next() + QStringLiteral("/apps/dev.qelvane.app");
             for (const char* ext : {".png", ".svg"})
-                if (QFileInfo::exists(sizes.next() + QStringLiteral("/apps/dev.qelvane.app") + QLatin1String(ext)))
+                if (QFileInfo::exists(apps + QLatin1String(ext)))
                     return true;
+        }
     }
     return false;
 }

@@ -187,8 +187,10 @@ TEST_F(FreedesktopNotificationsTest, ThePictureGoesAsPixelsAndAPlainPathWithAnIc
 
     // Installed for the user, the app's own icon is found.
     EXPECT_FALSE(FreedesktopNotifications::appIconInstalled());
-    ASSERT_TRUE(QDir(m_data.path()).mkpath(QStringLiteral("icons/hicolor/512x512@2/apps")));
-    QFile icon(m_data.filePath(QStringLiteral("icons/hicolor/512x512@2/apps/dev.qelvane.app.png")));
+    // Beside a size that holds other icons only, and as an SVG.
+    ASSERT_TRUE(QDir(m_data.path()).mkpath(QStringLiteral("icons/hicolor/48x48/apps")));
+    ASSERT_TRUE(QDir(m_data.path()).mkpath(QStringLiteral("icons/hicolor/scalable/apps")));
+    QFile icon(m_data.filePath(QStringLiteral("icons/hicolor/scalable/apps/dev.qelvane.app.svg")));
     ASSERT_TRUE(icon.open(QIODevice::WriteOnly));
     icon.close();
     EXPECT_TRUE(FreedesktopNotifications::appIconInstalled());
