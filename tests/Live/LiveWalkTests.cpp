@@ -271,7 +271,13 @@ TEST_F(LiveWalk, SettingsChangeTheTrayTextTheAppearanceAndTheWeatherCity)
         desktop().key(XK_Down);
         desktop().key(XK_Down);
         desktop().key(XK_Return);
-        check(!app().waitForLabel("Text position", 5s).frame.empty(), "the tray text is set: its position row shows");
+        // A tray that draws no text beside icons (it says so under the choice) has no side to put it on.
+        if (!app().waitForLabel("This tray shows icons only", 1s, true).frame.empty())
+            check(app().waitForLabel("Text position", 1s).frame.empty(),
+                  "the tray text is set: a tray that draws no text gets no position row");
+        else
+            check(!app().waitForLabel("Text position", 5s).frame.empty(),
+                  "the tray text is set: its position row shows");
         check(waitUntil([&] { return settingsOf(app()).value("menuBar.textMetric", "") == "cpu"; }, 3s),
               "the tray text is stored", settingsOf(app()).dump());
     }

@@ -6,6 +6,7 @@
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Text.h"
 #include "UI/DesignSystem/Components/FormButton.h"
+#include "UI/DesignSystem/Components/FormRow.h"
 #include "UI/DesignSystem/HeroClock.h"
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/DesignSystem/ThemePalette.h"
@@ -143,6 +144,27 @@ TEST(FormButtonDrawing, DisabledDrawsAt45PercentWithoutShadowOrHover)
     EXPECT_NEAR(disabled.middle.r, enabled.middle.r, 0.01) << "neither brightened nor dimmed";
     EXPECT_GT(enabled.belowAlpha, 0.02);
     EXPECT_EQ(disabled.belowAlpha, 0);
+}
+
+// A row whose control cannot be used must not look usable: its glyph and texts fade with the control.
+TEST(FormRowDrawing, ARowThatCannotBeUsedFadesItsGlyphAndTexts)
+{
+    const auto ink = [](bool enabled) {
+        FormHarness h;
+        h.mountAt(View(FormRow{.symbol = "clock", .title = "Check automatically", .caption = std::string("Once a day")})
+                      .environment<views::IsEnabledKey>(enabled),
+                  {240, 48});
+        const auto image = views::ImageRenderer::render(*h.host, views::Proposal{240.0, 48.0}, 1);
+        double alpha = 0;
+        if (image)
+            for (int y = 0; y < image->heightPx(); ++y)
+                for (int x = 0; x < image->widthPx(); ++x)
+                    alpha += image->pixel(x, y).a;
+        return alpha;
+    };
+    const double enabled = ink(true), disabled = ink(false);
+    ASSERT_GT(enabled, 50);
+    EXPECT_NEAR(disabled / enabled, FormRow::disabledOpacity, 0.03);
 }
 
 TEST(FormButtonDrawing, EmptyGradientDrawsFlatInTheBaseColour)

@@ -52,7 +52,7 @@ TEST(OverviewCardRegistry, TableOfNineKinds)
         EXPECT_EQ(kind.trayPreview, row.preview) << row.id;
         EXPECT_EQ(kind.sizes,
                   (std::vector<CardSize>{CardSize::small, CardSize::medium, CardSize::wide, CardSize::large}));
-        EXPECT_FALSE(kind.trayCaption) << row.id;
+        EXPECT_EQ(static_cast<bool>(kind.trayCaption), kind.id == "heat") << row.id << ": a caption for an empty series";
         EXPECT_EQ(kind.standIn.has_value(), kind.id == "battery") << row.id;
     }
 }

@@ -1,4 +1,5 @@
 #include "PanelRootHarness.h"
+#include "UI/DesignSystem/Components/Sparkline.h"
 #include "UI/Screens/Overview/AddCardsTray.h"
 #include "UI/Screens/Overview/BentoActions.h"
 #include "UI/Screens/Overview/CardMenu.h"
@@ -305,6 +306,28 @@ TEST(AddCardsTrayTest, RowsOfColumnsWithTheRestLastAndFillersKeepTheTileWidth)
     ASSERT_TRUE(first && lone);
     EXPECT_NEAR(lone->width, first->width, 0.5);
     EXPECT_GT(lone->y, first->y + 40);
+}
+
+// On a computer without a sensor the heat series never fills: the tile says so instead of a blank strip.
+TEST(AddCardsTrayTest, TheHeatTileWithNothingToDrawSaysNoSensor)
+{
+    for (const bool measured : {false, true}) {
+        SCOPED_TRACE(measured ? "a temperature" : "no sensor");
+        PanelHarness h;
+        MetricsSnapshot s = h.model->metrics().snapshot();
+        if (!measured) {
+            s.thermal = ThermalMetrics::empty();
+            s.thermal.stateKnown = false;
+        }
+        h.model->metrics().apply(std::move(s), MetricKinds::sensors, true);
+        if (!measured) // nothing was ever read here
+            h.model->metrics().setHistory(HistoryKey::cpuTemperature, MetricHistory());
+        ASSERT_EQ(h.model->metrics().history(HistoryKey::cpuTemperature).isEmpty(), !measured);
+        h.mountAt(View(AddCardsTray{kindsOf({"heat"}), {}, Namespace::make(), 3}).frame(352, std::nullopt, Alignment::top()),
+                  Size{352, 120}, h.env());
+        EXPECT_EQ(h.text("No sensor") != nullptr, !measured);
+        EXPECT_EQ(h.component<Sparkline>() != nullptr, measured);
+    }
 }
 
 TEST(AddCardsTrayTest, OneLogLinePerCountChange)

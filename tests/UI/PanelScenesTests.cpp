@@ -287,9 +287,10 @@ TEST(PanelScenesTest, MascotScenesAndTheSearchSceneInTheirAppearances)
     EXPECT_EQ(mascot[1].name, "panel-overview-busiest-gpu");
     EXPECT_EQ(mascot[1].appearances, std::vector{SnapshotAppearance::light});
     const std::vector<SnapshotScene> metrics = PanelScenes::metricsScenes();
-    ASSERT_EQ(metrics.size(), 4u);
+    ASSERT_EQ(metrics.size(), 5u);
     EXPECT_EQ(metrics[2].name, "panel-detail-heat-nosensor");
     EXPECT_EQ(metrics[3].name, "panel-overview-reopen-gaps");
+    EXPECT_EQ(metrics[4].name, "panel-overview-nosensor");
     EXPECT_EQ(PanelScenes::perfPanelScenes().at(0).name, "panel-processes-search-all");
 }
 

@@ -169,5 +169,35 @@ TEST(PanelScroll, ChooseACityFocusesTheCitySearch)
         << "focused at " << at.x << "," << at.y << " " << at.width << "x" << at.height;
 }
 
+// A disclosure section opened at the bottom of the page scrolls into sight: its last row above the footer,
+// its header still below the tab bar.
+TEST(PanelScroll, OpeningTheNotificationsOrAdvancedSectionBringsItIntoSight)
+{
+    const struct {
+        const char* key;
+        const char* lastRow;
+    } cases[] = {{SettingsScreen::notificationsKey, "Streak reminder"}, {SettingsScreen::advancedKey, "Process rows"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Panel p(PanelTab::settings);
+        views::Node* section = p.keyed(c.key);
+        ASSERT_NE(section, nullptr);
+        // Scrolled as a user would until the header shows just above the footer.
+        const views::Rect viewport = p.scroll().viewportFrame();
+        const double headerTop = section->windowFrame().y + p.scroll().offset();
+        p.scroll().setOffset(headerTop - viewport.y - (viewport.height - 32) + 50);
+        p.pass(100ms);
+        section = p.keyed(c.key);
+        const views::Rect header{section->windowFrame().x, section->windowFrame().y, section->windowFrame().width, 40};
+        ASSERT_LE(header.maxY(), p.visibleBottom() + 0.5);
+        p.clickIn(header);
+        p.pass(1s);
+        const views::Node* last = p.text(c.lastRow);
+        ASSERT_NE(last, nullptr) << "the section opened";
+        EXPECT_LE(last->windowFrame().maxY(), p.visibleBottom() + 0.5) << "its last row above the footer";
+        EXPECT_GE(p.keyed(c.key)->windowFrame().y, viewport.y - 0.5) << "its header below the tab bar";
+    }
+}
+
 } // namespace panel_scroll_test
 } // namespace qelvane::uitest

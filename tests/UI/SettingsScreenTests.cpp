@@ -151,6 +151,40 @@ TEST_F(SettingsScreenTest, TheTextChoiceSaysWhenTheTrayDrawsNoText)
     }
 }
 
+TEST_F(SettingsScreenTest, TheTextPositionRowIsLeftOutForATrayThatDrawsNoText)
+{
+    settings().menuBar.textMetric.set(MenuBarTextMetric::cpu);
+    mount();
+    struct Case {
+        std::optional<bool> drawsText;
+        bool shown;
+    };
+    for (const Case& c : {Case{std::nullopt, true}, Case{false, false}, Case{true, true}, Case{false, false}}) {
+        h.model->shell().trayDrawsText.set(c.drawsText);
+        h.settle();
+        const Node& section = this->section<SettingsMenuBarSection>();
+        EXPECT_EQ(static_cast<bool>(textUnder(section, "Text position")), c.shown)
+            << (c.drawsText ? (*c.drawsText ? "draws" : "draws none") : "cannot tell");
+        EXPECT_EQ(countUnder<FormDivider>(section), countUnder<FormRow>(section) - 1);
+    }
+}
+
+TEST_F(SettingsScreenTest, WithoutABatteryTheBatteryAlertsAreNeitherShownNorCounted)
+{
+    MetricsSnapshot s = h.model->metrics().snapshot();
+    s.battery.reset();
+    h.model->metrics().apply(std::move(s), MetricKinds::battery, true);
+    if (h.model->metrics().peekBattery())
+        GTEST_SKIP() << "the store keeps an absent part";
+    mount(true);
+    const Node& section = this->section<SettingsNotificationsSection>();
+    EXPECT_FALSE(textUnder(section, "Battery low"));
+    EXPECT_FALSE(textUnder(section, "Fully charged"));
+    EXPECT_EQ(countUnder<FormRow>(section), 6);
+    EXPECT_EQ(countUnder<FormDivider>(section), 5 + 1) << "one under the header too";
+    EXPECT_TRUE(h.text("4 of 6 on")) << "battery low is on by default but is not counted without a battery";
+}
+
 TEST_F(SettingsScreenTest, EverySectionHasOneDividerFewerThanRows)
 {
     mount(true);
@@ -473,6 +507,20 @@ TEST(SettingsTextMetricChoices, OnlyWhatThisComputerHasButTheCurrentChoiceStays)
     const auto titles = SettingsRules::textMetricChoices(true, true, M::none);
     EXPECT_EQ(titles[3].second, "GPU %");
     EXPECT_EQ(titles[6].second, "Battery %");
+}
+
+TEST(SettingsTextMetricChoices, CPUTempOnlyWithATemperatureButTheCurrentChoiceStays)
+{
+    using M = MenuBarTextMetric;
+    const auto offers = [](M current, bool temperature) {
+        for (const auto& [metric, title] : SettingsRules::textMetricChoices(true, true, current, temperature))
+            if (metric == M::cpuTemperature)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(offers(M::none, true));
+    EXPECT_FALSE(offers(M::none, false));
+    EXPECT_TRUE(offers(M::cpuTemperature, false)) << "a choice made on other hardware is still named";
 }
 
 TEST_F(SettingsScreenTest, TheSensitivityRowShowsTheSubtitleOfTheStoredValue)

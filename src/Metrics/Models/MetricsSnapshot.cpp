@@ -25,6 +25,7 @@ void MetricsSnapshot::merge(const MetricsSnapshot& other, MetricKinds kinds)
         battery = other.battery;
     // The thermal state is read on every pass, whatever was asked for.
     thermal.state = other.thermal.state;
+    thermal.stateKnown = other.thermal.stateKnown;
     if (kinds.contains(MetricKinds::sensors))
         thermal = other.thermal;
     if (kinds.contains(MetricKinds::gpu))

@@ -55,6 +55,9 @@ struct ThermalMetrics {
     std::optional<int64_t> fanCount;
     std::optional<double> systemPowerW;
     std::optional<std::string> source;
+    // False when nothing on this computer reports a thermal state (no thermal zone with a trip point):
+    // `state` is then only the default, not a reading.
+    bool stateKnown = true;
 
     static ThermalMetrics empty() { return {}; }
 

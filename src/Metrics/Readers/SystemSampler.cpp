@@ -244,6 +244,7 @@ void SystemSampler::sampleSynchronous(MetricKinds kinds)
         m_timings.time("thermalState", [&] {
             ThermalStateSource* source = thermalState();
             m_snapshot.thermal.state = source ? source->current() : ThermalState::nominal;
+            m_snapshot.thermal.stateKnown = source && source->reportsState();
         });
         m_snapshot.timestamp = Date::now();
     });

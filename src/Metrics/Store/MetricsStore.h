@@ -60,6 +60,7 @@ public:
     // Untracked reads, for what a sample seldom changes (whether there is a GPU or a battery at all).
     const std::optional<GPUMetrics>& peekGPU() const { return m_gpu.peek(); }
     const std::optional<BatteryMetrics>& peekBattery() const { return m_battery.peek(); }
+    const ThermalMetrics& peekThermal() const { return m_thermal.peek(); }
 
     // The parts assembled into one record, stamped with lastUpdated (the distant past before any sample).
     MetricsSnapshot snapshot() const;

@@ -6,10 +6,14 @@
 #include "Core/Runtime/Lifetime.h"
 #include "Core/Runtime/Log.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFileInfo>
 #include <QtCore/QObject>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QUrl>
+#include <QtGui/QImage>
+#include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusPendingCallWatcher>
 #include <QtDBus/QDBusPendingReply>
@@ -22,8 +26,15 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kDefaultAction = QStringLiteral("default");
+const QString kOpenActionPrefix = QStringLiteral("qelvane.open.");
 // The desktop entry and icon name the app is known by, so desktops group, badge and decorate its notices.
 const QString kDesktopEntry = QStringLiteral("dev.qelvane.app");
+// Every icon theme has it; for a copy whose own icon no theme holds (a build tree, an unpacked archive).
+const QString kFallbackIcon = QStringLiteral("utilities-system-monitor");
+// Servers that take a notification's only action for a click on its body.
+const QStringList kSoleActionIsDefault{QStringLiteral("lxqt-notificationd"), QStringLiteral("dunst")};
+// Large enough for any server's picture, small enough for a message.
+constexpr int kMaxPictureSide = 256;
 
 } // namespace
 
@@ -55,6 +66,7 @@ struct FreedesktopNotifications::Parts {
         ScopedTimer timer;
     };
     std::map<std::string, Pending> pending;
+    QString serverName; // as GetServerInformation last answered
     Lifetime lifetime;
 };
 
@@ -92,8 +104,11 @@ void FreedesktopNotifications::askServer(std::function<void(bool answered)> comp
                                                                  QStringLiteral("GetServerInformation"));
     auto* watcher = new QDBusPendingCallWatcher(m_parts->bus.asyncCall(question, 2000), m_parts->calls.get());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_parts->calls.get(),
-                     [completion](QDBusPendingCallWatcher* call) {
+                     [this, completion](QDBusPendingCallWatcher* call) {
                          call->deleteLater();
+                         const QDBusMessage reply = call->reply();
+                         if (!call->isError() && !reply.arguments().isEmpty())
+                             m_parts->serverName = reply.arguments().front().toString();
                          completion(!call->isError());
                      });
 }
@@ -149,20 +164,70 @@ void FreedesktopNotifications::removePending(const std::vector<std::string>& ide
 
 void FreedesktopNotifications::onActivate(ActivationHandler handler) { m_parts->activate = std::move(handler); }
 
+QStringList FreedesktopNotifications::actionsFor(const std::string& kind, const QString& serverName)
+{
+    // Our own key names the kind, so a copy the server shows again under a new id (from its history)
+    // still opens the panel; "default" is the click on the body for the servers that want it by name.
+    const QString open = kOpenActionPrefix + QString::fromStdString(kind);
+    if (kSoleActionIsDefault.contains(serverName))
+        return {open, QStringLiteral("Open")};
+    return {kDefaultAction, QString(), open, QStringLiteral("Open")};
+}
+
+QString FreedesktopNotifications::appIcon(bool installed) { return installed ? kDesktopEntry : kFallbackIcon; }
+
+bool FreedesktopNotifications::appIconInstalled()
+{
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        if (QFileInfo::exists(data + QStringLiteral("/pixmaps/dev.qelvane.app.png")))
+            return true;
+        QDirIterator sizes(data + QStringLiteral("/icons/hicolor"), QDir::Dirs | QDir::NoDotAndDotDot);
+        while (sizes.hasNext()) {
+            const QString apps = sizes.next() + QStringLiteral("/apps/dev.qelvane.app");
+            for (const char* ext : {".png", ".svg"})
+                if (QFileInfo::exists(apps + QLatin1String(ext)))
+                    return true;
+        }
+    }
+    return false;
+}
+
+QVariantMap FreedesktopNotifications::pictureHints(const std::filesystem::path& picture)
+{
+    QVariantMap hints;
+    const QString path = QString::fromStdString(picture.string());
+    // A plain path: some servers read this hint only as one, not as a file: address.
+    hints.insert(QStringLiteral("image-path"), path);
+    QImage image(path);
+    if (image.isNull())
+        return hints;
+    if (image.width() > kMaxPictureSide || image.height() > kMaxPictureSide)
+        image = image.scaled(kMaxPictureSide, kMaxPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    image = image.convertToFormat(QImage::Format_RGBA8888);
+    // The pixels themselves, which every server takes (iiibiiay: width, height, row stride, alpha, bits per
+    // sample, channels, bytes).
+    QDBusArgument data;
+    data.beginStructure();
+    data << image.width() << image.height() << int(image.bytesPerLine()) << true << 8 << 4
+         << QByteArray(reinterpret_cast<const char*>(image.constBits()), static_cast<qsizetype>(image.sizeInBytes()));
+    data.endStructure();
+    hints.insert(QStringLiteral("image-data"), QVariant::fromValue(data));
+    return hints;
+}
+
 void FreedesktopNotifications::show(const NotificationRequest& request)
 {
     if (!m_parts->bus.isConnected())
         return;
     QVariantMap hints{{QStringLiteral("desktop-entry"), kDesktopEntry}};
     if (request.picture)
-        hints.insert(
-            QStringLiteral("image-path"),
-            QUrl::fromLocalFile(QString::fromStdString(request.picture->string())).toString(QUrl::FullyEncoded));
+        hints.insert(pictureHints(*request.picture));
     const auto replaced = m_parts->idByIdentifier.find(request.identifier);
     const std::uint32_t replacesId = replaced == m_parts->idByIdentifier.end() ? 0 : replaced->second;
     QDBusMessage notify = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    notify << QStringLiteral("Qelvane") << uint(replacesId) << kDesktopEntry << QString::fromStdString(request.title)
-           << QString::fromStdString(request.body) << QStringList{kDefaultAction, QStringLiteral("Open")} << hints
+    static const QString icon = appIcon(appIconInstalled());
+    notify << QStringLiteral("Qelvane") << uint(replacesId) << icon << QString::fromStdString(request.title)
+           << QString::fromStdString(request.body) << actionsFor(request.kind, m_parts->serverName) << hints
            << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(m_parts->bus.asyncCall(notify, 5000), m_parts->calls.get());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_parts->calls.get(),
@@ -184,19 +249,27 @@ void FreedesktopNotifications::show(const NotificationRequest& request)
 
 void FreedesktopNotifications::actionInvoked(std::uint32_t id, const QString& action)
 {
-    if (action != kDefaultAction)
-        return;
-    const NotificationRequest* request = nullptr;
-    if (const auto it = m_parts->shown.find(id); it != m_parts->shown.end())
-        request = &it->second;
-    for (const auto& [closedId, closedRequest] : m_parts->closed)
-        if (!request && closedId == id)
-            request = &closedRequest;
-    if (!request)
-        return;
     std::optional<std::string> kind;
-    if (!request->kind.empty())
-        kind = request->kind;
+    if (action.startsWith(kOpenActionPrefix)) {
+        // Ours whatever the id: a copy shown again from the server's history comes under a new one.
+        const QString named = action.mid(kOpenActionPrefix.size());
+        if (!named.isEmpty())
+            kind = named.toStdString();
+    } else if (action == kDefaultAction) {
+        const NotificationRequest* request = nullptr;
+        if (const auto it = m_parts->shown.find(id); it != m_parts->shown.end())
+            request = &it->second;
+        for (const auto& [closedId, closedRequest] : m_parts->closed)
+            if (!request && closedId == id)
+                request = &closedRequest;
+        // Another application's notification: servers tell every listener.
+        if (!request)
+            return;
+        if (!request->kind.empty())
+            kind = request->kind;
+    } else {
+        return;
+    }
     if (m_parts->activate)
         m_parts->loop.post(m_parts->lifetime.guard([this, kind] {
             if (m_parts->activate)

@@ -3,6 +3,10 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
 namespace qelvane {
 
 SystemMonitorLookup::SystemMonitorLookup(Finder find, Clock now) : m_find(std::move(find)), m_now(std::move(now)) {}
@@ -21,15 +25,66 @@ const std::string& SystemMonitorLookup::refreshed()
     return m_program;
 }
 
+namespace {
+
+struct DesktopMonitors {
+    const char* desktop; // as XDG_CURRENT_DESKTOP names it
+    std::vector<const char*> programs;
+};
+
+// Each desktop's own system monitor; desktops built on GNOME's parts use GNOME's.
+const std::vector<DesktopMonitors>& desktopMonitors()
+{
+    static const std::vector<DesktopMonitors> table = {
+        {"GNOME", {"gnome-system-monitor"}},
+        {"Unity", {"gnome-system-monitor"}},
+        {"X-Cinnamon", {"gnome-system-monitor"}},
+        {"Budgie", {"gnome-system-monitor"}},
+        {"KDE", {"plasma-systemmonitor", "ksysguard"}},
+        {"MATE", {"mate-system-monitor"}},
+        {"XFCE", {"xfce4-taskmanager"}},
+        {"LXQt", {"qps"}},
+        {"LXDE", {"lxtask"}},
+    };
+    return table;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+std::vector<std::string> SystemMonitorLookup::candidates(std::string_view currentDesktop)
+{
+    std::vector<std::string> out;
+    const auto add = [&out](const char* program) {
+        if (std::find(out.begin(), out.end(), program) == out.end())
+            out.emplace_back(program);
+    };
+    for (std::size_t start = 0; start <= currentDesktop.size();) {
+        const std::size_t end = std::min(currentDesktop.find(':', start), currentDesktop.size());
+        const std::string_view name = currentDesktop.substr(start, end - start);
+        for (const DesktopMonitors& entry : desktopMonitors())
+            if (!name.empty() && sameName(name, entry.desktop))
+                for (const char* program : entry.programs)
+                    add(program);
+        start = end + 1;
+    }
+    for (const DesktopMonitors& entry : desktopMonitors())
+        for (const char* program : entry.programs)
+            add(program);
+    return out;
+}
+
 std::string SystemMonitorLookup::installed()
 {
-    // The desktops' own system monitors, in no particular order; the first one installed is the one.
-    static const char* const candidates[] = {
-        "gnome-system-monitor", "plasma-systemmonitor", "ksysguard",
-        "mate-system-monitor",  "xfce4-taskmanager",    "lxtask",
-    };
-    for (const char* name : candidates) {
-        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    for (const std::string& name : candidates(desktop ? desktop : "")) {
+        const QString program = QStandardPaths::findExecutable(QString::fromStdString(name));
         if (!program.isEmpty())
             return program.toStdString();
     }

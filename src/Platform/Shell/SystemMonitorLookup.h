@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qelvane {
 
@@ -24,8 +26,12 @@ public:
     // Looked for now: a launch must not start a program that has gone.
     const std::string& refreshed();
 
-    // The first of the desktops' monitors found along PATH, or empty.
+    // The monitor of the desktop the user runs (XDG_CURRENT_DESKTOP) when it is on PATH, else the first
+    // of the other desktops' monitors found there, or empty.
     static std::string installed();
+    // The programs to look for, in order: those of the desktops named in `currentDesktop` (a
+    // colon-separated list such as "LXQt" or "ubuntu:GNOME", any letter case), then every other one.
+    static std::vector<std::string> candidates(std::string_view currentDesktop);
 
 private:
     Finder m_find;

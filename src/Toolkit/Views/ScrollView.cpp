@@ -54,7 +54,7 @@ public:
                 c.place({-ctl.offset(), (node.size().height - cs.height) / 2, cs.width, cs.height});
         };
         put(); // places the content's children, so a keyed target can be found
-        ctl.resolve(c, along(cs, m_axis), along(node.size(), m_axis), m_axis);
+        ctl.resolve(c, along(cs, m_axis), along(node.size(), m_axis), m_axis, node.env().get<ScrollRevealInsetKey>());
         put();
     }
     // The wheel moves the content along the axis; a scroll view already at its end lets
@@ -145,6 +145,13 @@ void ScrollController::scrollTo(Key key, UnitPoint anchor)
     needsPlacement();
 }
 
+void ScrollController::reveal(Key key)
+{
+    m_request = Request{std::move(key), UnitPoint::top()};
+    m_request->reveal = true;
+    needsPlacement();
+}
+
 void ScrollController::setOffsetAfterLayout(double offset)
 {
     m_request = Request{Key(std::string()), UnitPoint::top(), offset};
@@ -193,7 +200,8 @@ std::optional<Rect> findKeyed(const Node& node, const Key& key, Point origin)
 
 } // namespace
 
-void ScrollController::resolve(const Node& content, double contentLength, double viewportLength, Axis axis)
+void ScrollController::resolve(const Node& content, double contentLength, double viewportLength, Axis axis,
+                               double hiddenEnd)
 {
     m_contentLength = contentLength;
     m_viewportLength = viewportLength;
@@ -208,7 +216,15 @@ void ScrollController::resolve(const Node& content, double contentLength, double
             const double start = axis == Axis::vertical ? r->y : r->x;
             const double length = axis == Axis::vertical ? r->height : r->width;
             const double a = axis == Axis::vertical ? m_request->anchor.y : m_request->anchor.x;
-            m_offset = start - a * (viewportLength - length);
+            if (m_request->reveal) {
+                const double shown = std::max(0.0, viewportLength - hiddenEnd);
+                if (start < m_offset)
+                    m_offset = start;
+                else if (start + length > m_offset + shown)
+                    m_offset = std::min(start, start + length - shown);
+            } else {
+                m_offset = start - a * (viewportLength - length);
+            }
         }
         m_request.reset();
     }

@@ -19,6 +19,10 @@ public:
     // Brings the descendant with `key` to `anchor` of the viewport (top: its top edge at the
     // top), as far as the content allows.
     void scrollTo(Key key, UnitPoint anchor = UnitPoint::top());
+    // Scrolls the least that brings the descendant with `key` whole into sight above what the
+    // ScrollRevealInsetKey hides, its top first when it is longer than that; none when it shows already.
+    // Resolved at the next layout, so a part just opened is measured at its new length.
+    void reveal(Key key);
     void setOffset(double offset);
     // Moves to `offset` at the next layout, clamped to the content as laid out then (not as it is now):
     // a page coming back to where it was left.
@@ -38,10 +42,11 @@ private:
         Key key;
         UnitPoint anchor;
         std::optional<double> offset{}; // instead of the key
+        bool reveal = false; // the least scroll that shows it, instead of the anchor
         int tries = 0; // layouts the offset has not fitted yet
         static constexpr int maxTries = 120;
     };
-    void resolve(const Node& content, double contentLength, double viewportLength, Axis axis);
+    void resolve(const Node& content, double contentLength, double viewportLength, Axis axis, double hiddenEnd);
     double clamp(double v) const;
     void needsPlacement();
 

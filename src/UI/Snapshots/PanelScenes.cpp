@@ -232,16 +232,18 @@ std::vector<SnapshotScene> PanelScenes::metricsScenes()
     sample.disks.readBps.reset();
     sample.disks.writeBps.reset();
     b->metrics().apply(std::move(sample), MetricKinds::diskIO, false);
-    // A computer that reports no temperature at all (and no fans).
+    // A computer that reports no temperature at all (and no fans), nor a thermal state.
     const SharedModel c = makeModel(MetricsFixture::normal);
     MetricsSnapshot cold = MetricsFixtures::snapshot(MetricsFixture::normal);
     cold.thermal = ThermalMetrics::empty();
+    cold.thermal.stateKnown = false;
     c->metrics().apply(std::move(cold), MetricKinds::sensors, false);
     return {
         panel("panel-detail-gpu-gap", a, PanelTab::overview, MetricDetail::gpu, std::nullopt, kLD),
         panel("panel-detail-heat-gap", a, PanelTab::overview, MetricDetail::heat, std::nullopt, kLD),
         panel("panel-detail-heat-nosensor", c, PanelTab::overview, MetricDetail::heat, std::nullopt, kLD),
         panel("panel-overview-reopen-gaps", b, PanelTab::overview, std::nullopt, std::nullopt, kLD),
+        panel("panel-overview-nosensor", c, PanelTab::overview, std::nullopt, std::nullopt, kLD),
     };
 }
 

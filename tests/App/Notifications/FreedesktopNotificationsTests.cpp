@@ -13,7 +13,6 @@
 #include "Support/TempFolder.h"
 
 #include <QCoreApplication>
-#include <QUrl>
 #include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusMetaType>
@@ -165,18 +164,20 @@ TEST_F(FreedesktopNotificationsTest, NotifyCarriesTheAppNameTheReplacedIdThePict
     ASSERT_TRUE(until([&] { return server->received.size() == 1; }));
     const FakeServer::Notify first = server->received[0];
     EXPECT_EQ(first.appName, "Qelvane");
-    // Desktops group and badge notices by their desktop entry, and show the app's icon beside them.
-    EXPECT_EQ(first.appIcon, "dev.qelvane.app");
+    // Desktops group and badge notices by their desktop entry, and show the app's icon beside them (a
+    // system-monitor icon of the theme where no theme holds the app's own).
+    EXPECT_EQ(first.appIcon, FreedesktopNotifications::appIcon(FreedesktopNotifications::appIconInstalled()));
     EXPECT_EQ(first.hints.value(QStringLiteral("desktop-entry")).toString(), "dev.qelvane.app");
     EXPECT_EQ(first.replacesId, 0u);
     EXPECT_EQ(first.summary, "CPU at 94% for 2 min");
     EXPECT_EQ(first.body, "Vadiz has the zoomies.");
     EXPECT_TRUE(first.actions.contains(QStringLiteral("default")));
     EXPECT_EQ(first.timeout, -1);
-    const QUrl picture(first.hints.value(QStringLiteral("image-path")).toString());
-    ASSERT_TRUE(picture.isLocalFile()) << picture.toString().toStdString();
-    EXPECT_EQ(picture.toLocalFile().toStdString(), (pictures / "notify" / "57" / "cat-panic.png").string());
-    const auto decoded = gfx::Image::readPng(picture.toLocalFile().toStdString());
+    // The picture as a plain path, and as its pixels.
+    const std::string picture = first.hints.value(QStringLiteral("image-path")).toString().toStdString();
+    EXPECT_EQ(picture, (pictures / "notify" / "57" / "cat-panic.png").string());
+    EXPECT_TRUE(first.hints.contains(QStringLiteral("image-data")));
+    const auto decoded = gfx::Image::readPng(picture);
     ASSERT_TRUE(decoded);
     EXPECT_GT(decoded->widthPx(), 0);
 

@@ -161,6 +161,7 @@ TEST_F(SystemMetricsProviderTest, MemoryOnlyNeverPausesAndStillStampsTheRecord)
     EXPECT_EQ((*slot)->memory->total, 1000u * 1024);
     EXPECT_NE((*slot)->timestamp, Date::distantPast());
     EXPECT_EQ((*slot)->thermal.state, ThermalState::nominal);
+    EXPECT_FALSE((*slot)->thermal.stateKnown) << "no thermal zone here: nominal is only the default";
 }
 
 TEST_F(SystemMetricsProviderTest, OverlappingProcessPassesSampleProcessesOnce)

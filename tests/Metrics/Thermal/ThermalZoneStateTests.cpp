@@ -61,5 +61,18 @@ TEST(ThermalZoneState, CannedMachines)
     }
 }
 
+TEST(ThermalZoneState, ReportsAStateOnlyWithAZoneThatHasATripPoint)
+{
+    test::CannedTree none;
+    EXPECT_FALSE(ThermalZoneStateReader(none.trees().sys).reportsState()) << "no thermal zone at all";
+    test::CannedTree tripless;
+    tripless.write("sys/class/thermal/thermal_zone0/temp", "45000\n");
+    tripless.write("sys/class/thermal/thermal_zone0/trip_point_0_type", "active\n");
+    tripless.write("sys/class/thermal/thermal_zone0/trip_point_0_temp", "50000\n");
+    EXPECT_FALSE(ThermalZoneStateReader(tripless.trees().sys).reportsState()) << "a fan trip says nothing of throttling";
+    EXPECT_TRUE(ThermalZoneStateReader(test::thermalTree("laptop").sys).reportsState());
+    EXPECT_FALSE(ThermalZoneStateReader(test::thermalTree("nohwmon").sys).reportsState());
+}
+
 } // namespace
 } // namespace qelvane

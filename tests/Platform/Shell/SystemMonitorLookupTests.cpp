@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <set>
 
 namespace qelvane {
 namespace {
@@ -81,6 +84,70 @@ TEST(SystemMonitorLookup, FindsTheFirstInstalledMonitorAlongThePath)
     ASSERT_TRUE(QFile::remove(program));
     EXPECT_EQ(SystemMonitorLookup::installed(), "");
     ::setenv("PATH", before.c_str(), 1);
+}
+
+TEST(SystemMonitorLookup, TheRunningDesktopsOwnMonitorComesFirstThenAnyOther)
+{
+    struct Case {
+        const char* desktop;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"LXQt", "qps"},
+        {"lxqt", "qps"},
+        {"ubuntu:GNOME", "gnome-system-monitor"},
+        {"KDE", "plasma-systemmonitor"},
+        {"XFCE", "xfce4-taskmanager"},
+        {"LXDE", "lxtask"},
+        {"MATE", "mate-system-monitor"},
+        {"", "gnome-system-monitor"},
+        {"Hyprland", "gnome-system-monitor"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> order = SystemMonitorLookup::candidates(c.desktop);
+        ASSERT_FALSE(order.empty());
+        EXPECT_EQ(order.front(), c.first) << c.desktop;
+        EXPECT_EQ(std::set<std::string>(order.begin(), order.end()).size(), order.size()) << "each once";
+        EXPECT_NE(std::find(order.begin(), order.end(), "qps"), order.end()) << c.desktop;
+    }
+    const auto kde = SystemMonitorLookup::candidates("KDE");
+    EXPECT_EQ(kde[1], "ksysguard") << "Plasma's older monitor next";
+}
+
+// Stub programs on PATH (scripts that do nothing): on LXQt its own monitor wins over GNOME's, and
+// without it installed any other one is taken.
+TEST(SystemMonitorLookup, OnLXQtFindsQpsBeforeGnomesMonitorAlongThePath)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto stub = [&](const char* name) {
+        const QString program = dir.filePath(QString::fromLatin1(name));
+        QFile file(program);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nexit 0\n");
+        file.close();
+        EXPECT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        return program.toStdString();
+    };
+    stub("gnome-system-monitor");
+    const std::string qps = stub("qps");
+    const char* savedPath = std::getenv("PATH");
+    const char* savedDesktop = std::getenv("XDG_CURRENT_DESKTOP");
+    const std::string pathBefore = savedPath ? savedPath : "";
+    const std::optional<std::string> desktopBefore =
+        savedDesktop ? std::optional<std::string>(savedDesktop) : std::nullopt;
+    ::setenv("PATH", dir.path().toLocal8Bit().constData(), 1);
+    ::setenv("XDG_CURRENT_DESKTOP", "LXQt", 1);
+    EXPECT_EQ(SystemMonitorLookup::installed(), qps);
+    ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    EXPECT_EQ(SystemMonitorLookup::installed(), dir.filePath("gnome-system-monitor").toStdString());
+    ::setenv("XDG_CURRENT_DESKTOP", "XFCE", 1);
+    EXPECT_NE(SystemMonitorLookup::installed(), "") << "no xfce4-taskmanager here: another installed one";
+    ::setenv("PATH", pathBefore.c_str(), 1);
+    if (desktopBefore)
+        ::setenv("XDG_CURRENT_DESKTOP", desktopBefore->c_str(), 1);
+    else
+        ::unsetenv("XDG_CURRENT_DESKTOP");
 }
 
 } // namespace

@@ -75,6 +75,40 @@ TEST(ContainerLayout, ScrollViewClampsItsOffsetAndScrollsToAKeyedChild)
     EXPECT_EQ(content.frame().y, 0);
 }
 
+// A part brought into sight moves the page the least: up to its end when that is below the view (less what
+// a footer hides), to its top when it starts above the view or is longer than what shows; not at all when
+// it shows whole.
+TEST(ContainerLayout, RevealScrollsTheLeastThatShowsAKeyedChildAboveTheHiddenEnd)
+{
+    ScrollController scroll;
+    std::vector<View> rows;
+    for (int i = 0; i < 10; ++i)
+        rows.push_back(Box(50, i == 8 ? 140 : 40).id(i)); // row 8 is longer than the view
+    Host host(ScrollView(Axis::vertical, VStack(HAlign::leading, 0, rows), &scroll)
+                  .environment<ScrollRevealInsetKey>(20));
+    host.update(Proposal{100.0, 100.0});
+    const struct {
+        int key;
+        double from;
+        double to;
+    } cases[] = {
+        {1, 0, 0}, // shows whole
+        {2, 0, 40}, // its end (120) above the 20 pt hidden at the bottom
+        {3, 0, 80},
+        {0, 150, 0}, // starts above the view
+        {8, 0, 320}, // longer than the 80 pt that show: its top
+        {6, 200, 200},
+    };
+    for (const auto& c : cases) {
+        scroll.setOffset(c.from);
+        host.update(Proposal{100.0, 100.0});
+        scroll.reveal(c.key);
+        EXPECT_TRUE(host.needsUpdate());
+        host.update(Proposal{100.0, 100.0});
+        EXPECT_EQ(scroll.offset(), c.to) << "row " << c.key << " from " << c.from;
+    }
+}
+
 // A page coming back where it was left: the offset waits for the content to grow long enough, clamped only
 // when it never does; a scroll of the user's own ends the wait.
 TEST(ContainerLayout, AnOffsetAfterLayoutWaitsForTheContentToGrowToIt)

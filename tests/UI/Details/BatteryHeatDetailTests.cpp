@@ -384,6 +384,22 @@ TEST(HeatDetailView, WithoutATemperatureTheDialAndTheLegendSaySoAndTheCoresAreGr
     EXPECT_NE(h.text("No sensor"), nullptr);
 }
 
+TEST(HeatDetailView, WithNothingMeasuredTheStatePillSaysUnknown)
+{
+    uitest::PanelHarness h;
+    changeSample(
+        h,
+        [](MetricsSnapshot& s) {
+            s.thermal = ThermalMetrics{};
+            s.thermal.stateKnown = false;
+        },
+        MetricKinds::sensors);
+    h.mountAt(views::View(HeatDetail{HistoryRange::oneMinute}), {352, 1400}, h.env(true));
+    EXPECT_NE(h.text("No sensor"), nullptr);
+    EXPECT_NE(h.text("Thermal unknown"), nullptr);
+    EXPECT_EQ(h.text("Thermal nominal"), nullptr) << "nominal is only the default where nothing reports a state";
+}
+
 TEST(HeatDetailLogic, DieMapColoursByHeatOnlyWithAProcessorTemperature)
 {
     CPUMetrics cpu;

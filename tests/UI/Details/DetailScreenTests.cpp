@@ -77,15 +77,18 @@ TEST(DetailScreenTest, RangePickerOnlyWhereThereIsSomethingToChart)
         bool dropGPU;
         bool dropBattery;
         bool picker;
+        bool dropSensors = false; // no temperature and no thermal state
     };
     const std::vector<Case> cases{
         {MetricDetail::cpu, false, false, true},      {MetricDetail::memory, false, false, true},
         {MetricDetail::network, false, false, true},  {MetricDetail::gpu, false, false, true},
         {MetricDetail::gpu, true, false, false},      {MetricDetail::battery, false, true, false},
         {MetricDetail::weather, false, false, false}, {MetricDetail::qelReport, false, false, false},
+        {MetricDetail::heat, false, false, true},     {MetricDetail::heat, false, false, false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(rawValue(c.metric)) + (c.dropGPU || c.dropBattery ? " unavailable" : ""));
+        const bool dropped = c.dropGPU || c.dropBattery || c.dropSensors;
+        SCOPED_TRACE(std::string(rawValue(c.metric)) + (dropped ? " unavailable" : ""));
         uitest::PanelHarness h;
         if (c.dropGPU)
             change(
@@ -93,9 +96,17 @@ TEST(DetailScreenTest, RangePickerOnlyWhereThereIsSomethingToChart)
         if (c.dropBattery)
             change(
                 h, [](MetricsSnapshot& s) { s.battery.reset(); }, MetricKinds::battery);
+        if (c.dropSensors)
+            change(
+                h,
+                [](MetricsSnapshot& s) {
+                    s.thermal = ThermalMetrics::empty();
+                    s.thermal.stateKnown = false;
+                },
+                MetricKinds::sensors);
         h.mountAt(View(DetailScreen{c.metric}), {352, 900}, h.env(true));
         EXPECT_EQ(countOf<QelSegmented<HistoryRange>>(h), c.picker ? 1u : 0u);
-        EXPECT_EQ(DetailTitleRow::unavailable(c.metric, *h.model), c.dropGPU || c.dropBattery);
+        EXPECT_EQ(DetailTitleRow::unavailable(c.metric, *h.model), dropped);
         EXPECT_NE(h.text(std::string(detailTitle(c.metric))), nullptr);
     }
     EXPECT_EQ(DetailTitleRow::symbol(MetricDetail::battery, true), "battery.0percent");

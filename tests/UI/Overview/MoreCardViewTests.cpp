@@ -4,6 +4,7 @@
 #include "Toolkit/Views/Semantics.h"
 #include "UI/Screens/Overview/BatteryCard.h"
 #include "UI/Screens/Overview/DiskCard.h"
+#include "UI/Screens/Common/MetricReadings.h"
 #include "UI/Screens/Overview/HeatCard.h"
 #include "UI/Screens/Overview/UptimeCard.h"
 
@@ -82,6 +83,44 @@ TEST(MoreCardViewTest, SpokenLabelsOfHeatAndDisk)
     });
     h.show(DiskCard{CardContext{.size = CardSize::large, .height = 216}}, {352, 216});
     EXPECT_EQ(h.labels(), std::vector<std::string>{"System, 312 GB of 494 GB used"});
+}
+
+// Nothing here reports a temperature or a thermal state: every size says so instead of "Nominal", and
+// neither the status dot nor the alert tint claims a level.
+TEST(MoreCardViewTest, HeatWithNothingMeasuredSaysNoSensorAtEverySize)
+{
+    const struct {
+        CardSize size;
+        Size frame;
+    } sizes[] = {{CardSize::small, {112, 104}},
+                 {CardSize::medium, {172, 160}},
+                 {CardSize::wide, {352, 104}},
+                 {CardSize::large, {352, 216}}};
+    for (const bool known : {true, false}) {
+        for (const auto& c : sizes) {
+            SCOPED_TRACE(std::string(rawValue(c.size)) + (known ? " state known" : " nothing measured"));
+            Harness h;
+            h.sample(MetricKinds::sensors, [known](MetricsSnapshot& s) {
+                s.thermal = ThermalMetrics{};
+                s.thermal.stateKnown = known;
+            });
+            h.show(HeatCard{CardContext{.size = c.size, .height = c.frame.height}}, c.frame);
+            const ThermalMetrics& thermal = h.model->metrics().thermal();
+            if (known) {
+                EXPECT_EQ(h.labels(), std::vector<std::string>{"Heat, Thermal nominal"});
+                EXPECT_EQ(MetricReadings::heatStatus(thermal), StatusLevel::ok);
+                continue;
+            }
+            EXPECT_EQ(h.labels(), std::vector<std::string>{"Heat, No sensor"});
+            EXPECT_EQ(MetricReadings::heatStatus(thermal), std::nullopt) << "no green dot for a state nobody read";
+            EXPECT_EQ(h.text("Nominal"), nullptr);
+            EXPECT_EQ(h.text("Thermal nominal"), nullptr);
+            if (c.size != CardSize::wide) {
+                EXPECT_NE(h.text("No sensor"), nullptr);
+            }
+            EXPECT_NE(h.text("Thermal unknown"), nullptr);
+        }
+    }
 }
 
 TEST(MoreCardViewTest, TheDiskCardDrawsNothingWithoutVolumes)

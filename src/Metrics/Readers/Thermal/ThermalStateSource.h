@@ -9,6 +9,8 @@ class ThermalStateSource {
 public:
     virtual ~ThermalStateSource() = default;
     virtual ThermalState current() = 0;
+    // Whether anything here reports a state at all; without it current() is only the default.
+    virtual bool reportsState() const { return true; }
 };
 
 } // namespace qelvane

@@ -19,6 +19,7 @@ public:
     explicit ThermalZoneStateReader(const SysFs& sys);
 
     ThermalState current() override;
+    bool reportsState() const override { return !m_zones.empty(); }
 
     // One zone's state for a temperature against its passive and critical trip points (millidegrees).
     static ThermalState stateFor(int64_t millidegrees, std::optional<int64_t> passive, std::optional<int64_t> critical);

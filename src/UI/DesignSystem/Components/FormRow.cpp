@@ -1,5 +1,7 @@
 #include "UI/DesignSystem/Components/FormRow.h"
 
+#include "Toolkit/Views/Ctx.h"
+#include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Graphic.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
@@ -35,9 +37,11 @@ View FormGlyph::body(Ctx&) const
         .accessibilityHidden();
 }
 
-View FormRow::body(Ctx&) const
+View FormRow::body(Ctx& cx) const
 {
-    const View lead = tint ? View(FormIconTile{symbol, *tint, tileSize}) : View(FormGlyph{symbol});
+    const bool enabled = cx.env<IsEnabledKey>();
+    const auto faded = [enabled](View v) { return enabled ? v : v.opacity(disabledOpacity); };
+    const View lead = faded(tint ? View(FormIconTile{symbol, *tint, tileSize}) : View(FormGlyph{symbol}));
     Children lines;
     // Beside a wide control the title and the caption wrap: the row grows rather than lose letters. A single
     // word wider than the room shrinks a little instead of breaking between letters.
@@ -50,7 +54,7 @@ View FormRow::body(Ctx&) const
     return HStack(VAlign::center, 10,
                   {
                       lead,
-                      VStack(HAlign::leading, 1, std::move(lines)).layoutPriority(1),
+                      faded(VStack(HAlign::leading, 1, std::move(lines))).layoutPriority(1),
                       Spacer(8),
                       (trailing ? trailing() : View()).fixedSize(),
                   })

@@ -46,6 +46,9 @@ struct FormRow {
 
     static constexpr double minHeight = 36;
     static constexpr double tileSize = 20;
+    // A row whose control cannot be used (IsEnabledKey false) fades its glyph and texts as far as the
+    // control fades itself, so the row does not look usable.
+    static constexpr double disabledOpacity = 0.45;
 
     views::View body(views::Ctx& cx) const;
 };

@@ -51,6 +51,14 @@ bool coresHaveTemperature(const ThermalMetrics& thermal);
 RGBAColor unmeasuredCoreColor(bool dark);
 // The thermal state's level, raised by the hottest temperature (warn from 80 °C, critical from 95 °C).
 StatusLevel heatLevel(const ThermalMetrics& thermal);
+// Nothing here measures heat: no temperature and no thermal state. The state is then only a default, so
+// nothing may call the machine nominal.
+bool heatUnmeasured(const ThermalMetrics& thermal);
+// The level of a status dot or tint: none while heat is unmeasured, else heatLevel().
+std::optional<StatusLevel> heatStatus(const ThermalMetrics& thermal);
+// "Thermal nominal", "Thermal serious", or "Thermal unknown" while heat is unmeasured.
+std::string thermalStateText(const ThermalMetrics& thermal);
+inline constexpr const char* kNoHeatSensorText = "No sensor";
 
 // "Offline", "Wi-Fi", "Ethernet + VPN", "VPN" (compact), the interface's own name, or "Online".
 std::string interfaceText(const NetworkMetrics& network, bool compact);

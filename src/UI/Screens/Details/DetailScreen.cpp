@@ -58,6 +58,9 @@ bool DetailTitleRow::unavailable(MetricDetail metric, const AppModel& model)
         return !store.battery().has_value();
     if (metric == MetricDetail::gpu)
         return !store.gpu().has_value();
+    // Without a temperature the heat page draws no chart, so there is no range to choose.
+    if (metric == MetricDetail::heat)
+        return !store.thermal().hottestC().has_value();
     return false;
 }
 

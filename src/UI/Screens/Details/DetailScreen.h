@@ -51,7 +51,7 @@ struct DetailTitleRow {
     bool operator==(const DetailTitleRow&) const = default;
     views::View body(views::Ctx& cx) const;
 
-    // The battery without a battery, the GPU without statistics.
+    // The battery without a battery, the GPU without statistics, heat without a temperature.
     static bool unavailable(MetricDetail metric, const AppModel& model);
     static std::string symbol(MetricDetail metric, bool unavailable);
 };

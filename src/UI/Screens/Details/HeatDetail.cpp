@@ -368,11 +368,16 @@ View HeatDetail::body(Ctx& cx) const
                           .color = ink,
                           .design = gfx::FontDesign::rounded});
     }
-    column.add(Pill{.text = "Thermal " + std::string(rawValue(thermal.state)),
-                    .background = statusSoft(state),
-                    .foreground = statusInk(state),
-                    .symbol = std::nullopt,
-                    .dot = statusColor(state)});
+    if (MetricReadings::heatUnmeasured(thermal))
+        column.add(Pill{.text = MetricReadings::thermalStateText(thermal),
+                        .background = Theme::Surface::controlFill(),
+                        .foreground = Hierarchy::secondary});
+    else
+        column.add(Pill{.text = MetricReadings::thermalStateText(thermal),
+                        .background = statusSoft(state),
+                        .foreground = statusInk(state),
+                        .symbol = std::nullopt,
+                        .dot = statusColor(state)});
     column.add(Text(averages(thermal, unit))
                    .font(Theme::Typography::micro())
                    .foregroundStyle(Hierarchy::tertiary)

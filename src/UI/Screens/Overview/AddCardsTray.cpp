@@ -154,8 +154,11 @@ View TrayTile::body(Ctx& cx, Local& local) const
     const bool hovered = local.hovered.get();
 
     View preview;
-    if (kind.trayPreview && model) {
-        const MetricHistory history = model->metrics().history(*kind.trayPreview);
+    const MetricHistory history =
+        kind.trayPreview && model ? model->metrics().history(*kind.trayPreview) : MetricHistory();
+    // A series with nothing to draw (no sensor behind it) gives way to the kind's caption, which says so.
+    const bool drawsSeries = kind.trayPreview && model && (!history.isEmpty() || !kind.trayCaption);
+    if (drawsSeries) {
         preview = Sparkline{.samples = history.sparkline(32),
                             .color = color,
                             .maxValue = std::nullopt,

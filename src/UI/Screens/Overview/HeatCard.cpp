@@ -13,6 +13,7 @@
 #include "UI/DesignSystem/Components/Sparkline.h"
 #include "UI/DesignSystem/Components/Ticker.h"
 #include "UI/DesignSystem/ThemePalette.h"
+#include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Common/CardHeader.h"
@@ -40,7 +41,7 @@ std::string stateName(ThermalState state) { return std::string(rawValue(state));
 
 std::string HeatCard::caption(const ThermalMetrics& thermal)
 {
-    if (thermal.state > ThermalState::nominal)
+    if (thermal.state > ThermalState::nominal && thermal.stateKnown)
         return "Thermal " + heat_card::stateName(thermal.state);
     if (thermal.fanCount && *thermal.fanCount == 0)
         return "Fanless";
@@ -54,7 +55,7 @@ std::string HeatCard::caption(const ThermalMetrics& thermal)
             : 0;
         return "Fans " + Format::grouped(whole) + " rpm";
     }
-    return "Thermal nominal";
+    return MetricReadings::thermalStateText(thermal);
 }
 
 std::vector<HeatCard::Reading> HeatCard::readings(const ThermalMetrics& thermal)
@@ -80,6 +81,8 @@ std::string HeatCard::spokenLabel(const ThermalMetrics& thermal, TemperatureUnit
         const FormatParts parts = Format::temperatureParts(*hottest, unit);
         return "Heat, " + parts.text + parts.unit;
     }
+    if (MetricReadings::heatUnmeasured(thermal))
+        return std::string("Heat, ") + MetricReadings::kNoHeatSensorText;
     return "Heat, Thermal " + heat_card::stateName(thermal.state);
 }
 
@@ -207,7 +210,8 @@ View HeatCard::Content::body(Ctx& cx) const
         return View();
     MetricsStore& store = model->metrics();
     const ThermalMetrics thermal = store.thermal();
-    const StatusLevel level = MetricReadings::heatLevel(thermal);
+    const std::optional<StatusLevel> status = MetricReadings::heatStatus(thermal);
+    const bool unmeasured = MetricReadings::heatUnmeasured(thermal);
     const TemperatureUnit unit = model->settings().monitoring.temperatureUnit.get();
     const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
     const std::optional<double> hottest = thermal.hottestC();
@@ -218,7 +222,7 @@ View HeatCard::Content::body(Ctx& cx) const
                                    .symbol = "thermometer.medium",
                                    .title = "Heat",
                                    .color = &palette,
-                                   .status = level,
+                                   .status = status,
                                    .hideOkDot = false};
     auto reading = [&](double size) {
         if (hottest)
@@ -228,7 +232,7 @@ View HeatCard::Content::body(Ctx& cx) const
                                .color = temperatureInk(*hottest, dark),
                                .design = gfx::FontDesign::rounded,
                                .opacity = 1});
-        return View(Text(stateWord(thermal.state))
+        return View(Text(unmeasured ? std::string(MetricReadings::kNoHeatSensorText) : stateWord(thermal.state))
                         .font(gfx::Font::rounded(size, gfx::FontWeight::semibold))
                         .lineLimit(1)
                         .minimumScaleFactor(0.6));
@@ -320,11 +324,14 @@ View HeatCard::Content::body(Ctx& cx) const
                        {
                            header.fixedSize(),
                            Spacer(4),
-                           returnReveal(Pill{.text = "Thermal " + heat_card::stateName(thermal.state),
-                                             .background = statusSoft(level),
-                                             .foreground = statusInk(level),
-                                             .symbol = std::nullopt,
-                                             .dot = statusColor(level)}),
+                           returnReveal(status ? Pill{.text = MetricReadings::thermalStateText(thermal),
+                                                      .background = statusSoft(*status),
+                                                      .foreground = statusInk(*status),
+                                                      .symbol = std::nullopt,
+                                                      .dot = statusColor(*status)}
+                                               : Pill{.text = MetricReadings::thermalStateText(thermal),
+                                                      .background = Theme::Surface::controlFill(),
+                                                      .foreground = Hierarchy::secondary}),
                        }),
                 returnReveal(HStack(VAlign::firstTextBaseline, 12,
                                     {
@@ -353,7 +360,7 @@ View HeatCard::body(Ctx& cx) const
     return overviewCardAccessibility(OverviewCard{.metric = MetricDetail::heat,
                                                   .rank = context.rank,
                                                   .playEntrance = context.playEntrance,
-                                                  .alert = MetricReadings::heatLevel(thermal),
+                                                  .alert = MetricReadings::heatStatus(thermal),
                                                   .content = Content{context}},
                                      MetricDetail::heat, spokenLabel(thermal, unit));
 }

@@ -27,13 +27,13 @@ struct HeatCard {
     };
 
     // "Thermal serious" from fair up; "Fanless" for a fan count of 0; "Fans 2,400 rpm" from the fastest fan;
-    // else "Thermal nominal".
+    // else "Thermal nominal" ("Thermal unknown" where nothing reports a state).
     static std::string caption(const ThermalMetrics& thermal);
     // CPU, GPU and SoC in that order, each only when known.
     static std::vector<Reading> readings(const ThermalMetrics& thermal);
     // "71°" for a reading row (no unit letter).
     static std::string readingText(double celsius, TemperatureUnit unit);
-    // "Heat, 71°C" or, without any temperature, "Heat, Thermal fair".
+    // "Heat, 71°C" or, without any temperature, "Heat, Thermal fair"; "Heat, No sensor" with nothing measured.
     static std::string spokenLabel(const ThermalMetrics& thermal, TemperatureUnit unit);
     // The big reading's words without a temperature: "Nominal", "Serious".
     static std::string stateWord(ThermalState state);

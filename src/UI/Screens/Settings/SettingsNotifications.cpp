@@ -33,14 +33,17 @@ View SettingsNotificationsSection::body(Ctx&) const
     NotificationSettings& n = model->settings().notifications;
     GeneralSettings& general = model->settings().general;
     const bool denied = model->shell().notifications.get() == NotificationPermission::denied;
-    const int enabled = SettingsRules::enabledNotifications(n, general);
+    // Untracked, like the tray text's choices: a battery does not come and go with a sample.
+    const bool hasBattery = model->metrics().peekBattery().has_value();
+    const int enabled = SettingsRules::enabledNotifications(n, general, hasBattery);
     return FormDisclosureSection{
         .symbol = "bell",
         .title = "Notifications",
-        .summary = SettingsRules::notificationsSummary(enabled, denied),
+        .summary =
+            SettingsRules::notificationsSummary(enabled, denied, SettingsRules::offeredNotifications(hasBattery)),
         .isExpanded = isExpanded,
         .content =
-            [model = model, denied] {
+            [model = model, denied, hasBattery] {
                 NotificationSettings& n = model->settings().notifications;
                 GeneralSettings& general = model->settings().general;
                 std::vector<View> rows;
@@ -57,11 +60,13 @@ View SettingsNotificationsSection::body(Ctx&) const
                                    thresholdGroup(n.highCPU, "High CPU", bind(n.highCPUThreshold),
                                                   SettingsRules::kHighCPUStepper, SettingsRules::highCPUText)));
                 rows.push_back(row("flame", "Running hot", std::nullopt, toggle(n.highTemperature, "Running hot")));
-                rows.push_back(row("battery.25percent", "Battery low", std::nullopt,
-                                   thresholdGroup(n.batteryLow, "Battery low", bindAsDouble(n.batteryLowThreshold),
-                                                  SettingsRules::kBatteryStepper, SettingsRules::batteryText)));
-                rows.push_back(row("battery.100percent.bolt", "Fully charged", std::nullopt,
-                                   toggle(n.batteryFull, "Fully charged")));
+                if (hasBattery) {
+                    rows.push_back(row("battery.25percent", "Battery low", std::nullopt,
+                                       thresholdGroup(n.batteryLow, "Battery low", bindAsDouble(n.batteryLowThreshold),
+                                                      SettingsRules::kBatteryStepper, SettingsRules::batteryText)));
+                    rows.push_back(row("battery.100percent.bolt", "Fully charged", std::nullopt,
+                                       toggle(n.batteryFull, "Fully charged")));
+                }
                 rows.push_back(
                     row("internaldrive", "Disk almost full", std::nullopt,
                         thresholdGroup(n.diskAlmostFull, "Disk almost full", bindAsDouble(n.diskFreeThresholdGB),

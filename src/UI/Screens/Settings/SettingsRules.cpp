@@ -11,22 +11,30 @@
 
 namespace qelvane::SettingsRules {
 
-int enabledNotifications(const NotificationSettings& n, const GeneralSettings& general)
+int enabledNotifications(const NotificationSettings& n, const GeneralSettings& general, bool hasBattery)
 {
     const std::array<bool, kNotificationSwitches> on{
-        n.highCPU.get(),        n.highTemperature.get(), n.batteryLow.get(),          n.batteryFull.get(),
-        n.diskAlmostFull.get(), n.memoryCritical.get(),  n.achievementUnlocked.get(), general.checkInReminders.get(),
+        n.highCPU.get(),
+        n.highTemperature.get(),
+        hasBattery && n.batteryLow.get(),
+        hasBattery && n.batteryFull.get(),
+        n.diskAlmostFull.get(),
+        n.memoryCritical.get(),
+        n.achievementUnlocked.get(),
+        general.checkInReminders.get(),
     };
     return static_cast<int>(std::count(on.begin(), on.end(), true));
 }
 
-std::string notificationsSummary(int enabled, bool denied)
+int offeredNotifications(bool hasBattery) { return hasBattery ? kNotificationSwitches : kNotificationSwitches - 2; }
+
+std::string notificationsSummary(int enabled, bool denied, int total)
 {
     if (enabled == 0)
         return "Off";
     if (denied)
         return "Unavailable";
-    return std::to_string(enabled) + " of " + std::to_string(kNotificationSwitches) + " on";
+    return std::to_string(enabled) + " of " + std::to_string(total) + " on";
 }
 
 namespace {
@@ -156,7 +164,8 @@ std::vector<MetricDetail> offeredChipCards(const std::vector<MetricDetail>& card
 }
 
 std::vector<std::pair<MenuBarTextMetric, std::string>> textMetricChoices(bool hasGPU, bool hasBattery,
-                                                                         MenuBarTextMetric current)
+                                                                         MenuBarTextMetric current,
+                                                                         bool hasTemperature)
 {
     using M = MenuBarTextMetric;
     const std::pair<M, const char*> all[] = {{M::none, "None"},      {M::cpu, "CPU %"},
@@ -165,11 +174,17 @@ std::vector<std::pair<MenuBarTextMetric, std::string>> textMetricChoices(bool ha
                                              {M::battery, "Battery %"}};
     std::vector<std::pair<M, std::string>> out;
     for (const auto& [metric, title] : all) {
-        const bool missing = (metric == M::gpu && !hasGPU) || (metric == M::battery && !hasBattery);
+        const bool missing = (metric == M::gpu && !hasGPU) || (metric == M::battery && !hasBattery) ||
+            (metric == M::cpuTemperature && !hasTemperature);
         if (!missing || metric == current)
             out.emplace_back(metric, title);
     }
     return out;
+}
+
+bool showsTextPosition(MenuBarTextMetric metric, std::optional<bool> trayDrawsText)
+{
+    return metric != MenuBarTextMetric::none && trayDrawsText != std::optional<bool>(false);
 }
 
 std::array<std::vector<MetricDetail>, 3> chipRows(const std::vector<MetricDetail>& cards)

@@ -26,10 +26,15 @@ namespace SettingsRules {
 
 // Notifications.
 constexpr int kNotificationSwitches = 8;
-// How many of the eight switches are on: seven alert kinds and the streak reminder.
-int enabledNotifications(const NotificationSettings& notifications, const GeneralSettings& general);
-// "Off" when none is on (blocked or not), "Unavailable" when no notification service answers, else "3 of 8 on".
-std::string notificationsSummary(int enabled, bool denied);
+// How many of the switches shown are on: seven alert kinds and the streak reminder, the two battery alerts
+// only on a computer with a battery (without one they are not shown, so they do not count).
+int enabledNotifications(const NotificationSettings& notifications, const GeneralSettings& general,
+                         bool hasBattery = true);
+// How many switches the section shows: 8, or 6 without a battery.
+int offeredNotifications(bool hasBattery);
+// "Off" when none is on (blocked or not), "Unavailable" when no notification service answers, else "3 of 8 on"
+// (of `total`, the switches shown).
+std::string notificationsSummary(int enabled, bool denied, int total = kNotificationSwitches);
 
 // A threshold stepper: its range, step and how it shows a value.
 struct StepperSpec {
@@ -82,10 +87,14 @@ std::vector<std::string> toggledChip(const std::vector<std::string>& hidden, con
 // neither offered nor counted.
 std::vector<MetricDetail> offeredChipCards(const std::vector<MetricDetail>& cards,
                                            const std::function<bool(const std::string& id)>& available);
-// The "Text next to mascot" choices: GPU % only with a GPU and Battery % only with a battery, but the
-// current choice always stays, so the menu still names it.
+// The "Text next to mascot" choices: GPU % only with a GPU, CPU temp only with a temperature and Battery %
+// only with a battery, but the current choice always stays, so the menu still names it.
 std::vector<std::pair<MenuBarTextMetric, std::string>> textMetricChoices(bool hasGPU, bool hasBattery,
-                                                                         MenuBarTextMetric current);
+                                                                         MenuBarTextMetric current,
+                                                                         bool hasTemperature = true);
+// Whether the "Text position" row shows: only with a text chosen and a tray that draws text beside icons
+// (`trayDrawsText` absent: not known yet, so it shows).
+bool showsTextPosition(MenuBarTextMetric metric, std::optional<bool> trayDrawsText);
 // The chips' three rows: the first four cards, the next three, the rest.
 std::array<std::vector<MetricDetail>, 3> chipRows(const std::vector<MetricDetail>& cards);
 

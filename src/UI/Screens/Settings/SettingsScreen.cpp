@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/ShellStatus.h"
 #include "Toolkit/Views/Ctx.h"
+#include "Toolkit/Views/ScrollView.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Text.h"
@@ -61,6 +62,21 @@ void SettingsScreen::expandOnAppear(bool expandAll, Local& local)
     local.advancedOpen.set(true);
 }
 
+Binding<bool> SettingsScreen::revealingOnOpen(Observable<bool>& open, ScrollController* scroll, const char* key)
+{
+    return Binding<bool>::through({.get = [&open] { return open.get(); },
+                                   .peek = [&open] { return open.peek(); },
+                                   .set =
+                                       [&open, scroll, key](bool value) {
+                                           open.set(value);
+                                           // The section opens at the bottom of the page, below sight.
+                                           if (value && scroll)
+                                               scroll->reveal(Key(std::string(key)));
+                                       },
+                                   .source = &open,
+                                   .mapping = "settings.reveal"});
+}
+
 View SettingsScreen::body(Ctx& cx, Local& local) const
 {
     AppModel* model = cx.env<AppModelKey>();
@@ -80,9 +96,13 @@ View SettingsScreen::body(Ctx& cx, Local& local) const
     parts.add(SettingsMascotSection{model});
     parts.add(View(SettingsWeatherSection{}).id(Key(std::string(weatherKey))));
     parts.add(SettingsDisplaySection{model});
-    parts.add(VStack(HAlign::center, disclosureSpacing,
-                     {SettingsNotificationsSection{model, Binding<bool>{&local.notificationsOpen}},
-                      SettingsAdvancedSection{model, Binding<bool>{&local.advancedOpen}}}));
+    ScrollController* scroll = cx.env<EnclosingScrollKey>();
+    parts.add(VStack(
+        HAlign::center, disclosureSpacing,
+        {View(SettingsNotificationsSection{model, revealingOnOpen(local.notificationsOpen, scroll, notificationsKey)})
+             .id(Key(std::string(notificationsKey))),
+         View(SettingsAdvancedSection{model, revealingOnOpen(local.advancedOpen, scroll, advancedKey)})
+             .id(Key(std::string(advancedKey)))}));
     parts.add(SettingsUpdates{});
     parts.add(SettingsAbout{});
     return pageHeight(VStack(HAlign::leading, spacing, std::move(parts))
@@ -139,10 +159,12 @@ View SettingsMenuBarSection::body(Ctx&) const
                                        menuBar.textMetric, "Text next to mascot",
                                        // Untracked: a GPU or battery does not come and go with a
                                        // sample, and the section need not redraw on each one.
-                                       SettingsRules::textMetricChoices(model->metrics().peekGPU().has_value(),
-                                                                        model->metrics().peekBattery().has_value(),
-                                                                        menuBar.textMetric.get()))));
-                if (menuBar.textMetric.get() != MenuBarTextMetric::none)
+                                       SettingsRules::textMetricChoices(
+                                           model->metrics().peekGPU().has_value(),
+                                           model->metrics().peekBattery().has_value(), menuBar.textMetric.get(),
+                                           model->metrics().peekThermal().hottestC().has_value()))));
+                // A tray that draws no text has no side to put it on.
+                if (SettingsRules::showsTextPosition(menuBar.textMetric.get(), model->shell().trayDrawsText.get()))
                     rows.push_back(row("arrow.left.and.right", "Text position", std::nullopt,
                                        segmentedControl<MenuBarTextPosition>(menuBar.textPosition, "Text position",
                                                                              {{MenuBarTextPosition::left, "Left"},

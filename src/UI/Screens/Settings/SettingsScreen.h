@@ -2,6 +2,7 @@
 
 #include "Core/Navigation/PanelNavigation.h"
 #include "Core/Runtime/Observable.h"
+#include "Toolkit/Views/ScrollView.h"
 #include "Toolkit/Views/View.h"
 #include "UI/DesignSystem/Components/Binding.h"
 
@@ -34,6 +35,9 @@ struct SettingsScreen {
     static constexpr double segmentedHeight = 24;
     // The weather section's key, for a page that sends the user to set a city.
     static constexpr const char* weatherKey = PanelNavigation::settingsWeatherKey;
+    // The two disclosure sections' keys: opening one scrolls it into sight.
+    static constexpr const char* notificationsKey = "settings.notifications";
+    static constexpr const char* advancedKey = "settings.advanced";
 
     struct Local {
         Observable<bool> notificationsOpen{false};
@@ -43,6 +47,9 @@ struct SettingsScreen {
 
     // The appear rule: with expand-all both sections open; it never closes one.
     static void expandOnAppear(bool expandAll, Local& local);
+    // A disclosure header's flag: opening by its click also asks `scroll` (when there is one) to bring
+    // the section with `key` into sight.
+    static Binding<bool> revealingOnOpen(Observable<bool>& open, views::ScrollController* scroll, const char* key);
 
     // How the General section makes the shortcut recorder. The shell owns the recorder and installs this
     // (src/App); without it the row shows the shortcut's keycaps.

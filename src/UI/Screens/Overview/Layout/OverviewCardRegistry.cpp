@@ -2,6 +2,7 @@
 
 #include "Core/Util/Format.h"
 #include "Metrics/Store/MetricsStore.h"
+#include "UI/Screens/Common/MetricReadings.h"
 
 namespace qelvane::OverviewCardRegistry {
 
@@ -36,7 +37,13 @@ std::vector<OverviewCardKind> makeTable()
     gpu.isAvailable = [](const MetricsStore& m) { return m.gpu().has_value(); };
     table.push_back(std::move(gpu));
 
-    table.push_back(kind("heat", "Heat", "thermometer.medium", "heat", CardSize::small, HistoryKey::cpuTemperature));
+    auto heat = kind("heat", "Heat", "thermometer.medium", "heat", CardSize::small, HistoryKey::cpuTemperature);
+    // The tray shows it only while the series has nothing to draw: on a computer without a sensor, for good.
+    heat.trayCaption = [](const MetricsStore& m) {
+        return m.thermal().hottestC() ? MetricReadings::thermalStateText(m.thermal())
+                                      : std::string(MetricReadings::kNoHeatSensorText);
+    };
+    table.push_back(std::move(heat));
 
     auto battery = kind("battery", "Battery", "battery.75percent", "battery", CardSize::small, HistoryKey::battery);
     battery.standIn = OverviewCardKind::StandIn{
