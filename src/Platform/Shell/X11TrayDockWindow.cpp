@@ -1,0 +1,112 @@
+#include "Platform/Shell/X11TrayDockWindow.h"
+
+#include "Platform/Shell/X11ManagerSelection.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QToolTip>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace qelvane {
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return value;
+}
+
+} // namespace
+
+X11TrayDockWindow::X11TrayDockWindow(Callbacks callbacks) : m_callbacks(std::move(callbacks))
+{
+    auto* x11 = qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb")
+        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+        : nullptr;
+    m_connection = x11 ? x11->connection() : nullptr;
+    setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus);
+    setSurfaceType(QSurface::RasterSurface);
+    resize(22, 22);
+}
+
+X11TrayDockWindow::~X11TrayDockWindow() = default;
+
+std::uint32_t X11TrayDockWindow::xWindow() const { return handle() ? static_cast<std::uint32_t>(winId()) : 0; }
+
+bool X11TrayDockWindow::dock()
+{
+    if (!m_connection)
+        return false;
+    const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(X11ManagerSelection::defaultScreen());
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, atom(m_connection, selection.c_str())), nullptr);
+    const xcb_window_t tray = owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(owner);
+    if (tray == XCB_WINDOW_NONE)
+        return false;
+    create();
+    const auto window = static_cast<xcb_window_t>(winId());
+    // The tray's background shows through where the mascot is transparent; the window keeps the default
+    // visual, so the tray embeds it as it is.
+    const std::uint32_t background = XCB_BACK_PIXMAP_PARENT_RELATIVE;
+    xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXMAP, &background);
+    const xcb_atom_t info = atom(m_connection, "_XEMBED_INFO");
+    const std::uint32_t mapped[] = {0, 1}; // protocol version 0, XEMBED_MAPPED
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, info, info, 32, 2, mapped);
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = tray;
+    request.type = atom(m_connection, "_NET_SYSTEM_TRAY_OPCODE");
+    request.data.data32[0] = XCB_CURRENT_TIME;
+    request.data.data32[1] = 0; // SYSTEM_TRAY_REQUEST_DOCK
+    request.data.data32[2] = window;
+    xcb_send_event(m_connection, 0, tray, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
+    xcb_flush(m_connection);
+    ++m_docked;
+    return true;
+}
+
+void X11TrayDockWindow::exposeEvent(QExposeEvent*)
+{
+    if (m_callbacks.exposed)
+        m_callbacks.exposed();
+}
+
+void X11TrayDockWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint global = event->globalPosition().toPoint();
+    if (event->button() == Qt::LeftButton && m_callbacks.activate)
+        m_callbacks.activate();
+    else if (event->button() == Qt::RightButton && m_callbacks.context)
+        m_callbacks.context(global);
+}
+
+bool X11TrayDockWindow::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        if (!m_toolTip.isEmpty())
+            QToolTip::showText(QCursor::pos(), m_toolTip);
+        break;
+    case QEvent::Leave: QToolTip::hideText(); break;
+    case QEvent::Resize:
+        if (m_callbacks.exposed && isExposed())
+            m_callbacks.exposed();
+        break;
+    default: break;
+    }
+    return QWindow::event(event);
+}
+
+} // namespace qelvane
