@@ -36,6 +36,8 @@ X11TrayDockWindow::X11TrayDockWindow(Callbacks callbacks) : m_callbacks(std::mov
     m_connection = x11 ? x11->connection() : nullptr;
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus);
     setSurfaceType(QSurface::RasterSurface);
+    // The size trays embed at: a tray sizes its socket from the minimum in the window's size hints.
+    setMinimumSize(QSize(22, 22));
     resize(22, 22);
 }
 
@@ -56,8 +58,8 @@ bool X11TrayDockWindow::dock()
         return false;
     create();
     const auto window = static_cast<xcb_window_t>(winId());
-    // The tray's background shows through where the mascot is transparent; the window keeps the default
-    // visual, so the tray embeds it as it is.
+    // The tray's background shows through where the mascot is transparent (until keepBackground() has
+    // what it drew); the window keeps the default visual, so the tray embeds it as it is.
     const std::uint32_t background = XCB_BACK_PIXMAP_PARENT_RELATIVE;
     xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXMAP, &background);
     const xcb_atom_t info = atom(m_connection, "_XEMBED_INFO");
@@ -77,8 +79,41 @@ bool X11TrayDockWindow::dock()
     return true;
 }
 
+void X11TrayDockWindow::keepBackground()
+{
+    if (!m_connection || !handle())
+        return;
+    const QSize pixels = size() * devicePixelRatio();
+    if (pixels == m_background || pixels.isEmpty())
+        return;
+    m_background = pixels;
+    // Trays drawn with GTK 3 leave their own windows without a background, so ParentRelative alone would
+    // clear to nothing and every frame would pile onto the last. What the tray drew behind the icon is
+    // still in the window before our first picture: kept as the window's background, the X server
+    // restores it on every clear.
+    const auto window = static_cast<xcb_window_t>(winId());
+    const auto w = static_cast<std::uint16_t>(pixels.width()), h = static_cast<std::uint16_t>(pixels.height());
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+    const std::uint8_t depth = geometry ? geometry->depth : 0;
+    std::free(geometry);
+    if (!depth)
+        return;
+    const xcb_pixmap_t pixmap = xcb_generate_id(m_connection);
+    xcb_create_pixmap(m_connection, depth, pixmap, window, w, h);
+    const xcb_gcontext_t gc = xcb_generate_id(m_connection);
+    const std::uint32_t children = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
+    xcb_create_gc(m_connection, gc, pixmap, XCB_GC_SUBWINDOW_MODE, &children);
+    xcb_copy_area(m_connection, window, pixmap, gc, 0, 0, 0, 0, w, h);
+    xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_free_gc(m_connection, gc);
+    xcb_free_pixmap(m_connection, pixmap); // the window holds it now
+    xcb_flush(m_connection);
+}
+
 void X11TrayDockWindow::exposeEvent(QExposeEvent*)
 {
+    keepBackground();
     if (m_callbacks.exposed)
         m_callbacks.exposed();
 }
@@ -101,6 +136,8 @@ bool X11TrayDockWindow::event(QEvent* event)
         break;
     case QEvent::Leave: QToolTip::hideText(); break;
     case QEvent::Resize:
+        if (isExposed())
+            keepBackground();
         if (m_callbacks.exposed && isExposed())
             m_callbacks.exposed();
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QWindow>
 
@@ -44,7 +45,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void keepBackground();
+
     Callbacks m_callbacks;
+    QSize m_background; // the size in pixels of the background kept
     QString m_toolTip;
     xcb_connection_t* m_connection = nullptr;
     int m_docked = 0;
