@@ -140,11 +140,8 @@ protected:
     void startApp(bool paused, Environment extra = {})
     {
         const auto home = m_folder / "app";
-        std::filesystem::create_directories(home / ".config/qelvane");
         std::filesystem::create_directories(home / "run");
         std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
-        std::ofstream(home / ".config/qelvane/defaults.json")
-            << (paused ? R"({"menuBar.pauseAnimation": true})" : "{}");
         Environment e = m_env;
         e["HOME"] = home.string();
         e["XDG_CONFIG_HOME"] = (home / ".config").string();
@@ -159,8 +156,10 @@ protected:
         e["QT_ACCESSIBILITY"] = "0";
         for (const auto& [name, value] : extra)
             e[name] = value;
-        m_app = LiveProcess({std::string(QELVANE_BUILD_DIR) + "/qelvane", "--skip-onboarding", "--mock"}, e,
-                            m_folder / "app.log");
+        std::vector<std::string> argv = {std::string(QELVANE_BUILD_DIR) + "/qelvane", "--skip-onboarding"};
+        if (paused) // a setting of the in-memory session
+            argv.insert(argv.end(), {"-menuBar.pauseAnimation", "true"});
+        m_app = LiveProcess(argv, e, m_folder / "app.log");
         m_appPid = m_app.pid();
     }
 
@@ -284,18 +283,39 @@ TEST_F(LiveXfceTray, AStillFramePostsNoNewIcon)
     EXPECT_EQ(newIcons(), settled) << "an unchanged frame was posted again";
 }
 
-// Moving, each change of frame posts one picture, fetched once by the host: never a burst per frame.
+// Moving, each change of frame posts one picture, fetched once by the host: never the same picture twice in
+// a row, never a burst per frame.
 TEST_F(LiveXfceTray, EachChangedFramePostsOneNewIcon)
 {
     startApp(false, {{"QELVANE_QA_TRAY_PROTOCOL", "statusNotifierItem"}});
     ASSERT_TRUE(waitUntil([&] { return newIcons() > 0; }, 20s));
     std::this_thread::sleep_for(2s);
-    const int from = newIcons();
+    const auto everything = m_folder / "bus.txt";
+    LiveProcess watch({*program("dbus-monitor"), "--session"}, m_env, everything);
     std::this_thread::sleep_for(4s);
-    const int posted = newIcons() - from;
-    // The tray's rate caps what reaches it (at most 30 a second); the mascot never stands still while moving.
-    EXPECT_GT(posted, 0);
-    EXPECT_LE(posted, 4 * 31);
+    watch.stop();
+    const std::string log = text(everything);
+    // The host's fetches and our replies, in order: a reply's pictures run from IconPixmap to the next property.
+    int signals = 0, fetches = 0;
+    std::vector<std::string> pictures;
+    for (size_t at = 0; (at = log.find('\n', at)) != std::string::npos; ++at) {
+        const size_t end = log.find('\n', at + 1);
+        const std::string line = log.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+        if (line.find("member=NewIcon") != std::string::npos)
+            ++signals;
+        if (line.find("member=GetAll") != std::string::npos && line.find("/StatusNotifierItem") != std::string::npos)
+            ++fetches;
+        if (line.find("string \"IconPixmap\"") != std::string::npos) {
+            const size_t stop = log.find("string \"OverlayIconName\"", at);
+            pictures.push_back(log.substr(at, stop == std::string::npos ? 0 : stop - at));
+        }
+    }
+    EXPECT_GT(signals, 0);
+    EXPECT_LE(signals, 4 * 31); // the frame pump's cap
+    EXPECT_LE(std::abs(fetches - signals), 1) << "each posted picture is fetched once";
+    ASSERT_GE(pictures.size(), 2u);
+    for (size_t i = 1; i < pictures.size(); ++i)
+        EXPECT_NE(pictures[i], pictures[i - 1]) << "picture " << i << " was posted again unchanged";
 }
 
 } // namespace
