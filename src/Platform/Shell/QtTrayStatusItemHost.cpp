@@ -7,6 +7,7 @@
 #include "Platform/Shell/StatusNotifierItem.h"
 #include "Platform/Shell/TrayIconSquare.h"
 #include "Platform/Shell/TrayAvailabilityWatch.h"
+#include "Platform/Shell/TrayInk.h"
 #include "Platform/Shell/TrayLabelHosts.h"
 #include "Platform/Shell/TrayProtocolChain.h"
 #include "Platform/Shell/X11TrayDockWindow.h"
@@ -279,6 +280,10 @@ struct QtTrayStatusItemHost::Parts {
             .exposed = [this] {
                 if (!image.isNull())
                     paintDock();
+            },
+            .backgroundChanged = [this] {
+                if (auto changed = handlers.appearanceChanged)
+                    changed();
             },
         });
         if (!made->dock())
@@ -637,7 +642,13 @@ std::optional<bool> QtTrayStatusItemHost::drawsText() const
 
 QString QtTrayStatusItemHost::watcherOwner() const { return m_parts->watcherOwner; }
 
-gfx::Color QtTrayStatusItemHost::textColor() const { return m_parts->scheme->ink(); }
+gfx::Color QtTrayStatusItemHost::textColor() const
+{
+    // Our own XEmbed icon knows the tray's colours and what it drew behind the icon.
+    if (const auto& dock = m_parts->dock)
+        return TrayInk::choose(dock->backgroundColor(), dock->trayForeground(), m_parts->scheme->ink());
+    return m_parts->scheme->ink();
+}
 
 double QtTrayStatusItemHost::imageScale() const
 {

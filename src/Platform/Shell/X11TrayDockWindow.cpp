@@ -26,7 +26,44 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
     return value;
 }
 
+// The mean colour of a pixmap of the default 24-bit TrueColor layout; none for any other.
+std::optional<gfx::Color> meanColor(xcb_connection_t* connection, xcb_drawable_t drawable, std::uint16_t w,
+                                    std::uint16_t h)
+{
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, 0, 0, w, h, ~0u), nullptr);
+    std::optional<gfx::Color> mean;
+    if (image && image->depth >= 24 && xcb_get_image_data_length(image) >= int(w) * int(h) * 4) {
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
+        double r = 0, g = 0, b = 0;
+        const std::size_t count = std::size_t(w) * h;
+        for (std::size_t i = 0; i < count; ++i) {
+            r += (pixels[i] >> 16) & 0xff;
+            g += (pixels[i] >> 8) & 0xff;
+            b += pixels[i] & 0xff;
+        }
+        if (count)
+            mean = gfx::Color{r / count / 255, g / count / 255, b / count / 255, 1};
+    }
+    std::free(image);
+    return mean;
+}
+
 } // namespace
+
+std::optional<gfx::Color> X11TrayDockWindow::readTrayForeground(std::uint32_t tray) const
+{
+    const xcb_atom_t colors = atom(m_connection, "_NET_SYSTEM_TRAY_COLORS");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, tray, colors, XCB_ATOM_CARDINAL, 0, 12), nullptr);
+    std::optional<gfx::Color> foreground;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 12) {
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        foreground = gfx::Color{v[0] / 65535.0, v[1] / 65535.0, v[2] / 65535.0, 1};
+    }
+    std::free(reply);
+    return foreground;
+}
 
 X11TrayDockWindow::X11TrayDockWindow(Callbacks callbacks) : m_callbacks(std::move(callbacks))
 {
@@ -56,6 +93,7 @@ bool X11TrayDockWindow::dock()
     std::free(owner);
     if (tray == XCB_WINDOW_NONE)
         return false;
+    m_trayForeground = readTrayForeground(tray);
     create();
     const auto window = static_cast<xcb_window_t>(winId());
     // The tray's background shows through where the mascot is transparent (until keepBackground() has
@@ -106,9 +144,13 @@ void X11TrayDockWindow::keepBackground()
     xcb_create_gc(m_connection, gc, pixmap, XCB_GC_SUBWINDOW_MODE, &children);
     xcb_copy_area(m_connection, window, pixmap, gc, 0, 0, 0, 0, w, h);
     xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXMAP, &pixmap);
+    // Its colour decides the ink (TrayInk): one round trip, once per size.
+    m_backgroundColor = meanColor(m_connection, pixmap, w, h);
     xcb_free_gc(m_connection, gc);
     xcb_free_pixmap(m_connection, pixmap); // the window holds it now
     xcb_flush(m_connection);
+    if (m_callbacks.backgroundChanged)
+        m_callbacks.backgroundChanged();
 }
 
 void X11TrayDockWindow::exposeEvent(QExposeEvent*)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Toolkit/Graphics/Color.h"
+
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -7,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 struct xcb_connection_t;
 
@@ -26,6 +29,7 @@ public:
         std::function<void()> activate; // a left click
         std::function<void(QPoint global)> context; // a right click, at the pointer
         std::function<void()> exposed;
+        std::function<void()> backgroundChanged; // backgroundColor() has a new value
     };
 
     explicit X11TrayDockWindow(Callbacks callbacks);
@@ -36,6 +40,10 @@ public:
     void setToolTipText(const QString& text) { m_toolTip = text; }
     const QString& toolTipText() const { return m_toolTip; }
     std::uint32_t xWindow() const;
+    // The tray's foreground colour (its _NET_SYSTEM_TRAY_COLORS), read when docking; the mean colour the tray
+    // drew behind the icon, once kept.
+    std::optional<gfx::Color> trayForeground() const { return m_trayForeground; }
+    std::optional<gfx::Color> backgroundColor() const { return m_backgroundColor; }
     // Docking requests sent so far, for tests.
     int docked() const { return m_docked; }
 
@@ -46,9 +54,12 @@ protected:
 
 private:
     void keepBackground();
+    std::optional<gfx::Color> readTrayForeground(std::uint32_t tray) const;
 
     Callbacks m_callbacks;
     QSize m_background; // the size in pixels of the background kept
+    std::optional<gfx::Color> m_trayForeground;
+    std::optional<gfx::Color> m_backgroundColor;
     QString m_toolTip;
     xcb_connection_t* m_connection = nullptr;
     int m_docked = 0;
