@@ -15,7 +15,10 @@
 #undef Bool
 #undef Status
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace qelvane::live {
@@ -64,7 +67,7 @@ constexpr const char* kPanel = R"(<?xml version="1.0" encoding="UTF-8"?>
       <property name="position" type="string" value="p=6;x=0;y=0"/>
       <property name="length" type="uint" value="100"/>
       <property name="position-locked" type="bool" value="true"/>
-      <property name="size" type="uint" value="28"/>
+      <property name="size" type="uint" value="28"/>%PANEL_LOOK%
       <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
     </property>
   </property>
@@ -76,12 +79,17 @@ constexpr const char* kPanel = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 class LiveXfceTray : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { startDesktop(""); }
+
+    // `look`: properties of the panel's own (its background), empty for the theme's.
+    void startDesktop(const std::string& look)
     {
         m_folder = std::filesystem::temp_directory_path() / ("qelvane-xfce-tray-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder / "home/.config/xfce4/xfconf/xfce-perchannel-xml");
-        std::ofstream(m_folder / "home/.config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml") << kPanel;
+        std::string config = kPanel;
+        config.replace(config.find("%PANEL_LOOK%"), 12, look);
+        std::ofstream(m_folder / "home/.config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml") << config;
         const auto xvfb = program("Xvfb"), bus = program("dbus-daemon"), wm = program("xfwm4"),
                    panel = program("xfce4-panel"), monitor = program("dbus-monitor");
         if (!xvfb || !bus || !wm || !panel || !monitor)
@@ -123,7 +131,7 @@ protected:
         std::this_thread::sleep_for(2s); // the tray's StatusNotifierWatcher and its host register
     }
 
-    void TearDown() override
+    void stopDesktop()
     {
         m_app.stop();
         m_monitor.stop();
@@ -131,8 +139,14 @@ protected:
         m_wm.stop();
         if (m_x)
             XCloseDisplay(m_x);
+        m_x = nullptr;
         m_bus.stop();
         m_xvfb.stop();
+    }
+
+    void TearDown() override
+    {
+        stopDesktop();
         if (!HasFailure())
             std::filesystem::remove_all(m_folder);
     }
@@ -316,6 +330,56 @@ TEST_F(LiveXfceTray, EachChangedFramePostsOneNewIcon)
     ASSERT_GE(pictures.size(), 2u);
     for (size_t i = 1; i < pictures.size(); ++i)
         EXPECT_NE(pictures[i], pictures[i - 1]) << "picture " << i << " was posted again unchanged";
+}
+
+double luminance(unsigned long pixel)
+{
+    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(((pixel >> 16) & 0xff) / 255.0) + 0.7152 * channel(((pixel >> 8) & 0xff) / 255.0) +
+        0.0722 * channel((pixel & 0xff) / 255.0);
+}
+
+// The mascot reads on light and dark panels alike: its pixels stand out at least 3:1 from the panel's colour
+// (the commonest pixel of the icon). The light panel is the GTK theme's own, with no theme
+// daemon telling the desktop is light; the dark one is painted so by the panel while the theme stays light.
+TEST_F(LiveXfceTray, TheMascotsInkStandsOutFromLightAndDarkPanels)
+{
+    struct Case {
+        const char* what;
+        std::string look;
+    };
+    const Case cases[] = {
+        {"the theme's light panel", ""},
+        {"a panel painted dark", R"(
+      <property name="background-style" type="uint" value="1"/>
+      <property name="background-rgba" type="array">
+        <value type="double" value="0.12"/><value type="double" value="0.12"/>
+        <value type="double" value="0.14"/><value type="double" value="1"/>
+      </property>)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stopDesktop();
+        startDesktop(c.look);
+        startApp(true); // a still mascot: one picture to read
+        std::vector<Window> icons;
+        ASSERT_TRUE(waitUntil([&] { return !(icons = dockedIcons()).empty(); }, 20s));
+        std::this_thread::sleep_for(2s);
+        const auto shown = pixels(icons.front());
+        ASSERT_FALSE(shown.empty());
+        std::map<unsigned long, int> counts;
+        for (const unsigned long p : shown)
+            ++counts[p & 0xffffff];
+        const unsigned long panel =
+            std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        int standOut = 0; // the mascot's pixels, not a stray dot
+        for (const unsigned long p : shown) {
+            const double a = luminance(p), b = luminance(panel);
+            if ((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 3.0)
+                ++standOut;
+        }
+        EXPECT_GE(standOut, 30) << "pixels standing out at least 3:1 from the panel's " << std::hex << panel;
+    }
 }
 
 } // namespace
