@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qelvane {
 
@@ -26,27 +28,56 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
     return value;
 }
 
-// The mean colour of a pixmap of the default 24-bit TrueColor layout; none for any other.
-std::optional<gfx::Color> meanColor(xcb_connection_t* connection, xcb_drawable_t drawable, std::uint16_t w,
+// The pixels of a drawable of the default 24-bit TrueColor layout (0x00RRGGBB, rows top first); empty for
+// any other.
+std::vector<std::uint32_t> pixelsOf(xcb_connection_t* connection, xcb_drawable_t drawable, std::uint16_t w,
                                     std::uint16_t h)
 {
     xcb_get_image_reply_t* image = xcb_get_image_reply(
         connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, 0, 0, w, h, ~0u), nullptr);
-    std::optional<gfx::Color> mean;
+    std::vector<std::uint32_t> pixels;
     if (image && image->depth >= 24 && xcb_get_image_data_length(image) >= int(w) * int(h) * 4) {
-        const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
-        double r = 0, g = 0, b = 0;
-        const std::size_t count = std::size_t(w) * h;
-        for (std::size_t i = 0; i < count; ++i) {
-            r += (pixels[i] >> 16) & 0xff;
-            g += (pixels[i] >> 8) & 0xff;
-            b += pixels[i] & 0xff;
-        }
-        if (count)
-            mean = gfx::Color{r / count / 255, g / count / 255, b / count / 255, 1};
+        const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
+        pixels.assign(data, data + std::size_t(w) * h);
     }
     std::free(image);
-    return mean;
+    return pixels;
+}
+
+int difference(std::uint32_t a, std::uint32_t b)
+{
+    int sum = 0;
+    for (int shift : {16, 8, 0})
+        sum += std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff));
+    return sum;
+}
+
+// A pixel unlike every one of its neighbours is not the tray's drawing: a GTK 3 socket starts as a window of
+// one pixel that nobody paints. It takes its neighbours' mean; true when any changed.
+bool mendLonePixels(std::vector<std::uint32_t>& pixels, int w, int h)
+{
+    const std::vector<std::uint32_t> seen = pixels;
+    bool mended = false;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = seen[std::size_t(y) * w + x];
+            int n = 0;
+            int r = 0, g = 0, b = 0;
+            bool lone = true;
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                if (x + dx < 0 || x + dx >= w || y + dy < 0 || y + dy >= h)
+                    continue;
+                const std::uint32_t q = seen[std::size_t(y + dy) * w + x + dx];
+                lone = lone && difference(p, q) > 96;
+                r += (q >> 16) & 0xff, g += (q >> 8) & 0xff, b += q & 0xff;
+                ++n;
+            }
+            if (lone && n > 0) {
+                pixels[std::size_t(y) * w + x] = std::uint32_t(r / n) << 16 | std::uint32_t(g / n) << 8 | std::uint32_t(b / n);
+                mended = true;
+            }
+        }
+    return mended;
 }
 
 } // namespace
@@ -143,9 +174,20 @@ void X11TrayDockWindow::keepBackground()
     const std::uint32_t children = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
     xcb_create_gc(m_connection, gc, pixmap, XCB_GC_SUBWINDOW_MODE, &children);
     xcb_copy_area(m_connection, window, pixmap, gc, 0, 0, 0, 0, w, h);
-    xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXMAP, &pixmap);
     // Its colour decides the ink (TrayInk): one round trip, once per size.
-    m_backgroundColor = meanColor(m_connection, pixmap, w, h);
+    std::vector<std::uint32_t> kept = pixelsOf(m_connection, pixmap, w, h);
+    if (!kept.empty()) {
+        if (mendLonePixels(kept, w, h))
+            xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, w, h, 0, 0, 0, depth,
+                          static_cast<std::uint32_t>(kept.size() * 4),
+                          reinterpret_cast<const std::uint8_t*>(kept.data()));
+        double r = 0, g = 0, b = 0;
+        for (const std::uint32_t p : kept)
+            r += (p >> 16) & 0xff, g += (p >> 8) & 0xff, b += p & 0xff;
+        const double count = double(kept.size()) * 255;
+        m_backgroundColor = gfx::Color{r / count, g / count, b / count, 1};
+    }
+    xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_free_gc(m_connection, gc);
     xcb_free_pixmap(m_connection, pixmap); // the window holds it now
     xcb_flush(m_connection);
