@@ -168,6 +168,7 @@ std::string LaunchOptionsParser::usage(const AppInfo& info, const std::function<
         variable("  QELVANE_QA_SKY_PHASE", "=dawn|day|dusk|night: the live header sky's time of day"),
         variable("  QELVANE_QA_IDLE_SECONDS=<n>", "pretend the last keyboard/mouse event was n seconds ago"),
         variable("  QELVANE_QA_TAB_SIGNAL", "let kill -USR2 step the panel through its tabs"),
+        variable("  QELVANE_QA_TRAY_PROTOCOL=<p>", "xembed or statusNotifierItem: the tray protocol, where that tray is there"),
         variable("  QELVANE_QA_PROCESS_QUERY", "=<text>: start the Processes tab with this search typed"),
         variable("  QELVANE_QA_NO_HOTKEY", "register no global shortcut"),
         variable("  QELVANE_QA_NO_MOVE_OFFER", "never offer to move into your programs"),

@@ -36,6 +36,7 @@ const std::vector<std::string_view>& QaSwitches::names()
         "QELVANE_QA_SEMANTICS",
         "QELVANE_QA_SKY_PHASE",
         "QELVANE_QA_TAB_SIGNAL",
+        "QELVANE_QA_TRAY_PROTOCOL",
         "QELVANE_SHOP_BACK",
         "QELVANE_SHOP_PERF",
         "QELVANE_SHOP_PERF_VIEW",

@@ -7,8 +7,11 @@
 #include "Platform/Shell/StatusNotifierItem.h"
 #include "Platform/Shell/TrayIconSquare.h"
 #include "Platform/Shell/TrayAvailabilityWatch.h"
+#include "Platform/Shell/TrayInk.h"
 #include "Platform/Shell/TrayLabelHosts.h"
+#include "Platform/Shell/TrayProtocolChain.h"
 #include "Platform/Shell/X11ReservedStrips.h"
+#include "Platform/Shell/X11TrayDockWindow.h"
 #include "Platform/Shell/X11TrayIconPainter.h"
 #include "Ports/PanelGeometry.h"
 
@@ -35,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -197,6 +201,9 @@ struct QtTrayStatusItemHost::Parts {
     // is made (or asked about), so it is not asked before. At most one of the two is ever made.
     std::unique_ptr<QSystemTrayIcon> icon;
     std::unique_ptr<StatusNotifierItem> item;
+    // Our own XEmbed icon where the tray is also a StatusNotifierItem host: there QSystemTrayIcon would
+    // become a StatusNotifierItem itself.
+    std::unique_ptr<X11TrayDockWindow> dock;
     QMenu menu;
     Handlers handlers;
     std::unique_ptr<DesktopColorScheme> scheme;
@@ -226,7 +233,7 @@ struct QtTrayStatusItemHost::Parts {
     std::unique_ptr<TrayAvailabilityWatch> watch;
     QString watcherOwner; // the program that hosts our StatusNotifierItem
 
-    Kind kind() const { return item ? Kind::statusNotifierItem : icon ? Kind::xembed : Kind::none; }
+    Kind kind() const { return item ? Kind::statusNotifierItem : icon || dock ? Kind::xembed : Kind::none; }
 
     void deliver(const QImage& next, double scale)
     {
@@ -236,6 +243,8 @@ struct QtTrayStatusItemHost::Parts {
             item->setIcon(next);
         if (icon)
             showFrame();
+        if (dock)
+            paintDock();
         // An image a little early takes the slot after the last one, so the rate holds on average.
         const double now = nowMs();
         lastSlot = lastSlot ? std::max(now, *lastSlot + intervalMs()) : now;
@@ -279,6 +288,14 @@ struct QtTrayStatusItemHost::Parts {
         return side > 0 && painter.paint(static_cast<std::uint32_t>(widget->internalWinId()), square->square(side));
     }
 
+    void paintDock()
+    {
+        square->setFrame(image);
+        const int side = TrayIconSquare::shownSide(dock->size(), dock->devicePixelRatio());
+        if (side > 0 && dock->isExposed())
+            painter.paint(dock->xWindow(), square->square(side));
+    }
+
     // The frame filling a square, so the tray does not shrink a wide picture. The icon paints the frame
     // itself at the size the tray shows: an icon of pixmaps would convert every size on every frame and
     // leave each frame's pixmaps in Qt's pixmap cache until it filled.
@@ -295,12 +312,45 @@ struct QtTrayStatusItemHost::Parts {
         // Trays read the tool tip aloud and show it on hover.
         if (icon)
             icon->setToolTip(toolTip());
+        if (dock)
+            dock->setToolTipText(toolTip());
         if (item)
             item->setToolTip(label, value);
     }
 
+    void makeDock()
+    {
+        auto made = std::make_unique<X11TrayDockWindow>(X11TrayDockWindow::Callbacks{
+            .activate = [this] { activated(QSystemTrayIcon::Trigger); },
+            .context =
+                [this](QPoint global) {
+                    menu.popup(global);
+                    activated(QSystemTrayIcon::Context);
+                },
+            .exposed = [this] {
+                if (!image.isNull())
+                    paintDock();
+            },
+            .backgroundChanged = [this] {
+                if (auto changed = handlers.appearanceChanged)
+                    changed();
+            },
+        });
+        if (!made->dock())
+            return;
+        Log::shell("tray: XEmbed");
+        dock = std::move(made);
+        updateToolTip();
+        dock->setVisible(visible);
+    }
+
     void makeIcon()
     {
+        // Qt's tray icon asks for a StatusNotifierItem host first and becomes an item when there is one.
+        if (watch && watch->hasStatusNotifierHost()) {
+            makeDock();
+            return;
+        }
         Log::shell("tray: XEmbed");
         icon = std::make_unique<QSystemTrayIcon>();
         icon->setContextMenu(&menu);
@@ -381,15 +431,42 @@ struct QtTrayStatusItemHost::Parts {
         contextOpened = false;
     }
 
+    // The protocol the chain picks for the trays there now; a StatusNotifierItem the bus refuses falls
+    // back to an XEmbed tray when there is one.
+    void makeChosen(std::optional<TrayAvailabilityWatch::Kind> appeared)
+    {
+        TrayProtocolChain::Desktop desktop;
+        desktop.statusNotifierHost = watch->hasStatusNotifierHost() ||
+            appeared == TrayAvailabilityWatch::Kind::statusNotifier;
+        desktop.xembedTray = watch->hasXEmbedTray() || appeared == TrayAvailabilityWatch::Kind::xembed;
+        if (desktop.statusNotifierHost && desktop.xembedTray) {
+            desktop.statusNotifierHostPid = watch->statusNotifierWatcherPid();
+            desktop.statusNotifierHostProgram = watcherOwnerProgram(bus).toStdString();
+            desktop.xembedTrayPid = watch->xembedTrayPid();
+        }
+        desktop.drawsLabel = [](std::string_view program) { return TrayLabelHosts::drawsLabel(program); };
+        const char* asked = std::getenv("QELVANE_QA_TRAY_PROTOCOL");
+        const auto choice = TrayProtocolChain::choose(
+            desktop, asked ? TrayProtocolChain::parse(asked) : std::nullopt);
+        if (!choice)
+            return;
+        const bool xembed = choice->protocol == TrayProtocolChain::Protocol::xembed;
+        Log::debug("tray", std::string(xembed ? "XEmbed" : "StatusNotifierItem") + ": " + choice->why);
+        if (xembed) {
+            makeIcon();
+            return;
+        }
+        makeItem();
+        if (!item && desktop.xembedTray)
+            makeIcon();
+    }
+
     void trayAppeared(TrayAvailabilityWatch::Kind appeared)
     {
-        if (icon || item)
+        if (icon || item || dock)
             return;
         Log::debug("tray", std::string("a system tray appeared (") + TrayAvailabilityWatch::name(appeared) + ")");
-        if (appeared == TrayAvailabilityWatch::Kind::statusNotifier)
-            makeItem();
-        else
-            makeIcon();
+        makeChosen(appeared);
         if (kind() == Kind::none)
             return;
         if (auto handler = handlers.trayAppeared)
@@ -427,17 +504,17 @@ QtTrayStatusItemHost::QtTrayStatusItemHost(QDBusConnection bus) : m_parts(std::m
     followScheme();
     p.watch = std::make_unique<TrayAvailabilityWatch>([&p](TrayAvailabilityWatch::Kind kind) { p.trayAppeared(kind); },
                                                       p.bus);
-    // Our own item where the desktop has a StatusNotifierItem host: only it carries the text as a label.
-    if (p.watch->hasStatusNotifierHost())
-        p.makeItem();
-    if (!p.item && p.watch->isPresent())
-        p.makeIcon();
+    // Our own item where the desktop has a StatusNotifierItem host (only it carries the text as a label),
+    // unless that host is also an XEmbed tray that draws no text (TrayProtocolChain).
+    if (p.watch->isPresent())
+        p.makeChosen(std::nullopt);
 }
 
 QtTrayStatusItemHost::~QtTrayStatusItemHost()
 {
     m_parts->watch.reset();
     m_parts->item.reset();
+    m_parts->dock.reset();
     if (m_parts->icon) {
         m_parts->icon->setContextMenu(nullptr);
         m_parts->icon->hide();
@@ -446,7 +523,7 @@ QtTrayStatusItemHost::~QtTrayStatusItemHost()
 
 bool QtTrayStatusItemHost::isAvailable() const
 {
-    return m_parts->item || (m_parts->icon && QSystemTrayIcon::isSystemTrayAvailable());
+    return m_parts->item || m_parts->dock || (m_parts->icon && QSystemTrayIcon::isSystemTrayAvailable());
 }
 
 void QtTrayStatusItemHost::setHandlers(Handlers handlers) { m_parts->handlers = std::move(handlers); }
@@ -456,6 +533,8 @@ void QtTrayStatusItemHost::setVisible(bool visible)
     m_parts->visible = visible;
     if (m_parts->icon)
         m_parts->icon->setVisible(visible);
+    if (m_parts->dock)
+        m_parts->dock->setVisible(visible);
     if (m_parts->item)
         m_parts->item->setActive(visible);
 }
@@ -581,6 +660,11 @@ std::optional<gfx::Rect> QtTrayStatusItemHost::geometry() const
             return std::nullopt;
         return gfx::Rect{m_parts->clickPoint->x(), m_parts->clickPoint->y(), 1, 1};
     }
+    if (m_parts->dock) {
+        const QPoint at = m_parts->dock->mapToGlobal(QPoint(0, 0));
+        const QSize size = m_parts->dock->size();
+        return gfx::Rect{double(at.x()), double(at.y()), double(size.width()), double(size.height())};
+    }
     if (!m_parts->icon)
         return std::nullopt;
     const QRect rect = m_parts->icon->geometry();
@@ -604,7 +688,13 @@ std::optional<bool> QtTrayStatusItemHost::drawsText() const
 
 QString QtTrayStatusItemHost::watcherOwner() const { return m_parts->watcherOwner; }
 
-gfx::Color QtTrayStatusItemHost::textColor() const { return m_parts->scheme->ink(); }
+gfx::Color QtTrayStatusItemHost::textColor() const
+{
+    // Our own XEmbed icon knows the tray's colours and what it drew behind the icon.
+    if (const auto& dock = m_parts->dock)
+        return TrayInk::choose(dock->backgroundColor(), dock->trayForeground(), m_parts->scheme->ink());
+    return m_parts->scheme->ink();
+}
 
 double QtTrayStatusItemHost::imageScale() const
 {

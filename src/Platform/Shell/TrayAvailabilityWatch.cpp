@@ -5,6 +5,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QTimer>
@@ -104,6 +105,19 @@ TrayAvailabilityWatch::~TrayAvailabilityWatch()
 }
 
 bool TrayAvailabilityWatch::hasXEmbedTray() const { return m_parts->xembed->isOwned(); }
+
+std::optional<long> TrayAvailabilityWatch::xembedTrayPid() const { return m_parts->xembed->ownerPid(); }
+
+std::optional<long> TrayAvailabilityWatch::statusNotifierWatcherPid() const
+{
+    const QDBusConnectionInterface* names = m_parts->bus.isConnected() ? m_parts->bus.interface() : nullptr;
+    if (!names)
+        return std::nullopt;
+    const QDBusReply<uint> pid = names->servicePid(kTrayWatcherService);
+    if (!pid.isValid() || pid.value() == 0)
+        return std::nullopt;
+    return static_cast<long>(pid.value());
+}
 
 bool TrayAvailabilityWatch::hasStatusNotifierHost() const { return m_parts->statusNotifierHost; }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qelvane {
 
@@ -26,6 +27,9 @@ public:
     bool hasXEmbedTray() const;
     bool hasStatusNotifierHost() const;
     bool isPresent() const { return hasXEmbedTray() || hasStatusNotifierHost(); }
+    // The processes behind each kind, when they say (each asks the display or the bus once).
+    std::optional<long> xembedTrayPid() const;
+    std::optional<long> statusNotifierWatcherPid() const;
 
     static const char* name(Kind kind);
 

@@ -75,6 +75,26 @@ bool hasOwner(xcb_connection_t* connection, xcb_atom_t selection)
 
 } // namespace
 
+std::optional<long> X11ManagerSelection::ownerPid() const
+{
+    if (!m_connection)
+        return std::nullopt;
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, m_atom), nullptr);
+    const xcb_window_t window = owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(owner);
+    if (window == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const xcb_atom_t pidAtom = internSelectionAtom(m_connection, "_NET_WM_PID");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    std::optional<long> pid;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        pid = static_cast<long>(*static_cast<const std::uint32_t*>(xcb_get_property_value(reply)));
+    std::free(reply);
+    return pid;
+}
+
 int X11ManagerSelection::defaultScreen()
 {
     char* host = nullptr;

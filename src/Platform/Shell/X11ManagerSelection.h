@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 struct xcb_connection_t;
@@ -27,6 +28,9 @@ public:
     // Whether Qt runs on X11, so the selection can be watched at all.
     bool isWatching() const { return m_connection != nullptr; }
     bool isOwned() const { return m_owned; }
+    // The process that owns the selection, from its window's _NET_WM_PID (a round trip); absent when
+    // unowned or the window does not say.
+    std::optional<long> ownerPid() const;
     // The selection's name on this display ("_NET_WM_CM_S0").
     const std::string& name() const { return m_name; }
 

@@ -35,6 +35,7 @@ const char* const kDocumentedSwitches[] = {
     "QELVANE_QA_SEMANTICS",
     "QELVANE_QA_SKY_PHASE",
     "QELVANE_QA_TAB_SIGNAL",
+    "QELVANE_QA_TRAY_PROTOCOL",
     "QELVANE_SHOP_BACK",
     "QELVANE_SHOP_PERF",
     "QELVANE_SHOP_PERF_VIEW",
