@@ -4,6 +4,7 @@
 #include "Toolkit/Graphics/ImageImpl.h"
 #include "Platform/Shell/DesktopColorScheme.h"
 #include "Toolkit/Views/MenuPalette.h"
+#include "Core/Runtime/QaSwitches.h"
 #include "Platform/Shell/StatusNotifierItem.h"
 #include "Platform/Shell/TrayIconSquare.h"
 #include "Platform/Shell/TrayAvailabilityWatch.h"
@@ -445,9 +446,8 @@ struct QtTrayStatusItemHost::Parts {
             desktop.xembedTrayPid = watch->xembedTrayPid();
         }
         desktop.drawsLabel = [](std::string_view program) { return TrayLabelHosts::drawsLabel(program); };
-        const char* asked = std::getenv("QELVANE_QA_TRAY_PROTOCOL");
-        const auto choice = TrayProtocolChain::choose(
-            desktop, asked ? TrayProtocolChain::parse(asked) : std::nullopt);
+        const std::optional<std::string> asked = QaSwitches::fromEnvironment().value("QELVANE_QA_TRAY_PROTOCOL");
+        const auto choice = TrayProtocolChain::choose(desktop, asked ? TrayProtocolChain::parse(*asked) : std::nullopt);
         if (!choice)
             return;
         const bool xembed = choice->protocol == TrayProtocolChain::Protocol::xembed;

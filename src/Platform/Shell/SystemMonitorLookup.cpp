@@ -1,11 +1,12 @@
 #include "Platform/Shell/SystemMonitorLookup.h"
 
+#include "Core/Runtime/DesktopSession.h"
+
 #include <QStandardPaths>
 #include <QString>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
 namespace qelvane {
 
@@ -58,22 +59,18 @@ bool sameName(std::string_view a, std::string_view b)
 
 } // namespace
 
-std::vector<std::string> SystemMonitorLookup::candidates(std::string_view currentDesktop)
+std::vector<std::string> SystemMonitorLookup::candidates(const DesktopSession& session)
 {
     std::vector<std::string> out;
     const auto add = [&out](const char* program) {
         if (std::find(out.begin(), out.end(), program) == out.end())
             out.emplace_back(program);
     };
-    for (std::size_t start = 0; start <= currentDesktop.size();) {
-        const std::size_t end = std::min(currentDesktop.find(':', start), currentDesktop.size());
-        const std::string_view name = currentDesktop.substr(start, end - start);
+    for (const std::string& name : session.currentDesktops())
         for (const DesktopMonitors& entry : desktopMonitors())
-            if (!name.empty() && sameName(name, entry.desktop))
+            if (sameName(name, entry.desktop))
                 for (const char* program : entry.programs)
                     add(program);
-        start = end + 1;
-    }
     for (const DesktopMonitors& entry : desktopMonitors())
         for (const char* program : entry.programs)
             add(program);
@@ -82,8 +79,7 @@ std::vector<std::string> SystemMonitorLookup::candidates(std::string_view curren
 
 std::string SystemMonitorLookup::installed()
 {
-    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-    for (const std::string& name : candidates(desktop ? desktop : "")) {
+    for (const std::string& name : candidates(DesktopSession::process())) {
         const QString program = QStandardPaths::findExecutable(QString::fromStdString(name));
         if (!program.isEmpty())
             return program.toStdString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Runtime/DesktopSession.h"
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -29,9 +31,9 @@ public:
     // The monitor of the desktop the user runs (XDG_CURRENT_DESKTOP) when it is on PATH, else the first
     // of the other desktops' monitors found there, or empty.
     static std::string installed();
-    // The programs to look for, in order: those of the desktops named in `currentDesktop` (a
-    // colon-separated list such as "LXQt" or "ubuntu:GNOME", any letter case), then every other one.
-    static std::vector<std::string> candidates(std::string_view currentDesktop);
+    // The programs to look for, in order: those of the desktops the session names (XDG_CURRENT_DESKTOP, such
+    // as "LXQt" or "ubuntu:GNOME", any letter case), then every other one.
+    static std::vector<std::string> candidates(const DesktopSession& session);
 
 private:
     Finder m_find;

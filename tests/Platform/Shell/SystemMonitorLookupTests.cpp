@@ -13,6 +13,15 @@
 namespace qelvane {
 namespace {
 
+DesktopSession session(const std::string& currentDesktop)
+{
+    return DesktopSession([currentDesktop](const char* name) -> std::optional<std::string> {
+        if (std::string_view(name) == "XDG_CURRENT_DESKTOP")
+            return currentDesktop;
+        return std::nullopt;
+    });
+}
+
 using namespace std::chrono_literals;
 
 struct FakeSearch {
@@ -104,13 +113,13 @@ TEST(SystemMonitorLookup, TheRunningDesktopsOwnMonitorComesFirstThenAnyOther)
         {"Hyprland", "gnome-system-monitor"},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> order = SystemMonitorLookup::candidates(c.desktop);
+        const std::vector<std::string> order = SystemMonitorLookup::candidates(session(c.desktop));
         ASSERT_FALSE(order.empty());
         EXPECT_EQ(order.front(), c.first) << c.desktop;
         EXPECT_EQ(std::set<std::string>(order.begin(), order.end()).size(), order.size()) << "each once";
         EXPECT_NE(std::find(order.begin(), order.end(), "qps"), order.end()) << c.desktop;
     }
-    const auto kde = SystemMonitorLookup::candidates("KDE");
+    const auto kde = SystemMonitorLookup::candidates(session("KDE"));
     EXPECT_EQ(kde[1], "ksysguard") << "Plasma's older monitor next";
 }
 
