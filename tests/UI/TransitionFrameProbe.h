@@ -70,6 +70,25 @@ struct TransitionProbe : PanelHarness {
         }
     }
 
+    // Whether a text `matches` picks is drawn now: present or leaving, with nothing around it transparent.
+    bool drawsText(const std::function<bool(const std::string&)>& matches) const
+    {
+        const std::function<bool(const views::Node&)> walk = [&](const views::Node& node) {
+            if (node.hiddenForExit() || node.desc().hidesContent(node))
+                return false;
+            if (const auto spoken = node.desc().spokenText(); spoken && matches(*spoken))
+                return true;
+            for (const auto& child : node.children())
+                if (walk(*child))
+                    return true;
+            for (const auto& leaving : node.departing())
+                if (walk(*leaving.node))
+                    return true;
+            return false;
+        };
+        return walk(*host->root());
+    }
+
     // How many ends of the link `id` are on screen now: present or leaving, not hidden for their exit.
     int shownEnds(const std::string& id) const
     {

@@ -2,6 +2,7 @@
 
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/Screens/Details/DetailScreen.h"
+#include "UI/Screens/Header/HeaderShopPlate.h"
 #include "UI/Screens/Shop/ShopScreen.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,52 @@ TEST(TransitionFramesTest, TheMascotPagesTitleReadsWholeInEveryFrameOfItsMorph)
         const views::Rect n = name->presentedWindowFrame(), s = species->presentedWindowFrame();
         EXPECT_GE(s.x, n.x + n.width + 3) << "\"the Shiba\" clear of the name at " << t;
         EXPECT_NEAR(s.x, species->windowFrame().x, 0.5) << "the species where the row puts it at " << t;
+    }
+}
+
+// The header's left block on a tab switch and on another previewed mascot: the greeting or the plate, one
+// plate or the other, never two drawn over each other in a frame.
+TEST(TransitionFramesTest, TheHeaderShowsOneGreetingOrPlateInEveryFrame)
+{
+    gfx::ensureGuiApplication();
+    TransitionProbe p;
+    const auto greeting = [](const std::string& s) {
+        for (const char* phrase : {"Good morning", "Good afternoon", "Good evening", "Up late"})
+            if (s.rfind(phrase, 0) == 0)
+                return true;
+        return false;
+    };
+    const auto plate = [](std::string title) {
+        return [title = std::move(title)](const std::string& s) { return s == title; };
+    };
+    const std::string runner = HeaderShopPlate::title(p.model->shop().inventory().equipped());
+    const std::string shiba = HeaderShopPlate::title("shiba");
+    struct Step {
+        std::string name;
+        std::function<void()> change;
+        std::function<bool(const std::string&)> before, after;
+    };
+    const std::vector<Step> steps{
+        {"to the Shop", [&] { PanelRootView::select(p.nav(), PanelTab::shop, false); }, greeting, plate(runner)},
+        {"another mascot", [&] { p.nav().shopPreview.set(MascotID("shiba")); }, plate(runner), plate(shiba)},
+        {"back to the Overview", [&] { PanelRootView::select(p.nav(), PanelTab::overview, false); }, plate(shiba),
+         greeting},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(p.drawsText(step.before)) << step.name;
+        p.change(step.change);
+        bool arrived = false;
+        for (int f = 0; f <= 30; ++f) {
+            p.at(f / 60.0);
+            const bool old = p.drawsText(step.before), now = p.drawsText(step.after);
+            if (old && now)
+                p.keep(p.frame(), "header-both-" + std::to_string(f));
+            EXPECT_FALSE(old && now) << step.name << ": both drawn in frame " << f;
+            arrived = arrived || now;
+        }
+        EXPECT_TRUE(arrived) << step.name;
+        p.run(1);
+        EXPECT_FALSE(p.drawsText(step.before)) << step.name;
     }
 }
 
