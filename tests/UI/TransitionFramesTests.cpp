@@ -100,5 +100,30 @@ TEST(TransitionFramesTest, TheHeaderShowsOneGreetingOrPlateInEveryFrame)
     }
 }
 
+// Finishing the welcome: the panel's tabs and cards come in over the panel's background, and the welcome's
+// words are gone from every frame they are in; none shows through a card.
+TEST(TransitionFramesTest, TheWelcomeHandsOverToTheTabsWithoutShowingThroughThem)
+{
+    gfx::ensureGuiApplication();
+    TransitionProbe p(false);
+    const auto welcome = [](const std::string& s) { return s == "Welcome to Qelvane"; };
+    const auto tabs = [](const std::string& s) { return s == "Overview" || s == "Processes"; };
+    ASSERT_TRUE(p.drawsText(welcome));
+    p.change([&] { p.model->settings().general.hasCompletedOnboarding.set(true); }, Theme::Motion::smooth());
+    bool tabsIn = false;
+    for (int f = 0; f <= 40; ++f) {
+        p.at(f / 60.0);
+        const bool old = p.drawsText(welcome), now = p.drawsText(tabs);
+        if (f % 4 == 0)
+            p.keep(p.frame(), "welcome-to-tabs-" + std::to_string(f));
+        EXPECT_FALSE(old && now) << "the welcome under the tabs in frame " << f;
+        tabsIn = tabsIn || now;
+    }
+    EXPECT_TRUE(tabsIn);
+    p.run(1.5);
+    EXPECT_TRUE(p.drawsText(tabs));
+    EXPECT_FALSE(p.drawsText(welcome));
+}
+
 } // namespace transition_frames_test
 

@@ -26,6 +26,7 @@
 #include "UI/Screens/Settings/SettingsScreen.h"
 #include "UI/Screens/Shop/ShopScreen.h"
 #include "UI/Screens/Updates/WhatsNewViews.h"
+#include "UI/Screens/Common/AppearOnce.h"
 #include "UI/Screens/Onboarding/OnboardingView.h"
 
 #include <cctype>
@@ -106,9 +107,12 @@ View PanelRootView::body(Ctx& cx, Local& local) const
     MainLoop* loop = cx.env<UIRuntimeKey>().resolvedLoop();
 
     if (!snapshot && !model->settings().general.hasCompletedOnboarding.get()) {
+        local.welcomed = true;
+        // It leaves at once: the panel's content then fades in over the panel's own background, so the
+        // flow's words never show through the cards.
         return View(OnboardingView{})
             .onGeometryChange([model](const Rect& frame) { sendOnboardingHeight(model->actions(), frame.height); })
-            .transition(Transition::opacity())
+            .transition(Transition::asymmetric(Transition::opacity(), Transition::identity()))
             .frame(View::Flex{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::top()});
     }
 
@@ -192,6 +196,9 @@ View PanelRootView::body(Ctx& cx, Local& local) const
                      .frame(PanelPages::kWidth, std::nullopt)
                      .animation(chrome, compact)
                      .environment<FocusRingColorKey>(Theme::Palette::cpu().base);
+    if (local.welcomed)
+        stack = appearOnce(std::move(stack), true,
+                           FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::smooth()));
 
     // What's New over everything.
     const UpdateStatus& updates = model->updates();
