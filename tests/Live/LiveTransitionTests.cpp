@@ -33,6 +33,9 @@ TEST_F(LiveWalk, TheWelcomeHandsOverToTheTabsWithoutItsWordsShowingThrough)
     const HostWindow gift = app().settled(3s, 2);
     const Rect band{gift.frame.x, gift.frame.y, gift.frame.width,
                     std::min(760, LiveDesktop::kScreenHeight - gift.frame.y)};
+    // The gift page slid all the way in: its words where they stay until the end.
+    std::this_thread::sleep_for(1200ms);
+    waitForStillPixels({band.x, band.y + 205, band.width, gift.frame.height - 275});
     const Image welcome = desktop().screenshot(band);
     shot("the gift page");
     ASSERT_TRUE(check(clickLabel("Let's go", true), "Let's go is pressed"));
