@@ -130,6 +130,8 @@ void DrawCx::drawPresent(const Node& node, bool departing)
     if (const Rect clip = m_canvas.clipBoundingBox(); !onSplitPath(node) && !intersects(ink.insetBy(-out, -out), clip) &&
         (node.children().empty() || !intersects(reach(node).offsetBy(f.x, f.y), clip)))
         return;
+    if (node.m_hiddenForExit)
+        return;
     double fade = 1;
     if (node.hasAnimations())
         if (auto track = node.animations().get(AnimationSlot::transitionOpacity))

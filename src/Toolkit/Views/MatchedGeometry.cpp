@@ -17,7 +17,7 @@ public:
     {
         const auto& o = static_cast<const MatchedGeometryDesc&>(older).m_info;
         if (o.ns == m_info.ns && o.id == m_info.id && o.isSource == m_info.isSource &&
-            o.properties == m_info.properties && o.anchor == m_info.anchor)
+            o.properties == m_info.properties && o.anchor == m_info.anchor && o.hidesLeaver == m_info.hidesLeaver)
             return;
         auto& registry = node.host().matchedGeometry();
         registry.memberDestroyed(node);
@@ -31,10 +31,10 @@ private:
 } // namespace
 
 View View::matchedGeometry(std::string id, Namespace ns, MatchedProperties properties, UnitPoint anchor,
-                           bool isSource) const
+                           bool isSource, bool hidesLeaver) const
 {
     return View(std::make_shared<const MatchedGeometryDesc>(
-        *this, MatchedGeometryInfo{ns, std::move(id), properties, anchor, isSource}));
+        *this, MatchedGeometryInfo{ns, std::move(id), properties, anchor, isSource, hidesLeaver}));
 }
 
 View View::matchedGeometry(std::string id, Namespace ns) const

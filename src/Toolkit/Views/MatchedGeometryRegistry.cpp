@@ -81,7 +81,11 @@ void MatchedGeometryRegistry::memberDeparting(const Node& node, std::uint64_t se
     });
 }
 
-void MatchedGeometryRegistry::memberRevived(const Node& node) { memberDeparting(node, 0); }
+void MatchedGeometryRegistry::memberRevived(const Node& node)
+{
+    memberDeparting(node, 0);
+    forEachNode(node, [](const Node& n) { n.setHiddenForExit(false); });
+}
 
 void MatchedGeometryRegistry::memberDestroyed(const Node& node)
 {
@@ -132,6 +136,8 @@ void MatchedGeometryRegistry::resolveGroup(Host& host, std::vector<Member>& grou
                                 leaving->info.anchor);
         host.animate(*l, AnimationSlot::frame, Animatable<Rect>::toVector(l->frame()), Animatable<Rect>::toVector(to),
                      Animatable<Rect>::epsilon, t);
+        if (arriving->info.hidesLeaver || leaving->info.hidesLeaver)
+            l->setHiddenForExit(true);
         return;
     }
     if (!source)

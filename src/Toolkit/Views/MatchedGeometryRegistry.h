@@ -29,6 +29,9 @@ struct MatchedGeometryInfo {
     MatchedProperties properties = MatchedProperties::frame;
     UnitPoint anchor = UnitPoint::center();
     bool isSource = true;
+    // One end shown at a time: when this end arrives while its partner leaves, the partner is not drawn
+    // for the rest of its exit (a title that glides, not two titles cross-fading).
+    bool hidesLeaver = false;
 };
 
 // A description that takes part in matched geometry.

@@ -60,6 +60,14 @@ void Node::place(const Rect& frameInParent)
     }
 }
 
+void Node::placeToMeasure(const Rect& frameInParent)
+{
+    const bool first = !m_placedOnce;
+    place(frameInParent);
+    if (first)
+        m_placedOnce = false;
+}
+
 void Node::invalidateLayout()
 {
     // Climb until an ancestor that is already invalid: everything above it is too.

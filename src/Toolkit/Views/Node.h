@@ -43,6 +43,9 @@ public:
     // Layout. Answers are cached per proposal until the node or a descendant changes.
     Size sizeThatFits(const Proposal& proposal);
     void place(const Rect& frameInParent);
+    // Placed only to be measured (a baseline read before its row places it): a view placed for the first
+    // time this way takes its real place after without flying there from this one.
+    void placeToMeasure(const Rect& frameInParent);
     const Rect& frame() const { return m_frame; }
     // While drawing a frame that animates its size, the size it is drawn at.
     Size size() const { return m_drawSize ? *m_drawSize : m_frame.size(); }
@@ -78,6 +81,10 @@ public:
         std::size_t index; // its place among the children when it left, for drawing order
     };
     const std::vector<Departing>& departing() const { return m_departing; }
+    // Not drawn for the rest of its exit: the other end of its matched-geometry link shows instead. Brought
+    // back, it is drawn again.
+    void setHiddenForExit(bool hidden) const { m_hiddenForExit = hidden; }
+    bool hiddenForExit() const { return m_hiddenForExit; }
 
     // Per-view state of a given type, created on first use, destroyed with the node. Also
     // reachable from a const node, for caches the drawing pass fills.
@@ -110,6 +117,7 @@ private:
 
     Host& m_host;
     Node* m_parent;
+    mutable bool m_hiddenForExit = false;
     NodeId m_id;
     std::type_index m_tag;
     std::optional<Key> m_key;

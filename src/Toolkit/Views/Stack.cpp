@@ -160,7 +160,7 @@ std::vector<double> StackDesc::baselineOffsets(std::vector<Item>& items) const
         Node& child = *items[i].node;
         const Rect at = child.frame();
         if (!child.layoutValid() || at.size() != items[i].size)
-            child.place({at.x, at.y, items[i].size.width, items[i].size.height});
+            child.placeToMeasure({at.x, at.y, items[i].size.width, items[i].size.height});
         base[i] = child.baseline(m_v).value_or(items[i].size.height);
         top = std::max(top, base[i]);
     }

@@ -180,7 +180,8 @@ public:
     // removed in the same change flies from the other's frame; a follower (not the
     // source) takes the source's frame, or just its position or size.
     View matchedGeometry(std::string id, Namespace ns, MatchedProperties properties,
-                         UnitPoint anchor = UnitPoint::center(), bool isSource = true) const;
+                         UnitPoint anchor = UnitPoint::center(), bool isSource = true,
+                         bool hidesLeaver = false) const;
     View matchedGeometry(std::string id, Namespace ns) const;
     // How the text below changes its content (digits that roll).
     View contentTransition(ContentTransition transition) const;

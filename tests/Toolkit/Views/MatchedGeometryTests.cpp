@@ -169,18 +169,20 @@ namespace {
 struct ColouredCardOrDetail {
     const Observable<bool>* open;
     Namespace ns;
+    bool oneEndShown = false;
     bool operator==(const ColouredCardOrDetail&) const = default;
     View body(Ctx&) const
     {
         const View card = Shape::rect()
                               .fill(gfx::Color::rgb8(0, 0, 255))
                               .frame(80, 60)
-                              .matchedGeometry("card", ns)
+                              .matchedGeometry("card", ns, MatchedProperties::frame, UnitPoint::center(), true, oneEndShown)
                               .padding(EdgeInsets{30, 20, 0, 0});
         const View detail = Shape::rect()
                                 .fill(gfx::Color::rgb8(255, 0, 0))
                                 .frame(300, 100)
-                                .matchedGeometry("card", ns)
+                                .matchedGeometry("card", ns, MatchedProperties::frame, UnitPoint::center(), true,
+                                                 oneEndShown)
                                 .padding(EdgeInsets{100, 0, 0, 0});
         return ZStack(Alignment::topLeading(), {branch(open->get(), detail, card)})
             .frame(300, 200, Alignment::topLeading());
@@ -228,6 +230,39 @@ TEST(MatchedGeometry, BothEndsAreDrawnOnTheirFlightWhileTheirParentGrows)
     }
     for (auto [x, y] : {std::pair{5.0, 100.0}, {205.0, 100.0}, {100.0, 60.0}, {100.0, 150.0}})
         EXPECT_LT(colourAt(*middle, x, y).a, 0.05) << "nothing at " << x << ", " << y;
+}
+
+// A link that shows one end at a time: the arriving end flies alone, the leaving one is not drawn on its
+// way out; brought back before it has gone, it is drawn again.
+TEST(MatchedGeometry, ALinkShowingOneEndDrawsOnlyTheArrivingEndOnItsFlight)
+{
+    Observable<bool> open{false};
+    auto clock = std::make_shared<ManualAnimationClock>(1.0);
+    Host host(View(ColouredCardOrDetail{&open, Namespace::make(), true}));
+    host.setClock(clock);
+    host.update(kArea);
+    withAnimation(Animation::linear(1), [&] { open.set(true); });
+    host.update(kArea);
+    for (const double t : {1.0, 1.5}) {
+        clock->setTime(t);
+        const auto frame = ImageRenderer::render(host, Proposal::of(kArea), 1);
+        ASSERT_TRUE(frame);
+        // Inside the frame both ends share: the arriving red (fading in) alone, no blue under or over it.
+        const double x = t == 1.0 ? 60 : 100, y = t == 1.0 ? 60 : 100;
+        const gfx::Color c = colourAt(*frame, x, y);
+        if (t > 1) {
+            EXPECT_GT(c.r, 0.3) << "the arriving detail at " << t;
+        }
+        EXPECT_LT(c.b, 0.05) << "the leaving card is not drawn at " << t;
+    }
+    // Closed again half-way: the card comes back and is drawn where it stands.
+    withAnimation(Animation::linear(1), [&] { open.set(false); });
+    host.update(kArea);
+    clock->setTime(3.5);
+    host.update(kArea);
+    const auto back = ImageRenderer::render(host, Proposal::of(kArea), 1);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(isBlue(*back, 60, 60)) << "the card brought back is drawn again";
 }
 
 namespace {

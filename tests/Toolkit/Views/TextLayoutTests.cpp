@@ -1,6 +1,9 @@
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/Text.h"
+#include "Core/Runtime/Observable.h"
 #include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
+#include "Toolkit/Views/Transaction.h"
 #include "Toolkit/Views/Node.h"
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Text.h"
@@ -8,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -137,6 +141,53 @@ TEST_F(TextLayoutTest, StacksAlignTextsOfDifferentSizesOnTheirFirstBaseline)
     const double ascentSmall = gfx::Text::measure("%", small).ascent;
     EXPECT_NEAR(a.frame().y + ascentBig, b.frame().y + 5 + ascentSmall, 1e-9);
     EXPECT_NEAR(a.frame().y, 0, 1e-9) << "the taller text sets the line";
+}
+
+namespace {
+
+// A name and its species on one baseline, shown only once `shown` is set.
+struct NamedRow {
+    const Observable<bool>* shown;
+    bool operator==(const NamedRow&) const = default;
+    View body(Ctx&) const
+    {
+        const View row = HStack(VAlign::firstTextBaseline, 6,
+                                {views::Text("Dova").font(gfx::Font::system(20, gfx::FontWeight::bold)),
+                                 views::Text("the Shiba").font(gfx::Font::system(15))})
+                             .padding(EdgeInsets{40, 14, 0, 0});
+        return ZStack(Alignment::topLeading(), {branch(shown->get(), row, View())}).frame(300, 100, Alignment::topLeading());
+    }
+};
+
+} // namespace
+
+// A row that comes on screen inside an animation stands where it belongs from its first frame: reading a
+// baseline places a text only to measure it, so the species does not fly in from the row's corner.
+TEST_F(TextLayoutTest, ABaselineRowInsertedInAnAnimationStandsInPlaceFromItsFirstFrame)
+{
+    Observable<bool> shown{false};
+    Host host(NamedRow{&shown});
+    auto clock = std::make_shared<ManualAnimationClock>(1.0);
+    host.setClock(clock);
+    host.update(Size{300, 100});
+    withAnimation(Animation::linear(0.5), [&] { shown.set(true); });
+    host.update(Size{300, 100});
+    const std::function<const Node*(const Node&)> find = [&](const Node& n) -> const Node* {
+        if (n.desc().spokenText() == "the Shiba")
+            return &n;
+        for (const auto& c : n.children())
+            if (const Node* f = find(*c))
+                return f;
+        return nullptr;
+    };
+    const Node* species = find(*host.root());
+    ASSERT_NE(species, nullptr);
+    EXPECT_GT(species->windowFrame().x, 14 + 40) << "beside the name";
+    for (const double t : {1.0, 1.1, 1.3}) {
+        clock->setTime(t);
+        EXPECT_NEAR(species->presentedWindowFrame().x, species->windowFrame().x, 1e-9) << t;
+        EXPECT_NEAR(species->presentedWindowFrame().y, species->windowFrame().y, 1e-9) << t;
+    }
 }
 
 TEST_F(TextLayoutTest, TrackingWidensTheTextAndReachesItThroughTheEnvironment)

@@ -94,8 +94,8 @@ TEST(HeaderLiveSky, TheShopTabShowsThePlateOfTheShownMascot)
     EXPECT_NE(h.text("Zorblax"), nullptr);
 }
 
-// Another previewed mascot replaces the plate with its fade: the old plate fades out at once, the new one fades in
-// after 0.14 s, each over 0.2 s.
+// Another previewed mascot replaces the plate with its fade: the old plate fades out at once (gone by 0.14 s),
+// the new one fades in after 0.14 s over 0.2 s.
 TEST(HeaderLiveSky, AnotherPreviewedMascotFadesThePlateOver)
 {
     gfx::ensureGuiApplication();

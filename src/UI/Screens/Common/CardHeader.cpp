@@ -39,7 +39,7 @@ View CardHeader::body(Ctx& cx) const
                          .lineLimit(1)
                          .layoutPriority(1);
     if (metric)
-        titleText = hero(std::move(titleText), "title." + detailKey(*metric), true, MatchedProperties::position);
+        titleText = hero(std::move(titleText), "title." + detailKey(*metric), true, MatchedProperties::position, true);
 
     const bool chevron = metric && hovered;
     View row = HStack(

@@ -13,7 +13,7 @@ View HeroModifier::body(Ctx& cx) const
     const std::optional<Namespace>& ns = cx.env<HeroNamespaceKey>();
     if (!ns || cx.env<ReduceMotionKey>())
         return content;
-    return content.matchedGeometry(id, *ns, properties, UnitPoint::center(), isSource);
+    return content.matchedGeometry(id, *ns, properties, UnitPoint::center(), isSource, oneEndShown);
 }
 
 } // namespace qelvane

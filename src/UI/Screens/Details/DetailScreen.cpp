@@ -99,7 +99,7 @@ View DetailTitleRow::body(Ctx& cx) const
                    0.08, 0.2, 0));
     items.add(heroReveal(
         hero(Text(std::string(detailTitle(metric))).font(Theme::Typography::title()).lineLimit(1).fixedSize(),
-             "title." + std::string(rawValue(metric)), true, MatchedProperties::position),
+             "title." + std::string(rawValue(metric)), true, MatchedProperties::position, true),
         0, 0.2, 0));
     items.add(Spacer(0));
     if (DetailScreen::hasRange(metric) && !missing) {

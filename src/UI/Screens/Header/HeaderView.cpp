@@ -63,12 +63,15 @@ View edgeMask(View content)
         .compositingGroup();
 }
 
-// The greeting or the plate: in after 0.14 s, out at once, each an ease-out fade of 0.2 s.
+// The greeting or the plate: in after 0.14 s with an ease-out fade of 0.2 s; out at once, gone by the time
+// the other comes in, so the two are never drawn over each other.
+constexpr double kLeftBlockInDelay = 0.14;
 Transition leftBlockTransition()
 {
     return Transition::asymmetric(
-        Transition::opacity().animation(FrozenAnimation::whileCapturing(Animation::easeOut(0.2).delay(0.14))),
-        Transition::opacity().animation(FrozenAnimation::whileCapturing(Animation::easeOut(0.2))));
+        Transition::opacity().animation(
+            FrozenAnimation::whileCapturing(Animation::easeOut(0.2).delay(kLeftBlockInDelay))),
+        Transition::opacity().animation(FrozenAnimation::whileCapturing(Animation::easeOut(kLeftBlockInDelay))));
 }
 
 } // namespace

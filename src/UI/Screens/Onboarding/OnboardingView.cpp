@@ -373,13 +373,14 @@ View OnboardingView::body(Ctx& cx, Local& local) const
         .frame(width, std::nullopt)
         .background(PanelBackground{})
         .clipShape(Shape::roundedRect(18))
-        .onAppear([f, live] {
-            if (live)
-                f->appeared();
+        .onAppear([weak = std::weak_ptr<OnboardingFlow>(local.flow), live] {
+            if (const auto flow = weak.lock(); flow && live)
+                flow->appeared();
         })
-        .onDisappear([f, live] {
-            if (live)
-                f->disappeared();
+        .onDisappear([weak = std::weak_ptr<OnboardingFlow>(local.flow), live] {
+            // A flow already gone with its view has handed the tray mascot back itself.
+            if (const auto flow = weak.lock(); flow && live)
+                flow->disappeared();
         });
 }
 

@@ -29,7 +29,9 @@ struct OnboardingView {
     static constexpr double pageMinHeight = 262;
 
     struct Local {
-        std::unique_ptr<OnboardingFlow> flow;
+        // Shared so that the appear and disappear actions, which may run after the view has gone, hold it
+        // weakly.
+        std::shared_ptr<OnboardingFlow> flow;
     };
     // The flow over the model (what the view makes on its first evaluation).
     static std::unique_ptr<OnboardingFlow> makeFlow(AppModel& model, MainLoop* loop);

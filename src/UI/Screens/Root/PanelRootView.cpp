@@ -26,6 +26,7 @@
 #include "UI/Screens/Settings/SettingsScreen.h"
 #include "UI/Screens/Shop/ShopScreen.h"
 #include "UI/Screens/Updates/WhatsNewViews.h"
+#include "UI/Screens/Common/AppearOnce.h"
 #include "UI/Screens/Onboarding/OnboardingView.h"
 
 #include <cctype>
@@ -108,9 +109,12 @@ View PanelRootView::body(Ctx& cx, Local& local) const
     if (!snapshot && !model->settings().general.hasCompletedOnboarding.get()) {
         // The welcome sets the window's height itself: the page's height is sent again once it is done.
         local.heights.forgetSent();
+        local.welcomed = true;
+        // It leaves at once: the panel's content then fades in over the panel's own background, so the
+        // flow's words never show through the cards.
         return View(OnboardingView{})
             .onGeometryChange([model](const Rect& frame) { sendOnboardingHeight(model->actions(), frame.height); })
-            .transition(Transition::opacity())
+            .transition(Transition::asymmetric(Transition::opacity(), Transition::identity()))
             .frame(View::Flex{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::top()});
     }
 
@@ -194,6 +198,9 @@ View PanelRootView::body(Ctx& cx, Local& local) const
                      .frame(PanelPages::kWidth, std::nullopt)
                      .animation(chrome, compact)
                      .environment<FocusRingColorKey>(Theme::Palette::cpu().base);
+    if (local.welcomed)
+        stack = appearOnce(std::move(stack), true,
+                           FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade() : Theme::Motion::smooth()));
 
     // What's New over everything.
     const UpdateStatus& updates = model->updates();

@@ -78,6 +78,7 @@ struct PanelRootView {
         std::string where; // the page shown at the last evaluation
         double restoreOffset = 0; // where the page change under way leaves the page area
         ScopedTimer entrance;
+        bool welcomed = false; // the first-run flow was shown: the panel's content fades in as it ends
     };
 
     // Where a page change leaves the page area scrolled: the Overview back from a detail where it was left,
