@@ -509,4 +509,37 @@ TEST_F(LiveReading, FocusEventsFollowTabPresses)
     }
 }
 
+// Over the Overview's cards each Tab tells the reader of the next card: none is focused twice in a row.
+TEST_F(LiveReading, EachTabOverTheCardsTellsTheReaderOfTheNextCard)
+{
+    startReadApp();
+    app().settled();
+    ASSERT_TRUE(check(tabTo("CPU", true), "Tab reaches the CPU card"));
+    app().settled(2s);
+    reader().ask({{"cmd", "events"}});
+    std::string lastHeard = "CPU";
+    for (int press = 1; press <= 5; ++press) {
+        const std::string step = "Tab " + std::to_string(press) + " from " + lastHeard;
+        desktop().key(XK_Tab);
+        Json heard = Json::array();
+        std::string name;
+        waitUntil(
+            [&] {
+                for (const Json& event : reader().ask({{"cmd", "events"}}).value("events", Json::array()))
+                    if (event.value("pid", 0) == app().process().pid()) {
+                        heard.push_back(event);
+                        name = event.value("name", "");
+                    }
+                return !name.empty();
+            },
+            4s);
+        check(!name.empty(), step + ": the reader is told the focus moved", "heard " + heard.dump());
+        if (name.empty())
+            continue;
+        check(name.rfind(lastHeard, 0) != 0 && lastHeard.rfind(name, 0) != 0,
+              step + ": the focus moved to another card", "heard " + heard.dump());
+        lastHeard = name.substr(0, name.find(','));
+    }
+}
+
 } // namespace qelvane::live

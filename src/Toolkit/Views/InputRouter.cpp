@@ -123,7 +123,8 @@ bool sameFrame(const Rect& a, const Rect& b)
 
 // Every view Tab stops at, in reading order: fields and controls that are enabled, drawn, take hits and are
 // not hidden from assistive technology (a backdrop's tap). A control over the very frame of the one around
-// it (a card's own button inside its element's action) is one stop.
+// it (a card's own button inside its element's action) is one stop; a focusable view there (the card's button
+// watching its focus) is that stop, in the place of the action around it.
 void collectFocusable(const Node& n, std::vector<const Node*>& out, const Node* enclosing = nullptr)
 {
     if (!enabled(n) || n.desc().isEmptyPlaceholder())
@@ -135,8 +136,15 @@ void collectFocusable(const Node& n, std::vector<const Node*>& out, const Node* 
         return;
     const auto* f = as<FocusableDesc>(n);
     if (f ? f->focusable() : isControl(n) && n.size().width > 0 && n.size().height > 0) {
-        if (!(enclosing && !f && sameFrame(enclosing->presentedWindowFrame(), n.presentedWindowFrame())))
+        const bool sameStop = enclosing && sameFrame(enclosing->presentedWindowFrame(), n.presentedWindowFrame());
+        if (sameStop && f && !as<FocusableDesc>(*enclosing)) {
+            if (const auto at = std::find(out.rbegin(), out.rend(), enclosing); at != out.rend())
+                *at = &n;
+            else
+                out.push_back(&n);
+        } else if (!(sameStop && !f)) {
             out.push_back(&n);
+        }
         enclosing = &n;
     }
     for (const auto& c : n.children())
@@ -514,8 +522,8 @@ void InputRouter::focusByKey(NodeId id)
 bool InputRouter::moveFocusToward(int dx, int dy)
 {
     // A text field keeps its arrows (an unused one does not carry focus out of it).
-    const Node* from = m_focused ? m_host.find(m_focused) : nullptr;
-    if (!from || !isControl(*from))
+    Node* from = m_focused ? m_host.find(m_focused) : nullptr;
+    if (!from || !(isControl(*from) || (as<FocusableDesc>(*from) && controlFilling(*from))))
         return false;
     std::vector<const Node*> all;
     if (m_host.root())
