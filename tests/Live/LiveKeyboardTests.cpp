@@ -101,4 +101,75 @@ TEST_F(LiveWalk, TabStopsOncePerCardAndTheArrowsMoveAcrossTheCardGrid)
     check(!waitForPage("detail.", from, 500ms), "the arrows open no detail");
 }
 
+// The quit confirmation by keyboard: Return on a row's quit control opens it with the ring on Quit, its
+// default button; Escape closes it (the panel stays) with the ring back on that row's quit control, and the
+// next Tab goes on from the row, not from the header.
+TEST_F(LiveWalk, TheQuitConfirmationFocusesQuitAndEscapeGivesTheFocusBackToTheRow)
+{
+    startApp();
+    ASSERT_TRUE(check(openPanelFromTray(), "the panel opens from the tray icon"));
+    desktop().move(2, LiveDesktop::kScreenHeight - 2);
+    ASSERT_TRUE(check(clickTab("Processes") && waitUntil([&] { return tabSelected("Processes"); }, 4s),
+                      "Processes opens"));
+    desktop().move(2, LiveDesktop::kScreenHeight - 2); // away again: no row under the pointer
+    app().settled();
+    // A row is one element; its quit control is the narrow stop inside it.
+    std::optional<Rect> found;
+    std::optional<Rect> ring = app().panel().focus;
+    for (int press = 0; press < 30 && !found; ++press) {
+        desktop().key(XK_Tab);
+        HostWindow now;
+        waitUntil(
+            [&] {
+                now = app().panel();
+                return now.focus && (!ring || !sameRect(*now.focus, *ring));
+            },
+            1s);
+        ring = now.focus;
+        if (!ring || ring->width > 48)
+            continue;
+        for (const Element& e : now.elements)
+            if (e.frame.width > 200 && e.frame.y <= ring->centerY() && ring->centerY() <= e.frame.bottom() &&
+                e.label.find("%") != std::string::npos)
+                found = ring;
+    }
+    ASSERT_TRUE(check(found.has_value(), "Tab reaches a row's quit control"));
+    const Rect control = *found;
+    shot("keyboard on a row's quit control");
+    desktop().key(XK_Return);
+    const Element cancel = app().waitForLabel("Cancel", 4s);
+    ASSERT_TRUE(check(!cancel.frame.empty(), "Return opens the confirmation"));
+    const HostWindow confirming = app().settled(2s);
+    const Element* quit = nullptr;
+    for (const Element* e : confirming.all("Quit"))
+        if (e->frame.x > cancel.frame.x && std::abs(e->frame.y - cancel.frame.y) < 12)
+            quit = e;
+    shot("keyboard confirmation");
+    check(quit && confirming.focus && confirming.focus->centerX() >= quit->frame.x &&
+              confirming.focus->centerX() <= quit->frame.right() &&
+              std::abs(confirming.focus->centerY() - quit->frame.centerY()) < 6,
+          "the ring goes round Quit, the default button",
+          confirming.focus ? "ring at " + text(*confirming.focus) : "no ring");
+
+    desktop().key(XK_Escape);
+    check(waitUntil([&] { return !app().panel().find("Cancel"); }, 4s), "Escape closes the confirmation");
+    ASSERT_TRUE(check(panelIsOpen(), "the panel stays open"));
+    const HostWindow back = app().settled(2s);
+    shot("keyboard after Escape");
+    check(back.focus && std::abs(back.focus->centerY() - control.centerY()) < 6 &&
+              std::abs(back.focus->centerX() - control.centerX()) < 6,
+          "the ring is back on the row's quit control",
+          (back.focus ? "ring at " + text(*back.focus) : std::string("no ring")) + ", the control at " + text(control));
+    desktop().key(XK_Tab);
+    HostWindow next;
+    waitUntil(
+        [&] {
+            next = app().panel();
+            return next.focus && !sameRect(*next.focus, back.focus.value_or(Rect{}));
+        },
+        2s);
+    check(next.focus && next.focus->y > control.y, "the next Tab goes on below the row",
+          next.focus ? "ring at " + text(*next.focus) : "no ring");
+}
+
 } // namespace qelvane::live

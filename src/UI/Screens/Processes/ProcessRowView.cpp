@@ -122,7 +122,7 @@ View ProcessRowView::QuitControl::body(Ctx&, Local& local) const
     const bool focused = local.quitFocused.get();
     Observable<bool>* quitHover = &local.quitHover;
     // Focus is watched around the tap, one Tab stop with it: the ring must not go round nothing.
-    return symbol(optionDown ? "bolt.circle.fill" : "xmark.circle.fill", 15)
+    View control = symbol(optionDown ? "bolt.circle.fill" : "xmark.circle.fill", 15)
         .foregroundStyle(hot ? Style(Theme::Status::critical()) : Style(Hierarchy::secondary))
         .contentShape(Shape::rect())
         .onHover([quitHover](bool inside) { quitHover->set(inside); })
@@ -134,9 +134,15 @@ View ProcessRowView::QuitControl::body(Ctx&, Local& local) const
         .opacity((hovered || focused) && !confirming ? 1 : 0)
         .help((optionDown ? "Force quit " : "Quit ") + name)
         .frame(quitWidth, std::nullopt);
+    if (!takesFocus)
+        return control;
+    return control.onAppear([focus = &local.quitFocused, taken = onFocusTaken] {
+        focus->set(true);
+        taken();
+    });
 }
 
-View ProcessRowView::Confirmation::body(Ctx&) const
+View ProcessRowView::Confirmation::body(Ctx&, Local& local) const
 {
     FormButton cancelButton{.variant = FormButton::Variant::plain(views::ColorPair(gfx::Color::black())),
                             .label = symbol("xmark", 10, gfx::FontWeight::bold).foregroundStyle(Hierarchy::secondary),
@@ -148,15 +154,18 @@ View ProcessRowView::Confirmation::body(Ctx&) const
                            .label = Text("Force quit").font(Theme::Typography::bodyEmphasis()),
                            .action = [quit = onQuit] { quit(true); }};
     View cancel = View(std::move(cancelButton)).help("Keep " + name + " running").accessibilityLabel("Cancel");
-    View quit = View(std::move(quitButton));
+    View quit = View(std::move(quitButton)).focused(local.quitFocused);
     View force = View(std::move(forceButton))
+                     .focused(local.forceFocused)
                      .shadow(Style(Theme::Status::critical()).opacity(optionDown ? 0.4 : 0), 3)
                      .help(optionDown ? "Return force quits (Alt held)" : "Force quit (unsaved work is lost)");
     if (optionDown)
         force = force.keyboardShortcut(KeyboardShortcut::defaultAction());
     else
         quit = quit.keyboardShortcut(KeyboardShortcut::defaultAction());
-    return HStack(VAlign::center, 6, {cancel, quit, force}).fixedSize();
+    return HStack(VAlign::center, 6, {cancel, quit, force})
+        .fixedSize()
+        .onAppear([focus = optionDown ? &local.forceFocused : &local.quitFocused] { focus->set(true); });
 }
 
 View ProcessRowView::body(Ctx&) const
@@ -185,7 +194,9 @@ View ProcessRowView::body(Ctx&) const
                                    .hovered = hovered,
                                    .confirming = confirming,
                                    .optionDown = optionDown,
-                                   .onAsk = onAsk})
+                                   .onAsk = onAsk,
+                                   .takesFocus = takesFocus,
+                                   .onFocusTaken = onFocusTaken})
                       .transition(enter));
     } else {
         items.add(View(Confirmation{.name = row.name, .optionDown = optionDown, .onCancel = onCancel, .onQuit = onQuit})
