@@ -172,4 +172,48 @@ TEST_F(LiveWalk, TheQuitConfirmationFocusesQuitAndEscapeGivesTheFocusBackToTheRo
           next.focus ? "ring at " + text(*next.focus) : "no ring");
 }
 
+// The Settings menus open below their capsule and stay over the panel: "Text next to mascot" sits at the
+// panel's trailing edge, and its menu lines up with the capsule's trailing edge instead of running on past
+// the panel to the screen's edge.
+TEST_F(LiveWalk, TheTextNextToMascotMenuOpensUnderItsCapsuleWithinThePanel)
+{
+    startApp();
+    ASSERT_TRUE(check(openPanelFromTray(), "the panel opens from the tray icon"));
+    ASSERT_TRUE(check(clickTab("Settings") && waitUntil([&] { return tabSelected("Settings"); }, 4s),
+                      "Settings opens"));
+    app().settled();
+    ASSERT_TRUE(check(bringIntoView("Text next to mascot"), "the Text next to mascot row comes into view"));
+    const HostWindow shown = app().settled(2s);
+    // The capsule: the narrower of the elements of that name (the row's title is the other).
+    const Element* capsule = nullptr;
+    for (const Element* e : shown.all("Text next to mascot"))
+        if (e->traits & 1 && (!capsule || e->frame.width < capsule->frame.width))
+            capsule = e;
+    ASSERT_TRUE(check(capsule != nullptr, "the menu's capsule is there"));
+    std::set<Window> before;
+    for (const auto& w : desktop().windows())
+        if (w.viewable)
+            before.insert(w.id);
+    const auto newWindow = [&]() -> std::optional<Rect> {
+        for (const auto& w : desktop().windows())
+            if (w.viewable && !before.count(w.id) && w.frame.width > 40 && w.frame.height > 40)
+                return w.frame;
+        return std::nullopt;
+    };
+    desktop().click(capsule->frame.centerX(), capsule->frame.centerY());
+    std::optional<Rect> menu;
+    waitUntil([&] { return (menu = newWindow()).has_value(); }, 5s);
+    ASSERT_TRUE(check(menu.has_value(), "a click opens the menu"));
+    std::this_thread::sleep_for(300ms);
+    shot("text next to mascot menu");
+    const Rect panel = shown.frame;
+    check(menu->right() <= panel.right() && menu->x >= panel.x, "the menu stays over the panel",
+          "menu " + text(*menu) + ", panel " + text(panel) + ", capsule " + text(capsule->frame));
+    check(std::abs(menu->right() - capsule->frame.right()) <= 12 && menu->y >= capsule->frame.bottom() - 4,
+          "the menu opens below the capsule, lined up with its trailing edge",
+          "menu " + text(*menu) + ", capsule " + text(capsule->frame));
+    desktop().key(XK_Escape);
+    check(waitUntil([&] { return !newWindow(); }, 4s), "Escape closes the menu");
+}
+
 } // namespace qelvane::live

@@ -263,7 +263,7 @@ bool InputRouter::pointerDown(const InputEvent& e)
         const Rect f = m->presentedWindowFrame();
         const Point at{f.x, f.y + f.height};
         const Point global{e.globalPosition.x + at.x - e.position.x, e.globalPosition.y + at.y - e.position.y};
-        m_lastMenu = ContextMenuRequest{m->id(), at, global, as<MenuButtonDesc>(*m)->items()};
+        m_lastMenu = ContextMenuRequest{m->id(), at, global, as<MenuButtonDesc>(*m)->items(), f};
         if (m_presenter)
             m_presenter(*m_lastMenu);
         return true;
@@ -583,7 +583,8 @@ bool InputRouter::openMenuOf(NodeId id)
         return false;
     const Rect f = n->presentedWindowFrame();
     const Point at{f.x, f.y + f.height};
-    m_lastMenu = ContextMenuRequest{n->id(), at, {at.x + m_globalOffset.x, at.y + m_globalOffset.y}, m->items()};
+    m_lastMenu =
+        ContextMenuRequest{n->id(), at, {at.x + m_globalOffset.x, at.y + m_globalOffset.y}, m->items(), f};
     if (m_presenter)
         m_presenter(*m_lastMenu);
     return true;
