@@ -115,7 +115,7 @@ View ProcessRowView::QuitControl::body(Ctx&, Local& local) const
         return symbol("lock.fill", 10)
             .foregroundStyle(Hierarchy::tertiary)
             .opacity(hovered ? 1 : 0)
-            .help("Owned by the system")
+            .help(lockReason)
             .frame(quitWidth, std::nullopt);
     }
     const bool hot = optionDown || local.quitHover.get();
@@ -183,14 +183,14 @@ View ProcessRowView::body(Ctx&) const
                         .optionDown = optionDown,
                         .searchQuery = searchQuery,
                         .iconCache = iconCache})
-                  .layoutPriority(confirming ? 0 : 1)
-                  .help(ProcessRowText::tooltip(row)));
+                  .layoutPriority(confirming ? 0 : 1));
     items.add(Spacer(0));
     if (!confirming) {
         const Transition enter = Transition::move(Edge::leading).combined(Transition::opacity());
         items.add(View(Figures{share, byMemory, value}).transition(enter));
         items.add(View(QuitControl{.name = row.name,
                                    .canQuit = row.canQuit,
+                                   .lockReason = row.canQuit ? std::string() : ProcessRowText::lockReason(row),
                                    .hovered = hovered,
                                    .confirming = confirming,
                                    .optionDown = optionDown,
@@ -212,7 +212,10 @@ View ProcessRowView::body(Ctx&) const
                                                                   : Style(gfx::Color::clear())))
                        .clipped()
                        .contentShape(Shape::rect())
-                       .onHover([hover = onHover](bool inside) { hover(inside); });
+                       .onHover([hover = onHover](bool inside) { hover(inside); })
+                       // Over the whole row, so like rows tell their pid and arguments wherever the pointer
+                       // rests; the quit control and the buttons keep their own.
+                       .help(ProcessRowText::tooltip(row));
     // One element while browsing; while confirming a group that holds its question and the three buttons, so
     // a screen reader can reach Cancel, Quit and Force quit.
     View element = confirming ? content.accessibilityElement(AccessibilityChildren::contain)

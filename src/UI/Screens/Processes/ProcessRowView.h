@@ -72,6 +72,7 @@ struct ProcessRowView {
     struct QuitControl {
         std::string name;
         bool canQuit = false;
+        std::string lockReason; // the lock's help
         bool hovered = false;
         bool confirming = false;
         bool optionDown = false;
