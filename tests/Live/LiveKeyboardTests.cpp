@@ -1,5 +1,6 @@
 #include "LiveWalk.h"
 
+#include <map>
 #include <set>
 
 namespace qelvane::live {
@@ -214,6 +215,73 @@ TEST_F(LiveWalk, TheTextNextToMascotMenuOpensUnderItsCapsuleWithinThePanel)
           "menu " + text(*menu) + ", capsule " + text(capsule->frame));
     desktop().key(XK_Escape);
     check(waitUntil([&] { return !newWindow(); }, 4s), "Escape closes the menu");
+}
+
+// The card's size is one of four: its menu marks the chosen size with a radio dot, not a check mark. The
+// mark of the one checked item is found in the menu's picture, left of the titles: a dot is a small blob
+// that fills most of its box, where a check mark is a thin stroke across a wider one.
+TEST_F(LiveWalk, TheCardMenusSizeChoiceIsMarkedAsARadioItem)
+{
+    startApp();
+    ASSERT_TRUE(check(openPanelFromTray(), "the panel opens from the tray icon"));
+    desktop().move(2, LiveDesktop::kScreenHeight - 2);
+    app().settled();
+    ASSERT_TRUE(check(tabTo("CPU", true), "Tab reaches the CPU card"));
+    std::set<Window> before;
+    for (const auto& w : desktop().windows())
+        if (w.viewable)
+            before.insert(w.id);
+    desktop().key(XK_F10, {XK_Shift_L});
+    std::optional<Rect> menu;
+    waitUntil(
+        [&] {
+            for (const auto& w : desktop().windows())
+                if (w.viewable && !before.count(w.id) && w.frame.width > 40 && w.frame.height > 40)
+                    menu = w.frame;
+            return menu.has_value();
+        },
+        5s);
+    ASSERT_TRUE(check(menu.has_value(), "Shift+F10 opens the card's menu"));
+    std::this_thread::sleep_for(300ms);
+    shot("card menu size choice");
+    const Image picture = desktop().screenshot(*menu);
+    // The menu's background, from its middle right; ink is what differs from it much.
+    const unsigned char* paper = picture.at(picture.width - 6, picture.height / 2);
+    const auto ink = [&](int x, int y) {
+        const unsigned char* p = picture.at(x, y);
+        return std::abs(p[0] - paper[0]) + std::abs(p[1] - paper[1]) + std::abs(p[2] - paper[2]) > 200;
+    };
+    picture.savePNG(results() / "menu.png"); // beside the screenshots, to look at
+    // The marks' column: left of where the titles start, as the first item's (Edit Layout, unmarked) does.
+    int titles = picture.width, firstRow = -1;
+    for (int y = 2; y < picture.height - 2 && (firstRow < 0 || y < firstRow + 12); ++y)
+        for (int x = 2; x < picture.width / 2; ++x)
+            if (ink(x, y)) {
+                if (firstRow < 0)
+                    firstRow = y;
+                titles = std::min(titles, x);
+                break;
+            }
+    Rect box{picture.width, picture.height, 0, 0};
+    int count = 0, right = 0, bottom = 0;
+    for (int y = 2; y < picture.height - 2; ++y)
+        for (int x = 2; x < titles - 2; ++x)
+            if (ink(x, y)) {
+                ++count;
+                box.x = std::min(box.x, x);
+                box.y = std::min(box.y, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    box.width = right - box.x + 1;
+    box.height = bottom - box.y + 1;
+    const std::string detail = "mark " + text(box) + " with " + std::to_string(count) + " pixels of ink, titles from " +
+        std::to_string(titles);
+    ASSERT_TRUE(check(count > 4 && box.height < 20, "only the chosen size is marked (no check boxes)", detail));
+    const double filled = static_cast<double>(count) / (box.width * box.height);
+    check(filled > 0.5 && std::abs(box.width - box.height) <= 2, "the chosen size is marked with a radio dot",
+          detail);
+    desktop().key(XK_Escape);
 }
 
 } // namespace qelvane::live
