@@ -98,7 +98,21 @@ TEST_F(LiveWalk, TabStopsOncePerCardAndTheArrowsMoveAcrossTheCardGrid)
     };
     arrow(XK_Right, "Right", [&](const Rect& r) { return r.x >= cpu.right() - 2 && std::abs(r.y - cpu.y) < 4; });
     arrow(XK_Left, "Left", [&](const Rect& r) { return sameRect(r, cpu); });
-    arrow(XK_Down, "Down", [&](const Rect& r) { return r.y >= cpu.bottom() - 2; });
+    // Down goes to the card right below (the nearest overlapping it across: the full-width network card, not
+    // the small one under that), measured where the cards are now (the page may scroll).
+    arrow(XK_Down, "Down", [&](const Rect& r) {
+        const HostWindow now = app().panel();
+        const Element* from = now.find("CPU", true);
+        if (!from)
+            return false;
+        const Element* below = nullptr;
+        for (const Element& e : now.elements)
+            if (e.frame.height > from->frame.height / 3 && e.frame.y >= from->frame.bottom() - 2 &&
+                e.frame.x < from->frame.right() && e.frame.right() > from->frame.x && e.label.find(", ") != std::string::npos &&
+                (!below || e.frame.y < below->frame.y))
+                below = &e;
+        return below && below->frame.y <= r.centerY() && r.centerY() <= below->frame.bottom();
+    });
     check(!waitForPage("detail.", from, 500ms), "the arrows open no detail");
 }
 

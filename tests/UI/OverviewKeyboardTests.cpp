@@ -78,6 +78,27 @@ TEST(OverviewKeyboardTest, EachCardIsOneTabStop)
 TEST(OverviewKeyboardTest, ArrowsMoveTheFocusAcrossTheCardGridFromEveryCardStop)
 {
     Panel p;
+    // Every card's frame, from a walk with Tab.
+    std::vector<Rect> cards;
+    for (int i = 0; i < 30; ++i) {
+        p.key(kTab);
+        if (p.focused().y > 170 && p.focused().height > 60)
+            cards.push_back(p.focused());
+    }
+    // Whether `next` is a card right below (or above) `card`: of those overlapping it across, one of the
+    // nearest row (under a full-width card, any of the row below it).
+    const auto rightNextTo = [&](const Rect& card, const Rect& next, bool down) {
+        const auto near = [&](const Rect& c) {
+            const bool overlaps = c.x < card.x + card.width && c.x + c.width > card.x;
+            const bool beyond = down ? c.y > card.y + card.height - 1 : c.y + c.height < card.y + 1;
+            return overlaps && beyond;
+        };
+        std::optional<double> row;
+        for (const Rect& c : cards)
+            if (near(c) && (!row || (down ? c.y < *row : c.y + c.height > *row)))
+                row = down ? c.y : c.y + c.height;
+        return row && near(next) && std::abs((down ? next.y : next.y + next.height) - *row) < 1;
+    };
     int checked = 0;
     for (int presses = 1; presses <= 24; ++presses) {
         p.host->setFocus(0);
@@ -103,6 +124,8 @@ TEST(OverviewKeyboardTest, ArrowsMoveTheFocusAcrossTheCardGridFromEveryCardStop)
         const Rect next = p.focused();
         EXPECT_TRUE(lastRow ? next.y + next.height < card.y + 1 : next.y > card.y + card.height - 1)
             << text(card) << " to " << text(next);
+        EXPECT_TRUE(rightNextTo(card, next, !lastRow))
+            << text(next) << " is not the card right " << (lastRow ? "above " : "below ") << text(card);
     }
     EXPECT_GE(checked, 8) << "every card of the grid is reached";
     EXPECT_FALSE(p.nav().detail.peek().has_value()) << "the arrows open nothing";

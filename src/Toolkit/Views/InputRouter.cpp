@@ -543,9 +543,13 @@ bool InputRouter::moveFocusToward(int dx, int dy)
                                     : a.y - (b.y + b.height);
         if (ahead < -1)
             continue;
+        // Across: how far apart the two lie the other way, nothing when they overlap (a full-width card right
+        // below a half-width one is the one below it); the centres break ties.
         const Point o{b.x + b.width / 2, b.y + b.height / 2};
-        const double across = dx != 0 ? std::abs(o.y - c.y) : std::abs(o.x - c.x);
-        const double score = std::max(0.0, ahead) + 2 * across;
+        const double gap = dx != 0 ? std::max({0.0, b.y - (a.y + a.height), a.y - (b.y + b.height)})
+                                   : std::max({0.0, b.x - (a.x + a.width), a.x - (b.x + b.width)});
+        const double centres = dx != 0 ? std::abs(o.y - c.y) : std::abs(o.x - c.x);
+        const double score = std::max(0.0, ahead) + 2 * gap + 0.01 * centres;
         if (!best || score < bestScore)
             best = n, bestScore = score;
     }
