@@ -8,6 +8,7 @@
 
 #include "LiveProcess.h"
 
+#include <map>
 #include <set>
 
 namespace qelvane::live {
@@ -509,6 +510,129 @@ TEST_F(LiveReading, FocusEventsFollowTabPresses)
         check(shown != lastHeard, step + ": focus moved to another element", shown);
         lastHeard = shown;
     }
+}
+
+// Over the Overview's cards each Tab tells the reader of the next card: none is focused twice in a row.
+TEST_F(LiveReading, EachTabOverTheCardsTellsTheReaderOfTheNextCard)
+{
+    startReadApp();
+    app().settled();
+    ASSERT_TRUE(check(tabTo("CPU", true), "Tab reaches the CPU card"));
+    app().settled(2s);
+    reader().ask({{"cmd", "events"}});
+    std::string lastHeard = "CPU";
+    for (int press = 1; press <= 5; ++press) {
+        const std::string step = "Tab " + std::to_string(press) + " from " + lastHeard;
+        desktop().key(XK_Tab);
+        Json heard = Json::array();
+        std::string name;
+        waitUntil(
+            [&] {
+                for (const Json& event : reader().ask({{"cmd", "events"}}).value("events", Json::array()))
+                    if (event.value("pid", 0) == app().process().pid()) {
+                        heard.push_back(event);
+                        name = event.value("name", "");
+                    }
+                return !name.empty();
+            },
+            4s);
+        check(!name.empty(), step + ": the reader is told the focus moved", "heard " + heard.dump());
+        if (name.empty())
+            continue;
+        check(name.rfind(lastHeard, 0) != 0 && lastHeard.rfind(name, 0) != 0,
+              step + ": the focus moved to another card", "heard " + heard.dump());
+        lastHeard = name.substr(0, name.find(','));
+    }
+}
+
+// Seven "sleep" rows read apart: each row's description tells its pid and arguments, and so does the tooltip
+// the pointer resting on the row brings up. A locked row tells its true reason: another account's process
+// is that account's, and Qelvane's own row is Qelvane itself, neither "Owned by the system".
+TEST_F(LiveReading, LikeRowsTellTheirArgumentsAndLockedRowsTheirTrueReason)
+{
+    std::vector<std::unique_ptr<LiveProcess>> sleepers;
+    for (int i = 0; i < 6; ++i)
+        sleepers.push_back(std::make_unique<LiveProcess>(
+            std::vector<std::string>{"/bin/sleep", std::to_string(600 + i)}, Environment{},
+            results() / ("sleep" + std::to_string(i) + ".log")));
+    // One of nobody's, as another account's process (the suite runs as root where it may switch).
+    const bool asNobody = ::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) == 0;
+    if (asNobody)
+        sleepers.push_back(std::make_unique<LiveProcess>(
+            std::vector<std::string>{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                     "/bin/sleep", "700"},
+            Environment{}, results() / "nobody.log"));
+    startReadApp(true);
+    ASSERT_TRUE(check(act("page tab", "Processes", "Press") && waitUntil([&] { return tabSelected("Processes"); }, 8s),
+                      "Processes opens"));
+    app().settled();
+    ASSERT_TRUE(check(clickLabel("Search processes"), "the search field is there to click"));
+    desktop().type("sleep");
+    // Every sleeper's row, by the arguments in its description.
+    std::map<std::string, Json> byArguments;
+    waitUntil(
+        [&] {
+            byArguments.clear();
+            for (const Json& node : nodes("", "sleep, ", true)) {
+                const std::string said = node.value("description", "");
+                for (int i = 0; i < 6; ++i)
+                    if (said.find("sleep " + std::to_string(600 + i)) != std::string::npos)
+                        byArguments[std::to_string(600 + i)] = node;
+                if (said.find("sleep 700") != std::string::npos)
+                    byArguments["700"] = node;
+            }
+            return byArguments.size() >= (asNobody ? 7u : 6u) || app().process().hasEnded();
+        },
+        20s);
+    check(byArguments.size() >= 6, "each sleep row's description tells its arguments",
+          nodes("", "sleep", true).dump().substr(0, 3000));
+    if (asNobody && check(byArguments.count("700"), "nobody's sleep is listed")) {
+        const std::string said = byArguments["700"].value("description", "");
+        check(said.find("Owned by nobody") != std::string::npos &&
+                  said.find("Owned by the system") == std::string::npos,
+              "nobody's process is told as nobody's", said);
+    }
+    // The tooltip of a row under the pointer: its pid and arguments.
+    const HostWindow shown = app().settled(2s);
+    const Element* row = shown.find("sleep, ", true);
+    if (check(row != nullptr, "a sleep row shows")) {
+        desktop().move(row->frame.x + row->frame.width * 3 / 4, row->frame.centerY()); // over its figures
+        Json tips;
+        waitUntil(
+            [&] {
+                tips = reader().ask({{"cmd", "nodes"}, {"role", "tool tip"}, {"name", ""}, {"prefix", true}})
+                           .value("nodes", Json::array());
+                for (const Json& t : tips)
+                    if (t.value("name", "").find("PID ") != std::string::npos)
+                        return true;
+                return false;
+            },
+            6s);
+        std::string tip;
+        for (const Json& t : tips)
+            if (t.value("name", "").find("PID ") != std::string::npos)
+                tip = t.value("name", "");
+        shot("a sleep row's tooltip");
+        check(tip.find("sleep 60") != std::string::npos && tip.find("PID ") != std::string::npos,
+              "resting on the row's figures shows its pid and arguments", tips.dump().substr(0, 2000));
+        desktop().move(2, LiveDesktop::kScreenHeight - 2);
+    }
+
+    // Qelvane's own row.
+    ASSERT_TRUE(check(clickLabel("Clear search"), "the search clears"));
+    desktop().type("qelvane");
+    std::string own;
+    waitUntil(
+        [&] {
+            for (const Json& node : nodes("", "qelvane, ", true))
+                if (node.value("description", "").find("PID " + std::to_string(app().process().pid())) !=
+                    std::string::npos)
+                    own = node.value("description", "");
+            return !own.empty() || app().process().hasEnded();
+        },
+        15s);
+    check(own.find("This is Qelvane itself") != std::string::npos && own.find("Owned by the system") == std::string::npos,
+          "Qelvane's own row tells it is Qelvane itself", own.empty() ? nodes("", "qelvane", true).dump() : own);
 }
 
 } // namespace qelvane::live

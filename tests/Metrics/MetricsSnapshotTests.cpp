@@ -150,14 +150,14 @@ TEST(MetricsSnapshot, RootVolumeAndCoreLists)
 TEST(MetricsSnapshot, SelfIsExcludedByPidNotByName)
 {
     ProcessMetrics processes;
-    processes.topCPU = {{10, "qelvane", 50, 0, {}, false, {}, {}, {}, false, {}},
-                        {11, "Qelvane", 40, 0, {}, false, {}, {}, {}, false, {}},
-                        {12, "bash", 1, 0, {}, false, {}, {}, {}, false, {}}};
+    processes.topCPU = {{10, "qelvane", 50, 0, {}, false, {}, {}, {}, false, {}, {}, {}},
+                        {11, "Qelvane", 40, 0, {}, false, {}, {}, {}, false, {}, {}, {}},
+                        {12, "bash", 1, 0, {}, false, {}, {}, {}, false, {}, {}, {}}};
     EXPECT_EQ(processes.busiestExcludingSelf(10)->pid, 11); // another process named like us still counts
     EXPECT_EQ(processes.busiestExcludingSelf(11)->pid, 10);
     EXPECT_EQ(processes.topCPUExcludingSelf(11).size(), 2u);
 
-    processes.topCPU = {{static_cast<int32_t>(::getpid()), "qelvane", 5, 0, {}, false, {}, {}, {}, false, {}}};
+    processes.topCPU = {{static_cast<int32_t>(::getpid()), "qelvane", 5, 0, {}, false, {}, {}, {}, false, {}, {}, {}}};
     EXPECT_FALSE(processes.busiestExcludingSelf());
     EXPECT_TRUE(processes.topCPUExcludingSelf().empty());
     EXPECT_FALSE(ProcessMetrics::empty().busiestExcludingSelf(1));

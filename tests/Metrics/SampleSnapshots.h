@@ -39,8 +39,8 @@ inline MetricsSnapshot fullSnapshot(double secondsSince2001 = 800000000.25)
                  {{0, 1180, 1200.0, 5779.0}}, 2,  8.4, "hwmon"};
     s.gpu = GPUMetrics{"Radeon", 32, 0.12, 0.1, 0.04, 123456};
     ProcessRow row{42, "firefox", 12.5,        1 << 30, "orwen", true, "/opt/firefox", "/opt/firefox/firefox",
-                   80, false,     std::nullopt};
-    ProcessRow other{7, "Xorg", 3.0, 1 << 20, "root", false, std::nullopt, std::nullopt, 4, true, std::nullopt};
+                   80, false,     std::nullopt, std::nullopt, ProcessLock::none};
+    ProcessRow other{7, "Xorg", 3.0, 1 << 20, "root", false, std::nullopt, std::nullopt, 4, true, std::nullopt, std::nullopt, ProcessLock::none};
     s.processes = {{row, other}, {row, other}, 412, std::vector<ProcessRow>{row, other}};
     s.system = {274440,
                 "ThinkPad",

@@ -7,6 +7,16 @@
 
 namespace qelvane {
 
+// Why a process may not be quit from the Processes tab (`none` when it may, or when the source does not say).
+enum class ProcessLock {
+    none,
+    system, // the kernel, init, root's processes, or a process whose owner or executable is unreadable
+    self, // this app
+    otherUser, // another account's process
+    session, // a piece of the user's own desktop session (display server, window manager, session leader)
+    ended, // already ended (a zombie)
+};
+
 struct ProcessRow {
     int32_t pid = 0;
     std::string name;
@@ -21,6 +31,9 @@ struct ProcessRow {
     // Clock ticks since boot at which the process started, when the reader knows it: with the pid it names
     // one process for good, so a quit cannot reach a later process on the same pid. Kept in memory only.
     std::optional<uint64_t> startTicks;
+    // The command line as run, arguments joined by spaces and shortened ("sleep 600"), when readable.
+    std::optional<std::string> commandLine;
+    ProcessLock lock = ProcessLock::none; // why `canQuit` is false
 
     int32_t id() const { return pid; }
     bool operator==(const ProcessRow&) const = default;

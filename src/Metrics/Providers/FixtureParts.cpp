@@ -132,7 +132,7 @@ ProcessMetrics processes(double scale, const std::optional<Culprit>& culprit)
     if (culprit) {
         const bool kernel = isFixtureKernelThread(culprit->name);
         rows.push_back({9001, culprit->name, culprit->cpuPercent, 2576980377ull, kernel ? "root" : "orwen", !kernel,
-                        std::nullopt, std::nullopt, 64, false, std::nullopt});
+                        std::nullopt, std::nullopt, 64, false, std::nullopt, std::nullopt, ProcessLock::none});
     }
     for (std::size_t i = 0; i < kProcessTable.size(); ++i) {
         const TableRow& entry = kProcessTable[i];

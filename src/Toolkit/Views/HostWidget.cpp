@@ -16,6 +16,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QActionGroup>
 #include <QMenu>
 #include <QToolTip>
 #include <QKeyEvent>
@@ -25,6 +26,7 @@
 #include <QRegion>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qelvane::views {
@@ -297,15 +299,15 @@ ColorScheme HostWidget::menuScheme(const ContextMenuRequest& request) const
     return node ? node->env().get<ColorSchemeKey>() : schemeOf(palette());
 }
 
-void HostWidget::presentMenu(const ContextMenuRequest& request)
+QMenu* HostWidget::makeMenu(const ContextMenuRequest& request)
 {
-    // Offscreen there is no one to click a menu: the request is only recorded.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return;
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     MenuPalette::apply(*menu, menuScheme(request) == ColorScheme::dark);
+    QActionGroup* choices = nullptr; // the run of one-of-many items being added
     for (const MenuItem& item : request.items) {
+        if (!item.exclusive)
+            choices = nullptr;
         if (item.isSeparator) {
             menu->addSeparator();
             continue;
@@ -316,12 +318,35 @@ void HostWidget::presentMenu(const ContextMenuRequest& request)
             a->setCheckable(true);
             a->setChecked(*item.checked);
         }
+        if (item.exclusive) {
+            if (!choices)
+                choices = new QActionGroup(menu);
+            choices->addAction(a);
+        }
         if (item.action)
             connect(a, &QAction::triggered, menu, [fn = item.action] { fn(); });
     }
+    return menu;
+}
+
+Point HostWidget::menuOrigin(const ContextMenuRequest& request, double menuWidth, double windowWidth)
+{
+    Point at = request.position;
+    if (request.anchor && at.x + menuWidth > windowWidth)
+        at.x = std::max(0.0, request.anchor->x + request.anchor->width - menuWidth);
+    return at;
+}
+
+void HostWidget::presentMenu(const ContextMenuRequest& request)
+{
+    // Offscreen there is no one to click a menu: the request is only recorded.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    QMenu* menu = makeMenu(request);
+    const Point at = menuOrigin(request, menu->sizeHint().width(), width());
     // Placed from where this widget is now: a menu opened by key has no pointer event to tell the screen
     // position, and the window may have moved since the last one.
-    menu->popup(mapToGlobal(QPointF(request.position.x, request.position.y)).toPoint());
+    menu->popup(mapToGlobal(QPointF(at.x, at.y)).toPoint());
 }
 
 } // namespace qelvane::views

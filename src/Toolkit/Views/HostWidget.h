@@ -12,6 +12,8 @@
 
 class QPainter;
 
+class QMenu;
+
 namespace qelvane::views {
 
 class AccessibilityBridge;
@@ -50,6 +52,12 @@ public:
 
     // The appearance a context menu takes: that of the view that asked for it.
     ColorScheme menuScheme(const ContextMenuRequest& request) const;
+    // The menu a request shows, not yet shown, owned by this widget: a run of one-of-many items is one
+    // exclusive group, drawn as radio items.
+    QMenu* makeMenu(const ContextMenuRequest& request);
+    // Where a menu `menuWidth` wide opens, in window points: at the request's position, or for a menu
+    // button whose menu would run past the window's trailing edge, lined up with the button's trailing edge.
+    static Point menuOrigin(const ContextMenuRequest& request, double menuWidth, double windowWidth);
 
     // Paints of every host widget in the process so far, and a function run after each: what the live
     // probe counts as repaints and first frames. Main thread only.

@@ -80,6 +80,7 @@ struct MenuItem {
     std::optional<bool> checked; // a checkable item and its state
     bool enabled = true;
     bool isSeparator = false;
+    bool exclusive = false; // one of a run of choices of which one is chosen: drawn as radio items
 
     static MenuItem item(std::string title, std::function<void()> action, bool enabled = true)
     {
@@ -93,6 +94,13 @@ struct MenuItem {
     {
         MenuItem m = item(std::move(title), std::move(action), enabled);
         m.checked = checked;
+        return m;
+    }
+    // One option of a one-of-many choice; neighbouring choices form one group.
+    static MenuItem choice(std::string title, bool chosen, std::function<void()> action, bool enabled = true)
+    {
+        MenuItem m = toggle(std::move(title), chosen, std::move(action), enabled);
+        m.exclusive = true;
         return m;
     }
     static MenuItem separator()
@@ -109,6 +117,7 @@ struct ContextMenuRequest {
     Point position;
     Point globalPosition;
     std::vector<MenuItem> items;
+    std::optional<Rect> anchor{}; // the menu button it hangs under, in host points
 };
 
 } // namespace qelvane::views

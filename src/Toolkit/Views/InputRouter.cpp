@@ -123,7 +123,8 @@ bool sameFrame(const Rect& a, const Rect& b)
 
 // Every view Tab stops at, in reading order: fields and controls that are enabled, drawn, take hits and are
 // not hidden from assistive technology (a backdrop's tap). A control over the very frame of the one around
-// it (a card's own button inside its element's action) is one stop.
+// it (a card's own button inside its element's action) is one stop; a focusable view there (the card's button
+// watching its focus) is that stop, in the place of the action around it.
 void collectFocusable(const Node& n, std::vector<const Node*>& out, const Node* enclosing = nullptr)
 {
     if (!enabled(n) || n.desc().isEmptyPlaceholder())
@@ -135,8 +136,15 @@ void collectFocusable(const Node& n, std::vector<const Node*>& out, const Node* 
         return;
     const auto* f = as<FocusableDesc>(n);
     if (f ? f->focusable() : isControl(n) && n.size().width > 0 && n.size().height > 0) {
-        if (!(enclosing && !f && sameFrame(enclosing->presentedWindowFrame(), n.presentedWindowFrame())))
+        const bool sameStop = enclosing && sameFrame(enclosing->presentedWindowFrame(), n.presentedWindowFrame());
+        if (sameStop && f && !as<FocusableDesc>(*enclosing)) {
+            if (const auto at = std::find(out.rbegin(), out.rend(), enclosing); at != out.rend())
+                *at = &n;
+            else
+                out.push_back(&n);
+        } else if (!(sameStop && !f)) {
             out.push_back(&n);
+        }
         enclosing = &n;
     }
     for (const auto& c : n.children())
@@ -255,7 +263,7 @@ bool InputRouter::pointerDown(const InputEvent& e)
         const Rect f = m->presentedWindowFrame();
         const Point at{f.x, f.y + f.height};
         const Point global{e.globalPosition.x + at.x - e.position.x, e.globalPosition.y + at.y - e.position.y};
-        m_lastMenu = ContextMenuRequest{m->id(), at, global, as<MenuButtonDesc>(*m)->items()};
+        m_lastMenu = ContextMenuRequest{m->id(), at, global, as<MenuButtonDesc>(*m)->items(), f};
         if (m_presenter)
             m_presenter(*m_lastMenu);
         return true;
@@ -514,8 +522,8 @@ void InputRouter::focusByKey(NodeId id)
 bool InputRouter::moveFocusToward(int dx, int dy)
 {
     // A text field keeps its arrows (an unused one does not carry focus out of it).
-    const Node* from = m_focused ? m_host.find(m_focused) : nullptr;
-    if (!from || !isControl(*from))
+    Node* from = m_focused ? m_host.find(m_focused) : nullptr;
+    if (!from || !(isControl(*from) || (as<FocusableDesc>(*from) && controlFilling(*from))))
         return false;
     std::vector<const Node*> all;
     if (m_host.root())
@@ -535,9 +543,13 @@ bool InputRouter::moveFocusToward(int dx, int dy)
                                     : a.y - (b.y + b.height);
         if (ahead < -1)
             continue;
+        // Across: how far apart the two lie the other way, nothing when they overlap (a full-width card right
+        // below a half-width one is the one below it); the centres break ties.
         const Point o{b.x + b.width / 2, b.y + b.height / 2};
-        const double across = dx != 0 ? std::abs(o.y - c.y) : std::abs(o.x - c.x);
-        const double score = std::max(0.0, ahead) + 2 * across;
+        const double gap = dx != 0 ? std::max({0.0, b.y - (a.y + a.height), a.y - (b.y + b.height)})
+                                   : std::max({0.0, b.x - (a.x + a.width), a.x - (b.x + b.width)});
+        const double centres = dx != 0 ? std::abs(o.y - c.y) : std::abs(o.x - c.x);
+        const double score = std::max(0.0, ahead) + 2 * gap + 0.01 * centres;
         if (!best || score < bestScore)
             best = n, bestScore = score;
     }
@@ -575,7 +587,8 @@ bool InputRouter::openMenuOf(NodeId id)
         return false;
     const Rect f = n->presentedWindowFrame();
     const Point at{f.x, f.y + f.height};
-    m_lastMenu = ContextMenuRequest{n->id(), at, {at.x + m_globalOffset.x, at.y + m_globalOffset.y}, m->items()};
+    m_lastMenu =
+        ContextMenuRequest{n->id(), at, {at.x + m_globalOffset.x, at.y + m_globalOffset.y}, m->items(), f};
     if (m_presenter)
         m_presenter(*m_lastMenu);
     return true;

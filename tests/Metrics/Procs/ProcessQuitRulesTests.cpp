@@ -81,5 +81,53 @@ TEST(ProcessQuitRules, Table)
         EXPECT_EQ(ProcessQuitRules::canQuit(c.facts, self), c.canQuit) << c.what;
 }
 
+// Each locked process says why: the kernel's and root's are the system's, this app is itself, another
+// account's is that account's, the user's own desktop pieces are the session's, a zombie has ended.
+TEST(ProcessQuitRules, LockReasons)
+{
+    const ProcessQuitRules::Self self{5000, 1000, 4000};
+    const auto facts = [](int32_t pid, std::string_view comm, std::optional<std::string_view> exe,
+                          std::optional<uint32_t> real, std::optional<uint32_t> effective) {
+        ProcessQuitRules::Facts f;
+        f.pid = pid;
+        f.commandName = comm;
+        f.executablePath = exe;
+        f.realUID = real;
+        f.effectiveUID = effective;
+        return f;
+    };
+    auto kernel = facts(703, "kworker/1:0", std::nullopt, 0, 0);
+    kernel.isKernelThread = true;
+    auto zombie = facts(704, "make", "/usr/bin/make", 1000, 1000);
+    zombie.hasEnded = true;
+    struct Case {
+        const char* what;
+        ProcessQuitRules::Facts facts;
+        ProcessLock lock;
+    };
+    const Case cases[] = {
+        {"ours", facts(600, "sleep", "/usr/bin/sleep", 1000, 1000), ProcessLock::none},
+        {"pid 1", facts(1, "systemd", "/usr/lib/systemd/systemd", 0, 0), ProcessLock::system},
+        {"a kernel thread", kernel, ProcessLock::system},
+        {"root's", facts(610, "cron", std::nullopt, 0, 0), ProcessLock::system},
+        {"running as root for us (setuid)", facts(611, "passwd", "/usr/bin/passwd", 1000, 0), ProcessLock::system},
+        {"nobody's", facts(612, "sleep", std::nullopt, 65534, 65534), ProcessLock::otherUser},
+        {"another user's", facts(613, "firefox", std::nullopt, 1001, 1001), ProcessLock::otherUser},
+        {"this app", facts(5000, "qelvane", "/usr/bin/qelvane", 1000, 1000), ProcessLock::self},
+        {"a zombie of ours", zombie, ProcessLock::ended},
+        {"owner unknown", facts(614, "odd", "/usr/bin/odd", std::nullopt, std::nullopt), ProcessLock::system},
+        {"no executable", facts(615, "odd", std::nullopt, 1000, 1000), ProcessLock::system},
+        {"our session's leader", facts(4000, "bash", "/usr/bin/bash", 1000, 1000), ProcessLock::session},
+        {"our window manager", facts(616, "xfwm4", "/usr/bin/xfwm4", 1000, 1000), ProcessLock::session},
+        {"our panel, by its cut command name", facts(617, "gnome-session-b", "/opt/x/renamed", 1000, 1000),
+         ProcessLock::session},
+        {"root's display server", facts(618, "Xorg", "/usr/lib/xorg/Xorg", 0, 0), ProcessLock::system},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProcessQuitRules::lock(c.facts, self), c.lock) << c.what;
+        EXPECT_EQ(ProcessQuitRules::canQuit(c.facts, self), c.lock == ProcessLock::none) << c.what;
+    }
+}
+
 } // namespace
 } // namespace qelvane

@@ -165,6 +165,62 @@ TEST(ProcessReader, FirstPassNamesOwnersMemoryAndQuitTable)
     EXPECT_EQ(pids(sample.metrics.topMemory).front(), 900);
 }
 
+// Each row carries why it is locked and the command line it was started with.
+TEST(ProcessReader, RowsTellWhyTheyAreLockedAndTheirCommandLines)
+{
+    ProcTree tree("desktop");
+    ManualUptimeClock clock;
+    ProcessReader reader(desktopSetup(tree, clock));
+    const auto sample = reader.sample(15, true, {});
+    ASSERT_TRUE(sample.metrics.all);
+    const auto& all = *sample.metrics.all;
+    struct Expected {
+        int32_t pid;
+        ProcessLock lock;
+        std::optional<std::string> commandLine;
+    };
+    const Expected table[] = {
+        {1, ProcessLock::system, "/sbin/init splash"},
+        {2, ProcessLock::system, std::nullopt}, // a kernel thread has none
+        {812, ProcessLock::session, "/usr/lib/xorg/Xorg vt2"},
+        {1400, ProcessLock::session, "-bash"},
+        {1500, ProcessLock::none, "/usr/lib/firefox-esr/firefox-esr -contentproc"},
+        {2000, ProcessLock::ended, std::nullopt},
+        {2100, ProcessLock::none, "/opt/tool/bin/realtool --flag"},
+        {2200, ProcessLock::otherUser, "/usr/lib/postgresql/15/bin/postgres"},
+        {3000, ProcessLock::self, "/usr/bin/qelvane"},
+    };
+    for (const Expected& e : table) {
+        const ProcessRow* row = find(all, e.pid);
+        ASSERT_TRUE(row) << e.pid;
+        EXPECT_EQ(row->lock, e.lock) << e.pid;
+        EXPECT_EQ(row->commandLine, e.commandLine) << e.pid;
+    }
+}
+
+TEST(PidText, CommandLineJoinsTheArgumentsAndStaysShort)
+{
+    EXPECT_EQ(PidText::commandLine(std::string("sleep\0" "600\0", 10)), "sleep 600");
+    EXPECT_EQ(PidText::commandLine(std::string("a\nb\0", 4)), "a b") << "one line";
+    EXPECT_EQ(PidText::commandLine(""), std::nullopt);
+    EXPECT_EQ(PidText::commandLine(std::string("\0\0", 2)), std::nullopt);
+    const std::string longArgument = "x" + std::string(300, 'y');
+    const auto cut = PidText::commandLine(longArgument);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->size(), 200u + std::string("\u2026").size());
+    EXPECT_TRUE(cut->ends_with("\u2026"));
+    // Cut at a character's start: "é" is two bytes, the 200th byte would split one.
+    const std::string accents = "a" + [] {
+        std::string out;
+        for (int i = 0; i < 150; ++i)
+            out += "\u00e9";
+        return out;
+    }();
+    const auto cutAccents = PidText::commandLine(accents);
+    ASSERT_TRUE(cutAccents);
+    EXPECT_EQ(cutAccents->size(), 199u + std::string("\u2026").size()) << "the split \u00e9 is left out";
+}
+
 TEST(ProcessReader, ThreadCountFallsBackToTheSumOfTheProcesses)
 {
     ProcTree tree("desktop");

@@ -1,3 +1,4 @@
+#include "Core/Runtime/Observable.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/HostWidget.h"
 #include "Toolkit/Views/ImageRenderer.h"
@@ -141,6 +142,38 @@ TEST(KeyboardFocus, ArrowsMoveWithinAPickerAndAGrid)
         EXPECT_EQ((Point{f.x, f.y}), st.at) << "key " << st.key;
     }
     EXPECT_TRUE(s.log.empty()) << "arrows only move";
+}
+
+// Cards whose button watches its focus, under the action of their accessible element over the same frame:
+// each card is one Tab stop (the watched button, so its binding hears it), Return presses the button, and
+// the arrows go from card to card.
+TEST(KeyboardFocus, AWatchedCardButtonUnderItsElementsActionIsOneStopThatArrowsLeave)
+{
+    std::vector<std::string> log;
+    Observable<bool> firstFocused{false}, secondFocused{false};
+    const auto card = [&](const std::string& name, Observable<bool>& focused) {
+        return button(log, name, 60, 40)
+            .focused(focused)
+            .onTapGesture([&log, name] { log.push_back(name + " element"); });
+    };
+    HostWidget widget(HStack(VAlign::center, 10, {card("cpu", firstFocused), card("memory", secondFocused)}));
+    widget.resize(200, 60);
+    widget.host().update(Size{200, 60});
+    press(widget, Qt::Key_Tab);
+    EXPECT_EQ(focusedFrame(widget).x, 0);
+    EXPECT_TRUE(firstFocused.peek()) << "the card's button hears it has the focus";
+    press(widget, Qt::Key_Tab);
+    EXPECT_EQ(focusedFrame(widget).x, 70) << "the second Tab goes on to the next card";
+    EXPECT_TRUE(secondFocused.peek());
+    press(widget, Qt::Key_Tab);
+    EXPECT_EQ(focusedFrame(widget).x, 0) << "two cards, two stops";
+
+    press(widget, Qt::Key_Right);
+    EXPECT_EQ(focusedFrame(widget).x, 70) << "Right goes to the card beside";
+    press(widget, Qt::Key_Left);
+    EXPECT_EQ(focusedFrame(widget).x, 0) << "Left comes back";
+    press(widget, Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(log, (std::vector<std::string>{"cpu"})) << "Return presses the card's own button";
 }
 
 TEST(KeyboardFocus, MenuOrShiftF10OpensTheFocusedCardsContextMenu)

@@ -100,3 +100,106 @@ TEST(DragWithoutMinimum, APressIsItsFirstChangeAndTheTapIsCancelled)
 } // namespace
 
 } // namespace menu_button_test
+
+#include "Toolkit/Views/HostWidget.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QStyleOptionMenuItem>
+
+namespace menu_button_choice_test {
+
+using namespace qelvane;
+using namespace qelvane::views;
+
+// The menu's look of an action: what the style is asked to draw beside it.
+struct ProbeMenu : QMenu {
+    QStyleOptionMenuItem::CheckType checkOf(QAction* action)
+    {
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, action);
+        return option.checkType;
+    }
+};
+
+// A one-of-many choice is drawn with radio marks; a plain toggle keeps its check box, and a choice after a
+// separator starts a group of its own.
+TEST(MenuButton, ChoicesAreRadioItemsOfOneGroupAndTogglesStayCheckBoxes)
+{
+    HostWidget widget(Shape::rect().fill(gfx::Color::white()).frame(100, 40));
+    ContextMenuRequest request;
+    request.items = {MenuItem::item("Size", {}, false),
+                     MenuItem::choice("Small", false, [] {}),
+                     MenuItem::choice("Medium", true, [] {}),
+                     MenuItem::choice("Large", false, [] {}),
+                     MenuItem::separator(),
+                     MenuItem::choice("Left", true, [] {}),
+                     MenuItem::toggle("Pause", true, [] {})};
+    QMenu* menu = widget.makeMenu(request);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 7);
+    auto* probe = static_cast<ProbeMenu*>(menu);
+    struct Expected {
+        int index;
+        QStyleOptionMenuItem::CheckType check;
+        bool checked;
+    };
+    for (const Expected& e : {Expected{1, QStyleOptionMenuItem::Exclusive, false},
+                              Expected{2, QStyleOptionMenuItem::Exclusive, true},
+                              Expected{3, QStyleOptionMenuItem::Exclusive, false},
+                              Expected{5, QStyleOptionMenuItem::Exclusive, true},
+                              Expected{6, QStyleOptionMenuItem::NonExclusive, true}}) {
+        EXPECT_EQ(probe->checkOf(actions[e.index]), e.check) << actions[e.index]->text().toStdString();
+        EXPECT_EQ(actions[e.index]->isChecked(), e.checked) << actions[e.index]->text().toStdString();
+    }
+    ASSERT_NE(actions[1]->actionGroup(), nullptr);
+    EXPECT_EQ(actions[1]->actionGroup(), actions[3]->actionGroup());
+    EXPECT_NE(actions[5]->actionGroup(), actions[1]->actionGroup()) << "a separator ends the run";
+    EXPECT_EQ(actions[6]->actionGroup(), nullptr);
+    delete menu;
+}
+
+// A menu button's menu opens under it from its leading edge, unless it would run past the window's
+// trailing edge: then its trailing edge lines up with the button's. A context menu opens where asked.
+TEST(MenuButton, AMenuThatWouldRunPastTheWindowLinesUpWithItsButtonsTrailingEdge)
+{
+    struct Case {
+        std::optional<Rect> anchor;
+        Point position;
+        double menuWidth;
+        double expectedX;
+    };
+    const double window = 376;
+    for (const Case& c : {
+             Case{Rect{294, 400, 58, 24}, {294, 424}, 60, 294}, // fits: from the leading edge
+             Case{Rect{294, 400, 58, 24}, {294, 424}, 120, 232}, // too wide: trailing edges line up
+             Case{Rect{10, 400, 40, 24}, {10, 424}, 500, 0}, // wider than the window: from its edge
+             Case{std::nullopt, {300, 80}, 120, 300}, // a context menu opens at the point
+         }) {
+        ContextMenuRequest r;
+        r.position = c.position;
+        r.anchor = c.anchor;
+        const Point at = HostWidget::menuOrigin(r, c.menuWidth, window);
+        EXPECT_DOUBLE_EQ(at.x, c.expectedX) << c.menuWidth;
+        EXPECT_DOUBLE_EQ(at.y, c.position.y);
+    }
+    // A click on a menu button asks with the button's frame as the anchor.
+    Host host(VStack(HAlign::leading, 0,
+                     {Shape::rect().fill(gfx::Color::white()).frame(300, 20),
+                      MenuButton(Shape::rect().fill(gfx::Color::white()).frame(58, 24),
+                                 {MenuItem::choice("None", true, [] {})})}));
+    host.update(Size{376, 60});
+    InputEvent e;
+    e.kind = InputEvent::Kind::pointerDown;
+    e.position = {20, 30};
+    e.button = InputEvent::Button::primary;
+    e.clickCount = 1;
+    host.handle(e);
+    ASSERT_TRUE(host.lastContextMenu());
+    ASSERT_TRUE(host.lastContextMenu()->anchor);
+    EXPECT_DOUBLE_EQ(host.lastContextMenu()->anchor->width, 58);
+    EXPECT_DOUBLE_EQ(host.lastContextMenu()->anchor->y, 20);
+}
+
+} // namespace menu_button_choice_test

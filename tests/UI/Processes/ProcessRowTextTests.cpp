@@ -80,6 +80,42 @@ TEST(ProcessRowText, TooltipLines)
     EXPECT_EQ(ProcessRowText::tooltip(full), "worker\nPID 12\nUser orwen\n9 threads\n/opt/Worker.app");
 }
 
+// Rows of one name tell themselves apart on hover by their command line, which stands under the name
+// unless it only repeats it.
+TEST(ProcessRowText, TheTooltipTellsTheCommandLineWhenItSaysMoreThanTheName)
+{
+    ProcessRow sleeper = row(31, "sleep", 0, 1);
+    sleeper.commandLine = "sleep 600";
+    EXPECT_EQ(ProcessRowText::tooltip(sleeper), "sleep\nsleep 600\nPID 31");
+    sleeper.commandLine = "sleep";
+    EXPECT_EQ(ProcessRowText::tooltip(sleeper), "sleep\nPID 31") << "nothing more than the name";
+}
+
+// The lock's reason is the true one; the description a screen reader hears ends with it.
+TEST(ProcessRowText, TheLockTellsWhyARowCannotBeQuit)
+{
+    struct Case {
+        ProcessLock lock;
+        std::optional<std::string> user;
+        std::string reason;
+    };
+    for (const Case& c : {Case{ProcessLock::system, "root", "Owned by the system"},
+                          Case{ProcessLock::none, "root", "Owned by the system"}, // a source that does not say
+                          Case{ProcessLock::otherUser, "nobody", "Owned by nobody"},
+                          Case{ProcessLock::otherUser, std::nullopt, "Owned by another user"},
+                          Case{ProcessLock::self, "me", "This is Qelvane itself"},
+                          Case{ProcessLock::session, "me", "Part of your desktop session"},
+                          Case{ProcessLock::ended, "me", "Already ended"}}) {
+        ProcessRow r = row(77, "sleep", 0, 1, false);
+        r.user = c.user;
+        r.lock = c.lock;
+        r.commandLine = "sleep 601";
+        EXPECT_EQ(ProcessRowText::lockReason(r), c.reason);
+        EXPECT_EQ(ProcessRowText::spokenDetail(r),
+                  "PID 77" + (c.user ? ", user " + *c.user : std::string()) + ", sleep 601. " + c.reason);
+    }
+}
+
 TEST(ProcessRowText, IconTilesAndPaths)
 {
     ProcessRow app = row(1, "a", 1, 1);

@@ -107,16 +107,19 @@ TEST(ProcessRowView, QuitReachedByKeyboardOpensTheConfirmation)
     EXPECT_EQ(h.asks, 1);
     EXPECT_TRUE(h.quits.empty()) << "nothing quits before the confirmation";
 
+    // The confirmation opens with the focus on Quit: Space presses it, Shift+Tab goes back to Cancel and Tab
+    // on to Force quit.
+    constexpr int kBacktab = 0x01000002;
     struct Case {
-        int tabs;
+        int tabs; // negative: Shift+Tab
         std::vector<bool> quits;
         int cancels;
     };
-    for (const Case& c : {Case{1, {}, 1}, Case{2, {false}, 0}, Case{3, {true}, 0}}) {
+    for (const Case& c : {Case{-1, {}, 1}, Case{0, {false}, 0}, Case{1, {true}, 0}}) {
         RowHarness confirm;
         confirm.mountAt(confirm.rowView(row(474, "Firefox", 12, 1), true, false), Size{360, 32});
-        for (int i = 0; i < c.tabs; ++i)
-            confirm.key(kTab);
+        for (int i = 0; i < std::abs(c.tabs); ++i)
+            confirm.key(c.tabs < 0 ? kBacktab : kTab);
         confirm.key(kSpace);
         EXPECT_EQ(confirm.quits, c.quits) << c.tabs;
         EXPECT_EQ(confirm.cancels, c.cancels) << c.tabs;

@@ -273,3 +273,88 @@ TEST(ProcessesScreen, TheKeyMonitorTakesEscapeOnlyFromAConfirmationAndFollowsAlt
 
 } // namespace
 } // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+// The keyboard through a confirmation: Return on a row's quit control opens it with the focus on its
+// default button (Quit; Force quit while Alt is held), and Escape or Cancel gives the focus back to the
+// row's quit control, so the next Tab goes on from the row and not from the header.
+TEST(ProcessesScreen, TheConfirmationTakesTheFocusOnItsDefaultButtonAndGivesItBackToTheRow)
+{
+    ASSERT_TRUE(views::ensureWidgetApplication());
+    for (const char* closer : {"Escape", "Cancel"}) {
+        uitest::PanelHarness h;
+        h.mountAt(ProcessesScreen{}, views::Size{380, 500}, h.env());
+        ProcessesModel& model = *h.local<ProcessesScreen>().parts->model;
+        const auto key = [&](int code) {
+            views::InputEvent e;
+            e.kind = views::InputEvent::Kind::keyDown;
+            e.key = code;
+            h.host->handle(e);
+            h.settle();
+        };
+        const auto focused = [&]() -> views::Rect {
+            const views::Node* n = h.host->find(h.host->focusedNode());
+            return n ? n->presentedWindowFrame() : views::Rect{};
+        };
+        const auto near = [](const views::Rect& a, const views::Rect& b) {
+            return std::abs(a.x - b.x) < 1 && std::abs(a.y - b.y) < 1 && std::abs(a.width - b.width) < 1 &&
+                std::abs(a.height - b.height) < 1;
+        };
+        // Tab to the first row's quit control: a narrow stop below the search box.
+        views::Rect control;
+        for (int i = 0; i < 20 && control.width == 0; ++i) {
+            key(Qt::Key_Tab);
+            if (focused().width > 10 && focused().width < 24 && focused().y > 60)
+                control = focused();
+        }
+        ASSERT_GT(control.width, 0) << closer << ": Tab reaches a row's quit control";
+        key(Qt::Key_Return);
+        h.pass(std::chrono::seconds(1)); // the quit control has gone
+        ASSERT_TRUE(model.live().confirming) << closer;
+        const auto quit = h.element("Quit");
+        ASSERT_TRUE(quit) << closer;
+        EXPECT_TRUE(near(focused(), *quit)) << closer << ": the focus is on Quit, the default button";
+
+        if (std::string(closer) == "Escape") {
+            QWidget panel;
+            QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(&panel, &e); // through the page's key monitor
+            h.settle();
+        } else {
+            const auto cancel = h.element("Cancel");
+            ASSERT_TRUE(cancel);
+            h.clickIn(*cancel);
+        }
+        h.pass(std::chrono::seconds(1)); // and the buttons
+        EXPECT_FALSE(model.live().confirming) << closer;
+        EXPECT_TRUE(near(focused(), control)) << closer << ": the focus is back on the row's quit control";
+        key(Qt::Key_Tab);
+        EXPECT_GT(focused().y, control.y - 1) << closer << ": Tab goes on from the row";
+    }
+}
+
+// With Alt held the confirmation opens with the focus on Force quit, the button Return presses then.
+TEST(ProcessesScreen, WithAltHeldTheConfirmationFocusesForceQuit)
+{
+    uitest::PanelHarness h;
+    h.mountAt(ProcessesScreen{}, views::Size{380, 500}, h.env());
+    ProcessesModel& model = *h.local<ProcessesScreen>().parts->model;
+    model.handleKey({.kind = ProcessesModel::KeyEvent::Kind::modifiersChanged, .alt = true});
+    h.settle();
+    const ProcessesModel::Page page = model.page();
+    const auto row = std::find_if(page.shown.begin(), page.shown.end(), [](const ProcessRow& r) { return r.canQuit; });
+    ASSERT_NE(row, page.shown.end());
+    model.ask(row->pid, row->startTicks);
+    h.settle();
+    const auto force = h.element("Force quit");
+    ASSERT_TRUE(force);
+    const views::Node* n = h.host->find(h.host->focusedNode());
+    ASSERT_TRUE(n);
+    EXPECT_NEAR(n->presentedWindowFrame().x, force->x, 1);
+    EXPECT_NEAR(n->presentedWindowFrame().width, force->width, 1);
+}
+
+} // namespace
+} // namespace qelvane

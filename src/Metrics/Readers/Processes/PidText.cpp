@@ -3,6 +3,7 @@
 #include "Core/Util/TextTrim.h"
 #include "Metrics/Readers/Text/TextScan.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qelvane::PidText {
@@ -101,6 +102,28 @@ std::string_view lastPathComponent(std::string_view path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::optional<std::string> commandLine(std::string_view cmdline)
+{
+    constexpr std::size_t kMaxBytes = 200;
+    while (!cmdline.empty() && cmdline.back() == '\0')
+        cmdline.remove_suffix(1);
+    if (cmdline.empty())
+        return std::nullopt;
+    std::string line;
+    line.reserve(std::min(cmdline.size(), kMaxBytes + 3));
+    for (const char c : cmdline.substr(0, kMaxBytes + 1))
+        line += static_cast<unsigned char>(c) < 0x20 || c == '\x7f' ? ' ' : c;
+    if (cmdline.size() > kMaxBytes) {
+        // A cut inside a UTF-8 character goes back to its start.
+        std::size_t end = kMaxBytes;
+        while (end > 0 && (static_cast<unsigned char>(cmdline[end]) & 0xC0) == 0x80)
+            --end;
+        line.resize(end);
+        line += "\u2026";
+    }
+    return line;
 }
 
 std::optional<std::string> firstArgumentName(std::string_view cmdline)

@@ -52,6 +52,9 @@ std::optional<Owner> parseOwner(std::string_view statusText);
 // The first argument of /proc/[pid]/cmdline (arguments end with zero bytes), as the last path
 // component with one leading "-" removed (a login shell listed as "-bash" is bash). Absent when empty.
 std::optional<std::string> firstArgumentName(std::string_view cmdline);
+// /proc/[pid]/cmdline as a line: the arguments joined by spaces, control characters as spaces, cut to
+// about 200 bytes (at a character's start) with "…"; none when empty (a kernel thread, a zombie).
+std::optional<std::string> commandLine(std::string_view cmdline);
 
 // The last path component ("/usr/bin/foo" gives foo); the text itself when it holds no "/".
 std::string_view lastPathComponent(std::string_view path);

@@ -98,6 +98,7 @@ std::vector<ProcessRow> parse(std::string_view output, const AccountNameLookup& 
         }
         row.user = known->second;
         row.canQuit = false;
+        row.lock = ruid == 0 ? ProcessLock::system : ProcessLock::otherUser;
         if (commandText.starts_with('/'))
             row.executablePath = std::string(commandText);
         row.isPrivileged = true;

@@ -125,19 +125,28 @@ bool isProtectedName(std::string_view name)
                     [&](std::string_view prefix) { return name.starts_with(prefix); });
 }
 
-bool canQuit(const Facts& facts, const Self& self)
+bool canQuit(const Facts& facts, const Self& self) { return lock(facts, self) == ProcessLock::none; }
+
+ProcessLock lock(const Facts& facts, const Self& self)
 {
-    if (facts.pid <= 1 || facts.pid == self.pid || facts.isKernelThread || facts.hasEnded)
-        return false;
-    if (!facts.realUID || !facts.effectiveUID || *facts.realUID != self.uid || *facts.effectiveUID != self.uid)
-        return false;
-    if (!facts.executablePath || facts.pid == self.sessionLeader)
-        return false;
-    if (isProtectedName(PidText::lastPathComponent(*facts.executablePath)))
-        return false;
-    return !isProtectedName(facts.commandName) &&
-        std::none_of(kProtectedNames.begin(), kProtectedNames.end(),
-                     [&](std::string_view name) { return matchesCommandName(name, facts.commandName); });
+    if (facts.pid <= 1 || facts.isKernelThread)
+        return ProcessLock::system;
+    if (facts.pid == self.pid)
+        return ProcessLock::self;
+    if (facts.hasEnded)
+        return ProcessLock::ended;
+    if (!facts.realUID || !facts.effectiveUID)
+        return ProcessLock::system;
+    if (*facts.realUID != self.uid || *facts.effectiveUID != self.uid)
+        return *facts.realUID == 0 || *facts.effectiveUID == 0 ? ProcessLock::system : ProcessLock::otherUser;
+    if (!facts.executablePath)
+        return ProcessLock::system;
+    if (facts.pid == self.sessionLeader || isProtectedName(PidText::lastPathComponent(*facts.executablePath)) ||
+        isProtectedName(facts.commandName) ||
+        std::any_of(kProtectedNames.begin(), kProtectedNames.end(),
+                    [&](std::string_view name) { return matchesCommandName(name, facts.commandName); }))
+        return ProcessLock::session;
+    return ProcessLock::none;
 }
 
 } // namespace qelvane::ProcessQuitRules

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Metrics/Models/ProcessMetrics.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,6 +48,8 @@ struct Self {
 };
 
 bool canQuit(const Facts& facts, const Self& self);
+// Why a process may not be quit: `none` exactly when canQuit() is true.
+ProcessLock lock(const Facts& facts, const Self& self);
 
 // True when `name` (a file or command name) is one of the protected names above.
 bool isProtectedName(std::string_view name);

@@ -244,6 +244,10 @@ void ProcessReader::fillRow(ProcessRow& row, const Raw& raw)
     row.memoryBytes = raw.memoryBytes;
     row.user = id.user;
     row.canQuit = id.canQuit && !raw.hasEnded;
+    // A zombie's executable is gone, which alone would read as the system's.
+    row.lock = raw.hasEnded && (id.lock == ProcessLock::none || id.lock == ProcessLock::system) ? ProcessLock::ended
+                                                                                                 : id.lock;
+    row.commandLine = id.commandLine;
     row.bundlePath.reset();
     row.executablePath = id.executablePath;
     row.threads = raw.threads;
@@ -294,7 +298,10 @@ const ProcessReader::Identity& ProcessReader::identity(int32_t pid, PidState& st
         facts.effectiveUID = owner->effectiveUID;
     }
     facts.isKernelThread = state.isKernelThread;
-    id.canQuit = ProcessQuitRules::canQuit(facts, m_setup.self);
+    id.lock = ProcessQuitRules::lock(facts, m_setup.self);
+    id.canQuit = id.lock == ProcessLock::none;
+    if (m_directory.read(pid, "cmdline", m_buffer) == PidDirectory::Read::ok)
+        id.commandLine = PidText::commandLine(m_buffer);
     state.identity = std::move(id);
     return *state.identity;
 }

@@ -63,7 +63,9 @@ private:
         std::string name;
         std::optional<std::string> executablePath;
         std::optional<std::string> user;
+        std::optional<std::string> commandLine;
         bool canQuit = false;
+        ProcessLock lock = ProcessLock::none;
     };
     struct PidState {
         uint64_t startTicks = 0;

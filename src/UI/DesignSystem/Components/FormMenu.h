@@ -40,7 +40,7 @@ struct FormMenu {
     {
         std::vector<views::MenuItem> out;
         for (const auto& [v, title] : options)
-            out.push_back(views::MenuItem::toggle(title, v == current, [selection, v] { selection.set(v); }));
+            out.push_back(views::MenuItem::choice(title, v == current, [selection, v] { selection.set(v); }));
         return out;
     }
 

@@ -111,9 +111,23 @@ std::optional<MatchHint> matchHint(const ProcessRow& row, std::string_view frien
     return std::nullopt;
 }
 
+namespace {
+
+// The command line when it tells more than the name: arguments, or a program named otherwise.
+std::optional<std::string> telling(const ProcessRow& row)
+{
+    if (!row.commandLine || *row.commandLine == row.name)
+        return std::nullopt;
+    return row.commandLine;
+}
+
+} // namespace
+
 std::string tooltip(const ProcessRow& row)
 {
     std::string out = row.name;
+    if (const auto line = telling(row))
+        out += "\n" + *line;
     out += "\nPID " + std::to_string(row.pid);
     if (row.user)
         out += "\nUser " + *row.user;
@@ -131,9 +145,24 @@ std::string spokenDetail(const ProcessRow& row)
     std::string out = "PID " + std::to_string(row.pid);
     if (row.user)
         out += ", user " + *row.user;
+    if (const auto line = telling(row))
+        out += ", " + *line;
     if (!row.canQuit)
-        out += ". Owned by the system";
+        out += ". " + lockReason(row);
     return out;
+}
+
+std::string lockReason(const ProcessRow& row)
+{
+    switch (row.lock) {
+    case ProcessLock::self: return "This is Qelvane itself";
+    case ProcessLock::otherUser: return row.user ? "Owned by " + *row.user : std::string("Owned by another user");
+    case ProcessLock::session: return "Part of your desktop session";
+    case ProcessLock::ended: return "Already ended";
+    case ProcessLock::none:
+    case ProcessLock::system: break;
+    }
+    return "Owned by the system";
 }
 
 std::optional<std::string> iconPath(const ProcessRow& row)

@@ -36,13 +36,18 @@ std::optional<MatchHint> matchHint(const ProcessRow& row, std::string_view frien
 std::optional<std::pair<std::size_t, std::size_t>> find(std::string_view text, std::string_view needle,
                                                         bool ignoreDiacritics);
 
-// Name, "PID n", "User u", "n threads" and the executable (or bundle) path, one per line, each only when
-// known.
+// Name, the command line when it says more than the name ("sleep 600"), "PID n", "User u", "n threads" and
+// the executable (or bundle) path, one per line, each only when known.
 std::string tooltip(const ProcessRow& row);
 
-// What a screen reader hears after the name, to tell like rows apart: "PID n", ", user u" when known, and
-// for a process that cannot be quit the lock's reason, ". Owned by the system".
+// What a screen reader hears after the name, to tell like rows apart: "PID n", ", user u" when known, the
+// command line when it says more than the name, and for a process that cannot be quit the lock's reason
+// (". Owned by the system").
 std::string spokenDetail(const ProcessRow& row);
+
+// Why a row shows the lock: "Owned by the system", "Owned by nobody" (another account's), "This is Qelvane
+// itself", "Part of your desktop session" or "Already ended".
+std::string lockReason(const ProcessRow& row);
 
 // Where the row's icon is looked up: the bundle, else the executable.
 std::optional<std::string> iconPath(const ProcessRow& row);

@@ -36,7 +36,7 @@ std::vector<MenuItem> CardMenu::items() const
     out.push_back(MenuItem::item("Size", {}, false));
     for (CardSize size : kind->sizes) {
         const bool on = size == card.size;
-        out.push_back(MenuItem::toggle(sizeDisplayName(size), on, [a, id, size, on] {
+        out.push_back(MenuItem::choice(sizeDisplayName(size), on, [a, id, size, on] {
             // Choosing the size it has keeps it.
             if (!on && a->setSize)
                 a->setSize(id, size);

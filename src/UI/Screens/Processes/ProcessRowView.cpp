@@ -115,14 +115,14 @@ View ProcessRowView::QuitControl::body(Ctx&, Local& local) const
         return symbol("lock.fill", 10)
             .foregroundStyle(Hierarchy::tertiary)
             .opacity(hovered ? 1 : 0)
-            .help("Owned by the system")
+            .help(lockReason)
             .frame(quitWidth, std::nullopt);
     }
     const bool hot = optionDown || local.quitHover.get();
     const bool focused = local.quitFocused.get();
     Observable<bool>* quitHover = &local.quitHover;
     // Focus is watched around the tap, one Tab stop with it: the ring must not go round nothing.
-    return symbol(optionDown ? "bolt.circle.fill" : "xmark.circle.fill", 15)
+    View control = symbol(optionDown ? "bolt.circle.fill" : "xmark.circle.fill", 15)
         .foregroundStyle(hot ? Style(Theme::Status::critical()) : Style(Hierarchy::secondary))
         .contentShape(Shape::rect())
         .onHover([quitHover](bool inside) { quitHover->set(inside); })
@@ -134,9 +134,15 @@ View ProcessRowView::QuitControl::body(Ctx&, Local& local) const
         .opacity((hovered || focused) && !confirming ? 1 : 0)
         .help((optionDown ? "Force quit " : "Quit ") + name)
         .frame(quitWidth, std::nullopt);
+    if (!takesFocus)
+        return control;
+    return control.onAppear([focus = &local.quitFocused, taken = onFocusTaken] {
+        focus->set(true);
+        taken();
+    });
 }
 
-View ProcessRowView::Confirmation::body(Ctx&) const
+View ProcessRowView::Confirmation::body(Ctx&, Local& local) const
 {
     FormButton cancelButton{.variant = FormButton::Variant::plain(views::ColorPair(gfx::Color::black())),
                             .label = symbol("xmark", 10, gfx::FontWeight::bold).foregroundStyle(Hierarchy::secondary),
@@ -148,15 +154,18 @@ View ProcessRowView::Confirmation::body(Ctx&) const
                            .label = Text("Force quit").font(Theme::Typography::bodyEmphasis()),
                            .action = [quit = onQuit] { quit(true); }};
     View cancel = View(std::move(cancelButton)).help("Keep " + name + " running").accessibilityLabel("Cancel");
-    View quit = View(std::move(quitButton));
+    View quit = View(std::move(quitButton)).focused(local.quitFocused);
     View force = View(std::move(forceButton))
+                     .focused(local.forceFocused)
                      .shadow(Style(Theme::Status::critical()).opacity(optionDown ? 0.4 : 0), 3)
                      .help(optionDown ? "Return force quits (Alt held)" : "Force quit (unsaved work is lost)");
     if (optionDown)
         force = force.keyboardShortcut(KeyboardShortcut::defaultAction());
     else
         quit = quit.keyboardShortcut(KeyboardShortcut::defaultAction());
-    return HStack(VAlign::center, 6, {cancel, quit, force}).fixedSize();
+    return HStack(VAlign::center, 6, {cancel, quit, force})
+        .fixedSize()
+        .onAppear([focus = optionDown ? &local.forceFocused : &local.quitFocused] { focus->set(true); });
 }
 
 View ProcessRowView::body(Ctx&) const
@@ -174,18 +183,20 @@ View ProcessRowView::body(Ctx&) const
                         .optionDown = optionDown,
                         .searchQuery = searchQuery,
                         .iconCache = iconCache})
-                  .layoutPriority(confirming ? 0 : 1)
-                  .help(ProcessRowText::tooltip(row)));
+                  .layoutPriority(confirming ? 0 : 1));
     items.add(Spacer(0));
     if (!confirming) {
         const Transition enter = Transition::move(Edge::leading).combined(Transition::opacity());
         items.add(View(Figures{share, byMemory, value}).transition(enter));
         items.add(View(QuitControl{.name = row.name,
                                    .canQuit = row.canQuit,
+                                   .lockReason = row.canQuit ? std::string() : ProcessRowText::lockReason(row),
                                    .hovered = hovered,
                                    .confirming = confirming,
                                    .optionDown = optionDown,
-                                   .onAsk = onAsk})
+                                   .onAsk = onAsk,
+                                   .takesFocus = takesFocus,
+                                   .onFocusTaken = onFocusTaken})
                       .transition(enter));
     } else {
         items.add(View(Confirmation{.name = row.name, .optionDown = optionDown, .onCancel = onCancel, .onQuit = onQuit})
@@ -201,7 +212,10 @@ View ProcessRowView::body(Ctx&) const
                                                                   : Style(gfx::Color::clear())))
                        .clipped()
                        .contentShape(Shape::rect())
-                       .onHover([hover = onHover](bool inside) { hover(inside); });
+                       .onHover([hover = onHover](bool inside) { hover(inside); })
+                       // Over the whole row, so like rows tell their pid and arguments wherever the pointer
+                       // rests; the quit control and the buttons keep their own.
+                       .help(ProcessRowText::tooltip(row));
     // One element while browsing; while confirming a group that holds its question and the three buttons, so
     // a screen reader can reach Cancel, Quit and Force quit.
     View element = confirming ? content.accessibilityElement(AccessibilityChildren::contain)

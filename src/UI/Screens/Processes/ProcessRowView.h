@@ -29,6 +29,10 @@ struct ProcessRowView {
     views::Action<> onCancel{};
     views::Action<void(bool)> onQuit{}; // true: force quit
     ProcessIconCache* iconCache = nullptr; // none: the shared cache
+    // The keyboard's focus comes back to this row (its confirmation closed): the quit control takes it as it
+    // shows, then calls `onFocusTaken`.
+    bool takesFocus = false;
+    views::Action<> onFocusTaken{};
 
     static constexpr double height = 32;
     static constexpr double iconSize = 18;
@@ -68,10 +72,13 @@ struct ProcessRowView {
     struct QuitControl {
         std::string name;
         bool canQuit = false;
+        std::string lockReason; // the lock's help
         bool hovered = false;
         bool confirming = false;
         bool optionDown = false;
         views::Action<> onAsk{};
+        bool takesFocus = false;
+        views::Action<> onFocusTaken{};
 
         bool operator==(const QuitControl&) const = default;
         struct Local {
@@ -80,7 +87,8 @@ struct ProcessRowView {
         };
         views::View body(views::Ctx& cx, Local& local) const;
     };
-    // Cancel, Quit and Force quit; Return presses Quit, or Force quit while Alt is held.
+    // Cancel, Quit and Force quit; Return presses Quit, or Force quit while Alt is held. The default button
+    // takes the keyboard's focus as the confirmation opens.
     struct Confirmation {
         std::string name;
         bool optionDown = false;
@@ -88,7 +96,11 @@ struct ProcessRowView {
         views::Action<void(bool)> onQuit{};
 
         bool operator==(const Confirmation&) const = default;
-        views::View body(views::Ctx& cx) const;
+        struct Local {
+            Observable<bool> quitFocused{false};
+            Observable<bool> forceFocused{false};
+        };
+        views::View body(views::Ctx& cx, Local& local) const;
     };
 };
 

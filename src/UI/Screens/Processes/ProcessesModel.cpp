@@ -146,12 +146,16 @@ void ProcessesModel::ask(int32_t pid, std::optional<uint64_t> startTicks)
 {
     m_asked = startTicks ? std::optional<ProcessQuitter::Target>({pid, startTicks}) : m_deps.quitter.target(pid);
     ShellLog::log([&] { return ShellLogLine::processConfirm(pid, m_asked ? m_asked->startTicks : std::nullopt); });
+    m_focusReturn.set(std::nullopt);
     animate(Motion::confirmation, [&] { m_confirming.set(pid); });
 }
 
 void ProcessesModel::cancel()
 {
-    animate(Motion::snappy, [&] { m_confirming.set(std::nullopt); });
+    animate(Motion::snappy, [&] {
+        m_focusReturn.set(m_confirming.peek());
+        m_confirming.set(std::nullopt);
+    });
 }
 
 bool ProcessesModel::isReplacement(const ProcessRow& row) const
@@ -220,6 +224,7 @@ void ProcessesModel::quit(const ProcessRow& row, bool force)
             showToast(quitText(name, true, force), false);
             m_deps.events.post(AppEvent::processQuit(row.name, force));
         } else {
+            m_focusReturn.set(row.pid);
             showToast(quitText(name, false, force), true);
         }
     });
@@ -295,7 +300,10 @@ bool ProcessesModel::handleKey(const KeyEvent& event)
     if (event.kind == KeyEvent::Kind::keyDown && event.escape) {
         if (!m_confirming.peek())
             return false; // the panel handles Escape as usual
-        animate(Motion::snappy, [&] { m_confirming.set(std::nullopt); });
+        animate(Motion::snappy, [&] {
+            m_focusReturn.set(m_confirming.peek());
+            m_confirming.set(std::nullopt);
+        });
         return true;
     }
     if (event.kind == KeyEvent::Kind::modifiersChanged)

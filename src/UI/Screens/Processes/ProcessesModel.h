@@ -88,6 +88,11 @@ public:
     // the process on the pid now). The confirmation then belongs to that process alone.
     void ask(int32_t pid, std::optional<uint64_t> startTicks = std::nullopt);
     void cancel();
+    // The row the keyboard's focus goes back to: the one whose confirmation closed while it still shows
+    // (Cancel, Escape, a quit that failed). Its quit control takes the focus when it shows again and then
+    // calls focusReturned().
+    std::optional<int32_t> focusReturn() const { return m_focusReturn.get(); }
+    void focusReturned() { m_focusReturn.set(std::nullopt); }
     // After a page was made for the live state: a confirmation whose row now shows another process (its
     // pid was taken over) closes.
     void closeIfReplaced(const Page& page);
@@ -131,6 +136,7 @@ private:
     Observable<std::string> m_query;
     Observable<std::optional<int32_t>> m_hovered;
     Observable<std::optional<int32_t>> m_confirming;
+    Observable<std::optional<int32_t>> m_focusReturn;
     Observable<bool> m_optionDown{false};
     Observable<std::optional<ProcessesToast>> m_toast;
     Observable<bool> m_showAll{false};

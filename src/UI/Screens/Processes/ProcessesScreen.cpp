@@ -162,6 +162,7 @@ View ProcessesScreen::body(Ctx& cx, Local& local) const
     if (!frozen)
         model->closeIfReplaced(page);
     const ProcessesSnapshotState& state = page.state;
+    const std::optional<int32_t> focusReturn = frozen ? std::nullopt : model->focusReturn();
     const MetricColor& cpu = Theme::Palette::cpu();
 
     // Controls.
@@ -208,6 +209,8 @@ View ProcessesScreen::body(Ctx& cx, Local& local) const
                             .onAsk = [model, pid, ticks = row.startTicks] { model->ask(pid, ticks); },
                             .onCancel = [model] { model->cancel(); },
                             .onQuit = [model, row](bool force) { model->quit(row, force); },
+                            .takesFocus = focusReturn == pid,
+                            .onFocusTaken = [model] { model->focusReturned(); },
                         })
                 .transition(Transition::opacity());
         };
