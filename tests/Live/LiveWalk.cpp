@@ -390,6 +390,7 @@ void LiveWalk::scrollToEndAndBack(const std::string& page, const std::string& la
 bool LiveWalk::bringIntoView(const std::string& label)
 {
     std::optional<int> lastY;
+    int still = 0;
     for (int turn = 0; turn < 12; ++turn) {
         HostWindow panel = app().panel();
         const Element* e = panel.find(label, true);
@@ -403,8 +404,11 @@ bool LiveWalk::bringIntoView(const std::string& label)
             return false;
         if (e->frame.y >= area.y && e->frame.bottom() <= area.bottom())
             return true;
-        if (lastY == e->frame.y)
-            return false; // the page does not move
+        // The page does not move: twice, so that a notch a loaded machine has not handled yet is not taken
+        // for the page's end.
+        still = lastY == e->frame.y ? still + 1 : 0;
+        if (still >= 2)
+            return false;
         lastY = e->frame.y;
         const auto gap = gapIn(panel);
         if (!gap)

@@ -1,5 +1,6 @@
 #include "Platform/Shell/QtPanelDesktop.h"
 
+#include "Platform/Shell/X11Connection.h"
 #include "Ports/ReduceMotionSource.h"
 #include "Ports/UserIdleSource.h"
 #include "Metrics/Readers/SystemInfoReader.h"
@@ -22,15 +23,6 @@ namespace qelvane {
 namespace {
 
 PanelRect toRect(const QRect& r) { return {double(r.x()), double(r.y()), double(r.width()), double(r.height())}; }
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
 
 } // namespace
 
@@ -70,12 +62,9 @@ QtPanelDesktop::QtPanelDesktop(MainLoop& loop, UserIdleSource* idle, ReduceMotio
     });
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] { notify(Notice::screensChanged); });
 
-    auto* x11 = QGuiApplication::platformName() == QLatin1String("xcb")
-        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-        : nullptr;
-    if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr) {
+    if (xcb_connection_t* connection = X11Connection::qt()) {
         m_spaceWatch = std::make_unique<SpaceWatch>();
-        m_spaceWatch->atom = internAtom(connection, "_NET_CURRENT_DESKTOP");
+        m_spaceWatch->atom = X11Connection::atom(connection, "_NET_CURRENT_DESKTOP");
         m_spaceWatch->changed = [this] { notify(Notice::spaceChanged); };
         // Ask for the root windows' property changes on top of what Qt already listens to.
         for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it)) {

@@ -1,5 +1,6 @@
 #include "Platform/Shell/X11HotKeyRegistrar.h"
 
+#include "Platform/Shell/X11Connection.h"
 #include "Core/Runtime/DesktopSession.h"
 #include "Ports/HotKeyCombo.h"
 #include "Ports/ShortcutKeyMap.h"
@@ -164,10 +165,7 @@ struct X11HotKeyRegistrar::Grab final : QAbstractNativeEventFilter {
 
 X11HotKeyRegistrar::X11HotKeyRegistrar()
 {
-    auto* x11 = QGuiApplication::platformName() == QLatin1String("xcb")
-        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-        : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection::qt();
     if (!connection)
         return;
     m_grab = std::make_unique<Grab>();

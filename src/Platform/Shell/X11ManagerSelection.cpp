@@ -1,5 +1,7 @@
 #include "Platform/Shell/X11ManagerSelection.h"
 
+#include "Platform/Shell/X11Connection.h"
+
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -47,15 +49,6 @@ struct SelectionNotifyEvent {
     xcb_atom_t selection;
 };
 
-xcb_atom_t internSelectionAtom(xcb_connection_t* connection, const char* name)
-{
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
 xcb_window_t rootOf(xcb_connection_t* connection, int screen)
 {
     auto it = xcb_setup_roots_iterator(xcb_get_setup(connection));
@@ -85,7 +78,7 @@ std::optional<long> X11ManagerSelection::ownerPid() const
     std::free(owner);
     if (window == XCB_WINDOW_NONE)
         return std::nullopt;
-    const xcb_atom_t pidAtom = internSelectionAtom(m_connection, "_NET_WM_PID");
+    const xcb_atom_t pidAtom = X11Connection::atom(m_connection, "_NET_WM_PID");
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         m_connection, xcb_get_property(m_connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
     std::optional<long> pid;
@@ -109,14 +102,11 @@ int X11ManagerSelection::defaultScreen()
 X11ManagerSelection::X11ManagerSelection(const std::string& prefix, std::function<void(bool owned)> changed)
     : m_changed(std::move(changed)), m_name(prefix + std::to_string(defaultScreen()))
 {
-    auto* x11 = qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb")
-        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-        : nullptr;
-    m_connection = x11 ? x11->connection() : nullptr;
+    m_connection = X11Connection::qt();
     if (!m_connection)
         return;
-    m_atom = internSelectionAtom(m_connection, m_name.c_str());
-    m_managerAtom = internSelectionAtom(m_connection, "MANAGER");
+    m_atom = X11Connection::atom(m_connection, m_name.c_str());
+    m_managerAtom = X11Connection::atom(m_connection, "MANAGER");
     const xcb_window_t root = rootOf(m_connection, defaultScreen());
 
     // MANAGER messages reach the clients that listen to the root window's structure; add that to what

@@ -1,5 +1,7 @@
 #include "Platform/Shell/X11ReservedStrips.h"
 
+#include "Platform/Shell/X11Connection.h"
+
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -13,15 +15,6 @@ namespace qelvane {
 namespace X11ReservedStrips {
 
 namespace {
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return found;
-}
 
 std::vector<uint32_t> cardinals(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                                 xcb_atom_t type, uint32_t count)
@@ -44,10 +37,7 @@ std::vector<uint32_t> cardinals(xcb_connection_t* connection, xcb_window_t windo
 std::vector<QRect> inPixels()
 {
     std::vector<QRect> strips;
-    auto* x11 = QGuiApplication::platformName() == QLatin1String("xcb")
-        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-        : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection::qt();
     if (!connection)
         return strips;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
@@ -55,9 +45,9 @@ std::vector<QRect> inPixels()
         return strips;
     const int width = screen->width_in_pixels;
     const int height = screen->height_in_pixels;
-    const xcb_atom_t clients = atom(connection, "_NET_CLIENT_LIST");
-    const xcb_atom_t partial = atom(connection, "_NET_WM_STRUT_PARTIAL");
-    const xcb_atom_t plain = atom(connection, "_NET_WM_STRUT");
+    const xcb_atom_t clients = X11Connection::atom(connection, "_NET_CLIENT_LIST", true);
+    const xcb_atom_t partial = X11Connection::atom(connection, "_NET_WM_STRUT_PARTIAL", true);
+    const xcb_atom_t plain = X11Connection::atom(connection, "_NET_WM_STRUT", true);
     for (const uint32_t window : cardinals(connection, screen->root, clients, XCB_ATOM_WINDOW, 4096)) {
         std::vector<uint32_t> s = cardinals(connection, window, partial, XCB_ATOM_CARDINAL, 12);
         if (s.size() < 12) {

@@ -1,5 +1,7 @@
 #include "Platform/Shell/X11TaskbarSkip.h"
 
+#include "Platform/Shell/X11Connection.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -16,29 +18,17 @@ namespace X11TaskbarSkip {
 
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return found;
-}
-
 } // namespace
 
 void apply(QWidget& window)
 {
-    auto* x11 = QGuiApplication::platformName() == QLatin1String("xcb")
-        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-        : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection::qt();
     if (!connection)
         return;
     const auto id = static_cast<xcb_window_t>(window.winId());
-    const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
-    const xcb_atom_t skips[] = {atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    const xcb_atom_t state = X11Connection::atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skips[] = {X11Connection::atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                X11Connection::atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
     if (window.isVisible()) {
         // A mapped window's states are the window manager's: asked for, _NET_WM_STATE_ADD.
         xcb_client_message_event_t message{};

@@ -1,5 +1,6 @@
 #include "Platform/Shell/X11TrayDockWindow.h"
 
+#include "Platform/Shell/X11Connection.h"
 #include "Platform/Shell/X11ManagerSelection.h"
 
 #include <QCursor>
@@ -18,15 +19,6 @@
 namespace qelvane {
 
 namespace {
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
-}
 
 // The pixels of a drawable of the default 24-bit TrueColor layout (0x00RRGGBB, rows top first); empty for
 // any other.
@@ -84,7 +76,7 @@ bool mendLonePixels(std::vector<std::uint32_t>& pixels, int w, int h)
 
 std::optional<gfx::Color> X11TrayDockWindow::readTrayForeground(std::uint32_t tray) const
 {
-    const xcb_atom_t colors = atom(m_connection, "_NET_SYSTEM_TRAY_COLORS");
+    const xcb_atom_t colors = X11Connection::atom(m_connection, "_NET_SYSTEM_TRAY_COLORS");
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         m_connection, xcb_get_property(m_connection, 0, tray, colors, XCB_ATOM_CARDINAL, 0, 12), nullptr);
     std::optional<gfx::Color> foreground;
@@ -98,10 +90,7 @@ std::optional<gfx::Color> X11TrayDockWindow::readTrayForeground(std::uint32_t tr
 
 X11TrayDockWindow::X11TrayDockWindow(Callbacks callbacks) : m_callbacks(std::move(callbacks))
 {
-    auto* x11 = qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb")
-        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-        : nullptr;
-    m_connection = x11 ? x11->connection() : nullptr;
+    m_connection = X11Connection::qt();
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus);
     setSurfaceType(QSurface::RasterSurface);
     // The size trays embed at: a tray sizes its socket from the minimum in the window's size hints.
@@ -118,8 +107,9 @@ bool X11TrayDockWindow::dock()
     if (!m_connection)
         return false;
     const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(X11ManagerSelection::defaultScreen());
-    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-        m_connection, xcb_get_selection_owner(m_connection, atom(m_connection, selection.c_str())), nullptr);
+    const xcb_atom_t trayAtom = X11Connection::atom(m_connection, selection.c_str());
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, trayAtom), nullptr);
     const xcb_window_t tray = owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
     std::free(owner);
     if (tray == XCB_WINDOW_NONE)
@@ -131,14 +121,14 @@ bool X11TrayDockWindow::dock()
     // what it drew); the window keeps the default visual, so the tray embeds it as it is.
     const std::uint32_t background = XCB_BACK_PIXMAP_PARENT_RELATIVE;
     xcb_change_window_attributes(m_connection, window, XCB_CW_BACK_PIXMAP, &background);
-    const xcb_atom_t info = atom(m_connection, "_XEMBED_INFO");
+    const xcb_atom_t info = X11Connection::atom(m_connection, "_XEMBED_INFO");
     const std::uint32_t mapped[] = {0, 1}; // protocol version 0, XEMBED_MAPPED
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, info, info, 32, 2, mapped);
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
     request.window = tray;
-    request.type = atom(m_connection, "_NET_SYSTEM_TRAY_OPCODE");
+    request.type = X11Connection::atom(m_connection, "_NET_SYSTEM_TRAY_OPCODE");
     request.data.data32[0] = XCB_CURRENT_TIME;
     request.data.data32[1] = 0; // SYSTEM_TRAY_REQUEST_DOCK
     request.data.data32[2] = window;

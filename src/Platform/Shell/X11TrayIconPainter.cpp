@@ -1,5 +1,7 @@
 #include "Platform/Shell/X11TrayIconPainter.h"
 
+#include "Platform/Shell/X11Connection.h"
+
 #include <QGuiApplication>
 
 #include <xcb/render.h>
@@ -30,10 +32,7 @@ int depthOf(xcb_connection_t* connection, xcb_visualid_t visual)
 
 X11TrayIconPainter::X11TrayIconPainter()
 {
-    auto* x11 = qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb")
-        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-        : nullptr;
-    m_connection = x11 ? x11->connection() : nullptr;
+    m_connection = X11Connection::qt();
     // Rows of a QImage are in the display's order only on a display that takes the low byte first.
     if (m_connection && xcb_get_setup(m_connection)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
         m_connection = nullptr;
