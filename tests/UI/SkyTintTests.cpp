@@ -73,28 +73,30 @@ TEST(SkyTintTest, Colours)
     EXPECT_LT(rain.g * 255, 172);
 }
 
-TEST(SkyTintTest, CurrentReadsTheComputersWeather)
+TEST(SkyTintTest, ThePanelsSkyReadsTheComputersWeather)
 {
     uitest::PanelHarness h;
     const Calendar calendar = Calendar::current();
     const Date midday = *calendar.date(2026, 6, 10, 12, 0);
     const Date dawn = *calendar.date(2026, 6, 10, 7, 0);
-    EXPECT_EQ(SkyTint::current(*h.model, midday, false, SkyWeather{}),
-              (SkyTint{SkyPhase::day, SkyTint::Weather::clear}));
-    EXPECT_EQ(SkyTint::current(*h.model, dawn, false, SkyWeather{}).phase, SkyPhase::dawn);
+    const auto tint = [&](const SkyWeather& weather, Date date) {
+        return SkyTint::from(SkyConditions::panel(*h.model, weather, date, false, std::nullopt));
+    };
+    EXPECT_EQ(tint(SkyWeather{}, midday), (SkyTint{SkyPhase::day, SkyTint::Weather::clear}));
+    EXPECT_EQ(tint(SkyWeather{}, dawn).phase, SkyPhase::dawn);
 
     SkyWeather memory;
     memory.memoryCritical = true;
-    EXPECT_EQ(SkyTint::current(*h.model, midday, false, memory).weather, SkyTint::Weather::rain);
+    EXPECT_EQ(tint(memory, midday).weather, SkyTint::Weather::rain);
     SkyWeather panic;
     panic.panic = true;
-    EXPECT_EQ(SkyTint::current(*h.model, midday, false, panic).weather, SkyTint::Weather::storm);
+    EXPECT_EQ(tint(panic, midday).weather, SkyTint::Weather::storm);
     SkyWeather offline;
     offline.offline = true;
-    EXPECT_EQ(SkyTint::current(*h.model, midday, false, offline).weather, SkyTint::Weather::overcast);
+    EXPECT_EQ(tint(offline, midday).weather, SkyTint::Weather::overcast);
     SkyWeather warm;
     warm.heatwave = 0.35;
-    EXPECT_EQ(SkyTint::current(*h.model, midday, false, warm).weather, SkyTint::Weather::clear);
+    EXPECT_EQ(tint(warm, midday).weather, SkyTint::Weather::clear);
 }
 
 TEST(SkyTintTest, HeatLevelsAtHeldHeatZero)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Core/Runtime/Date.h"
 #include "Core/Util/RGBAColor.h"
 #include "UI/DesignSystem/SkyPhase.h"
 
@@ -8,9 +7,7 @@
 
 namespace qelvane {
 
-class AppModel;
 struct SkyConditions;
-struct SkyWeather;
 
 // The faint colour the panel and its cards take from the header's sky: the phase of the day and a class
 // of weather, turned into one colour by `rgba()`.
@@ -25,11 +22,6 @@ struct SkyTint {
     // The class of a moment's sky: storm, then rain, heat wave and overcast (fog and snow count as
     // overcast), else clear. A value that is not a number counts for nothing.
     static SkyTint from(const SkyConditions& conditions);
-
-    // The tint of a moment: the base sky of `date` in the appearance, the computer's own weather (`weather`,
-    // or when absent a reading of the model's memory, network, heat and the mascot's mood with no held
-    // heat) and the real weather's sky input folded in. Defined with the panel's root.
-    static SkyTint current(AppModel& model, Date date, bool dark, const std::optional<SkyWeather>& weather);
 
     // Opaque in every case: clear skies have a colour per phase; a heatwave and a storm their sky tops;
     // rain is the phase's sky top mixed 40 % toward the storm horizon (OKLab), overcast that top

@@ -531,12 +531,12 @@ View HeaderView::body(Ctx& cx, Local& local) const
     const PanelNavigation& nav = model->navigation();
     const bool shopTab = nav.tab.get() == PanelTab::shop;
     const std::optional<SkyConditions> fixed = fixedSky(conditionsOverride, local.demo.conditions());
+    // The real weather, for the greeting; the live sky folds it in itself.
     const std::optional<WeatherSkyInput> weather = fixed ? std::nullopt : model->weather().skyInput(date);
-    const SkyConditions conditions =
-        (fixed ? *fixed
-               : SkyConditions::live(state, skyInputs(model->metrics()), feed ? feed->shown() : std::nullopt, date,
-                                     dark, snapshot ? std::nullopt : SkyDemo::forcePhase(model->qa())))
-            .applyingWeather(weather);
+    const SkyConditions conditions = fixed
+        ? *fixed
+        : SkyConditions::panel(*model, feed ? feed->shown() : std::nullopt, date, dark,
+                               snapshot ? std::nullopt : SkyDemo::forcePhase(model->qa()));
     const Reading r{.cx = cx,
                     .local = local,
                     .model = *model,

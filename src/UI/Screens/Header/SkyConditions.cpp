@@ -1,6 +1,7 @@
 #include "UI/Screens/Header/SkyConditions.h"
 
 #include "Metrics/Store/MetricsStore.h"
+#include "Model/AppModel.h"
 #include "Weather/Model/WeatherCondition.h"
 
 #include <algorithm>
@@ -247,6 +248,13 @@ MetricsSnapshot skyInputs(const MetricsStore& store)
     sample.network = store.network();
     sample.battery = store.battery();
     return sample;
+}
+
+SkyConditions SkyConditions::panel(AppModel& model, const std::optional<SkyWeather>& shown, Date date, bool dark,
+                                   std::optional<SkyPhase> phaseOverride)
+{
+    return live(model.mascot().state(), skyInputs(model.metrics()), shown, date, dark, phaseOverride)
+        .applyingWeather(model.weather().skyInput(date));
 }
 
 } // namespace qelvane

@@ -237,7 +237,8 @@ View PanelRootView::body(Ctx& cx, Local& local) const
 
     std::optional<SkyTint> tint;
     if (snapshot)
-        tint = SkyTint::current(*model, cx.env<DisplayDateKey>().value_or(model->clock().now()), dark, std::nullopt);
+        tint = SkyTint::from(SkyConditions::panel(
+            *model, std::nullopt, cx.env<DisplayDateKey>().value_or(model->clock().now()), dark, std::nullopt));
     else
         tint = local.liveTint.get();
 
@@ -273,13 +274,6 @@ View PanelRootView::body(Ctx& cx, Local& local) const
         .frame(View::Flex{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::top()});
 }
 
-SkyTint SkyTint::current(AppModel& model, Date date, bool dark, const std::optional<SkyWeather>& weather)
-{
-    const SkyConditions live = SkyConditions::live(model.mascot().state(), skyInputs(model.metrics()), weather, date,
-                                                   dark, std::nullopt);
-    return SkyTint::from(live.applyingWeather(model.weather().skyInput(date)));
-}
-
 View SkyTintProbe::body(Ctx& cx) const
 {
     AppModel* model = cx.env<AppModelKey>();
@@ -289,7 +283,7 @@ View SkyTintProbe::body(Ctx& cx) const
     const Date date = cx.env<DisplayDateKey>().value_or(model->clock().now());
     const SkyWeatherFeed* feed = cx.env<SkyWeatherKey>();
     const std::optional<SkyWeather> shown = feed ? feed->shown() : std::nullopt;
-    const SkyTint tint = SkyTint::current(*model, date, dark, shown);
+    const SkyTint tint = SkyTint::from(SkyConditions::panel(*model, shown, date, dark, std::nullopt));
     const Action<void(const SkyTint&)> report = onChange;
     return Shape::rect()
         .fill(gfx::Color{0, 0, 0, 0})

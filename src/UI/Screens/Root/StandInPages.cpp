@@ -23,15 +23,6 @@ namespace qelvane {
 
 using namespace views;
 
-View PageHeightModifier::body(Ctx& cx) const
-{
-    const std::optional<PageHeightReporter>& reporter = cx.env<ReportPageHeightKey>();
-    if (!reporter)
-        return content;
-    return content.onGeometryChange(
-        [report = reporter->report, key = key](const Rect& frame) { report(key, frame.height); });
-}
-
 View OverviewTab::body(Ctx& cx, Local& local) const
 {
     AppModel* model = cx.env<AppModelKey>();
