@@ -39,15 +39,20 @@ std::vector<uint32_t> cardinals(xcb_connection_t* connection, xcb_window_t windo
     return values;
 }
 
+xcb_connection_t* x11Connection()
+{
+    auto* x11 = QGuiApplication::platformName() == QLatin1String("xcb")
+        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+        : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 } // namespace
 
 std::vector<QRect> inPixels()
 {
     std::vector<QRect> strips;
-    auto* x11 = QGuiApplication::platformName() == QLatin1String("xcb")
-        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-        : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (!connection)
         return strips;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
@@ -80,6 +85,37 @@ std::vector<QRect> inPixels()
             strips.emplace_back(int(s[10]), height - int(s[3]), span(s[10], s[11]), int(s[3]));
     }
     return strips;
+}
+
+std::vector<std::uint32_t> shownPixels()
+{
+    std::vector<std::uint32_t> pixels;
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return pixels;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen)
+        return pixels;
+    const QRect whole(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    for (const QRect& strip : inPixels()) {
+        const QRect r = strip.intersected(whole);
+        if (r.isEmpty())
+            continue;
+        // The root window's image holds what its children show, panels included.
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(r.x()), int16_t(r.y()),
+                          uint16_t(r.width()), uint16_t(r.height()), ~0u),
+            nullptr);
+        const std::size_t count = std::size_t(r.width()) * std::size_t(r.height());
+        if (image && image->depth == 24 && std::size_t(xcb_get_image_data_length(image)) >= count * 4) {
+            const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
+            for (std::size_t i = 0; i < count; ++i)
+                pixels.push_back(data[i] & 0xffffff);
+        }
+        std::free(image);
+    }
+    return pixels;
 }
 
 } // namespace X11ReservedStrips
