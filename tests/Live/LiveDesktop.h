@@ -207,6 +207,14 @@ public:
     Session session() const { return m_session; }
     int width() const { return m_width; }
     int height() const { return m_height; }
+    // Starts the LXQt panel again in `theme` (none: the system's), painted `background` ("#rrggbb") when
+    // given; true once it shows at the bottom again.
+    bool restyleLxqtPanel(const std::string& theme, const std::string& background = {})
+    {
+        m_panel.stop();
+        waitUntil([&] { return desktopPanel().empty(); }, 5s);
+        return startLxqtPanel(theme, background);
+    }
     // The LXQt panel's window (empty on the other session, or before it shows).
     Rect desktopPanel() const
     {
@@ -394,23 +402,34 @@ private:
             m_problem = "openbox did not take the screen";
             return;
         }
-        const auto config = m_folder / "home/.config/lxqt";
-        std::filesystem::create_directories(config);
-        std::ofstream(config / "panel.conf") << "[General]\n__userfile__=true\n\n"
-                                                "[panel1]\nplugins=taskbar,statusnotifier\nposition=Bottom\n"
-                                                "desktop=0\nalignment=-1\npanelSize=32\niconSize=22\n"
-                                                "lineCount=1\nwidth=100\nwidth-percent=true\n\n"
-                                                "[taskbar]\ntype=taskbar\ngroupingEnabled=false\n\n"
-                                                "[statusnotifier]\ntype=statusnotifier\nalignment=Right\n";
-        Environment e = environment();
-        e["QT_SCALE_FACTOR"] = std::to_string(kLxqtScale);
-        e["QT_QPA_PLATFORM"] = "xcb"; // not the headless platform the test itself may run under
-        m_panel = LiveProcess({*panel}, e, m_folder / "lxqt-panel.log");
-        if (!waitUntil([&] { return !desktopPanel().empty() && reservesBottom(); }, 20s)) {
+        if (!startLxqtPanel({}, {})) {
             m_problem = "lxqt-panel did not show at the bottom";
             return;
         }
         m_ready = true;
+    }
+    // The panel from a fresh configuration: LXQt's `theme` (none: the system's) and the panel's own
+    // `background` colour ("#rrggbb", none: the theme's).
+    bool startLxqtPanel(const std::string& theme, const std::string& background)
+    {
+        const auto config = m_folder / "home/.config/lxqt";
+        std::filesystem::create_directories(config);
+        std::filesystem::remove(config / "lxqt.conf");
+        if (!theme.empty())
+            std::ofstream(config / "lxqt.conf") << "[General]\ntheme=" << theme << "\n";
+        std::ofstream(config / "panel.conf")
+            << "[General]\n__userfile__=true\n\n"
+               "[panel1]\nplugins=taskbar,statusnotifier\nposition=Bottom\n"
+               "desktop=0\nalignment=-1\npanelSize=32\niconSize=22\n"
+               "lineCount=1\nwidth=100\nwidth-percent=true\n"
+            << (background.empty() ? "" : "background-color=" + background + "\nopacity=100\n")
+            << "\n[taskbar]\ntype=taskbar\ngroupingEnabled=false\n\n"
+               "[statusnotifier]\ntype=statusnotifier\nalignment=Right\n";
+        Environment e = environment();
+        e["QT_SCALE_FACTOR"] = std::to_string(kLxqtScale);
+        e["QT_QPA_PLATFORM"] = "xcb"; // not the headless platform the test itself may run under
+        m_panel = LiveProcess({programPath("lxqt-panel").value_or("lxqt-panel")}, e, m_folder / "lxqt-panel.log");
+        return waitUntil([&] { return !desktopPanel().empty() && reservesBottom(); }, 20s);
     }
     bool reservesBottom() const
     {

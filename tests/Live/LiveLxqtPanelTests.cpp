@@ -1,6 +1,7 @@
 #include "LiveWalk.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 // The panel on an LXQt desktop as a new user meets it: openbox, lxqt-panel along the bottom hosting the tray
@@ -37,6 +38,23 @@ Rect changedBox(const Image& a, const Image& b)
 int difference(const unsigned char* p, const unsigned char* q)
 {
     return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+}
+
+double luminance(const unsigned char* p)
+{
+    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(p[0] / 255.0) + 0.7152 * channel(p[1] / 255.0) + 0.0722 * channel(p[2] / 255.0);
+}
+
+double contrast(const unsigned char* p, const unsigned char* q)
+{
+    const double a = luminance(p), b = luminance(q);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+std::string rgb(const unsigned char* p)
+{
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
 }
 
 std::string describe(const Rect& r)
@@ -117,6 +135,50 @@ protected:
     Rect m_strip;
     Image m_bare;
 };
+
+// The mascot reads on LXQt's light theme and on a panel painted dark: the host tells an item no colours, yet
+// its pixels stand out at least 3:1 from the panel beside them (row by row, as the light theme's panel is a
+// gradient).
+TEST_F(LiveLxqtPanel, TheMascotsInkStandsOutFromLightAndDarkPanels)
+{
+    struct Case {
+        const char* what;
+        std::string theme, background;
+    };
+    const Case cases[] = {
+        {"LXQt's light theme", "light", ""},
+        {"a panel painted dark", "dark", "#262630"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(check(desktop().restyleLxqtPanel(c.theme, c.background), std::string(c.what) + ": the panel shows"));
+        std::this_thread::sleep_for(1s); // the panel's first paint
+        m_strip = desktop().desktopPanel();
+        m_bare = desktop().screenshot(m_strip);
+        startApp(scaled());
+        const Rect icon = sniIcon();
+        ASSERT_TRUE(check(!icon.empty(), std::string(c.what) + ": the mascot shows in the LXQt panel"));
+        std::this_thread::sleep_for(2s); // the ink follows the panel read once the item is up
+        shot(c.what);
+        const Rect around{icon.x - 8 * kScale, icon.y, icon.width + 8 * kScale, icon.height};
+        const Image picture = desktop().screenshot(around);
+        int standOut = 0; // the mascot's pixels, not a stray dot
+        std::string panel;
+        for (int y = 0; y < icon.height; ++y) {
+            const unsigned char* beside = picture.at(2, y);
+            if (y == icon.height / 2)
+                panel = rgb(beside);
+            for (int x = 8 * kScale; x < picture.width; ++x)
+                if (contrast(picture.at(x, y), beside) >= 3.0)
+                    ++standOut;
+        }
+        check(standOut >= 60, std::string(c.what) + ": the mascot's ink stands out 3:1 from the panel",
+              std::to_string(standOut) + " pixels standing out from the panel's " + panel + ", icon " +
+                  describe(icon));
+        stopApp();
+    }
+    ASSERT_TRUE(check(desktop().restyleLxqtPanel({}), "the panel comes back in its first look"));
+}
 
 // A click on the mascot in a scaled LXQt panel at the bottom (which says where it was clicked in its own
 // half-size units) opens the panel right above the icon, and again after a close; the placement log says the

@@ -233,6 +233,25 @@ struct QtTrayStatusItemHost::Parts {
     std::optional<QPointF> menuPoint;
     std::unique_ptr<TrayAvailabilityWatch> watch;
     QString watcherOwner; // the program that hosts our StatusNotifierItem
+    // What the panel hosting our StatusNotifierItem shows (the host tells an item no colours), read off the
+    // screen when the item is made and when the desktop's colours change, never per frame; read again a
+    // moment later, as the panel may still be painting.
+    std::optional<gfx::Color> panelColor;
+    QTimer panelRecheck;
+
+    bool readPanel()
+    {
+        const std::optional<gfx::Color> was = panelColor;
+        // In whole steps of a byte, so our own icon in the strip does not count as a change.
+        const auto byte = [](double v) { return int(std::lround(v * 255)); };
+        panelColor.reset();
+        if (const auto shown = TrayInk::typical(X11ReservedStrips::shownPixels()))
+            panelColor = gfx::Color::hex(std::uint32_t(byte(shown->r) << 16 | byte(shown->g) << 8 | byte(shown->b)));
+        if (panelColor && panelColor != was)
+            Log::shell("tray: the panel shows " + std::to_string(byte(panelColor->r)) + "," +
+                       std::to_string(byte(panelColor->g)) + "," + std::to_string(byte(panelColor->b)));
+        return panelColor != was;
+    }
 
     Kind kind() const { return item ? Kind::statusNotifierItem : icon || dock ? Kind::xembed : Kind::none; }
 
@@ -376,6 +395,8 @@ struct QtTrayStatusItemHost::Parts {
             Log::shell("tray: hosted by " + watcherOwner.toStdString() + ", which draws " +
                        (TrayLabelHosts::drawsLabel(watcherOwner.toStdString()) ? "" : "no ") + "text beside icons");
         item = std::move(made);
+        readPanel();
+        panelRecheck.start();
         item->setCallbacks(StatusNotifierItem::Callbacks{
             .activate = [this](int x, int y) { clickedAt(x, y, false); },
             .contextMenu = [this](int x, int y) { clickedAt(x, y, true); },
@@ -494,9 +515,20 @@ QtTrayStatusItemHost::QtTrayStatusItemHost(QDBusConnection bus) : m_parts(std::m
     const auto followScheme = [&p] {
         views::MenuPalette::apply(p.menu, p.scheme->preference() == DesktopColorScheme::Preference::dark);
     };
+    p.panelRecheck.setSingleShot(true);
+    p.panelRecheck.setInterval(1000);
+    QObject::connect(&p.panelRecheck, &QTimer::timeout, [&p] {
+        if (p.item && p.readPanel())
+            if (auto changed = p.handlers.appearanceChanged)
+                changed();
+    });
     p.scheme = std::make_unique<DesktopColorScheme>(
         [&p, followScheme] {
             followScheme();
+            if (p.item) {
+                p.readPanel();
+                p.panelRecheck.start();
+            }
             if (auto changed = p.handlers.appearanceChanged)
                 changed();
         },
@@ -693,6 +725,9 @@ gfx::Color QtTrayStatusItemHost::textColor() const
     // Our own XEmbed icon knows the tray's colours and what it drew behind the icon.
     if (const auto& dock = m_parts->dock)
         return TrayInk::choose(dock->backgroundColor(), dock->trayForeground(), m_parts->scheme->ink());
+    // Our StatusNotifierItem knows what its panel shows only from the screen.
+    if (m_parts->item)
+        return TrayInk::choose(m_parts->panelColor, std::nullopt, m_parts->scheme->ink());
     return m_parts->scheme->ink();
 }
 

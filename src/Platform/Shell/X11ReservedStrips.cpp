@@ -72,6 +72,37 @@ std::vector<QRect> inPixels()
     return strips;
 }
 
+std::vector<std::uint32_t> shownPixels()
+{
+    std::vector<std::uint32_t> pixels;
+    xcb_connection_t* connection = X11Connection::qt();
+    if (!connection)
+        return pixels;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen)
+        return pixels;
+    const QRect whole(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    for (const QRect& strip : inPixels()) {
+        const QRect r = strip.intersected(whole);
+        if (r.isEmpty())
+            continue;
+        // The root window's image holds what its children show, panels included.
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(r.x()), int16_t(r.y()),
+                          uint16_t(r.width()), uint16_t(r.height()), ~0u),
+            nullptr);
+        const std::size_t count = std::size_t(r.width()) * std::size_t(r.height());
+        if (image && image->depth == 24 && std::size_t(xcb_get_image_data_length(image)) >= count * 4) {
+            const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
+            for (std::size_t i = 0; i < count; ++i)
+                pixels.push_back(data[i] & 0xffffff);
+        }
+        std::free(image);
+    }
+    return pixels;
+}
+
 } // namespace X11ReservedStrips
 
 } // namespace qelvane

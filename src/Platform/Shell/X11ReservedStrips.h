@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+#include <cstdint>
 #include <vector>
 
 namespace qelvane {
@@ -11,6 +12,10 @@ namespace qelvane {
 namespace X11ReservedStrips {
 
 std::vector<QRect> inPixels();
+
+// What the screen shows in those strips, read from the root window (0x00RRGGBB, strip after strip): the
+// panels themselves, without a compositor's help. Empty off X11 or on a screen of another layout.
+std::vector<std::uint32_t> shownPixels();
 
 } // namespace X11ReservedStrips
 
