@@ -89,11 +89,8 @@ Shifts shiftsOf(const Pictures& p, const Rect& patch, int reach)
 // the pointer, never drifting with the passing height.
 TEST_F(LiveWalk, ALiftedCardStaysUnderThePointerWhileTheGridsHeightAnimates)
 {
-    startApp();
-    ASSERT_TRUE(check(openPanelFromTray(), "the panel opens from the tray icon"));
+    ASSERT_TRUE(startInEditMode());
     size_t from = app().logSize();
-    ASSERT_TRUE(check(clickLabel("Customize the Overview") && app().waitForLog("layout edit begin", 5s, from),
-                      "Customize puts the Overview in edit mode"));
     const HostWindow editing = app().settled(3s, 2);
     const Element* cpu = card(editing, "CPU");
     const Element* battery = card(editing, "Battery") ? card(editing, "Battery") : card(editing, "Uptime");
@@ -156,11 +153,8 @@ TEST_F(LiveWalk, ALiftedCardStaysUnderThePointerWhileTheGridsHeightAnimates)
 // stands still, not riding the passing height.
 TEST_F(LiveWalk, ACardThatKeepsItsPlaceStandsStillWhileHidingAnotherShrinksTheGrid)
 {
-    startApp();
-    ASSERT_TRUE(check(openPanelFromTray(), "the panel opens from the tray icon"));
+    ASSERT_TRUE(startInEditMode());
     size_t from = app().logSize();
-    ASSERT_TRUE(check(clickLabel("Customize the Overview") && app().waitForLog("layout edit begin", 5s, from),
-                      "Customize puts the Overview in edit mode"));
     const HostWindow editing = app().settled(3s, 2);
     const Element* network = card(editing, "Network");
     const Element* report = card(editing, "Qel Report");

@@ -387,6 +387,16 @@ void LiveWalk::scrollToEndAndBack(const std::string& page, const std::string& la
           "first row at y " + std::to_string(firstTop(after)) + ", was " + std::to_string(firstTop(before)));
 }
 
+bool LiveWalk::startInEditMode()
+{
+    startApp();
+    if (!check(openPanelFromTray(), "the panel opens from the tray icon"))
+        return false;
+    const size_t from = app().logSize();
+    return check(clickLabel("Customize the Overview") && app().waitForLog("layout edit begin", 5s, from),
+                 "Customize puts the Overview in edit mode");
+}
+
 bool LiveWalk::bringIntoView(const std::string& label)
 {
     std::optional<int> lastY;

@@ -45,6 +45,9 @@ protected:
     Rect trayIcon();
     // Opens the panel with a click on the tray icon (when it is closed); true once its elements show.
     bool openPanelFromTray();
+    // Starts the app, opens the panel from the tray and puts the Overview in edit mode; false (the failed
+    // step checked) when one of them does not happen.
+    bool startInEditMode();
     bool closePanelFromTray();
     // A click on the tray icon, apart enough from the last one not to make a double click.
     void clickTray(const Rect& icon, unsigned button = 1);
