@@ -366,10 +366,13 @@ TEST_F(LiveXfceTray, EachChangedFrameDrawsOnePictureIntoTheXEmbedIcon)
     std::this_thread::sleep_for(4s);
     const auto draws = recorder.drawsInto(icons.front());
     ASSERT_GE(draws.size(), from + 4) << "the mascot hardly moved in the tray";
+    int unseen = 0, again = 0;
     for (size_t i = from; i < draws.size(); ++i) {
-        EXPECT_NE(draws[i].picture, 0u) << "draw " << i << " came from pixels never sent";
-        EXPECT_NE(draws[i].picture, draws[i - 1].picture) << "draw " << i << " drew the shown picture again";
+        unseen += draws[i].picture == 0;
+        again += draws[i].picture == draws[i - 1].picture;
     }
+    EXPECT_EQ(unseen, 0) << "draws from pixels never sent, of " << draws.size() - from;
+    EXPECT_EQ(again, 0) << "draws of the picture shown already, of " << draws.size() - from;
 }
 
 double luminance(unsigned long pixel)
