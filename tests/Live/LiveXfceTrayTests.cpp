@@ -1,6 +1,7 @@
 // The tray item on a real Xfce panel: a desktop of its own (Xvfb, a session bus, xfwm4 and an xfce4-panel
 // holding only the Status Tray), the real app docked in it, and what each frame sends the panel counted:
-// NewIcon signals on the bus (dbus-monitor) and the icon's pixels on the screen.
+// NewIcon signals on the bus (dbus-monitor), the pictures drawn into the XEmbed icon's window (the X server's
+// RECORD extension) and the icon's pixels on the screen.
 
 #include "LiveProcess.h"
 
@@ -9,6 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include "LiveDrawRecorder.h" // before None and the others go
 #include <poll.h>
 
 #undef None
@@ -330,6 +332,47 @@ TEST_F(LiveXfceTray, EachChangedFramePostsOneNewIcon)
     ASSERT_GE(pictures.size(), 2u);
     for (size_t i = 1; i < pictures.size(); ++i)
         EXPECT_NE(pictures[i], pictures[i - 1]) << "picture " << i << " was posted again unchanged";
+}
+
+// The XEmbed icon the app docks there, read off the requests the X server receives from it: a frame the icon
+// already shows draws nothing, and each changed frame draws one picture, never the one already shown.
+TEST_F(LiveXfceTray, TheXEmbedIconDrawsAStillFrameOnce)
+{
+    LiveDrawRecorder recorder(m_env["DISPLAY"]);
+    if (!recorder.ok())
+        GTEST_SKIP() << "the X server records no requests (RECORD)";
+    startApp(true); // with the animation paused every sample republishes the same still frame
+    std::vector<Window> icons;
+    ASSERT_TRUE(waitUntil([&] { return !(icons = dockedIcons()).empty(); }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return !recorder.drawsInto(icons.front()).empty(); }, 10s))
+        << "nothing was drawn into the icon";
+    std::this_thread::sleep_for(3s);
+    const size_t settled = recorder.drawsInto(icons.front()).size();
+    std::this_thread::sleep_for(4s);
+    EXPECT_EQ(recorder.drawsInto(icons.front()).size(), settled) << "an unchanged frame was drawn again";
+}
+
+TEST_F(LiveXfceTray, EachChangedFrameDrawsOnePictureIntoTheXEmbedIcon)
+{
+    LiveDrawRecorder recorder(m_env["DISPLAY"]);
+    if (!recorder.ok())
+        GTEST_SKIP() << "the X server records no requests (RECORD)";
+    startApp(false);
+    std::vector<Window> icons;
+    ASSERT_TRUE(waitUntil([&] { return !(icons = dockedIcons()).empty(); }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return !recorder.drawsInto(icons.front()).empty(); }, 10s));
+    std::this_thread::sleep_for(2s);
+    const size_t from = recorder.drawsInto(icons.front()).size();
+    std::this_thread::sleep_for(4s);
+    const auto draws = recorder.drawsInto(icons.front());
+    ASSERT_GE(draws.size(), from + 4) << "the mascot hardly moved in the tray";
+    int unseen = 0, again = 0;
+    for (size_t i = from; i < draws.size(); ++i) {
+        unseen += draws[i].picture == 0;
+        again += draws[i].picture == draws[i - 1].picture;
+    }
+    EXPECT_EQ(unseen, 0) << "draws from pixels never sent, of " << draws.size() - from;
+    EXPECT_EQ(again, 0) << "draws of the picture shown already, of " << draws.size() - from;
 }
 
 double luminance(unsigned long pixel)

@@ -11,10 +11,11 @@ class QMenu;
 
 namespace qelvane {
 
-// The tray item on a Linux desktop, of the kind the desktop has, chosen once and logged ("tray:
-// StatusNotifierItem" or "tray: XEmbed"): where a StatusNotifierWatcher with a host is on the session bus,
-// our own StatusNotifierItem, whose label beside the icon carries the metric text; otherwise an XEmbed
-// QSystemTrayIcon, whose tool tip carries it (a square icon has no room for it). Either way the icon is
+// The tray item on a Linux desktop, of the kind the desktop has, chosen once by TrayProtocolChain and logged
+// ("tray: StatusNotifierItem" or "tray: XEmbed"): where a StatusNotifierWatcher with a host is on the session
+// bus, our own StatusNotifierItem (StatusNotifierTrayIcon), whose label beside the icon carries the metric
+// text; otherwise an XEmbed icon (XEmbedTrayIcon), whose tool tip carries it (a square icon has no room for
+// it). This host keeps what both share: the frames and their pace, the menu, the tool tip's text. Either way the icon is
 // the mascot frame alone, in ink that follows the desktop's light or dark preference (DesktopColorScheme).
 // Images reach the tray at most at the set rate: a newer image replaces one still waiting, so the tray
 // always ends on the newest. The tray opens the menu by itself on a right click; showMenu() pops the

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qelvane {
@@ -49,6 +50,32 @@ public:
             if (link.takes(desktop))
                 return Choice{link.protocol, link.why};
         return std::nullopt;
+    }
+
+    // The choice, then what stands in when its icon cannot be made: a StatusNotifierItem the bus refuses gives
+    // way to an XEmbed tray when there is one. Empty without any tray.
+    static std::vector<Choice> candidates(const Desktop& desktop, std::optional<Protocol> forced = std::nullopt)
+    {
+        std::vector<Choice> out;
+        const std::optional<Choice> chosen = choose(desktop, forced);
+        if (!chosen)
+            return out;
+        out.push_back(*chosen);
+        if (chosen->protocol == Protocol::statusNotifierItem && desktop.xembedTray)
+            out.push_back({Protocol::xembed, "the StatusNotifierItem could not be made"});
+        return out;
+    }
+
+    // The icon of the first candidate that `make` makes (a null result: it could not), as UserIdleChain takes
+    // the first probe that answers; null when none is made.
+    template <class Make>
+    static auto first(const Desktop& desktop, std::optional<Protocol> forced, Make&& make)
+        -> decltype(make(std::declval<const Choice&>()))
+    {
+        for (const Choice& choice : candidates(desktop, forced))
+            if (auto made = make(choice))
+                return made;
+        return {};
     }
 
     // "xembed" or "statusNotifierItem" (any case), none for anything else.

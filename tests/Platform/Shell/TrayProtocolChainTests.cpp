@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace qelvane {
 namespace {
 
@@ -63,6 +66,46 @@ TEST(TrayProtocolChain, AnAskedProtocolWinsOnlyWhereItsTrayIsThere)
     EXPECT_EQ(TrayProtocolChain::parse("XEmbed"), Protocol::xembed);
     EXPECT_EQ(TrayProtocolChain::parse("statusNotifierItem"), Protocol::statusNotifierItem);
     EXPECT_EQ(TrayProtocolChain::parse("tray"), std::nullopt);
+}
+
+// The icon comes from the first candidate that can be made: a StatusNotifierItem the bus refuses gives way to
+// the XEmbed tray when there is one, and nothing else is tried.
+TEST(TrayProtocolChain, TheFirstIconMadeWinsAndARefusedItemFallsBackToTheXEmbedTray)
+{
+    struct Case {
+        const char* what;
+        TrayProtocolChain::Desktop desktop;
+        std::optional<Protocol> forced;
+        bool itemRefused;
+        std::vector<Protocol> tried;
+        std::optional<Protocol> made;
+    };
+    const auto kde = desktop(true, "kded6", 1200, true, 1300);
+    const auto itemsOnly = desktop(true, "lxqt-panel", 800, false, std::nullopt);
+    const auto xfce = desktop(true, "wrapper-2.0", 4100, true, 4100);
+    const Case cases[] = {
+        {"item made", kde, std::nullopt, false, {Protocol::statusNotifierItem}, Protocol::statusNotifierItem},
+        {"item refused, tray there", kde, std::nullopt, true, {Protocol::statusNotifierItem, Protocol::xembed},
+         Protocol::xembed},
+        {"item refused, no tray", itemsOnly, std::nullopt, true, {Protocol::statusNotifierItem}, std::nullopt},
+        {"xembed chosen", xfce, std::nullopt, true, {Protocol::xembed}, Protocol::xembed},
+        {"item asked for, refused", xfce, Protocol::statusNotifierItem, true,
+         {Protocol::statusNotifierItem, Protocol::xembed}, Protocol::xembed},
+        {"no tray", desktop(false, "", std::nullopt, false, std::nullopt), std::nullopt, false, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::vector<Protocol> tried;
+        const auto made = TrayProtocolChain::first(c.desktop, c.forced, [&](const TrayProtocolChain::Choice& choice) {
+            tried.push_back(choice.protocol);
+            const bool refused = c.itemRefused && choice.protocol == Protocol::statusNotifierItem;
+            return refused ? std::unique_ptr<Protocol>() : std::make_unique<Protocol>(choice.protocol);
+        });
+        EXPECT_EQ(tried, c.tried) << c.what;
+        ASSERT_EQ(made != nullptr, c.made.has_value()) << c.what;
+        if (made) {
+            EXPECT_EQ(*made, *c.made) << c.what;
+        }
+    }
 }
 
 } // namespace
