@@ -16,8 +16,8 @@
 #include "UI/DesignSystem/LoopDateClock.h"
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Overview/Layout/BentoPacker.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/BentoPacker.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 #include "UI/Screens/Overview/OverviewCardViews.h"
 
 #include <benchmark/benchmark.h>

@@ -20,9 +20,9 @@
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Overview/BentoActions.h"
-#include "UI/Screens/Overview/Layout/LayoutOps.h"
-#include "UI/Screens/Overview/Layout/LayoutStore.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/LayoutOps.h"
+#include "Model/Overview/LayoutStore.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 #include "UI/Screens/Overview/LayoutEditKeys.h"
 #include "UI/Screens/Overview/OverviewScreen.h"
 

@@ -1,11 +1,11 @@
 // The Overview's layout model: packing the default nine cards under 5 µs, one drag target search (ten
 // packings) under 60 µs, one keyboard nudge under 200 µs.
 
-#include "UI/Screens/Overview/Layout/BentoPacker.h"
+#include "Model/Overview/BentoPacker.h"
 #include "UI/Screens/Overview/Layout/DragTargetSearch.h"
-#include "UI/Screens/Overview/Layout/LayoutOps.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
-#include "UI/Screens/Overview/Layout/OverviewLayoutResolver.h"
+#include "Model/Overview/LayoutOps.h"
+#include "Model/Overview/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewLayoutResolver.h"
 
 #include <benchmark/benchmark.h>
 

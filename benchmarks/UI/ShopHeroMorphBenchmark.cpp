@@ -14,7 +14,7 @@
 #include "UI/DesignSystem/LoopDateClock.h"
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Root/PanelPages.h"
+#include "UI/Screens/Common/PanelMeasures.h"
 #include "UI/Screens/Shop/ShopScreen.h"
 
 #include "CompositingFloor.h"
@@ -29,8 +29,8 @@ using namespace qelvane;
 using namespace qelvane::views;
 
 // The panel at its largest, less its full header and tab bar: the page area the Shop scrolls in.
-constexpr Size kMorphPage{PanelPages::kWidth - 24,
-                          PanelGeometry::kMaximumHeight - PanelPages::kFullHeader - PanelPages::kTabBar};
+constexpr Size kMorphPage{PanelMeasures::kWidth - 24,
+                          PanelGeometry::kMaximumHeight - PanelMeasures::kFullHeader - PanelMeasures::kTabBar};
 constexpr double kMorphFrame = 1.0 / 60;
 
 struct MorphPage {

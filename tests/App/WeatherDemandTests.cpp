@@ -3,9 +3,9 @@
 #include "Core/Runtime/LoopExecutor.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Metrics/Providers/MockMetricsProvider.h"
-#include "UI/Screens/Overview/Layout/LayoutOps.h"
-#include "UI/Screens/Overview/Layout/LayoutStore.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/LayoutOps.h"
+#include "Model/Overview/LayoutStore.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 
 #include <gtest/gtest.h>
 

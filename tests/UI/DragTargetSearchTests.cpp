@@ -1,7 +1,7 @@
 #include "UI/Screens/Overview/Layout/DragTargetSearch.h"
 
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
-#include "UI/Screens/Overview/Layout/OverviewLayoutResolver.h"
+#include "Model/Overview/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewLayoutResolver.h"
 
 #include <gtest/gtest.h>
 

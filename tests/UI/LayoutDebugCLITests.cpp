@@ -1,6 +1,6 @@
 #include "UI/Screens/Overview/Layout/LayoutDebugCLI.h"
-#include "UI/Screens/Overview/Layout/LayoutStore.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/LayoutStore.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 
 #include <gtest/gtest.h>
 

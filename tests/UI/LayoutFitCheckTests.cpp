@@ -6,7 +6,7 @@
 #include "Toolkit/Views/Text.h"
 #include "UI/Screens/Overview/Layout/LayoutDebugCLI.h"
 #include "UI/Screens/Overview/Layout/LayoutFitCheck.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 #include "Weather/Snapshots/WeatherFixtures.h"
 
 #include <gtest/gtest.h>

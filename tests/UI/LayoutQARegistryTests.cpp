@@ -1,6 +1,6 @@
 #include "PanelRootHarness.h"
 #include "UI/DesignSystem/LayoutQA.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 #include "UI/Screens/Root/PanelRootView.h"
 
 #include <gtest/gtest.h>

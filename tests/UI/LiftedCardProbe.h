@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Toolkit/Graphics/Image.h"
-#include "UI/Screens/Common/GridGeometry.h"
+#include "Model/Overview/GridGeometry.h"
 
 #include <cmath>
 #include <optional>

@@ -1,5 +1,5 @@
 #include "PanelRootHarness.h"
-#include "UI/Screens/Overview/CardAvailability.h"
+#include "UI/Screens/Common/CardAvailabilityProbe.h"
 #include "UI/Screens/Common/CardHeader.h"
 #include "UI/Screens/Common/MetricDetailNames.h"
 #include "UI/Screens/Common/OverviewCard.h"
@@ -7,7 +7,7 @@
 #include "UI/Screens/Common/OverviewCardColors.h"
 #include "UI/Screens/Common/OverviewCardKeys.h"
 #include "UI/Screens/Overview/OverviewCardViews.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 #include "Metrics/Store/MetricsStore.h"
 
 #include "Toolkit/Views/EnvironmentKeys.h"
@@ -161,23 +161,6 @@ TEST(OverviewCardTest, OnlyTheCardReturnedFromIsToldSoAndNotUnderReduceMotion)
                   h.env().with<OverviewReturningKey>(MetricDetail::cpu).with<ReduceMotionKey>(c.reduceMotion));
         EXPECT_EQ(seen, c.told) << (c.metric ? detailKey(*c.metric) : "none") << ' ' << c.reduceMotion;
     }
-}
-
-TEST(CardAvailabilityTest, EqualSetsCompareEqualAndTheModelsKindsAreAllAvailable)
-{
-    CardAvailability a;
-    a.unavailable = {"gpu"};
-    CardAvailability b;
-    b.unavailable = {"gpu"};
-    EXPECT_EQ(a, b);
-    b.standIns = {"battery"};
-    EXPECT_NE(a, b);
-
-    PanelHarness h;
-    const CardAvailability now(h.model->metrics());
-    for (const OverviewCardKind& kind : OverviewCardRegistry::all())
-        EXPECT_EQ(now.isAvailable(kind.id), kind.available(h.model->metrics())) << kind.id;
-    EXPECT_EQ(now.standIns, OverviewCardRegistry::standIns(h.model->metrics()));
 }
 
 TEST(CardAvailabilityTest, TheProbeReportsOnceWhenShownAndNotAgainWhileNothingChanges)

@@ -18,10 +18,10 @@
 #include "UI/Screens/Overview/Layout/BentoAutoscroller.h"
 #include "UI/Screens/Overview/Layout/LayoutEditSession.h"
 #include "UI/Screens/Overview/Layout/LayoutHaptics.h"
-#include "UI/Screens/Overview/Layout/LayoutOps.h"
-#include "UI/Screens/Overview/Layout/LayoutStore.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
-#include "UI/Screens/Overview/Layout/OverviewLayoutResolver.h"
+#include "Model/Overview/LayoutOps.h"
+#include "Model/Overview/LayoutStore.h"
+#include "Model/Overview/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewLayoutResolver.h"
 
 #include <gtest/gtest.h>
 

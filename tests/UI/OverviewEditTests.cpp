@@ -6,8 +6,8 @@
 #include "UI/Screens/Overview/TrayMatch.h"
 #include "UI/Screens/Overview/Wobble.h"
 #include "UI/Screens/Overview/Layout/LayoutEditSession.h"
-#include "UI/Screens/Overview/Layout/LayoutStore.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/LayoutStore.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "Toolkit/Views/LoopAnimationClock.h"
 #include "UI/Screens/Header/HeaderView.h"
 #include "UI/Screens/Header/SkyDemo.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 #include "UI/Screens/Common/OverviewCard.h"
 #include "UI/Screens/Overview/OverviewScreen.h"
 #include "UI/Screens/Common/AppearOnce.h"

@@ -3,7 +3,7 @@
 #include "Toolkit/Views/ImageRenderer.h"
 #include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/DesignSystem/Components/QelButton.h"
-#include "UI/Screens/Overview/Layout/LayoutStore.h"
+#include "Model/Overview/LayoutStore.h"
 #include "UI/Screens/Processes/ProcessesScreen.h"
 #include "UI/Screens/Root/PanelFooter.h"
 

@@ -7,7 +7,7 @@
 #include "UI/DesignSystem/Components/FormRow.h"
 #include "UI/DesignSystem/Components/FormSection.h"
 #include "UI/DesignSystem/Components/FormStepper.h"
-#include "UI/Screens/Overview/Layout/LayoutStore.h"
+#include "Model/Overview/LayoutStore.h"
 #include "UI/Screens/Settings/SettingsAbout.h"
 #include "UI/Screens/Settings/SettingsCardChips.h"
 #include "UI/Screens/Common/PanelPageHeight.h"

@@ -3,7 +3,7 @@
 #include "Shop/Model/Catalog.h"
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/Screens/Shop/ShopHeroMorph.h"
-#include "UI/Screens/Shop/ShopMascotStage.h"
+#include "UI/Screens/Common/ShopMascotStage.h"
 #include "UI/Screens/Shop/ShopMascotCard.h"
 #include "UI/Screens/Shop/ShopMascotsGrid.h"
 #include "Toolkit/Views/Host.h"

@@ -14,10 +14,10 @@
 #include "UI/DesignSystem/ThemeShopTokens.h"
 #include "UI/Screens/Shop/ShopMascotCard.h"
 #include "UI/Screens/Shop/ShopLiveStage.h"
-#include "UI/Screens/Shop/ShopMascotStage.h"
+#include "UI/Screens/Common/ShopMascotStage.h"
 #include "UI/Screens/Shop/ShopMascotsGrid.h"
-#include "UI/Screens/Shop/ShopStageGeometry.h"
-#include "UI/Screens/Shop/ShopStageMotionModel.h"
+#include "UI/Screens/Common/ShopStageGeometry.h"
+#include "UI/Screens/Common/ShopStageMotionModel.h"
 #include "UI/Screens/Shop/ShopStageMotionView.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Views/ImageRenderer.h"
 #include "Toolkit/Views/SnapshotSceneRenderer.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 #include "UI/Snapshots/CardScenes.h"
 #include "UI/Snapshots/LayoutSnapshots.h"
 #include "UI/Screens/Weather/WeatherChip.h"

@@ -9,7 +9,7 @@
 #include "Toolkit/Views/Text.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 #include "UI/Screens/Overview/OverviewCardViews.h"
 #include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Root/PanelRootView.h"

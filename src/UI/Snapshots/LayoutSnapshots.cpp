@@ -1,6 +1,6 @@
 #include "UI/Snapshots/LayoutSnapshots.h"
 
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 #include "UI/Snapshots/CardScenes.h"
 #include "UI/Snapshots/HelperCulprits.h"
 #include "UI/Snapshots/OverviewDragScenes.h"

@@ -7,7 +7,7 @@
 #include "Shop/Model/Catalog.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Onboarding/OnboardingView.h"
-#include "UI/Screens/Overview/Layout/LayoutStore.h"
+#include "Model/Overview/LayoutStore.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Screens/Settings/SettingsScreen.h"
 

@@ -8,7 +8,7 @@
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Stack.h"
-#include "UI/Screens/Overview/Layout/LayoutStore.h"
+#include "Model/Overview/LayoutStore.h"
 #include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Settings/SettingsScreen.h"
 #include "UI/Screens/Settings/SettingsWeatherSection.h"

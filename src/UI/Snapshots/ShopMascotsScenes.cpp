@@ -8,7 +8,7 @@
 #include "Shop/Model/Catalog.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Root/PanelPages.h"
+#include "UI/Screens/Common/PanelMeasures.h"
 #include "UI/Screens/Shop/ShopLiveStage.h"
 #include "UI/Screens/Shop/ShopMascotCard.h"
 #include "UI/Screens/Shop/ShopMascotsGrid.h"
@@ -57,7 +57,7 @@ views::View grid(AppModel& model, std::optional<MascotID> selected)
 {
     return sheet(model,
                  views::View(ShopMascotsGrid{.selected = selected, .hovered = std::nullopt, .open = {}})
-                     .frame(PanelPages::kWidth - 24, std::nullopt));
+                     .frame(PanelMeasures::kWidth - 24, std::nullopt));
 }
 
 // One card of each rarity's stage, and the locked secret card beside the same mascot owned.

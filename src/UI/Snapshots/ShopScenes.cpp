@@ -7,7 +7,7 @@
 #include "Shop/State/PassiveIncome.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Root/PanelPages.h"
+#include "UI/Screens/Common/PanelMeasures.h"
 #include "UI/Screens/Shop/ShopEarnView.h"
 #include "UI/Screens/Shop/ShopSnapshotState.h"
 
@@ -53,7 +53,7 @@ ShopState demo(ShopDemo profile)
 views::View page(AppModel& model, const ShopSnapshotState& state)
 {
     return views::View(ShopEarnView{})
-        .frame(PanelPages::kWidth - 24, std::nullopt)
+        .frame(PanelMeasures::kWidth - 24, std::nullopt)
         .padding(12)
         .background(views::Shape::rect().fill(Theme::Surface::snapshotMaterial()))
         .environment<AppModelKey>(&model)

@@ -6,7 +6,7 @@
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Root/PanelRootView.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 #include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Weather/WeatherChip.h"
 #include "UI/Screens/Weather/WeatherDetail.h"

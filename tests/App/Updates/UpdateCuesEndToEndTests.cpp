@@ -10,7 +10,7 @@
 #include "UI/Screens/Root/PanelFooter.h"
 #include "UI/Screens/Settings/SettingsUpdates.h"
 #include "UI/Screens/Updates/UpdateFooterPill.h"
-#include "UI/Screens/Common/UpdateStatusViews.h"
+#include "UI/Screens/Settings/UpdateStatusViews.h"
 
 #include <gtest/gtest.h>
 

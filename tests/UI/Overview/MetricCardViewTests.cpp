@@ -13,7 +13,7 @@
 #include "UI/Screens/Overview/CPUCard.h"
 #include "UI/Screens/Common/FlexChart.h"
 #include "UI/Screens/Overview/GPUCard.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 #include "UI/Screens/Overview/MemoryCard.h"
 #include "UI/Screens/Overview/NetworkCard.h"
 #include "UI/Screens/Overview/OverviewCardViews.h"

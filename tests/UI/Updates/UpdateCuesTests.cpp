@@ -7,7 +7,7 @@
 #include "UI/Screens/Settings/SettingsUpdates.h"
 #include "UI/Screens/Updates/InlineNotes.h"
 #include "UI/Screens/Updates/UpdateFooterPill.h"
-#include "UI/Screens/Common/UpdateStatusViews.h"
+#include "UI/Screens/Settings/UpdateStatusViews.h"
 #include "UI/Screens/Updates/WhatsNewViews.h"
 
 #include <gtest/gtest.h>

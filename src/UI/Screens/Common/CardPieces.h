@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Settings/CardSize.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/OverviewCardKind.h"
 
 #include <cstdint>
 #include <optional>

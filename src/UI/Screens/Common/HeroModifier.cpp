@@ -2,7 +2,6 @@
 
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
-#include "UI/Screens/Root/PanelRootView.h"
 
 namespace qelvane {
 

@@ -3,9 +3,16 @@
 #include "Toolkit/Views/MatchedGeometryRegistry.h"
 #include "Toolkit/Views/View.h"
 
+#include <optional>
 #include <string>
 
 namespace qelvane {
+
+// The namespace of the card-to-detail link, put at the panel's root; none outside it.
+struct HeroNamespaceKey {
+    using Value = std::optional<views::Namespace>;
+    static Value defaultValue() { return std::nullopt; }
+};
 
 // One end of the card-to-detail link: inside the panel root's hero namespace the content's frame is
 // matched under `id`, anchored at its centre, so it flies from the other end's frame when the ends swap.

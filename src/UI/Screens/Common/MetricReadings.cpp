@@ -227,18 +227,11 @@ StatusLevel heatLevel(const ThermalMetrics& thermal)
     return state;
 }
 
-bool heatUnmeasured(const ThermalMetrics& thermal) { return !thermal.stateKnown && !thermal.hottestC(); }
-
 std::optional<StatusLevel> heatStatus(const ThermalMetrics& thermal)
 {
     if (heatUnmeasured(thermal))
         return std::nullopt;
     return heatLevel(thermal);
-}
-
-std::string thermalStateText(const ThermalMetrics& thermal)
-{
-    return "Thermal " + std::string(heatUnmeasured(thermal) ? "unknown" : rawValue(thermal.state));
 }
 
 std::string interfaceText(const NetworkMetrics& network, bool compact)

@@ -7,6 +7,7 @@
 #include "Metrics/Models/MemoryMetrics.h"
 #include "Metrics/Models/NetworkMetrics.h"
 #include "Metrics/Models/ThermalMetrics.h"
+#include "Model/Overview/HeatReadings.h"
 #include "UI/DesignSystem/MetricColor.h"
 #include "UI/DesignSystem/StatusLevel.h"
 
@@ -51,14 +52,12 @@ bool coresHaveTemperature(const ThermalMetrics& thermal);
 RGBAColor unmeasuredCoreColor(bool dark);
 // The thermal state's level, raised by the hottest temperature (warn from 80 °C, critical from 95 °C).
 StatusLevel heatLevel(const ThermalMetrics& thermal);
-// Nothing here measures heat: no temperature and no thermal state. The state is then only a default, so
-// nothing may call the machine nominal.
-bool heatUnmeasured(const ThermalMetrics& thermal);
 // The level of a status dot or tint: none while heat is unmeasured, else heatLevel().
 std::optional<StatusLevel> heatStatus(const ThermalMetrics& thermal);
-// "Thermal nominal", "Thermal serious", or "Thermal unknown" while heat is unmeasured.
-std::string thermalStateText(const ThermalMetrics& thermal);
-inline constexpr const char* kNoHeatSensorText = "No sensor";
+// The heat texts the card registry shares (Model/Overview/HeatReadings.h).
+using HeatReadings::heatUnmeasured;
+using HeatReadings::thermalStateText;
+using HeatReadings::kNoHeatSensorText;
 
 // "Offline", "Wi-Fi", "Ethernet + VPN", "VPN" (compact), the interface's own name, or "Online".
 std::string interfaceText(const NetworkMetrics& network, bool compact);

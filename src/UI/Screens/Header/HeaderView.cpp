@@ -30,8 +30,7 @@
 #include "UI/Screens/Header/HeaderWhatsNewSlot.h"
 #include "UI/Screens/Header/SkyDemo.h"
 #include "UI/Screens/Header/SkyScene.h"
-#include "UI/Screens/Root/PanelPages.h"
-#include "UI/Screens/Root/PanelRootView.h"
+#include "UI/Screens/Common/PanelMeasures.h"
 #include "UI/Screens/Weather/WeatherChip.h"
 
 #include <cctype>
@@ -298,7 +297,7 @@ SkyScene skyScene(const HeaderView& view, const Reading& r, const HeaderText::Sh
     scene.accessories = shown.accessories;
     scene.loadBand = state.loadBand;
     scene.dropInX = r.model.navigation().openAnchorX.get();
-    scene.expectedSize = gfx::Size{PanelPages::kWidth, r.height};
+    scene.expectedSize = gfx::Size{PanelMeasures::kWidth, r.height};
     scene.culprit = local.demo.culprit()
         ? local.demo.culprit()
         : HeaderText::culprit(state.mood, r.compact, r.shopTab, r.model.metrics().processes().topCPU);

@@ -26,6 +26,13 @@ namespace qelvane {
 
 class AppClock;
 class PanelNavigation;
+class SkyWeatherFeed;
+
+// The panel's sky weather for the header, put there by the panel's root; none in captures.
+struct SkyWeatherKey {
+    using Value = const SkyWeatherFeed*;
+    static Value defaultValue() { return nullptr; }
+};
 
 // The panel's header above the tabs: the sky of the shown mascot under the live conditions, 128 pt high,
 // 56 when compact, and in the full header a scrim with the greeting and the mood line. Live the sky moves;

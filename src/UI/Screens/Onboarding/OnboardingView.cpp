@@ -35,7 +35,7 @@
 #include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Common/Haptics.h"
 #include "UI/DesignSystem/RarityStyle.h"
-#include "UI/Screens/Shop/ShopMascotStage.h"
+#include "UI/Screens/Common/ShopMascotStage.h"
 
 #include <cctype>
 

@@ -3,7 +3,7 @@
 #include "Toolkit/Views/MatchedGeometryRegistry.h"
 #include "Toolkit/Views/View.h"
 #include "UI/Screens/Overview/BentoActions.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/OverviewCardKind.h"
 
 #include <string>
 #include <vector>

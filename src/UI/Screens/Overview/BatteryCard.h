@@ -4,7 +4,7 @@
 #include "Metrics/Models/BatteryMetrics.h"
 #include "Toolkit/Views/View.h"
 #include "UI/DesignSystem/StatusLevel.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/OverviewCardKind.h"
 
 #include <string>
 #include <vector>

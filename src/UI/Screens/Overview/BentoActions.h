@@ -3,8 +3,8 @@
 #include "Core/Runtime/Observable.h"
 #include "Core/Settings/CardSize.h"
 #include "Toolkit/Views/Animation.h"
-#include "UI/Screens/Overview/Layout/BentoPacker.h"
-#include "UI/Screens/Common/GridGeometry.h"
+#include "Model/Overview/BentoPacker.h"
+#include "Model/Overview/GridGeometry.h"
 
 #include <functional>
 #include <optional>

@@ -3,8 +3,8 @@
 #include "Core/Settings/OverviewLayout.h"
 #include "Toolkit/Views/View.h"
 #include "UI/Screens/Overview/BentoActions.h"
-#include "UI/Screens/Common/GridGeometry.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/GridGeometry.h"
+#include "Model/Overview/OverviewCardKind.h"
 
 #include <string>
 

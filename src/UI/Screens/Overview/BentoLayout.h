@@ -2,7 +2,7 @@
 
 #include "Toolkit/Views/Containers.h"
 #include "Toolkit/Views/Transaction.h"
-#include "UI/Screens/Common/GridGeometry.h"
+#include "Model/Overview/GridGeometry.h"
 
 #include <optional>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "Toolkit/Views/View.h"
 #include "UI/DesignSystem/MetricColor.h"
 #include "UI/DesignSystem/StatusLevel.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/OverviewCardKind.h"
 
 #include <array>
 #include <cstdint>

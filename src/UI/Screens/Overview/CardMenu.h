@@ -3,7 +3,7 @@
 #include "Core/Settings/OverviewLayout.h"
 #include "Toolkit/Views/View.h"
 #include "UI/Screens/Overview/BentoActions.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/OverviewCardKind.h"
 
 #include <string>
 #include <vector>

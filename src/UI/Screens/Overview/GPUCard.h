@@ -3,7 +3,7 @@
 #include "Metrics/Models/GPUMetrics.h"
 #include "Toolkit/Views/View.h"
 #include "UI/DesignSystem/StatusLevel.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/OverviewCardKind.h"
 
 #include <string>
 #include <vector>

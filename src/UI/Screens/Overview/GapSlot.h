@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Toolkit/Views/View.h"
-#include "UI/Screens/Common/GridGeometry.h"
+#include "Model/Overview/GridGeometry.h"
 
 namespace qelvane {
 

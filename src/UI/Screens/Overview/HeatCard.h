@@ -6,7 +6,7 @@
 #include "Metrics/Models/ThermalMetrics.h"
 #include "Toolkit/Views/Style.h"
 #include "Toolkit/Views/View.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/OverviewCardKind.h"
 
 #include <optional>
 #include <string>

@@ -7,9 +7,9 @@
 #include "UI/DesignSystem/FrozenAnimation.h"
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/Screens/Overview/Layout/LayoutEditSession.h"
-#include "UI/Screens/Overview/Layout/LayoutOps.h"
-#include "UI/Screens/Overview/Layout/LayoutStore.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/LayoutOps.h"
+#include "Model/Overview/LayoutStore.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 
 #include <algorithm>
 

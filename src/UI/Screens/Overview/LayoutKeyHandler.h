@@ -3,7 +3,7 @@
 #include "Core/Settings/OverviewLayout.h"
 #include "Toolkit/Views/InputEvent.h"
 #include "UI/Screens/Overview/BentoActions.h"
-#include "UI/Screens/Overview/Layout/BentoPacker.h"
+#include "Model/Overview/BentoPacker.h"
 
 namespace qelvane {
 

@@ -4,7 +4,7 @@
 #include "Toolkit/Views/View.h"
 #include "UI/DesignSystem/Components/StackedBar.h"
 #include "UI/DesignSystem/StatusLevel.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/OverviewCardKind.h"
 
 #include <string>
 #include <vector>

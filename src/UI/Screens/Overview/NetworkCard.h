@@ -4,7 +4,7 @@
 #include "Metrics/Models/NetworkMetrics.h"
 #include "Toolkit/Views/View.h"
 #include "UI/DesignSystem/MetricColor.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/OverviewCardKind.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Toolkit/Views/View.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/OverviewCardKind.h"
 
 #include <functional>
 #include <map>

@@ -5,12 +5,12 @@
 #include "Core/Runtime/Observable.h"
 #include "Toolkit/Views/MatchedGeometryRegistry.h"
 #include "Toolkit/Views/View.h"
-#include "UI/Screens/Overview/CardAvailability.h"
-#include "UI/Screens/Overview/Layout/BentoPacker.h"
+#include "Model/Overview/CardAvailability.h"
+#include "Model/Overview/BentoPacker.h"
 #include "UI/Screens/Overview/Layout/DragTargetSearch.h"
 #include "Core/Settings/OverviewLayout.h"
 #include "UI/Screens/Overview/Layout/LayoutEditSession.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/OverviewCardKind.h"
 
 #include <functional>
 #include <map>

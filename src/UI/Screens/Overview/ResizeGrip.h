@@ -3,7 +3,7 @@
 #include "Core/Runtime/Observable.h"
 #include "Toolkit/Graphics/Path.h"
 #include "Toolkit/Views/View.h"
-#include "UI/Screens/Common/GridGeometry.h"
+#include "Model/Overview/GridGeometry.h"
 
 #include <optional>
 #include <string>

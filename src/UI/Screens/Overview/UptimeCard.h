@@ -3,7 +3,7 @@
 #include "Metrics/Models/CPUMetrics.h"
 #include "Metrics/Models/SystemInfo.h"
 #include "Toolkit/Views/View.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/OverviewCardKind.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "Core/Util/FormatParts.h"
 #include "Toolkit/Views/View.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/OverviewCardKind.h"
 #include "UI/Screens/QelReport/QelReport.h"
 
 #include <string>

@@ -23,7 +23,7 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Overview/Layout/LayoutStore.h"
+#include "Model/Overview/LayoutStore.h"
 #include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Updates/UpdateFooterPill.h"
 

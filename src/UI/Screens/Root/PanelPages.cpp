@@ -72,7 +72,8 @@ std::optional<double> PanelHeightRule::evaluate(double header, const std::string
     m_watchedSum = sum;
     if (snapshot || !(page > 0))
         return std::nullopt;
-    const double total = header + PanelPages::kTabBar + page + PanelPages::kBottomPadding + PanelPages::kFooter;
+    const double total =
+        header + PanelMeasures::kTabBar + page + PanelMeasures::kBottomPadding + PanelMeasures::kFooter;
     ShellLog::log([&] { return ShellLogLine::panelHeight(total, key, page); });
     return std::round(total);
 }

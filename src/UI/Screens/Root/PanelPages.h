@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Navigation/PanelNavigation.h"
+#include "UI/Screens/Common/PanelMeasures.h"
 
 #include <map>
 #include <optional>
@@ -13,20 +14,16 @@ class AppActions;
 // The panel's pages and their chrome: page keys, the compact header and the tab choice.
 namespace PanelPages {
 
-constexpr double kCompactHeader = 56;
-constexpr double kFullHeader = 128;
-constexpr double kTabBar = 44;
-constexpr double kBottomPadding = 12;
-constexpr double kFooter = 32;
-constexpr double kWidth = 376;
-
 // "detail." and the detail's lower-case name while a detail is open over the Overview, else the tab's
 // name ("overview", "processes", "shop", "settings").
 std::string pageKey(const PanelNavigation& nav);
 
 // The header shrinks on Processes and Settings, over a detail and while the Overview is being edited.
 bool isCompactChrome(const PanelNavigation& nav);
-inline double headerAllowance(bool compact) { return compact ? kCompactHeader : kFullHeader; }
+inline double headerAllowance(bool compact)
+{
+    return compact ? PanelMeasures::kCompactHeader : PanelMeasures::kFullHeader;
+}
 
 // What a tab click does: nothing on the tab shown with no detail open; the Overview tab closes a detail
 // shown over it; any other tab is shown (leaving a detail and layout editing behind). The change runs

@@ -27,6 +27,7 @@
 #include "UI/Screens/Shop/ShopScreen.h"
 #include "UI/Screens/Updates/WhatsNewViews.h"
 #include "UI/Screens/Common/AppearOnce.h"
+#include "UI/Screens/Common/HeroModifier.h"
 #include "UI/Screens/Onboarding/OnboardingView.h"
 
 #include <cctype>
@@ -62,7 +63,8 @@ View tabContent(const PanelNavigation& nav, bool playEntrance, bool reduceMotion
 
 ScrollEdges ScrollEdges::of(const Rect& page, double viewportHeight)
 {
-    return ScrollEdges{.top = page.y < -1, .bottom = (viewportHeight - PanelPages::kFooter) + 1 < page.y + page.height};
+    return ScrollEdges{.top = page.y < -1,
+                       .bottom = (viewportHeight - PanelMeasures::kFooter) + 1 < page.y + page.height};
 }
 
 void PanelRootView::sendOnboardingHeight(AppActions& actions, double height)
@@ -195,7 +197,7 @@ View PanelRootView::body(Ctx& cx, Local& local) const
     const Animation chrome = FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade()
                                                                           : Theme::Motion::hero());
     View stack = VStack(HAlign::center, 0, {HeaderView{.compact = compact}, tabBar, pageArea})
-                     .frame(PanelPages::kWidth, std::nullopt)
+                     .frame(PanelMeasures::kWidth, std::nullopt)
                      .animation(chrome, compact)
                      .environment<FocusRingColorKey>(Theme::Palette::cpu().base);
     if (local.welcomed)

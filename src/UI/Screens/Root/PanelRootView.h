@@ -46,18 +46,6 @@ struct SnapshotViewportKey {
     static Value defaultValue() { return std::nullopt; }
 };
 
-// The panel's sky weather for the header; none in captures.
-struct SkyWeatherKey {
-    using Value = const SkyWeatherFeed*;
-    static Value defaultValue() { return nullptr; }
-};
-
-// The namespace of the card-to-detail link.
-struct HeroNamespaceKey {
-    using Value = std::optional<views::Namespace>;
-    static Value defaultValue() { return std::nullopt; }
-};
-
 // The whole content of the panel: the first-run flow until it is done (live only), else the header, the
 // tab bar, the page of the tab or detail with the footer, and the What's New sheet over a sky-tinted body.
 // It turns the page's reported height into the window's height. Needs the root model in AppModelKey.

@@ -14,9 +14,10 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Overview/Layout/LayoutStore.h"
+#include "UI/Screens/Common/CardAvailabilityProbe.h"
+#include "Model/Overview/LayoutStore.h"
 #include "UI/Screens/Common/OverviewCardColors.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 #include "UI/Screens/Settings/SettingsRules.h"
 
 #include <utility>

@@ -4,7 +4,7 @@
 #include "Toolkit/Views/View.h"
 #include "Core/Runtime/Observable.h"
 #include "UI/DesignSystem/Components/Binding.h"
-#include "UI/Screens/Overview/CardAvailability.h"
+#include "Model/Overview/CardAvailability.h"
 
 #include <optional>
 #include <string>

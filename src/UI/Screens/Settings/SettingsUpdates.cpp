@@ -13,7 +13,7 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Settings/SettingsRows.h"
-#include "UI/Screens/Common/UpdateStatusViews.h"
+#include "UI/Screens/Settings/UpdateStatusViews.h"
 #include "Weather/Model/WeatherFormat.h"
 
 namespace qelvane {

@@ -2,7 +2,7 @@
 
 #include "Toolkit/Views/Stack.h"
 #include "UI/DesignSystem/AnimatesLive.h"
-#include "UI/Screens/Shop/ShopMascotStage.h"
+#include "UI/Screens/Common/ShopMascotStage.h"
 #include "UI/Screens/Shop/ShopStageMotionView.h"
 
 namespace qelvane {

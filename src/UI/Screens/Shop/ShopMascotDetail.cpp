@@ -34,7 +34,7 @@
 #include "UI/Screens/Shop/ShopCardPress.h"
 #include "UI/Screens/Shop/ShopLiveStage.h"
 #include "UI/Screens/Shop/ShopMascotCard.h"
-#include "UI/Screens/Shop/ShopMascotStage.h"
+#include "UI/Screens/Common/ShopMascotStage.h"
 #include "UI/Screens/Shop/ShopMomentClock.h"
 #include "UI/Screens/Shop/ShopReadModel.h"
 

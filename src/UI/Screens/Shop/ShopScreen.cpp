@@ -15,8 +15,8 @@
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Common/PanelMeasures.h"
 #include "UI/Screens/Common/PanelPageHeight.h"
-#include "UI/Screens/Root/PanelPages.h"
 #include "UI/Screens/Shop/ShopEarnView.h"
 #include "UI/Screens/Shop/ShopLiveOverrides.h"
 #include "UI/Screens/Common/Haptics.h"
@@ -321,7 +321,7 @@ View ShopScreen::body(Ctx& cx, Local& local) const
     if (!hero)
         hero = &local.hero;
     local.scroller = cx.env<EnclosingScrollKey>();
-    const double pageWidth = hero->slotWidth > 0 ? hero->slotWidth : PanelPages::kWidth - 24;
+    const double pageWidth = hero->slotWidth > 0 ? hero->slotWidth : PanelMeasures::kWidth - 24;
     const auto grid = [&](std::optional<MascotID> selected, std::optional<MascotID> hovered,
                           Action<void(const CatalogItem&)> openItem) {
         // Stamped while it fades and shrinks away under an opening page.

@@ -8,8 +8,8 @@
 #include "Toolkit/Layers/LayerHost.h"
 #include "Toolkit/Views/View.h"
 #include "UI/DesignSystem/RarityStyle.h"
-#include "UI/Screens/Shop/ShopStageGeometry.h"
-#include "UI/Screens/Shop/ShopStageMotionModel.h"
+#include "UI/Screens/Common/ShopStageGeometry.h"
+#include "UI/Screens/Common/ShopStageMotionModel.h"
 
 #include <memory>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "Core/Runtime/Observable.h"
 #include "Core/Settings/TemperatureUnit.h"
 #include "Toolkit/Views/View.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/OverviewCardKind.h"
 #include "UI/Screens/Weather/WeatherCardState.h"
 
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "Core/Runtime/FrameTicker.h"
 #include "Core/Runtime/MainLoop.h"
-#include "UI/Screens/Common/GridGeometry.h"
+#include "Model/Overview/GridGeometry.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "UI/Screens/Overview/Layout/DragTargetSearch.h"
 
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 
 #include <algorithm>
 #include <cmath>

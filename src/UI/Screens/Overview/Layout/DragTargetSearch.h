@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/Settings/OverviewLayout.h"
-#include "UI/Screens/Overview/Layout/BentoPacker.h"
-#include "UI/Screens/Overview/Layout/LayoutOps.h"
+#include "Model/Overview/BentoPacker.h"
+#include "Model/Overview/LayoutOps.h"
 
 #include <map>
 #include <optional>

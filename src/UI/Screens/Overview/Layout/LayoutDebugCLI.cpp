@@ -5,9 +5,9 @@
 #include "Core/Settings/LayoutSettings.h"
 #include "Core/Util/JSONOutput.h"
 #include "UI/Screens/Overview/Layout/LayoutFitCheck.h"
-#include "UI/Screens/Overview/Layout/LayoutStore.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
-#include "UI/Screens/Overview/Layout/OverviewLayoutResolver.h"
+#include "Model/Overview/LayoutStore.h"
+#include "Model/Overview/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewLayoutResolver.h"
 
 #include <algorithm>
 #include <ostream>

@@ -2,8 +2,8 @@
 
 #include "Core/Settings/OverviewLayout.h"
 #include "Core/Util/SeededRandom.h"
-#include "UI/Screens/Overview/Layout/BentoPacker.h"
-#include "UI/Screens/Overview/Layout/LayoutOps.h"
+#include "Model/Overview/BentoPacker.h"
+#include "Model/Overview/LayoutOps.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "Core/Util/JSONOutput.h"
 #include "UI/Screens/Overview/Layout/LayoutDebugCLI.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
-#include "UI/Screens/Overview/Layout/OverviewLayoutResolver.h"
+#include "Model/Overview/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewLayoutResolver.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "Core/Runtime/Observable.h"
 #include "Core/Settings/CardSize.h"
 #include "UI/Screens/Overview/Layout/BentoAutoscroller.h"
-#include "UI/Screens/Common/GridGeometry.h"
+#include "Model/Overview/GridGeometry.h"
 #include "UI/Screens/Overview/Layout/PointerTracker.h"
 
 #include <memory>

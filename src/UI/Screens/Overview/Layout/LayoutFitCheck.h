@@ -2,7 +2,7 @@
 
 #include "Core/Settings/CardSize.h"
 #include "Metrics/Providers/MetricsFixture.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/OverviewCardKind.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UI/Screens/Common/GridGeometry.h"
+#include "Model/Overview/GridGeometry.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "UI/Screens/Overview/Layout/BentoPacker.h"
+#include "Model/Overview/BentoPacker.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Core/Settings/OverviewLayout.h"
-#include "UI/Screens/Overview/Layout/BentoPacker.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
-#include "UI/Screens/Overview/Layout/OverviewLayoutResolver.h"
+#include "Model/Overview/BentoPacker.h"
+#include "Model/Overview/OverviewCardKind.h"
+#include "Model/Overview/OverviewLayoutResolver.h"
 
 #include <map>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "UI/Screens/Shop/ShopStageGeometry.h"
+#include "UI/Screens/Common/ShopStageGeometry.h"
 
 #include "Core/Util/HashValueStable.h"
 #include "Core/Util/SeededRandom.h"

@@ -1,4 +1,4 @@
-#include "UI/Screens/Shop/ShopStageMotionModel.h"
+#include "UI/Screens/Common/ShopStageMotionModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 
 #include "Core/Util/Format.h"
 #include "OverviewLayoutHarness.h"

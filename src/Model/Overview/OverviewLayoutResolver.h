@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/Settings/OverviewLayout.h"
-#include "UI/Screens/Overview/Layout/BentoPacker.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/BentoPacker.h"
+#include "Model/Overview/OverviewCardKind.h"
 
 #include <functional>
 #include <optional>

@@ -1,22 +1,13 @@
-#include "UI/Screens/Overview/CardAvailability.h"
+#include "UI/Screens/Common/CardAvailabilityProbe.h"
 
 #include "Model/AppModel.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/Stack.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
 
 namespace qelvane {
 
 using namespace views;
-
-CardAvailability::CardAvailability(const MetricsStore& metrics)
-{
-    for (const OverviewCardKind& kind : OverviewCardRegistry::all())
-        if (!kind.available(metrics))
-            unavailable.insert(kind.id);
-    standIns = OverviewCardRegistry::standIns(metrics);
-}
 
 View CardAvailabilityProbe::body(Ctx& cx) const
 {

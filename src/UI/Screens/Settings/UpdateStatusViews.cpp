@@ -1,4 +1,4 @@
-#include "UI/Screens/Common/UpdateStatusViews.h"
+#include "UI/Screens/Settings/UpdateStatusViews.h"
 
 #include "Model/Updates/UpdateStatus.h"
 #include "Toolkit/Views/ContentTransition.h"

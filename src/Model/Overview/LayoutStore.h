@@ -2,7 +2,7 @@
 
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/OverviewLayout.h"
-#include "UI/Screens/Overview/Layout/OverviewLayoutResolver.h"
+#include "Model/Overview/OverviewLayoutResolver.h"
 
 #include <string>
 #include <string_view>

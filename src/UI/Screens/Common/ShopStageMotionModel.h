@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Toolkit/Graphics/Geometry.h"
-#include "UI/Screens/Shop/ShopStageGeometry.h"
+#include "UI/Screens/Common/ShopStageGeometry.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Settings/OverviewLayout.h"
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/OverviewCardKind.h"
 
 #include <set>
 #include <string>

@@ -1,4 +1,4 @@
-#include "UI/Screens/Overview/Layout/OverviewLayoutResolver.h"
+#include "Model/Overview/OverviewLayoutResolver.h"
 
 #include <algorithm>
 #include <set>

@@ -1,4 +1,4 @@
-#include "UI/Screens/Common/OverviewCardKind.h"
+#include "Model/Overview/OverviewCardKind.h"
 
 #include <algorithm>
 

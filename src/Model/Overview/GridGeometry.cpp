@@ -1,4 +1,4 @@
-#include "UI/Screens/Common/GridGeometry.h"
+#include "Model/Overview/GridGeometry.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
-#include "UI/Screens/Overview/Layout/LayoutStore.h"
+#include "Model/Overview/LayoutStore.h"
 
 #include "OverviewLayoutHarness.h"
-#include "UI/Screens/Overview/Layout/LayoutOps.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/LayoutOps.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewCardRegistry.h"
 
 #include "Core/Util/Format.h"
 #include "Metrics/Store/MetricsStore.h"
-#include "UI/Screens/Common/MetricReadings.h"
+#include "Model/Overview/HeatReadings.h"
 
 namespace qelvane::OverviewCardRegistry {
 
@@ -40,8 +40,8 @@ std::vector<OverviewCardKind> makeTable()
     auto heat = kind("heat", "Heat", "thermometer.medium", "heat", CardSize::small, HistoryKey::cpuTemperature);
     // The tray shows it only while the series has nothing to draw: on a computer without a sensor, for good.
     heat.trayCaption = [](const MetricsStore& m) {
-        return m.thermal().hottestC() ? MetricReadings::thermalStateText(m.thermal())
-                                      : std::string(MetricReadings::kNoHeatSensorText);
+        return m.thermal().hottestC() ? HeatReadings::thermalStateText(m.thermal())
+                                      : std::string(HeatReadings::kNoHeatSensorText);
     };
     table.push_back(std::move(heat));
 

@@ -1,4 +1,4 @@
-#include "UI/Screens/Shop/ShopMascotStage.h"
+#include "UI/Screens/Common/ShopMascotStage.h"
 
 #include "Model/AppModel.h"
 #include "Core/Util/RawEnum.h"
@@ -11,8 +11,8 @@
 #include "Toolkit/Views/Graphic.h"
 #include "UI/DesignSystem/ThemeShopTokens.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Shop/ShopStageGeometry.h"
-#include "UI/Screens/Shop/ShopStageMotionModel.h"
+#include "UI/Screens/Common/ShopStageGeometry.h"
+#include "UI/Screens/Common/ShopStageMotionModel.h"
 
 #include <algorithm>
 #include <cmath>

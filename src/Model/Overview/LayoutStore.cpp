@@ -1,9 +1,9 @@
-#include "UI/Screens/Overview/Layout/LayoutStore.h"
+#include "Model/Overview/LayoutStore.h"
 
 #include "Core/Runtime/ShellLog.h"
-#include "UI/Screens/Overview/Layout/LayoutOps.h"
-#include "UI/Screens/Overview/Layout/OverviewCardRegistry.h"
-#include "UI/Screens/Overview/Layout/OverviewLayoutResolver.h"
+#include "Model/Overview/LayoutOps.h"
+#include "Model/Overview/OverviewCardRegistry.h"
+#include "Model/Overview/OverviewLayoutResolver.h"
 
 #include <algorithm>
 

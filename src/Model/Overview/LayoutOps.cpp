@@ -1,4 +1,4 @@
-#include "UI/Screens/Overview/Layout/LayoutOps.h"
+#include "Model/Overview/LayoutOps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "Core/Settings/CardSize.h"
 #include "Metrics/Models/HistoryKey.h"
-#include "UI/Screens/Common/GridGeometry.h"
+#include "Model/Overview/GridGeometry.h"
 
 #include <array>
 #include <functional>
