@@ -105,12 +105,11 @@ Wording Wording::named(std::string record)
     const auto unreadable = [record](std::string_view key) {
         return ReadError{"A " + record + " has no readable \"" + std::string(key) + "\"."};
     };
-    return Wording{[record] { return ReadError{"A " + record + " is not an object."}; }, unreadable,
-                   [unreadable](std::string_view key, std::string_view) { return unreadable(key); },
-                   [record](std::string_view key) {
-                       return ReadError{"A " + record + " has no \"" + std::string(key) + "\"."};
-                   },
-                   true};
+    return Wording{
+        [record] { return ReadError{"A " + record + " is not an object."}; }, unreadable,
+        [unreadable](std::string_view key, std::string_view) { return unreadable(key); },
+        [record](std::string_view key) { return ReadError{"A " + record + " has no \"" + std::string(key) + "\"."}; },
+        true};
 }
 
 ResultReader::ResultReader(const nlohmann::json& object, const Wording& wording)
