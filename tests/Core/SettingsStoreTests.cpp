@@ -400,6 +400,22 @@ TEST(SettingsStoreTests, KeepingABrokenFileAsideNamesAndLogsEachOutcome)
     }
 }
 
+TEST(SettingsStoreTests, WhenEveryNameForABrokenFileIsTakenNoEarlierCopyIsLost)
+{
+    TempFolder folder;
+    const auto path = folder.path() / "defaults.json";
+    std::ofstream(folder.path() / "defaults.json.broken-S") << "earlier";
+    for (int n = 1; n < 1000; ++n)
+        std::ofstream(folder.path() / ("defaults.json.broken-S-" + std::to_string(n))) << "earlier";
+    std::ofstream(path) << "{ damaged";
+    DefaultsFile file(path, [] { return std::string("S"); });
+    EXPECT_FALSE(file.brokenFileKeptAt());
+    EXPECT_EQ(readText(path), "{ damaged");
+    EXPECT_EQ(readText(folder.path() / "defaults.json.broken-S-999"), "earlier");
+    file.set("menuBar.maxFPS", 12);
+    EXPECT_EQ(readText(path), "{ damaged") << "never written over";
+}
+
 TEST(SettingsStoreTests, FailedWriteKeepsTheValueAndRetriesNextTime)
 {
     TempFolder folder;
