@@ -9,8 +9,8 @@
 
 #include <cmath>
 #include <concepts>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -404,6 +404,7 @@ struct Wording {
 // later read returns a default, so a reader reads all its fields and asks finish() once at the end.
 class ResultReader {
 public:
+    // `wording` is kept by reference: a static of the reading file.
     explicit ResultReader(const nlohmann::json& object, const Wording& wording = Wording::decoder());
 
     std::int64_t integer(std::string_view key);
