@@ -356,6 +356,66 @@ TEST(SettingsStoreTests, SecondBrokenFileInOneSecondGetsItsOwnName)
     EXPECT_EQ(readText(folder.path() / "defaults.json.broken-S-1"), "second");
 }
 
+TEST(SettingsStoreTests, KeepingABrokenFileAsideNamesAndLogsEachOutcome)
+{
+    struct Case {
+        const char* name;
+        int earlierCopies; // "defaults.json.broken-S", then "-1", "-2", ...
+        const char* stamp;
+        std::optional<std::string> keptAs;
+    };
+    const Case cases[] = {
+        {"first copy", 0, "S", "defaults.json.broken-S"},
+        {"name taken", 1, "S", "defaults.json.broken-S-1"},
+        {"several taken", 3, "S", "defaults.json.broken-S-3"},
+        {"move fails", 0, "missing/S", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturingSink sink;
+        ScopedLogSink capture(sink);
+        TempFolder folder;
+        const auto path = folder.path() / "defaults.json";
+        for (int n = 0; n < c.earlierCopies; ++n)
+            std::ofstream(folder.path() / ("defaults.json.broken-S" + (n ? "-" + std::to_string(n) : ""))) << n;
+        std::ofstream(path) << "{ damaged";
+        const std::string stamp = c.stamp;
+        DefaultsFile file(path, [&stamp] { return stamp; });
+        ASSERT_EQ(sink.entries.size(), 1u);
+        EXPECT_EQ(sink.entries[0].category, "settings");
+        if (c.keptAs) {
+            EXPECT_EQ(file.brokenFileKeptAt(), folder.path() / *c.keptAs);
+            EXPECT_EQ(readText(folder.path() / *c.keptAs), "{ damaged");
+            EXPECT_EQ(sink.entries[0].message,
+                      "unreadable " + path.string() + " kept as " + (folder.path() / *c.keptAs).string() +
+                          "; using defaults");
+        } else {
+            EXPECT_FALSE(file.brokenFileKeptAt());
+            EXPECT_EQ(readText(path), "{ damaged");
+            EXPECT_EQ(sink.entries[0].message, "unreadable " + path.string() + " could not be moved aside; using defaults");
+        }
+        for (int n = 0; n < c.earlierCopies; ++n)
+            EXPECT_EQ(readText(folder.path() / ("defaults.json.broken-S" + (n ? "-" + std::to_string(n) : ""))),
+                      std::to_string(n));
+    }
+}
+
+TEST(SettingsStoreTests, WhenEveryNameForABrokenFileIsTakenNoEarlierCopyIsLost)
+{
+    TempFolder folder;
+    const auto path = folder.path() / "defaults.json";
+    std::ofstream(folder.path() / "defaults.json.broken-S") << "earlier";
+    for (int n = 1; n < 1000; ++n)
+        std::ofstream(folder.path() / ("defaults.json.broken-S-" + std::to_string(n))) << "earlier";
+    std::ofstream(path) << "{ damaged";
+    DefaultsFile file(path, [] { return std::string("S"); });
+    EXPECT_FALSE(file.brokenFileKeptAt());
+    EXPECT_EQ(readText(path), "{ damaged");
+    EXPECT_EQ(readText(folder.path() / "defaults.json.broken-S-999"), "earlier");
+    file.set("menuBar.maxFPS", 12);
+    EXPECT_EQ(readText(path), "{ damaged") << "never written over";
+}
+
 TEST(SettingsStoreTests, FailedWriteKeepsTheValueAndRetriesNextTime)
 {
     TempFolder folder;

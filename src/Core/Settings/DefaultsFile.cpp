@@ -1,6 +1,7 @@
 #include "Core/Settings/DefaultsFile.h"
 
 #include "Core/Runtime/Log.h"
+#include "Core/Util/DamagedFile.h"
 #include "Core/Util/FileDescriptor.h"
 #include "Core/Util/HomeFolder.h"
 #include "Core/Util/JSONOutput.h"
@@ -92,18 +93,15 @@ void DefaultsFile::load()
 void DefaultsFile::keepBrokenFileAside()
 {
     const std::string base = m_path.filename().string() + ".broken-" + m_stamp();
-    std::filesystem::path target = m_path.parent_path() / base;
-    std::error_code error;
-    for (int n = 1; std::filesystem::exists(target, error) && n < 1000; ++n)
-        target = m_path.parent_path() / (base + "-" + std::to_string(n));
-    std::filesystem::rename(m_path, target, error);
-    if (!error)
-        m_brokenFileKeptAt = target;
-    else
+    // A second broken file within one second gets "-1", then "-2"...
+    const DamagedFile::Outcome kept = DamagedFile::moveAside(
+        m_path, [&base](int n) { return n == 0 ? base : base + "-" + std::to_string(n); }, kBrokenFileNames);
+    m_brokenFileKeptAt = kept.keptAt;
+    if (!kept.keptAt)
         m_mustNotReplace = true; // never write over a file that could not be kept
     Log::debug("settings",
-               error ? "unreadable " + m_path.string() + " could not be moved aside; using defaults"
-                     : "unreadable " + m_path.string() + " kept as " + target.string() + "; using defaults");
+               kept.keptAt ? "unreadable " + m_path.string() + " kept as " + kept.keptAt->string() + "; using defaults"
+                           : "unreadable " + m_path.string() + " could not be moved aside; using defaults");
 }
 
 bool DefaultsFile::save() const

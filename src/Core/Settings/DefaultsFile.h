@@ -19,11 +19,14 @@ public:
 
     // Settings are a few KB; anything larger is refused as unreadable rather than read into memory.
     static constexpr std::size_t kLargestFile = 4u << 20;
+    // How many names a broken file may take ("<name>.broken-<stamp>", then "-1" to "-999").
+    static constexpr int kBrokenFileNames = 1000;
 
     // Loads `path`. A missing file is an empty store; a file that cannot be read (a link, a FIFO, anything but
     // a regular file, or one over kLargestFile) or is not a JSON object (read by JSONParse, so one nested too
-    // deeply is not one either) is moved aside as "<name>.broken-<stamp>" and the store starts empty; when it cannot be moved, it is
-    // never written over and settings live in memory only.
+    // deeply is not one either) is moved aside as "<name>.broken-<stamp>" (DamagedFile: never over an earlier
+    // copy) and the store starts empty; when it cannot be moved, it is never written over and settings live in
+    // memory only.
     explicit DefaultsFile(std::filesystem::path path, Stamp stamp = utcStamp);
 
     // "$XDG_CONFIG_HOME/qelvane/defaults.json", with "~/.config" when that variable is unset, empty or not

@@ -92,10 +92,31 @@ double writable(double value)
     return value;
 }
 
-ResultReader::ResultReader(const nlohmann::json& object) : m_object(object)
+const Wording& Wording::decoder()
 {
-    if (!object.is_object())
-        fail(ReadError{"Expected to decode a record but found another kind of value."});
+    static const Wording wording{
+        [] { return ReadError{"Expected to decode a record but found another kind of value."}; },
+        ResultReader::missingKey, ResultReader::mismatch, ResultReader::missingKey, true};
+    return wording;
+}
+
+Wording Wording::named(std::string record)
+{
+    const auto unreadable = [record](std::string_view key) {
+        return ReadError{"A " + record + " has no readable \"" + std::string(key) + "\"."};
+    };
+    return Wording{
+        [record] { return ReadError{"A " + record + " is not an object."}; }, unreadable,
+        [unreadable](std::string_view key, std::string_view) { return unreadable(key); },
+        [record](std::string_view key) { return ReadError{"A " + record + " has no \"" + std::string(key) + "\"."}; },
+        true};
+}
+
+ResultReader::ResultReader(const nlohmann::json& object, const Wording& wording)
+    : m_object(object), m_wording(wording), m_isObject(object.is_object())
+{
+    if (!m_isObject && wording.notObject)
+        fail(wording.notObject());
 }
 
 ReadError ResultReader::missingKey(std::string_view key)
@@ -114,32 +135,42 @@ void ResultReader::fail(ReadError error)
         m_error = std::move(error);
 }
 
+const nlohmann::json* ResultReader::lookUp(std::string_view key) const
+{
+    if (m_wording.nullIsMissing)
+        return member(m_object, key);
+    if (!m_isObject)
+        return nullptr;
+    const auto found = m_object.find(key);
+    return found == m_object.end() ? nullptr : &*found;
+}
+
 const nlohmann::json* ResultReader::present(std::string_view key)
 {
     if (m_error)
         return nullptr;
-    return member(m_object, key);
+    return lookUp(key);
 }
 
-const nlohmann::json* ResultReader::required(std::string_view key)
+const nlohmann::json* ResultReader::required(std::string_view key, bool plain)
 {
     if (m_error)
         return nullptr;
-    const nlohmann::json* value = member(m_object, key);
+    const nlohmann::json* value = lookUp(key);
     if (!value)
-        fail(missingKey(key));
+        fail(plain ? m_wording.missing(key) : m_wording.missingRecord(key));
     return value;
 }
 
 template<typename T, typename Read>
 std::optional<T> ResultReader::read(std::string_view key, Presence presence, std::string_view expected, Read reader)
 {
-    const nlohmann::json* value = presence == Presence::required ? required(key) : present(key);
+    const nlohmann::json* value = presence == Presence::required ? required(key, true) : present(key);
     if (!value)
         return std::nullopt;
     std::optional<T> result = reader(*value);
     if (!result)
-        fail(mismatch(key, expected));
+        fail(m_wording.mismatch(key, expected));
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -293,18 +294,34 @@ template<typename Write, typename Read>
 struct Codec {
     Write write;
     Read read;
+    // For a `read` that gives std::optional (a plain value such as an identifier or an enumeration): the form
+    // named when it gives nothing ("a string"). A `read` that gives ReadResult words its own errors.
+    std::string_view expected = {};
 };
 
 template<typename Write, typename Read>
-constexpr Codec<Write, Read> codec(Write write, Read read)
+constexpr Codec<Write, Read> codec(Write write, Read read, std::string_view expected = {})
 {
-    return {write, read};
+    return {write, read, expected};
 }
 
 template<typename Record, typename T, typename Write, typename Read>
 constexpr CodecField<Record, T, Codec<Write, Read>> field(const char* key, T Record::*member, Codec<Write, Read> with)
 {
     return {key, member, with};
+}
+
+// A field read leniently that takes `fallback()` when its value is missing or unreadable, rather than the
+// starting record's value (a fresh identifier for a line that has none).
+template<typename Base, typename Fallback>
+struct FallbackField : Base {
+    Fallback fallback;
+};
+
+template<typename Record, typename T, typename C, typename Fallback>
+constexpr FallbackField<CodecField<Record, T, C>, Fallback> orElse(CodecField<Record, T, C> f, Fallback fallback)
+{
+    return {f, fallback};
 }
 
 // Describes a record's fields as a specialisation of a `FieldTable` template that the file using it declares
@@ -359,12 +376,36 @@ ReadResult<E> readRawEnum(const nlohmann::json& value, std::string_view typeName
     return *parsed;
 }
 
+template<typename T>
+struct IsReadResult : std::false_type {};
+template<typename T>
+struct IsReadResult<ReadResult<T>> : std::true_type {};
+
+// How a strict read words its problems. decoder() names the key as a decoder does ("No value associated with
+// key …"); a record that has always told its problems in its own words gives its own.
+struct Wording {
+    // None: a value that is no object reads as an object without keys.
+    std::function<ReadError()> notObject;
+    // A plain value (a number, a text, a date, a value a plain codec reads) missing, or of another form.
+    std::function<ReadError(std::string_view key)> missing;
+    std::function<ReadError(std::string_view key, std::string_view expected)> mismatch;
+    // A value read by a codec that words its own errors, missing.
+    std::function<ReadError(std::string_view key)> missingRecord;
+    // Whether null counts as missing; else null is a value of the wrong form.
+    bool nullIsMissing = true;
+
+    static const Wording& decoder();
+    // "A <record> is not an object.", "A <record> has no readable "<key>".", "A <record> has no "<key>"."
+    static Wording named(std::string record);
+};
+
 // Reads the fields of one JSON record strictly: every required key must be present with the right type,
 // optional keys may be missing or null, unknown keys are ignored. The first problem is kept and every
 // later read returns a default, so a reader reads all its fields and asks finish() once at the end.
 class ResultReader {
 public:
-    explicit ResultReader(const nlohmann::json& object);
+    // `wording` is kept by reference: a static of the reading file.
+    explicit ResultReader(const nlohmann::json& object, const Wording& wording = Wording::decoder());
 
     std::int64_t integer(std::string_view key);
     double real(std::string_view key);
@@ -377,35 +418,36 @@ public:
     std::optional<std::string> optionalText(std::string_view key);
     std::optional<Date> optionalDate(std::string_view key);
 
-    // A required member read by `read` (a function from JSON to ReadResult<T>).
+    // A required member read by `read` (a function from JSON to ReadResult<T>, or to std::optional<T> for a
+    // plain value of the form `expected`).
     template<typename T, typename Read>
-    T record(std::string_view key, Read read)
+    T record(std::string_view key, Read read, std::string_view expected = {})
     {
-        const nlohmann::json* value = required(key);
-        return value ? take<T>(read(*value)) : placeholderValue<T>();
+        const nlohmann::json* value = required(key, isPlain<Read>());
+        return value ? take<T>(key, expected, read(*value)) : placeholderValue<T>();
     }
     template<typename T, typename Read>
-    std::optional<T> optionalRecord(std::string_view key, Read read)
+    std::optional<T> optionalRecord(std::string_view key, Read read, std::string_view expected = {})
     {
         const nlohmann::json* value = present(key);
         if (!value)
             return std::nullopt;
-        return take<T>(read(*value));
+        return take<T>(key, expected, read(*value));
     }
     // A required array whose elements are read by `read`.
     template<typename T, typename Read>
-    std::vector<T> list(std::string_view key, Read read)
+    std::vector<T> list(std::string_view key, Read read, std::string_view expected = {})
     {
         std::vector<T> items;
-        const nlohmann::json* value = required(key);
+        const nlohmann::json* value = required(key, false);
         if (!value)
             return items;
         if (!value->is_array()) {
-            fail(mismatch(key, "an array"));
+            fail(m_wording.mismatch(key, "an array"));
             return items;
         }
         for (const nlohmann::json& element : *value) {
-            items.push_back(take<T>(read(element)));
+            items.push_back(take<T>(key, expected, read(element)));
             if (m_error)
                 break;
         }
@@ -425,12 +467,18 @@ public:
     static ReadError mismatch(std::string_view key, std::string_view expected);
 
 private:
-    const nlohmann::json* required(std::string_view key);
+    template<typename Read>
+    static constexpr bool isPlain()
+    {
+        return !IsReadResult<std::invoke_result_t<Read, const nlohmann::json&>>::value;
+    }
+    const nlohmann::json* lookUp(std::string_view key) const;
+    const nlohmann::json* required(std::string_view key, bool plain);
     const nlohmann::json* present(std::string_view key);
     void fail(ReadError error);
 
     template<typename T>
-    T take(ReadResult<T> result)
+    T take(std::string_view, std::string_view, ReadResult<T> result)
     {
         if (!result) {
             fail(result.error());
@@ -438,12 +486,23 @@ private:
         }
         return std::move(result.value());
     }
+    template<typename T>
+    T take(std::string_view key, std::string_view expected, std::optional<T> result)
+    {
+        if (!result) {
+            fail(m_wording.mismatch(key, expected));
+            return placeholderValue<T>();
+        }
+        return std::move(*result);
+    }
     enum class Presence { required, optional };
     // A value read by one of the value readers; a missing optional key gives none without an error.
     template<typename T, typename Read>
     std::optional<T> read(std::string_view key, Presence presence, std::string_view expected, Read reader);
 
     const nlohmann::json& m_object;
+    const Wording& m_wording;
+    bool m_isObject;
     std::optional<ReadError> m_error;
 };
 
@@ -468,30 +527,30 @@ nlohmann::json saveValue(const T& value)
 
 namespace detail {
 
-template<typename T, typename Write>
-void putSaved(nlohmann::json& object, const char* key, const T& value, const Write& write)
+template<typename Json, typename T, typename Write>
+void putSaved(Json& object, const char* key, const T& value, const Write& write)
 {
     if constexpr (IsOptional<T>::value) {
         if (value)
             putSaved(object, key, *value, write);
     } else if constexpr (IsVector<T>::value) {
-        nlohmann::json list = nlohmann::json::array();
+        Json list = Json::array();
         for (const auto& element : value)
-            list.push_back(write(element));
+            list.push_back(Json(write(element)));
         object[key] = std::move(list);
     } else {
-        object[key] = write(value);
+        object[key] = Json(write(value));
     }
 }
 
-template<typename Record, typename T>
-void putField(nlohmann::json& object, const Record& record, const Field<Record, T>& f)
+template<typename Json, typename Record, typename T>
+void putField(Json& object, const Record& record, const Field<Record, T>& f)
 {
     putSaved(object, f.key, record.*(f.member), [](const auto& value) { return saveValue(value); });
 }
 
-template<typename Record, typename T, typename C>
-void putField(nlohmann::json& object, const Record& record, const CodecField<Record, T, C>& f)
+template<typename Json, typename Record, typename T, typename C>
+void putField(Json& object, const Record& record, const CodecField<Record, T, C>& f)
 {
     putSaved(object, f.key, record.*(f.member), f.codec.write);
 }
@@ -543,11 +602,11 @@ void readStrictField(ResultReader& reader, Record& record, const CodecField<Reco
 {
     T& out = record.*(f.member);
     if constexpr (IsOptional<T>::value)
-        out = reader.optionalRecord<typename T::value_type>(f.key, f.codec.read);
+        out = reader.optionalRecord<typename T::value_type>(f.key, f.codec.read, f.codec.expected);
     else if constexpr (IsVector<T>::value)
-        out = reader.list<typename T::value_type>(f.key, f.codec.read);
+        out = reader.list<typename T::value_type>(f.key, f.codec.read, f.codec.expected);
     else
-        out = reader.record<T>(f.key, f.codec.read);
+        out = reader.record<T>(f.key, f.codec.read, f.codec.expected);
 }
 
 // Lenient: a value the reader takes replaces the default; list elements it does not take are skipped.
@@ -596,6 +655,15 @@ void readLenientField(const nlohmann::json& object, Record& record, const CodecF
     takeLenient(object, f.key, record.*(f.member), f.codec.read);
 }
 
+template<typename Record, typename T, typename C, typename Fallback>
+void readLenientField(const nlohmann::json& object, Record& record,
+                      const FallbackField<CodecField<Record, T, C>, Fallback>& f)
+{
+    const nlohmann::json* value = member(object, f.key);
+    auto taken = value ? f.codec.read(*value) : std::nullopt;
+    record.*(f.member) = taken ? std::move(*taken) : f.fallback();
+}
+
 template<typename Record, typename T>
 bool readWholeField(const nlohmann::json& object, Record& record, const Field<Record, T>& f)
 {
@@ -616,6 +684,15 @@ nlohmann::json writeSaved(const Record& record, const Table& table)
     return object;
 }
 
+// The same with the keys in table order rather than sorted.
+template<typename Record, typename Table>
+nlohmann::ordered_json writeSavedInOrder(const Record& record, const Table& table)
+{
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    std::apply([&](const auto&... fields) { (detail::putField(object, record, fields), ...); }, table);
+    return object;
+}
+
 // The same through a file's FieldTable template.
 template<template<typename> class Table, typename Record>
 nlohmann::json writeSaved(const Record& record)
@@ -623,11 +700,13 @@ nlohmann::json writeSaved(const Record& record)
     return writeSaved(record, Table<Record>::fields());
 }
 
-// Strict: every required key present with its form, optional ones missing, null or of their form.
+// Strict: every required key present with its form, optional ones missing, null or of their form; the first
+// problem in table order is told in `wording`.
 template<typename Record, typename Table>
-ReadResult<Record> readStrict(const nlohmann::json& value, const Table& table)
+ReadResult<Record> readStrict(const nlohmann::json& value, const Table& table,
+                              const Wording& wording = Wording::decoder())
 {
-    ResultReader reader(value);
+    ResultReader reader(value, wording);
     Record record = placeholderValue<Record>();
     std::apply([&](const auto&... fields) { (detail::readStrictField(reader, record, fields), ...); }, table);
     return reader.finish(std::move(record));

@@ -109,6 +109,10 @@ struct UniqueFile {
 // replaced. On failure nothing is left behind.
 UniqueFile createUniqueFile(const std::filesystem::path& pattern, mode_t mode);
 
+// Renames `from` to `to` in one step, failing with EEXIST when `to` exists (a link or a folder included). On a
+// file system that cannot rename without replacing, a hard link and an unlink do the same.
+std::error_code renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Flushes a folder's entries to disk, so a file renamed into it survives a crash.
 std::error_code syncDirectory(const std::filesystem::path& path);
 

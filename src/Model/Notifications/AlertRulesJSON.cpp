@@ -1,6 +1,7 @@
 #include "Model/Notifications/AlertRules.h"
 
 #include "Core/Runtime/ShellLog.h"
+#include "Core/Util/JSONFields.h"
 #include "Core/Util/JSONOutput.h"
 #include "Shop/Model/SingleKeyEnum.h"
 
@@ -16,12 +17,44 @@ ReadResult<AlertKind> readKind(const nlohmann::json& value)
     return ReadError{"Cannot initialize Kind from invalid String value " + JSONOutput::libraryText(value, -1)};
 }
 
-ReadResult<std::string> readText(const nlohmann::json& object, const char* key)
+nlohmann::json writeKind(AlertKind kind) { return std::string(rawValue(kind)); }
+
+// The words these records have always used for their problems; a null value is a value, not a missing one.
+const JSONFields::Wording& alertWording()
 {
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_string())
-        return ReadError{std::string("No string value for key \"") + key + "\"."};
-    return it->get<std::string>();
+    static const JSONFields::Wording wording{
+        [] { return ReadError{"Expected an alert object."}; },
+        [](std::string_view key) { return ReadError{"No string value for key \"" + std::string(key) + "\"."}; },
+        [](std::string_view key, std::string_view) {
+            return ReadError{"No string value for key \"" + std::string(key) + "\"."};
+        },
+        [](std::string_view key) { return ReadError{"No value for key \"" + std::string(key) + "\"."}; }, false};
+    return wording;
+}
+
+template<typename Record>
+struct FieldTable;
+
+using JSONFields::codec;
+using JSONFields::field;
+
+// In reading and writing order.
+QELVANE_FIELD_TABLE(Alert, field("kind", &R::kind, codec(writeKind, readKind)), field("title", &R::title),
+                    field("body", &R::body))
+QELVANE_FIELD_TABLE(AlertDecision::Post, field("_0", &R::alert, codec(AlertRules::toJSON, AlertRules::alertFromJSON)))
+QELVANE_FIELD_TABLE(AlertDecision::Suppressed, field("_0", &R::kind, codec(writeKind, readKind)),
+                    field("reason", &R::reason))
+
+template<typename Record>
+nlohmann::ordered_json writtenRecord(const Record& record)
+{
+    return JSONFields::writeSavedInOrder(record, FieldTable<Record>::fields());
+}
+
+template<typename Record>
+ReadResult<Record> readRecord(const nlohmann::json& value)
+{
+    return JSONFields::readStrict<Record>(value, FieldTable<Record>::fields(), alertWording());
 }
 
 } // namespace
@@ -34,45 +67,17 @@ std::string AlertDecision::logLine() const
     return ShellLogLine::notificationSuppressed(rawValue(suppressed.kind), suppressed.reason);
 }
 
-nlohmann::ordered_json AlertRules::toJSON(const Alert& alert)
-{
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    object["kind"] = std::string(rawValue(alert.kind));
-    object["title"] = alert.title;
-    object["body"] = alert.body;
-    return object;
-}
+nlohmann::ordered_json AlertRules::toJSON(const Alert& alert) { return writtenRecord(alert); }
 
-ReadResult<Alert> AlertRules::alertFromJSON(const nlohmann::json& json)
-{
-    if (!json.is_object())
-        return ReadError{"Expected an alert object."};
-    const auto kind = json.contains("kind") ? readKind(json["kind"])
-                                            : ReadResult<AlertKind>(ReadError{"No value for key \"kind\"."});
-    if (!kind)
-        return kind.error();
-    auto title = readText(json, "title");
-    if (!title)
-        return title.error();
-    auto body = readText(json, "body");
-    if (!body)
-        return body.error();
-    return Alert{kind.value(), std::move(title.value()), std::move(body.value())};
-}
+ReadResult<Alert> AlertRules::alertFromJSON(const nlohmann::json& json) { return readRecord<Alert>(json); }
 
 nlohmann::ordered_json AlertDecision::toJSON() const
 {
-    nlohmann::ordered_json payload = nlohmann::ordered_json::object();
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    if (const Alert* posted = alert()) {
-        payload["_0"] = AlertRules::toJSON(*posted);
-        object["post"] = std::move(payload);
-    } else {
-        const Suppressed& suppressed = std::get<Suppressed>(value);
-        payload["_0"] = std::string(rawValue(suppressed.kind));
-        payload["reason"] = suppressed.reason;
-        object["suppressed"] = std::move(payload);
-    }
+    if (const auto* post = std::get_if<Post>(&value))
+        object["post"] = writtenRecord(*post);
+    else
+        object["suppressed"] = writtenRecord(std::get<Suppressed>(value));
     return object;
 }
 
@@ -83,21 +88,16 @@ ReadResult<AlertDecision> AlertDecision::fromJSON(const nlohmann::json& json)
     if (!found)
         return found.error();
     const nlohmann::json& payload = *found.value().payload;
-    if (!payload.contains("_0"))
-        return ReadError{"No value for key \"_0\"."};
     if (found.value().name == "post") {
-        auto alert = AlertRules::alertFromJSON(payload["_0"]);
-        if (!alert)
-            return alert.error();
-        return AlertDecision::post(std::move(alert.value()));
+        auto post = readRecord<Post>(payload);
+        if (!post)
+            return post.error();
+        return AlertDecision{std::move(post.value())};
     }
-    const auto kind = readKind(payload["_0"]);
-    if (!kind)
-        return kind.error();
-    auto reason = readText(payload, "reason");
-    if (!reason)
-        return reason.error();
-    return AlertDecision::suppressed(kind.value(), std::move(reason.value()));
+    auto suppressed = readRecord<Suppressed>(payload);
+    if (!suppressed)
+        return suppressed.error();
+    return AlertDecision{std::move(suppressed.value())};
 }
 
 } // namespace qelvane

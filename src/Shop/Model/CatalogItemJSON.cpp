@@ -34,15 +34,32 @@ std::optional<T> labelValue(const json& payload, std::string_view label, Reader 
     return value ? reader(*value) : std::nullopt;
 }
 
-template<typename T, typename Reader>
-ReadResult<T> required(const json& object, std::string_view key, Reader reader)
+std::optional<MascotID> readMascotID(const json& value)
 {
-    const json* value = JSONFields::member(object, key);
-    auto read = value ? reader(*value) : std::nullopt;
-    if (!read)
-        return ReadError{"A catalog item has no readable \"" + std::string(key) + "\"."};
-    return std::move(*read);
+    const auto text = JSONFields::text(value);
+    return text ? std::optional(MascotID(*text)) : std::nullopt;
 }
+
+std::optional<Rarity> readRarity(const json& value)
+{
+    return value.is_string() ? fromRawValue<Rarity>(value.get_ref<const std::string&>()) : std::nullopt;
+}
+
+template<typename Record>
+struct FieldTable;
+
+using JSONFields::codec;
+using JSONFields::field;
+
+// In reading order: the first problem found is the one reported.
+QELVANE_FIELD_TABLE(
+    CatalogItem, field("id", &R::id, codec([](const MascotID& id) { return json(id.rawValue()); }, readMascotID)),
+    field("name", &R::name), field("species", &R::species), field("tagline", &R::tagline), field("isP0", &R::isP0),
+    field("rarity", &R::rarity, codec([](Rarity rarity) { return json(std::string(rawValue(rarity))); }, readRarity)),
+    field("price", &R::price, codec([](const Price& price) { return write(price); }, readPrice)),
+    field("perk", &R::perk, codec([](const Perk& perk) { return write(perk); }, readPerk)))
+
+const JSONFields::Wording kWording = JSONFields::Wording::named("catalog item");
 
 } // namespace
 
@@ -68,21 +85,7 @@ json write(const Perk& perk)
     return SingleKeyEnum::write("passiveFishBonus", labelled("_0", JSONFields::writable(perk.passiveFishBonus)));
 }
 
-json write(const CatalogItem& item)
-{
-    json object = {
-        {"id", item.id.rawValue()},
-        {"name", item.name},
-        {"species", item.species},
-        {"tagline", item.tagline},
-        {"rarity", std::string(rawValue(item.rarity))},
-        {"price", write(item.price)},
-        {"isP0", item.isP0},
-    };
-    if (item.perk)
-        object["perk"] = write(*item.perk);
-    return object;
-}
+json write(const CatalogItem& item) { return JSONFields::writeSaved(item, FieldTable<CatalogItem>::fields()); }
 
 ReadResult<UnlockCondition> readUnlockCondition(const json& value)
 {
@@ -139,37 +142,7 @@ ReadResult<Perk> readPerk(const json& value)
 
 ReadResult<CatalogItem> readItem(const json& value)
 {
-    if (!value.is_object())
-        return ReadError{"A catalog item is not an object."};
-    auto id = required<std::string>(value, "id", JSONFields::text);
-    auto name = required<std::string>(value, "name", JSONFields::text);
-    auto species = required<std::string>(value, "species", JSONFields::text);
-    auto tagline = required<std::string>(value, "tagline", JSONFields::text);
-    auto isP0 = required<bool>(value, "isP0", JSONFields::boolean);
-    auto rarity = required<Rarity>(value, "rarity", [](const json& v) {
-        return v.is_string() ? fromRawValue<Rarity>(v.get_ref<const std::string&>()) : std::nullopt;
-    });
-    for (const ReadError* error :
-         {id ? nullptr : &id.error(), name ? nullptr : &name.error(), species ? nullptr : &species.error(),
-          tagline ? nullptr : &tagline.error(), isP0 ? nullptr : &isP0.error(), rarity ? nullptr : &rarity.error()}) {
-        if (error)
-            return *error;
-    }
-    const json* priceValue = JSONFields::member(value, "price");
-    if (!priceValue)
-        return ReadError{"A catalog item has no \"price\"."};
-    auto price = readPrice(*priceValue);
-    if (!price)
-        return price.error();
-    std::optional<Perk> perk;
-    if (const json* perkValue = JSONFields::member(value, "perk")) {
-        auto read = readPerk(*perkValue);
-        if (!read)
-            return read.error();
-        perk = read.value();
-    }
-    return CatalogItem{MascotID{id.value()}, name.value(), species.value(), tagline.value(), rarity.value(),
-                       price.value(),        perk,         isP0.value()};
+    return JSONFields::readStrict<CatalogItem>(value, FieldTable<CatalogItem>::fields(), kWording);
 }
 
 } // namespace qelvane::CatalogItemJSON

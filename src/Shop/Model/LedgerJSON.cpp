@@ -1,10 +1,17 @@
 #include "Shop/Model/LedgerJSON.h"
 
-#include "Core/Util/ISO8601.h"
 #include "Core/Util/JSONFields.h"
 #include "Shop/Model/SingleKeyEnum.h"
 
-namespace qelvane::LedgerJSON {
+namespace qelvane {
+
+template<>
+LedgerReason JSONFields::placeholderValue<LedgerReason>()
+{
+    return LedgerReason::carryover();
+}
+
+namespace LedgerJSON {
 
 namespace {
 
@@ -71,6 +78,34 @@ std::string upperCaseText(const Uuid& id)
     return text;
 }
 
+std::optional<Uuid> readId(const json& value)
+{
+    const auto text = JSONFields::text(value);
+    return text ? Uuid::fromText(*text) : std::nullopt;
+}
+
+using JSONFields::codec;
+using JSONFields::field;
+using R = LedgerEntry;
+
+const JSONFields::Wording kWording = JSONFields::Wording::named("ledger entry");
+
+// Without these a line is refused, the first problem in this order.
+auto requiredFields()
+{
+    return std::make_tuple(field("date", &R::date), field("amount", &R::amount),
+                           field("reason", &R::reason, codec([](const Reason& r) { return write(r); }, readReason)));
+}
+
+// Each of these takes its fallback when missing or unreadable: a new id, no balance, one event.
+auto fallbackFields()
+{
+    return std::make_tuple(
+        JSONFields::orElse(field("id", &R::id, codec([](const Uuid& id) { return json(upperCaseText(id)); }, readId)),
+                           Uuid::random),
+        field("balanceAfter", &R::balanceAfter), field("merged", &R::merged));
+}
+
 } // namespace
 
 json write(const LedgerReason& reason)
@@ -94,14 +129,7 @@ json write(const LedgerReason& reason)
 
 json write(const LedgerEntry& entry)
 {
-    return json{
-        {"amount", entry.amount},
-        {"balanceAfter", entry.balanceAfter},
-        {"date", ISO8601::wholeSeconds(entry.date)},
-        {"id", upperCaseText(entry.id)},
-        {"merged", entry.merged},
-        {"reason", write(entry.reason)},
-    };
+    return JSONFields::writeSaved(entry, std::tuple_cat(requiredFields(), fallbackFields()));
 }
 
 ReadResult<LedgerReason> readReason(const json& value)
@@ -114,36 +142,12 @@ ReadResult<LedgerReason> readReason(const json& value)
 
 ReadResult<LedgerEntry> readEntry(const json& value)
 {
-    if (!value.is_object())
-        return ReadError{"A ledger entry is not an object."};
-    const json* dateValue = JSONFields::member(value, "date");
-    const auto date = dateValue ? JSONFields::date(*dateValue) : std::nullopt;
-    if (!date)
-        return ReadError{"A ledger entry has no readable \"date\"."};
-    const json* amountValue = JSONFields::member(value, "amount");
-    const auto amount = amountValue ? JSONFields::integer(*amountValue) : std::nullopt;
-    if (!amount)
-        return ReadError{"A ledger entry has no readable \"amount\"."};
-    const json* reasonValue = JSONFields::member(value, "reason");
-    if (!reasonValue)
-        return ReadError{"A ledger entry has no \"reason\"."};
-    auto reason = readReason(*reasonValue);
-    if (!reason)
-        return reason.error();
-
-    const json* id = JSONFields::member(value, "id");
-    const auto idText = id ? JSONFields::text(*id) : std::nullopt;
-    const auto parsed = idText ? Uuid::fromText(*idText) : std::nullopt;
-    const json* balanceAfter = JSONFields::member(value, "balanceAfter");
-    const json* merged = JSONFields::member(value, "merged");
-    return LedgerEntry{
-        parsed ? *parsed : Uuid::random(),
-        *date,
-        *amount,
-        std::move(reason.value()),
-        balanceAfter ? JSONFields::integer(*balanceAfter).value_or(0) : 0,
-        merged ? JSONFields::integer(*merged).value_or(1) : 1,
-    };
+    auto entry = JSONFields::readStrict<LedgerEntry>(value, requiredFields(), kWording);
+    if (!entry)
+        return entry;
+    return JSONFields::readLenient(value, fallbackFields(), std::move(entry.value()));
 }
 
-} // namespace qelvane::LedgerJSON
+} // namespace LedgerJSON
+
+} // namespace qelvane

@@ -2,6 +2,7 @@
 
 #include "Core/Runtime/Log.h"
 #include "Core/Util/AppDataLocation.h"
+#include "Core/Util/DamagedFile.h"
 #include "Core/Util/Format.h"
 #include "Shop/Persistence/PosixFileLayer.h"
 
@@ -219,10 +220,8 @@ ShopLoadResult FileShopPersistence::recoverDamagedFile(const ShopStateCodec::Dec
         fileName() + " is damaged (" +
         (error.kind() == ShopStateCodec::DecodeError::Kind::notJSON ? std::string("not JSON") : error.description()) +
         "); moving it to " + keptName);
-    if (const auto moveError = m_files->renameNoReplace(m_url, sibling(keptName)))
+    if (const auto moveError = moveAside(m_url, keptName))
         stopSaving("could not move " + fileName() + " aside: " + describe(moveError));
-    else
-        (void)m_files->syncDirectory(directory());
 
     const FileLayer::ReadResult backup = m_files->read(sibling(kBackupName));
     if (backup.status == FileLayer::ReadResult::Status::missing)
@@ -263,13 +262,24 @@ void FileShopPersistence::keepUnusableBackupAside(const FileLayer::ReadResult& r
                 ")";
     }
     m_warn(why + "; moving it to " + keptName);
-    if (const auto moveError = m_files->renameNoReplace(sibling(kBackupName), sibling(keptName))) {
+    if (const auto moveError = moveAside(sibling(kBackupName), keptName)) {
         m_backupWritesEnabled = false;
         m_warn("could not move " + std::string(kBackupName) + " aside: " + describe(moveError) +
                "; it will not be replaced by a new backup in this run");
-        return;
     }
-    (void)m_files->syncDirectory(directory());
+}
+
+std::error_code FileShopPersistence::moveAside(const std::filesystem::path& file, const std::string& keptName)
+{
+    // One name only: the log and the notice name the copy before it is made, so a taken name leaves the
+    // file where it is, and the caller stops writing over it.
+    const DamagedFile::Steps steps{
+        [this](const std::filesystem::path& from, const std::filesystem::path& to) {
+            return m_files->renameNoReplace(from, to);
+        },
+        [this](const std::filesystem::path& folder) { return m_files->syncDirectory(folder); }};
+    const auto naming = [&keptName](int) { return keptName; };
+    return DamagedFile::moveAside(file, naming, 1, steps).error;
 }
 
 } // namespace qelvane

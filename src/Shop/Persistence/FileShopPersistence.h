@@ -82,6 +82,8 @@ private:
     ShopLoadResult keepNewerFile(std::string_view bytes, std::int64_t version);
     ShopLoadResult recoverDamagedFile(const ShopStateCodec::DecodeError& error);
     void keepUnusableBackupAside(const FileLayer::ReadResult& read, const ShopStateCodec::DecodeResult* decoded);
+    // Moves a damaged `file` to `keptName` beside it (never over anything) through the file layer.
+    std::error_code moveAside(const std::filesystem::path& file, const std::string& keptName);
     void stopSaving(std::string_view why);
     void writeBackupIfDue(std::string_view bytes);
     void saveFailed(const std::string& why);

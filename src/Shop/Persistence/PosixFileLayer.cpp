@@ -45,19 +45,7 @@ std::error_code PosixFileLayer::rename(const std::filesystem::path& from, const 
 
 std::error_code PosixFileLayer::renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return {};
-    if (errno != EINVAL && errno != ENOSYS)
-        return lastError();
-    // The file system cannot rename without replacing: a hard link fails on an existing name just the same.
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return lastError();
-    if (::unlink(from.c_str()) != 0) {
-        const std::error_code error = lastError();
-        ::unlink(to.c_str());
-        return error;
-    }
-    return {};
+    return PosixFile::renameNoReplace(from, to);
 }
 
 std::error_code PosixFileLayer::syncDirectory(const std::filesystem::path& path)

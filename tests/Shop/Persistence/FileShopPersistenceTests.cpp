@@ -423,6 +423,65 @@ TEST_F(FileStoreTest, ADamagedBackupThatCannotBeMovedIsNeverReplacedInThatRun)
     EXPECT_EQ(folder.read("shop.backup.json"), "{broken backup");
 }
 
+TEST_F(FileStoreTest, MovingDamagedFilesAsideNamesAndLogsEachOutcome)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::set<std::string> files;
+        std::vector<std::string> warnings;
+        bool savesEnabled;
+    };
+    const std::string kept = "shop.corrupt-" + kStamp + ".json";
+    const std::string keptBackup = "shop.backup.corrupt-" + kStamp + ".json";
+    const std::string movingMain = "shop.json is damaged (not JSON); moving it to " + kept;
+    const std::string movingBackup = "shop.backup.json is damaged (not JSON); moving it to " + keptBackup;
+    const Case cases[] = {
+        {"both moved", [] {}, {kept, keptBackup}, {movingMain, movingBackup}, true},
+        {"main name taken",
+         [&] { folder.write(kept, "earlier"); },
+         {"shop.json", kept, keptBackup},
+         {movingMain, "could not move shop.json aside: File exists; progress of this run will not be saved",
+          movingBackup},
+         false},
+        {"backup name taken",
+         [&] { folder.write(keptBackup, "earlier"); },
+         {kept, "shop.backup.json", keptBackup},
+         {movingMain, movingBackup,
+          "could not move shop.backup.json aside: File exists; it will not be replaced by a new backup in this run"},
+         true},
+        {"renames refused",
+         [&] { failOn("renameNoReplace", "", std::errc::permission_denied); },
+         {"shop.json", "shop.backup.json"},
+         {movingMain, "could not move shop.json aside: Permission denied; progress of this run will not be saved",
+          movingBackup,
+          "could not move shop.backup.json aside: Permission denied; it will not be replaced by a new backup in this "
+          "run"},
+         false},
+        // The move stands even when the folder cannot be flushed after it.
+        {"folder flush fails", [&] { failOn("sync"); }, {kept, keptBackup}, {movingMain, movingBackup}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& name : folder.names())
+            std::filesystem::remove(folder / name);
+        files->fault = nullptr;
+        warnings.clear();
+        folder.write("shop.json", "{main");
+        folder.write("shop.backup.json", "{backup");
+        c.arrange();
+        auto store = makeStore();
+        const ShopLoadResult result = store->loadResult();
+        EXPECT_EQ(result.notices, std::vector<Notice>{Notice{Notice::ResetAfterCorruption{kept}}});
+        EXPECT_EQ(folder.names(), c.files);
+        EXPECT_EQ(warnings, c.warnings);
+        EXPECT_EQ(store->savesEnabled(), c.savesEnabled);
+        if (folder.exists(kept) && c.files.count("shop.json") == 0) {
+            EXPECT_EQ(folder.read(kept), "{main");
+        }
+    }
+}
+
 TEST_F(FileStoreTest, WhateverStandsAtTheTemporaryNamesNeverStopsASave)
 {
     struct Case {
