@@ -10,7 +10,9 @@
 #include "Toolkit/Views/TextField.h"
 #include "Shop/Debug/ShopDemo.h"
 #include "UI/DesignSystem/ThemePalette.h"
+#include "UI/Screens/Details/DetailBodyKey.h"
 #include "UI/Screens/Details/DetailScreen.h"
+#include "UI/Screens/Root/DetailRouter.h"
 #include "UI/Screens/QelReport/QelReportDetail.h"
 #include "UI/Screens/QelReport/QelReportShareCard.h"
 #include "UI/Screens/Common/QelReportStyle.h"
@@ -208,7 +210,7 @@ TEST(QelReportDetailTest, TheDetailOnAFreshAndARichShop)
                               .frame(376, std::nullopt)
                               .background(PanelBackground{});
         for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-            const auto image = ImageRenderer(page, Env().with<AppModelKey>(model.get())).colorScheme(scheme).render();
+            const auto image = ImageRenderer(page, Env().with<AppModelKey>(model.get()).with<DetailBodyKey>(&DetailRouter::body)).colorScheme(scheme).render();
             ASSERT_TRUE(image);
             EXPECT_EQ(image->widthPx(), 752);
             const std::string file = std::string("qelreport-detail-") + name +
