@@ -120,8 +120,8 @@ void HeaderWeatherChip::toggleDetail(AppModel& model, bool reduceMotion)
 std::optional<View> HeaderWeatherChip::make(Ctx& cx, AppModel& model, bool compact, std::function<void()> open)
 {
     const Date now = cx.env<DisplayDateKey>().value_or(model.clock().now());
-    const std::optional<WeatherChipModel> chip =
-        WeatherChipModel::make(model.weather(), model.settings().monitoring.temperatureUnit.get(), now);
+    const std::optional<WeatherChipModel> chip = WeatherChipModel::make(
+        model.weather(), model.settings().monitoring.temperatureUnit.get(), now);
     if (!chip)
         return std::nullopt;
     const View shown = WeatherChip{*chip, compact, std::move(open)};
