@@ -16,7 +16,9 @@
 #include "UI/DesignSystem/LoopDateClock.h"
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Details/DetailBodyKey.h"
 #include "UI/Screens/Details/DetailScreen.h"
+#include "UI/Screens/Root/DetailRouter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +73,7 @@ struct DetailPage {
         host = std::make_unique<Host>(View(DetailScreen{metric}),
                                       Env()
                                           .with<AppModelKey>(model.get())
+                                          .with<DetailBodyKey>(&DetailRouter::body)
                                           .with<DisplayScaleKey>(scale)
                                           .with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
         // View animations (the sections' entrances) on the loop's time, as the panel's follow its own.

@@ -1,6 +1,6 @@
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "UI/Screens/Overview/Layout/LayoutDebugCLI.h"
-#include "UI/Screens/Overview/Layout/LayoutFitCheck.h"
+#include "UI/Screens/Root/LayoutFitCheck.h"
 
 #include <benchmark/benchmark.h>
 

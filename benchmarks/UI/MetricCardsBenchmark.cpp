@@ -18,7 +18,7 @@
 #include "UI/Screens/AppModelKey.h"
 #include "Model/Overview/BentoPacker.h"
 #include "Model/Overview/OverviewCardRegistry.h"
-#include "UI/Screens/Overview/OverviewCardViews.h"
+#include "UI/Screens/Root/OverviewCardViews.h"
 
 #include <benchmark/benchmark.h>
 

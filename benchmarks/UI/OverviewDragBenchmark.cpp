@@ -19,12 +19,14 @@
 #include "UI/DesignSystem/LoopDateClock.h"
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Common/OverviewCardKeys.h"
 #include "UI/Screens/Overview/BentoActions.h"
 #include "Model/Overview/LayoutOps.h"
 #include "Model/Overview/LayoutStore.h"
 #include "Model/Overview/OverviewCardRegistry.h"
 #include "UI/Screens/Overview/LayoutEditKeys.h"
 #include "UI/Screens/Overview/OverviewScreen.h"
+#include "UI/Screens/Root/OverviewCardViews.h"
 
 #include "CompositingFloor.h"
 
@@ -83,6 +85,7 @@ struct Grid {
         host = std::make_unique<Host>(View(OverviewScreen{}),
                                       Env()
                                           .with<AppModelKey>(model.get())
+                                          .with<OverviewCardViewsKey>(&OverviewCardViews::make)
                                           .with<LayoutSessionOverrideKey>(&session)
                                           .with<PointerMonitorKey>(monitors)
                                           .with<UIRuntimeKey>(UIRuntime::on(loop, frames)));

@@ -17,8 +17,10 @@
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
 #include "Model/Overview/OverviewCardRegistry.h"
+#include "UI/Screens/Common/OverviewCardKeys.h"
 #include "UI/Screens/Overview/LayoutEditKeys.h"
 #include "UI/Screens/Overview/OverviewScreen.h"
+#include "UI/Screens/Root/OverviewCardViews.h"
 
 #include "CompositingFloor.h"
 
@@ -61,6 +63,7 @@ struct Grid {
         host = std::make_unique<Host>(View(OverviewScreen{}),
                                       Env()
                                           .with<AppModelKey>(model.get())
+                                          .with<OverviewCardViewsKey>(&OverviewCardViews::make)
                                           .with<ReduceMotionKey>(reduceMotion)
                                           .with<AnimatesLiveKey>(!reduceMotion)
                                           .with<LayoutForceReduceMotionKey>(reduceMotion)

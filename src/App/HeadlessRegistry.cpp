@@ -14,6 +14,7 @@
 #include "Platform/Net/CurlHttpTransport.h"
 #include "Shop/Debug/ShopDebugCLI.h"
 #include "UI/Screens/Overview/Layout/LayoutDebugCLI.h"
+#include "UI/Screens/Root/LayoutFitCheck.h"
 
 #include <iostream>
 #include <string>
@@ -31,7 +32,7 @@ HeadlessDispatch HeadlessDispatch::standard()
         return ShopDebugCLI::run(arguments);
     });
     dispatch.setToolRunner("layout", [](const auto& arguments, const QaSwitches&) {
-        return LayoutDebugCLI::run(arguments, std::cout, std::cerr);
+        return LayoutDebugCLI::run(arguments, std::cout, std::cerr, LayoutFitCheck::section);
     });
     dispatch.setToolRunner("weather", [](const auto& arguments, const QaSwitches& qa) {
         return WeatherCLI::run(arguments,

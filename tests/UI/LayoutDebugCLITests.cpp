@@ -1,6 +1,7 @@
 #include "UI/Screens/Overview/Layout/LayoutDebugCLI.h"
 #include "Model/Overview/LayoutStore.h"
 #include "Model/Overview/OverviewCardRegistry.h"
+#include "UI/Screens/Root/LayoutFitCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,7 @@ TEST(LayoutDebugSections, MigrationSnapAndRun)
     EXPECT_EQ(ops["dragBatteryToTopLeft"][10]["pointer"], (nlohmann::json{60, 40}));
 
     std::ostringstream out, err;
-    EXPECT_FALSE(LayoutDebugCLI::run({"qelvane", "--dump-layouts", "--mock"}, out, err));
+    EXPECT_FALSE(LayoutDebugCLI::run({"qelvane", "--dump-layouts", "--mock"}, out, err, LayoutFitCheck::section));
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(), "");
 }
@@ -152,7 +153,7 @@ TEST(LayoutDebugSections, MigrationSnapAndRun)
 TEST(LayoutDebugSections, TheWholeReportPasses)
 {
     std::ostringstream out, err;
-    EXPECT_EQ(LayoutDebugCLI::run({"qelvane", "--bogus", "--dump-layout"}, out, err), 0);
+    EXPECT_EQ(LayoutDebugCLI::run({"qelvane", "--bogus", "--dump-layout"}, out, err, LayoutFitCheck::section), 0);
     const auto r = nlohmann::json::parse(out.str());
     EXPECT_EQ(r["pass"], true);
     EXPECT_TRUE(r["failures"].empty());
@@ -170,12 +171,12 @@ TEST(LayoutDebugSections, TheWholeReportPasses)
         resets += c["canReset"].get<bool>() ? 1 : 0;
     EXPECT_EQ(resets, 2);
     std::ostringstream again;
-    LayoutDebugCLI::run({"--dump-layout"}, again, err);
+    LayoutDebugCLI::run({"--dump-layout"}, again, err, LayoutFitCheck::section);
     EXPECT_EQ(again.str(), out.str());
     // A report that cannot be written is a failed run.
     std::ostringstream closed;
     closed.setstate(std::ios::badbit);
-    EXPECT_EQ(LayoutDebugCLI::run({"--dump-layout"}, closed, err), 1);
+    EXPECT_EQ(LayoutDebugCLI::run({"--dump-layout"}, closed, err, LayoutFitCheck::section), 1);
 }
 
 } // namespace layout_debug_cli_test

@@ -5,7 +5,7 @@
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Text.h"
 #include "UI/Screens/Overview/Layout/LayoutDebugCLI.h"
-#include "UI/Screens/Overview/Layout/LayoutFitCheck.h"
+#include "UI/Screens/Root/LayoutFitCheck.h"
 #include "Model/Overview/OverviewCardRegistry.h"
 #include "Weather/Snapshots/WeatherFixtures.h"
 

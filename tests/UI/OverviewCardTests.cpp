@@ -6,7 +6,7 @@
 #include "UI/Screens/Common/OverviewCardAccessibility.h"
 #include "UI/Screens/Common/OverviewCardColors.h"
 #include "UI/Screens/Common/OverviewCardKeys.h"
-#include "UI/Screens/Overview/OverviewCardViews.h"
+#include "UI/Screens/Root/OverviewCardViews.h"
 #include "Model/Overview/OverviewCardRegistry.h"
 #include "Metrics/Store/MetricsStore.h"
 

@@ -5,6 +5,10 @@
 #include "FormHarness.h"
 #include "Toolkit/Views/Semantics.h"
 #include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Common/OverviewCardKeys.h"
+#include "UI/Screens/Details/DetailBodyKey.h"
+#include "UI/Screens/Root/DetailRouter.h"
+#include "UI/Screens/Root/OverviewCardViews.h"
 
 #include <functional>
 #include <memory>
@@ -54,9 +58,15 @@ struct PanelHarness : FormHarness {
     }
     ~PanelHarness() { host.reset(); }
 
+    // With the cards and detail bodies the panel's root hands down, so a grid or a detail page mounted on
+    // its own draws what it does in the panel.
     views::Env env(bool snapshot = false) const
     {
-        return views::Env().with<AppModelKey>(model.get()).with<views::IsSnapshotKey>(snapshot);
+        return views::Env()
+            .with<AppModelKey>(model.get())
+            .with<views::IsSnapshotKey>(snapshot)
+            .with<OverviewCardViewsKey>(&OverviewCardViews::make)
+            .with<DetailBodyKey>(&DetailRouter::body);
     }
     PanelNavigation& nav() { return model->navigation(); }
 

@@ -1,6 +1,11 @@
 #include "PanelRootHarness.h"
 
 #include "UI/Screens/Common/PanelBackground.h"
+#include "UI/Screens/Details/CPUDetail.h"
+#include "UI/Screens/Overview/CPUCard.h"
+#include "UI/Screens/QelReport/QelReportCard.h"
+#include "UI/Screens/QelReport/QelReportDetail.h"
+#include "UI/Screens/Weather/WeatherDetail.h"
 #include "UI/Screens/Root/PanelFooter.h"
 #include "UI/Screens/Root/PanelPages.h"
 #include "UI/Screens/Root/PanelRootView.h"
@@ -12,6 +17,8 @@
 #include "Shop/Model/Catalog.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <optional>
 #include <thread>
@@ -368,6 +375,33 @@ TEST(PanelRootScroll, TheOverviewComesBackFromADetailWhereItWasLeft)
     for (const Step& s : walk)
         EXPECT_DOUBLE_EQ(PanelRootView::offsetAfterChange(s.from, s.to, s.offsetNow, kept), s.expected)
             << s.from << " to " << s.to;
+}
+
+// The grid and the detail pages name no other screen: the Overview tab hands them every screen's cards
+// and detail bodies, so mounted with nothing but the model it still shows them.
+TEST(OverviewTabTest, HandsEveryScreensCardsAndDetailBodiesDown)
+{
+    PanelHarness h;
+    h.mountAt(views::View(OverviewTab{}), {352, 900},
+              views::Env().with<AppModelKey>(h.model.get()).with<views::IsSnapshotKey>(true));
+    EXPECT_NE(h.component<CPUCard>(), nullptr);
+    EXPECT_NE(h.component<QelReportCard>(), nullptr);
+
+    struct Case {
+        MetricDetail detail;
+        std::function<bool(const PanelHarness&)> shown;
+    };
+    const std::vector<Case> cases{
+        {MetricDetail::cpu, [](const PanelHarness& p) { return p.component<CPUDetail>() != nullptr; }},
+        {MetricDetail::weather, [](const PanelHarness& p) { return p.component<WeatherDetail>() != nullptr; }},
+        {MetricDetail::qelReport, [](const PanelHarness& p) { return p.component<QelReportDetail>() != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(rawValue(c.detail)));
+        h.nav().detail.set(c.detail);
+        h.settle();
+        EXPECT_TRUE(c.shown(h));
+    }
 }
 
 } // namespace qelvane

@@ -8,6 +8,7 @@
 #include "Toolkit/Views/Text.h"
 #include "UI/Screens/Weather/CappedWidth.h"
 #include "UI/Screens/Weather/WeatherCard.h"
+#include "UI/Screens/Overview/WeatherTrayPreview.h"
 #include "UI/Screens/Weather/WeatherCardPieces.h"
 #include "UI/Screens/Weather/WeatherCardState.h"
 #include "UI/Screens/Weather/WeatherChip.h"

@@ -10,7 +10,7 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
 #include "Model/Overview/OverviewCardRegistry.h"
-#include "UI/Screens/Overview/OverviewCardViews.h"
+#include "UI/Screens/Root/OverviewCardViews.h"
 #include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Snapshots/HelperCulprits.h"

@@ -1,6 +1,7 @@
 #include "UI/Screens/Overview/CPUCard.h"
 #include "UI/Screens/Common/CardPieces.h"
 #include "UI/Screens/Common/FlexChart.h"
+#include "UI/Screens/Common/MetricReadings.h"
 #include "UI/Screens/Overview/GPUCard.h"
 #include "UI/Screens/Overview/MemoryCard.h"
 #include "UI/Screens/Overview/NetworkCard.h"

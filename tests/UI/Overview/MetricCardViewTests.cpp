@@ -16,7 +16,7 @@
 #include "Model/Overview/OverviewCardRegistry.h"
 #include "UI/Screens/Overview/MemoryCard.h"
 #include "UI/Screens/Overview/NetworkCard.h"
-#include "UI/Screens/Overview/OverviewCardViews.h"
+#include "UI/Screens/Root/OverviewCardViews.h"
 #include "Support/DamageRepaint.h"
 
 #include <gtest/gtest.h>

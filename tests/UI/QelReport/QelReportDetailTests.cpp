@@ -10,7 +10,9 @@
 #include "Toolkit/Views/TextField.h"
 #include "Shop/Debug/ShopDemo.h"
 #include "UI/DesignSystem/ThemePalette.h"
+#include "UI/Screens/Details/DetailBodyKey.h"
 #include "UI/Screens/Details/DetailScreen.h"
+#include "UI/Screens/Root/DetailRouter.h"
 #include "UI/Screens/QelReport/QelReportDetail.h"
 #include "UI/Screens/QelReport/QelReportShareCard.h"
 #include "UI/Screens/Common/QelReportStyle.h"
@@ -207,8 +209,9 @@ TEST(QelReportDetailTest, TheDetailOnAFreshAndARichShop)
                               .padding(12)
                               .frame(376, std::nullopt)
                               .background(PanelBackground{});
+        const Env env = Env().with<AppModelKey>(model.get()).with<DetailBodyKey>(&DetailRouter::body);
         for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-            const auto image = ImageRenderer(page, Env().with<AppModelKey>(model.get())).colorScheme(scheme).render();
+            const auto image = ImageRenderer(page, env).colorScheme(scheme).render();
             ASSERT_TRUE(image);
             EXPECT_EQ(image->widthPx(), 752);
             const std::string file = std::string("qelreport-detail-") + name +

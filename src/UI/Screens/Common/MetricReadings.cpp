@@ -283,4 +283,29 @@ std::string totalText(std::uint64_t bytes)
     return text + " " + parts.unit;
 }
 
+std::string pressureLabel(MemoryPressure pressure)
+{
+    switch (pressure) {
+    case MemoryPressure::normal: return "Pressure OK";
+    case MemoryPressure::warning: return "Pressure high";
+    case MemoryPressure::critical: return "Pressure critical";
+    }
+    return "Pressure OK";
+}
+
+std::vector<BarSegment> memorySegments(const MemoryMetrics& memory)
+{
+    const double divisor = memory.total == 0 ? 1 : static_cast<double>(memory.total);
+    auto segment = [&](const char* id, const char* title, std::uint64_t bytes, views::ColorPair color, bool hatched) {
+        return BarSegment{id,    title,   static_cast<double>(bytes) / divisor,
+                          color, hatched, Format::bytes(static_cast<double>(bytes))};
+    };
+    return {
+        segment("app", "App", memory.app, Theme::Palette::memory().base, false),
+        segment("wired", "Wired", memory.wired, Theme::Palette::wired().dynamic(), false),
+        segment("compressed", "Compressed", memory.compressed, Theme::Palette::gpu().base, false),
+        segment("cached", "Cached", memory.cached, Theme::Palette::memory().base, true),
+    };
+}
+
 } // namespace qelvane

@@ -8,6 +8,7 @@
 #include "Metrics/Models/NetworkMetrics.h"
 #include "Metrics/Models/ThermalMetrics.h"
 #include "Model/Overview/HeatReadings.h"
+#include "UI/DesignSystem/Components/StackedBar.h"
 #include "UI/DesignSystem/MetricColor.h"
 #include "UI/DesignSystem/StatusLevel.h"
 
@@ -67,5 +68,12 @@ std::string interfaceSymbol(const NetworkMetrics& network);
 
 // A byte count in units of 1024 without trailing zero decimals: "16 GB", "24.5 GB", "1.50 KB".
 std::string totalText(std::uint64_t bytes);
+
+// "Pressure OK", "Pressure high", "Pressure critical".
+std::string pressureLabel(MemoryPressure pressure);
+
+// App, wired, compressed and cached memory as shares of the total (a total of 0 counts as 1), always in
+// that order; cached is hatched.
+std::vector<BarSegment> memorySegments(const MemoryMetrics& memory);
 
 } // namespace qelvane

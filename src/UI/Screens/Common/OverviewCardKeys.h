@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Core/Navigation/MetricDetail.h"
+#include "Toolkit/Views/View.h"
+#include "Model/Overview/OverviewCardKind.h"
 
 #include <optional>
 
@@ -32,6 +34,14 @@ struct CardReturningKey {
 struct CardFitProbeKey {
     using Value = bool;
     static Value defaultValue() { return false; }
+};
+
+// How a card's view is made from the face the grid shows and the card's context, handed down by the panel's
+// root: the kinds' views belong to several screens (the weather's, the Qel Report's), which the grid does not
+// name. Without it the cells are empty.
+struct OverviewCardViewsKey {
+    using Value = views::View (*)(const OverviewCardKind& face, const CardContext& context);
+    static Value defaultValue() { return nullptr; }
 };
 
 } // namespace qelvane

@@ -14,19 +14,11 @@
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Details/BatteryDetail.h"
-#include "UI/Screens/Details/CPUDetail.h"
+#include "UI/Screens/Details/DetailBodyKey.h"
 #include "UI/Screens/Common/DetailBlocks.h"
-#include "UI/Screens/Details/DiskDetail.h"
-#include "UI/Screens/Details/GPUDetail.h"
-#include "UI/Screens/QelReport/QelReportDetail.h"
-#include "UI/Screens/Details/HeatDetail.h"
-#include "UI/Screens/Details/MemoryDetail.h"
-#include "UI/Screens/Details/NetworkDetail.h"
 #include "UI/Screens/Common/MetricReadings.h"
 #include "UI/Screens/Common/AppearOnce.h"
 #include "UI/Screens/Common/HeroModifier.h"
-#include "UI/Screens/Weather/WeatherDetail.h"
 
 namespace qelvane {
 
@@ -122,18 +114,8 @@ View DetailScreen::body(Ctx& cx, Local& local) const
     const bool isSnapshot = cx.env<IsSnapshotKey>();
     const HistoryRange range = local.range.get();
 
-    View content;
-    switch (metric) {
-    case MetricDetail::cpu: content = CPUDetail{range}; break;
-    case MetricDetail::memory: content = MemoryDetail{range}; break;
-    case MetricDetail::gpu: content = GPUDetail{range}; break;
-    case MetricDetail::qelReport: content = QelReportDetail{}; break;
-    case MetricDetail::network: content = NetworkDetail{range}; break;
-    case MetricDetail::disk: content = DiskDetail{range}; break;
-    case MetricDetail::battery: content = BatteryDetail{range}; break;
-    case MetricDetail::heat: content = HeatDetail{range}; break;
-    case MetricDetail::weather: content = WeatherDetail{}; break;
-    }
+    const DetailBodyKey::Value bodyOf = cx.env<DetailBodyKey>();
+    View content = bodyOf ? bodyOf(metric, range) : View();
 
     std::weak_ptr<SwipeBackMonitor> swipe = local.swipe;
     return VStack(HAlign::leading, spacing,

@@ -16,7 +16,6 @@
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Common/DetailBlocks.h"
 #include "UI/Screens/Details/TopProcessesSection.h"
-#include "UI/Screens/Overview/MemoryCard.h"
 #include "UI/Screens/Common/MetricReadings.h"
 #include "UI/Screens/Common/HeroModifier.h"
 
@@ -75,7 +74,7 @@ View MemoryDetail::body(Ctx& cx, Local& local) const
         return VStack({});
     const MetricsStore& store = model->metrics();
     const MemoryMetrics& m = *store.memory();
-    const StatusLevel level = MemoryCard::level(m.pressure);
+    const StatusLevel level = MetricReadings::memoryLevel(m.pressure);
     const MetricColor& palette = Theme::Palette::memory();
     const double share = usedShare(m);
 

@@ -1,5 +1,4 @@
 #include "UI/Screens/Overview/AddCardsTray.h"
-#include "UI/Screens/Weather/WeatherCardPieces.h"
 
 #include "Model/AppModel.h"
 #include "Core/Runtime/ShellLog.h"
@@ -22,6 +21,7 @@
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Common/OverviewCardColors.h"
 #include "UI/Screens/Overview/TrayMatch.h"
+#include "UI/Screens/Overview/WeatherTrayPreview.h"
 
 #include <algorithm>
 

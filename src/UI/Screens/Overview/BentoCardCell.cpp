@@ -13,10 +13,10 @@
 #include "UI/DesignSystem/ThemeStatus.h"
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Common/OverviewCardKeys.h"
 #include "UI/Screens/Overview/CardMenu.h"
 #include "UI/Screens/Overview/LayoutEditKeys.h"
 #include "UI/Screens/Overview/Layout/LayoutEditSession.h"
-#include "UI/Screens/Overview/OverviewCardViews.h"
 #include "UI/Screens/Overview/ResizeGrip.h"
 #include "UI/Screens/Overview/Wobble.h"
 
@@ -224,7 +224,8 @@ View BentoCardCell::body(Ctx& cx) const
     const Shape shape = cardShape();
 
     // 1. The card, inert and silent while editing.
-    View cell = OverviewCardViews::make(kind, context)
+    const OverviewCardViewsKey::Value makeCard = cx.env<OverviewCardViewsKey>();
+    View cell = (makeCard ? makeCard(kind, context) : View())
                     .frame(frame.width, frame.height, Alignment::topLeading())
                     .allowsHitTesting(!editing)
                     .accessibilityHidden(editing);

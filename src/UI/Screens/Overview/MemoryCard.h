@@ -2,7 +2,6 @@
 
 #include "Metrics/Models/MemoryMetrics.h"
 #include "Toolkit/Views/View.h"
-#include "UI/DesignSystem/Components/StackedBar.h"
 #include "UI/DesignSystem/StatusLevel.h"
 #include "Model/Overview/OverviewCardKind.h"
 
@@ -10,13 +9,6 @@
 #include <vector>
 
 namespace qelvane {
-
-// "Pressure OK", "Pressure high", "Pressure critical".
-std::string pressureLabel(MemoryPressure pressure);
-
-// App, wired, compressed and cached memory as shares of the total (a total of 0 counts as 1), always in
-// that order; cached is hatched.
-std::vector<BarSegment> memorySegments(const MemoryMetrics& memory);
 
 // The memory Overview card: the used share as a jar, used of total, the pressure, swap, the split of used
 // memory and its history, as the size allows.

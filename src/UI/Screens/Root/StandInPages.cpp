@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Toolkit/Views/Ctx.h"
+#include "Toolkit/Views/EnvironmentDesc.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
@@ -13,9 +14,13 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
+#include "UI/Screens/Common/OverviewCardKeys.h"
+#include "UI/Screens/Common/PanelPageHeight.h"
+#include "UI/Screens/Details/DetailBodyKey.h"
 #include "UI/Screens/Details/DetailScreen.h"
 #include "UI/Screens/Overview/OverviewScreen.h"
-#include "UI/Screens/Common/PanelPageHeight.h"
+#include "UI/Screens/Root/DetailRouter.h"
+#include "UI/Screens/Root/OverviewCardViews.h"
 
 #include <cctype>
 
@@ -68,7 +73,10 @@ View OverviewTab::body(Ctx& cx, Local& local) const
                    .id(Key(key));
     }
     // The pages' own animations time their exits; what moves inside a page (the hero link) takes the switch's.
-    return ZStack(Alignment::top(), {page});
+    // The grid and the pages draw other screens' cards and bodies through these.
+    return ZStack(Alignment::top(), {page})
+        .environment<OverviewCardViewsKey>(&OverviewCardViews::make)
+        .environment<DetailBodyKey>(&DetailRouter::body);
 }
 
 } // namespace qelvane

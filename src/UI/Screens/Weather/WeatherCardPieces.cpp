@@ -1,6 +1,5 @@
 #include "UI/Screens/Weather/WeatherCardPieces.h"
 
-#include "Model/AppModel.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/Accessibility.h"
 #include "Toolkit/Views/AnimatableCanvas.h"
@@ -13,7 +12,6 @@
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Text.h"
 #include "UI/DesignSystem/ThemeTypography.h"
-#include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Common/CardHeader.h"
 #include "UI/Screens/Weather/WeatherCurve.h"
 #include "UI/Screens/Common/WeatherGlyph.h"
@@ -21,7 +19,6 @@
 #include "UI/Screens/Weather/WeatherStyle.h"
 #include "Weather/Model/WeatherCondition.h"
 #include "Weather/Model/WeatherFormat.h"
-#include "Weather/Store/WeatherStore.h"
 
 #include <algorithm>
 
@@ -315,36 +312,6 @@ View LargeHourly::body(Ctx&) const
                                   .opacity(large.hours.size() >= 2 ? 1 : 0)});
            })
         .accessibilityHidden(true);
-}
-
-// MARK: Tray preview
-
-std::vector<std::string> WeatherTrayPreview::symbols(const std::optional<WeatherReport>& report, Date now)
-{
-    std::vector<std::string> out;
-    if (report) {
-        const std::vector<WeatherReport::Hour> next = report->upcomingHours(now, 10);
-        for (std::size_t i = 0; i < next.size() && i <= 8; i += 2)
-            out.push_back(weatherPieceSymbol(next[i]));
-    }
-    if (out.empty())
-        out = {"sun.max.fill", "cloud.sun.fill", "cloud.fill", "cloud.rain.fill", "cloud.moon.fill"};
-    if (out.size() > 5)
-        out.resize(5);
-    return out;
-}
-
-View WeatherTrayPreview::body(Ctx& cx) const
-{
-    AppModel* model = cx.env<AppModelKey>();
-    const Date now = cx.env<DisplayDateKey>().value_or(model ? model->clock().now() : Date::now());
-    const std::vector<std::string> shown = symbols(model ? model->weather().currentReport() : std::nullopt, now);
-    Children glyphs;
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        glyphs.add(View(WeatherGlyph{shown[i], 11, gfx::FontWeight::medium})
-                       .frame(View::Flex{.maxWidth = kInfinity})
-                       .id(static_cast<int>(i)));
-    return HStack(VAlign::center, 0, std::move(glyphs));
 }
 
 } // namespace qelvane

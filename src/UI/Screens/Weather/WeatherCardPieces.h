@@ -126,15 +126,6 @@ struct LargeHourly {
     views::View body(views::Ctx& cx) const;
 };
 
-// The weather card's preview in the add-cards tray: up to five condition glyphs sharing the row.
-struct WeatherTrayPreview {
-    // The symbols of the hours 0, 2, 4, 6 and 8 ahead, or a fixed five without a forecast.
-    static std::vector<std::string> symbols(const std::optional<WeatherReport>& report, Date now);
-
-    bool operator==(const WeatherTrayPreview&) const = default;
-    views::View body(views::Ctx& cx) const;
-};
-
 namespace WeatherCardText {
 // An hour as the card writes it: "Now" first when `nowFirst`, else the local hour without spaces.
 std::string hour(const WeatherReport::Hour& hour, bool first, bool nowFirst, const Calendar& zone);

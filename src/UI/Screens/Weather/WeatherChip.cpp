@@ -18,7 +18,6 @@
 #include "UI/DesignSystem/ThemeSurface.h"
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Header/HeaderWeatherChipSlot.h"
 #include "UI/Screens/Common/OverviewCard.h"
 #include "UI/Screens/Weather/CappedWidth.h"
 #include "UI/Screens/Common/WeatherGlyph.h"
@@ -118,14 +117,24 @@ void HeaderWeatherChip::toggleDetail(AppModel& model, bool reduceMotion)
     openDetail(MetricDetail::weather, model, reduceMotion);
 }
 
+std::optional<View> HeaderWeatherChip::make(Ctx& cx, AppModel& model, bool compact, std::function<void()> open)
+{
+    const Date now = cx.env<DisplayDateKey>().value_or(model.clock().now());
+    const std::optional<WeatherChipModel> chip = WeatherChipModel::make(
+        model.weather(), model.settings().monitoring.temperatureUnit.get(), now);
+    if (!chip)
+        return std::nullopt;
+    const View shown = WeatherChip{*chip, compact, std::move(open)};
+    return compact ? shown : layoutQAFrame(shown, "weather.chip");
+}
+
 View HeaderWeatherChip::body(Ctx& cx) const
 {
     AppModel* model = cx.env<AppModelKey>();
     if (!model)
         return View();
     const bool reduceMotion = cx.env<ReduceMotionKey>();
-    std::optional<View> chip = headerWeatherChip(cx, *model, compact,
-                                                 [model, reduceMotion] { toggleDetail(*model, reduceMotion); });
+    std::optional<View> chip = make(cx, *model, compact, [model, reduceMotion] { toggleDetail(*model, reduceMotion); });
     return chip ? std::move(*chip) : View();
 }
 

@@ -4,6 +4,9 @@
 #include "Toolkit/Views/View.h"
 #include "UI/Screens/Weather/WeatherChipModel.h"
 
+#include <functional>
+#include <optional>
+
 namespace qelvane {
 
 // The header's weather capsule: glyph, temperature, the place (cut at 96 pt) and a badge; a button whose
@@ -44,6 +47,10 @@ struct HeaderWeatherChip {
     views::View body(views::Ctx& cx) const;
     // What a click does.
     static void toggleDetail(class AppModel& model, bool reduceMotion);
+    // The chip for the chosen place, a click running `open`; none while the store gives no model. The full
+    // chip reports where it stands to the layout debug log. The header places it through its chip slot.
+    static std::optional<views::View> make(views::Ctx& cx, class AppModel& model, bool compact,
+                                           std::function<void()> open);
 };
 
 } // namespace qelvane

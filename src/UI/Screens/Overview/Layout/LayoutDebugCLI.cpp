@@ -4,7 +4,6 @@
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Settings/LayoutSettings.h"
 #include "Core/Util/JSONOutput.h"
-#include "UI/Screens/Overview/Layout/LayoutFitCheck.h"
 #include "Model/Overview/LayoutStore.h"
 #include "Model/Overview/OverviewCardRegistry.h"
 #include "Model/Overview/OverviewLayoutResolver.h"
@@ -585,7 +584,7 @@ nlohmann::json LayoutDebugCLI::report(const FitSection& fit)
     r["persistence"] = persistenceJSON(failures);
     r["ops"] = opsJSON(failures);
     r["fuzz"] = fuzzJSON(failures);
-    r["fit"] = fit ? fit(failures) : LayoutFitCheck::section(failures);
+    r["fit"] = fit(failures);
     r["reset"] = resetJSON(failures);
     r["standIns"] = standInsJSON(failures);
     r["failures"] = failures;

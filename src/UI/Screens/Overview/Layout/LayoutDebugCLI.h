@@ -91,16 +91,17 @@ nlohmann::json fuzzJSON(std::vector<std::string>& failures, std::size_t layouts 
 nlohmann::json resetJSON(std::vector<std::string>& failures);
 nlohmann::json standInsJSON(std::vector<std::string>& failures);
 
-// The card fit section; tests and benchmarks put another in place of LayoutFitCheck::section.
+// The card fit section: LayoutFitCheck::section, which hosts every screen's cards and so lives with the
+// panel's root; tests and benchmarks put another in its place.
 using FitSection = std::function<nlohmann::json(std::vector<std::string>& failures)>;
 
 // The whole report.
-nlohmann::json report(const FitSection& fit = nullptr);
+nlohmann::json report(const FitSection& fit);
 
 // Nothing (nothing printed, nothing run) unless an argument is exactly "--dump-layout"; then prints the
 // report and returns 1 when a check failed or the report could not be printed, else 0.
 std::optional<int> run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                       const FitSection& fit = nullptr);
+                       const FitSection& fit);
 
 } // namespace LayoutDebugCLI
 } // namespace qelvane

@@ -1,4 +1,4 @@
-#include "UI/Screens/Overview/Layout/LayoutFitCheck.h"
+#include "UI/Screens/Root/LayoutFitCheck.h"
 
 #include "Model/AppModel.h"
 #include "Core/Runtime/VirtualMainLoop.h"
@@ -11,7 +11,7 @@
 #include "UI/Screens/AppModelKey.h"
 #include "Model/Overview/OverviewCardRegistry.h"
 #include "UI/Screens/Common/OverviewCardKeys.h"
-#include "UI/Screens/Overview/OverviewCardViews.h"
+#include "UI/Screens/Root/OverviewCardViews.h"
 #include "UI/Screens/Weather/WeatherCard.h"
 #include "UI/Screens/Weather/WeatherCardState.h"
 #include "Weather/Snapshots/WeatherFixtures.h"

@@ -1,4 +1,4 @@
-#include "UI/Screens/Overview/OverviewCardViews.h"
+#include "UI/Screens/Root/OverviewCardViews.h"
 
 #include "UI/Screens/Overview/BatteryCard.h"
 #include "UI/Screens/Overview/CPUCard.h"
