@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Toolkit/Layers/Animation.h"
 #include "Toolkit/Layers/EmitterCell.h"
+#include "Toolkit/Layers/LayerAnimation.h"
 #include "Toolkit/Layers/LayerProperties.h"
 #include "Toolkit/Layers/LayerValue.h"
 
@@ -88,10 +88,10 @@ public:
     // Animations. Adding copies the animation; one under the same key is replaced (its completion gets
     // false). A begin time of 0 means "now" on the clock of the tree (see setMediaClock), as this
     // layer's local time; without a clock it stays 0.
-    void addAnimation(const std::string& key, const Animation& animation);
+    void addAnimation(const std::string& key, const LayerAnimation& animation);
     void removeAnimation(std::string_view key);
     void removeAllAnimations();
-    const Animation* animation(std::string_view key) const;
+    const LayerAnimation* animation(std::string_view key) const;
     std::vector<std::string> animationKeys() const;
     bool hasAnimations() const { return !m_animations.empty(); }
 
@@ -153,7 +153,7 @@ private:
 
     struct Entry {
         std::string key;
-        std::shared_ptr<Animation> animation;
+        std::shared_ptr<LayerAnimation> animation;
         bool completed = false;
     };
     void notifyAnimationsChanged();
