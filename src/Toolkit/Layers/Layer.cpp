@@ -3,7 +3,7 @@
 #include "Toolkit/Layers/LayerContentCache.h"
 #include "Toolkit/Layers/LayerStillCache.h"
 #include "Toolkit/Layers/LayerProperty.h"
-#include "Toolkit/Layers/MediaClock.h"
+#include "Toolkit/Views/AnimationClock.h"
 
 #include <algorithm>
 #include <atomic>

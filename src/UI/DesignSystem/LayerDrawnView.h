@@ -74,10 +74,10 @@ struct LayerDrawnView {
             if (!loop)
                 return views::View();
             if constexpr (requires { Drawing::framesPerSecond; })
-                local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedMediaClock(),
+                local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedClock(),
                                                                  Drawing::framesPerSecond);
             else
-                local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedMediaClock(),
+                local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedClock(),
                                                                  kGaugeFramesPerSecond);
             local.drawing = std::make_unique<Drawing>(*local.host);
             if constexpr (requires(Drawing & d, gfx::Size size) { d.layout(size); }) {
