@@ -43,7 +43,7 @@ concept LayerDrawing = std::equality_comparable<typename D::Props> && std::const
 };
 
 // A view drawn only with layers and animated by layer animations, not by the frame clock. It keeps one
-// LayerHost in per-view state, made on its first evaluation on the main loop and media clock of the
+// LayerHost in per-view state, made on its first evaluation on the main loop and layer clock of the
 // UIRuntime environment value, and shows it with LayerHostView: it fills the space offered and takes no
 // clicks, which reach what lies beneath. Without a main loop it draws nothing.
 template<LayerDrawing Drawing>
