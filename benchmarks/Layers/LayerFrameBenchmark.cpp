@@ -8,6 +8,7 @@
 #include "Toolkit/Layers/KeyframeAnimation.h"
 #include "Toolkit/Layers/LayerHost.h"
 #include "Toolkit/Layers/LayerRenderer.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -141,7 +142,7 @@ void BM_StillTreeFramesRequested(benchmark::State& state)
     double frames = 0;
     for (auto _ : state) {
         VirtualMainLoop loop{1s};
-        LayerHost host(loop, std::make_shared<LoopMediaClock>(loop));
+        LayerHost host(loop, std::make_shared<views::LoopAnimationClock>(loop));
         host.root()->addSublayer(buildTree(false));
         int count = 0;
         host.setOnFrame([&] { ++count; });

@@ -10,6 +10,7 @@
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/Host.h"
 #include "Toolkit/Views/InputEvent.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 #include "UI/DesignSystem/Components/HistoryChart.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/DesignSystem/LoopDateClock.h"
@@ -69,7 +70,7 @@ HistoryChart cpuChart(int shift)
 struct Bench {
     VirtualMainLoop loop;
     LoopDateClock wall{loop};
-    FrameClock clock{loop, wall};
+    FrameClock clock{loop, std::make_shared<views::LoopAnimationClock>(loop), {.epoch = wall.epoch()}};
     Host host;
     std::optional<gfx::Image> image = gfx::Image::createForPoints({kChart.width, kChart.height + 60}, 2);
 

@@ -8,7 +8,8 @@
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Layers/LayerHost.h"
-#include "Toolkit/Layers/MediaClock.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/DesignSystem/Components/HeatStrip.h"
 #include "UI/DesignSystem/Components/LevelCellsLayerDrawing.h"
 
@@ -35,7 +36,7 @@ LevelCellsLayerDrawing::Config stripConfig(int round)
 
 struct Strip {
     VirtualMainLoop loop;
-    std::shared_ptr<layers::ManualMediaClock> clock = std::make_shared<layers::ManualMediaClock>(10);
+    std::shared_ptr<views::ManualAnimationClock> clock = std::make_shared<views::ManualAnimationClock>(10);
     layers::LayerHost host{loop, clock};
     LevelCellsLayerDrawing cells{host};
 
@@ -64,7 +65,7 @@ void BM_SixteenCoreStripFrame(benchmark::State& state)
             for (const auto& fill : s.cells.fills())
                 moving += fill->hasAnimations() ? 1 : 0;
         }
-        s.clock->advance(1.0 / 60);
+        s.clock->advanceBy(1.0 / 60);
         RasterLock::draw([&] {
             gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
             s.host.render(canvas);
@@ -91,7 +92,7 @@ void BM_ArrivedStripAtRest(benchmark::State& state)
 {
     gfx::ensureGuiApplication();
     VirtualMainLoop loop;
-    layers::LayerHost host(loop, std::make_shared<layers::LoopMediaClock>(loop));
+    layers::LayerHost host(loop, std::make_shared<views::LoopAnimationClock>(loop));
     LevelCellsLayerDrawing cells(host);
     host.setOnLayout([&](gfx::Size size) { cells.layout(size); });
     host.setSize(kStrip);

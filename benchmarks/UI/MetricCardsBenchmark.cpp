@@ -71,7 +71,7 @@ struct Overview {
     static constexpr double scale = 2;
     VirtualMainLoop loop;
     LoopDateClock wall{loop};
-    FrameClock clock{loop, wall};
+    FrameClock clock{loop, std::make_shared<views::LoopAnimationClock>(loop), {.epoch = wall.epoch()}};
     std::unique_ptr<AppModel> model = AppModel::snapshot(MetricsFixture::normal, loop, {});
     Size size;
     std::unique_ptr<Host> host;

@@ -63,7 +63,7 @@ private:
 struct Grid {
     VirtualMainLoop loop;
     LoopDateClock wall{loop};
-    FrameClock frames{loop, wall};
+    FrameClock frames{loop, std::make_shared<views::LoopAnimationClock>(loop), {.epoch = wall.epoch()}};
     std::unique_ptr<AppModel> model;
     LayoutEditSession session;
     EventMonitor::Handler pointer;

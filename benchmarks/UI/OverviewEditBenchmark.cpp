@@ -11,6 +11,7 @@
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 #include "Toolkit/Views/ShadowCache.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/DesignSystem/LoopDateClock.h"
@@ -41,7 +42,7 @@ constexpr Size kGrid{352, 700};
 struct Grid {
     VirtualMainLoop loop;
     LoopDateClock wall{loop};
-    FrameClock frames{loop, wall};
+    FrameClock frames{loop, std::make_shared<views::LoopAnimationClock>(loop), {.epoch = wall.epoch()}};
     std::unique_ptr<AppModel> model;
     std::unique_ptr<Host> host;
     std::optional<gfx::Image> image = gfx::Image::createForPoints(kGrid, 2);

@@ -7,6 +7,7 @@
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 #include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/DesignSystem/LoopDateClock.h"
@@ -35,7 +36,7 @@ void BM_PanelTabSlideFrame(benchmark::State& state)
     gfx::ensureGuiApplication();
     VirtualMainLoop loop;
     LoopDateClock wall{loop};
-    FrameClock frames{loop, wall};
+    FrameClock frames{loop, std::make_shared<views::LoopAnimationClock>(loop), {.epoch = wall.epoch()}};
     const std::vector<std::string> settings{"-general.hasCompletedOnboarding", "true"};
     std::unique_ptr<AppModel> model = AppModel::snapshot(MetricsFixture::normal, loop, settings);
     auto clock = std::make_shared<ManualAnimationClock>(0);

@@ -10,6 +10,7 @@
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 #include "Toolkit/Views/ManualAnimationClock.h"
 #include "Toolkit/Views/PaintPieces.h"
 #include "UI/DesignSystem/FrameClock.h"
@@ -34,7 +35,7 @@ constexpr Size kPanel{376, 456};
 struct Panel {
     VirtualMainLoop loop;
     LoopDateClock wall{loop};
-    FrameClock clock{loop, wall};
+    FrameClock clock{loop, std::make_shared<views::LoopAnimationClock>(loop), {.epoch = wall.epoch()}};
     std::vector<std::string> settings{"-general.hasCompletedOnboarding", "true"};
     std::unique_ptr<AppModel> model = AppModel::snapshot(MetricsFixture::normal, loop, settings);
     std::unique_ptr<Host> host;

@@ -7,6 +7,7 @@
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/DesignSystem/LoopDateClock.h"
 #include "UI/DesignSystem/UIRuntime.h"
@@ -59,7 +60,7 @@ ProcessMetrics manyProcesses(int round)
 struct Panel {
     VirtualMainLoop loop;
     LoopDateClock wall{loop};
-    FrameClock clock{loop, wall};
+    FrameClock clock{loop, std::make_shared<views::LoopAnimationClock>(loop), {.epoch = wall.epoch()}};
     std::vector<std::string> settings{"-general.hasCompletedOnboarding", "true"};
     std::unique_ptr<AppModel> model = AppModel::snapshot(MetricsFixture::normal, loop, settings);
     std::unique_ptr<Host> host;

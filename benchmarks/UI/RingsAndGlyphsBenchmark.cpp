@@ -10,9 +10,10 @@
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "Toolkit/Views/Stack.h"
 #include "UI/DesignSystem/Components/FanGlyph.h"
-#include "Toolkit/Layers/MediaClock.h"
 #include "UI/DesignSystem/Components/RingGauge.h"
 #include "UI/DesignSystem/Components/RingLayerDrawing.h"
 #include "UI/DesignSystem/FrameClock.h"
@@ -48,7 +49,7 @@ RingGauge ring(double value)
 struct Harness {
     VirtualMainLoop loop;
     LoopDateClock wall{loop};
-    FrameClock clock{loop, wall};
+    FrameClock clock{loop, std::make_shared<views::LoopAnimationClock>(loop), {.epoch = wall.epoch()}};
     std::unique_ptr<Host> host;
 
     explicit Harness(View view)
@@ -107,7 +108,7 @@ BENCHMARK(BM_BreathingRingFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(
 // A ring's layer tree alone at 2x, drawn in place on the drawing thread, on a clock of its own.
 struct RingLayersBench {
     VirtualMainLoop loop;
-    std::shared_ptr<layers::ManualMediaClock> clock = std::make_shared<layers::ManualMediaClock>(10);
+    std::shared_ptr<views::ManualAnimationClock> clock = std::make_shared<views::ManualAnimationClock>(10);
     layers::LayerHost host{loop, clock};
     RingLayerDrawing ringView{host};
     std::optional<gfx::Image> image;
@@ -118,12 +119,12 @@ struct RingLayersBench {
         host.setBackingScale(2);
         host.setSize(kRing);
         ringView.update(config);
-        clock->advance(1);
+        clock->advanceBy(1);
         image = gfx::Image::createForPoints(kRing, 2);
     }
     void frame()
     {
-        clock->advance(1.0 / 60);
+        clock->advanceBy(1.0 / 60);
         RasterLock::draw([&] {
             gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
             host.render(canvas);

@@ -9,6 +9,7 @@
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 #include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/DesignSystem/LoopDateClock.h"
@@ -38,7 +39,7 @@ constexpr Size kPanel{376, 640};
 struct OpenPanel {
     VirtualMainLoop loop;
     LoopDateClock wall{loop};
-    FrameClock frames{loop, wall};
+    FrameClock frames{loop, std::make_shared<views::LoopAnimationClock>(loop), {.epoch = wall.epoch()}};
     std::unique_ptr<AppModel> model;
     std::unique_ptr<Host> host;
     std::optional<gfx::Image> image = gfx::Image::createForPoints(kPanel, 2);

@@ -32,7 +32,7 @@ constexpr double kFrame = 1.0 / 60;
 struct DetailPage {
     VirtualMainLoop loop;
     LoopDateClock wall{loop};
-    FrameClock clock{loop, wall};
+    FrameClock clock{loop, std::make_shared<views::LoopAnimationClock>(loop), {.epoch = wall.epoch()}};
     std::unique_ptr<AppModel> model = AppModel::snapshot(MetricsFixture::normal, loop, {});
     std::unique_ptr<Host> host;
     std::optional<gfx::Image> image = gfx::Image::createForPoints(kPage, 2);

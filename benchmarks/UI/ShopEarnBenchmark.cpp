@@ -9,6 +9,7 @@
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/DesignSystem/LoopDateClock.h"
 #include "UI/DesignSystem/UIRuntime.h"
@@ -29,7 +30,7 @@ struct EarnPage {
     bool reduceMotion = false;
     VirtualMainLoop loop;
     LoopDateClock wall{loop};
-    FrameClock clock{loop, wall};
+    FrameClock clock{loop, std::make_shared<views::LoopAnimationClock>(loop), {.epoch = wall.epoch()}};
     std::unique_ptr<AppModel> model = AppModel::snapshot(MetricsFixture::normal, loop, {});
     std::unique_ptr<Host> host;
     std::optional<gfx::Image> image = gfx::Image::createForPoints(kPage, 2);

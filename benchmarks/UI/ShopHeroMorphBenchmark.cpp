@@ -36,7 +36,7 @@ constexpr double kMorphFrame = 1.0 / 60;
 struct MorphPage {
     VirtualMainLoop loop;
     LoopDateClock wall{loop};
-    FrameClock clock{loop, wall};
+    FrameClock clock{loop, std::make_shared<views::LoopAnimationClock>(loop), {.epoch = wall.epoch()}};
     std::unique_ptr<AppModel> model = AppModel::snapshot(MetricsFixture::normal, loop, {});
     ScrollController scroll;
     std::unique_ptr<Host> host;

@@ -15,6 +15,8 @@
 #include "Core/Runtime/Observable.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/DesignSystem/LoopDateClock.h"
 #include "UI/DesignSystem/ThemeShopTokens.h"
@@ -40,7 +42,7 @@ void BM_ShopLiveStageFrame(benchmark::State& state)
     gfx::ensureGuiApplication();
     VirtualMainLoop loop;
     std::unique_ptr<AppModel> model = AppModel::snapshot(MetricsFixture::normal, loop, {});
-    auto clock = std::make_shared<layers::ManualMediaClock>(10);
+    auto clock = std::make_shared<views::ManualAnimationClock>(10);
     layers::LayerHost host(loop, clock);
     host.setBackingScale(2);
     ShopStageMotionLayerDrawing stage(host);
@@ -66,7 +68,7 @@ void BM_ShopLiveStageFrame(benchmark::State& state)
                   .framesKey = "unicorn|running|42"});
     std::optional<gfx::Image> image = gfx::Image::createForPoints(size, 2);
     for (auto _ : state) {
-        clock->advance(kFrame);
+        clock->advanceBy(kFrame);
         RasterLock::run([&] {
             image->fill(gfx::Color::clear());
             gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
@@ -87,7 +89,7 @@ struct GridSlot {
 struct GridPage {
     VirtualMainLoop loop;
     LoopDateClock wall{loop};
-    FrameClock clock{loop, wall};
+    FrameClock clock{loop, std::make_shared<views::LoopAnimationClock>(loop), {.epoch = wall.epoch()}};
     std::unique_ptr<AppModel> model = AppModel::snapshot(MetricsFixture::normal, loop, {});
     Observable<bool> shown{true};
     std::unique_ptr<Host> host;

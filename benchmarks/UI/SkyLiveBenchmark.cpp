@@ -12,7 +12,7 @@
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Layers/LayerHost.h"
-#include "Toolkit/Layers/MediaClock.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/Screens/Header/SkyLiveView.h"
 
 #include "CompositingFloor.h"
@@ -46,7 +46,7 @@ struct SkyLiveBenchGui {
 struct SkyLiveBenchRig : SkyLiveBenchGui {
     VirtualMainLoop loop;
     std::unique_ptr<AppModel> model = AppModel::snapshot(MetricsFixture::normal, loop, {});
-    std::shared_ptr<layers::ManualMediaClock> clock = std::make_shared<layers::ManualMediaClock>(100);
+    std::shared_ptr<views::ManualAnimationClock> clock = std::make_shared<views::ManualAnimationClock>(100);
     layers::LayerHost host{loop, clock};
     RendererRunnerFrames frames{model->renderer()};
     SkyLiveLayerDrawing view{host, loop, &frames};
@@ -75,17 +75,17 @@ void BM_SkyLiveFrame(benchmark::State& state)
         input.conditions = SkyConditions::preset(SkyPhase::day, SkyConditions::Preset::rain).forLiveSky();
         view.apply(input);
         for (int i = 0; i < 4000 && view.isStaging(); ++i) {
-            clock->advance(0.001);
+            clock->advanceBy(0.001);
             loop.advanceBy(std::chrono::milliseconds(1));
         }
     }
     auto store = gfx::Image::createForPoints({376, 128}, 2);
     int i = 0;
     for (auto _ : state) {
-        clock->advance(1.0 / 60);
+        clock->advanceBy(1.0 / 60);
         skyLiveBenchmarkPaint(host, *store);
         if (sky == Sky::crossfade && ++i % 60 == 0)
-            clock->advance(-1); // stay inside the 2.5 s fade
+            clock->advanceBy(-1); // stay inside the 2.5 s fade
     }
     state.counters["stacks"] = static_cast<double>(view.stacks().size());
     bench::reportFloor(state);
@@ -130,7 +130,7 @@ void BM_SkyLiveMomentsFrame(benchmark::State& state)
             if (parts & 8)
                 view.pet(wall);
         }
-        clock->advance(1.0 / 60);
+        clock->advanceBy(1.0 / 60);
         loop.advanceBy(durationFromSeconds(1.0 / 60)); // hearts and coins leave on their timers
         skyLiveBenchmarkPaint(host, *store);
     }

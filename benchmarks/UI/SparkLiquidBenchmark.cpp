@@ -10,7 +10,8 @@
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Layers/EmitterParticles.h"
 #include "Toolkit/Layers/LayerHost.h"
-#include "Toolkit/Layers/MediaClock.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/DesignSystem/Components/LiquidLayerDrawing.h"
 #include "UI/DesignSystem/Components/SparklineLayerDrawing.h"
 #include "UI/DesignSystem/ThemePalette.h"
@@ -69,7 +70,7 @@ void BM_SlidingSparklineFrame(benchmark::State& state)
     gfx::ensureGuiApplication();
     gfx::installDrawingThread();
     VirtualMainLoop loop;
-    auto clock = std::make_shared<layers::ManualMediaClock>(10);
+    auto clock = std::make_shared<views::ManualAnimationClock>(10);
     layers::LayerHost host(loop, clock, 30);
     SparklineLayerDrawing view(host);
     host.setOnLayout([&](gfx::Size size) { view.layout(size); });
@@ -82,7 +83,7 @@ void BM_SlidingSparklineFrame(benchmark::State& state)
     for (auto _ : state) {
         if (frame++ % 60 == 0)
             view.update(sparkConfig(history(++first, 30)));
-        clock->advance(1.0 / 30);
+        clock->advanceBy(1.0 / 30);
         render(host, *image);
     }
     if (!view.layerTree().plot->animation("scroll"))
@@ -96,17 +97,17 @@ void BM_WavingJarFrame(benchmark::State& state)
     gfx::ensureGuiApplication();
     gfx::installDrawingThread();
     VirtualMainLoop loop;
-    auto clock = std::make_shared<layers::ManualMediaClock>(10);
+    auto clock = std::make_shared<views::ManualAnimationClock>(10);
     layers::LayerHost host(loop, clock, 30);
     LiquidLayerDrawing view(host, std::nullopt);
     host.setOnLayout([&](gfx::Size size) { view.layout(size); });
     view.update(0.6, Theme::Palette::memory(), StatusLevel::critical);
     host.setBackingScale(2);
     host.setSize(kJar);
-    clock->advance(5); // the emitter in its steady state
+    clock->advanceBy(5); // the emitter in its steady state
     auto image = surface(state, kJar);
     for (auto _ : state) {
-        clock->advance(1.0 / 30);
+        clock->advanceBy(1.0 / 30);
         render(host, *image);
     }
     const auto& bubbles = *view.layerTree().bubbles;
@@ -123,7 +124,7 @@ BENCHMARK(BM_WavingJarFrame)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benc
 void BM_EqualSparklineUpdate(benchmark::State& state)
 {
     VirtualMainLoop loop;
-    auto clock = std::make_shared<layers::ManualMediaClock>(10);
+    auto clock = std::make_shared<views::ManualAnimationClock>(10);
     layers::LayerHost host(loop, clock, 30);
     SparklineLayerDrawing view(host);
     host.setOnLayout([&](gfx::Size size) { view.layout(size); });
@@ -146,7 +147,7 @@ BENCHMARK(BM_EqualSparklineUpdate);
 void BM_SparklineAfterItsSlide(benchmark::State& state)
 {
     VirtualMainLoop loop;
-    layers::LayerHost host(loop, std::make_shared<layers::LoopMediaClock>(loop), 30);
+    layers::LayerHost host(loop, std::make_shared<views::LoopAnimationClock>(loop), 30);
     SparklineLayerDrawing view(host);
     host.setOnLayout([&](gfx::Size size) { view.layout(size); });
     host.setSize(kSpark);

@@ -5,7 +5,7 @@
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Layers/LayerHost.h"
-#include "Toolkit/Layers/MediaClock.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/DesignSystem/Components/Ticker.h"
 #include "UI/DesignSystem/Components/TickerGlyphCache.h"
 #include "UI/DesignSystem/Components/TickerLayerDrawing.h"
@@ -26,11 +26,11 @@ FormatParts megabytes(int value) { return {std::to_string(value), "MB", double(v
 // One ticker shown at 2x on a virtual loop, its animations on a clock that moves with the loop.
 struct LiveTicker {
     VirtualMainLoop& loop;
-    std::shared_ptr<layers::ManualMediaClock> clock;
+    std::shared_ptr<views::ManualAnimationClock> clock;
     layers::LayerHost host;
     TickerLayerDrawing view;
 
-    LiveTicker(VirtualMainLoop& l, std::shared_ptr<layers::ManualMediaClock> c)
+    LiveTicker(VirtualMainLoop& l, std::shared_ptr<views::ManualAnimationClock> c)
         : loop(l), clock(std::move(c)), host(loop, clock), view(host, loop)
     {
         view.setBackingScale(2);
@@ -42,7 +42,7 @@ void BM_TickerOneChangedDigit(benchmark::State& state)
 {
     gfx::ensureGuiApplication();
     VirtualMainLoop loop;
-    auto clock = std::make_shared<layers::ManualMediaClock>(1);
+    auto clock = std::make_shared<views::ManualAnimationClock>(1);
     LiveTicker ticker(loop, clock);
     const TickerStyle style = Ticker{.size = 24, .weight = gfx::FontWeight::semibold}.style();
     // Warm the layouts and the glyph bitmaps of the ten values.
@@ -56,7 +56,7 @@ void BM_TickerOneChangedDigit(benchmark::State& state)
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         // The roll ends and the sweep pools the old glyph, outside the timing.
-        clock->advance(0.3);
+        clock->advanceBy(0.3);
         loop.advanceBy(durationFromSeconds(0.3));
     }
     state.counters["glyphMisses"] = double(TickerGlyphCache::misses() - misses);
@@ -70,7 +70,7 @@ void BM_TwelveRollingTickersFrame(benchmark::State& state)
 {
     gfx::ensureGuiApplication();
     VirtualMainLoop loop;
-    auto clock = std::make_shared<layers::ManualMediaClock>(1);
+    auto clock = std::make_shared<views::ManualAnimationClock>(1);
     std::vector<std::unique_ptr<LiveTicker>> tickers;
     const TickerStyle big =
         Ticker{.size = 32, .weight = gfx::FontWeight::semibold, .design = gfx::FontDesign::rounded}.style();
@@ -85,7 +85,7 @@ void BM_TwelveRollingTickersFrame(benchmark::State& state)
     }
     auto image = gfx::Image::createForPoints({376, 560}, 2);
     for (auto _ : state) {
-        clock->advance(1.0 / 60);
+        clock->advanceBy(1.0 / 60);
         image->fill(gfx::Color::clear());
         gfx::RasterCanvas canvas(*image, gfx::CanvasOrientation::yDown);
         for (std::size_t i = 0; i < tickers.size(); ++i) {
@@ -107,7 +107,7 @@ void BM_TickerAtRest(benchmark::State& state)
 {
     gfx::ensureGuiApplication();
     VirtualMainLoop loop;
-    auto clock = std::make_shared<layers::ManualMediaClock>(1);
+    auto clock = std::make_shared<views::ManualAnimationClock>(1);
     LiveTicker ticker(loop, clock);
     const TickerStyle style = Ticker{.size = 24}.style();
     ticker.view.update(megabytes(512), style, 0.25);
@@ -115,7 +115,7 @@ void BM_TickerAtRest(benchmark::State& state)
     double framesAsked = 0;
     for (auto _ : state) {
         ticker.view.update(megabytes(512), style, 0.25);
-        clock->advance(1.0 / 60);
+        clock->advanceBy(1.0 / 60);
         loop.advanceBy(durationFromSeconds(1.0 / 60));
         framesAsked += ticker.host.isRequestingFrames() ? 1 : 0;
     }

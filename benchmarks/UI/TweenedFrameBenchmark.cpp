@@ -6,6 +6,7 @@
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Text.h"
@@ -74,7 +75,7 @@ void BM_TweenedFrame(benchmark::State& state)
     gfx::ensureGuiApplication();
     VirtualMainLoop loop;
     LoopDateClock wall(loop);
-    FrameClock clock(loop, wall);
+    FrameClock clock(loop, std::make_shared<views::LoopAnimationClock>(loop), {.epoch = wall.epoch()});
     Observable<double> target{10};
     Host host(View(Screen{&target}), Env().with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
     const auto settle = [&] {
@@ -118,7 +119,7 @@ void BM_TweenedAtRest(benchmark::State& state)
     gfx::ensureGuiApplication();
     VirtualMainLoop loop;
     LoopDateClock wall(loop);
-    FrameClock clock(loop, wall);
+    FrameClock clock(loop, std::make_shared<views::LoopAnimationClock>(loop), {.epoch = wall.epoch()});
     Observable<double> target{10};
     Host host(View(Screen{&target}), Env().with<UIRuntimeKey>(UIRuntime::on(loop, clock)));
     host.update(kPanel);

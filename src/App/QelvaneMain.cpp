@@ -6,7 +6,6 @@
 #include "Core/Runtime/Log.h"
 #include "Core/Util/Accessibility.h"
 #include "Toolkit/Views/SemanticsDump.h"
-#include "UI/DesignSystem/FrameClock.h"
 
 #include <ostream>
 
@@ -52,8 +51,6 @@ void QelvaneMain::applyProcessSwitches(const QaSwitches& qa)
         Log::setEnabled(true);
     if (qa.has("QELVANE_QA_REDUCE_MOTION"))
         Accessibility::setForceReduceMotion(true);
-    if (qa.has("QELVANE_FRAMECLOCK_STATS"))
-        FrameClock::shared().setStats(true);
     if (const auto folder = qa.value("QELVANE_QA_SEMANTICS"); folder && !folder->empty())
         views::SemanticsDump::setFolder(folder);
 }

@@ -8,7 +8,7 @@
 #include "Toolkit/Graphics/Color.h"
 #include "Toolkit/Graphics/Font.h"
 #include "Toolkit/Graphics/Image.h"
-#include "Toolkit/Layers/MediaClock.h"
+#include "Toolkit/Views/AnimationClock.h"
 #include "Toolkit/Views/Style.h"
 #include "Toolkit/Views/View.h"
 #include "UI/DesignSystem/Components/Ticker.h"
@@ -74,7 +74,7 @@ struct TickerCheck {
 
     // The clock of the harness's layers: a time offset and a speed over the loop's monotonic time. At
     // speed 0 it stands at its offset.
-    class Clock final : public layers::MediaClock {
+    class Clock final : public views::AnimationClock {
     public:
         explicit Clock(const MainLoop& loop) : m_loop(loop) {}
         double now() const override;

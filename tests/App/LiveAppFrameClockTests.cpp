@@ -1,6 +1,7 @@
 #include "App/Live/LiveApp.h"
 #include "App/LaunchOptionsParser.h"
 #include "Core/Runtime/VirtualMainLoop.h"
+#include "Platform/Shell/PanelContent.h"
 #include "UI/DesignSystem/FrameClock.h"
 
 #include <gtest/gtest.h>
@@ -28,23 +29,41 @@ public:
     bool openSystemMonitor() override { return false; }
 };
 
-TEST(LiveAppFrameClockTest, TheLiveStartBindsTheSharedFrameClockToTheMainLoop)
+// One clock on the main loop: the frame clock's frames and time are the animation clock's that the panel's
+// host runs its views on, handed over with the panel's content.
+TEST(LiveAppFrameClockTest, TheLiveStartHandsThePanelOneClockOnTheMainLoop)
 {
-    FrameClock& clock = FrameClock::shared();
     {
         LoopOnlyShell shell;
         const auto options = std::get<LaunchOptions>(LaunchOptionsParser::parse({"qelvane", "--skip-onboarding", "--mock"}));
         LiveApp app(options, shell, {});
         ASSERT_EQ(app.launch(), std::nullopt);
-        EXPECT_EQ(clock.loop(), &shell.virtualLoop);
+        FrameClock* clock = app.frameClock();
+        ASSERT_NE(clock, nullptr);
+        EXPECT_EQ(clock->loop(), &shell.virtualLoop);
+        EXPECT_FALSE(clock->stats());
+        ASSERT_NE(PanelContent::animationClock(), nullptr);
+        EXPECT_EQ(PanelContent::animationClock(), clock->animationClock());
 
-        auto subscription = clock.subscribe(); // a view on screen
-        const std::int64_t frames = clock.frame();
+        auto subscription = clock->subscribe(); // a view on screen
+        const std::int64_t frames = clock->frame();
+        const double before = clock->animationClock()->now();
         shell.virtualLoop.advanceBy(1s);
-        EXPECT_EQ(clock.frame() - frames, 30); // 30 frames a second from the main loop's frame ticker
+        EXPECT_EQ(clock->frame() - frames, 30); // 30 frames a second from the main loop's frame ticker
+        EXPECT_DOUBLE_EQ(clock->animationClock()->now() - before, 1); // on the loop's time
     }
-    EXPECT_EQ(clock.loop(), nullptr); // the app is gone: no timers on its loop
-    EXPECT_EQ(clock.subscribers(), 0);
+    EXPECT_EQ(PanelContent::animationClock(), nullptr); // the app is gone: nothing of it is handed out
+}
+
+TEST(LiveAppFrameClockTest, TheStatisticsSwitchTurnsOnTheFrameClocksLines)
+{
+    LoopOnlyShell shell;
+    auto options = std::get<LaunchOptions>(LaunchOptionsParser::parse({"qelvane", "--skip-onboarding", "--mock"}));
+    options.qa.set("QELVANE_FRAMECLOCK_STATS", "");
+    LiveApp app(options, shell, {});
+    ASSERT_EQ(app.launch(), std::nullopt);
+    ASSERT_NE(app.frameClock(), nullptr);
+    EXPECT_TRUE(app.frameClock()->stats());
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "Core/Runtime/Log.h"
 #include "Core/Util/Accessibility.h"
 #include "Toolkit/Views/SemanticsDump.h"
-#include "UI/DesignSystem/FrameClock.h"
 
 #include <gtest/gtest.h>
 
@@ -219,7 +218,6 @@ TEST(QelvaneMainDeathTest, ProcessSwitchesTurnOnWhatTheyName)
     const std::vector<Case> cases = {
         {"QELVANE_DEBUG_LOG", "", [] { return Log::isEnabled(); }},
         {"QELVANE_QA_REDUCE_MOTION", "", [] { return Accessibility::forceReduceMotion(); }},
-        {"QELVANE_FRAMECLOCK_STATS", "", [] { return FrameClock::shared().stats(); }},
         {"QELVANE_QA_SEMANTICS", "/tmp/q", [] { return views::SemanticsDump::folder() == "/tmp/q"; }},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "Toolkit/Views/Stack.h"
 #include "UI/DesignSystem/Components/TickerLayerDrawing.h"
 #include "UI/DesignSystem/UIRuntime.h"
@@ -123,7 +124,7 @@ TEST_F(TickerCheckHarnessTest, ReleasingOneHarnessClearsThePausedSweeps)
 
 TEST_F(TickerCheckHarnessTest, FindTakesTheFirstTickerDepthFirst)
 {
-    auto clock = std::make_shared<layers::ManualMediaClock>(0);
+    auto clock = std::make_shared<views::ManualAnimationClock>(0);
     const views::Env env = views::Env().with<views::DisplayScaleKey>(2).with<UIRuntimeKey>(
         UIRuntime{&loop, nullptr, clock});
     views::Host host(

@@ -1,12 +1,13 @@
 #include "Core/Runtime/FrameTicker.h"
 #include "Core/Runtime/VirtualMainLoop.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/DesignSystem/DisplayLinkDriver.h"
 #include "UI/DesignSystem/FrameClock.h"
 #include "UI/DesignSystem/LoopDateClock.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ public:
 struct ClockFixture : testing::Test {
     RecordingLoop loop;
     LoopDateClock wall{loop};
-    FrameClock clock{loop, wall, {.stats = false, .statsWriter = {}}};
+    FrameClock clock{loop, std::make_shared<views::LoopAnimationClock>(loop), {.epoch = wall.epoch()}};
 
     void advance(Duration d) { loop.loop.advanceBy(d); }
 };
@@ -168,7 +169,8 @@ TEST(FrameClockStats, OneLineEachSecondOnceSubscribed)
     VirtualMainLoop loop;
     LoopDateClock wall(loop);
     std::vector<std::string> lines;
-    FrameClock clock(loop, wall, {.stats = true, .statsWriter = [&](std::string_view l) { lines.emplace_back(l); }});
+    FrameClock clock(loop, std::make_shared<views::LoopAnimationClock>(loop),
+                     {.stats = true, .statsWriter = [&](std::string_view l) { lines.emplace_back(l); }, .epoch = wall.epoch()});
     // Subscribed between two frames: a frame due at the very instant of a statistics line would fall on
     // either side of it.
     loop.advanceBy(3s + 5ms);
@@ -188,38 +190,30 @@ TEST(FrameClockStats, OneLineEachSecondOnceSubscribed)
     EXPECT_EQ(lines[2], "frameclock ticks/s 0 subscribers 0\n"); // the statistics timer goes on
 }
 
-TEST(FrameClockStats, TheSharedClockHasThemOnlyWhenTurnedOn)
+// Its frames and time are its animation clock's: a fake that stands still until moved moves the dates,
+// with nothing on the loop.
+TEST(FrameClockTest, FollowsTheFramesAndTimeOfItsAnimationClock)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: a fresh shared clock
-    EXPECT_EXIT(
-        {
-            ::setenv("QELVANE_FRAMECLOCK_STATS", "", 1); // start-up reads it, not the clock
-            const bool before = FrameClock::shared().stats();
-            FrameClock::shared().setStats(true);
-            std::exit(!before && FrameClock::shared().stats() ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
-}
+    VirtualMainLoop loop;
+    auto animations = std::make_shared<views::ManualAnimationClock>(10);
+    const Date epoch = Date::fromUnixSeconds(1'767'225'600);
+    FrameClock clock(loop, animations, {.epoch = epoch});
+    EXPECT_EQ(clock.now(), epoch.addingSeconds(10));
 
-TEST(FrameClockShared, FollowsTheLoopItIsBoundTo)
-{
-    FrameClock& shared = FrameClock::shared();
-    EXPECT_EQ(&shared, &FrameClock::shared());
-    shared.retain();
-    EXPECT_FALSE(shared.isRunning()); // unbound: counts, runs nothing
-    {
-        VirtualMainLoop loop;
-        LoopDateClock wall(loop);
-        shared.bind(loop, wall);
-        EXPECT_TRUE(shared.isRunning()); // the running subscription carries over
-        const std::int64_t before = shared.frame();
-        loop.advanceBy(100ms);
-        EXPECT_EQ(shared.frame(), before + 3);
-        shared.unbind();
-        EXPECT_EQ(loop.pendingTimerCount(), 0u);
-    }
-    shared.release();
-    EXPECT_EQ(shared.subscribers(), 0);
+    auto subscription = clock.subscribe();
+    EXPECT_TRUE(animations->framesRunning());
+    animations->advanceBy(0.25);
+    EXPECT_EQ(clock.frame(), 1);
+    EXPECT_EQ(clock.date(), epoch.addingSeconds(10.25));
+    animations->advanceBy(0.25);
+    EXPECT_EQ(clock.frame(), 2);
+    EXPECT_EQ(clock.halfDate(), epoch.addingSeconds(10.5));
+    EXPECT_EQ(loop.pendingTimerCount(), 0u);
+
+    subscription.reset();
+    EXPECT_FALSE(animations->framesRunning());
+    animations->advanceBy(1);
+    EXPECT_EQ(clock.frame(), 2);
 }
 
 TEST(DisplayLinkDriverTest, StartAndStopAreIdempotent)
@@ -253,7 +247,7 @@ TEST(DisplayLinkDriverTest, ADestroyedDriverCallsNothing)
     VirtualMainLoop loop;
     int frames = 0;
     {
-        DisplayLinkDriver driver(loop, FrameClock::frameRate, [&] { ++frames; });
+        DisplayLinkDriver driver(loop, {15, 30, 30}, [&] { ++frames; });
         driver.start();
     }
     loop.advanceBy(1s);

@@ -105,7 +105,7 @@ TEST(FrameTimelineTest, HalfRateFollowsEverySecondFrame)
     h.mount(views::VStack({timeline(full, false), timeline(half, false, true)}));
     const int fullBuilds = full.builds, halfBuilds = half.builds;
     for (int i = 0; i < 10; ++i)
-        h.advance(durationFromSeconds(1.0 / 30) + 1ns);
+        h.advance(durationFromSeconds(1.0 / 60) + 1ns); // one frame of the harness's clock
     EXPECT_EQ(full.builds - fullBuilds, 10);
     EXPECT_EQ(half.builds - halfBuilds, 5);
     EXPECT_EQ(half.last, h.clock.halfDate());

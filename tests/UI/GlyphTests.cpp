@@ -2,8 +2,8 @@
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Layers/BasicAnimation.h"
 #include "Toolkit/Layers/LayerHost.h"
-#include "Toolkit/Layers/MediaClock.h"
 #include "Toolkit/Views/ImageRenderer.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 #include "Toolkit/Views/Stack.h"
 #include "UI/DesignSystem/ColorMath.h"
 #include "UI/DesignSystem/Components/BatteryGlyph.h"
@@ -160,7 +160,7 @@ TEST(BatteryGlyphTest, EasesLiveAndJumpsUnderReduceMotion)
 // A fan in a layer host on a virtual loop, on a surface of scale 2.
 struct FanFixture {
     VirtualMainLoop loop{durationFromSeconds(50)};
-    layers::LayerHost host{loop, std::make_shared<layers::LoopMediaClock>(loop)};
+    layers::LayerHost host{loop, std::make_shared<views::LoopAnimationClock>(loop)};
     FanLayerDrawing fan{host};
 
     const layers::BasicAnimation* spin() const

@@ -6,6 +6,7 @@
 #include "Toolkit/Views/Host.h"
 #include "Toolkit/Views/ImageRenderer.h"
 #include "Toolkit/Views/InputEvent.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 #include "Toolkit/Views/ManualAnimationClock.h"
 #include "Toolkit/Views/Semantics.h"
 #include "Toolkit/Views/Transaction.h"
@@ -52,7 +53,7 @@ ChartSeries cpu(std::vector<double> values)
 struct ChartHost {
     VirtualMainLoop loop;
     LoopDateClock wall{loop};
-    FrameClock frames{loop, wall};
+    FrameClock frames{loop, std::make_shared<views::LoopAnimationClock>(loop), {.epoch = wall.epoch()}};
     std::shared_ptr<views::ManualAnimationClock> clock = std::make_shared<views::ManualAnimationClock>(0);
     std::unique_ptr<views::Host> host;
 

@@ -1,6 +1,7 @@
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Layers/BasicAnimation.h"
 #include "Toolkit/Views/InputEvent.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
 #include "UI/DesignSystem/LayerDrawnView.h"
@@ -87,15 +88,15 @@ TEST(LayerDrawnViewTest, BuildsOnceIsToldItsSizeAndItsProps)
     EXPECT_EQ(FillLayers::sizes.size(), 1u); // no new size, no new layout
 }
 
-TEST(LayerDrawnViewTest, RunsOnTheEnvironmentsLoopAndMediaClock)
+TEST(LayerDrawnViewTest, RunsOnTheEnvironmentsLoopAndClock)
 {
     resetCounts();
     ViewHarness h;
-    auto media = std::make_shared<layers::ManualMediaClock>(10);
+    auto media = std::make_shared<views::ManualAnimationClock>(10);
     Observable<double> red{1};
     h.host = std::make_unique<views::Host>(
         View(Holder{&red}),
-        views::Env().with<UIRuntimeKey>({.loop = &h.loop, .frameClock = &h.clock, .mediaClock = media}));
+        views::Env().with<UIRuntimeKey>({.loop = &h.loop, .frameClock = &h.clock, .clock = media}));
     h.update();
     ASSERT_EQ(FillLayers::built, 1);
     h.loop.runUntilIdle();
@@ -105,7 +106,7 @@ TEST(LayerDrawnViewTest, RunsOnTheEnvironmentsLoopAndMediaClock)
 TEST(LayerDrawnViewTest, WithoutALoopItDrawsNothing)
 {
     resetCounts();
-    ASSERT_EQ(FrameClock::shared().loop(), nullptr);
+    ASSERT_EQ(UIRuntime{}.resolvedFrameClock().loop(), nullptr);
     Observable<double> red{1};
     views::Host host(View(Holder{&red}));
     host.update(views::Size{120, 40});

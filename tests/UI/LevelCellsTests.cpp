@@ -1,7 +1,7 @@
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Layers/BasicAnimation.h"
 #include "Toolkit/Layers/LayerHost.h"
-#include "Toolkit/Layers/MediaClock.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
 #include "UI/DesignSystem/Components/LevelCellsLayerView.h"
@@ -40,7 +40,7 @@ Config cells(const std::vector<double>& levels, double spacing = 2, double radiu
 // The view in a layer host on a manual media clock.
 struct CellsFixture {
     VirtualMainLoop loop{durationFromSeconds(100)};
-    std::shared_ptr<layers::ManualMediaClock> clock = std::make_shared<layers::ManualMediaClock>(10);
+    std::shared_ptr<views::ManualAnimationClock> clock = std::make_shared<views::ManualAnimationClock>(10);
     layers::LayerHost host{loop, clock};
     LevelCellsLayerDrawing view{host};
 
@@ -125,7 +125,7 @@ TEST(LevelCellsLayerDrawingTest, OneChangedCellAnimatesAlone)
     CellsFixture f;
     f.view.update(cells({0.2, 0.5, 0.7}));
     EXPECT_FALSE(f.anyAnimation());
-    f.clock->advance(1);
+    f.clock->advanceBy(1);
     f.view.update(cells({0.6, 0.5, 0.7}));
     const BasicAnimation* bounds = f.animation(0, "bounds");
     const BasicAnimation* position = f.animation(0, "position");
@@ -162,7 +162,7 @@ TEST(LevelCellsLayerDrawingTest, StructureChangesJump)
         SCOPED_TRACE(c.what);
         CellsFixture f;
         f.view.update(cells({0.2, 0.5}));
-        f.clock->advance(1);
+        f.clock->advanceBy(1);
         f.view.update(c.next);
         EXPECT_FALSE(f.anyAnimation());
         EXPECT_NEAR(f.fill(0).frame().height, 18, 1e-9);
@@ -174,7 +174,7 @@ TEST(LevelCellsLayerDrawingTest, AChangeMidAnimationStartsFromTheShownHeight)
     CellsFixture f;
     f.view.update(cells({0.2}));
     f.view.update(cells({0.6}));
-    f.clock->advance(0.1);
+    f.clock->advanceBy(0.1);
     const double e = 1 - std::pow(1 - 0.4, 3);
     const double shown = 0.2 + 0.4 * e;
     EXPECT_NEAR(f.view.shownLevels(f.clock->now())[0], shown, 1e-12);
@@ -195,7 +195,7 @@ TEST(LevelCellsLayerDrawingTest, UnchangedConfigurationDoesNothingAndSmallMovesD
     const auto rebuilds = f.view.rebuildCount();
     f.view.update(cells({0.2, 0.5}));
     EXPECT_EQ(f.view.rebuildCount(), rebuilds);
-    f.clock->advance(1);
+    f.clock->advanceBy(1);
     f.view.update(cells({0.2004, 0.5}));
     EXPECT_EQ(f.view.rebuildCount(), rebuilds + 1);
     EXPECT_FALSE(f.anyAnimation()) << "within 0.0005 the fill just takes its height";

@@ -5,7 +5,7 @@
 #include "Toolkit/Layers/BasicAnimation.h"
 #include "Toolkit/Layers/LayerHost.h"
 #include "Toolkit/Layers/LayerRenderer.h"
-#include "Toolkit/Layers/MediaClock.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 #include "Toolkit/Views/Stack.h"
 #include "UI/DesignSystem/Components/LiquidGauge.h"
 #include "UI/DesignSystem/Components/LiquidLayerDrawing.h"
@@ -165,7 +165,7 @@ TEST(StaticWaterTest, AMetricWithoutGradientDrawsInItsBase)
 // Live water in a layer host on a virtual loop: its time is the media time, moved by hand.
 struct WaterFixture {
     VirtualMainLoop loop{durationFromSeconds(100)};
-    layers::LayerHost host{loop, std::make_shared<layers::LoopMediaClock>(loop), 30};
+    layers::LayerHost host{loop, std::make_shared<views::LoopAnimationClock>(loop), 30};
     LiquidLayerDrawing view;
 
     explicit WaterFixture(std::optional<double> sweepDelay = std::nullopt) : view(host, sweepDelay)

@@ -4,7 +4,7 @@
 #include "Toolkit/Layers/BasicAnimation.h"
 #include "Toolkit/Layers/LayerHost.h"
 #include "Toolkit/Layers/LayerProperty.h"
-#include "Toolkit/Layers/MediaClock.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 #include "UI/DesignSystem/Components/RingGauge.h"
 #include "UI/DesignSystem/Components/RingLayerDrawing.h"
 #include "UI/DesignSystem/ThemePalette.h"
@@ -53,7 +53,7 @@ Config config(double value, std::optional<Thresholds> thresholds = std::nullopt,
 // A ring in a layer host on a virtual loop whose monotonic time is the media time.
 struct RingFixture {
     VirtualMainLoop loop{durationFromSeconds(100)};
-    layers::LayerHost host{loop, std::make_shared<layers::LoopMediaClock>(loop)};
+    layers::LayerHost host{loop, std::make_shared<views::LoopAnimationClock>(loop)};
     std::unique_ptr<RingLayerDrawing> ring;
 
     explicit RingFixture(std::optional<double> sweepDelay = std::nullopt)

@@ -4,11 +4,11 @@
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/HashValueStable.h"
 #include "Toolkit/Layers/LayerHost.h"
-#include "Toolkit/Layers/MediaClock.h"
 #include "Shop/Debug/ShopDemo.h"
 #include "Shop/Model/Catalog.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Views/Component.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "Toolkit/Views/ModifierDesc.h"
 #include "Toolkit/Views/ZOrder.h"
 #include "UI/DesignSystem/ThemeShopTokens.h"
@@ -124,7 +124,7 @@ TEST(ShopMascotsMotionTest, LiftSpringsOnlyForAVerticalMove)
 
 struct LayerStage {
     VirtualMainLoop loop;
-    std::shared_ptr<layers::ManualMediaClock> clock = std::make_shared<layers::ManualMediaClock>(100);
+    std::shared_ptr<views::ManualAnimationClock> clock = std::make_shared<views::ManualAnimationClock>(100);
     layers::LayerHost host{loop, clock};
     ShopStageMotionLayerDrawing view{host};
 
@@ -179,7 +179,7 @@ TEST(ShopMascotsMotionTest, LayerStageInstallsOnlyOnChangesAndLockedNeverMoves)
     EXPECT_EQ(s.view.geometryBuilds(), builds);
 
     // A rate change after 2 s keeps the phase reached.
-    s.clock->advance(2);
+    s.clock->advanceBy(2);
     s.view.update(LayerStage::props(true, 1.8));
     EXPECT_NEAR(s.view.clock().phase0, 0.5 * 1.2 + 2 * 1.2, 1e-9);
     EXPECT_NEAR(s.view.clock().time0, 2.5, 1e-9);
@@ -238,7 +238,7 @@ TEST(ShopMascotsMotionTest, NothingShowsOutsideTheRoundedCorners)
         }
         int outside = 0, drawn = 0;
         for (const double step : {0.0, 0.3, 0.45, 0.8, 1.1}) {
-            s.clock->advance(step);
+            s.clock->advanceBy(step);
             gfx::Image live = *gfx::Image::createForPoints(around, 2);
             {
                 gfx::RasterCanvas canvas(live, gfx::CanvasOrientation::yDown);
@@ -422,7 +422,7 @@ TEST(ShopMascotsMotionTest, LiveStageMatchesTheDrawnStageAtTheSameTime)
     props.rollerColor = Theme::ShopTokens::roller().resolve(views::ColorScheme::light);
     s.view.layout(size);
     s.view.update(props);
-    s.clock->advance(1.37);
+    s.clock->advanceBy(1.37);
     const double t = props.restTime + 1.37;
 
     RarityStyle epic = RarityStyle::of(Rarity::epic);

@@ -1,6 +1,6 @@
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Layers/LayerHost.h"
-#include "Toolkit/Layers/MediaClock.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/DesignSystem/Components/ShopOutlineLayers.h"
 #include "UI/Screens/Shop/ShopCardPress.h"
 
@@ -19,13 +19,13 @@ constexpr double pi = std::numbers::pi;
 // A layer host on a manual media clock and a wall clock that moves with it.
 struct OutlineFixture : ::testing::Test {
     VirtualMainLoop loop;
-    std::shared_ptr<layers::ManualMediaClock> media = std::make_shared<layers::ManualMediaClock>(100);
+    std::shared_ptr<views::ManualAnimationClock> media = std::make_shared<views::ManualAnimationClock>(100);
     layers::LayerHost host{loop, media};
     Date wall = Date::fromUnixSeconds(1'800'000'000);
 
     void advance(double seconds)
     {
-        media->advance(seconds);
+        media->advanceBy(seconds);
         wall = wall.addingSeconds(seconds);
     }
     double value(const layers::Layer& layer, const char* keyPath)

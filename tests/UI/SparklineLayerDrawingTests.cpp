@@ -1,10 +1,10 @@
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Layers/BasicAnimation.h"
 #include "Toolkit/Layers/LayerHost.h"
-#include "Toolkit/Layers/MediaClock.h"
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Graphics/PathGeometry.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 #include "Toolkit/Views/Stack.h"
 #include "UI/DesignSystem/Components/Sparkline.h"
 #include "UI/DesignSystem/Components/SparklineLayerDrawing.h"
@@ -40,7 +40,7 @@ Config config(std::vector<double> samples, SparkScale scale = {0, 10, std::nullo
 // A sparkline in a layer host on a virtual loop: the loop's time is the media time, moved by hand.
 struct SparkFixture {
     VirtualMainLoop loop{durationFromSeconds(100)};
-    layers::LayerHost host{loop, std::make_shared<layers::LoopMediaClock>(loop), 30};
+    layers::LayerHost host{loop, std::make_shared<views::LoopAnimationClock>(loop), 30};
     SparklineLayerDrawing view{host};
 
     SparkFixture()
@@ -471,7 +471,7 @@ TEST(SparklineLayerDrawingTest, ASlideAsksForFramesByHowFastItsPixelsMove)
 TEST(SparklineLayerDrawingTest, ASlidingSparklineOfManySamplesDrawsFewFrames)
 {
     VirtualMainLoop loop{durationFromSeconds(100)};
-    layers::LayerHost host{loop, std::make_shared<layers::LoopMediaClock>(loop), 30};
+    layers::LayerHost host{loop, std::make_shared<views::LoopAnimationClock>(loop), 30};
     host.setBackingScale(2);
     SparklineLayerDrawing view{host};
     host.setOnLayout([&view](gfx::Size size) { view.layout(size); });

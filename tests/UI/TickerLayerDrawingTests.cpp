@@ -2,8 +2,9 @@
 #include "Toolkit/Layers/BasicAnimation.h"
 #include "Toolkit/Layers/LayerHost.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
-#include "Toolkit/Layers/MediaClock.h"
 #include "Toolkit/Views/ImageRenderer.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/DesignSystem/Components/Ticker.h"
 #include "UI/DesignSystem/Components/TickerGlyphCache.h"
 #include "UI/DesignSystem/Components/TickerLayerDrawing.h"
@@ -42,7 +43,7 @@ protected:
 
     void advance(double seconds)
     {
-        clock->advance(seconds);
+        clock->advanceBy(seconds);
         loop.advanceBy(durationFromSeconds(seconds));
     }
     static double number(const std::optional<layers::LayerValue>& v) { return v ? std::get<double>(*v) : NAN; }
@@ -69,7 +70,7 @@ protected:
     }
 
     VirtualMainLoop loop;
-    std::shared_ptr<layers::ManualMediaClock> clock = std::make_shared<layers::ManualMediaClock>(100);
+    std::shared_ptr<views::ManualAnimationClock> clock = std::make_shared<views::ManualAnimationClock>(100);
     layers::LayerHost host{loop, clock};
     TickerLayerDrawing view{host, loop};
     TickerStyle style32 = Ticker{.size = 32}.style();
@@ -147,7 +148,7 @@ TEST_F(TickerLayerDrawingTest, GlyphCountOrUnitChangesReplaceWhatTheyMustAndRoll
     for (const Case& c : cases) {
         TickerLayerDrawingTest::TearDown();
         VirtualMainLoop l;
-        auto clk = std::make_shared<layers::ManualMediaClock>(5);
+        auto clk = std::make_shared<views::ManualAnimationClock>(5);
         layers::LayerHost h(l, clk);
         TickerLayerDrawing v(h, l);
         v.setBackingScale(2);
@@ -369,7 +370,7 @@ std::array<int, 4> inkBounds(const gfx::Image& image)
 TEST(TickerRenderingTest, LiveAndStaticPutTheirInkWithinOneDevicePixel)
 {
     VirtualMainLoop loop;
-    const UIRuntime runtime{&loop, nullptr, std::make_shared<layers::ManualMediaClock>(1)};
+    const UIRuntime runtime{&loop, nullptr, std::make_shared<views::ManualAnimationClock>(1)};
     struct Case {
         FormatParts parts;
         double size;
@@ -427,7 +428,7 @@ TEST(TickerRenderingTest, AtRestTheLayersDrawWhatTheWholeLineDraws)
         const TickerStyle style = ticker.style();
         const TickerLayout layout = TickerLayout::make(c.parts, style);
         VirtualMainLoop loop;
-        layers::LayerHost host{loop, std::make_shared<layers::ManualMediaClock>(1)};
+        layers::LayerHost host{loop, std::make_shared<views::ManualAnimationClock>(1)};
         TickerLayerDrawing view{host, loop};
         view.setBackingScale(2);
         view.setShown(true);
@@ -513,7 +514,7 @@ TEST(TickerViewTest, RepaintingOnlyWhatChangedLeavesNoTraceOfARoll)
 {
     VirtualMainLoop loop;
     LoopDateClock wall{loop};
-    FrameClock clock{loop, wall};
+    FrameClock clock{loop, std::make_shared<views::LoopAnimationClock>(loop), {.epoch = wall.epoch()}};
     Observable<double> reading{42};
     Observable<bool> shown{true};
     for (const bool cached : {false, true}) { // drawn as it is, and through a card's bitmap

@@ -226,8 +226,8 @@ TEST_F(TweenedFixture, EachShowingReplaysTheSweep)
 
 TEST_F(TweenedFixture, WithoutALoopNothingEases)
 {
-    ASSERT_EQ(FrameClock::shared().loop(), nullptr);
-    views::Host host(View(Probe{.target = &target, .shown = &shown, .sweepDelay = 0.3})); // the shared, unbound clock
+    ASSERT_EQ(UIRuntime{}.resolvedFrameClock().loop(), nullptr);
+    views::Host host(View(Probe{.target = &target, .shown = &shown, .sweepDelay = 0.3})); // no frame clock handed in: one that never ticks
     host.update(views::Size{50, 10});
     EXPECT_EQ(shown, 0.2);
     target.set(0.9);

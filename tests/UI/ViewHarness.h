@@ -11,12 +11,14 @@
 
 namespace qelvane::uitest {
 
-// A view host on a virtual loop with its own frame clock, handed to the views through UIRuntime. Moving
-// time runs the loop's timers (frames, clears) and then brings the views up to date.
+// A view host on a virtual loop with one animation clock on the loop's time, which the host's animations,
+// the frame clock handed to the views through UIRuntime and their layers all follow. Moving time runs the
+// loop's timers (frames, clears) and then brings the views up to date.
 struct ViewHarness {
     VirtualMainLoop loop;
     LoopDateClock wall{loop};
-    FrameClock clock{loop, wall};
+    std::shared_ptr<views::LoopAnimationClock> animations = std::make_shared<views::LoopAnimationClock>(loop, 60);
+    FrameClock clock{loop, animations, {.epoch = wall.epoch()}};
     std::unique_ptr<views::Host> host; // before the clock goes: views give their subscriptions back
 
     ~ViewHarness() { host.reset(); }
@@ -30,7 +32,7 @@ struct ViewHarness {
     }
     // Animations run on the loop's time, as everything else here: on the wall clock a busy machine would move
     // them between two steps of a test.
-    void onVirtualTime() { host->setClock(std::make_shared<views::LoopAnimationClock>(loop, 60)); }
+    void onVirtualTime() { host->setClock(animations); }
     // Updates until nothing is pending (actions after an update may change state again).
     void update()
     {

@@ -5,9 +5,9 @@
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Graphics/SymbolRegistry.h"
-#include "Toolkit/Layers/MediaClock.h"
 #include "Toolkit/Views/Host.h"
 #include "Support/ShownTexts.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 #include "UI/Screens/Weather/PulseRing.h"
 #include "UI/Screens/Weather/WeatherBanner.h"
 #include "UI/Screens/Weather/WeatherCurve.h"
@@ -619,7 +619,7 @@ TEST(WeatherDetailGlyphTest, WeatherSymbolsAreDrawnAndSunEventsHaveLayers)
 TEST(WeatherDetailPulseTest, RingIsHiddenBetweenPulsesAndCentred)
 {
     VirtualMainLoop loop;
-    layers::LayerHost host(loop, std::make_shared<layers::LoopMediaClock>(loop));
+    layers::LayerHost host(loop, std::make_shared<views::LoopAnimationClock>(loop));
     PulseRingLayers ring(host);
     const layers::LayerProperties& model = ring.ring()->model();
     EXPECT_EQ(model.opacity, 0);

@@ -19,7 +19,7 @@
 #include "Shop/Persistence/PosixFileLayer.h"
 #include "Platform/Linux/FileReveal.h"
 #include "Platform/Shell/PanelContent.h"
-#include "UI/DesignSystem/FrameClock.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "UI/Screens/Settings/SettingsMenuBarPreview.h"
 
@@ -117,7 +117,6 @@ LiveApp::~LiveApp()
 {
     m_shell.watchSessionEnd(nullptr);
     PanelContent::setFactory(nullptr);
-    FrameClock::shared().unbind();
 }
 
 std::optional<std::filesystem::path> LiveApp::shopDirectory() const
@@ -159,7 +158,10 @@ std::optional<int> LiveApp::launch()
     // After the hand-over: a second copy never talks to the system bus.
     m_shell.watchSessionEnd([this](SessionEnd end) { sessionEnding(end); });
 
-    FrameClock::shared().bind(m_shell.loop()); // every animated view's frames come from the main loop
+    // Every animated view's frames and time come from the main loop's frame ticker, through one clock.
+    m_animationClock = std::make_shared<views::LoopAnimationClock>(m_shell.loop());
+    m_frameClock = std::make_unique<FrameClock>(m_shell.loop(), m_animationClock,
+                                                FrameClock::Options{.stats = m_options.qa.has("QELVANE_FRAMECLOCK_STATS")});
     SettingsShortcutField::installLive(m_shell.loop(), m_systemShortcuts);
     SettingsMenuBarPreview::installMetricText(statusText); // the tray preview shows the tray's own text
 
@@ -197,9 +199,9 @@ std::optional<int> LiveApp::launch()
                                          .dark = dark,
                                          .reduceMotion = panelDesktop && panelDesktop->reduceMotion(),
                                          .loop = &m_shell.loop(),
-                                         .frameClock = &FrameClock::shared(),
+                                         .frameClock = m_frameClock.get(),
                                      });
-    });
+    }, m_animationClock);
     m_panel->setKeepOpen(m_options.keepPanelOpen);
     m_panel->setQuitHandler([this] { terminate(); });
     makeStatusItem(panelDesktop ? *panelDesktop : m_nullDesktop);

@@ -17,6 +17,8 @@
 #include "Model/Notifications/NotificationController.h"
 #include "Model/Updates/AppUpdater.h"
 #include "Model/Updates/FeedUpdater.h"
+#include "Toolkit/Views/AnimationClock.h"
+#include "UI/DesignSystem/FrameClock.h"
 
 #include <array>
 #include <csignal>
@@ -70,6 +72,8 @@ public:
     // Absent without a notification service.
     NotificationController* notifications() { return m_notifications.get(); }
     LiveShell& shell() { return m_shell; }
+    // Absent before launch.
+    FrameClock* frameClock() { return m_frameClock.get(); }
 
     // The tab and detail of a QA tab step.
     static std::pair<PanelTab, std::optional<MetricDetail>> qaTabStep(int step);
@@ -96,6 +100,10 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     LiveProcessTable m_processes;
     NoSystemShortcuts m_systemShortcuts;
+    // The main loop's one animation clock and the frame clock over it, handed to the panel's views; made
+    // at launch, and kept until the panel (and so every view subscribed to them) has gone.
+    std::shared_ptr<views::AnimationClock> m_animationClock;
+    std::unique_ptr<FrameClock> m_frameClock;
     std::unique_ptr<AppModel> m_model;
     NullPanelDesktop m_nullDesktop;
     std::unique_ptr<PanelController> m_panel;

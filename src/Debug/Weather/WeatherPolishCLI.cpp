@@ -7,7 +7,7 @@
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Layers/Layer.h"
 #include "Toolkit/Layers/LayerRenderer.h"
-#include "Toolkit/Layers/MediaClock.h"
+#include "Toolkit/Views/AnimationClock.h"
 #include "Toolkit/Views/Host.h"
 #include "UI/Screens/Header/SkyConditions.h"
 #include "UI/Screens/Header/SkyEngine.h"
@@ -143,7 +143,7 @@ struct BuiltStack {
 
 BuiltStack stackOf(const SkyConditions& c)
 {
-    const double now = layers::SystemMediaClock().now();
+    const double now = views::systemAnimationClock()->now();
     return {std::make_unique<SkyLiveStack>(keyOf(c), c, now), now};
 }
 

@@ -6,20 +6,30 @@ namespace qelvane::PanelContent {
 
 namespace {
 
-Factory& installed()
+struct Installed {
+    Factory factory;
+    std::shared_ptr<views::AnimationClock> clock;
+};
+
+Installed& installed()
 {
-    static Factory factory;
-    return factory;
+    static Installed content;
+    return content;
 }
 
 } // namespace
 
-void setFactory(Factory factory) { installed() = std::move(factory); }
+void setFactory(Factory factory, std::shared_ptr<views::AnimationClock> clock)
+{
+    installed() = {std::move(factory), std::move(clock)};
+}
 
 views::View make(bool dark)
 {
-    const Factory& factory = installed();
+    const Factory& factory = installed().factory;
     return factory ? factory(dark) : views::ZStack({});
 }
+
+std::shared_ptr<views::AnimationClock> animationClock() { return installed().clock; }
 
 } // namespace qelvane::PanelContent

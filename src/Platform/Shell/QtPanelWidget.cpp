@@ -106,8 +106,11 @@ void QtPanelWidget::installContent(bool highContrast)
 {
     teardownContent();
     m_content = new views::HostWidget(PanelContent::make(m_dark), {}, this);
-    // The views' transitions step with every other frame on the main loop.
-    if (m_loop)
+    // The views' transitions step with every other frame on the main loop, on the clock the content's
+    // frame clock and layers follow when the application hands one in.
+    if (auto clock = PanelContent::animationClock())
+        m_content->setAnimationClock(std::move(clock));
+    else if (m_loop)
         m_content->setAnimationClock(std::make_shared<views::LoopAnimationClock>(*m_loop));
     m_content->setAttribute(Qt::WA_TranslucentBackground);
     // The content fills the window and paints its background in the same hand-off as its views.

@@ -44,7 +44,6 @@ public:
     void drawImage(const Image& image, const Rect& rect) override;
     void drawText(std::string_view utf8, const Font& font, const Paint& paint, Point baselineOrigin) override;
     void beginTransparencyLayer() override;
-    using Canvas::endTransparencyLayer;
     void endTransparencyLayer() override;
 
 private:

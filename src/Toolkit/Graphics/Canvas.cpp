@@ -41,7 +41,7 @@ void Canvas::clearRect(const Rect& r)
     fillPath(Path::rect(r), Color::black());
 }
 
-void Canvas::endTransparencyLayer(double) { endTransparencyLayer(); }
+void Canvas::endDesaturatedTransparencyLayer(double) { endTransparencyLayer(); }
 
 void Canvas::endBrightenedTransparencyLayer(double) { endTransparencyLayer(); }
 

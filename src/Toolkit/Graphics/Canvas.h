@@ -129,7 +129,7 @@ public:
     // Closes the layer with its colours first moved toward their own luminance grey: `saturation` 1
     // keeps them, 0 leaves greys, above 1 deepens them (as a saturation filter over the whole group).
     // A canvas that keeps no pixels just closes the layer.
-    virtual void endTransparencyLayer(double saturation);
+    virtual void endDesaturatedTransparencyLayer(double saturation);
     // Closes the layer with `amount` first added to the red, green and blue of every colour it holds, each
     // kept within 0 and 1, its coverage unchanged (a brightness filter over the whole group). A canvas that
     // keeps no pixels just closes the layer.

@@ -58,7 +58,7 @@ public:
     // are not used, so that the group changes what it would have changed without them.
     void beginBoundedTransparencyLayer(const Rect& bounds) override;
     void endTransparencyLayer() override;
-    void endTransparencyLayer(double saturation) override;
+    void endDesaturatedTransparencyLayer(double saturation) override;
     void endBrightenedTransparencyLayer(double amount) override;
 
     struct Impl;

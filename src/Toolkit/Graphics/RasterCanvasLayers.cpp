@@ -175,9 +175,9 @@ void RasterCanvas::beginBoundedTransparencyLayer(const Rect& bounds)
         d.pushLayer(device);
 }
 
-void RasterCanvas::endTransparencyLayer() { endTransparencyLayer(1); }
+void RasterCanvas::endTransparencyLayer() { endFilteredLayer(1, 0); }
 
-void RasterCanvas::endTransparencyLayer(double saturation) { endFilteredLayer(saturation, 0); }
+void RasterCanvas::endDesaturatedTransparencyLayer(double saturation) { endFilteredLayer(saturation, 0); }
 
 void RasterCanvas::endBrightenedTransparencyLayer(double amount) { endFilteredLayer(1, amount); }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Toolkit/Layers/Animation.h"
+#include "Toolkit/Layers/LayerAnimation.h"
 
 #include <memory>
 #include <vector>
@@ -10,11 +10,11 @@ namespace qelvane::layers {
 // Animations run together in the group's time: each child's begin time and duration count from the
 // group's start, a child without a duration of its own takes the group's, and the group's duration
 // cuts them off.
-class AnimationGroup : public ClonableAnimation<AnimationGroup, Animation> {
+class AnimationGroup : public ClonableAnimation<AnimationGroup, LayerAnimation> {
 public:
     AnimationGroup() = default;
 
-    std::vector<std::shared_ptr<const Animation>> animations{};
+    std::vector<std::shared_ptr<const LayerAnimation>> animations{};
 
 protected:
     void applySample(LayerProperties& props, const TimingSample& sample) const override;

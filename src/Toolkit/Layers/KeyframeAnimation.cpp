@@ -19,7 +19,7 @@ double KeyframeAnimation::wantedFramesPerSecond(double clockRate, double pixelSc
     const std::size_t n = values.size();
     if (calculationMode != CalculationMode::discrete || preferredFrameRateRange != FrameRateRange{} || n < 2 ||
         !timingFunction.isLinear())
-        return Animation::wantedFramesPerSecond(clockRate, pixelScale);
+        return LayerAnimation::wantedFramesPerSecond(clockRate, pixelScale);
     // The shortest step that shows, as a fraction of the pass (a value whose key time comes at its end never does).
     double step = 1.0 / double(n);
     if (keyTimes.size() == n || keyTimes.size() == n + 1) {
@@ -31,7 +31,7 @@ double KeyframeAnimation::wantedFramesPerSecond(double clockRate, double pixelSc
                 step = std::min(step, end(i) - end(i - 1));
     }
     const double rate = std::abs(clockRate * timing.speed) / (timing.simpleDuration() * step);
-    return std::isfinite(rate) && rate > 0 ? rate : Animation::wantedFramesPerSecond(clockRate, pixelScale);
+    return std::isfinite(rate) && rate > 0 ? rate : LayerAnimation::wantedFramesPerSecond(clockRate, pixelScale);
 }
 
 LayerValue KeyframeAnimation::valueAt(const TimingSample& sample, const LayerValue& base) const

@@ -3,7 +3,7 @@
 #include "Toolkit/Layers/LayerContentCache.h"
 #include "Toolkit/Layers/LayerStillCache.h"
 #include "Toolkit/Layers/LayerProperty.h"
-#include "Toolkit/Layers/MediaClock.h"
+#include "Toolkit/Views/AnimationClock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -181,9 +181,9 @@ void Layer::noteChange()
         ++layer->m_revision;
 }
 
-void Layer::addAnimation(const std::string& key, const Animation& animation)
+void Layer::addAnimation(const std::string& key, const LayerAnimation& animation)
 {
-    std::shared_ptr<Animation> copy = animation.clone();
+    std::shared_ptr<LayerAnimation> copy = animation.clone();
     const auto& clock = rootLayer().m_clock;
     if (copy->timing.beginTime == 0 && clock)
         copy->timing.beginTime = localTime(clock->now());
@@ -227,7 +227,7 @@ void Layer::removeAllAnimations()
             entry.animation->completion(false);
 }
 
-const Animation* Layer::animation(std::string_view key) const
+const LayerAnimation* Layer::animation(std::string_view key) const
 {
     for (const auto& entry : m_animations)
         if (entry.key == key)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Toolkit/Layers/Animation.h"
 #include "Toolkit/Layers/EmitterCell.h"
+#include "Toolkit/Layers/LayerAnimation.h"
 #include "Toolkit/Layers/LayerProperties.h"
 #include "Toolkit/Layers/LayerValue.h"
 
@@ -15,11 +15,14 @@
 #include <utility>
 #include <vector>
 
+namespace qelvane::views {
+class AnimationClock;
+}
+
 namespace qelvane::layers {
 
 class LayerContentCache;
 class LayerStillCache;
-class MediaClock;
 
 // What a layer draws besides its background, border and sublayers.
 enum class LayerKind { plain, shape, gradient, text, emitter };
@@ -86,12 +89,12 @@ public:
     const std::shared_ptr<Layer>& mask() const { return m_mask; }
 
     // Animations. Adding copies the animation; one under the same key is replaced (its completion gets
-    // false). A begin time of 0 means "now" on the clock of the tree (see setMediaClock), as this
+    // false). A begin time of 0 means "now" on the clock of the tree (see setClock), as this
     // layer's local time; without a clock it stays 0.
-    void addAnimation(const std::string& key, const Animation& animation);
+    void addAnimation(const std::string& key, const LayerAnimation& animation);
     void removeAnimation(std::string_view key);
     void removeAllAnimations();
-    const Animation* animation(std::string_view key) const;
+    const LayerAnimation* animation(std::string_view key) const;
     std::vector<std::string> animationKeys() const;
     bool hasAnimations() const { return !m_animations.empty(); }
 
@@ -108,7 +111,7 @@ public:
 
     // The clock a root lends its tree for "now" (the host sets it), and a hook told whenever an
     // animation is added anywhere below, so frames can start.
-    void setMediaClock(std::shared_ptr<const MediaClock> clock) { m_clock = std::move(clock); }
+    void setClock(std::shared_ptr<const views::AnimationClock> clock) { m_clock = std::move(clock); }
     void setOnAnimationsChanged(std::function<void()> fn) { m_onAnimationsChanged = std::move(fn); }
 
     // Animation bookkeeping, for the host's frame loop: calls the completions of animations whose span
@@ -153,7 +156,7 @@ private:
 
     struct Entry {
         std::string key;
-        std::shared_ptr<Animation> animation;
+        std::shared_ptr<LayerAnimation> animation;
         bool completed = false;
     };
     void notifyAnimationsChanged();
@@ -170,7 +173,7 @@ private:
     Layer* m_superlayer = nullptr;
     std::shared_ptr<Layer> m_mask;
     std::vector<Entry> m_animations;
-    std::shared_ptr<const MediaClock> m_clock;
+    std::shared_ptr<const views::AnimationClock> m_clock;
     std::function<void()> m_onAnimationsChanged;
     mutable std::unique_ptr<LayerContentCache> m_contentCache;
     mutable std::unique_ptr<LayerContentCache> m_backgroundCache;

@@ -20,12 +20,12 @@ void setContentsScale(Layer& layer, double scale)
 
 } // namespace
 
-LayerHost::LayerHost(MainLoop& loop, std::shared_ptr<const MediaClock> clock, double framesPerSecond)
+LayerHost::LayerHost(MainLoop& loop, std::shared_ptr<const views::AnimationClock> clock, double framesPerSecond)
     : m_loop(loop), m_clock(std::move(clock)), m_frameInterval(1.0 / std::max(framesPerSecond, 1.0)),
       m_root(Layer::make()), m_ticker(FrameTicker::of(loop))
 {
     m_root->model().anchorPoint = {0, 0};
-    m_root->setMediaClock(m_clock);
+    m_root->setClock(m_clock);
     // Adding an animation anywhere below starts the frames (at the end of this turn of the loop).
     m_root->setOnAnimationsChanged([this] { scheduleNext(); });
 }

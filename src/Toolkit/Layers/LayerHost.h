@@ -8,7 +8,7 @@
 #include "Core/Runtime/FrameTicker.h"
 #include "Toolkit/Layers/Layer.h"
 #include "Toolkit/Layers/LayerDamage.h"
-#include "Toolkit/Layers/MediaClock.h"
+#include "Toolkit/Views/AnimationClock.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,14 +29,14 @@ namespace qelvane::layers {
 // a flip-book sampled on the grid steps evenly instead of now and then twice or not at all. Main thread only.
 class LayerHost {
 public:
-    LayerHost(MainLoop& loop, std::shared_ptr<const MediaClock> clock, double framesPerSecond = 60);
+    LayerHost(MainLoop& loop, std::shared_ptr<const views::AnimationClock> clock, double framesPerSecond = 60);
     ~LayerHost();
     LayerHost(const LayerHost&) = delete;
     LayerHost& operator=(const LayerHost&) = delete;
 
     const std::shared_ptr<Layer>& root() const { return m_root; }
     double mediaTime() const { return m_clock->now(); }
-    const MediaClock& clock() const { return *m_clock; }
+    const views::AnimationClock& clock() const { return *m_clock; }
 
     // Called on each frame, after completions: the view repaints from here.
     void setOnFrame(std::function<void()> fn) { m_onFrame = std::move(fn); }
@@ -93,7 +93,7 @@ private:
     bool noteDamage(double now);
 
     MainLoop& m_loop;
-    std::shared_ptr<const MediaClock> m_clock;
+    std::shared_ptr<const views::AnimationClock> m_clock;
     double m_frameInterval;
     std::shared_ptr<Layer> m_root;
     std::function<void()> m_onFrame;

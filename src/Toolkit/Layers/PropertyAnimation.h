@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Toolkit/Layers/Animation.h"
+#include "Toolkit/Layers/LayerAnimation.h"
 #include "Toolkit/Layers/LayerProperty.h"
 #include "Toolkit/Layers/LayerValue.h"
 
@@ -12,7 +12,7 @@ namespace qelvane::layers {
 
 // An animation of one property, named by its key path. Additive animations add their value to the
 // value beneath them (the model with the animations added before them) instead of replacing it.
-class PropertyAnimation : public Animation {
+class PropertyAnimation : public LayerAnimation {
 public:
     const std::string& keyPath() const { return m_keyPath; }
     // None for a key path no layer property answers to: such an animation changes nothing.

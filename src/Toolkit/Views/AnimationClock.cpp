@@ -62,10 +62,6 @@ namespace {
 class SystemAnimationClock final : public AnimationClock {
 public:
     double now() const override { return secondsFromDuration(Clocks::monotonicNow()); }
-
-protected:
-    void startFrames() override {}
-    void stopFrames() override {}
 };
 
 } // namespace

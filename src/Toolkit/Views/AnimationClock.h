@@ -7,7 +7,9 @@
 
 namespace qelvane::views {
 
-// The time animations are sampled at, in seconds, and the frames that repaint them. Frames
+// The one clock a window's motion follows: the time its view animations, its layer trees and the design
+// system's frame clock are sampled at, in seconds, and the frames that repaint them. The time is monotonic
+// and stops while the machine sleeps, so an animation resumes after a wake-up where it stood. Frames
 // come only while someone holds a subscription, so an idle screen costs nothing.
 class AnimationClock {
 public:
@@ -45,9 +47,10 @@ public:
     std::size_t subscriberCount() const;
 
 protected:
-    // Called when the first subscription starts and when the last one ends.
-    virtual void startFrames() = 0;
-    virtual void stopFrames() = 0;
+    // Called when the first subscription starts and when the last one ends; a clock that only tells the
+    // time (a layer tree's, a capture's) runs no frames of its own.
+    virtual void startFrames() {}
+    virtual void stopFrames() {}
     // Implementations call this once per frame.
     void frame();
 
@@ -55,8 +58,8 @@ private:
     std::shared_ptr<struct ClockSubscribers> m_subscribers;
 };
 
-// A clock that never ticks and reads the machine's monotonic time: for hosts that only
-// render on demand.
+// A clock that never ticks and reads the machine's monotonic time (CLOCK_MONOTONIC): for hosts that
+// only render on demand.
 std::shared_ptr<AnimationClock> systemAnimationClock();
 
 } // namespace qelvane::views

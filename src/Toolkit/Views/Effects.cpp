@@ -546,7 +546,7 @@ public:
         const double out = inner.desc().inkOverflow() + kEdgeSlack;
         cx.canvas().beginBoundedTransparencyLayer(rectOf({}, node.size()).insetBy(-out, -out));
         cx.drawChildren(node);
-        cx.canvas().endTransparencyLayer(m_amount);
+        cx.canvas().endDesaturatedTransparencyLayer(m_amount);
     }
 
 private:

@@ -1,18 +1,11 @@
 #include "UI/DesignSystem/FrameClock.h"
 
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 namespace qelvane {
 
 namespace {
-
-const AppClock& systemClock()
-{
-    static const SystemClock clock;
-    return clock;
-}
 
 void writeToStandardError(std::string_view line)
 {
@@ -23,16 +16,19 @@ void writeToStandardError(std::string_view line)
 
 } // namespace
 
-FrameClock::FrameClock() : m_options{false, {}}
-{
-    m_date.set(now());
-    m_halfDate.set(m_date.peek());
-}
+FrameClock::FrameClock(std::shared_ptr<views::AnimationClock> clock) : FrameClock(nullptr, std::move(clock), {}) {}
 
-FrameClock::FrameClock(MainLoop& loop, const AppClock& clock) : FrameClock(loop, clock, Options{}) {}
+FrameClock::FrameClock(MainLoop& loop, std::shared_ptr<views::AnimationClock> clock)
+    : FrameClock(&loop, std::move(clock), Options{})
+{}
 
-FrameClock::FrameClock(MainLoop& loop, const AppClock& clock, Options options)
-    : m_loop(&loop), m_clock(&clock), m_options(std::move(options))
+FrameClock::FrameClock(MainLoop& loop, std::shared_ptr<views::AnimationClock> clock, Options options)
+    : FrameClock(&loop, std::move(clock), std::move(options))
+{}
+
+FrameClock::FrameClock(MainLoop* loop, std::shared_ptr<views::AnimationClock> clock, Options options)
+    : m_loop(loop), m_clock(std::move(clock)), m_options(std::move(options)),
+      m_epoch(m_options.epoch.value_or(Date::now().addingSeconds(-m_clock->now())))
 {
     m_date.set(now());
     m_halfDate.set(m_date.peek());
@@ -40,40 +36,7 @@ FrameClock::FrameClock(MainLoop& loop, const AppClock& clock, Options options)
 
 FrameClock::~FrameClock() = default;
 
-FrameClock& FrameClock::shared()
-{
-    static FrameClock* const clock = new FrameClock(); // never destroyed: views may release late at exit
-    return *clock;
-}
-
-void FrameClock::bind(MainLoop& loop) { bind(loop, systemClock()); }
-
-void FrameClock::bind(MainLoop& loop, const AppClock& clock)
-{
-    m_clock = &clock;
-    if (m_loop == &loop)
-        return;
-    const bool running = m_subscribers > 0;
-    m_driver.reset();
-    m_statsTimer.cancel();
-    m_loop = &loop;
-    if (running)
-        startDriver();
-    if (m_statsStarted) {
-        m_statsStarted = false;
-        startStatsIfNeeded();
-    }
-}
-
-void FrameClock::unbind()
-{
-    m_driver.reset();
-    m_statsTimer.cancel();
-    m_loop = nullptr;
-    m_clock = nullptr;
-}
-
-Date FrameClock::now() const { return m_clock ? m_clock->now() : Date::now(); }
+Date FrameClock::now() const { return m_epoch.addingSeconds(m_clock->now()); }
 
 void FrameClock::tick()
 {
@@ -95,7 +58,8 @@ void FrameClock::retain()
         const Date t = now();
         m_date.set(t);
         m_halfDate.set(t);
-        startDriver();
+        if (!m_frames.isActive())
+            m_frames = m_clock->subscribe(m_lifetime.guard([this] { tick(); }));
     }
 }
 
@@ -103,17 +67,8 @@ void FrameClock::release()
 {
     const std::int64_t n = m_subscribers - 1;
     m_subscribers = n > 0 ? n : 0;
-    if (n <= 0 && m_driver)
-        m_driver->stop();
-}
-
-void FrameClock::startDriver()
-{
-    if (!m_loop)
-        return;
-    if (!m_driver)
-        m_driver = std::make_unique<DisplayLinkDriver>(*m_loop, frameRate, m_lifetime.guard([this] { tick(); }));
-    m_driver->start();
+    if (n <= 0)
+        m_frames.reset();
 }
 
 void FrameClock::startStatsIfNeeded()

@@ -43,7 +43,7 @@ concept LayerDrawing = std::equality_comparable<typename D::Props> && std::const
 };
 
 // A view drawn only with layers and animated by layer animations, not by the frame clock. It keeps one
-// LayerHost in per-view state, made on its first evaluation on the main loop and media clock of the
+// LayerHost in per-view state, made on its first evaluation on the main loop and layer clock of the
 // UIRuntime environment value, and shows it with LayerHostView: it fills the space offered and takes no
 // clicks, which reach what lies beneath. Without a main loop it draws nothing.
 template<LayerDrawing Drawing>
@@ -74,10 +74,10 @@ struct LayerDrawnView {
             if (!loop)
                 return views::View();
             if constexpr (requires { Drawing::framesPerSecond; })
-                local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedMediaClock(),
+                local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedClock(),
                                                                  Drawing::framesPerSecond);
             else
-                local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedMediaClock(),
+                local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedClock(),
                                                                  kGaugeFramesPerSecond);
             local.drawing = std::make_unique<Drawing>(*local.host);
             if constexpr (requires(Drawing & d, gfx::Size size) { d.layout(size); }) {

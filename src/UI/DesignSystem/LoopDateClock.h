@@ -13,6 +13,8 @@ public:
         : m_loop(loop), m_origin(origin.addingSeconds(-secondsFromDuration(loop.now())))
     {}
     Date now() const override { return m_origin.addingSeconds(secondsFromDuration(m_loop.now())); }
+    // The date at the loop's zero (a frame clock's epoch on the same time line).
+    Date epoch() const { return m_origin; }
 
 private:
     const MainLoop& m_loop;

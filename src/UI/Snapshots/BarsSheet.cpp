@@ -1,10 +1,10 @@
 #include "Core/Util/Format.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/Snapshots/BarsSheet.h"
 #include "UI/Snapshots/SheetParts.h"
 
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Layers/LayerHost.h"
-#include "Toolkit/Layers/MediaClock.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/Graphic.h"
 #include "Toolkit/Views/Shape.h"
@@ -74,7 +74,7 @@ View cellsFrame(const std::vector<double>& from, const std::vector<double>& to, 
 {
     return CanvasView([from, to, seconds, dark](gfx::Canvas& canvas, Size size) {
         VirtualMainLoop loop;
-        auto clock = std::make_shared<layers::ManualMediaClock>(10);
+        auto clock = std::make_shared<views::ManualAnimationClock>(10);
         layers::LayerHost host(loop, clock);
         LevelCellsLayerDrawing cells(host);
         host.setOnLayout([&cells](gfx::Size s) { cells.layout(s); });
@@ -92,9 +92,9 @@ View cellsFrame(const std::vector<double>& from, const std::vector<double>& to, 
             return c;
         };
         cells.update(config(from));
-        clock->advance(5);
+        clock->advanceBy(5);
         cells.update(config(to));
-        clock->advance(seconds);
+        clock->advanceBy(seconds);
         host.render(canvas);
     });
 }

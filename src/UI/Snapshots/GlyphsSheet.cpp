@@ -1,4 +1,5 @@
 #include "UI/Snapshots/GlyphsSheet.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/Snapshots/SheetParts.h"
 
 #include "Core/Runtime/VirtualMainLoop.h"
@@ -6,7 +7,6 @@
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Graphics/SymbolRegistry.h"
 #include "Toolkit/Layers/LayerHost.h"
-#include "Toolkit/Layers/MediaClock.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/Graphic.h"
 #include "Toolkit/Views/Shape.h"
@@ -59,14 +59,14 @@ View spinningFan(double rps, double size, views::ColorPair color, bool dark, dou
 {
     return CanvasView([=](gfx::Canvas& canvas, Size frame) {
                VirtualMainLoop loop;
-               auto clock = std::make_shared<layers::ManualMediaClock>(10);
+               auto clock = std::make_shared<views::ManualAnimationClock>(10);
                layers::LayerHost host(loop, clock);
                FanLayerDrawing fan(host);
                host.setOnLayout([&fan](gfx::Size s) { fan.layout(s); });
                host.setBackingScale(scale);
                fan.update({rps, size, color, dark});
                host.setSize({frame.width, frame.height});
-               clock->advance(seconds);
+               clock->advanceBy(seconds);
                host.render(canvas);
            })
         .frame(size + 2, size + 2);

@@ -1,10 +1,10 @@
 #include "Core/Util/Format.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/Snapshots/RingsSheet.h"
 #include "UI/Snapshots/SheetParts.h"
 
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Layers/LayerHost.h"
-#include "Toolkit/Layers/MediaClock.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/Graphic.h"
 #include "Toolkit/Views/Shape.h"
@@ -79,7 +79,7 @@ View liveRing(const LiveFrame& frame, const std::string& caption)
     const MetricColor& color = Theme::Palette::cpu();
     const View ring = CanvasView([frame, &color](gfx::Canvas& canvas, Size size) {
         VirtualMainLoop loop;
-        auto clock = std::make_shared<layers::ManualMediaClock>(10);
+        auto clock = std::make_shared<views::ManualAnimationClock>(10);
         layers::LayerHost host(loop, clock);
         RingLayerDrawing ring(host, frame.sweep);
         host.setOnLayout([&ring](gfx::Size s) { ring.layout(s); });
@@ -92,12 +92,12 @@ View liveRing(const LiveFrame& frame, const std::string& caption)
             host.setSize({size.width, size.height});
             config.value = frame.from;
             ring.update(config);
-            clock->advance(5);
+            clock->advanceBy(5);
         }
         config.value = frame.value;
         ring.update(config);
         host.setSize({size.width, size.height});
-        clock->advance(frame.seconds);
+        clock->advanceBy(frame.seconds);
         host.render(canvas);
     });
     return VStack(HAlign::center, 6,

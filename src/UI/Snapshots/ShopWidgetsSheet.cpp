@@ -1,4 +1,5 @@
 #include "UI/Snapshots/ShopWidgetsSheet.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/Snapshots/SheetParts.h"
 
 #include "Toolkit/Views/Ctx.h"
@@ -15,7 +16,6 @@
 #include "UI/DesignSystem/Components/ShopOutlineLayers.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Layers/LayerHost.h"
-#include "Toolkit/Layers/MediaClock.h"
 #include "Toolkit/Views/Graphic.h"
 #include "UI/DesignSystem/ThemeShopTokens.h"
 #include "UI/DesignSystem/ThemeCoin.h"
@@ -64,7 +64,7 @@ View stillLayers(typename Drawing::Props props)
 {
     return CanvasView([props](gfx::Canvas& canvas, Size size) {
         VirtualMainLoop loop;
-        auto clock = std::make_shared<layers::ManualMediaClock>(10);
+        auto clock = std::make_shared<views::ManualAnimationClock>(10);
         layers::LayerHost host(loop, clock);
         Drawing drawing = [&] {
             if constexpr (std::is_same_v<Drawing, ShopCountdownRingLayerDrawing>)

@@ -1,10 +1,10 @@
 #include "Core/Util/Format.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/Snapshots/SparkLiquidSheet.h"
 #include "UI/Snapshots/SheetParts.h"
 
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Layers/LayerHost.h"
-#include "Toolkit/Layers/MediaClock.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/Graphic.h"
 #include "Toolkit/Views/Shape.h"
@@ -129,7 +129,7 @@ View liveSlide(double seconds, bool dark)
     const MetricColor& color = Theme::Palette::cpu();
     const View drawing = CanvasView([seconds, dark, &color](gfx::Canvas& canvas, Size size) {
         VirtualMainLoop loop;
-        auto clock = std::make_shared<layers::ManualMediaClock>(10);
+        auto clock = std::make_shared<views::ManualAnimationClock>(10);
         layers::LayerHost host(loop, clock);
         SparklineLayerDrawing view(host);
         host.setOnLayout([&view](gfx::Size s) { view.layout(s); });
@@ -144,12 +144,12 @@ View liveSlide(double seconds, bool dark)
                                              0.22,
                                              1};
         view.update(config);
-        clock->advance(1);
+        clock->advanceBy(1);
         samples.erase(samples.begin());
         samples.push_back(75);
         config.samples = samples;
         view.update(config);
-        clock->advance(seconds);
+        clock->advanceBy(seconds);
         host.render(canvas);
     });
     return captioned(drawing, 160, 40, "slide at " + Format::general(seconds) + " s");
@@ -162,16 +162,16 @@ View liveJar(double from, double to, StatusLevel pressure, double seconds, const
     const MetricColor& color = Theme::Palette::memory();
     const View water = CanvasView([=, &color](gfx::Canvas& canvas, Size size) {
         VirtualMainLoop loop;
-        auto clock = std::make_shared<layers::ManualMediaClock>(10);
+        auto clock = std::make_shared<views::ManualAnimationClock>(10);
         layers::LayerHost host(loop, clock);
         LiquidLayerDrawing view(host, std::nullopt);
         host.setOnLayout([&view](gfx::Size s) { view.layout(s); });
         view.update(from, color, StatusLevel::ok);
         host.setSize({size.width, size.height});
         view.layerTree().bubbles->seed = 7;
-        clock->advance(1);
+        clock->advanceBy(1);
         view.update(to, color, pressure);
-        clock->advance(seconds);
+        clock->advanceBy(seconds);
         host.render(canvas);
     });
     return captioned(View(JarGlass{color, water, false}), 100, 100, caption);

@@ -3,10 +3,10 @@
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Util/Format.h"
 #include "Toolkit/Layers/LayerHost.h"
-#include "Toolkit/Layers/MediaClock.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Graphic.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Text.h"
@@ -82,7 +82,7 @@ struct TickerFilmFrame {
 
     struct Local {
         VirtualMainLoop loop;
-        std::shared_ptr<layers::ManualMediaClock> clock = std::make_shared<layers::ManualMediaClock>(0);
+        std::shared_ptr<views::ManualAnimationClock> clock = std::make_shared<views::ManualAnimationClock>(0);
         std::unique_ptr<layers::LayerHost> host;
         std::unique_ptr<TickerLayerDrawing> view;
         ~Local() { view.reset(); }
@@ -98,7 +98,7 @@ struct TickerFilmFrame {
             local.view->update(from, style, Ticker::kDefaultDuration);
             local.view->setShown(true);
             local.view->update(to, style, Ticker::kDefaultDuration);
-            local.clock->setNow(t);
+            local.clock->setTime(t);
         }
         const double width =
             std::ceil(std::max(TickerLayout::make(from, style).width, TickerLayout::make(to, style).width)) + 2;
@@ -132,7 +132,7 @@ View filmRow(const std::string& title, const FormatParts& from, const FormatPart
 UIRuntime stillRuntime()
 {
     static VirtualMainLoop loop;
-    static const auto clock = std::make_shared<layers::ManualMediaClock>(0);
+    static const auto clock = std::make_shared<views::ManualAnimationClock>(0);
     return UIRuntime{&loop, nullptr, clock};
 }
 

@@ -710,17 +710,17 @@ TEST_F(PanelControllerTest, EveryFrameSourceSharesOneTimerAndOneGrid)
     loop.advanceBy(400ms + 5ms);
     const std::size_t timersBefore = loop.pendingTimerCount();
 
-    std::vector<Duration> designFrames, shopFrames, viewFrames, layerFrames;
-    DisplayLinkDriver design(loop, FrameClock::frameRate, [&] { designFrames.push_back(loop.now()); });
+    std::vector<Duration> shopFrames, viewFrames, layerFrames;
     DisplayLinkDriver shop(loop, ShopMomentClock::frameRate, [&] { shopFrames.push_back(loop.now()); });
     auto viewClock = std::make_shared<views::LoopAnimationClock>(loop);
-    design.start();
+    FrameClock design(loop, viewClock); // the design system's frames are the views' own
+    FrameClock::Subscription designSubscription = design.subscribe();
     loop.advanceBy(3ms);
     shop.start();
     loop.advanceBy(7ms);
     views::AnimationClock::Subscription viewSubscription = viewClock->subscribe(
         [&] { viewFrames.push_back(loop.now()); });
-    layers::LayerHost host(loop, std::make_shared<layers::LoopMediaClock>(loop));
+    layers::LayerHost host(loop, std::make_shared<views::LoopAnimationClock>(loop));
     host.setOnFrame([&] { layerFrames.push_back(loop.now()); });
     auto layer = layers::Layer::make();
     layers::BasicAnimation fade("opacity");
@@ -736,18 +736,17 @@ TEST_F(PanelControllerTest, EveryFrameSourceSharesOneTimerAndOneGrid)
 
     loop.advanceBy(300ms);
     EXPECT_LE(loop.pendingTimerCount(), timersBefore + 1);
-    for (const auto* frames : {&designFrames, &shopFrames, &viewFrames, &layerFrames}) {
+    for (const auto* frames : {&shopFrames, &viewFrames, &layerFrames}) {
         ASSERT_FALSE(frames->empty());
         for (const Duration t : *frames)
             EXPECT_EQ(FrameTicker::lineTime(FrameTicker::lineAtOrAfter(t)), t) << "off the grid at " << t.count();
     }
-    for (const auto* frames : {&designFrames, &viewFrames})
-        for (const Duration t : *frames)
-            EXPECT_EQ(FrameTicker::lineAtOrAfter(t) % 2, 0) << "a 30 Hz frame on an odd line at " << t.count();
+    for (const Duration t : viewFrames)
+        EXPECT_EQ(FrameTicker::lineAtOrAfter(t) % 2, 0) << "a 30 Hz frame on an odd line at " << t.count();
     EXPECT_NEAR(static_cast<double>(shopFrames.size()), 18, 1);
-    EXPECT_NEAR(static_cast<double>(designFrames.size()), 9.5, 1);
+    EXPECT_NEAR(static_cast<double>(design.frame()), 9.5, 1);
 
-    design.stop();
+    designSubscription.reset();
     shop.stop();
     viewSubscription.reset();
     layer->removeAllAnimations();

@@ -280,7 +280,7 @@ TEST(RasterCanvasLayerTest, SaturationFiltersTheComposedGroupTowardItsLuminance)
         canvas.beginBoundedTransparencyLayer({0, 0, 30, 20});
         canvas.fillRect({10, 0, 20, 20}, blue);
         canvas.fillRect({0, 0, 20, 20}, orange);
-        canvas.endTransparencyLayer(c.saturation);
+        canvas.endDesaturatedTransparencyLayer(c.saturation);
         canvas.setAlpha(1);
 
         const auto expect = [&](Color source, Color got, const char* what) {

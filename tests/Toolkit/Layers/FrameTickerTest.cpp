@@ -1,6 +1,7 @@
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Core/Runtime/FrameTicker.h"
 #include "Toolkit/Layers/LayerHost.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 #include "TestAnimations.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ using namespace std::chrono_literals;
 // A host with one layer running a looping fade at `fps` (0: the host's own rate), noting when it draws.
 struct RunningHost {
     RunningHost(VirtualMainLoop& loop, double fps, double hostFps = 60)
-        : host(loop, std::make_shared<LoopMediaClock>(loop), hostFps)
+        : host(loop, std::make_shared<views::LoopAnimationClock>(loop), hostFps)
     {
         host.setOnFrame([this, &loop] { frames.push_back(loop.now()); });
         auto layer = Layer::make();
@@ -99,7 +100,7 @@ TEST(FrameTickerTest, HostsOnOneLoopShareTheirFramesAtTheirOwnRates)
     RunningHost slow(loop, 30);
     loop.advanceBy(7ms);
     RunningHost slowHost(loop, 0, 30);
-    LayerHost later(loop, std::make_shared<LoopMediaClock>(loop));
+    LayerHost later(loop, std::make_shared<views::LoopAnimationClock>(loop));
     std::vector<Duration> laterFrames;
     later.setOnFrame([&] { laterFrames.push_back(loop.now()); });
     auto layer = Layer::make();
@@ -141,7 +142,7 @@ TEST(FrameTickerTest, AChangeWhileFramesRunWaitsForTheNextLine)
     ASSERT_EQ(running.frames.size(), before + 1);
     EXPECT_EQ(running.frames.back(), FrameTicker::lineTime(FrameTicker::lineAtOrAfter(10s + 105ms)));
 
-    LayerHost still(loop, std::make_shared<LoopMediaClock>(loop));
+    LayerHost still(loop, std::make_shared<views::LoopAnimationClock>(loop));
     int drawn = 0;
     still.setOnFrame([&] { ++drawn; });
     still.setNeedsDisplay();

@@ -5,6 +5,7 @@
 #include "Toolkit/Layers/LayerHostView.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 #include "Toolkit/Views/PaintPieces.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
@@ -105,7 +106,7 @@ struct GaugeBesideABarTestScene {
 // A layer host whose one layer pulses for ever.
 std::shared_ptr<LayerHost> pulsingLayers(VirtualMainLoop& loop, gfx::Color color)
 {
-    auto layers = std::make_shared<LayerHost>(loop, std::make_shared<LoopMediaClock>(loop));
+    auto layers = std::make_shared<LayerHost>(loop, std::make_shared<views::LoopAnimationClock>(loop));
     auto fill = Layer::make();
     layers->setOnLayout([fill](gfx::Size size) { fill->setFrame({0, 0, size.width, size.height}); });
     fill->model().backgroundColor = color;
@@ -562,7 +563,7 @@ TEST(LayerHostCompositeTest, TheRowMovingIsNotMendedIntoPicturesOfItsOldPlace)
 // running in place), its frames' damage worked out by the host.
 std::shared_ptr<LayerHost> driftingLayers(VirtualMainLoop& loop, double distance)
 {
-    auto layers = std::make_shared<LayerHost>(loop, std::make_shared<LoopMediaClock>(loop));
+    auto layers = std::make_shared<LayerHost>(loop, std::make_shared<views::LoopAnimationClock>(loop));
     layers->setTracksDamage(true);
     layers->setDrawsWholePixelLayers(true);
     auto fill = Layer::make();

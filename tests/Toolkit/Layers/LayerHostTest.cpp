@@ -3,6 +3,7 @@
 #include "Toolkit/Layers/KeyframeAnimation.h"
 #include "Toolkit/Layers/LayerHost.h"
 #include "TestAnimations.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ using namespace std::chrono_literals;
 
 struct HostFixture : ::testing::Test {
     VirtualMainLoop loop{10s};
-    LayerHost host{loop, std::make_shared<LoopMediaClock>(loop)};
+    LayerHost host{loop, std::make_shared<views::LoopAnimationClock>(loop)};
     int frames = 0;
 
     HostFixture()
@@ -74,7 +75,7 @@ TEST_F(HostFixture, UnchangedFramesAreNotDrawnWhenTheHostSkipsThem)
     };
     for (const auto& c : cases) {
         VirtualMainLoop caseLoop{10s};
-        LayerHost skipping{caseLoop, std::make_shared<LoopMediaClock>(caseLoop)};
+        LayerHost skipping{caseLoop, std::make_shared<views::LoopAnimationClock>(caseLoop)};
         skipping.setSkipsUnchangedFrames(true);
         int drawn = 0;
         skipping.setOnFrame([&] { ++drawn; });
@@ -235,7 +236,7 @@ TEST_F(HostFixture, AFlipBookAsksForFramesAsOftenAsItSteps)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         VirtualMainLoop caseLoop{10s};
-        LayerHost caseHost{caseLoop, std::make_shared<LoopMediaClock>(caseLoop)};
+        LayerHost caseHost{caseLoop, std::make_shared<views::LoopAnimationClock>(caseLoop)};
         auto clock = Layer::make();
         clock->timeBase.speed = c.clockSpeed;
         auto layer = Layer::make();
@@ -289,7 +290,7 @@ TEST_F(HostFixture, ASteadyTravelAsksForAFrameForEachDevicePixel)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         VirtualMainLoop caseLoop{10s};
-        LayerHost caseHost{caseLoop, std::make_shared<LoopMediaClock>(caseLoop)};
+        LayerHost caseHost{caseLoop, std::make_shared<views::LoopAnimationClock>(caseLoop)};
         caseHost.setBackingScale(c.scale);
         auto clock = Layer::make();
         clock->timeBase.speed = c.clockSpeed;
@@ -331,7 +332,7 @@ TEST_F(HostFixture, ARateOnTheGridStaysWithinWhatItsAnimationsAllow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         VirtualMainLoop caseLoop{10s};
-        LayerHost caseHost{caseLoop, std::make_shared<LoopMediaClock>(caseLoop)};
+        LayerHost caseHost{caseLoop, std::make_shared<views::LoopAnimationClock>(caseLoop)};
         int i = 0;
         for (const FrameRateRange& range : c.ranges) {
             auto layer = Layer::make();
@@ -383,7 +384,7 @@ TEST(LayerHostLateWakes, AFrameShowsTheLineItWasDueOnNotTheWakeUp)
 {
     VirtualMainLoop inner{10s};
     LateLoop loop{inner};
-    LayerHost host{loop, std::make_shared<LoopMediaClock>(loop), 30};
+    LayerHost host{loop, std::make_shared<views::LoopAnimationClock>(loop), 30};
     auto layer = Layer::make();
     host.root()->addSublayer(layer);
     // 15 steps a second, each 0.5 ms after a line of the 60 a second (10 s is on a line).

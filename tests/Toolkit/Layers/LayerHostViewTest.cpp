@@ -5,6 +5,7 @@
 #include "Core/Runtime/Observable.h"
 #include "Toolkit/Views/Host.h"
 #include "TestAnimations.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ gfx::Color centreColor(views::Host& host, gfx::Size size)
 TEST(LayerHostViewTest, ViewShowsTheTreeAndRepaintsOnlyWhileItMoves)
 {
     VirtualMainLoop loop{5s};
-    auto layers = std::make_shared<LayerHost>(loop, std::make_shared<LoopMediaClock>(loop));
+    auto layers = std::make_shared<LayerHost>(loop, std::make_shared<views::LoopAnimationClock>(loop));
     gfx::Size laidOut{};
     auto fill = Layer::make();
     layers->setOnLayout([&](gfx::Size size) {
@@ -86,7 +87,7 @@ TEST(LayerHostViewTest, AViewThatDrawsOnHostFramesOnlyIsNotRepaintedByItsOwnersE
 {
     for (const bool framesOnly : {false, true}) {
         VirtualMainLoop loop{5s};
-        auto layers = std::make_shared<LayerHost>(loop, std::make_shared<LoopMediaClock>(loop));
+        auto layers = std::make_shared<LayerHost>(loop, std::make_shared<views::LoopAnimationClock>(loop));
         auto fill = Layer::make();
         layers->setOnLayout([&](gfx::Size size) { fill->setFrame({0, 0, size.width, size.height}); });
         fill->model().backgroundColor = {1, 0, 0, 1};

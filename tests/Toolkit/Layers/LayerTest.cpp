@@ -1,7 +1,7 @@
 #include "Toolkit/Layers/BasicAnimation.h"
 #include "Toolkit/Layers/Layer.h"
-#include "Toolkit/Layers/MediaClock.h"
 #include "TestAnimations.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 
 #include <gtest/gtest.h>
 
@@ -139,9 +139,9 @@ TEST(LayerTest, CompletionsReportFinishedOrInterrupted)
 
 TEST(LayerTest, BeginTimeZeroMeansNowOnTheTreeClock)
 {
-    auto clock = std::make_shared<ManualMediaClock>(100);
+    auto clock = std::make_shared<views::ManualAnimationClock>(100);
     auto root = Layer::make();
-    root->setMediaClock(clock);
+    root->setClock(clock);
     auto child = Layer::make();
     child->timeBase = {0, 2, 0}; // local = 2 × media
     root->addSublayer(child);

@@ -2,10 +2,10 @@
 #include "Core/Runtime/Observation.h"
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Layers/LayerHost.h"
-#include "Toolkit/Layers/MediaClock.h"
 #include "Core/Util/AppClock.h"
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/DesignSystem/ProcessIconCache.h"
 #include "UI/Screens/Header/HeaderView.h"
 #include "UI/Screens/Header/SkyDemo.h"
@@ -250,7 +250,7 @@ TEST(SkyLiveCulprit, TheIconIsTheCachesImageElseTheGlyph)
 TEST(SkyScene, TapsGoWhereTheLiveSkySaysTheyHit)
 {
     VirtualMainLoop loop;
-    auto clock = std::make_shared<layers::ManualMediaClock>(10);
+    auto clock = std::make_shared<views::ManualAnimationClock>(10);
     layers::LayerHost host(loop, clock);
     auto view = std::make_shared<SkyLiveLayerDrawing>(host, loop, nullptr);
     SkyLiveInput input;

@@ -82,7 +82,7 @@ SkyLiveInput runnerInput(double cycles = 2.0, MascotMood mood = MascotMood::runn
     return in;
 }
 
-const layers::Animation* loopOf(const SkyLiveRunner& runner) { return runner.sprite->animation("loop"); }
+const layers::LayerAnimation* loopOf(const SkyLiveRunner& runner) { return runner.sprite->animation("loop"); }
 
 } // namespace
 

@@ -335,7 +335,7 @@ TEST_F(StackTest, StripsAreAtTheClocksPhase)
     const auto stack = build(c, {400, 128}, true, 100);
     const auto deck = named(*stack, "cloudDeck");
     EXPECT_EQ(deck->model().transform.tx, -300);
-    const layers::Animation* tile = deck->animation("tile");
+    const layers::LayerAnimation* tile = deck->animation("tile");
     ASSERT_TRUE(tile);
     EXPECT_NEAR(tile->timing.timeOffset, 100, 1e-9);
     EXPECT_NEAR(tile->timing.duration, 400.0 / 3, 1e-9);

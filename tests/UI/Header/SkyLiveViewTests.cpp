@@ -4,7 +4,7 @@
 #include "Toolkit/Layers/BasicAnimation.h"
 #include "Toolkit/Layers/KeyframeAnimation.h"
 #include "Toolkit/Layers/LayerHost.h"
-#include "Toolkit/Layers/MediaClock.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/Screens/Header/SkyLiveView.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ struct Lines : LogSink {
 // A virtual loop whose boot-time and media clocks move together.
 struct Harness {
     VirtualMainLoop loop;
-    std::shared_ptr<layers::ManualMediaClock> clock = std::make_shared<layers::ManualMediaClock>(100);
+    std::shared_ptr<views::ManualAnimationClock> clock = std::make_shared<views::ManualAnimationClock>(100);
     layers::LayerHost host{loop, clock};
     std::shared_ptr<SkyLiveLayerDrawing> view = std::make_shared<SkyLiveLayerDrawing>(host, loop, nullptr);
 
@@ -52,7 +52,7 @@ struct Harness {
         // In small steps, so the staged builds' 1 ms turns see the media clock move too.
         const int steps = std::max(1, static_cast<int>(std::ceil(seconds / 0.001)));
         for (int i = 0; i < steps; ++i) {
-            clock->advance(seconds / steps);
+            clock->advanceBy(seconds / steps);
             loop.advanceBy(durationFromSeconds(seconds / steps));
         }
     }

@@ -1,7 +1,7 @@
 #include "Core/Runtime/VirtualMainLoop.h"
 #include "Toolkit/Layers/KeyframeAnimation.h"
 #include "Toolkit/Layers/LayerHost.h"
-#include "Toolkit/Layers/MediaClock.h"
+#include "Toolkit/Views/ManualAnimationClock.h"
 #include "UI/Screens/Header/SkyLiveView.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ struct Frames : SkyRunnerFrames {
 // A live sky on a virtual loop whose media clock and wall clock move together.
 struct Sky {
     VirtualMainLoop loop;
-    std::shared_ptr<layers::ManualMediaClock> clock = std::make_shared<layers::ManualMediaClock>(1000);
+    std::shared_ptr<views::ManualAnimationClock> clock = std::make_shared<views::ManualAnimationClock>(1000);
     layers::LayerHost host{loop, clock};
     Frames frames;
     double wall = 800'000'000; // seconds since the reference date
@@ -62,7 +62,7 @@ struct Sky {
     }
     void advance(double seconds)
     {
-        clock->advance(seconds);
+        clock->advanceBy(seconds);
         wall += seconds;
         loop.advanceBy(durationFromSeconds(seconds));
     }

@@ -43,7 +43,7 @@ void FishCoin::draw(gfx::Canvas& canvas, double s, ColorScheme scheme, double sa
     if (saturation != 1) {
         canvas.beginBoundedTransparencyLayer({0, 0, s, s});
         draw(canvas, s, scheme, 1);
-        canvas.endTransparencyLayer(saturation);
+        canvas.endDesaturatedTransparencyLayer(saturation);
         return;
     }
     const gfx::Color face = Theme::Coin::face().resolve(scheme);

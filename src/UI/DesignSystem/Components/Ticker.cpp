@@ -91,7 +91,7 @@ View TickerLayerView::body(views::Ctx& cx, Local& local) const
         MainLoop* loop = runtime.resolvedLoop();
         if (!loop)
             return View();
-        local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedMediaClock(), kGaugeFramesPerSecond);
+        local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedClock(), kGaugeFramesPerSecond);
         local.view = std::make_shared<TickerLayerDrawing>(*local.host, *loop);
     }
     TickerLayerDrawing& view = *local.view;

@@ -45,7 +45,7 @@ struct Ticker {
 };
 
 // The bridge to the layer view: one layer host and one TickerLayerDrawing in per-view state, made on the main
-// loop and media clock of the UIRuntime environment value, shown while the view is on screen, at the
+// loop and layer clock of the UIRuntime environment value, shown while the view is on screen, at the
 // surface's display scale and colour scheme.
 struct TickerLayerView {
     FormatParts parts{};

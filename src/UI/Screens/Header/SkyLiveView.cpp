@@ -24,7 +24,7 @@ views::View SkyLiveView::body(views::Ctx& cx, Local& local) const
             return views::View();
         // Every animation of the sky accepts 30 frames a second, the lowest rate any of them allows: twice
         // that redraws the whole header twice as often for a scroll the eye cannot tell apart.
-        local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedMediaClock(), 30);
+        local.host = std::make_shared<layers::LayerHost>(*loop, runtime.resolvedClock(), 30);
         // Every evaluation asks for display below (each sample brings a new input); only a change is drawn.
         local.host->setSkipsUnchangedFrames(true);
         // While the runner rests, the landscape is copied from one bitmap under the stars that twinkle.

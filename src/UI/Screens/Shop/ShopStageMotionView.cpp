@@ -42,7 +42,7 @@ std::string shopStageMotionViewNumber(double v)
     return out.str();
 }
 
-void forever(layers::Animation& a)
+void forever(layers::LayerAnimation& a)
 {
     a.timing.repeatCount = layers::MediaTiming::forever;
     a.removedOnCompletion = false;

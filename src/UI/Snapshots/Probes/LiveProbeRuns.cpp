@@ -9,6 +9,7 @@
 #include "Core/Util/Format.h"
 #include "Core/Util/ResidentMemory.h"
 #include "Metrics/Providers/MockMetricsProvider.h"
+#include "Toolkit/Views/LoopAnimationClock.h"
 #include "Toolkit/Views/ProbeWindow.h"
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Transaction.h"
@@ -71,6 +72,8 @@ public:
 // the system clock, a new shell status and no weather.
 struct ProbeModel {
     RealTimeMainLoop loop;
+    // The animated views' frames come from the probe's loop.
+    FrameClock frames{loop, std::make_shared<views::LoopAnimationClock>(loop)};
     std::unique_ptr<AppModel> app;
 
     explicit ProbeModel(std::unique_ptr<AppActions> actions = nullptr)
@@ -88,7 +91,13 @@ struct ProbeModel {
             .actions = std::move(actions),
             .shopPersistence = InMemoryShopPersistence::demo(ShopDemo::midGame, Date::now(), Calendar::current()),
         });
-        FrameClock::shared().bind(loop); // the animated views' frames come from the probe's loop
+    }
+    // The panel's root over this model, on the probe's loop and frame clock.
+    views::View panel()
+    {
+        return views::View(PanelRootView{})
+            .environment<AppModelKey>(app.get())
+            .environment<UIRuntimeKey>(UIRuntime::on(loop, frames));
     }
     // A few milliseconds of the model's own loop.
     void slice() { loop.runFor(std::chrono::milliseconds(5)); }
@@ -98,10 +107,10 @@ struct ProbeModel {
     }
 };
 
-// Media time at `rate` times real time from its making: the ticker demo's slow or fast motion.
-class RatedMediaClock final : public layers::MediaClock {
+// Layer time at `rate` times real time from its making: the ticker demo's slow or fast motion.
+class RatedLayerClock final : public views::AnimationClock {
 public:
-    explicit RatedMediaClock(double rate) : m_rate(rate), m_start(wallSeconds()) {}
+    explicit RatedLayerClock(double rate) : m_rate(rate), m_start(wallSeconds()) {}
     double now() const override { return m_start + (wallSeconds() - m_start) * m_rate; }
 
 private:
@@ -187,10 +196,9 @@ const char* text(const std::optional<std::string>& value) { return value ? value
         scheme = views::ColorScheme::dark;
     Observable<int> step{0};
     RealTimeMainLoop loop;
-    FrameClock::shared().bind(loop);
-    const UIRuntime runtime{.loop = &loop,
-                            .frameClock = &FrameClock::shared(),
-                            .mediaClock = std::make_shared<RatedMediaClock>(settings.speed)};
+    FrameClock frames{loop, std::make_shared<views::LoopAnimationClock>(loop)};
+    const UIRuntime runtime{
+        .loop = &loop, .frameClock = &frames, .clock = std::make_shared<RatedLayerClock>(settings.speed)};
     const auto wait = [&loop](double seconds) {
         views::runEventsFor(seconds, [&loop] { loop.runFor(std::chrono::milliseconds(5)); });
     };
@@ -228,7 +236,7 @@ const char* text(const std::optional<std::string>& value) { return value ? value
     };
     probe.app->start();
     auto window = ProbeWindow::make(
-        views::View(PanelRootView{}).environment<AppModelKey>(probe.app.get()),
+        probe.panel(),
         {.size = {376, 700}, .corner = ProbeWindow::Corner::topRight, .inset = 0, .drop = 0, .opacity = 0});
     window->show();
     probe.wait(1.2);
@@ -253,9 +261,7 @@ const char* text(const std::optional<std::string>& value) { return value ? value
     probe.app->navigation().show(situation.tab);
     if (situation.tryOn)
         (void)probe.app->shop().startTryOn(*situation.tryOn);
-    auto window = ProbeWindow::make(views::View(PanelRootView{})
-                                        .environment<AppModelKey>(probe.app.get())
-                                        .environment<ShopLiveOverridesKey>(situation.overrides),
+    auto window = ProbeWindow::make(probe.panel().environment<ShopLiveOverridesKey>(situation.overrides),
                                     panelWindow());
     window->show();
     probe.wait(4.0);

@@ -23,9 +23,9 @@ struct FrameRateRange {
 // animation value can be added to many layers. Its timing runs in the time of the layer that holds it
 // (or of the group around it); what it shows is computed from that time alone, so presentation values
 // at any moment can be asked for in any order.
-class Animation {
+class LayerAnimation {
 public:
-    virtual ~Animation() = default;
+    virtual ~LayerAnimation() = default;
 
     MediaTiming timing{};
     TimingFunction timingFunction = TimingFunction::linear();
@@ -40,7 +40,7 @@ public:
     // travels, up to its range's rate, since more show no new pixel. 0 leaves the rate to the range.
     double travelPointsPerSecond = 0;
 
-    virtual std::shared_ptr<Animation> clone() const = 0;
+    virtual std::shared_ptr<LayerAnimation> clone() const = 0;
 
     // The frames per second this animation wants while it runs on a clock going `clockRate` times as fast as
     // media time, on a screen of `pixelScale` device pixels a point: its preferred range, which is in real
@@ -54,9 +54,9 @@ public:
     void applyWithTiming(LayerProperties& props, double parentTime, const MediaTiming& withTiming) const;
 
 protected:
-    Animation() = default;
-    Animation(const Animation&) = default;
-    Animation& operator=(const Animation&) = default;
+    LayerAnimation() = default;
+    LayerAnimation(const LayerAnimation&) = default;
+    LayerAnimation& operator=(const LayerAnimation&) = default;
 
     virtual void applySample(LayerProperties& props, const TimingSample& sample) const = 0;
 };
@@ -66,7 +66,7 @@ template<class Derived, class Base>
 class ClonableAnimation : public Base {
 public:
     using Base::Base;
-    std::shared_ptr<Animation> clone() const override
+    std::shared_ptr<LayerAnimation> clone() const override
     {
         return std::make_shared<Derived>(static_cast<const Derived&>(*this));
     }

@@ -1,4 +1,4 @@
-#include "Toolkit/Layers/Animation.h"
+#include "Toolkit/Layers/LayerAnimation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ double FrameRateRange::wanted() const
     return std::numeric_limits<double>::infinity();
 }
 
-double Animation::wantedFramesPerSecond(double clockRate, double pixelScale) const
+double LayerAnimation::wantedFramesPerSecond(double clockRate, double pixelScale) const
 {
     const double wanted = preferredFrameRateRange.wanted();
     if (!(travelPointsPerSecond > 0))
@@ -26,7 +26,7 @@ double Animation::wantedFramesPerSecond(double clockRate, double pixelScale) con
     return std::isfinite(perPixel) ? std::min(perPixel, wanted) : wanted;
 }
 
-void Animation::applyWithTiming(LayerProperties& props, double parentTime, const MediaTiming& withTiming) const
+void LayerAnimation::applyWithTiming(LayerProperties& props, double parentTime, const MediaTiming& withTiming) const
 {
     if (removedOnCompletion && withTiming.isFinished(parentTime))
         return;
