@@ -8,6 +8,7 @@
 #include "Shop/State/EconomyActivity.h"
 #include "Shop/State/EconomyCheckIn.h"
 #include "Shop/State/EconomyDays.h"
+#include "Shop/State/EconomyEvents.h"
 #include "Shop/State/EconomyGoldenFish.h"
 #include "Shop/State/EconomyPassiveIncome.h"
 #include "Shop/State/GoldenFishSpawn.h"
@@ -21,7 +22,6 @@
 #include "Core/Mascot/MascotMood.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,20 +35,17 @@ class Wallet;
 // The rules of the Fish economy: passive Fish for active time, the daily check-in and its streak, golden
 // fish, the welcome gift and the counters behind the achievements, all on a wall clock it only trusts
 // within limits. It pays into the wallet, reports to the achievement tracker, adopts earned mascots into
-// the inventory, and tells its owner through three callbacks; it never writes a file. Main thread only.
+// the inventory, and tells its owner through `events`; it never writes a file. Main thread only.
 // Its parts: the clock and days (`EconomyDays`, which the others read), the counted activity and lifetime
 // counters (`EconomyActivity`), the golden fish, the check-in and the passive Fish.
 class EconomyEngine {
 public:
+    // `events` belongs to the owner and must outlive the engine; its callbacks may be set later.
     EconomyEngine(const ShopState& state, Wallet& wallet, Inventory& inventory, AchievementTracker& achievements,
                   const AppClock& clock, Calendar calendar, const MonotonicSource& monotonic,
-                  const UserActivitySource& activity);
+                  const UserActivitySource& activity, const EconomyEvents& events);
     EconomyEngine(const EconomyEngine&) = delete;
     EconomyEngine& operator=(const EconomyEngine&) = delete;
-
-    std::function<void()> onChange = [] {}; // persistent state changed
-    std::function<void(const ShopNoticeKind&)> onNotice = [](const ShopNoticeKind&) {};
-    std::function<void()> onScheduleChange = [] {}; // next golden-fish time may have moved
 
     // Observed state.
     const StreakState& streak() const { return m_checkIn.streak(); }
@@ -120,7 +117,7 @@ public:
     void checkNightOwl(Date now) { m_activity.checkNightOwl(now); }
 
 private:
-    // Declared after the callbacks, which the parts hold by reference.
+    const EconomyEvents& m_events;
     EconomyDays m_days;
     EconomyActivity m_activity;
     EconomyGoldenFish m_goldenFish;

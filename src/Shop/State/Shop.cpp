@@ -42,7 +42,7 @@ Shop::Shop(Dependencies& dependencies, ShopLoadResult loaded)
       m_inventory(loaded.state->owned, loaded.state->equipped),
       m_achievements(loaded.state->achievementProgress, loaded.state->unlockedAchievements, m_wallet, m_clock),
       m_economy(*loaded.state, m_wallet, m_inventory, m_achievements, m_clock, dependencies.calendar,
-                dependencies.monotonic, dependencies.activity)
+                dependencies.monotonic, dependencies.activity, m_economyEvents)
 {
     wire();
     for (const ShopNoticeKind& kind : loaded.notices)
@@ -62,9 +62,9 @@ void Shop::wire()
     m_inventory.onChange = m_lifetime.guard([this] { inventoryChanged(); });
     m_achievements.onChange = m_lifetime.guard([this] { scheduleSave(false); });
     m_achievements.onUnlockInternal = m_lifetime.guard([this](AchievementID) { m_economy.evaluateUnlocks(); });
-    m_economy.onChange = m_lifetime.guard([this] { scheduleSave(false); });
-    m_economy.onNotice = m_lifetime.guard([this](const ShopNoticeKind& kind) { post(kind); });
-    m_economy.onScheduleChange = m_lifetime.guard([this] { rescheduleGoldenFish(); });
+    m_economyEvents.onChange = m_lifetime.guard([this] { scheduleSave(false); });
+    m_economyEvents.onNotice = m_lifetime.guard([this](const ShopNoticeKind& kind) { post(kind); });
+    m_economyEvents.onScheduleChange = m_lifetime.guard([this] { rescheduleGoldenFish(); });
     // Saves that keep failing are reported after the load, through the same notice list.
     m_persistence->setNoticeHandler(m_lifetime.guard([this](const ShopNoticeKind& kind) { post(kind); }));
 }

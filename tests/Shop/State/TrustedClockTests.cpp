@@ -170,7 +170,8 @@ TEST(TrustedClockTest, DaysFollowTheCalendarsTimeZone)
     Wallet wallet(0, {}, clock, berlin);
     Inventory inventory({}, "cat");
     AchievementTracker achievements({}, {}, wallet, clock);
-    EconomyEngine engine(state, wallet, inventory, achievements, clock, berlin, monotonic, activity);
+    EconomyEvents events;
+    EconomyEngine engine(state, wallet, inventory, achievements, clock, berlin, monotonic, activity, events);
     engine.observeClock();
     EXPECT_EQ(engine.today().day, "2026-10-02");
 }
