@@ -108,14 +108,9 @@ StreakWeek EconomyCheckIn::streakWeek() const
     const std::string day = m_days.dayKey(m_days.trustedNow());
     if (m_cachedStreakWeek && m_cachedStreakWeek->day == day && m_cachedStreakWeek->streak == streak())
         return m_cachedStreakWeek->week;
-    StreakWeek week = makeStreakWeek();
+    StreakWeek week = StreakRules::makeWeek(streak(), todayCheckIn(), m_days.calendar());
     m_cachedStreakWeek = CachedWeek{day, streak(), week};
     return week;
-}
-
-StreakWeek EconomyCheckIn::makeStreakWeek() const
-{
-    return StreakRules::makeWeek(streak(), todayCheckIn(), m_days.calendar());
 }
 
 } // namespace qelvane

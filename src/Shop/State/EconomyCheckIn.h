@@ -38,8 +38,8 @@ public:
     StreakRules::TodayCheckIn todayCheckIn() const;
     // Adopts the mascots whose unlock condition is met; returns the new ones in catalog order.
     std::vector<MascotID> evaluateUnlocks();
+    // Cached while the day and the streak stay the same.
     StreakWeek streakWeek() const;
-    StreakWeek makeStreakWeek() const;
 
 private:
     struct CachedWeek {

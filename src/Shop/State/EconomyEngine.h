@@ -92,7 +92,6 @@ public:
     // Adopts the mascots whose unlock condition is met; returns the new ones in catalog order.
     std::vector<MascotID> evaluateUnlocks() { return m_checkIn.evaluateUnlocks(); }
     StreakWeek streakWeek() const { return m_checkIn.streakWeek(); }
-    StreakWeek makeStreakWeek() const { return m_checkIn.makeStreakWeek(); }
 
     // Golden fish.
     std::optional<Date> nextGoldenFishEventDate() const { return m_goldenFish.nextEventDate(); }
