@@ -30,9 +30,9 @@ struct EngineHarness {
     {
         wallet.onChange = [this](const Wallet::Change& change) {
             if (const auto* recorded = std::get_if<Wallet::Recorded>(&change))
-                engine.noteLedger(recorded->amount, recorded->reason);
+                engine.activity().noteLedger(recorded->amount, recorded->reason);
         };
-        achievements.onUnlockInternal = [this](AchievementID) { engine.evaluateUnlocks(); };
+        achievements.onUnlockInternal = [this](AchievementID) { engine.checkIn().evaluateUnlocks(); };
         events.onChange = [this] { ++changes; };
         events.onNotice = [this](const ShopNoticeKind& kind) { notices.push_back(kind); };
         events.onScheduleChange = [this] { ++scheduleChanges; };
