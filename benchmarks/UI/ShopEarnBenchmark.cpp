@@ -85,7 +85,7 @@ struct EarnPage {
     // burst's alone.
     void checkIn()
     {
-        if (!model->shop().economy().streakWeek().canCollect) {
+        if (!model->shop().economy().checkIn().streakWeek().canCollect) {
             wallClock().advanceBySeconds(86400);
             loop.advanceBy(durationFromSeconds(1));
             settle();

@@ -155,7 +155,7 @@ void AppModel::wire()
     });
     m_shop.onTryOnChange = m_lifetime.guard([this](const std::optional<MascotID>& id) { m_mascot.setTryOn(id); });
     m_goldenFishSetting = ObservationToken::started(m_loop, m_lifetime.guard([this] {
-        m_shop.economy().setGoldenFishEnabled(m_settings.mascot.goldenFish.get());
+        m_shop.economy().goldenFish().setEnabled(m_settings.mascot.goldenFish.get());
     }));
     m_shop.achievements().onUnlock = m_lifetime.guard([this](AchievementID id) {
         m_events.post(AppEvent::achievementUnlocked(id));

@@ -134,15 +134,15 @@ TEST(AppModelTest, TheLiveShopPaysPassiveFishOnlyWhileTheDesktopSaysTheUserIsAtT
         const Shop& shop = model->shop();
         model->start(); // its opening tick measures no time yet
         const std::int64_t balance = shop.wallet().balance();
-        const std::int64_t passiveFish = shop.economy().today().passiveFish;
+        const std::int64_t passiveFish = shop.economy().days().today().passiveFish;
         std::this_thread::sleep_for(std::chrono::milliseconds(20)); // real time for the monotonic clock
         loop.advanceBy(std::chrono::seconds(61));
 
-        EXPECT_EQ(shop.economy().today().passiveFish, passiveFish + (c.paid ? 1 : 0));
+        EXPECT_EQ(shop.economy().days().today().passiveFish, passiveFish + (c.paid ? 1 : 0));
         EXPECT_EQ(shop.wallet().balance(), balance + (c.paid ? 1 : 0));
-        EXPECT_EQ(shop.economy().isUserActive(), c.paid);
+        EXPECT_EQ(shop.economy().passiveIncome().isUserActive(), c.paid);
         // The Earn card's paused form.
-        EXPECT_EQ(shop.economy().nextFish().isPaused, !c.paid);
+        EXPECT_EQ(shop.economy().passiveIncome().nextFish().isPaused, !c.paid);
         // A pinned idle time stands in for the desktop's, for the mascot and the shop alike.
         if (!c.arguments.empty()) {
             EXPECT_EQ(idle.asked, 0);
@@ -182,13 +182,13 @@ TEST(AppModelTest, DeferredWelcomeGiftIsNotPaidWhenTheFirstRunPanelCloses)
     w.model->start();
     w.model->events().post(AppEvent::panelOpened());
     w.model->events().post(AppEvent::panelClosed());
-    EXPECT_FALSE(shop.economy().welcomeGiftGranted());
+    EXPECT_FALSE(shop.economy().activity().welcomeGiftGranted());
     EXPECT_EQ(shop.wallet().balance(), 0);
 
     // Once onboarding hands it out, it is paid once.
     shop.setDefersWelcomeGift(false);
     w.model->events().post(AppEvent::panelClosed());
-    EXPECT_TRUE(shop.economy().welcomeGiftGranted());
+    EXPECT_TRUE(shop.economy().activity().welcomeGiftGranted());
 }
 
 TEST(AppModelTest, DownloadedBytesCountFromTheFirstTotalAndACounterResetOnlyMovesTheBaseline)
@@ -199,16 +199,16 @@ TEST(AppModelTest, DownloadedBytesCountFromTheFirstTotalAndACounterResetOnlyMove
         sample.network.totalDownBytes = total;
         w.model->metrics().apply(sample, MetricKinds::network, true);
     };
-    const double before = w.model->shop().economy().lifetime().bytesDownloaded;
+    const double before = w.model->shop().economy().activity().lifetime().bytesDownloaded;
     feed(1000);
-    EXPECT_EQ(w.model->shop().economy().lifetime().bytesDownloaded, before);
+    EXPECT_EQ(w.model->shop().economy().activity().lifetime().bytesDownloaded, before);
     feed(1500);
-    EXPECT_EQ(w.model->shop().economy().lifetime().bytesDownloaded, before + 500);
+    EXPECT_EQ(w.model->shop().economy().activity().lifetime().bytesDownloaded, before + 500);
     feed(std::nullopt);
     EXPECT_EQ(w.model->lastDownBytes(), 1500u);
     feed(200);
     feed(300);
-    EXPECT_EQ(w.model->shop().economy().lifetime().bytesDownloaded, before + 600);
+    EXPECT_EQ(w.model->shop().economy().activity().lifetime().bytesDownloaded, before + 600);
 }
 
 TEST(AppModelTest, SnapshotModelShowsASettledUpToDateState)

@@ -261,10 +261,10 @@ TEST(PanelRootViewTest, OnboardingSendsItsOwnHeightUnloggedUntilDone)
     h.clickIn(go->windowFrame());
     h.pass(std::chrono::milliseconds(100));
     EXPECT_FALSE(h.model->settings().general.hasCompletedOnboarding.peek());
-    EXPECT_TRUE(h.model->shop().economy().welcomeGiftGranted());
+    EXPECT_TRUE(h.model->shop().economy().activity().welcomeGiftGranted());
     h.pass(std::chrono::seconds(2));
     EXPECT_TRUE(h.model->settings().general.hasCompletedOnboarding.peek());
-    EXPECT_TRUE(h.model->shop().economy().welcomeGiftGranted());
+    EXPECT_TRUE(h.model->shop().economy().activity().welcomeGiftGranted());
     EXPECT_NE(h.component<PanelTabBar>(), nullptr);
 }
 

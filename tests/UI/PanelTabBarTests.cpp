@@ -53,7 +53,7 @@ TEST(PanelTabBarTest, ShopBadgeRules)
             notices.push_back(ShopNoticeKind{ShopNoticeKind::RestoredFromBackup{"shop.json.broken"}});
         auto model = AppModel::snapshot(MetricsFixture::normal, loop, {}, state, notices);
         Shop& shop = model->shop();
-        const std::string today = shop.economy().dayKey(shop.economy().trustedNow());
+        const std::string today = shop.economy().days().dayKey(shop.economy().days().trustedNow());
         const std::int64_t price = cheapestUnowned(shop.inventory().owned());
         ASSERT_LT(price, std::numeric_limits<std::int64_t>::max());
         shop.wallet().setBalance(price + c.balanceOffset);

@@ -70,7 +70,7 @@ TEST(ShopEarnCheckInTest, GrantedCheckInCelebratesAndClearsAfterTheBurst)
     HapticCount haptics;
     EarnPage h;
     const std::int64_t balance = h.model->shop().wallet().balance();
-    const std::optional<std::int64_t> reward = h.model->shop().economy().streakWeek().collectReward;
+    const std::optional<std::int64_t> reward = h.model->shop().economy().checkIn().streakWeek().collectReward;
     ASSERT_TRUE(reward);
     const Date start = h.model->clock().now();
     h.collect();
@@ -109,7 +109,7 @@ TEST(ShopEarnCheckInTest, ASecondPressAndABehindClockDoNothing)
     }
     haptics.calls = 0;
     EarnPage h;
-    h.model->shop().economy().observeClock(); // the latest time seen is now ...
+    h.model->shop().economy().days().observeClock(); // the latest time seen is now ...
     fixedClock(*h.model).advanceBySeconds(-2 * 3600); // ... and the clock goes back two hours
     const std::int64_t balance = h.model->shop().wallet().balance();
     h.collect();
@@ -152,7 +152,7 @@ TEST(ShopEarnScreenTest, EarnBadgeWhileTodaysCheckInIsOpen)
     PanelHarness h;
     Shop& shop = h.model->shop();
     EXPECT_TRUE(ShopScreen::earnBadge(shop));
-    ASSERT_TRUE(shop.economy().checkInOutcome().granted());
+    ASSERT_TRUE(shop.economy().checkIn().checkIn().granted());
     EXPECT_FALSE(ShopScreen::earnBadge(shop));
     // The next day it is open again.
     fixedClock(*h.model).advanceBySeconds(86400);
@@ -163,7 +163,7 @@ TEST(ShopEarnScreenTest, EarnBadgeWhileTodaysCheckInIsOpen)
     ShopState never = ShopDemos::state(ShopDemo::newUser, MetricsFixtures::referenceDate(), Calendar::current());
     never.streak = StreakState{};
     auto fresh = AppModel::snapshot(MetricsFixture::normal, loop, {}, never);
-    ASSERT_FALSE(fresh->shop().economy().streak().lastCheckInDay);
+    ASSERT_FALSE(fresh->shop().economy().checkIn().streak().lastCheckInDay);
     EXPECT_TRUE(ShopScreen::earnBadge(fresh->shop()));
 }
 

@@ -248,13 +248,13 @@ std::optional<CheckInReminder> NotificationController::checkInReminder() const
     if (!m_model.settings().general.checkInReminders.peek())
         return std::nullopt;
     const EconomyEngine& economy = m_model.shop().economy();
-    const std::string todayKey = economy.dayKey(economy.trustedNow());
+    const std::string todayKey = economy.days().dayKey(economy.days().trustedNow());
     return CheckInReminder::wanted(CheckInReminder::Inputs{
         .calendar = m_options.calendar.value_or(Calendar::current()),
         .now = m_model.clock().now(),
         .todayKey = todayKey,
-        .lastCheckInDay = economy.streak().lastCheckInDay,
-        .streakDay = economy.preview(todayKey).day,
+        .lastCheckInDay = economy.checkIn().streak().lastCheckInDay,
+        .streakDay = economy.checkIn().preview(todayKey).day,
     });
 }
 

@@ -130,8 +130,8 @@ SimulatorSummary EconomySimulator::summarize(const std::vector<DayRecord>& recor
     summary.achievementFish = shop.achievements().totalRewardsEarned();
     summary.finalBalance = shop.wallet().balance();
     summary.ledgerEntries = static_cast<std::int64_t>(shop.wallet().ledger().size());
-    summary.lifetimeEarned = shop.economy().lifetime().fishEarned;
-    summary.lifetimeSpent = shop.economy().lifetime().fishSpent;
+    summary.lifetimeEarned = shop.economy().activity().lifetime().fishEarned;
+    summary.lifetimeSpent = shop.economy().activity().lifetime().fishSpent;
     summary.goldenVadizDay = goldenVadizDay;
     summary.ledgerIntegrityViolations = violations;
     summary.kmRun = roundedTenths(kmTotal);

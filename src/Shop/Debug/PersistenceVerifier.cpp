@@ -296,7 +296,7 @@ void PersistenceVerifier::unreadableFile()
     bool noticeOk = false;
     {
         FixtureShop fixture(store(file), ShopFixtures::referenceDate());
-        fixture->economy().grantWelcomeGiftIfNeeded();
+        fixture->economy().activity().grantWelcomeGiftIfNeeded();
         fixture->saveNow();
         noticeOk = firstNotice<ShopNoticeKind::Unreadable>(fixture->notices()) != nullptr;
     }

@@ -39,13 +39,13 @@ public:
     {
         m_world.advanceTo(m_start.addingSeconds(32'100));
         Shop& shop = *m_shop;
-        shop.economy().grantWelcomeGiftIfNeeded();
+        shop.economy().activity().grantWelcomeGiftIfNeeded();
         if (m_simulator.profile == SimulatorProfile::ruvadi) {
             shop.wallet().record(2000, LedgerReason::debug("simulate: ruvadi from day 1"), false);
             (void)shop.purchase("ruvadi");
             (void)shop.equip("ruvadi");
         }
-        shop.economy().passiveTick();
+        shop.economy().passiveIncome().tick();
 
         for (int d = 0; d < m_simulator.days; ++d)
             simulateDay(d);
@@ -127,7 +127,7 @@ private:
         if (!m_goldenVadizDay && shop.inventory().owns("goldenCat"))
             m_goldenVadizDay = d + 1;
 
-        const DailyCounters counters = shop.economy().currentCounters();
+        const DailyCounters counters = shop.economy().days().currentCounters();
         m_record.peakCPU = JSONOutput::roundedDecimal(counters.peakCPU, 2);
         m_record.peakProcess = counters.peakCPUProcess;
         if (counters.peakCPUAt) {
@@ -136,7 +136,7 @@ private:
         }
         if (counters.hottestC)
             m_record.hottestC = JSONOutput::roundedDecimal(*counters.hottestC, 1);
-        m_record.streakDay = shop.economy().streak().current;
+        m_record.streakDay = shop.economy().checkIn().streak().current;
         m_record.balance = shop.wallet().balance();
         m_record.recurring = m_record.checkIn + m_record.passive + m_record.goldenFish;
         m_record.earned = m_record.recurring + m_record.achievements + m_record.welcome;
@@ -178,7 +178,7 @@ private:
             if (!awake)
                 continue;
 
-            engine.passiveTick();
+            engine.passiveIncome().tick();
             if (active)
                 m_record.activeMinutes += 1;
 
@@ -196,28 +196,28 @@ private:
             if (mood == MascotMood::panic) {
                 m_record.note("panic 45s");
                 m_world.advanceBy(45);
-                engine.addDistance(81);
+                engine.activity().addDistance(81);
             } else if (mood == MascotMood::overheated) {
                 m_record.note("overheated");
             }
 
             if (active) {
                 const double meters = plan.metersLower + (plan.metersUpper - plan.metersLower) * m_rng.unit();
-                engine.addDistance(meters / 2);
-                engine.addDistance(meters / 2);
+                engine.activity().addDistance(meters / 2);
+                engine.activity().addDistance(meters / 2);
                 m_record.km += meters / 1000;
-                engine.addDownloaded(downloadPerMinute);
+                engine.activity().addDownloaded(downloadPerMinute);
             }
             if (plan.quitMinute == m)
                 engine.handle(AppEvent::processQuit("code", false));
 
             if (plan.panicMinute == m) {
-                engine.recordSample(0.97, std::string("cc1plus"), 88.0);
+                engine.activity().recordSample(0.97, std::string("cc1plus"), 88.0);
             } else {
                 const double wave = static_cast<double>((m * 37) % 50) / 100;
                 const double hottest = plan.overheatMinute == m ? 101.0 : 45 + 20 * wave;
-                engine.recordSample(active ? 0.12 + wave / 2 : 0.04,
-                                    active ? std::optional<std::string>("firefox") : std::nullopt, hottest);
+                engine.activity().recordSample(active ? 0.12 + wave / 2 : 0.04,
+                                               active ? std::optional<std::string>("firefox") : std::nullopt, hottest);
             }
 
             if (nextSession < plan.sessions.size() && plan.sessions[nextSession].minute == m)
@@ -230,7 +230,7 @@ private:
         EconomyEngine& engine = m_shop->economy();
         const Date end = m_world.now().addingSeconds(session.seconds);
         engine.handle(AppEvent::panelOpened());
-        const CheckInOutcome outcome = engine.checkInOutcome();
+        const CheckInOutcome outcome = engine.checkIn().checkIn();
         if (std::holds_alternative<CheckInOutcome::ClockRejected>(outcome.value)) {
             m_record.note("check-in rejected (clock behind)");
         } else if (const CheckInReceipt* receipt = outcome.granted()) {
@@ -244,22 +244,22 @@ private:
         for (int pet = 0; pet < session.pets; ++pet)
             engine.handle(AppEvent::mascotPetted());
 
-        while (const std::optional<Date> due = engine.nextGoldenFishEventDate()) {
+        while (const std::optional<Date> due = engine.goldenFish().nextEventDate()) {
             if (*due > end)
                 break;
             m_world.catchUpWall(*due);
-            engine.advanceGoldenFish();
-            const std::optional<GoldenFishSpawn> fish = engine.activeGoldenFish();
+            engine.goldenFish().advance();
+            const std::optional<GoldenFishSpawn> fish = engine.goldenFish().active();
             if (!fish)
                 continue;
             m_record.goldenSpawned += 1;
             if (m_rng.unit() < plan.catchProbability) {
                 m_world.advanceBy(0.8 + 2.2 * m_rng.unit());
-                if (engine.catchGoldenFish(fish->id).outcome == GoldenFishCatchOutcome::caught)
+                if (engine.goldenFish().catchFish(fish->id).outcome == GoldenFishCatchOutcome::caught)
                     m_record.goldenCaught += 1;
             } else {
                 m_world.catchUpWall(fish->expiresAt.addingSeconds(0.6));
-                engine.advanceGoldenFish();
+                engine.goldenFish().advance();
             }
         }
         m_world.catchUpWall(end);

@@ -34,11 +34,10 @@ double steppedProgress(AchievementID id, double raw, double perUnit)
 
 } // namespace
 
-EconomyActivity::EconomyActivity(const ShopState& state, EconomyDays& days, Wallet& wallet,
-                                 const Inventory& inventory, AchievementTracker& achievements,
-                                 const std::function<void()>& onChange)
+EconomyActivity::EconomyActivity(const ShopState& state, EconomyDays& days, Wallet& wallet, const Inventory& inventory,
+                                 AchievementTracker& achievements, const EconomyEvents& events)
     : m_lifetime(state.lifetime), m_welcomeGiftGranted(state.welcomeGiftGranted), m_createdAt(state.createdAt),
-      m_days(days), m_wallet(wallet), m_inventory(inventory), m_achievements(achievements), m_onChange(onChange)
+      m_days(days), m_wallet(wallet), m_inventory(inventory), m_achievements(achievements), m_events(events)
 {}
 
 void EconomyActivity::notePanelOpened(Date now)
@@ -85,7 +84,7 @@ void EconomyActivity::recordSample(double cpu, const std::optional<std::string>&
     }
     // Steady load must not ask for a save every second.
     if (changed)
-        m_onChange();
+        m_events.onChange();
 }
 
 void EconomyActivity::addDistance(double meters)
@@ -126,7 +125,7 @@ void EconomyActivity::grantWelcomeGiftIfNeeded()
         m_createdAt = m_days.wallNow();
     m_wallet.record(kWelcomeGift, LedgerReason::welcomeGift(), false);
     m_achievements.unlock(AchievementID::helloHuman);
-    m_onChange();
+    m_events.onChange();
 }
 
 void EconomyActivity::noteLedger(std::int64_t amount, const LedgerReason& reason)

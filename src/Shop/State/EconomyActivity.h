@@ -3,6 +3,7 @@
 #include "Shop/Model/LedgerReason.h"
 #include "Shop/Model/ShopState.h"
 #include "Shop/State/EconomyDays.h"
+#include "Shop/State/EconomyEvents.h"
 #include "Core/Mascot/MascotMood.h"
 #include "Core/Runtime/Date.h"
 #include "Core/Runtime/Observable.h"
@@ -24,7 +25,7 @@ class Wallet;
 class EconomyActivity {
 public:
     EconomyActivity(const ShopState& state, EconomyDays& days, Wallet& wallet, const Inventory& inventory,
-                    AchievementTracker& achievements, const std::function<void()>& onChange);
+                    AchievementTracker& achievements, const EconomyEvents& events);
     EconomyActivity(const EconomyActivity&) = delete;
     EconomyActivity& operator=(const EconomyActivity&) = delete;
 
@@ -65,7 +66,7 @@ private:
     Wallet& m_wallet;
     const Inventory& m_inventory;
     AchievementTracker& m_achievements;
-    const std::function<void()>& m_onChange;
+    const EconomyEvents& m_events;
 };
 
 } // namespace qelvane

@@ -12,10 +12,9 @@
 namespace qelvane {
 
 EconomyCheckIn::EconomyCheckIn(const ShopState& state, EconomyDays& days, Wallet& wallet, Inventory& inventory,
-                               AchievementTracker& achievements, const std::function<void()>& onChange,
-                               const std::function<void(const ShopNoticeKind&)>& onNotice)
+                               AchievementTracker& achievements, const EconomyEvents& events)
     : m_streak(state.streak), m_days(days), m_wallet(wallet), m_inventory(inventory), m_achievements(achievements),
-      m_onChange(onChange), m_onNotice(onNotice)
+      m_events(events)
 {}
 
 StreakRules::Preview EconomyCheckIn::preview(const std::string& day) const
@@ -63,10 +62,10 @@ CheckInOutcome EconomyCheckIn::checkIn()
     m_adoptionLog = nullptr;
 
     if (next.savedDay)
-        m_onNotice(ShopNoticeKind{ShopNoticeKind::StreakSaved{*next.savedDay}});
+        m_events.onNotice(ShopNoticeKind{ShopNoticeKind::StreakSaved{*next.savedDay}});
     if (next.resetFrom && *next.resetFrom >= 2)
-        m_onNotice(ShopNoticeKind{ShopNoticeKind::StreakReset{*next.resetFrom}});
-    m_onChange();
+        m_events.onNotice(ShopNoticeKind{ShopNoticeKind::StreakReset{*next.resetFrom}});
+    m_events.onChange();
 
     CheckInReceipt receipt;
     receipt.day = key;
@@ -99,7 +98,7 @@ std::vector<MascotID> EconomyCheckIn::evaluateUnlocks()
         adopted.push_back(item.id);
         if (m_adoptionLog)
             m_adoptionLog->push_back(item.id);
-        m_onNotice(ShopNoticeKind{ShopNoticeKind::SecretUnlocked{item.id}});
+        m_events.onNotice(ShopNoticeKind{ShopNoticeKind::SecretUnlocked{item.id}});
     }
     return adopted;
 }
@@ -109,14 +108,9 @@ StreakWeek EconomyCheckIn::streakWeek() const
     const std::string day = m_days.dayKey(m_days.trustedNow());
     if (m_cachedStreakWeek && m_cachedStreakWeek->day == day && m_cachedStreakWeek->streak == streak())
         return m_cachedStreakWeek->week;
-    StreakWeek week = makeStreakWeek();
+    StreakWeek week = StreakRules::makeWeek(streak(), todayCheckIn(), m_days.calendar());
     m_cachedStreakWeek = CachedWeek{day, streak(), week};
     return week;
-}
-
-StreakWeek EconomyCheckIn::makeStreakWeek() const
-{
-    return StreakRules::makeWeek(streak(), todayCheckIn(), m_days.calendar());
 }
 
 } // namespace qelvane

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "Shop/Model/ShopNoticeKind.h"
 #include "Shop/Model/ShopState.h"
 #include "Shop/State/CheckInOutcome.h"
+#include "Shop/State/EconomyEvents.h"
 #include "Shop/State/StreakRules.h"
 #include "Shop/State/StreakWeek.h"
 #include "Core/Identifiers/MascotID.h"
 #include "Core/Runtime/Observable.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +26,7 @@ class Wallet;
 class EconomyCheckIn {
 public:
     EconomyCheckIn(const ShopState& state, EconomyDays& days, Wallet& wallet, Inventory& inventory,
-                   AchievementTracker& achievements, const std::function<void()>& onChange,
-                   const std::function<void(const ShopNoticeKind&)>& onNotice);
+                   AchievementTracker& achievements, const EconomyEvents& events);
     EconomyCheckIn(const EconomyCheckIn&) = delete;
     EconomyCheckIn& operator=(const EconomyCheckIn&) = delete;
 
@@ -40,8 +38,8 @@ public:
     StreakRules::TodayCheckIn todayCheckIn() const;
     // Adopts the mascots whose unlock condition is met; returns the new ones in catalog order.
     std::vector<MascotID> evaluateUnlocks();
+    // Cached while the day and the streak stay the same.
     StreakWeek streakWeek() const;
-    StreakWeek makeStreakWeek() const;
 
 private:
     struct CachedWeek {
@@ -58,8 +56,7 @@ private:
     Wallet& m_wallet;
     Inventory& m_inventory;
     AchievementTracker& m_achievements;
-    const std::function<void()>& m_onChange;
-    const std::function<void(const ShopNoticeKind&)>& m_onNotice;
+    const EconomyEvents& m_events;
 };
 
 } // namespace qelvane

@@ -8,9 +8,9 @@
 namespace qelvane {
 
 EconomyDays::EconomyDays(const ShopState& state, const AppClock& clock, Calendar calendar,
-                         const MonotonicSource& monotonic, const std::function<void(const ShopNoticeKind&)>& onNotice)
+                         const MonotonicSource& monotonic, const EconomyEvents& events)
     : m_today(state.today), m_lastSeen(state.lastSeen), m_clockAnchor(state.clockAnchor), m_clock(clock, monotonic),
-      m_calendar(std::move(calendar)), m_onNotice(onNotice)
+      m_calendar(std::move(calendar)), m_events(events)
 {}
 
 Date EconomyDays::trustedNow() const { return TrustedClock::trustedTime(m_clock.read(), m_clockAnchor); }
@@ -23,7 +23,7 @@ ClockVerdict EconomyDays::observeClock()
     const auto notice = TrustedClock::noticeFor(m_clockStatus.peek(), seen.status);
     if (!(m_clockStatus.peek() == seen.status)) {
         if (notice)
-            m_onNotice(*notice);
+            m_events.onNotice(*notice);
         m_clockStatus.set(seen.status);
     }
     // While behind this is the wall time; the rollover never moves the day backwards.

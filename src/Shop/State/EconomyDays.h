@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Shop/Model/ShopNoticeKind.h"
 #include "Shop/Model/ShopState.h"
 #include "Shop/State/ClockStatus.h"
+#include "Shop/State/EconomyEvents.h"
 #include "Shop/State/TrustedClock.h"
 #include "Core/Runtime/Calendar.h"
 #include "Core/Runtime/Observable.h"
@@ -20,7 +20,7 @@ namespace qelvane {
 class EconomyDays {
 public:
     EconomyDays(const ShopState& state, const AppClock& clock, Calendar calendar, const MonotonicSource& monotonic,
-                const std::function<void(const ShopNoticeKind&)>& onNotice);
+                const EconomyEvents& events);
     EconomyDays(const EconomyDays&) = delete;
     EconomyDays& operator=(const EconomyDays&) = delete;
 
@@ -63,7 +63,7 @@ private:
 
     TrustedClock m_clock;
     Calendar m_calendar;
-    const std::function<void(const ShopNoticeKind&)>& m_onNotice;
+    const EconomyEvents& m_events;
 };
 
 } // namespace qelvane

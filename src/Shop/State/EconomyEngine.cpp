@@ -4,12 +4,13 @@ namespace qelvane {
 
 EconomyEngine::EconomyEngine(const ShopState& state, Wallet& wallet, Inventory& inventory,
                              AchievementTracker& achievements, const AppClock& clock, Calendar calendar,
-                             const MonotonicSource& monotonic, const UserActivitySource& activity)
-    : m_days(state, clock, std::move(calendar), monotonic, onNotice),
-      m_activity(state, m_days, wallet, inventory, achievements, onChange),
-      m_goldenFish(state, m_days, m_activity, wallet, achievements, onChange, onScheduleChange),
-      m_checkIn(state, m_days, wallet, inventory, achievements, onChange, onNotice),
-      m_passive(m_days, m_activity, wallet, inventory, activity, onChange)
+                             const MonotonicSource& monotonic, const UserActivitySource& activity,
+                             const EconomyEvents& events)
+    : m_events(events), m_days(state, clock, std::move(calendar), monotonic, events),
+      m_activity(state, m_days, wallet, inventory, achievements, events),
+      m_goldenFish(state, m_days, m_activity, wallet, achievements, events),
+      m_checkIn(state, m_days, wallet, inventory, achievements, events),
+      m_passive(m_days, m_activity, wallet, inventory, activity, events)
 {}
 
 void EconomyEngine::handle(const AppEvent& event)
@@ -20,12 +21,12 @@ void EconomyEngine::handle(const AppEvent& event)
         m_days.observeClock();
         m_activity.notePanelOpened(now);
         m_goldenFish.openPanelSession(now);
-        onScheduleChange();
+        m_events.onScheduleChange();
         break;
     case AppEvent::Kind::panelClosed:
         m_goldenFish.closePanelSession(now);
         // The first-run flow hands the gift out itself; a panel closed before that step must not.
-        if (!welcomeGiftGranted() && !defersWelcomeGift())
+        if (!m_activity.welcomeGiftGranted() && !m_activity.defersWelcomeGift())
             m_activity.grantWelcomeGiftIfNeeded();
         break;
     case AppEvent::Kind::mascotPetted: m_activity.notePetted(now); break;
@@ -38,7 +39,7 @@ void EconomyEngine::handle(const AppEvent& event)
     case AppEvent::Kind::fishGranted:
     case AppEvent::Kind::goldenFishCaught: return;
     }
-    onChange();
+    m_events.onChange();
 }
 
 } // namespace qelvane

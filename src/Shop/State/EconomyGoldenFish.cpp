@@ -22,11 +22,9 @@ bool limitsOpen(const DailyCounters& counters)
 } // namespace
 
 EconomyGoldenFish::EconomyGoldenFish(const ShopState& state, EconomyDays& days, EconomyActivity& activity,
-                                     Wallet& wallet, AchievementTracker& achievements,
-                                     const std::function<void()>& onChange,
-                                     const std::function<void()>& onScheduleChange)
+                                     Wallet& wallet, AchievementTracker& achievements, const EconomyEvents& events)
     : m_state(state.goldenFish), m_days(days), m_activity(activity), m_wallet(wallet), m_achievements(achievements),
-      m_onChange(onChange), m_onScheduleChange(onScheduleChange)
+      m_events(events)
 {}
 
 void EconomyGoldenFish::setEnabled(bool enabled)
@@ -36,7 +34,7 @@ void EconomyGoldenFish::setEnabled(bool enabled)
     m_enabled.set(enabled);
     if (!enabled)
         m_active.set(std::nullopt); // switched off, not missed
-    m_onScheduleChange();
+    m_events.onScheduleChange();
 }
 
 std::optional<Date> EconomyGoldenFish::nextEventDate() const
@@ -67,24 +65,24 @@ void EconomyGoldenFish::advance()
     const Date now = m_days.wallNow();
     if (const auto& fish = m_active.peek()) {
         if (!(now > fish->expiresAt.addingSeconds(GoldenFishRules::kGraceSeconds))) {
-            m_onScheduleChange();
+            m_events.onScheduleChange();
             return;
         }
         expire();
-        m_onScheduleChange();
+        m_events.onScheduleChange();
     }
     const auto next = nextEventDate();
     if (!next)
         return;
     if (now < *next) {
-        m_onScheduleChange();
+        m_events.onScheduleChange();
         return;
     }
     m_days.observeClock();
     if (limitsOpen(m_days.currentCounters()))
         spawn(now);
     else
-        m_onScheduleChange();
+        m_events.onScheduleChange();
 }
 
 void EconomyGoldenFish::spawn(Date now)
@@ -94,8 +92,8 @@ void EconomyGoldenFish::spawn(Date now)
     m_panelOpenedAt = now; // the next stretch of open time starts at the spawn
     m_days.modifyToday([](DailyCounters& today) { Saturating::increment(today.goldenFishSpawned); });
     m_active.set(std::move(draw.spawn));
-    m_onScheduleChange();
-    m_onChange();
+    m_events.onScheduleChange();
+    m_events.onChange();
 }
 
 GoldenFishCatchResult EconomyGoldenFish::catchFish(std::int64_t id)
@@ -110,13 +108,13 @@ GoldenFishCatchResult EconomyGoldenFish::catchFish(std::int64_t id)
         !(now > fish->expiresAt.addingSeconds(GoldenFishRules::kGraceSeconds));
     if (!inWindow) {
         m_activity.modifyLifetime([](LifetimeStats& lifetime) { Saturating::increment(lifetime.goldenFishMissed); });
-        m_onScheduleChange();
+        m_events.onScheduleChange();
         return {GoldenFishCatchOutcome::missed, 0};
     }
 
     m_days.observeClock();
     if (m_days.today().goldenFishCaught >= GoldenFishRules::kCatchesPerDay) {
-        m_onScheduleChange();
+        m_events.onScheduleChange();
         return {GoldenFishCatchOutcome::capped, 0};
     }
     m_days.modifyToday([](DailyCounters& today) { Saturating::increment(today.goldenFishCaught); });
@@ -125,8 +123,8 @@ GoldenFishCatchResult EconomyGoldenFish::catchFish(std::int64_t id)
         m_wallet.record(fish->value, LedgerReason::goldenFish(), false);
     m_achievements.setProgress(AchievementID::luckyCatch,
                                static_cast<double>(m_activity.lifetime().goldenFishCaught));
-    m_onChange();
-    m_onScheduleChange();
+    m_events.onChange();
+    m_events.onScheduleChange();
     return {GoldenFishCatchOutcome::caught, fish->value};
 }
 
@@ -153,7 +151,7 @@ void EconomyGoldenFish::closePanelSession(Date now)
     m_isPanelOpen.set(false);
     m_panelOpenedAt.reset();
     m_sessionStartedAt.reset();
-    m_onScheduleChange();
+    m_events.onScheduleChange();
 }
 
 GoldenFishStatus EconomyGoldenFish::status() const

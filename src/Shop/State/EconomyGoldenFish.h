@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Shop/Model/ShopState.h"
+#include "Shop/State/EconomyEvents.h"
 #include "Shop/State/GoldenFishSpawn.h"
 #include "Core/Runtime/Date.h"
 #include "Core/Runtime/Observable.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace qelvane {
@@ -23,8 +23,7 @@ class Wallet;
 class EconomyGoldenFish {
 public:
     EconomyGoldenFish(const ShopState& state, EconomyDays& days, EconomyActivity& activity, Wallet& wallet,
-                      AchievementTracker& achievements, const std::function<void()>& onChange,
-                      const std::function<void()>& onScheduleChange);
+                      AchievementTracker& achievements, const EconomyEvents& events);
     EconomyGoldenFish(const EconomyGoldenFish&) = delete;
     EconomyGoldenFish& operator=(const EconomyGoldenFish&) = delete;
 
@@ -59,8 +58,7 @@ private:
     EconomyActivity& m_activity;
     Wallet& m_wallet;
     AchievementTracker& m_achievements;
-    const std::function<void()>& m_onChange;
-    const std::function<void()>& m_onScheduleChange;
+    const EconomyEvents& m_events;
 };
 
 } // namespace qelvane

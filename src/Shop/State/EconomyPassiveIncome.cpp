@@ -13,9 +13,9 @@ namespace qelvane {
 
 EconomyPassiveIncome::EconomyPassiveIncome(EconomyDays& days, EconomyActivity& activity, Wallet& wallet,
                                            const Inventory& inventory, const UserActivitySource& userActivity,
-                                           const std::function<void()>& onChange)
+                                           const EconomyEvents& events)
     : m_days(days), m_activity(activity), m_wallet(wallet), m_inventory(inventory), m_userActivity(userActivity),
-      m_onChange(onChange)
+      m_events(events)
 {}
 
 double EconomyPassiveIncome::multiplier() const { return PassiveIncome::multiplier(m_inventory.equipped()); }
@@ -55,7 +55,7 @@ void EconomyPassiveIncome::tick(double elapsedSeconds, double userIdleSeconds)
         m_days.modifyToday([&](DailyCounters& today) { today.passiveFish = target; });
         m_wallet.record(delta, LedgerReason::passive(), true);
     }
-    m_onChange();
+    m_events.onChange();
 }
 
 NextFishProgress EconomyPassiveIncome::nextFish() const

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Shop/State/EconomyEvents.h"
 #include "Shop/State/NextFishProgress.h"
 #include "Core/Runtime/Observable.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace qelvane {
@@ -21,7 +21,7 @@ class Wallet;
 class EconomyPassiveIncome {
 public:
     EconomyPassiveIncome(EconomyDays& days, EconomyActivity& activity, Wallet& wallet, const Inventory& inventory,
-                         const UserActivitySource& userActivity, const std::function<void()>& onChange);
+                         const UserActivitySource& userActivity, const EconomyEvents& events);
     EconomyPassiveIncome(const EconomyPassiveIncome&) = delete;
     EconomyPassiveIncome& operator=(const EconomyPassiveIncome&) = delete;
 
@@ -44,7 +44,7 @@ private:
     Wallet& m_wallet;
     const Inventory& m_inventory;
     const UserActivitySource& m_userActivity;
-    const std::function<void()>& m_onChange;
+    const EconomyEvents& m_events;
 };
 
 } // namespace qelvane

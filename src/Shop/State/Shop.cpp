@@ -42,7 +42,7 @@ Shop::Shop(Dependencies& dependencies, ShopLoadResult loaded)
       m_inventory(loaded.state->owned, loaded.state->equipped),
       m_achievements(loaded.state->achievementProgress, loaded.state->unlockedAchievements, m_wallet, m_clock),
       m_economy(*loaded.state, m_wallet, m_inventory, m_achievements, m_clock, dependencies.calendar,
-                dependencies.monotonic, dependencies.activity)
+                dependencies.monotonic, dependencies.activity, m_economyEvents)
 {
     wire();
     for (const ShopNoticeKind& kind : loaded.notices)
@@ -61,10 +61,11 @@ void Shop::wire()
     m_wallet.onChange = m_lifetime.guard([this](const Wallet::Change& change) { walletChanged(change); });
     m_inventory.onChange = m_lifetime.guard([this] { inventoryChanged(); });
     m_achievements.onChange = m_lifetime.guard([this] { scheduleSave(false); });
-    m_achievements.onUnlockInternal = m_lifetime.guard([this](AchievementID) { m_economy.evaluateUnlocks(); });
-    m_economy.onChange = m_lifetime.guard([this] { scheduleSave(false); });
-    m_economy.onNotice = m_lifetime.guard([this](const ShopNoticeKind& kind) { post(kind); });
-    m_economy.onScheduleChange = m_lifetime.guard([this] { rescheduleGoldenFish(); });
+    m_achievements.onUnlockInternal = m_lifetime.guard(
+        [this](AchievementID) { m_economy.checkIn().evaluateUnlocks(); });
+    m_economyEvents.onChange = m_lifetime.guard([this] { scheduleSave(false); });
+    m_economyEvents.onNotice = m_lifetime.guard([this](const ShopNoticeKind& kind) { post(kind); });
+    m_economyEvents.onScheduleChange = m_lifetime.guard([this] { rescheduleGoldenFish(); });
     // Saves that keep failing are reported after the load, through the same notice list.
     m_persistence->setNoticeHandler(m_lifetime.guard([this](const ShopNoticeKind& kind) { post(kind); }));
 }
@@ -76,7 +77,7 @@ void Shop::walletChanged(const Wallet::Change& change)
         scheduleSave(true); // the balance was repaired
         return;
     }
-    m_economy.noteLedger(recorded->amount, recorded->reason);
+    m_economy.activity().noteLedger(recorded->amount, recorded->reason);
     if (recorded->amount < 0)
         saveAtOnceOrBatch();
     else
@@ -107,7 +108,7 @@ void Shop::setDefersWelcomeGift(bool defers)
 {
     m_defersWelcomeGift.set(defers);
     // The engine's panel-close grant honours the same deferral.
-    m_economy.setDefersWelcomeGift(defers);
+    m_economy.activity().setDefersWelcomeGift(defers);
 }
 
 ShopState Shop::state() const
@@ -119,14 +120,14 @@ ShopState Shop::state() const
     state.equipped = m_inventory.equipped();
     state.achievementProgress = m_achievements.progress();
     state.unlockedAchievements = m_achievements.unlocked();
-    state.streak = m_economy.streak();
-    state.today = m_economy.today();
-    state.lifetime = m_economy.lifetime();
-    state.welcomeGiftGranted = m_economy.welcomeGiftGranted();
-    state.lastSeen = m_economy.lastSeen();
-    state.clockAnchor = m_economy.clockAnchor();
-    state.goldenFish = m_economy.goldenFishState();
-    state.createdAt = m_economy.createdAt();
+    state.streak = m_economy.checkIn().streak();
+    state.today = m_economy.days().today();
+    state.lifetime = m_economy.activity().lifetime();
+    state.welcomeGiftGranted = m_economy.activity().welcomeGiftGranted();
+    state.lastSeen = m_economy.days().lastSeen();
+    state.clockAnchor = m_economy.days().clockAnchor();
+    state.goldenFish = m_economy.goldenFish().state();
+    state.createdAt = m_economy.activity().createdAt();
     return state;
 }
 
@@ -173,10 +174,10 @@ void Shop::start()
         return;
     m_isRunning = true;
     if (!defersWelcomeGift())
-        m_economy.grantWelcomeGiftIfNeeded();
-    m_economy.passiveTick();
+        m_economy.activity().grantWelcomeGiftIfNeeded();
+    m_economy.passiveIncome().tick();
     m_passiveTimer = m_loop.postRepeating(kPassiveInterval, kPassiveTolerance,
-                                          m_lifetime.guard([this] { m_economy.passiveTick(); }));
+                                          m_lifetime.guard([this] { m_economy.passiveIncome().tick(); }));
     rescheduleGoldenFish();
 }
 
@@ -184,7 +185,7 @@ void Shop::stop()
 {
     // A user who quits during the first-run flow still gets the gift.
     if (defersWelcomeGift())
-        m_economy.grantWelcomeGiftIfNeeded();
+        m_economy.activity().grantWelcomeGiftIfNeeded();
     m_isRunning = false;
     m_passiveTimer.cancel();
     m_goldenFishTimer.cancel();
@@ -227,14 +228,14 @@ void Shop::rescheduleGoldenFish()
     m_goldenFishTimer.cancel();
     if (!m_isRunning)
         return;
-    const std::optional<Date> next = m_economy.nextGoldenFishEventDate();
+    const std::optional<Date> next = m_economy.goldenFish().nextEventDate();
     if (!next)
         return;
     double seconds = next->secondsSince(m_clock.now());
     if (!(seconds >= kShortestGoldenFishSeconds)) // also a time that gives no number
         seconds = kShortestGoldenFishSeconds;
     m_goldenFishTimer = m_loop.postAfter(durationFromSeconds(seconds), kGoldenFishTolerance,
-                                         m_lifetime.guard([this] { m_economy.advanceGoldenFish(); }));
+                                         m_lifetime.guard([this] { m_economy.goldenFish().advance(); }));
 }
 
 std::variant<const CatalogItem*, PurchaseError> Shop::purchasable(const MascotID& id) const

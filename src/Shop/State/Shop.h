@@ -151,6 +151,7 @@ private:
     Wallet m_wallet;
     Inventory m_inventory;
     AchievementTracker m_achievements;
+    EconomyEvents m_economyEvents; // what the engine tells this store; outlives it
     EconomyEngine m_economy;
 
     Observable<std::vector<ShopNotice>> m_notices;

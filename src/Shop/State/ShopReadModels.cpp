@@ -104,9 +104,9 @@ UnlockProgress ShopReadModels::unlockProgress(const UnlockCondition& condition) 
     if (const auto* achievement = std::get_if<UnlockCondition::Achievement>(&condition.value))
         return {condition, m_parts.achievements.isUnlocked(achievement->id) ? 1.0 : 0.0, 1};
     const std::int64_t days = std::get<UnlockCondition::Streak>(condition.value).days;
-    const std::int64_t streak = m_parts.economy.todayCheckIn().restarts
+    const std::int64_t streak = m_parts.economy.checkIn().todayCheckIn().restarts
         ? 0
-        : std::max<std::int64_t>(m_parts.economy.streak().current, 0);
+        : std::max<std::int64_t>(m_parts.economy.checkIn().streak().current, 0);
     return {condition, static_cast<double>(std::min(streak, days)), static_cast<double>(days)};
 }
 
@@ -120,7 +120,7 @@ CatalogEntry ShopReadModels::catalogEntry(const CatalogItem& item, std::int64_t 
         [&](const UnlockCondition& condition) { return unlockProgress(condition); });
     entry.isRevealed = item.rarity != Rarity::secret || m_parts.inventory.owns(item.id);
     entry.isTryingOn = m_parts.tryOn.get() && m_parts.tryOn.get()->id == item.id;
-    const auto& meters = m_parts.economy.lifetime().metersByMascot;
+    const auto& meters = m_parts.economy.activity().lifetime().metersByMascot;
     const auto found = meters.find(item.id.rawValue());
     entry.metersRun = found == meters.end() ? 0 : found->second;
     return entry;
@@ -180,12 +180,13 @@ ShopOverview ShopReadModels::overview() const
     overview.equipped = m_parts.inventory.equipped();
     overview.ownedCount = static_cast<std::int64_t>(m_parts.inventory.owned().size());
     overview.earnedToday = m_parts.wallet.earned(m_parts.clock.now());
-    overview.nextFish = m_parts.economy.nextFish();
-    overview.streak = m_parts.economy.streakWeek();
-    overview.goldenFish = m_parts.economy.goldenFish();
-    overview.distance = {m_parts.economy.currentCounters().metersRun, m_parts.economy.lifetime().metersRun,
+    overview.nextFish = m_parts.economy.passiveIncome().nextFish();
+    overview.streak = m_parts.economy.checkIn().streakWeek();
+    overview.goldenFish = m_parts.economy.goldenFish().status();
+    overview.distance = {m_parts.economy.days().currentCounters().metersRun,
+                         m_parts.economy.activity().lifetime().metersRun,
                          m_parts.achievements.fraction(AchievementID::marathon)};
-    overview.clock = m_parts.economy.clockStatus();
+    overview.clock = m_parts.economy.days().clockStatus();
     overview.history = earnHistory(kOverviewHistory);
     overview.achievements = m_parts.achievements.progressList();
     overview.catalog = catalogSections();

@@ -84,7 +84,7 @@ std::pair<SecondaryScreenSnapshots::OwnedModel, std::int64_t> SecondaryScreenSna
     MetricsFixture fixture)
 {
     OwnedModel owned = model(Persona::demo, fixture);
-    const CheckInOutcome outcome = owned->shop().economy().checkInOutcome();
+    const CheckInOutcome outcome = owned->shop().economy().checkIn().checkIn();
     const CheckInReceipt* receipt = outcome.granted();
     const std::int64_t reward = receipt ? receipt->reward : 0;
     return {std::move(owned), reward};

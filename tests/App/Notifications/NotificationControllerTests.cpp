@@ -530,7 +530,7 @@ TEST(NotificationControllerTest, TheReminderIsPendingFor20WithTheStreaksReward)
     EXPECT_EQ(h.center.removed.size(), removes);
 
     // Checking in moves it to tomorrow at today's streak day's amount.
-    h.model->shop().economy().checkInOutcome();
+    h.model->shop().economy().checkIn().checkIn();
     h.post(AppEvent::panelClosed());
     ASSERT_EQ(h.reminders().size(), 2u);
     EXPECT_EQ(h.reminders()[1].fireDate, berlinTime(2026, 5, 13, 20, 0));

@@ -54,13 +54,13 @@ TEST(CheckInTest, EightConsecutiveDaysPayTheLadder)
     EngineHarness h;
     std::vector<std::int64_t> paid;
     for (int day = 0; day < 8; ++day) {
-        paid.push_back(granted(h.engine.checkInOutcome()).reward);
+        paid.push_back(granted(h.engine.checkIn().checkIn()).reward);
         h.advance(86'400);
     }
     EXPECT_EQ(paid, (std::vector<std::int64_t>{10, 15, 20, 25, 30, 35, 40, 40}));
-    EXPECT_EQ(h.engine.streak().current, 8);
-    EXPECT_EQ(h.engine.streak().totalCheckIns, 8);
-    EXPECT_EQ(h.engine.streak().checkInDays.back(), "2026-10-08");
+    EXPECT_EQ(h.engine.checkIn().streak().current, 8);
+    EXPECT_EQ(h.engine.checkIn().streak().totalCheckIns, 8);
+    EXPECT_EQ(h.engine.checkIn().streak().checkInDays.back(), "2026-10-08");
     EXPECT_TRUE(h.achievements.isUnlocked(AchievementID::weekStreak));
     EXPECT_TRUE(h.notices.empty());
 }
@@ -68,12 +68,12 @@ TEST(CheckInTest, EightConsecutiveDaysPayTheLadder)
 TEST(CheckInTest, TheFirstCheckInAndASecondOnTheSameDay)
 {
     EngineHarness h;
-    const CheckInReceipt first = granted(h.engine.checkInOutcome());
+    const CheckInReceipt first = granted(h.engine.checkIn().checkIn());
     EXPECT_EQ(first, (CheckInReceipt{"2026-10-01", 1, 10, false, std::nullopt, false, {}}));
     EXPECT_EQ(h.changes, 1);
 
     h.advance(3600);
-    EXPECT_EQ(h.engine.checkInOutcome(), CheckInOutcome{CheckInOutcome::AlreadyCheckedIn{}});
+    EXPECT_EQ(h.engine.checkIn().checkIn(), CheckInOutcome{CheckInOutcome::AlreadyCheckedIn{}});
     EXPECT_EQ(h.changes, 1);
     EXPECT_EQ(h.wallet.balance(), 10);
 }
@@ -109,22 +109,22 @@ TEST(CheckInTest, PreviewAppliesTheSaverRules)
 TEST(CheckInTest, TheSaverCoversOneMissedDayAndRechargesAfterSevenDays)
 {
     EngineHarness h(withStreak("2026-09-29", 5)); // 30 September was missed
-    const CheckInReceipt saved = granted(h.engine.checkInOutcome());
+    const CheckInReceipt saved = granted(h.engine.checkIn().checkIn());
     EXPECT_EQ(saved.streakDay, 7);
     EXPECT_EQ(saved.reward, 40);
     EXPECT_TRUE(saved.saverUsed);
     EXPECT_EQ(h.notices, std::vector<ShopNoticeKind>{K{K::StreakSaved{"2026-09-30"}}});
-    EXPECT_EQ(h.engine.streak().savedDays, std::vector<std::string>{"2026-09-30"});
+    EXPECT_EQ(h.engine.checkIn().streak().savedDays, std::vector<std::string>{"2026-09-30"});
 
     // Missing 3 October, within 7 days of the saved day: the streak restarts and says so.
     h.advance(86'400);
-    granted(h.engine.checkInOutcome());
+    granted(h.engine.checkIn().checkIn());
     h.advance(2 * 86'400);
-    const CheckInReceipt reset = granted(h.engine.checkInOutcome());
+    const CheckInReceipt reset = granted(h.engine.checkIn().checkIn());
     EXPECT_EQ(reset.streakDay, 1);
     EXPECT_EQ(reset.resetFrom, std::optional<std::int64_t>(8));
     EXPECT_EQ(h.notices.back(), K{K::StreakReset{8}});
-    EXPECT_EQ(h.engine.streak().best, 8);
+    EXPECT_EQ(h.engine.checkIn().streak().best, 8);
     // Progress falls back with the streak.
     EXPECT_EQ(h.achievements.progress().at(AchievementID::monthlyRegular), 1);
 }
@@ -133,17 +133,17 @@ TEST(CheckInTest, ALastCheckInDayThatNamesNoDayDoesNotBlockCheckIns)
 {
     // "x" sorts after every real key, so by text order alone it would count as collected for ever.
     EngineHarness h(withStreak("x", 4));
-    EXPECT_TRUE(h.engine.streakWeek().canCollect);
-    const CheckInReceipt receipt = granted(h.engine.checkInOutcome());
+    EXPECT_TRUE(h.engine.checkIn().streakWeek().canCollect);
+    const CheckInReceipt receipt = granted(h.engine.checkIn().checkIn());
     EXPECT_EQ(receipt.streakDay, 1);
     EXPECT_EQ(receipt.resetFrom, std::nullopt);
-    EXPECT_EQ(h.engine.streak().lastCheckInDay, std::optional<std::string>("2026-10-01"));
+    EXPECT_EQ(h.engine.checkIn().streak().lastCheckInDay, std::optional<std::string>("2026-10-01"));
 }
 
 TEST(CheckInTest, EndingAStreakOfOnePostsNoNotice)
 {
     EngineHarness h(withStreak("2026-09-20", 1));
-    const CheckInReceipt receipt = granted(h.engine.checkInOutcome());
+    const CheckInReceipt receipt = granted(h.engine.checkIn().checkIn());
     EXPECT_EQ(receipt.resetFrom, std::optional<std::int64_t>(1));
     EXPECT_TRUE(h.notices.empty());
 }
@@ -153,7 +153,7 @@ TEST(CheckInTest, DayThirtyAdoptsTheGoldenCatForGood)
     // Day 30 also unlocks an achievement, whose callback re-checks mascot unlocks before the check-in does
     // (the harness wires it as the store does); the receipt must still name the cat.
     EngineHarness h(withStreak("2026-09-30", 29));
-    const CheckInReceipt receipt = granted(h.engine.checkInOutcome());
+    const CheckInReceipt receipt = granted(h.engine.checkIn().checkIn());
     EXPECT_EQ(receipt.streakDay, 30);
     EXPECT_EQ(receipt.unlockedMascots, std::vector<MascotID>{"goldenCat"});
     EXPECT_TRUE(h.inventory.owns("goldenCat"));
@@ -161,7 +161,7 @@ TEST(CheckInTest, DayThirtyAdoptsTheGoldenCatForGood)
     EXPECT_TRUE(h.achievements.isUnlocked(AchievementID::monthlyRegular));
 
     h.advance(5 * 86'400);
-    const CheckInReceipt broken = granted(h.engine.checkInOutcome());
+    const CheckInReceipt broken = granted(h.engine.checkIn().checkIn());
     EXPECT_EQ(broken.streakDay, 1);
     EXPECT_TRUE(broken.unlockedMascots.empty());
     EXPECT_TRUE(h.inventory.owns("goldenCat"));
@@ -170,23 +170,23 @@ TEST(CheckInTest, DayThirtyAdoptsTheGoldenCatForGood)
 TEST(CheckInTest, AClockSetBackWaitsUntilItCatchesUp)
 {
     EngineHarness h;
-    h.engine.observeClock();
+    h.engine.days().observeClock();
     const Date seen = h.clock.now();
     h.setWall(seen.addingSeconds(-2 * 86'400));
-    EXPECT_EQ(h.engine.checkInOutcome(), CheckInOutcome{CheckInOutcome::ClockRejected{}});
+    EXPECT_EQ(h.engine.checkIn().checkIn(), CheckInOutcome{CheckInOutcome::ClockRejected{}});
     EXPECT_EQ(h.wallet.balance(), 0);
-    EXPECT_EQ(h.engine.streak(), StreakState());
+    EXPECT_EQ(h.engine.checkIn().streak(), StreakState());
 
     h.setWall(seen.addingSeconds(-59));
-    EXPECT_EQ(granted(h.engine.checkInOutcome()).day, "2026-10-01");
+    EXPECT_EQ(granted(h.engine.checkIn().checkIn()).day, "2026-10-01");
 }
 
 TEST(CheckInTest, ACheckInWhileTheClockRunsFarAheadCountsOnTheTrustedDay)
 {
     EngineHarness h(withStreak("2026-09-30", 3));
-    h.engine.observeClock();
+    h.engine.days().observeClock();
     h.setWall(h.clock.now().addingSeconds(40 * 86'400));
-    const CheckInReceipt receipt = granted(h.engine.checkInOutcome());
+    const CheckInReceipt receipt = granted(h.engine.checkIn().checkIn());
     EXPECT_EQ(receipt.day, "2026-10-01");
     EXPECT_EQ(receipt.streakDay, 4);
     EXPECT_TRUE(receipt.clockJumped);
@@ -202,7 +202,7 @@ TEST(CheckInTest, TheWeekCardPlacesTodayInItsStretchOfSeven)
     for (const Case& c : {Case{7, 1, 8}, Case{13, 7, 8}, Case{0, 1, 1}}) {
         SCOPED_TRACE(c.current);
         EngineHarness h(withStreak(c.current ? std::optional<std::string>("2026-09-30") : std::nullopt, c.current));
-        const StreakWeek week = h.engine.streakWeek();
+        const StreakWeek week = h.engine.checkIn().streakWeek();
         EXPECT_EQ(week.dayInWeek, c.dayInWeek);
         EXPECT_EQ(week.dots.front().streakDay, c.firstDot);
         EXPECT_EQ(week.dots[c.dayInWeek - 1].state, StreakDot::State::available);
@@ -215,7 +215,7 @@ TEST(CheckInTest, TheWeekCardPlacesTodayInItsStretchOfSeven)
 TEST(CheckInTest, TheWeekCardShowsAPendingRestart)
 {
     EngineHarness h(withStreak("2026-09-25", 6));
-    const StreakWeek week = h.engine.streakWeek();
+    const StreakWeek week = h.engine.checkIn().streakWeek();
     EXPECT_EQ(week.current, 0);
     EXPECT_TRUE(week.restartsToday);
     EXPECT_EQ(week.collectReward, std::optional<std::int64_t>(10));
@@ -226,7 +226,7 @@ TEST(CheckInTest, TheWeekCardShowsAPendingRestart)
 TEST(CheckInTest, TheWeekCardShowsTheSavedDayAndTheSaverRecharge)
 {
     EngineHarness h(withStreak("2026-09-29", 2));
-    StreakWeek week = h.engine.streakWeek();
+    StreakWeek week = h.engine.checkIn().streakWeek();
     EXPECT_EQ(week.saverCovering, std::optional<std::string>("2026-09-30"));
     EXPECT_FALSE(week.saverAvailable);
     EXPECT_EQ(week.saverReadyDay, std::optional<std::string>("2026-10-07"));
@@ -236,8 +236,8 @@ TEST(CheckInTest, TheWeekCardShowsTheSavedDayAndTheSaverRecharge)
     EXPECT_EQ(week.dots[1].state, StreakDot::State::collected);
     EXPECT_EQ(week.dots[1].day, std::optional<std::string>("2026-09-29"));
 
-    granted(h.engine.checkInOutcome());
-    week = h.engine.streakWeek();
+    granted(h.engine.checkIn().checkIn());
+    week = h.engine.checkIn().streakWeek();
     EXPECT_FALSE(week.canCollect);
     EXPECT_EQ(week.collectReward, std::nullopt);
     EXPECT_EQ(week.dots[3].state, StreakDot::State::collected);

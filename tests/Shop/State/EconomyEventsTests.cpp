@@ -17,18 +17,18 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 TEST(EconomyEventsTest, DistanceReportsAreCappedAndFeedTheMarathon)
 {
     EngineHarness h;
-    h.engine.addDistance(500);
-    EXPECT_EQ(h.engine.lifetime().metersRun, 60);
-    EXPECT_EQ(h.engine.today().metersRun, 60);
-    EXPECT_EQ(h.engine.lifetime().metersByMascot.at("cat"), 60);
+    h.engine.activity().addDistance(500);
+    EXPECT_EQ(h.engine.activity().lifetime().metersRun, 60);
+    EXPECT_EQ(h.engine.days().today().metersRun, 60);
+    EXPECT_EQ(h.engine.activity().lifetime().metersByMascot.at("cat"), 60);
     for (double bad : {0.0, -5.0, kNaN, kInfinity})
-        h.engine.addDistance(bad);
-    EXPECT_EQ(h.engine.lifetime().metersRun, 60);
+        h.engine.activity().addDistance(bad);
+    EXPECT_EQ(h.engine.activity().lifetime().metersRun, 60);
 
     for (int i = 0; i < 23; ++i)
-        h.engine.addDistance(10); // 290 m
+        h.engine.activity().addDistance(10); // 290 m
     EXPECT_EQ(h.achievements.progress().at(AchievementID::marathon), 0.29);
-    h.engine.addDistance(9);
+    h.engine.activity().addDistance(9);
     EXPECT_EQ(h.achievements.progress().at(AchievementID::marathon), 0.29);
     EXPECT_EQ(h.changes, 0); // saved with the next save something else asks for
 }
@@ -36,12 +36,12 @@ TEST(EconomyEventsTest, DistanceReportsAreCappedAndFeedTheMarathon)
 TEST(EconomyEventsTest, DownloadsFeedTheDataHoarderAndUnlockAtTheExactGoal)
 {
     EngineHarness h;
-    h.engine.addDownloaded(2.345e9);
+    h.engine.activity().addDownloaded(2.345e9);
     EXPECT_EQ(h.achievements.progress().at(AchievementID::dataHoarder), 2.34);
-    h.engine.addDownloaded(kNaN);
-    h.engine.addDownloaded(-1);
-    EXPECT_EQ(h.engine.lifetime().bytesDownloaded, 2.345e9);
-    h.engine.addDownloaded(7.655e9);
+    h.engine.activity().addDownloaded(kNaN);
+    h.engine.activity().addDownloaded(-1);
+    EXPECT_EQ(h.engine.activity().lifetime().bytesDownloaded, 2.345e9);
+    h.engine.activity().addDownloaded(7.655e9);
     EXPECT_TRUE(h.achievements.isUnlocked(AchievementID::dataHoarder));
 }
 
@@ -64,12 +64,12 @@ TEST(EconomyEventsTest, SamplesReplaceThePeaksOnlyBeyondTheirSteps)
         SCOPED_TRACE(c.cpu);
         const int before = h.changes;
         h.advance(1);
-        h.engine.recordSample(c.cpu, std::string("make"), c.hottest);
-        EXPECT_EQ(h.engine.today().peakCPU, c.peakAfter);
-        EXPECT_EQ(h.engine.today().hottestC, c.hottestAfter);
+        h.engine.activity().recordSample(c.cpu, std::string("make"), c.hottest);
+        EXPECT_EQ(h.engine.days().today().peakCPU, c.peakAfter);
+        EXPECT_EQ(h.engine.days().today().hottestC, c.hottestAfter);
         EXPECT_EQ(h.changes - before, c.changed ? 1 : 0);
     }
-    EXPECT_EQ(h.engine.today().peakCPUProcess, std::optional<std::string>("make"));
+    EXPECT_EQ(h.engine.days().today().peakCPUProcess, std::optional<std::string>("make"));
 }
 
 TEST(EconomyEventsTest, TheWelcomeGiftIsPaidOnceOnTheFirstClose)
@@ -77,10 +77,10 @@ TEST(EconomyEventsTest, TheWelcomeGiftIsPaidOnceOnTheFirstClose)
     EngineHarness h;
     h.engine.handle(AppEvent::panelOpened());
     h.engine.handle(AppEvent::panelClosed());
-    EXPECT_TRUE(h.engine.welcomeGiftGranted());
-    EXPECT_EQ(h.engine.createdAt(), h.clock.now());
+    EXPECT_TRUE(h.engine.activity().welcomeGiftGranted());
+    EXPECT_EQ(h.engine.activity().createdAt(), h.clock.now());
     EXPECT_EQ(h.wallet.balance(), 100 + 50); // the gift and the Hello, Human reward
-    EXPECT_EQ(h.engine.lifetime().fishEarned, 150);
+    EXPECT_EQ(h.engine.activity().lifetime().fishEarned, 150);
     EXPECT_TRUE(h.achievements.isUnlocked(AchievementID::helloHuman));
 
     h.engine.handle(AppEvent::panelOpened());
@@ -91,15 +91,15 @@ TEST(EconomyEventsTest, TheWelcomeGiftIsPaidOnceOnTheFirstClose)
 TEST(EconomyEventsTest, ClosingThePanelLeavesADeferredGiftToTheFirstRunFlow)
 {
     EngineHarness h;
-    h.engine.setDefersWelcomeGift(true);
+    h.engine.activity().setDefersWelcomeGift(true);
     h.engine.handle(AppEvent::panelOpened());
     h.engine.handle(AppEvent::panelClosed());
-    EXPECT_FALSE(h.engine.welcomeGiftGranted());
+    EXPECT_FALSE(h.engine.activity().welcomeGiftGranted());
     EXPECT_EQ(h.wallet.balance(), 0);
 
     // The flow's gift step grants it.
-    h.engine.grantWelcomeGiftIfNeeded();
-    EXPECT_TRUE(h.engine.welcomeGiftGranted());
+    h.engine.activity().grantWelcomeGiftIfNeeded();
+    EXPECT_TRUE(h.engine.activity().welcomeGiftGranted());
     EXPECT_EQ(h.wallet.ledger().front().reason, LedgerReason::welcomeGift());
 }
 
@@ -108,12 +108,12 @@ TEST(EconomyEventsTest, CountedEvents)
     EngineHarness h;
     h.engine.handle(AppEvent::processQuit("make", false));
     h.engine.handle(AppEvent::processQuit("cc1plus", true));
-    EXPECT_EQ(h.engine.lifetime().processesQuit, 2);
+    EXPECT_EQ(h.engine.activity().lifetime().processesQuit, 2);
     EXPECT_TRUE(h.achievements.isUnlocked(AchievementID::cleanupCrew));
     EXPECT_EQ(h.wallet.balance(), 25); // paid once
 
     h.engine.handle(AppEvent::mascotPetted());
-    EXPECT_EQ(h.engine.lifetime().pets, 1);
+    EXPECT_EQ(h.engine.activity().lifetime().pets, 1);
     EXPECT_EQ(h.achievements.progress().at(AchievementID::goodKitty), 1);
     EXPECT_EQ(h.changes, 3);
 
@@ -133,11 +133,11 @@ TEST(EconomyEventsTest, FullThrottleNeedsTwentySecondsOfOnePanic)
         SCOPED_TRACE(c.seconds);
         EngineHarness h;
         h.engine.handle(AppEvent::moodEntered(MascotMood::panic));
-        EXPECT_EQ(h.engine.lifetime().panicMoments, 1);
-        EXPECT_EQ(h.engine.today().panicMoments, 1);
+        EXPECT_EQ(h.engine.activity().lifetime().panicMoments, 1);
+        EXPECT_EQ(h.engine.days().today().panicMoments, 1);
         for (int i = 0; i < c.seconds; ++i) {
             h.advance(1);
-            h.engine.addDistance(1); // one sample a second
+            h.engine.activity().addDistance(1); // one sample a second
         }
         EXPECT_EQ(h.achievements.isUnlocked(AchievementID::fullThrottle), c.unlocked);
     }
@@ -150,19 +150,19 @@ TEST(EconomyEventsTest, SleepCountsPiecewiseAndSkipsLongGaps)
     h.engine.handle(AppEvent::moodEntered(MascotMood::sleeping)); // the same mood again changes nothing
     for (int i = 0; i < 36; ++i) {
         h.advance(1);
-        h.engine.addDistance(0);
+        h.engine.activity().addDistance(0);
     }
-    EXPECT_EQ(h.engine.today().secondsAsleep, 36);
+    EXPECT_EQ(h.engine.days().today().secondsAsleep, 36);
     EXPECT_EQ(h.achievements.progress().at(AchievementID::catNap), 0.01);
 
     h.advance(3600); // the machine slept for an hour
-    h.engine.addDistance(0);
-    EXPECT_EQ(h.engine.lifetime().secondsAsleep, 36);
+    h.engine.activity().addDistance(0);
+    EXPECT_EQ(h.engine.activity().lifetime().secondsAsleep, 36);
 
     h.advance(60);
     h.engine.handle(AppEvent::moodEntered(MascotMood::overheated));
-    EXPECT_EQ(h.engine.lifetime().secondsAsleep, 96);
-    EXPECT_EQ(h.engine.lifetime().overheatMoments, 1);
+    EXPECT_EQ(h.engine.activity().lifetime().secondsAsleep, 96);
+    EXPECT_EQ(h.engine.activity().lifetime().overheatMoments, 1);
     EXPECT_TRUE(h.achievements.isUnlocked(AchievementID::hotPaws));
 }
 
@@ -186,7 +186,7 @@ TEST(EconomyEventsTest, NightOwlHours)
 
     // The trusted time decides: a wall clock set far ahead to 02:30 does not count.
     EngineHarness h(ShopState(), utc(2026, 10, 1, 12));
-    h.engine.observeClock();
+    h.engine.days().observeClock();
     h.setWall(utc(2026, 10, 5, 2, 30));
     h.engine.handle(AppEvent::panelOpened());
     EXPECT_FALSE(h.achievements.isUnlocked(AchievementID::nightOwl));
@@ -211,9 +211,9 @@ TEST(EconomyEventsTest, LedgerTotalsSplitEarningsFromSpending)
     };
     for (const Case& c : cases) {
         EngineHarness h;
-        h.engine.noteLedger(c.amount, c.reason);
-        EXPECT_EQ(h.engine.lifetime().fishEarned, c.earned) << c.amount;
-        EXPECT_EQ(h.engine.lifetime().fishSpent, c.spent) << c.amount;
+        h.engine.activity().noteLedger(c.amount, c.reason);
+        EXPECT_EQ(h.engine.activity().lifetime().fishEarned, c.earned) << c.amount;
+        EXPECT_EQ(h.engine.activity().lifetime().fishSpent, c.spent) << c.amount;
     }
 }
 

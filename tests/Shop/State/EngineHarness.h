@@ -26,16 +26,16 @@ struct EngineHarness {
         : clock(start), monotonic(1'000'000'000'000ull, "boot-a"), wallet(state.balance, state.ledger, clock, calendar),
           inventory(state.owned, state.equipped),
           achievements(state.achievementProgress, state.unlockedAchievements, wallet, clock),
-          engine(state, wallet, inventory, achievements, clock, calendar, monotonic, activity)
+          engine(state, wallet, inventory, achievements, clock, calendar, monotonic, activity, events)
     {
         wallet.onChange = [this](const Wallet::Change& change) {
             if (const auto* recorded = std::get_if<Wallet::Recorded>(&change))
-                engine.noteLedger(recorded->amount, recorded->reason);
+                engine.activity().noteLedger(recorded->amount, recorded->reason);
         };
-        achievements.onUnlockInternal = [this](AchievementID) { engine.evaluateUnlocks(); };
-        engine.onChange = [this] { ++changes; };
-        engine.onNotice = [this](const ShopNoticeKind& kind) { notices.push_back(kind); };
-        engine.onScheduleChange = [this] { ++scheduleChanges; };
+        achievements.onUnlockInternal = [this](AchievementID) { engine.checkIn().evaluateUnlocks(); };
+        events.onChange = [this] { ++changes; };
+        events.onNotice = [this](const ShopNoticeKind& kind) { notices.push_back(kind); };
+        events.onScheduleChange = [this] { ++scheduleChanges; };
     }
 
     void advance(double seconds)
@@ -53,6 +53,7 @@ struct EngineHarness {
     Wallet wallet;
     Inventory inventory;
     AchievementTracker achievements;
+    EconomyEvents events;
     EconomyEngine engine;
 
     std::vector<ShopNoticeKind> notices;

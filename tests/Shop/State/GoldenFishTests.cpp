@@ -28,12 +28,12 @@ void closePanel(EngineHarness& h) { h.engine.handle(AppEvent::panelClosed()); }
 // until the swimming fish changes.
 void runToNextEvent(EngineHarness& h)
 {
-    const auto before = h.engine.activeGoldenFish();
-    for (int i = 0; i < 3 && h.engine.activeGoldenFish() == before; ++i) {
-        const auto next = h.engine.nextGoldenFishEventDate();
+    const auto before = h.engine.goldenFish().active();
+    for (int i = 0; i < 3 && h.engine.goldenFish().active() == before; ++i) {
+        const auto next = h.engine.goldenFish().nextEventDate();
         ASSERT_TRUE(next);
         h.advance(std::max(0.05, next->secondsSince(h.clock.now())));
-        h.engine.advanceGoldenFish();
+        h.engine.goldenFish().advance();
     }
 }
 
@@ -94,20 +94,20 @@ TEST(GoldenFishTest, TheSameStateGivesTheSameFishInTheSameOrder)
         openPanel(*h);
         runToNextEvent(*h);
     }
-    ASSERT_TRUE(a.engine.activeGoldenFish());
-    EXPECT_EQ(a.engine.activeGoldenFish(), b.engine.activeGoldenFish());
-    EXPECT_EQ(a.engine.goldenFishState(), b.engine.goldenFishState());
+    ASSERT_TRUE(a.engine.goldenFish().active());
+    EXPECT_EQ(a.engine.goldenFish().active(), b.engine.goldenFish().active());
+    EXPECT_EQ(a.engine.goldenFish().state(), b.engine.goldenFish().state());
 }
 
 TEST(GoldenFishTest, TheFirstFishNeedsThreeMinutesOfOpenPanelBankedOverOpenings)
 {
     EngineHarness h;
     openPanel(h);
-    EXPECT_EQ(h.engine.nextGoldenFishEventDate(), h.clock.now().addingSeconds(180));
+    EXPECT_EQ(h.engine.goldenFish().nextEventDate(), h.clock.now().addingSeconds(180));
     h.advance(100);
     closePanel(h);
-    EXPECT_EQ(h.engine.goldenFishState().bankedOpenSeconds, 100);
-    EXPECT_EQ(h.engine.nextGoldenFishEventDate(), std::nullopt);
+    EXPECT_EQ(h.engine.goldenFish().state().bankedOpenSeconds, 100);
+    EXPECT_EQ(h.engine.goldenFish().nextEventDate(), std::nullopt);
 
     h.advance(3600);
     openPanel(h);
@@ -118,15 +118,15 @@ TEST(GoldenFishTest, TheFirstFishNeedsThreeMinutesOfOpenPanelBankedOverOpenings)
     h.advance(60);
     openPanel(h);
     const Date opened = h.clock.now();
-    EXPECT_EQ(h.engine.nextGoldenFishEventDate(), opened.addingSeconds(2.5));
+    EXPECT_EQ(h.engine.goldenFish().nextEventDate(), opened.addingSeconds(2.5));
     h.advance(2.4);
-    h.engine.advanceGoldenFish();
-    EXPECT_FALSE(h.engine.activeGoldenFish());
+    h.engine.goldenFish().advance();
+    EXPECT_FALSE(h.engine.goldenFish().active());
     h.advance(0.1);
-    h.engine.advanceGoldenFish();
-    ASSERT_TRUE(h.engine.activeGoldenFish());
-    EXPECT_EQ(h.engine.activeGoldenFish()->id, 1);
-    EXPECT_EQ(h.engine.today().goldenFishSpawned, 1);
+    h.engine.goldenFish().advance();
+    ASSERT_TRUE(h.engine.goldenFish().active());
+    EXPECT_EQ(h.engine.goldenFish().active()->id, 1);
+    EXPECT_EQ(h.engine.days().today().goldenFishSpawned, 1);
 }
 
 TEST(GoldenFishTest, ASecondFishOnTheSameOpeningWaitsForTheNewThreshold)
@@ -135,11 +135,11 @@ TEST(GoldenFishTest, ASecondFishOnTheSameOpeningWaitsForTheNewThreshold)
     openPanel(h);
     runToNextEvent(h);
     const Date spawnedAt = h.clock.now();
-    const double threshold = h.engine.goldenFishState().threshold;
+    const double threshold = h.engine.goldenFish().state().threshold;
     runToNextEvent(h); // the first swims off unclicked
-    EXPECT_FALSE(h.engine.activeGoldenFish());
-    EXPECT_EQ(h.engine.lifetime().goldenFishMissed, 1);
-    EXPECT_EQ(h.engine.nextGoldenFishEventDate(), spawnedAt.addingSeconds(threshold));
+    EXPECT_FALSE(h.engine.goldenFish().active());
+    EXPECT_EQ(h.engine.activity().lifetime().goldenFishMissed, 1);
+    EXPECT_EQ(h.engine.goldenFish().nextEventDate(), spawnedAt.addingSeconds(threshold));
 }
 
 TEST(GoldenFishTest, ACatchCountsUntilTheGraceAfterTheSwim)
@@ -158,19 +158,19 @@ TEST(GoldenFishTest, ACatchCountsUntilTheGraceAfterTheSwim)
         EngineHarness h;
         openPanel(h);
         runToNextEvent(h);
-        const GoldenFishSpawn fish = *h.engine.activeGoldenFish();
+        const GoldenFishSpawn fish = *h.engine.goldenFish().active();
         h.setWall(fish.spawnedAt.addingSeconds(c.after));
 
-        EXPECT_EQ(h.engine.catchGoldenFish(fish.id + 1).outcome, GoldenFishCatchOutcome::none);
-        const GoldenFishCatchResult result = h.engine.catchGoldenFish(fish.id);
+        EXPECT_EQ(h.engine.goldenFish().catchFish(fish.id + 1).outcome, GoldenFishCatchOutcome::none);
+        const GoldenFishCatchResult result = h.engine.goldenFish().catchFish(fish.id);
         EXPECT_EQ(result.outcome, c.outcome);
-        EXPECT_FALSE(h.engine.activeGoldenFish());
+        EXPECT_FALSE(h.engine.goldenFish().active());
         const bool caught = c.outcome == GoldenFishCatchOutcome::caught;
         EXPECT_EQ(result.value, caught ? 5 : 0);
         EXPECT_EQ(h.wallet.balance(), caught ? 5 : 0);
-        EXPECT_EQ(h.engine.today().goldenFishCaught, caught ? 1 : 0);
-        EXPECT_EQ(h.engine.lifetime().goldenFishMissed, caught ? 0 : 1);
-        EXPECT_EQ(h.engine.catchGoldenFish(fish.id).outcome, GoldenFishCatchOutcome::none);
+        EXPECT_EQ(h.engine.days().today().goldenFishCaught, caught ? 1 : 0);
+        EXPECT_EQ(h.engine.activity().lifetime().goldenFishMissed, caught ? 0 : 1);
+        EXPECT_EQ(h.engine.goldenFish().catchFish(fish.id).outcome, GoldenFishCatchOutcome::none);
     }
 }
 
@@ -179,18 +179,18 @@ TEST(GoldenFishTest, AnUnclickedFishIsMissedAtTheFirstStepAfterTheGrace)
     EngineHarness h;
     openPanel(h);
     runToNextEvent(h);
-    const GoldenFishSpawn fish = *h.engine.activeGoldenFish();
-    EXPECT_EQ(h.engine.nextGoldenFishEventDate(), fish.expiresAt.addingSeconds(0.5));
+    const GoldenFishSpawn fish = *h.engine.goldenFish().active();
+    EXPECT_EQ(h.engine.goldenFish().nextEventDate(), fish.expiresAt.addingSeconds(0.5));
     // A timer firing right at the end of the grace finds the fish still catchable and is re-armed.
     h.setWall(fish.spawnedAt.addingSeconds(4.7));
     const int scheduled = h.scheduleChanges;
-    h.engine.advanceGoldenFish();
-    EXPECT_TRUE(h.engine.activeGoldenFish());
+    h.engine.goldenFish().advance();
+    EXPECT_TRUE(h.engine.goldenFish().active());
     EXPECT_EQ(h.scheduleChanges, scheduled + 1);
     h.setWall(fish.spawnedAt.addingSeconds(4.75));
-    h.engine.advanceGoldenFish();
-    EXPECT_FALSE(h.engine.activeGoldenFish());
-    EXPECT_EQ(h.engine.lifetime().goldenFishMissed, 1);
+    h.engine.goldenFish().advance();
+    EXPECT_FALSE(h.engine.goldenFish().active());
+    EXPECT_EQ(h.engine.activity().lifetime().goldenFishMissed, 1);
 }
 
 TEST(GoldenFishTest, DailyLimitsStopSpawns)
@@ -207,22 +207,22 @@ TEST(GoldenFishTest, DailyLimitsStopSpawns)
         openPanel(h);
         for (int i = 0; i < c.spawns; ++i) {
             runToNextEvent(h);
-            ASSERT_TRUE(h.engine.activeGoldenFish());
+            ASSERT_TRUE(h.engine.goldenFish().active());
             if (c.catchEach)
-                h.engine.catchGoldenFish(h.engine.activeGoldenFish()->id);
+                h.engine.goldenFish().catchFish(h.engine.goldenFish().active()->id);
             else
                 runToNextEvent(h);
         }
-        EXPECT_EQ(h.engine.today().goldenFishSpawned, c.spawns);
-        EXPECT_EQ(h.engine.today().goldenFishCaught, c.caught);
-        EXPECT_EQ(h.engine.nextGoldenFishEventDate(), std::nullopt);
-        EXPECT_EQ(h.engine.goldenFish().openSecondsUntilNext, std::nullopt);
+        EXPECT_EQ(h.engine.days().today().goldenFishSpawned, c.spawns);
+        EXPECT_EQ(h.engine.days().today().goldenFishCaught, c.caught);
+        EXPECT_EQ(h.engine.goldenFish().nextEventDate(), std::nullopt);
+        EXPECT_EQ(h.engine.goldenFish().status().openSecondsUntilNext, std::nullopt);
 
         // Six more hours open still bank at most four.
-        const double bankedBefore = h.engine.goldenFishState().bankedOpenSeconds;
+        const double bankedBefore = h.engine.goldenFish().state().bankedOpenSeconds;
         h.advance(6 * 3600);
         closePanel(h);
-        EXPECT_EQ(h.engine.goldenFishState().bankedOpenSeconds, bankedBefore + 14'400);
+        EXPECT_EQ(h.engine.goldenFish().state().bankedOpenSeconds, bankedBefore + 14'400);
     }
 }
 
@@ -232,21 +232,21 @@ TEST(GoldenFishTest, ClosingThePanelMissesTheFishAndTheSwitchRemovesItUncounted)
     openPanel(h);
     runToNextEvent(h);
     closePanel(h);
-    EXPECT_FALSE(h.engine.activeGoldenFish());
-    EXPECT_EQ(h.engine.lifetime().goldenFishMissed, 1);
+    EXPECT_FALSE(h.engine.goldenFish().active());
+    EXPECT_EQ(h.engine.activity().lifetime().goldenFishMissed, 1);
 
     openPanel(h);
     runToNextEvent(h);
-    ASSERT_TRUE(h.engine.activeGoldenFish());
+    ASSERT_TRUE(h.engine.goldenFish().active());
     const int scheduled = h.scheduleChanges;
-    h.engine.setGoldenFishEnabled(false);
-    EXPECT_FALSE(h.engine.activeGoldenFish());
-    EXPECT_EQ(h.engine.lifetime().goldenFishMissed, 1);
+    h.engine.goldenFish().setEnabled(false);
+    EXPECT_FALSE(h.engine.goldenFish().active());
+    EXPECT_EQ(h.engine.activity().lifetime().goldenFishMissed, 1);
     EXPECT_EQ(h.scheduleChanges, scheduled + 1);
-    EXPECT_EQ(h.engine.nextGoldenFishEventDate(), std::nullopt);
-    h.engine.setGoldenFishEnabled(false);
+    EXPECT_EQ(h.engine.goldenFish().nextEventDate(), std::nullopt);
+    h.engine.goldenFish().setEnabled(false);
     EXPECT_EQ(h.scheduleChanges, scheduled + 1);
-    EXPECT_FALSE(h.engine.goldenFish().isEnabled);
+    EXPECT_FALSE(h.engine.goldenFish().status().isEnabled);
 }
 
 TEST(GoldenFishTest, ReopeningWithoutACloseDropsTheUnbankedStretch)
@@ -255,16 +255,16 @@ TEST(GoldenFishTest, ReopeningWithoutACloseDropsTheUnbankedStretch)
     openPanel(h);
     h.advance(100);
     openPanel(h);
-    EXPECT_EQ(h.engine.nextGoldenFishEventDate(), h.clock.now().addingSeconds(180));
+    EXPECT_EQ(h.engine.goldenFish().nextEventDate(), h.clock.now().addingSeconds(180));
     h.advance(50);
-    EXPECT_EQ(h.engine.goldenFish().openSecondsUntilNext, std::optional<double>(130));
+    EXPECT_EQ(h.engine.goldenFish().status().openSecondsUntilNext, std::optional<double>(130));
     closePanel(h);
-    EXPECT_EQ(h.engine.goldenFishState().bankedOpenSeconds, 50);
-    EXPECT_EQ(h.engine.today().panelOpenSeconds, 50);
+    EXPECT_EQ(h.engine.goldenFish().state().bankedOpenSeconds, 50);
+    EXPECT_EQ(h.engine.days().today().panelOpenSeconds, 50);
 
     const int scheduled = h.scheduleChanges;
     closePanel(h);
-    EXPECT_EQ(h.engine.goldenFishState().bankedOpenSeconds, 50);
+    EXPECT_EQ(h.engine.goldenFish().state().bankedOpenSeconds, 50);
     EXPECT_EQ(h.scheduleChanges, scheduled);
 }
 

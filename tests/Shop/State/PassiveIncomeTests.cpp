@@ -16,7 +16,7 @@ void beActive(EngineHarness& h, double seconds)
     while (seconds > 0) {
         const double step = std::min(seconds, 60.0);
         h.advance(step);
-        h.engine.tickPassive(step, 0);
+        h.engine.passiveIncome().tick(step, 0);
         seconds -= step;
     }
 }
@@ -47,10 +47,10 @@ TEST(PassiveIncomeTest, ActiveSecondsOfOneTick)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "elapsed " << c.elapsed << " idle " << c.idle);
         EngineHarness h;
-        h.engine.tickPassive(c.elapsed, c.idle);
-        EXPECT_DOUBLE_EQ(h.engine.today().activeSeconds, c.credited);
-        EXPECT_DOUBLE_EQ(h.engine.lifetime().activeSeconds, c.credited);
-        EXPECT_EQ(h.engine.isUserActive(), c.active);
+        h.engine.passiveIncome().tick(c.elapsed, c.idle);
+        EXPECT_DOUBLE_EQ(h.engine.days().today().activeSeconds, c.credited);
+        EXPECT_DOUBLE_EQ(h.engine.activity().lifetime().activeSeconds, c.credited);
+        EXPECT_EQ(h.engine.passiveIncome().isUserActive(), c.active);
         EXPECT_EQ(h.changes, c.credited > 0 ? 1 : 0);
     }
 }
@@ -59,20 +59,20 @@ TEST(PassiveIncomeTest, TheTimerTickMeasuresTheMonotonicClockAndTheIdleSource)
 {
     EngineHarness h;
     h.activity.setIdleSeconds(10);
-    h.engine.passiveTick(); // the first tick after launch measures nothing
-    EXPECT_EQ(h.engine.today().activeSeconds, 0);
+    h.engine.passiveIncome().tick(); // the first tick after launch measures nothing
+    EXPECT_EQ(h.engine.days().today().activeSeconds, 0);
     h.advance(60);
-    h.engine.passiveTick();
-    EXPECT_DOUBLE_EQ(h.engine.today().activeSeconds, 60);
+    h.engine.passiveIncome().tick();
+    EXPECT_DOUBLE_EQ(h.engine.days().today().activeSeconds, 60);
     h.advance(4 * 3600); // the machine slept
-    h.engine.passiveTick();
-    EXPECT_DOUBLE_EQ(h.engine.today().activeSeconds, 60);
+    h.engine.passiveIncome().tick();
+    EXPECT_DOUBLE_EQ(h.engine.days().today().activeSeconds, 60);
 
     h.activity.setIdleSeconds(-1); // a failed reading counts as idle
     h.advance(60);
-    h.engine.passiveTick();
-    EXPECT_DOUBLE_EQ(h.engine.today().activeSeconds, 60);
-    EXPECT_FALSE(h.engine.isUserActive());
+    h.engine.passiveIncome().tick();
+    EXPECT_DOUBLE_EQ(h.engine.days().today().activeSeconds, 60);
+    EXPECT_FALSE(h.engine.passiveIncome().isUserActive());
 }
 
 TEST(PassiveIncomeTest, TenActiveMinutesPayOneFishOnOneGrowingLedgerLine)
@@ -82,8 +82,8 @@ TEST(PassiveIncomeTest, TenActiveMinutesPayOneFishOnOneGrowingLedgerLine)
     EXPECT_EQ(h.wallet.balance(), 0);
     beActive(h, 1);
     EXPECT_EQ(h.wallet.balance(), 1);
-    EXPECT_EQ(h.engine.today().passiveFish, 1);
-    EXPECT_EQ(h.engine.lifetime().fishEarned, 1);
+    EXPECT_EQ(h.engine.days().today().passiveFish, 1);
+    EXPECT_EQ(h.engine.activity().lifetime().fishEarned, 1);
 
     beActive(h, 600);
     ASSERT_EQ(h.wallet.ledger().size(), 1u);
@@ -124,11 +124,11 @@ TEST(PassiveIncomeTest, AtTheCapProgressGrowsButNothingIsPaid)
     for (const Case& c : {Case{"cat", 48, 48}, Case{"ruvadi", 53, 53}}) {
         SCOPED_TRACE(c.equipped.rawValue());
         EngineHarness h(stateWith(c.equipped, c.paid, static_cast<double>(c.paid) * 600));
-        const double before = h.engine.today().passiveProgress;
+        const double before = h.engine.days().today().passiveProgress;
         beActive(h, 1200);
-        EXPECT_GT(h.engine.today().passiveProgress, before);
+        EXPECT_GT(h.engine.days().today().passiveProgress, before);
         EXPECT_EQ(h.wallet.balance(), 0);
-        const NextFishProgress next = h.engine.nextFish();
+        const NextFishProgress next = h.engine.passiveIncome().nextFish();
         EXPECT_EQ(next.fraction, 1);
         EXPECT_EQ(next.secondsRemaining, 0);
         EXPECT_TRUE(next.isCapped);
@@ -141,7 +141,7 @@ TEST(PassiveIncomeTest, UnequippingThePerkMascotAboveTheLowerCapTakesNothingBack
     EngineHarness h(stateWith("ruvadi", 50, 50 * 600 + 100));
     h.inventory.equip("cat");
     beActive(h, 1800);
-    EXPECT_EQ(h.engine.today().passiveFish, 50);
+    EXPECT_EQ(h.engine.days().today().passiveFish, 50);
     EXPECT_EQ(h.wallet.balance(), 0);
 }
 
@@ -149,18 +149,18 @@ TEST(PassiveIncomeTest, ATickAfterMidnightCreditsTheNewDay)
 {
     EngineHarness h(ShopState(), utc(2026, 10, 1, 23, 59, 0));
     beActive(h, 30);
-    EXPECT_EQ(h.engine.today().day, "2026-10-01");
+    EXPECT_EQ(h.engine.days().today().day, "2026-10-01");
     beActive(h, 60);
-    EXPECT_EQ(h.engine.today().day, "2026-10-02");
-    EXPECT_DOUBLE_EQ(h.engine.today().activeSeconds, 60);
-    EXPECT_DOUBLE_EQ(h.engine.lifetime().activeSeconds, 90);
+    EXPECT_EQ(h.engine.days().today().day, "2026-10-02");
+    EXPECT_DOUBLE_EQ(h.engine.days().today().activeSeconds, 60);
+    EXPECT_DOUBLE_EQ(h.engine.activity().lifetime().activeSeconds, 90);
 }
 
 TEST(PassiveIncomeTest, NextFishReportsTheWaitAndAPause)
 {
     EngineHarness h(stateWith("ruvadi", 0, 0));
     beActive(h, 60);
-    NextFishProgress next = h.engine.nextFish();
+    NextFishProgress next = h.engine.passiveIncome().nextFish();
     EXPECT_DOUBLE_EQ(next.fraction, 66.0 / 600);
     EXPECT_NEAR(next.secondsRemaining, (600 - 66) / 1.1, 1e-9);
     EXPECT_DOUBLE_EQ(next.multiplier, 1.1);
@@ -168,8 +168,8 @@ TEST(PassiveIncomeTest, NextFishReportsTheWaitAndAPause)
     EXPECT_EQ(next.resetsAt, utc(2026, 10, 2));
 
     h.advance(60);
-    h.engine.tickPassive(60, 400);
-    next = h.engine.nextFish();
+    h.engine.passiveIncome().tick(60, 400);
+    next = h.engine.passiveIncome().nextFish();
     EXPECT_TRUE(next.isPaused);
     EXPECT_DOUBLE_EQ(next.fraction, 66.0 / 600);
 }

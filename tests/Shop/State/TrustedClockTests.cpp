@@ -28,17 +28,17 @@ TEST(TrustedClockTest, AWallClockMoreThanSixtySecondsBehindIsNotTrusted)
         SCOPED_TRACE(c.secondsBack);
         EngineHarness h;
         const Date seen = h.clock.now();
-        EXPECT_EQ(h.engine.observeClock(), ClockVerdict::ok);
-        EXPECT_EQ(h.engine.lastSeen(), seen);
+        EXPECT_EQ(h.engine.days().observeClock(), ClockVerdict::ok);
+        EXPECT_EQ(h.engine.days().lastSeen(), seen);
 
         h.setWall(seen.addingSeconds(-c.secondsBack));
-        EXPECT_EQ(h.engine.observeClock(), c.verdict);
-        EXPECT_EQ(h.engine.observeClock(), c.verdict);
-        EXPECT_EQ(h.engine.clockStatus(), c.behind ? ClockStatus::behind(seen) : ClockStatus::ok());
+        EXPECT_EQ(h.engine.days().observeClock(), c.verdict);
+        EXPECT_EQ(h.engine.days().observeClock(), c.verdict);
+        EXPECT_EQ(h.engine.days().clockStatus(), c.behind ? ClockStatus::behind(seen) : ClockStatus::ok());
         EXPECT_EQ(h.notices, c.behind ? std::vector<ShopNoticeKind>{kBehind} : std::vector<ShopNoticeKind>{});
         // lastSeen never moves back, so neither does the day.
-        EXPECT_EQ(h.engine.lastSeen(), seen);
-        EXPECT_EQ(h.engine.today().day, "2026-10-01");
+        EXPECT_EQ(h.engine.days().lastSeen(), seen);
+        EXPECT_EQ(h.engine.days().today().day, "2026-10-01");
     }
 }
 
@@ -56,87 +56,87 @@ TEST(TrustedClockTest, TheWallClockIsTrustedUpToTwentySixHoursAheadOfTheMonotoni
     for (const Case& c : cases) {
         SCOPED_TRACE(c.secondsAhead);
         EngineHarness h;
-        h.engine.observeClock();
+        h.engine.days().observeClock();
         const Date anchor = h.clock.now();
         h.advance(120); // both clocks run on for two minutes
         const Date projected = anchor.addingSeconds(120);
 
         h.setWall(projected.addingSeconds(c.secondsAhead));
         const bool jumped = c.verdict == ClockVerdict::jumpedForward;
-        EXPECT_EQ(h.engine.trustedNow(), jumped ? projected : h.clock.now());
-        EXPECT_EQ(h.engine.observeClock(), c.verdict);
-        EXPECT_EQ(h.engine.clockStatus(), jumped ? ClockStatus::jumpedForward() : ClockStatus::ok());
+        EXPECT_EQ(h.engine.days().trustedNow(), jumped ? projected : h.clock.now());
+        EXPECT_EQ(h.engine.days().observeClock(), c.verdict);
+        EXPECT_EQ(h.engine.days().clockStatus(), jumped ? ClockStatus::jumpedForward() : ClockStatus::ok());
         EXPECT_EQ(h.notices, jumped ? std::vector<ShopNoticeKind>{kJumped} : std::vector<ShopNoticeKind>{});
-        EXPECT_EQ(h.engine.lastSeen(), jumped ? projected : h.clock.now());
+        EXPECT_EQ(h.engine.days().lastSeen(), jumped ? projected : h.clock.now());
     }
 }
 
 TEST(TrustedClockTest, AJumpFollowsTheMonotonicClockUntilTheWallClockIsSetRight)
 {
     EngineHarness h;
-    h.engine.observeClock();
+    h.engine.days().observeClock();
     const Date start = h.clock.now();
     h.setWall(start.addingSeconds(40 * 86'400));
-    EXPECT_EQ(h.engine.observeClock(), ClockVerdict::jumpedForward);
+    EXPECT_EQ(h.engine.days().observeClock(), ClockVerdict::jumpedForward);
 
     h.advance(3600);
-    EXPECT_EQ(h.engine.trustedNow(), start.addingSeconds(3600));
-    EXPECT_EQ(h.engine.observeClock(), ClockVerdict::jumpedForward);
+    EXPECT_EQ(h.engine.days().trustedNow(), start.addingSeconds(3600));
+    EXPECT_EQ(h.engine.days().observeClock(), ClockVerdict::jumpedForward);
     EXPECT_EQ(h.notices.size(), 1u); // the jump persisting posts nothing more
-    EXPECT_EQ(h.engine.today().day, "2026-10-01");
+    EXPECT_EQ(h.engine.days().today().day, "2026-10-01");
 
     // Set right again: trusted at once, and not taken for a clock that went back.
     h.setWall(start.addingSeconds(3600));
-    EXPECT_EQ(h.engine.observeClock(), ClockVerdict::ok);
-    EXPECT_EQ(h.engine.clockStatus(), ClockStatus::ok());
+    EXPECT_EQ(h.engine.days().observeClock(), ClockVerdict::ok);
+    EXPECT_EQ(h.engine.days().clockStatus(), ClockStatus::ok());
     EXPECT_EQ(h.notices.size(), 1u);
 }
 
 TEST(TrustedClockTest, SleepIsNotAJumpAndARestartDropsTheAnchor)
 {
     EngineHarness h;
-    h.engine.observeClock();
+    h.engine.days().observeClock();
     // A day and a half asleep: CLOCK_BOOTTIME counts it.
     h.advance(36 * 3600);
-    EXPECT_EQ(h.engine.observeClock(), ClockVerdict::ok);
+    EXPECT_EQ(h.engine.days().observeClock(), ClockVerdict::ok);
 
     // After a restart the anchor is from another session; the wall clock is trusted even far ahead.
     h.monotonic.reboot("boot-b", 5'000'000'000ull);
     h.setWall(h.clock.now().addingSeconds(10 * 86'400));
-    EXPECT_EQ(h.engine.trustedNow(), h.clock.now());
-    EXPECT_EQ(h.engine.observeClock(), ClockVerdict::ok);
-    EXPECT_EQ(h.engine.clockAnchor()->bootSession, "boot-b");
+    EXPECT_EQ(h.engine.days().trustedNow(), h.clock.now());
+    EXPECT_EQ(h.engine.days().observeClock(), ClockVerdict::ok);
+    EXPECT_EQ(h.engine.days().clockAnchor()->bootSession, "boot-b");
 }
 
 TEST(TrustedClockTest, AMonotonicReadingBelowTheAnchorTrustsTheWallClock)
 {
     EngineHarness h;
-    h.engine.observeClock();
+    h.engine.days().observeClock();
     h.monotonic.setNanoseconds(1);
     h.setWall(h.clock.now().addingSeconds(5 * 86'400));
-    EXPECT_EQ(h.engine.observeClock(), ClockVerdict::ok);
+    EXPECT_EQ(h.engine.days().observeClock(), ClockVerdict::ok);
 }
 
 TEST(TrustedClockTest, RollingTheDay)
 {
     EngineHarness h;
-    EXPECT_EQ(h.engine.today().day, ""); // a fresh save file
-    h.engine.observeClock();
-    EXPECT_EQ(h.engine.today().day, "2026-10-01");
-    h.engine.addDistance(10);
-    EXPECT_EQ(h.engine.today().metersRun, 10);
+    EXPECT_EQ(h.engine.days().today().day, ""); // a fresh save file
+    h.engine.days().observeClock();
+    EXPECT_EQ(h.engine.days().today().day, "2026-10-01");
+    h.engine.activity().addDistance(10);
+    EXPECT_EQ(h.engine.days().today().metersRun, 10);
 
     // After midnight, before anything ran, readers see the new day while `today` still holds the old.
     h.setWall(utc(2026, 10, 2, 0, 0, 5));
     h.monotonic.advanceBySeconds(h.clock.now().secondsSince(utc(2026, 10, 1, 9)));
-    EXPECT_EQ(h.engine.currentCounters().day, "2026-10-02");
-    EXPECT_EQ(h.engine.currentCounters().metersRun, 0);
-    EXPECT_EQ(h.engine.today().day, "2026-10-01");
+    EXPECT_EQ(h.engine.days().currentCounters().day, "2026-10-02");
+    EXPECT_EQ(h.engine.days().currentCounters().metersRun, 0);
+    EXPECT_EQ(h.engine.days().today().day, "2026-10-01");
 
-    h.engine.rollDayIfNeeded(h.clock.now());
-    EXPECT_EQ(h.engine.today().day, "2026-10-02");
-    EXPECT_EQ(h.engine.today().metersRun, 0);
-    EXPECT_EQ(h.engine.lifetime().metersRun, 10);
+    h.engine.days().rollDayIfNeeded(h.clock.now());
+    EXPECT_EQ(h.engine.days().today().day, "2026-10-02");
+    EXPECT_EQ(h.engine.days().today().metersRun, 0);
+    EXPECT_EQ(h.engine.activity().lifetime().metersRun, 10);
 }
 
 TEST(TrustedClockTest, CountersOfALaterDayStayUntilTheCalendarReachesIt)
@@ -145,19 +145,19 @@ TEST(TrustedClockTest, CountersOfALaterDayStayUntilTheCalendarReachesIt)
     state.today.day = "2026-10-05";
     state.today.passiveFish = 7;
     EngineHarness h(state);
-    h.engine.observeClock();
-    EXPECT_EQ(h.engine.today().day, "2026-10-05");
-    EXPECT_EQ(h.engine.currentCounters().passiveFish, 7);
+    h.engine.days().observeClock();
+    EXPECT_EQ(h.engine.days().today().day, "2026-10-05");
+    EXPECT_EQ(h.engine.days().currentCounters().passiveFish, 7);
 }
 
 TEST(TrustedClockTest, DayKeysShiftByCalendarDays)
 {
     EngineHarness h;
-    EXPECT_EQ(h.engine.key("2024-03-01", -1), std::optional<std::string>("2024-02-29"));
-    EXPECT_EQ(h.engine.key("2026-12-31", 1), std::optional<std::string>("2027-01-01"));
-    EXPECT_EQ(h.engine.key("yesterday", 1), std::nullopt);
-    EXPECT_EQ(h.engine.dayKey(utc(2026, 10, 1, 23, 59, 59)), "2026-10-01");
-    EXPECT_EQ(h.engine.dayKey(utc(2026, 10, 2)), "2026-10-02");
+    EXPECT_EQ(h.engine.days().key("2024-03-01", -1), std::optional<std::string>("2024-02-29"));
+    EXPECT_EQ(h.engine.days().key("2026-12-31", 1), std::optional<std::string>("2027-01-01"));
+    EXPECT_EQ(h.engine.days().key("yesterday", 1), std::nullopt);
+    EXPECT_EQ(h.engine.days().dayKey(utc(2026, 10, 1, 23, 59, 59)), "2026-10-01");
+    EXPECT_EQ(h.engine.days().dayKey(utc(2026, 10, 2)), "2026-10-02");
 }
 
 TEST(TrustedClockTest, DaysFollowTheCalendarsTimeZone)
@@ -170,9 +170,10 @@ TEST(TrustedClockTest, DaysFollowTheCalendarsTimeZone)
     Wallet wallet(0, {}, clock, berlin);
     Inventory inventory({}, "cat");
     AchievementTracker achievements({}, {}, wallet, clock);
-    EconomyEngine engine(state, wallet, inventory, achievements, clock, berlin, monotonic, activity);
-    engine.observeClock();
-    EXPECT_EQ(engine.today().day, "2026-10-02");
+    EconomyEvents events;
+    EconomyEngine engine(state, wallet, inventory, achievements, clock, berlin, monotonic, activity, events);
+    engine.days().observeClock();
+    EXPECT_EQ(engine.days().today().day, "2026-10-02");
 }
 
 } // namespace

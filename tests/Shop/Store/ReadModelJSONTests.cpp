@@ -41,7 +41,7 @@ ShopOverview busyOverview(StoreHarness& h)
     shop.start(); // gift and "Hello, Human"
     shop.economy().handle(AppEvent::panelOpened());
     h.loop.advanceBy(3s);
-    EXPECT_TRUE(shop.economy().activeGoldenFish());
+    EXPECT_TRUE(shop.economy().goldenFish().active());
     EXPECT_TRUE(shop.startTryOn(MascotID("robot")).ok());
     return shop.overview();
 }

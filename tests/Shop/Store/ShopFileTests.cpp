@@ -37,7 +37,7 @@ TEST(ShopFileTest, StoppingMidDebounceSavesAtOnceAndReloads)
         ASSERT_TRUE(folder.exists("shop.json"));
 
         shop.wallet().record(1, LedgerReason::passive(), true);
-        shop.economy().addDistance(50);
+        shop.economy().activity().addDistance(50);
         h.loop.advanceBy(120s); // the passive Fish waits for its five-minute save
         ASSERT_TRUE(shop.hasPendingSave());
 
@@ -51,7 +51,7 @@ TEST(ShopFileTest, StoppingMidDebounceSavesAtOnceAndReloads)
     EXPECT_EQ(reloaded.shop.state(), expected);
     EXPECT_TRUE(reloaded.shop.notices().empty());
     EXPECT_EQ(reloaded.shop.wallet().balance(), 151);
-    EXPECT_EQ(reloaded.shop.economy().lifetime().metersRun, 50);
+    EXPECT_EQ(reloaded.shop.economy().activity().lifetime().metersRun, 50);
 }
 
 TEST(ShopFileTest, DestroyingWithoutStopSavesNothingMore)

@@ -176,9 +176,9 @@ TEST(ShopNoticeListTest, EngineNoticesArePosted)
 {
     StoreHarness h;
     Shop& shop = h.make(stateWithBalance(0));
-    shop.economy().observeClock();
+    shop.economy().days().observeClock();
     h.clock.offsetSeconds = -3600; // the user set the clock back an hour
-    shop.economy().observeClock();
+    shop.economy().days().observeClock();
     ASSERT_EQ(shop.notices().size(), 1u);
     EXPECT_EQ(shop.notices()[0].kind, (K{K::ClockBehind{}}));
 }

@@ -30,7 +30,7 @@ TEST(ShopPurchaseTest, ExactPriceBuysWithOneWrite)
     EXPECT_TRUE(shop.inventory().owns(kShiba));
     EXPECT_EQ(shop.inventory().equipped(), MascotID("cat"));
     EXPECT_THAT(recorded, ElementsAre(-250));
-    EXPECT_EQ(shop.economy().lifetime().fishSpent, 250);
+    EXPECT_EQ(shop.economy().activity().lifetime().fishSpent, 250);
 
     h.loop.advanceBy(1000s);
     EXPECT_THAT(h.saveTimesSeconds(), ElementsAre(7.0));

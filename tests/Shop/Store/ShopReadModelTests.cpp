@@ -227,8 +227,8 @@ TEST(ShopOverviewTest, GathersEveryPart)
     EXPECT_EQ(overview.achievements.size(), kAchievementCount);
     EXPECT_EQ(overview.catalog, shop.catalogSections());
     EXPECT_EQ(overview.notices, shop.notices());
-    EXPECT_EQ(overview.streak, shop.economy().streakWeek());
-    EXPECT_EQ(overview.nextFish, shop.economy().nextFish());
+    EXPECT_EQ(overview.streak, shop.economy().checkIn().streakWeek());
+    EXPECT_EQ(overview.nextFish, shop.economy().passiveIncome().nextFish());
     EXPECT_TRUE(overview.clock.isOk());
 }
 

@@ -68,7 +68,7 @@ TEST_F(ShopSavingTest, CheckInRewardBringsAPendingPassiveSaveForward)
 {
     earn(1, LedgerReason::passive());
     h.loop.advanceBy(200s);
-    ASSERT_TRUE(shop.economy().checkInOutcome().granted());
+    ASSERT_TRUE(shop.economy().checkIn().checkIn().granted());
     h.loop.advanceBy(600s);
     EXPECT_THAT(h.saveTimesSeconds(), ElementsAre(201.0));
     EXPECT_EQ(h.saves[0].state.streak.current, 1);
@@ -160,7 +160,7 @@ TEST_F(ShopSavingTest, EngineAndTrackerChangesWaitFiveMinutes)
 {
     shop.achievements().setProgress(AchievementID::goodKitty, 3);
     h.loop.advanceBy(100s);
-    shop.economy().addDistance(10);
+    shop.economy().activity().addDistance(10);
     h.loop.advanceBy(1000s);
     EXPECT_THAT(h.saveTimesSeconds(), ElementsAre(300.0));
 }
@@ -171,13 +171,13 @@ TEST(ShopLifecycleTest, StartGrantsTheGiftTicksAndRepeatsEveryMinute)
     Shop& shop = h.make();
     shop.start();
     EXPECT_EQ(shop.wallet().balance(), 150); // the gift and the reward of "Hello, Human"
-    EXPECT_TRUE(shop.economy().welcomeGiftGranted());
+    EXPECT_TRUE(shop.economy().activity().welcomeGiftGranted());
     EXPECT_TRUE(shop.achievements().isUnlocked(AchievementID::helloHuman));
 
     // Ten active minutes bring one passive Fish through the 60 s timer.
     h.loop.advanceBy(600s);
-    EXPECT_EQ(shop.economy().today().passiveFish, 1);
-    EXPECT_DOUBLE_EQ(shop.economy().today().activeSeconds, 600);
+    EXPECT_EQ(shop.economy().days().today().passiveFish, 1);
+    EXPECT_DOUBLE_EQ(shop.economy().days().today().activeSeconds, 600);
 }
 
 TEST(ShopLifecycleTest, StartTwiceMakesOneTimerAndStartAfterStopMakesNewOnes)
@@ -193,10 +193,10 @@ TEST(ShopLifecycleTest, StartTwiceMakesOneTimerAndStartAfterStopMakesNewOnes)
     shop.stop();
     EXPECT_EQ(h.loop.pendingTimerCount(), 0u);
     h.loop.advanceBy(120s);
-    const double activeWhileStopped = shop.economy().today().activeSeconds;
+    const double activeWhileStopped = shop.economy().days().today().activeSeconds;
     shop.start();
     h.loop.advanceBy(120s);
-    EXPECT_GT(shop.economy().today().activeSeconds, activeWhileStopped);
+    EXPECT_GT(shop.economy().days().today().activeSeconds, activeWhileStopped);
 }
 
 TEST(ShopLifecycleTest, DeferredWelcomeGiftIsGrantedAndSavedAtStop)
@@ -209,7 +209,7 @@ TEST(ShopLifecycleTest, DeferredWelcomeGiftIsGrantedAndSavedAtStop)
     // Closing the panel during the first-run flow grants nothing either.
     shop.economy().handle(AppEvent::panelOpened());
     shop.economy().handle(AppEvent::panelClosed());
-    EXPECT_FALSE(shop.economy().welcomeGiftGranted());
+    EXPECT_FALSE(shop.economy().activity().welcomeGiftGranted());
 
     h.loop.advanceBy(5s);
     shop.stop();
@@ -227,7 +227,7 @@ TEST(ShopLifecycleTest, GiftAlreadyGivenByTheFlowIsNotGivenTwice)
     Shop& shop = h.make();
     shop.setDefersWelcomeGift(true);
     shop.start();
-    shop.economy().grantWelcomeGiftIfNeeded();
+    shop.economy().activity().grantWelcomeGiftIfNeeded();
     shop.stop();
     EXPECT_EQ(shop.wallet().balance(), 150);
     EXPECT_EQ(shop.wallet().ledger().size(), 2u);
@@ -250,10 +250,10 @@ TEST(ShopLifecycleTest, GoldenFishTimerFollowsTheEnginesNextEvent)
     Shop& shop = runningWithOpenPanel(h);
 
     h.loop.advanceBy(9900ms);
-    EXPECT_FALSE(shop.economy().activeGoldenFish());
+    EXPECT_FALSE(shop.economy().goldenFish().active());
     h.loop.advanceBy(100ms);
-    ASSERT_TRUE(shop.economy().activeGoldenFish());
-    EXPECT_EQ(shop.economy().activeGoldenFish()->spawnedAt, h.clock.now());
+    ASSERT_TRUE(shop.economy().goldenFish().active());
+    EXPECT_EQ(shop.economy().goldenFish().active()->spawnedAt, h.clock.now());
 }
 
 TEST(ShopLifecycleTest, GoldenFishEventInThePastFiresAfterFiftyMilliseconds)
@@ -261,11 +261,11 @@ TEST(ShopLifecycleTest, GoldenFishEventInThePastFiresAfterFiftyMilliseconds)
     StoreHarness h;
     Shop& shop = runningWithOpenPanel(h);
     h.clock.offsetSeconds = 12; // the event now lies 2 s in the past
-    shop.economy().setGoldenFishEnabled(false);
-    shop.economy().setGoldenFishEnabled(true);
+    shop.economy().goldenFish().setEnabled(false);
+    shop.economy().goldenFish().setEnabled(true);
     EXPECT_EQ(h.loop.nextFireTime(), h.loop.now() + 50ms);
     h.loop.advanceBy(50ms);
-    EXPECT_TRUE(shop.economy().activeGoldenFish());
+    EXPECT_TRUE(shop.economy().goldenFish().active());
 }
 
 TEST(ShopLifecycleTest, NoGoldenFishTimerWithoutANextEventOrWhileStopped)
@@ -276,12 +276,12 @@ TEST(ShopLifecycleTest, NoGoldenFishTimerWithoutANextEventOrWhileStopped)
     Shop& shop = h.make(state);
     shop.economy().handle(AppEvent::panelOpened()); // not running yet
     h.loop.advanceBy(30s);
-    EXPECT_FALSE(shop.economy().activeGoldenFish());
+    EXPECT_FALSE(shop.economy().goldenFish().active());
 
     shop.economy().handle(AppEvent::panelClosed());
     shop.start();
     h.loop.advanceBy(60s);
-    EXPECT_FALSE(shop.economy().activeGoldenFish());
+    EXPECT_FALSE(shop.economy().goldenFish().active());
 }
 
 TEST(ShopLifecycleTest, TimersOfADestroyedStoreDoNothing)

@@ -37,9 +37,9 @@ TEST(HeaderLiveSky, ATapOnTheEconomysGoldenFishPaysIntoTheLedger)
     LiveHeader h;
     ASSERT_TRUE(h.sky());
     EconomyEngine& economy = h.model->shop().economy();
-    economy.setGoldenFishEnabled(true);
-    economy.spawnGoldenFish(h.model->clock().now());
-    const auto spawn = economy.activeGoldenFish();
+    economy.goldenFish().setEnabled(true);
+    economy.goldenFish().spawn(h.model->clock().now());
+    const auto spawn = economy.goldenFish().active();
     if (!spawn)
         GTEST_SKIP() << "the economy spawned no fish";
     h.settle();

@@ -180,9 +180,9 @@ TEST(HeaderView, ACaughtSpawnIsPaidAndCelebrated)
     VirtualMainLoop loop;
     auto model = AppModel::snapshot(MetricsFixture::normal, loop, {});
     EconomyEngine& economy = model->shop().economy();
-    economy.setGoldenFishEnabled(true);
-    economy.spawnGoldenFish(model->clock().now());
-    const auto spawn = economy.activeGoldenFish();
+    economy.goldenFish().setEnabled(true);
+    economy.goldenFish().spawn(model->clock().now());
+    const auto spawn = economy.goldenFish().active();
     if (!spawn)
         GTEST_SKIP() << "the economy spawned no fish";
     GoldenFishDirector fish(loop, model->clock());

@@ -37,7 +37,7 @@ struct FlowHarness {
         OnboardingFlow::Hooks hooks;
         hooks.general = &general;
         hooks.demoOverride = [this](std::optional<double> load) { overrides.push_back(load); };
-        hooks.grantGift = [m] { m->shop().economy().grantWelcomeGiftIfNeeded(); };
+        hooks.grantGift = [m] { m->shop().economy().activity().grantWelcomeGiftIfNeeded(); };
         hooks.haptic = [this] { ++haptics; };
         hooks.complete = [this, m](bool reduced) {
             ++completions;
@@ -95,7 +95,7 @@ TEST(OnboardingFlowTest, LetsGoWithTheBoxClosedGrantsTheGiftOnce)
 {
     FlowHarness h;
     const std::int64_t before = h.model->shop().wallet().balance();
-    ASSERT_FALSE(h.model->shop().economy().welcomeGiftGranted());
+    ASSERT_FALSE(h.model->shop().economy().activity().welcomeGiftGranted());
     h.flow->go(2);
     h.flow->finish(false);
     EXPECT_EQ(h.haptics, 1);

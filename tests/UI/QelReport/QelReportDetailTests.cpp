@@ -174,7 +174,7 @@ TEST(QelReportDetailTest, AFreshInstallAndTheHottestInFahrenheit)
     EXPECT_TRUE(shows(fresh, "1.0 km to the first kilometer"));
 
     ShopState hot;
-    hot.today.day = fresh.model->shop().economy().dayKey(fresh.model->clock().now());
+    hot.today.day = fresh.model->shop().economy().days().dayKey(fresh.model->clock().now());
     hot.today.hottestC = 71.4;
     DetailHarness h;
     h.model = AppModel::snapshot(MetricsFixture::normal, h.loop, std::vector<std::string>{}, hot);

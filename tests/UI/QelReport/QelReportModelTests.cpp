@@ -27,7 +27,7 @@ struct ShopHarness {
     Date now() const { return model->clock().now(); }
     std::string key(double daysFromNow) const
     {
-        return model->shop().economy().dayKey(now().addingSeconds(daysFromNow * 86400));
+        return model->shop().economy().days().dayKey(now().addingSeconds(daysFromNow * 86400));
     }
     QelReport report() const { return QelReport::make(model->shop(), now()); }
 };

@@ -172,9 +172,9 @@ TEST(ShopSnapshotsTest, TheSaverCheckInIsCollectedOnlyInTheCollectedScene)
     const auto collected = find("panel-shop-earn-saver-collected");
     ASSERT_NE(pending, models.end());
     ASSERT_NE(collected, models.end());
-    EXPECT_NE(pending->model->shop().economy().streak().lastCheckInDay, today);
-    EXPECT_EQ(collected->model->shop().economy().streak().lastCheckInDay, today);
-    EXPECT_EQ(collected->model->shop().economy().streak().current, 7);
+    EXPECT_NE(pending->model->shop().economy().checkIn().streak().lastCheckInDay, today);
+    EXPECT_EQ(collected->model->shop().economy().checkIn().streak().lastCheckInDay, today);
+    EXPECT_EQ(collected->model->shop().economy().checkIn().streak().current, 7);
     EXPECT_EQ(find("panel-shop-notice-stack")->model->shop().notices().size(), 2u);
     EXPECT_EQ(find("panel-shop-notice-restored")->model->shop().notices().size(), 1u);
 }

@@ -154,7 +154,7 @@ TEST(SecondaryScreenPersonasTest, DemoChecksInTodayWhileRichHasAlready)
     EXPECT_EQ(demo->shop().wallet().ledger().back().amount, reward);
 
     const auto rich = SecondaryScreenSnapshots::model(Persona::rich, MetricsFixture::normal);
-    const CheckInOutcome again = rich->shop().economy().checkInOutcome();
+    const CheckInOutcome again = rich->shop().economy().checkIn().checkIn();
     EXPECT_EQ(again.granted(), nullptr);
     EXPECT_EQ(rich->shop().wallet().balance(), 5420);
 }

@@ -102,7 +102,7 @@ void HeaderView::eventPosted(Local& local, const AppEvent& event, double now)
 void HeaderView::catchFish(GoldenFishDirector& fish, EconomyEngine& economy, EventBus& events, double t)
 {
     if (const auto& frame = fish.frame(); frame && frame->spawnID) {
-        const GoldenFishCatchResult result = economy.catchGoldenFish(*frame->spawnID);
+        const GoldenFishCatchResult result = economy.goldenFish().catchFish(*frame->spawnID);
         if (result.outcome == GoldenFishCatchOutcome::caught) {
             fish.caught(t, result.value);
             events.post(AppEvent::goldenFishCaught());
@@ -464,7 +464,7 @@ View followingLifecycle(View header, const Reading& r, std::int64_t balance)
         .onAppear([state_, economy = &model->shop().economy(), snapshot, loop, model, reduceMotion,
                    compact = r.compact] {
             if (state_->fish)
-                state_->fish->sync(economy->activeGoldenFish());
+                state_->fish->sync(economy->goldenFish().active());
             if (!snapshot && !state_->appeared.peek()) {
                 const Animation enter = FrozenAnimation::whileCapturing(HeaderView::entrance(reduceMotion));
                 withAnimation(enter, [&] { state_->appeared.set(true); });
@@ -483,7 +483,7 @@ View followingLifecycle(View header, const Reading& r, std::int64_t balance)
                 state_->demoRun->cancel();
             state_->demoRun.reset();
         })
-        .onChange(model->shop().economy().activeGoldenFish(),
+        .onChange(model->shop().economy().goldenFish().active(),
                   [state_](const std::optional<GoldenFishSpawn>&, const std::optional<GoldenFishSpawn>& spawn) {
                       if (state_->fish)
                           state_->fish->sync(spawn);

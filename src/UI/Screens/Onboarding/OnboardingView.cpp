@@ -51,9 +51,9 @@ std::unique_ptr<OnboardingFlow> OnboardingView::makeFlow(AppModel& model, MainLo
     hooks.demoOverride = [m](std::optional<double> load) { m->mascot().demoOverride(load); };
     hooks.grantGift = [m] {
         m->shop().setDefersWelcomeGift(false);
-        m->shop().economy().grantWelcomeGiftIfNeeded();
+        m->shop().economy().activity().grantWelcomeGiftIfNeeded();
     };
-    hooks.giftGranted = [m] { return m->shop().economy().welcomeGiftGranted(); };
+    hooks.giftGranted = [m] { return m->shop().economy().activity().welcomeGiftGranted(); };
     hooks.haptic = [] { Haptics::levelChange(); };
     hooks.complete = [m](bool reduceMotion) {
         const Animation animation = FrozenAnimation::whileCapturing(reduceMotion ? Theme::Motion::fade()

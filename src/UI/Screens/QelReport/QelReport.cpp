@@ -48,14 +48,14 @@ QelReport QelReport::make(const Shop& shop, Date now)
 {
     const EconomyEngine& engine = shop.economy();
     QelReport report;
-    report.todayMeters = engine.currentCounters().metersRun;
-    const LifetimeStats& life = engine.lifetime();
+    report.todayMeters = engine.days().currentCounters().metersRun;
+    const LifetimeStats& life = engine.activity().lifetime();
     report.lifetimeMeters = life.metersRun;
     report.marathonFraction = shop.achievements().fraction(AchievementID::marathon);
 
     // A record of an earlier day shows as a fresh day; one from a later day (the clock went back) as stored.
-    const std::string key = engine.dayKey(now);
-    DailyCounters record = engine.today();
+    const std::string key = engine.days().dayKey(now);
+    DailyCounters record = engine.days().today();
     if (record.day < key) {
         record = DailyCounters{};
         record.day = key;

@@ -85,11 +85,11 @@ bool PanelTabBar::shopBadge(const Shop& shop)
     if (hasAffordableMascot(shop))
         return true;
     const EconomyEngine& economy = shop.economy();
-    const std::optional<std::string>& last = economy.streak().lastCheckInDay;
+    const std::optional<std::string>& last = economy.checkIn().streak().lastCheckInDay;
     if (!last)
         return true;
     // Day keys are zero-padded year-month-day, so text order is date order.
-    if (*last < economy.dayKey(economy.trustedNow()))
+    if (*last < economy.days().dayKey(economy.days().trustedNow()))
         return true;
     return !shop.notices().empty();
 }

@@ -271,7 +271,7 @@ View ShopCheckInCard::body(Ctx& cx) const
 {
     const bool reduceMotion = cx.env<ReduceMotionKey>();
     const std::shared_ptr<ShopMomentClock> clock = cx.env<ShopMomentClockKey>();
-    const StreakWeek week = read.shop.economy().streakWeek();
+    const StreakWeek week = read.shop.economy().checkIn().streakWeek();
 
     std::vector<View> header{
         flame(week.current),

@@ -58,7 +58,7 @@ std::string ShopNextFishCard::rateLine(const NextFishProgress& next)
 
 View ShopNextFishCard::body(Ctx&) const
 {
-    const NextFishProgress next = read.shop.economy().nextFish();
+    const NextFishProgress next = read.shop.economy().passiveIncome().nextFish();
     View lines;
     switch (form(next)) {
     case Form::capped:
@@ -141,9 +141,9 @@ View ShopTodayCard::statRow(const std::string& symbol, const views::ColorPair& t
 View ShopTodayCard::body(Ctx&) const
 {
     const EconomyEngine& economy = read.shop.economy();
-    const NextFishProgress next = economy.nextFish();
-    const GoldenFishStatus golden = economy.goldenFish();
-    const double meters = economy.currentCounters().metersRun;
+    const NextFishProgress next = economy.passiveIncome().nextFish();
+    const GoldenFishStatus golden = economy.goldenFish().status();
+    const double meters = economy.days().currentCounters().metersRun;
     const MetricColor& disk = Theme::Palette::disk();
 
     const std::int64_t earned = next.earnedToday, cap = next.dailyCap;

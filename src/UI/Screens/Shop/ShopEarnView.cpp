@@ -20,7 +20,7 @@ using namespace views;
 
 void ShopEarnView::collect(AppModel& model, Local& local, MainLoop* loop)
 {
-    const CheckInOutcome outcome = model.shop().economy().checkInOutcome();
+    const CheckInOutcome outcome = model.shop().economy().checkIn().checkIn();
     const CheckInReceipt* receipt = outcome.granted();
     if (!receipt)
         return;
@@ -68,7 +68,7 @@ View ShopEarnView::body(Ctx& cx, Local& local) const
             local.clock = std::make_shared<ShopMomentClock>(*loop, model->clock());
         const std::optional<ShopScreenMoment> moment = local.checkIn.get();
         std::optional<Date> behindUntil;
-        if (const auto* behind = std::get_if<ClockStatus::Behind>(&model->shop().economy().clockStatus().value))
+        if (const auto* behind = std::get_if<ClockStatus::Behind>(&model->shop().economy().days().clockStatus().value))
             behindUntil = behind->until;
         Local* state = &local;
         card = View(ShopCheckInCard{.read = read,

@@ -230,7 +230,7 @@ View secretTeaser(const CatalogItem& item, const Shop& shop, const Action<void(c
     const bool owned = std::holds_alternative<Inventory::ItemStatus::Equipped>(status.value) ||
         std::holds_alternative<Inventory::ItemStatus::Owned>(status.value);
     const std::int64_t d = ShopMascotsGrid::teaserDays(item);
-    const std::int64_t c = shop.economy().streak().current;
+    const std::int64_t c = shop.economy().checkIn().streak().current;
     const RarityStyle style = RarityStyle::of(item.rarity);
 
     const views::ColorPair stageTint = owned ? ShopMascotCard::signature(item.id)

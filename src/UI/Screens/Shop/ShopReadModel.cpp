@@ -14,7 +14,10 @@
 
 namespace qelvane {
 
-int ShopReadModel::minutesToNextFish() const { return minutesToNextFish(shop.economy().nextFish().secondsRemaining); }
+int ShopReadModel::minutesToNextFish() const
+{
+    return minutesToNextFish(shop.economy().passiveIncome().nextFish().secondsRemaining);
+}
 
 int ShopReadModel::minutesToNextFish(double secondsRemaining)
 {

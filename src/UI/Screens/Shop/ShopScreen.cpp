@@ -51,8 +51,8 @@ std::optional<MascotID> ShopScreen::preview(const std::optional<MascotID>& id, c
 bool ShopScreen::earnBadge(const Shop& shop)
 {
     const EconomyEngine& economy = shop.economy();
-    const std::optional<std::string>& last = economy.streak().lastCheckInDay;
-    return !last || *last < economy.dayKey(economy.trustedNow());
+    const std::optional<std::string>& last = economy.checkIn().streak().lastCheckInDay;
+    return !last || *last < economy.days().dayKey(economy.days().trustedNow());
 }
 
 double ShopScreen::slowFactor(std::optional<std::string_view> text)
@@ -242,7 +242,7 @@ static View detailPage(Ctx& cx, ShopScreen::Local& local, const CatalogItem& ite
     if (const std::optional<TryOnSession>& session = shop.tryOn(); session && session->id == item.id)
         page.tryOnEndsAt = session->endsAt;
     page.cyclesPerSecond = model->mascot().state().cyclesPerSecond;
-    page.streak = shop.economy().streak().current;
+    page.streak = shop.economy().checkIn().streak().current;
     if (!snapshot) {
         ShopScreen::Local* state = &local;
         const bool reduceMotion = cx.env<ReduceMotionKey>();

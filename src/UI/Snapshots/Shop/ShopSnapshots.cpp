@@ -229,7 +229,7 @@ std::vector<ShopSnapshots::PanelModel> ShopSnapshots::noticeModels(MetricsFixtur
     panel("panel-shop-earn-saver-pending", std::make_shared<OwnedModel>(fixture, missedYesterday()), earn);
     // Collected before the scene renders: the streak saver bridges yesterday.
     auto collected = std::make_shared<OwnedModel>(fixture, missedYesterday());
-    (void)collected->model->shop().economy().checkInOutcome();
+    (void)collected->model->shop().economy().checkIn().checkIn();
     panel("panel-shop-earn-saver-collected", collected, earn);
     return panels;
 }
