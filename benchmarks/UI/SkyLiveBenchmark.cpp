@@ -13,7 +13,7 @@
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Layers/LayerHost.h"
 #include "Toolkit/Layers/MediaClock.h"
-#include "UI/Screens/Header/SkyLiveView.h"
+#include "UI/Sky/SkyLiveView.h"
 
 #include "CompositingFloor.h"
 

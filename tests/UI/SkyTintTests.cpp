@@ -2,7 +2,7 @@
 
 #include "UI/DesignSystem/SkyTint.h"
 #include "UI/Screens/Root/PanelRootView.h"
-#include "UI/Screens/Header/SkyConditions.h"
+#include "UI/Sky/SkyConditions.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "UI/DesignSystem/ColorMath.h"
 #include "UI/DesignSystem/ColorWord.h"
 #include "UI/DesignSystem/ThemeSky.h"
-#include "UI/Screens/Header/SkyConditions.h"
+#include "UI/Sky/SkyConditions.h"
 
 namespace qelvane {
 

@@ -16,7 +16,7 @@
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Header/HeaderView.h"
-#include "UI/Screens/Header/SkyWeatherProbeView.h"
+#include "UI/Sky/SkyWeatherProbeView.h"
 #include "UI/Screens/Processes/ProcessesScreen.h"
 #include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Root/PanelFooter.h"
