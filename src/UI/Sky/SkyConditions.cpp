@@ -136,6 +136,21 @@ SkyConditions SkyConditions::forLiveSky() const
 
 bool SkyConditions::wantsLightText() const { return isDark(phase) || storm > 0.6; }
 
+SkyTint SkyConditions::tint() const
+{
+    // Comparisons with NaN are false, so a value that is not a number decides nothing.
+    SkyTint::Weather weather = SkyTint::Weather::clear;
+    if (storm >= 1.0)
+        weather = SkyTint::Weather::storm;
+    else if (rain >= 0.3)
+        weather = SkyTint::Weather::rain;
+    else if (heatwave >= 1.0)
+        weather = SkyTint::Weather::heatwave;
+    else if (overcast >= 1.0 || fog >= 0.5 || snow >= 0.5)
+        weather = SkyTint::Weather::overcast;
+    return SkyTint{phase, weather};
+}
+
 SkyConditions SkyConditions::applyingWeather(const std::optional<WeatherSkyInput>& input) const
 {
     if (!input)

@@ -6,6 +6,7 @@
 #include "Mascot/Model/MascotState.h"
 #include "Metrics/Models/MetricsSnapshot.h"
 #include "UI/DesignSystem/SkyPhase.h"
+#include "UI/DesignSystem/SkyTint.h"
 #include "UI/Sky/SkyWeather.h"
 #include "Weather/Model/WeatherSkyInput.h"
 
@@ -58,6 +59,9 @@ struct SkyConditions {
     // small drifts never rebuild it. Values that are not numbers become 0.
     SkyConditions forLiveSky() const;
     bool wantsLightText() const;
+    // The panel's tint of this sky: storm, then rain, heat wave and overcast (fog and snow count as
+    // overcast), else clear. A value that is not a number counts for nothing.
+    SkyTint tint() const;
     // The real weather of the place folded over the computer's own; none returns the conditions as they are.
     SkyConditions applyingWeather(const std::optional<WeatherSkyInput>& input) const;
 

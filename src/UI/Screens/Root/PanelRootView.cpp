@@ -237,8 +237,9 @@ View PanelRootView::body(Ctx& cx, Local& local) const
 
     std::optional<SkyTint> tint;
     if (snapshot)
-        tint = SkyTint::from(SkyConditions::panel(
-            *model, std::nullopt, cx.env<DisplayDateKey>().value_or(model->clock().now()), dark, std::nullopt));
+        tint = SkyConditions::panel(*model, std::nullopt, cx.env<DisplayDateKey>().value_or(model->clock().now()), dark,
+                                    std::nullopt)
+                   .tint();
     else
         tint = local.liveTint.get();
 
@@ -283,7 +284,7 @@ View SkyTintProbe::body(Ctx& cx) const
     const Date date = cx.env<DisplayDateKey>().value_or(model->clock().now());
     const SkyWeatherFeed* feed = cx.env<SkyWeatherKey>();
     const std::optional<SkyWeather> shown = feed ? feed->shown() : std::nullopt;
-    const SkyTint tint = SkyTint::from(SkyConditions::panel(*model, shown, date, dark, std::nullopt));
+    const SkyTint tint = SkyConditions::panel(*model, shown, date, dark, std::nullopt).tint();
     const Action<void(const SkyTint&)> report = onChange;
     return Shape::rect()
         .fill(gfx::Color{0, 0, 0, 0})
