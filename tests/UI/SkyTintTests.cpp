@@ -2,6 +2,7 @@
 
 #include "UI/DesignSystem/SkyTint.h"
 #include "UI/Screens/Root/PanelRootView.h"
+#include "UI/Sky/PanelSky.h"
 #include "UI/Sky/SkyConditions.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST(SkyTintTest, ThePanelsSkyReadsTheComputersWeather)
     const Date midday = *calendar.date(2026, 6, 10, 12, 0);
     const Date dawn = *calendar.date(2026, 6, 10, 7, 0);
     const auto tint = [&](const SkyWeather& weather, Date date) {
-        return SkyConditions::panel(*h.model, weather, date, false, std::nullopt).tint();
+        return PanelSky::of(*h.model, weather, date, false, std::nullopt).conditions.tint();
     };
     EXPECT_EQ(tint(SkyWeather{}, midday), (SkyTint{SkyPhase::day, SkyTint::Weather::clear}));
     EXPECT_EQ(tint(SkyWeather{}, dawn).phase, SkyPhase::dawn);

@@ -1,7 +1,6 @@
 #include "UI/Sky/SkyConditions.h"
 
 #include "Metrics/Store/MetricsStore.h"
-#include "Model/AppModel.h"
 #include "Weather/Model/WeatherCondition.h"
 
 #include <algorithm>
@@ -263,13 +262,6 @@ MetricsSnapshot skyInputs(const MetricsStore& store)
     sample.network = store.network();
     sample.battery = store.battery();
     return sample;
-}
-
-SkyConditions SkyConditions::panel(AppModel& model, const std::optional<SkyWeather>& shown, Date date, bool dark,
-                                   std::optional<SkyPhase> phaseOverride)
-{
-    return live(model.mascot().state(), skyInputs(model.metrics()), shown, date, dark, phaseOverride)
-        .applyingWeather(model.weather().skyInput(date));
 }
 
 } // namespace qelvane

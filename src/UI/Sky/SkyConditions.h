@@ -15,8 +15,6 @@
 
 namespace qelvane {
 
-class AppModel;
-
 class MetricsStore;
 
 // Everything the header sky shows, compared by value. Levels run 0 to 1.
@@ -70,11 +68,6 @@ struct SkyConditions {
     static SkyConditions live(const MascotState& state, const MetricsSnapshot& sky,
                               const std::optional<SkyWeather>& shown, Date date, bool dark,
                               std::optional<SkyPhase> phaseOverride, const Calendar& calendar = Calendar::current());
-
-    // The panel's sky, worked out once for the header and the panel's tint: the live sky of the model's
-    // mascot and metrics (`shown` as above) with the real weather's sky input folded in.
-    static SkyConditions panel(AppModel& model, const std::optional<SkyWeather>& shown, Date date, bool dark,
-                               std::optional<SkyPhase> phaseOverride);
 };
 
 template<>
