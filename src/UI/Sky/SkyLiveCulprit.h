@@ -30,6 +30,7 @@ public:
     std::optional<gfx::Rect> hitRect() const;
     // Drops the icon at once and forgets the culprit, so the next update brings it in anew.
     void reset();
+    // Where the busiest app's own icon comes from.
     void setIcons(ProcessIconCache* icons) { m_icons = icons; }
 
     // Where the icon's bottom centre stands in a sky of `size`.

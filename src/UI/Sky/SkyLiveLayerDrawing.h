@@ -51,49 +51,20 @@ public:
     void playEvents(const SkyLiveInput& input);
     // Wall-clock seconds since the reference date (the system clock unless a test sets one).
     void setWallClock(std::function<double()> wallNow) { m_wallNow = std::move(wallNow); }
-    // Where the busiest app's own icon comes from.
-    void setIconCache(ProcessIconCache* icons) { m_chase.setIcons(icons); }
     // A wall-clock moment on the media clock, both read now.
     double media(double wall) const { return now() + (wall - m_wallNow()); }
     void layout(gfx::Size bounds);
     // The panel opened (true) or closed (false) around the view.
     void setInWindow(bool inWindow);
 
-    // The log's words for a key: "dusk overcast 0.35".
-    static std::string describe(const SkyLiveStack::Key& key) { return SkyLiveStackBuilder::describe(key); }
-    // Old-size art of at most this many bytes is kept for a return to that size.
-    static constexpr std::uint64_t keptArtLimit = SkyLiveStackBuilder::keptArtLimit;
-    static std::uint64_t artBytes(const SkyRaster::Art& art) { return SkyLiveStackBuilder::artBytes(art); }
-    static bool keepsArt(std::uint64_t bytes) { return SkyLiveStackBuilder::keepsArt(bytes); }
-    // Ground speed the input asks for, points per second.
-    static double targetSpeed(const SkyLiveInput& input) { return SkyLiveMotion::targetSpeed(input); }
-    // Starts a strip in phase with the ground clock at `groundPosition` points, its layer at the ground's rate.
-    static void armScroller(const SkyLiveStack::Scroller& scroller, double groundPosition, double groundRate,
-                            double now)
-    {
-        SkyLiveMotion::armScroller(scroller, groundPosition, groundRate, now);
-    }
-    // The shear of a lean of `degrees` (m21 = −tan).
-    static gfx::AffineTransform shear(double degrees) { return SkyLiveMotion::shear(degrees); }
+    // The parts, for QA and tests: how the stacks are built (the rendered size, the staged build, the kept
+    // art) and how they move (the clocks, the ground's ease, the gait beats).
+    const SkyLiveStackBuilder& builder() const { return m_build; }
+    const SkyLiveMotion& motion() const { return m_motion; }
 
     // For QA and tests.
     const std::vector<std::shared_ptr<SkyLiveStack>>& stacks() const { return m_stacks; }
-    gfx::Size renderedSize() const { return m_build.renderedSize(); }
-    std::optional<SkyLiveStack::Key> targetKey() const { return m_build.targetKey(); }
-    bool isStaging() const { return m_build.isStaging(); }
-    bool hasOtherSizeArt() const { return m_build.hasOtherSizeArt(); }
-    // The first build's art, drawn ahead while the sky waits for its size.
-    std::shared_ptr<SkyArtPrefetch> artDrawnAhead() const { return m_build.artDrawnAhead(); }
-    bool isEasing() const { return m_motion.isEasing(); }
     const std::optional<SkyLiveInput>& input() const { return m_input; }
-    double speed() const { return m_motion.speed(); }
-    double breezy() const { return m_motion.breezy(); }
-    const SkyClock& groundClock() const { return m_motion.groundClock(); }
-    const SkyClock& cloudClock() const { return m_motion.cloudClock(); }
-    const SkyClock& windClock() const { return m_motion.windClock(); }
-    double lastGaitBeat() const { return m_motion.lastGaitBeat(); }
-    int gaitBeats() const { return m_motion.gaitBeats(); }
-    int builds() const { return m_build.builds(); }
     const std::shared_ptr<layers::Layer>& layer() const { return m_layer; }
     const std::shared_ptr<layers::Layer>& windHost() const { return m_windHost; }
     const std::shared_ptr<layers::Layer>& runnerHost() const { return m_runnerHost; }
@@ -108,9 +79,6 @@ public:
     const std::set<double>& seenCelebrations() const { return m_lastCelebrations; }
     const std::set<double>& seenPickups() const { return m_lastPickups; }
     const std::shared_ptr<layers::Layer>& fadeMask() const { return m_fadeMask; }
-
-    // One step of the ground and breeze ease; true while it must go on.
-    bool easeStep() { return m_motion.easeStep(); }
 
 private:
     double now() const { return m_host.mediaTime(); }

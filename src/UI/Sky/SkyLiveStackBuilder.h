@@ -70,6 +70,7 @@ public:
     gfx::Size renderedSize() const { return m_renderedSize; }
     bool isStaging() const { return m_staging.has_value(); }
     bool hasOtherSizeArt() const { return m_otherSizeArt.has_value(); }
+    // The first build's art, drawn ahead while the sky waits for its size.
     std::shared_ptr<SkyArtPrefetch> artDrawnAhead() const { return m_ahead ? m_ahead->art : nullptr; }
     int builds() const { return m_builds; }
 

@@ -36,7 +36,7 @@ views::View SkyLiveView::body(views::Ctx& cx, Local& local) const
         if (AppModel* model = cx.env<AppModelKey>())
             local.frames = std::make_unique<RendererRunnerFrames>(model->renderer());
         local.view = std::make_shared<SkyLiveLayerDrawing>(*local.host, *loop, local.frames.get());
-        local.view->setIconCache(&ProcessIconCache::shared());
+        local.view->chase().setIcons(&ProcessIconCache::shared());
         if (AppModel* model = cx.env<AppModelKey>())
             local.view->setWallClock([clock = &model->clock()] { return clock->now().secondsSinceReferenceDate(); });
         local.host->setOnLayout([view = std::weak_ptr<SkyLiveLayerDrawing>(local.view)](gfx::Size size) {

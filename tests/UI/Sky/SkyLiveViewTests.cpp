@@ -58,7 +58,7 @@ struct Harness {
     }
     void finishStaging()
     {
-        for (int i = 0; i < 2000 && view->isStaging(); ++i)
+        for (int i = 0; i < 2000 && view->builder().isStaging(); ++i)
             advance(0.001);
     }
 };
@@ -83,20 +83,20 @@ TEST(SkyLiveView, EqualInputsDoNothingAndAnInputBeforeAnySizeOnlyStores)
     Harness h;
     h.view->apply(input());
     EXPECT_TRUE(h.view->stacks().empty());
-    EXPECT_EQ(h.view->renderedSize(), (gfx::Size{0, 0}));
+    EXPECT_EQ(h.view->builder().renderedSize(), (gfx::Size{0, 0}));
     EXPECT_TRUE(h.view->input().has_value());
 
     h.view->layout({376, 128});
     ASSERT_EQ(h.view->stacks().size(), 1u);
-    EXPECT_EQ(h.view->renderedSize(), (gfx::Size{376, 128}));
+    EXPECT_EQ(h.view->builder().renderedSize(), (gfx::Size{376, 128}));
     EXPECT_EQ(fadeOf(*h.view->stacks().back()), 0); // the first build has nothing to fade from
-    const int builds = h.view->builds();
-    const SkyClock ground = h.view->groundClock();
+    const int builds = h.view->builder().builds();
+    const SkyClock ground = h.view->motion().groundClock();
     h.advance(1);
     h.view->apply(input());
-    EXPECT_EQ(h.view->builds(), builds);
-    EXPECT_EQ(h.view->groundClock(), ground); // no retarget either
-    EXPECT_FALSE(h.view->isStaging());
+    EXPECT_EQ(h.view->builder().builds(), builds);
+    EXPECT_EQ(h.view->motion().groundClock(), ground); // no retarget either
+    EXPECT_FALSE(h.view->builder().isStaging());
 }
 
 TEST(SkyLiveView, HeightSnapsToCompactOrFullWhileThePanelMoves)
@@ -117,14 +117,14 @@ TEST(SkyLiveView, HeightSnapsToCompactOrFullWhileThePanelMoves)
         Harness h;
         h.view->apply(input());
         h.view->layout({376, step.startHeight});
-        ASSERT_EQ(h.view->renderedSize().height, step.startHeight);
+        ASSERT_EQ(h.view->builder().renderedSize().height, step.startHeight);
         for (double height : step.heights)
             h.view->layout({376, height});
-        EXPECT_DOUBLE_EQ(h.view->renderedSize().height, step.builtAtOnce) << step.heights.front();
+        EXPECT_DOUBLE_EQ(h.view->builder().renderedSize().height, step.builtAtOnce) << step.heights.front();
         h.advance(0.59);
-        EXPECT_DOUBLE_EQ(h.view->renderedSize().height, step.builtAtOnce) << step.heights.front();
+        EXPECT_DOUBLE_EQ(h.view->builder().renderedSize().height, step.builtAtOnce) << step.heights.front();
         h.advance(0.02);
-        EXPECT_DOUBLE_EQ(h.view->renderedSize().height, step.builtAfterQuiet) << step.heights.front();
+        EXPECT_DOUBLE_EQ(h.view->builder().renderedSize().height, step.builtAfterQuiet) << step.heights.front();
     }
 }
 
@@ -134,12 +134,12 @@ TEST(SkyLiveView, AWidthChangeBuildsAtOnceAndLeavesTheQuietNothingToDo)
     h.view->apply(input());
     h.view->layout({376, 128});
     h.view->layout({300, 128});
-    EXPECT_EQ(h.view->renderedSize(), (gfx::Size{300, 128}));
+    EXPECT_EQ(h.view->builder().renderedSize(), (gfx::Size{300, 128}));
     ASSERT_FALSE(h.view->stacks().empty());
     EXPECT_DOUBLE_EQ(fadeOf(*h.view->stacks().back()), 0.35);
-    const int builds = h.view->builds();
+    const int builds = h.view->builder().builds();
     h.advance(0.7);
-    EXPECT_EQ(h.view->builds(), builds);
+    EXPECT_EQ(h.view->builder().builds(), builds);
 }
 
 TEST(SkyLiveView, DescribesAKeyForTheLog)
@@ -147,11 +147,11 @@ TEST(SkyLiveView, DescribesAKeyForTheLog)
     Key key;
     key.phase = SkyPhase::dusk;
     key.overcast = 0.35;
-    EXPECT_EQ(SkyLiveLayerDrawing::describe(key), "dusk overcast 0.35");
+    EXPECT_EQ(SkyLiveStackBuilder::describe(key), "dusk overcast 0.35");
     key.heatwave = std::numeric_limits<double>::quiet_NaN();
     key.rain = 0.4;
-    EXPECT_EQ(SkyLiveLayerDrawing::describe(key), "dusk rain 0.4 overcast 0.35");
-    EXPECT_EQ(SkyLiveLayerDrawing::describe(Key{}), "day");
+    EXPECT_EQ(SkyLiveStackBuilder::describe(key), "dusk rain 0.4 overcast 0.35");
+    EXPECT_EQ(SkyLiveStackBuilder::describe(Key{}), "day");
 }
 
 TEST(SkyLiveView, CrossfadeTimesFollowWhatChanged)
@@ -186,7 +186,7 @@ TEST(SkyLiveView, CrossfadeTimesFollowWhatChanged)
         h.view->layout({376, 128});
         in.conditions = c.to;
         h.view->apply(in);
-        EXPECT_TRUE(h.view->isStaging()) << c.name; // same size: staged over many turns
+        EXPECT_TRUE(h.view->builder().isStaging()) << c.name; // same size: staged over many turns
         h.finishStaging();
         ASSERT_EQ(h.view->stacks().size(), 2u) << c.name;
         EXPECT_DOUBLE_EQ(fadeOf(*h.view->stacks().back()), c.fade) << c.name;
@@ -222,7 +222,8 @@ TEST(SkyLiveView, ANewerKeyCancelsTheStagedBuild)
     h.view->apply(input(SkyConditions::Preset::rain));
     h.advance(0.002);
     h.view->apply(input(SkyConditions::Preset::storm));
-    EXPECT_EQ(*h.view->targetKey(), Key::of(input(SkyConditions::Preset::storm).conditions, {376, 128}, true));
+    EXPECT_EQ(*h.view->builder().targetKey(),
+              Key::of(input(SkyConditions::Preset::storm).conditions, {376, 128}, true));
     h.finishStaging();
     ASSERT_EQ(h.view->stacks().size(), 2u);
     EXPECT_EQ(h.view->stacks().back()->key.storm, input(SkyConditions::Preset::storm).conditions.storm);
@@ -230,10 +231,10 @@ TEST(SkyLiveView, ANewerKeyCancelsTheStagedBuild)
 
 TEST(SkyLiveView, ArtOfTheOldSizeIsKeptAndReusedWithinTwentySeconds)
 {
-    EXPECT_LE(SkyLiveLayerDrawing::keptArtLimit, 4718592u);
-    EXPECT_EQ(SkyLiveLayerDrawing::keptArtLimit, 4718592u);
-    EXPECT_TRUE(SkyLiveLayerDrawing::keepsArt(4718592));
-    EXPECT_FALSE(SkyLiveLayerDrawing::keepsArt(4718593));
+    EXPECT_LE(SkyLiveStackBuilder::keptArtLimit, 4718592u);
+    EXPECT_EQ(SkyLiveStackBuilder::keptArtLimit, 4718592u);
+    EXPECT_TRUE(SkyLiveStackBuilder::keepsArt(4718592));
+    EXPECT_FALSE(SkyLiveStackBuilder::keepsArt(4718593));
 
     Lines lines;
     ScopedLogSink sink(lines);
@@ -244,7 +245,7 @@ TEST(SkyLiveView, ArtOfTheOldSizeIsKeptAndReusedWithinTwentySeconds)
     EXPECT_TRUE(lines.any("(synchronous)"));
     h.view->layout({376, 128});
     EXPECT_TRUE(lines.any("sky art 376x56 kept")) << ::testing::PrintToString(lines.messages);
-    EXPECT_TRUE(h.view->hasOtherSizeArt());
+    EXPECT_TRUE(h.view->builder().hasOtherSizeArt());
     h.advance(1);
     lines.messages.clear();
     h.view->layout({376, 56});
@@ -254,11 +255,11 @@ TEST(SkyLiveView, ArtOfTheOldSizeIsKeptAndReusedWithinTwentySeconds)
     EXPECT_TRUE(lines.any("sky art 376x128 dropped"));
 
     h.view->layout({376, 128});
-    EXPECT_TRUE(h.view->hasOtherSizeArt());
+    EXPECT_TRUE(h.view->builder().hasOtherSizeArt());
     h.advance(19.9);
-    EXPECT_TRUE(h.view->hasOtherSizeArt());
+    EXPECT_TRUE(h.view->builder().hasOtherSizeArt());
     h.advance(0.2);
-    EXPECT_FALSE(h.view->hasOtherSizeArt());
+    EXPECT_FALSE(h.view->builder().hasOtherSizeArt());
     lines.messages.clear();
     h.view->layout({376, 56});
     EXPECT_FALSE(lines.any("reused"));
@@ -279,7 +280,7 @@ TEST(SkyLiveView, TheFirstBuildTakesTheArtDrawnAheadForTheSizeItWasToldToExpect)
     Harness plain;
     plain.view->apply(input());
     plain.view->layout({376, 128});
-    ASSERT_EQ(plain.view->artDrawnAhead(), nullptr) << "no size told: nothing drawn ahead";
+    ASSERT_EQ(plain.view->builder().artDrawnAhead(), nullptr) << "no size told: nothing drawn ahead";
     const SkyRaster::Art built = art(*plain.view);
     ASSERT_FALSE(built.empty());
 
@@ -287,14 +288,14 @@ TEST(SkyLiveView, TheFirstBuildTakesTheArtDrawnAheadForTheSizeItWasToldToExpect)
     told.expectedSize = gfx::Size{376, 128};
     Harness ahead;
     ahead.view->apply(told);
-    ASSERT_NE(ahead.view->artDrawnAhead(), nullptr);
-    const std::shared_ptr<SkyArtPrefetch> prefetch = ahead.view->artDrawnAhead();
+    ASSERT_NE(ahead.view->builder().artDrawnAhead(), nullptr);
+    const std::shared_ptr<SkyArtPrefetch> prefetch = ahead.view->builder().artDrawnAhead();
     EXPECT_EQ(prefetch->drawnAhead(), 0u) << "handed over only once the turn that asked is over";
     ahead.loop.runUntilIdle();
     EXPECT_EQ(prefetch->drawnAhead(), built.size()) << "every image the build asks for";
     const std::uint64_t misses = SkyRaster::replayMisses;
     ahead.view->layout({376, 128});
-    EXPECT_EQ(ahead.view->artDrawnAhead(), nullptr);
+    EXPECT_EQ(ahead.view->builder().artDrawnAhead(), nullptr);
     EXPECT_EQ(SkyRaster::replayMisses, misses);
     const SkyRaster::Art taken = art(*ahead.view);
     ASSERT_EQ(taken.size(), built.size());
@@ -310,12 +311,12 @@ TEST(SkyLiveView, TheFirstBuildTakesTheArtDrawnAheadForTheSizeItWasToldToExpect)
     Harness other;
     other.view->apply(told);
     other.view->layout({376, 56});
-    EXPECT_EQ(other.view->artDrawnAhead(), nullptr);
+    EXPECT_EQ(other.view->builder().artDrawnAhead(), nullptr);
     EXPECT_EQ(other.view->stacks().back()->key.size, (gfx::Size{376, 56}));
     Harness left;
     left.view->apply(told);
     left.view->setInWindow(false);
-    EXPECT_EQ(left.view->artDrawnAhead(), nullptr);
+    EXPECT_EQ(left.view->builder().artDrawnAhead(), nullptr);
 }
 
 TEST(SkyLiveView, LeavingTheWindowDropsKeptArtAndStagingAndCatchesUpOnReturn)
@@ -325,13 +326,13 @@ TEST(SkyLiveView, LeavingTheWindowDropsKeptArtAndStagingAndCatchesUpOnReturn)
     h.view->layout({376, 56});
     h.view->layout({376, 128});
     h.advance(1);
-    ASSERT_TRUE(h.view->hasOtherSizeArt());
+    ASSERT_TRUE(h.view->builder().hasOtherSizeArt());
 
     h.view->apply(input(SkyConditions::Preset::storm, SkyPhase::night));
-    ASSERT_TRUE(h.view->isStaging());
+    ASSERT_TRUE(h.view->builder().isStaging());
     h.view->setInWindow(false);
-    EXPECT_FALSE(h.view->isStaging());
-    EXPECT_FALSE(h.view->hasOtherSizeArt());
+    EXPECT_FALSE(h.view->builder().isStaging());
+    EXPECT_FALSE(h.view->builder().hasOtherSizeArt());
     h.advance(1);
     const Key wanted = Key::of(input(SkyConditions::Preset::storm, SkyPhase::night).conditions, {376, 128}, true);
     EXPECT_NE(h.view->stacks().back()->key, wanted);
@@ -387,7 +388,7 @@ TEST(SkyLiveView, AStripArmedAfterAThousandPointsStandsInPhase)
 {
     auto layer = Layer::make();
     SkyLiveStack::Scroller strip{layer, 400, 0.5};
-    SkyLiveLayerDrawing::armScroller(strip, 1000, 80, 50);
+    SkyLiveMotion::armScroller(strip, 1000, 80, 50);
     EXPECT_DOUBLE_EQ(layer->model().transform.tx, -100);
     const auto* scroll = layer->animation("scroll");
     ASSERT_NE(scroll, nullptr);
@@ -404,20 +405,20 @@ TEST(SkyLiveView, GroundSpeedEasesTowardTheLoad)
     in.conditions.load = 0;
     h.view->apply(in);
     h.view->layout({376, 128});
-    EXPECT_EQ(h.view->speed(), 0);
+    EXPECT_EQ(h.view->motion().speed(), 0);
     in.conditions.load = 0.95; // 260 points per second
     h.view->apply(in);
-    EXPECT_NEAR(h.view->speed(), 73.7, 0.05); // the first step runs at once
-    EXPECT_TRUE(h.view->isEasing());
-    double last = h.view->speed();
-    while (h.view->isEasing()) {
+    EXPECT_NEAR(h.view->motion().speed(), 73.7, 0.05); // the first step runs at once
+    EXPECT_TRUE(h.view->motion().isEasing());
+    double last = h.view->motion().speed();
+    while (h.view->motion().isEasing()) {
         h.advance(0.066);
-        if (h.view->isEasing()) {
-            EXPECT_GT(260 - h.view->speed(), 5.2);
-            last = h.view->speed();
+        if (h.view->motion().isEasing()) {
+            EXPECT_GT(260 - h.view->motion().speed(), 5.2);
+            last = h.view->motion().speed();
         }
     }
-    EXPECT_EQ(h.view->speed(), 260);
+    EXPECT_EQ(h.view->motion().speed(), 260);
     EXPECT_LT(last, 260);
 }
 
@@ -430,9 +431,9 @@ TEST(SkyLiveView, ClockRatesAtRestAndUnderReduceMotion)
     in.conditions.wind = 0;
     h.view->apply(in);
     h.view->layout({376, 128});
-    EXPECT_EQ(h.view->groundClock().rate, 0);
-    EXPECT_DOUBLE_EQ(h.view->cloudClock().rate, 4);
-    EXPECT_DOUBLE_EQ(h.view->windClock().rate, 136);
+    EXPECT_EQ(h.view->motion().groundClock().rate, 0);
+    EXPECT_DOUBLE_EQ(h.view->motion().cloudClock().rate, 4);
+    EXPECT_DOUBLE_EQ(h.view->motion().windClock().rate, 136);
 
     in.conditions.resting = false;
     in.conditions.load = 0.5;
@@ -440,9 +441,9 @@ TEST(SkyLiveView, ClockRatesAtRestAndUnderReduceMotion)
     in.reduceMotion = true;
     h.view->apply(in);
     h.advance(3);
-    EXPECT_EQ(h.view->groundClock().rate, 0);
-    EXPECT_EQ(h.view->cloudClock().rate, 0);
-    EXPECT_EQ(h.view->windClock().rate, 0);
+    EXPECT_EQ(h.view->motion().groundClock().rate, 0);
+    EXPECT_EQ(h.view->motion().cloudClock().rate, 0);
+    EXPECT_EQ(h.view->motion().windClock().rate, 0);
     EXPECT_EQ(h.view->windHost()->model().opacity, 0);
     EXPECT_EQ(h.view->windHost()->timeBase.speed, 0);
 }
@@ -456,26 +457,26 @@ TEST(SkyLiveView, GaitBeatsComeOnShiftsUpAtLeastSixSecondsApart)
     h.view->layout({376, 128});
     in.conditions.load = 0.6; // up into running
     h.view->apply(in);
-    EXPECT_EQ(h.view->gaitBeats(), 1);
+    EXPECT_EQ(h.view->motion().gaitBeats(), 1);
     in.conditions.load = 0.3;
     h.view->apply(in);
     h.advance(5);
     in.conditions.load = 0.95;
     h.view->apply(in);
-    EXPECT_EQ(h.view->gaitBeats(), 1); // under 6 s since the last
+    EXPECT_EQ(h.view->motion().gaitBeats(), 1); // under 6 s since the last
     in.conditions.load = 0.3;
     h.view->apply(in);
     h.advance(2);
     in.conditions.load = 0.95;
     h.view->apply(in);
-    EXPECT_EQ(h.view->gaitBeats(), 2);
+    EXPECT_EQ(h.view->motion().gaitBeats(), 2);
     in.reduceMotion = true;
     in.conditions.load = 0.3;
     h.view->apply(in);
     h.advance(7);
     in.conditions.load = 0.95;
     h.view->apply(in);
-    EXPECT_EQ(h.view->gaitBeats(), 2);
+    EXPECT_EQ(h.view->motion().gaitBeats(), 2);
 }
 
 TEST(SkyLiveView, LowPowerDimsTheSky)

@@ -549,7 +549,7 @@ TEST(SkyMoments, OnlyTheFirstBuildDropsInAndARebuildKeepsTheSwimmingFish)
     const auto fishLayer = sky.view->fish().root->sublayers().back();
     sky.advance(1);
     sky.view->layout({300, 128}); // a new width builds at once
-    ASSERT_EQ(sky.view->renderedSize().width, 300);
+    ASSERT_EQ(sky.view->builder().renderedSize().width, 300);
     EXPECT_EQ(sky.view->fish().root->sublayers().back(), fishLayer); // not restarted
     const auto* drop = runner.group->animation("dropY");
     EXPECT_TRUE(drop == nullptr || drop->timing.beginTime == firstDrop);
