@@ -36,6 +36,7 @@ set(layers
   "UI/Shortcuts"
   "UI/StatusItem"
   "UI/Screens"
+  "UI/Sky"
   "UI/Screens/Common"
   "apart:UI/Screens/(Details|Onboarding|Overview|Processes|QelReport|Settings|Shop|Updates|Weather)"
   "UI/Screens/Header"

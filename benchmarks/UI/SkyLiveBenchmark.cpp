@@ -13,7 +13,7 @@
 #include "Toolkit/Graphics/RasterCanvas.h"
 #include "Toolkit/Layers/LayerHost.h"
 #include "Toolkit/Views/ManualAnimationClock.h"
-#include "UI/Screens/Header/SkyLiveView.h"
+#include "UI/Sky/SkyLiveView.h"
 
 #include "CompositingFloor.h"
 
@@ -74,7 +74,7 @@ void BM_SkyLiveFrame(benchmark::State& state)
     if (sky == Sky::crossfade) {
         input.conditions = SkyConditions::preset(SkyPhase::day, SkyConditions::Preset::rain).forLiveSky();
         view.apply(input);
-        for (int i = 0; i < 4000 && view.isStaging(); ++i) {
+        for (int i = 0; i < 4000 && view.builder().isStaging(); ++i) {
             clock->advanceBy(0.001);
             loop.advanceBy(std::chrono::milliseconds(1));
         }

@@ -9,7 +9,7 @@
 #include "Toolkit/Graphics/DrawingThread.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
-#include "UI/Screens/Header/SkyScene.h"
+#include "UI/Sky/SkyScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +43,7 @@ BENCHMARK(BM_SkyPainterFrame)->ArgName("storm")->Arg(0)->Arg(1)->Unit(benchmark:
 
 } // namespace sky_painter_benchmark
 
-#include "UI/Screens/Header/SkyLiveStack.h"
+#include "UI/Sky/SkyLiveStack.h"
 
 namespace sky_painter_benchmark {
 

@@ -4,7 +4,7 @@
 #include "Debug/SkyRasterCheck.h"
 #include "Debug/TickerCheck.h"
 #include "Toolkit/Layers/LayerRenderer.h"
-#include "UI/Screens/Header/SkyLiveStack.h"
+#include "UI/Sky/SkyLiveStack.h"
 
 #include <algorithm>
 #include <cstdlib>

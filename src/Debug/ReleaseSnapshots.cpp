@@ -11,7 +11,7 @@
 #include "UI/DesignSystem/SkyPhase.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Header/HeaderView.h"
-#include "UI/Screens/Header/SkyConditions.h"
+#include "UI/Sky/SkyConditions.h"
 #include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Root/PanelRootView.h"
 #include "Weather/Snapshots/WeatherFixtures.h"

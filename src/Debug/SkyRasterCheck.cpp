@@ -4,7 +4,7 @@
 #include "Core/Util/JSONOutput.h"
 #include "Core/Util/ResidentMemory.h"
 #include "Debug/PerfSnapshots.h"
-#include "UI/Screens/Header/SkyLiveStack.h"
+#include "UI/Sky/SkyLiveStack.h"
 
 #include <algorithm>
 #include <chrono>

@@ -15,7 +15,7 @@
 #include "UI/DesignSystem/SkyPhase.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Header/HeaderView.h"
-#include "UI/Screens/Header/SkyConditions.h"
+#include "UI/Sky/SkyConditions.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Host.h"
 #include "Support/ShownTexts.h"

@@ -3,7 +3,7 @@
 #include "Debug/SkyRasterCheck.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
-#include "UI/Screens/Header/SkyLiveStack.h"
+#include "UI/Sky/SkyLiveStack.h"
 
 #include <gtest/gtest.h>
 

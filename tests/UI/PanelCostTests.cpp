@@ -7,7 +7,7 @@
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/LoopAnimationClock.h"
 #include "UI/Screens/Header/HeaderView.h"
-#include "UI/Screens/Header/SkyDemo.h"
+#include "UI/Sky/SkyDemo.h"
 #include "Model/Overview/OverviewCardRegistry.h"
 #include "UI/Screens/Common/OverviewCard.h"
 #include "UI/Screens/Overview/OverviewScreen.h"

@@ -2,7 +2,8 @@
 
 #include "UI/DesignSystem/SkyTint.h"
 #include "UI/Screens/Root/PanelRootView.h"
-#include "UI/Screens/Header/SkyConditions.h"
+#include "UI/Sky/PanelSky.h"
+#include "UI/Sky/SkyConditions.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST(SkyTintTest, WeatherClassesInOrder)
         {conditions(SkyPhase::day, nan, nan, nan, nan, nan, nan), W::clear, "not a number"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SkyTint::from(c.c).weather, c.expected) << c.what;
+        EXPECT_EQ(c.c.tint().weather, c.expected) << c.what;
 }
 
 TEST(SkyTintTest, Colours)
@@ -80,7 +81,7 @@ TEST(SkyTintTest, ThePanelsSkyReadsTheComputersWeather)
     const Date midday = *calendar.date(2026, 6, 10, 12, 0);
     const Date dawn = *calendar.date(2026, 6, 10, 7, 0);
     const auto tint = [&](const SkyWeather& weather, Date date) {
-        return SkyTint::from(SkyConditions::panel(*h.model, weather, date, false, std::nullopt));
+        return PanelSky::of(*h.model, weather, date, false, std::nullopt).conditions.tint();
     };
     EXPECT_EQ(tint(SkyWeather{}, midday), (SkyTint{SkyPhase::day, SkyTint::Weather::clear}));
     EXPECT_EQ(tint(SkyWeather{}, dawn).phase, SkyPhase::dawn);

@@ -4,7 +4,7 @@
 #include "Core/Util/ISO8601.h"
 #include "Core/Util/JSONOutput.h"
 #include "Core/Util/RawEnum.h"
-#include "UI/Screens/Header/SkyConditions.h"
+#include "UI/Sky/SkyConditions.h"
 #include "Weather/Model/WeatherCondition.h"
 #include "Weather/Model/WeatherFormat.h"
 #include "Weather/Model/WeatherSkyInput.h"

@@ -3,24 +3,8 @@
 #include "UI/DesignSystem/ColorMath.h"
 #include "UI/DesignSystem/ColorWord.h"
 #include "UI/DesignSystem/ThemeSky.h"
-#include "UI/Screens/Header/SkyConditions.h"
 
 namespace qelvane {
-
-SkyTint SkyTint::from(const SkyConditions& c)
-{
-    // Comparisons with NaN are false, so a value that is not a number decides nothing.
-    Weather weather = Weather::clear;
-    if (c.storm >= 1.0)
-        weather = Weather::storm;
-    else if (c.rain >= 0.3)
-        weather = Weather::rain;
-    else if (c.heatwave >= 1.0)
-        weather = Weather::heatwave;
-    else if (c.overcast >= 1.0 || c.fog >= 0.5 || c.snow >= 0.5)
-        weather = Weather::overcast;
-    return SkyTint{c.phase, weather};
-}
 
 RGBAColor SkyTint::rgba() const
 {

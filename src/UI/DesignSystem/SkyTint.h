@@ -7,10 +7,9 @@
 
 namespace qelvane {
 
-struct SkyConditions;
-
 // The faint colour the panel and its cards take from the header's sky: the phase of the day and a class
-// of weather, turned into one colour by `rgba()`.
+// of weather, turned into one colour by `rgba()`. The sky works the class out (`SkyConditions::tint`), so
+// the design system knows nothing of the sky's model.
 struct SkyTint {
     enum class Weather { clear, heatwave, rain, storm, overcast };
 
@@ -18,10 +17,6 @@ struct SkyTint {
     Weather weather = Weather::clear;
 
     bool operator==(const SkyTint&) const = default;
-
-    // The class of a moment's sky: storm, then rain, heat wave and overcast (fog and snow count as
-    // overcast), else clear. A value that is not a number counts for nothing.
-    static SkyTint from(const SkyConditions& conditions);
 
     // Opaque in every case: clear skies have a colour per phase; a heatwave and a storm their sky tops;
     // rain is the phase's sky top mixed 40 % toward the storm horizon (OKLab), overcast that top

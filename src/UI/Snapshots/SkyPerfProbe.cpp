@@ -4,7 +4,7 @@
 #include "Core/Util/Format.h"
 #include "Toolkit/Views/ImageRenderer.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Header/SkyScene.h"
+#include "UI/Sky/SkyScene.h"
 
 #include <algorithm>
 #include <chrono>

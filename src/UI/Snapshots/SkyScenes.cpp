@@ -2,8 +2,8 @@
 
 #include "Model/AppModel.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
-#include "UI/Screens/Header/SkyPainter.h"
-#include "UI/Screens/Header/SkyScene.h"
+#include "UI/Sky/SkyPainter.h"
+#include "UI/Sky/SkyScene.h"
 
 #include <functional>
 #include <string>

@@ -4,7 +4,7 @@
 #include "Toolkit/Views/ImageRenderer.h"
 #include "UI/Screens/Header/HeaderShopPlate.h"
 #include "UI/Screens/Header/HeaderView.h"
-#include "UI/Screens/Header/SkyLiveView.h"
+#include "UI/Sky/SkyLiveView.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Toolkit/Views/Component.h"
 #include "UI/Screens/Header/HeaderView.h"
-#include "UI/Screens/Header/SkyScene.h"
+#include "UI/Sky/SkyScene.h"
 #include "UI/Screens/Shop/ShopScreen.h"
 
 #include <gtest/gtest.h>

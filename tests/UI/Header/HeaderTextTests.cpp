@@ -1,5 +1,5 @@
 #include "UI/Screens/Header/HeaderText.h"
-#include "UI/Screens/Header/SkyDemo.h"
+#include "UI/Sky/SkyDemo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Metrics/Providers/MetricsFixture.h"
 #include "Toolkit/Graphics/HeadlessGui.h"
 #include "Toolkit/Graphics/RasterCanvas.h"
-#include "UI/Screens/Header/SkyPainter.h"
+#include "UI/Sky/SkyPainter.h"
 #include "UI/Screens/Onboarding/OnboardingDiorama.h"
 
 #include <gtest/gtest.h>

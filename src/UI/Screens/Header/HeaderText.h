@@ -3,8 +3,8 @@
 #include "Mascot/Model/MascotAccessories.h"
 #include "Core/Mascot/MascotMood.h"
 #include "Metrics/Models/ProcessMetrics.h"
-#include "UI/Screens/Header/SkyConditions.h"
-#include "UI/Screens/Header/SkyScene.h"
+#include "UI/Sky/SkyConditions.h"
+#include "UI/Sky/SkyScene.h"
 #include "Weather/Model/WeatherGreeting.h"
 #include "Weather/Model/WeatherSkyInput.h"
 

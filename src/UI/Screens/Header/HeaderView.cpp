@@ -28,8 +28,9 @@
 #include "UI/Screens/Header/HeaderWeatherChipSlot.h"
 #include "UI/Screens/Weather/WeatherChip.h"
 #include "UI/Screens/Header/HeaderWhatsNewSlot.h"
-#include "UI/Screens/Header/SkyDemo.h"
-#include "UI/Screens/Header/SkyScene.h"
+#include "UI/Sky/PanelSky.h"
+#include "UI/Sky/SkyDemo.h"
+#include "UI/Sky/SkyScene.h"
 #include "UI/Screens/Common/PanelMeasures.h"
 #include "UI/Screens/Weather/WeatherChip.h"
 
@@ -530,12 +531,12 @@ View HeaderView::body(Ctx& cx, Local& local) const
     const PanelNavigation& nav = model->navigation();
     const bool shopTab = nav.tab.get() == PanelTab::shop;
     const std::optional<SkyConditions> fixed = fixedSky(conditionsOverride, local.demo.conditions());
-    // The real weather, for the greeting; the live sky folds it in itself.
-    const std::optional<WeatherSkyInput> weather = fixed ? std::nullopt : model->weather().skyInput(date);
-    const SkyConditions conditions = fixed
-        ? *fixed
-        : SkyConditions::panel(*model, feed ? feed->shown() : std::nullopt, date, dark,
-                               snapshot ? std::nullopt : SkyDemo::forcePhase(model->qa()));
+    // The real weather is read once, for the sky and the greeting; a fixed sky has none.
+    const PanelSky sky = fixed ? PanelSky{.conditions = *fixed, .weather = std::nullopt}
+                               : PanelSky::of(*model, feed ? feed->shown() : std::nullopt, date, dark,
+                                              snapshot ? std::nullopt : SkyDemo::forcePhase(model->qa()));
+    const std::optional<WeatherSkyInput>& weather = sky.weather;
+    const SkyConditions& conditions = sky.conditions;
     const Reading r{.cx = cx,
                     .local = local,
                     .model = *model,

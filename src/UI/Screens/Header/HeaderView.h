@@ -12,9 +12,9 @@
 #include "Toolkit/Views/View.h"
 #include "UI/DesignSystem/SkyPhase.h"
 #include "Shop/State/EconomyEngine.h"
-#include "UI/Screens/Header/GoldenFish.h"
-#include "UI/Screens/Header/SkyDemo.h"
-#include "UI/Screens/Header/SkyConditions.h"
+#include "UI/Sky/GoldenFish.h"
+#include "UI/Sky/SkyDemo.h"
+#include "UI/Sky/SkyConditions.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "Toolkit/Graphics/Canvas.h"
 #include "Toolkit/Graphics/Image.h"
-#include "UI/Screens/Header/SkyPainter.h"
+#include "UI/Sky/SkyPainter.h"
 
 #include <optional>
 

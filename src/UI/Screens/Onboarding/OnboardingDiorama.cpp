@@ -10,7 +10,7 @@
 #include "Toolkit/Views/Shape.h"
 #include "UI/DesignSystem/FrameTimeline.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Header/SkyPainter.h"
+#include "UI/Sky/SkyPainter.h"
 #include "UI/Screens/Onboarding/OnboardingBackdrop.h"
 #include "UI/Screens/Onboarding/OnboardingMenuBar.h"
 

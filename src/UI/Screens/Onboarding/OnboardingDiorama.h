@@ -5,8 +5,8 @@
 #include "Core/Mascot/MascotMood.h"
 #include "Toolkit/Graphics/Canvas.h"
 #include "Toolkit/Views/View.h"
-#include "UI/Screens/Header/SkyConditions.h"
-#include "UI/Screens/Header/SkyEngine.h"
+#include "UI/Sky/SkyConditions.h"
+#include "UI/Sky/SkyEngine.h"
 #include "UI/Screens/Onboarding/OnboardingBackdrop.h"
 #include "UI/Screens/Onboarding/OnboardingMenuBar.h"
 

@@ -17,7 +17,7 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
-#include "UI/Screens/Header/SkyScene.h"
+#include "UI/Sky/SkyScene.h"
 #include "UI/Screens/Common/QelReportStyle.h"
 #include "Weather/Model/WeatherFormat.h"
 

@@ -9,7 +9,7 @@
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/View.h"
 #include "UI/DesignSystem/SkyPhase.h"
-#include "UI/Screens/Header/SkyConditions.h"
+#include "UI/Sky/SkyConditions.h"
 #include "UI/Screens/QelReport/QelReport.h"
 
 #include <optional>

@@ -16,7 +16,8 @@
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Header/HeaderView.h"
-#include "UI/Screens/Header/SkyWeatherProbeView.h"
+#include "UI/Sky/PanelSky.h"
+#include "UI/Sky/SkyWeatherProbeView.h"
 #include "UI/Screens/Processes/ProcessesScreen.h"
 #include "UI/Screens/Common/PanelBackground.h"
 #include "UI/Screens/Root/PanelFooter.h"
@@ -40,6 +41,13 @@ using namespace views;
 namespace {
 
 constexpr const char* kScrollSpace = "panelScroll";
+
+// The panel's tint now: the panel's sky (with the feed's weather when there is a feed), its phase from the
+// clock even while the demo forces the header's.
+SkyTint currentTint(AppModel& model, const SkyWeatherFeed* feed, Date date, bool dark)
+{
+    return PanelSky::of(model, feed ? feed->shown() : std::nullopt, date, dark, std::nullopt).conditions.tint();
+}
 
 // The page area: the tab's page, 12 pt in from the sides and above the bottom, at the top of the width.
 View tabContent(const PanelNavigation& nav, bool playEntrance, bool reduceMotion)
@@ -237,10 +245,10 @@ View PanelRootView::body(Ctx& cx, Local& local) const
     behind.add(PanelBackground{});
     stack = stack.background(ZStack(std::move(behind)));
 
+    // Live, the probe reports the tint; a snapshot has no feed and works it out here.
     std::optional<SkyTint> tint;
     if (snapshot)
-        tint = SkyTint::from(SkyConditions::panel(
-            *model, std::nullopt, cx.env<DisplayDateKey>().value_or(model->clock().now()), dark, std::nullopt));
+        tint = currentTint(*model, nullptr, cx.env<DisplayDateKey>().value_or(model->clock().now()), dark);
     else
         tint = local.liveTint.get();
 
@@ -283,9 +291,7 @@ View SkyTintProbe::body(Ctx& cx) const
         return View();
     const bool dark = cx.env<ColorSchemeKey>() == ColorScheme::dark;
     const Date date = cx.env<DisplayDateKey>().value_or(model->clock().now());
-    const SkyWeatherFeed* feed = cx.env<SkyWeatherKey>();
-    const std::optional<SkyWeather> shown = feed ? feed->shown() : std::nullopt;
-    const SkyTint tint = SkyTint::from(SkyConditions::panel(*model, shown, date, dark, std::nullopt));
+    const SkyTint tint = currentTint(*model, cx.env<SkyWeatherKey>(), date, dark);
     const Action<void(const SkyTint&)> report = onChange;
     return Shape::rect()
         .fill(gfx::Color{0, 0, 0, 0})

@@ -8,8 +8,8 @@
 #include "Toolkit/Views/View.h"
 #include "UI/DesignSystem/SkyTint.h"
 #include "UI/Screens/Root/PanelPages.h"
-#include "UI/Screens/Header/SkyConditions.h"
-#include "UI/Screens/Header/SkyWeather.h"
+#include "UI/Sky/SkyConditions.h"
+#include "UI/Sky/SkyWeather.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "Toolkit/Views/Style.h"
 #include "Toolkit/Views/Text.h"
 #include "UI/DesignSystem/ThemeTypography.h"
-#include "UI/Screens/Header/SkyPainter.h"
+#include "UI/Sky/SkyPainter.h"
 #include "Weather/Model/WeatherMoon.h"
 
 namespace qelvane {
