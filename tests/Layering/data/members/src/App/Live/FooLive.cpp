@@ -1,0 +1,36 @@
+#include "Model/Foo.h"
+
+#include <functional>
+
+namespace qelvane {
+
+Foo Foo::live() { return {}; }
+
+Foo::~Foo() = default;
+
+bool
+Foo::operator==(const Foo& other) const
+{
+    return name() == other.name();
+}
+
+int Foo::s_count = 0;
+
+struct Foo::Impl {
+    int size = 0;
+};
+
+template <typename T>
+T Box<T>::open() const
+{
+    return {};
+}
+
+// Calls, not definitions.
+static const auto kLive = Foo::live();
+Foo copy(Foo::live());
+
+} // namespace qelvane
+
+// Of a name no header here declares: skipped.
+std::size_t std::hash<qelvane::Foo>::operator()(const qelvane::Foo&) const noexcept { return 0; }
