@@ -1,8 +1,14 @@
 #include "Model/Foo.h"
 
 #include <functional>
+#include <string_view>
 
 namespace qelvane {
+
+// A text whose bracket stays open, and a macro's lines: the lines after them are still read.
+constexpr std::string_view kBroken = R"({"ledger": [ {"amount": oops)";
+#define QELVANE_TWICE(x) \
+    (x) + (x)
 
 Foo Foo::live() { return {}; }
 
