@@ -1,0 +1,1 @@
+#include "UI/Screens/Root/PanelRootView.h"

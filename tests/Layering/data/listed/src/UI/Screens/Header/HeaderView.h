@@ -1,0 +1,3 @@
+#pragma once
+
+#include "UI/Screens/Common/PanelBackground.h"

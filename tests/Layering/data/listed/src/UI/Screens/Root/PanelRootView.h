@@ -1,0 +1,3 @@
+#pragma once
+
+#include "UI/Screens/Header/HeaderView.h"

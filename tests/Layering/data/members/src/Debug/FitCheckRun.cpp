@@ -1,0 +1,7 @@
+#include "UI/Screens/Overview/Layout/FitCheck.h"
+
+namespace qelvane {
+
+int FitCheck::run() { return 0; }
+
+} // namespace qelvane

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace qelvane::FitCheck {
+
+int run();
+
+} // namespace qelvane::FitCheck
