@@ -96,6 +96,18 @@ Font unit(double size) { return Font::rounded(size, FontWeight::medium); }
 
 Font lockedMascotMark(double size) { return Font::rounded(size, FontWeight::heavy); }
 
+const Font& heroNumberUnit()
+{
+    static const Font f = unit(23);
+    return f;
+}
+
+const Font& cardNumberSmallUnit()
+{
+    static const Font f = unit(10);
+    return f;
+}
+
 const Font& statValue()
 {
     static const Font f = Font::system(15, FontWeight::semibold);

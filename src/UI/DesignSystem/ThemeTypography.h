@@ -24,6 +24,8 @@ const gfx::Font& segmentedTab(); // 12 semibold
 gfx::Font symbol(double size, gfx::FontWeight weight = gfx::FontWeight::regular); // an icon, system face
 gfx::Font number(double size); // the big numbers' face: semibold rounded, tabular digits
 gfx::Font unit(double size); // the unit after such a number: medium rounded
+const gfx::Font& heroNumberUnit(); // 23 medium rounded, after a heroNumber
+const gfx::Font& cardNumberSmallUnit(); // 10 medium rounded, after a cardNumberSmall
 
 // Faces of one view each.
 const gfx::Font& statValue(); // 15 semibold: a detail page's stat cell

@@ -198,7 +198,9 @@ View QelReportCard::Content::body(Ctx& cx) const
                 HStack(VAlign::firstTextBaseline, 2,
                        {
                            Text(today.text).font(Theme::Typography::cardNumberSmall()).monospacedDigit(),
-                           Text(today.unit).font(Theme::Typography::unit(10)).foregroundStyle(Hierarchy::secondary),
+                           Text(today.unit)
+                               .font(Theme::Typography::cardNumberSmallUnit())
+                               .foregroundStyle(Hierarchy::secondary),
                        })
                     .lineLimit(1),
                 hero(View(MilestoneBar{.progress = p, .flag = flagText}), "gauge.qelReport")

@@ -125,7 +125,7 @@ View QelReportHero::body(Ctx&) const
                                           {
                                               Text(today.text).font(Theme::Typography::heroNumber()).monospacedDigit(),
                                               Text(today.unit)
-                                                  .font(Theme::Typography::unit(23))
+                                                  .font(Theme::Typography::heroNumberUnit())
                                                   .foregroundStyle(Hierarchy::secondary),
                                           }),
                                    Text(report.toGoText())

@@ -79,7 +79,9 @@ View ShopNextFishCard::body(Ctx&) const
                                {Text(std::to_string(minutes))
                                     .font(Theme::Typography::cardNumberSmall())
                                     .contentTransition(ContentTransition::numericText(false)),
-                                Text(" min").font(Theme::Typography::unit(10)).foregroundStyle(Hierarchy::secondary)}),
+                                Text(" min")
+                                    .font(Theme::Typography::cardNumberSmallUnit())
+                                    .foregroundStyle(Hierarchy::secondary)}),
                         Text("of active use")
                             .font(Theme::Typography::micro())
                             .foregroundStyle(Hierarchy::secondary)
