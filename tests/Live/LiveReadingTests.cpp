@@ -9,6 +9,7 @@
 #include "LiveProcess.h"
 
 #include <map>
+#include <regex>
 #include <set>
 
 namespace qelvane::live {
@@ -613,7 +614,10 @@ TEST_F(LiveReading, LikeRowsTellTheirArgumentsAndLockedRowsTheirTrueReason)
             if (t.value("name", "").find("PID ") != std::string::npos)
                 tip = t.value("name", "");
         shot("a sleep row's tooltip");
-        check(tip.find("sleep 60") != std::string::npos && tip.find("PID ") != std::string::npos,
+        // Whichever sleeper's row comes first (their order follows the moment's CPU figures): its command
+        // line with its argument, and its pid.
+        check(std::regex_search(tip, std::regex("/bin/sleep [0-9]+\\n")) &&
+                  std::regex_search(tip, std::regex("PID [0-9]+")),
               "resting on the row's figures shows its pid and arguments", tips.dump().substr(0, 2000));
         desktop().move(2, LiveDesktop::kScreenHeight - 2);
     }

@@ -31,6 +31,18 @@ struct Font {
     {
         return {size, weight, FontDesign::monospaced, DigitSpacing::proportional};
     }
+    Font withSize(double points) const
+    {
+        Font f = *this;
+        f.size = points;
+        return f;
+    }
+    Font withWeight(FontWeight w) const
+    {
+        Font f = *this;
+        f.weight = w;
+        return f;
+    }
     Font withTabularDigits() const
     {
         Font f = *this;

@@ -13,6 +13,7 @@
 #include "UI/DesignSystem/ThemePalette.h"
 #include "UI/DesignSystem/ThemeStatus.h"
 #include "UI/DesignSystem/ThemeSurface.h"
+#include "UI/DesignSystem/ThemeTypography.h"
 
 namespace qelvane {
 
@@ -58,7 +59,7 @@ View ShortcutRecorderField::keycaps(const std::vector<std::string>& labels, std:
         for (const unsigned char c : label)
             characters += (c & 0xC0) != 0x80;
         View cap = Text(label)
-                       .font(gfx::Font::rounded(10, gfx::FontWeight::semibold))
+                       .font(Theme::Typography::keycap())
                        .foregroundStyle(tint ? Style(*tint) : Style(Hierarchy::secondary))
                        .lineLimit(1)
                        .fixedSize()
@@ -119,7 +120,7 @@ View ShortcutRecorderField::body(Ctx& cx, Local& local) const
                          {when(!held.empty(),
                                keycaps(held, ink).transition(Transition::scale(0.6).combined(Transition::opacity()))),
                           Text(ShortcutRecorder::statusText(phase, held))
-                              .font(gfx::Font::rounded(10.5, gfx::FontWeight::semibold))
+                              .font(Theme::Typography::recorderStatus())
                               .foregroundStyle(Style(ink))
                               .lineLimit(1)
                               .fixedSize()})

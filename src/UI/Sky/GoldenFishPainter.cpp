@@ -2,6 +2,7 @@
 
 #include "Toolkit/Graphics/Text.h"
 #include "UI/DesignSystem/ThemeCoin.h"
+#include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Sky/SkyPaintKit.h"
 
 #include <string>
@@ -111,7 +112,7 @@ std::optional<gfx::Rect> GoldenFishPainter::paint(gfx::Canvas& canvas, const Gol
                             toColor(i % 2 == 0 ? face : shine, 1 - u));
         }
         const std::string text = label(fish.reward);
-        const gfx::Font font = gfx::Font::rounded(15, gfx::FontWeight::heavy);
+        const gfx::Font font = Theme::Typography::goldenFishReward();
         const gfx::TextMetrics metrics = gfx::Text::measure(text, font);
         const gfx::Point point = labelPoint(c, u);
         gfx::CanvasStateSaver saved(canvas);

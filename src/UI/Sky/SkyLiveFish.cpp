@@ -3,6 +3,7 @@
 #include "Toolkit/Graphics/Gradient.h"
 #include "Toolkit/Layers/KeyframeAnimation.h"
 #include "UI/DesignSystem/ThemeCoin.h"
+#include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Sky/GoldenFishPainter.h"
 #include "UI/Sky/SkyLiveKit.h"
 #include "UI/Sky/SkyPaintKit.h"
@@ -251,7 +252,7 @@ void SkyLiveFish::catchBurst(const GoldenFishFrame& frame, const SkyPainter& pai
 
     auto label = made("fishLabel", LayerKind::text);
     label->model().text = GoldenFishPainter::label(frame.reward);
-    label->model().font = gfx::Font::rounded(15, gfx::FontWeight::heavy);
+    label->model().font = Theme::Typography::goldenFishReward();
     label->model().foregroundColor = gfx::Color::hex(0xFFC83D);
     label->model().alignment = layers::TextAlignment::center;
     label->model().contentsScale = 2;

@@ -35,6 +35,16 @@ struct Ticker {
 
     bool operator==(const Ticker&) const = default;
 
+    // Sets in the size, weight and design of a type token; the digits are tabular whatever the token says.
+    Ticker withFont(const gfx::Font& font) const
+    {
+        Ticker t = *this;
+        t.size = font.size;
+        t.weight = font.weight;
+        t.design = font.design;
+        return t;
+    }
+
     // The gap between number and unit when none is given: flush for "%" and units that begin with "°",
     // else 0.12 × size.
     static double defaultGap(const std::string& unit, double size);

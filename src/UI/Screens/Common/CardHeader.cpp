@@ -45,14 +45,14 @@ View CardHeader::body(Ctx& cx) const
     View row = HStack(
                    VAlign::center, 5,
                    {Symbol(symbol)
-                        .font(gfx::Font::system(11, gfx::FontWeight::semibold))
+                        .font(Theme::Typography::symbol(11, gfx::FontWeight::semibold))
                         .foregroundStyle(colors.base)
                         .frame(14, std::nullopt),
                     std::move(titleText), Spacer(0),
                     when(showsDot(status, hideOkDot), status ? View(StatusDot{statusColor(*status), dotSize}) : View()),
                     when(chevron,
                          Symbol("chevron.right")
-                             .font(gfx::Font::system(9, gfx::FontWeight::bold))
+                             .font(Theme::Typography::symbol(9, gfx::FontWeight::bold))
                              .foregroundStyle(Hierarchy::tertiary)
                              .transition(Transition::opacity().combined(Transition::offset(-3, 0))))})
                    .frame(std::nullopt, height);

@@ -80,7 +80,7 @@ View InfoRow::body(Ctx&) const
     Children items;
     if (symbol)
         items.add(Symbol(*symbol)
-                      .font(gfx::Font::system(11, gfx::FontWeight::medium))
+                      .font(Theme::Typography::symbol(11, gfx::FontWeight::medium))
                       .foregroundStyle(Hierarchy::secondary)
                       .frame(16, std::nullopt));
     // The label is a word or two: a long value gives way rather than cut it.
@@ -98,7 +98,7 @@ View StatCell::body(Ctx&) const
 {
     return VStack(HAlign::leading, 1,
                   {Text(value)
-                       .font(gfx::Font::system(15, gfx::FontWeight::semibold))
+                       .font(Theme::Typography::statValue())
                        .monospacedDigit()
                        .foregroundStyle(Hierarchy::primary)
                        .opacity(emphasized ? 1.0 : 0.8),
@@ -111,7 +111,7 @@ View EmptyNote::body(Ctx&) const
     Children items;
     if (symbol)
         items.add(Symbol(*symbol)
-                      .font(gfx::Font::system(28, gfx::FontWeight::regular))
+                      .font(Theme::Typography::symbol(28))
                       .foregroundStyle(Hierarchy::tertiary)
                       .accessibilityHidden());
     // A long note wraps onto more lines instead of being cut short.

@@ -10,6 +10,7 @@
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Graphic.h"
 #include "UI/DesignSystem/ThemeShopTokens.h"
+#include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/AppModelKey.h"
 #include "UI/Screens/Common/ShopStageGeometry.h"
 #include "UI/Screens/Common/ShopStageMotionModel.h"
@@ -124,7 +125,7 @@ void ShopMascotStage::draw(gfx::Canvas& canvas, gfx::Size size, const gfx::Image
     }
 
     if (locked) {
-        const gfx::Font font = gfx::Font::rounded(0.42 * m, gfx::FontWeight::heavy);
+        const gfx::Font font = Theme::Typography::lockedMascotMark(0.42 * m);
         const gfx::TextMetrics metrics = gfx::Text::measure("?", font);
         const gfx::Point centre{W / 2 + 0.12 * m, belt.y - 0.55 * m};
         canvas.save();

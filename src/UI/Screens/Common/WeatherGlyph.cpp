@@ -7,6 +7,7 @@
 #include "Toolkit/Views/EnvironmentKeys.h"
 #include "Toolkit/Views/Graphic.h"
 #include "UI/DesignSystem/ColorWord.h"
+#include "UI/DesignSystem/ThemeTypography.h"
 
 #include <algorithm>
 
@@ -94,9 +95,11 @@ View WeatherGlyph::body(Ctx& cx) const
     const gfx::SymbolRegistry& registry = gfx::SymbolRegistry::shared();
     View glyph;
     if (look.mode == Mode::monochrome) {
-        glyph = Symbol(symbol).foregroundStyle(views::Style(look.colors.front())).font(gfx::Font::system(size, weight));
+        glyph = Symbol(symbol)
+                    .foregroundStyle(views::Style(look.colors.front()))
+                    .font(Theme::Typography::symbol(size, weight));
     } else if (look.mode == Mode::hierarchical && !registry.hasLayers(symbol)) {
-        glyph = Symbol(symbol).foregroundStyle(Hierarchy::secondary).font(gfx::Font::system(size, weight));
+        glyph = Symbol(symbol).foregroundStyle(Hierarchy::secondary).font(Theme::Typography::symbol(size, weight));
     } else {
         // Layered drawing: the palette's colour per layer (the last one repeats), the sun's own yellow
         // for the multicolour symbols, the secondary style fading down the layers otherwise.

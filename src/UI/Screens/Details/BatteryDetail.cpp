@@ -191,10 +191,8 @@ View BatteryDetail::body(Ctx& cx) const
         HStack(VAlign::center, 16,
                {glyph,
                 VStack(HAlign::leading, 5,
-                       {Ticker{.parts = FormatParts{std::to_string(percent), "%", static_cast<double>(battery.percent)},
-                               .size = 40,
-                               .weight = gfx::FontWeight::semibold,
-                               .design = gfx::FontDesign::rounded},
+                       {Ticker{.parts = FormatParts{std::to_string(percent), "%", static_cast<double>(battery.percent)}}
+                            .withFont(Theme::Typography::heroNumber()),
                         HStack(VAlign::center, 6, std::move(pills)),
                         Text(MetricReadings::batteryTimeText(battery))
                             .font(Theme::Typography::label())
@@ -219,8 +217,7 @@ View BatteryDetail::body(Ctx& cx) const
     drawRow.add(Text("Power draw").font(Theme::Typography::label()).foregroundStyle(Hierarchy::secondary));
     drawRow.add(Spacer());
     if (const auto power = MetricReadings::batteryPowerText(battery)) {
-        gfx::Font font = Theme::Typography::label();
-        font.weight = gfx::FontWeight::semibold;
+        const gfx::Font font = Theme::Typography::pill();
         drawRow.add(Text(*power).font(font).monospacedDigit());
     }
     const View chargeSection = DetailSection{

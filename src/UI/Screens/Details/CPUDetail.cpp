@@ -88,9 +88,7 @@ View LegendValue::body(Ctx&) const
     return HStack(VAlign::center, 4,
                   {Shape::roundedRect(2).fill(color).frame(7, 7),
                    Text(title).font(Theme::Typography::label()).foregroundStyle(Hierarchy::secondary),
-                   Text(value)
-                       .font(gfx::Font::system(Theme::Typography::label().size, gfx::FontWeight::semibold))
-                       .monospacedDigit()});
+                   Text(value).font(Theme::Typography::pill()).monospacedDigit()});
 }
 
 double CoreClusters::barWidth(double width) const
@@ -156,7 +154,7 @@ View CoreClusters::body(Ctx&) const
                    Children labels;
                    for (double load : loads)
                        labels.add(Text(std::to_string(wholePercent(load)))
-                                      .font(gfx::Font::system(9, gfx::FontWeight::medium))
+                                      .font(Theme::Typography::coreLoad())
                                       .monospacedDigit()
                                       .foregroundStyle(Hierarchy::tertiary)
                                       .lineLimit(1)
@@ -204,20 +202,18 @@ View CPUDetail::body(Ctx& cx) const
             items.add(LegendValue{"idle", Format::percent(std::max(0.0, 1 - cpu.total)), Theme::Surface::track()});
         return HStack(VAlign::center, 10, std::move(items)).fixedSize(Axes::horizontal);
     };
-    const View heroBlock = DetailHero{MetricDetail::cpu,
-                                      HStack(VAlign::center, 16,
-                                             {ring,
-                                              VStack(HAlign::leading, 4,
-                                                     {Ticker{.parts = Format::percentParts(cpu.total),
-                                                             .size = 40,
-                                                             .weight = gfx::FontWeight::semibold,
-                                                             .design = gfx::FontDesign::rounded},
-                                                      ViewThatFits(Axes::horizontal, {shares(true), shares(false)}),
-                                                      Text(chipLine(system, cpu))
-                                                          .font(Theme::Typography::micro())
-                                                          .foregroundStyle(Hierarchy::tertiary)
-                                                          .lineLimit(1)
-                                                          .minimumScaleFactor(0.8)})})};
+    const View heroBlock = DetailHero{
+        MetricDetail::cpu,
+        HStack(VAlign::center, 16,
+               {ring,
+                VStack(HAlign::leading, 4,
+                       {Ticker{.parts = Format::percentParts(cpu.total)}.withFont(Theme::Typography::heroNumber()),
+                        ViewThatFits(Axes::horizontal, {shares(true), shares(false)}),
+                        Text(chipLine(system, cpu))
+                            .font(Theme::Typography::micro())
+                            .foregroundStyle(Hierarchy::tertiary)
+                            .lineLimit(1)
+                            .minimumScaleFactor(0.8)})})};
 
     const Date fallback = model->clock().now();
     const ChartHistory systemSeries = chartHistory(store, HistoryKey::cpuSystem, range, fallback);

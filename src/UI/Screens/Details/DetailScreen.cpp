@@ -68,7 +68,7 @@ View DetailTitleRow::body(Ctx& cx) const
     AppModel* model = cx.env<AppModelKey>();
     const bool reduceMotion = cx.env<ReduceMotionKey>();
     const bool missing = model && unavailable(metric, *model);
-    const gfx::Font symbolFont = gfx::Font::system(13, gfx::FontWeight::semibold);
+    const gfx::Font symbolFont = Theme::Typography::symbol(13, gfx::FontWeight::semibold);
 
     const View back = View(QelButton::icon(Symbol("chevron.left").font(symbolFont),
                                            [model, reduceMotion] {

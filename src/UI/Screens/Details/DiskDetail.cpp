@@ -116,7 +116,7 @@ View VolumeRow::body(Ctx& cx) const
     nameRow.add(Text(volume.name).font(Theme::Typography::bodyEmphasis()).lineLimit(1));
     if (locked)
         nameRow.add(Symbol("lock.fill")
-                        .font(gfx::Font::system(9, gfx::FontWeight::semibold))
+                        .font(Theme::Typography::symbol(9, gfx::FontWeight::semibold))
                         .foregroundStyle(Hierarchy::tertiary)
                         .help("Read-only volume"));
     nameRow.add(Spacer(4));
@@ -141,15 +141,16 @@ View VolumeRow::body(Ctx& cx) const
 
     View slotView = Shape::rect().fill(gfx::Color::clear());
     if (volume.isRemovable) {
-        const View label = ejecting ? View(ProgressSpinner{ProgressSpinner::Size::mini})
-                                    : Symbol("eject.fill").font(gfx::Font::system(11, gfx::FontWeight::semibold));
+        const View label = ejecting
+            ? View(ProgressSpinner{ProgressSpinner::Size::mini})
+            : Symbol("eject.fill").font(Theme::Typography::symbol(11, gfx::FontWeight::semibold));
         slotView = layoutQAFrame(View(QelButton::icon(label, eject)).help("Eject " + volume.name),
                                  "eject." + volume.name);
     }
 
     return HStack(VAlign::center, 8,
                   {Symbol(volume.isInternal ? "internaldrive.fill" : "externaldrive.fill")
-                       .font(gfx::Font::system(14, gfx::FontWeight::regular))
+                       .font(Theme::Typography::symbol(14))
                        .foregroundStyle(disk.base)
                        .frame(20, std::nullopt),
                    VStack(HAlign::leading, 4, std::move(column)), slotView.frame(slot, slot)})
@@ -174,7 +175,7 @@ View DiskDetail::body(Ctx& cx, Local& local) const
                                          .thresholds = Thresholds{0.85, 0.95, false},
                                          .sweepDelay = std::nullopt,
                                          .center = Symbol("internaldrive.fill")
-                                                       .font(gfx::Font::system(18, gfx::FontWeight::regular))
+                                                       .font(Theme::Typography::symbol(18))
                                                        .foregroundStyle(disk.base)})
                               .frame(84, 84);
         const std::string total = Format::scaledParts(static_cast<double>(root->totalBytes), 1000).parts.joined();
@@ -190,10 +191,8 @@ View DiskDetail::body(Ctx& cx, Local& local) const
                      {Text(root->name).font(Theme::Typography::bodyEmphasis()),
                       HStack(
                           VAlign::firstTextBaseline, 6,
-                          {Ticker{.parts = usedParts(usedBytes(*root), root->totalBytes),
-                                  .size = 40,
-                                  .weight = gfx::FontWeight::semibold,
-                                  .design = gfx::FontDesign::rounded},
+                          {Ticker{.parts = usedParts(usedBytes(*root), root->totalBytes)}.withFont(
+                               Theme::Typography::heroNumber()),
                            Text("of " + total).font(Theme::Typography::label()).foregroundStyle(Hierarchy::secondary)}),
                       Text(available + " available")
                           .font(Theme::Typography::micro())

@@ -67,10 +67,7 @@ View GPUDetail::body(Ctx& cx) const
     const MetricColor& palette = Theme::Palette::gpu();
 
     Children lines;
-    lines.add(Ticker{.parts = Format::percentParts(gpu.utilization),
-                     .size = 40,
-                     .weight = gfx::FontWeight::semibold,
-                     .design = gfx::FontDesign::rounded});
+    lines.add(Ticker{.parts = Format::percentParts(gpu.utilization)}.withFont(Theme::Typography::heroNumber()));
     lines.add(Text(gpu.name).font(Theme::Typography::bodyEmphasis()));
     if (const auto cores = coresLine(gpu))
         lines.add(Text(*cores).font(Theme::Typography::micro()).foregroundStyle(Hierarchy::tertiary));

@@ -310,18 +310,16 @@ View ThermoDial::body(Ctx& cx) const
     Children layers;
     layers.add(CanvasView([dial = *this, dark](gfx::Canvas& canvas, Size size) { dial.draw(canvas, size, dark); }));
     if (!celsius) {
-        layers.add(VStack(HAlign::center, 1,
-                          {Symbol("thermometer.medium")
-                               .font(gfx::Font::system(17, gfx::FontWeight::semibold))
-                               .foregroundStyle(Hierarchy::tertiary),
-                           Text(noReadingText)
-                               .font(Theme::Typography::micro())
-                               .foregroundStyle(Hierarchy::secondary)
-                               .lineLimit(1)}));
+        layers.add(VStack(
+            HAlign::center, 1,
+            {Symbol("thermometer.medium")
+                 .font(Theme::Typography::symbol(17, gfx::FontWeight::semibold))
+                 .foregroundStyle(Hierarchy::tertiary),
+             Text(noReadingText).font(Theme::Typography::micro()).foregroundStyle(Hierarchy::secondary).lineLimit(1)}));
         return ZStack(std::move(layers));
     }
     layers.add(Symbol("thermometer.medium")
-                   .font(gfx::Font::system(20, gfx::FontWeight::semibold))
+                   .font(Theme::Typography::symbol(20, gfx::FontWeight::semibold))
                    .foregroundStyle(views::ColorPair(symbol)));
     return ZStack(std::move(layers));
 }
@@ -362,11 +360,7 @@ View HeatDetail::body(Ctx& cx) const
         const std::optional<views::ColorPair> ink = dark
             ? std::optional(views::ColorPair(heat_detail::gfxColor(heat_detail::heatColor(*hottest))))
             : std::nullopt;
-        column.add(Ticker{.parts = parts,
-                          .size = 40,
-                          .weight = gfx::FontWeight::semibold,
-                          .color = ink,
-                          .design = gfx::FontDesign::rounded});
+        column.add(Ticker{.parts = parts, .color = ink}.withFont(Theme::Typography::heroNumber()));
     }
     if (MetricReadings::heatUnmeasured(thermal))
         column.add(Pill{.text = MetricReadings::thermalStateText(thermal),

@@ -88,10 +88,8 @@ View MemoryDetail::body(Ctx& cx, Local& local) const
                {jar,
                 VStack(HAlign::leading, 5,
                        {HStack(VAlign::firstTextBaseline, 6,
-                               {Ticker{.parts = Format::scaledParts(static_cast<double>(m.used), 1024).parts,
-                                       .size = 40,
-                                       .weight = gfx::FontWeight::semibold,
-                                       .design = gfx::FontDesign::rounded},
+                               {Ticker{.parts = Format::scaledParts(static_cast<double>(m.used), 1024).parts}.withFont(
+                                    Theme::Typography::heroNumber()),
                                 Text("of " + totalText(m.total))
                                     .font(Theme::Typography::label())
                                     .foregroundStyle(Hierarchy::secondary)}),

@@ -135,9 +135,9 @@ View BigRate::body(Ctx&) const
     return VStack(
         HAlign::leading, 2,
         {HStack(VAlign::center, 4,
-                {Symbol(symbol).font(gfx::Font::system(10, gfx::FontWeight::heavy)).foregroundStyle(color.base),
+                {Symbol(symbol).font(Theme::Typography::symbol(10, gfx::FontWeight::heavy)).foregroundStyle(color.base),
                  Text(title).font(Theme::Typography::label()).foregroundStyle(Hierarchy::secondary)}),
-         Ticker{.parts = parts, .size = 32, .weight = gfx::FontWeight::semibold, .design = gfx::FontDesign::rounded}});
+         Ticker{.parts = parts}.withFont(Theme::Typography::networkRate())});
 }
 
 namespace network_detail {

@@ -116,7 +116,7 @@ View OnboardingGift::content(std::optional<double> t, double w, double h, std::i
         const View coin = VStack(HAlign::center, 0,
                                  {FishCoin{.size = 30},
                                   Text("+" + std::to_string(amount))
-                                      .font(gfx::Font::rounded(18, gfx::FontWeight::heavy).withTabularDigits())
+                                      .font(Theme::Typography::giftAmount())
                                       .foregroundStyle(Theme::Coin::ink())})
                               .fixedSize()
                               .scaleEffect(v.coinScale)
@@ -154,8 +154,7 @@ View OnboardingGift::content(std::optional<double> t, double w, double h, std::i
     layers.add(placed(ZStack({bow, lid}).rotationEffect(v.lidDegrees * std::numbers::pi / 180).opacity(v.lidOpacity),
                       {lidW, lidH}, {g.cx + v.lidDx, g.top + v.lidDy}));
     if (!t) {
-        gfx::Font hint = Theme::Typography::micro();
-        hint.weight = gfx::FontWeight::semibold;
+        const gfx::Font hint = Theme::Typography::micro().withWeight(gfx::FontWeight::semibold);
         layers.add(placed(Text("Click to open").font(hint).foregroundStyle(Hierarchy::secondary).fixedSize(), {w, 14},
                           {g.cx, g.hintY}));
     }

@@ -56,12 +56,12 @@ Layout layout(gfx::Size size, Date date, double slotWidth, const TrayLook& tray)
 {
     Layout out;
     double x = size.width - 12;
-    gfx::Font clockFont = gfx::Font::system(12, gfx::FontWeight::medium);
-    gfx::Font digits = gfx::Font::system(12, gfx::FontWeight::medium).withTabularDigits();
+    gfx::Font clockFont = Theme::Typography::menuBarClock();
+    gfx::Font digits = Theme::Typography::menuBarClock().withTabularDigits();
     std::vector<Item> items = {
         {clockText(date, tray.clock24Hour), false, clockFont},
-        {"battery.75percent", true, gfx::Font::system(13)},
-        {"wifi", true, gfx::Font::system(12, gfx::FontWeight::semibold)},
+        {"battery.75percent", true, Theme::Typography::symbol(13)},
+        {"wifi", true, Theme::Typography::symbol(12, gfx::FontWeight::semibold)},
     };
     if (tray.text)
         items.push_back({*tray.text, false, digits});
@@ -162,7 +162,7 @@ View OnboardingMenuBarMock::body(Ctx& cx) const
     const std::optional<gfx::Image> frame = OnboardingMenuBar::trayFrame(mascot, model ? &model->renderer() : nullptr);
     const OnboardingMenuBar::TrayLook tray = model ? OnboardingMenuBar::look(*model) : OnboardingMenuBar::TrayLook{};
 
-    const gfx::Font font = gfx::Font::system(12, gfx::FontWeight::medium);
+    const gfx::Font font = Theme::Typography::menuBarClock();
     const std::string clock = OnboardingMenuBar::clockText(date, tray.clock24Hour);
     Children strip;
     strip.add(Spacer(0));
@@ -178,7 +178,7 @@ View OnboardingMenuBarMock::body(Ctx& cx) const
     }
     if (tray.text)
         strip.add(Text(*tray.text).monospacedDigit());
-    strip.add(Symbol("wifi").font(gfx::Font::system(12, gfx::FontWeight::semibold)));
+    strip.add(Symbol("wifi").font(Theme::Typography::symbol(12, gfx::FontWeight::semibold)));
     strip.add(Symbol("battery.75percent"));
     strip.add(Text(clock));
     View bar = HStack(VAlign::center, 11, std::move(strip))
@@ -192,21 +192,21 @@ View OnboardingMenuBarMock::body(Ctx& cx) const
     const double others = (tray.text ? gfx::Text::measure(*tray.text, font.withTabularDigits()).width + 11 : 0) +
         12 + 12 + gfx::Text::measure(clock, font).width + 3 * 11;
     const double chipCentreFromEnd = 12 + others + (frame ? chipWidth / 2 : -others);
-    gfx::Font calloutFont = Theme::Typography::label();
-    calloutFont.weight = gfx::FontWeight::semibold;
+    const gfx::Font calloutFont = Theme::Typography::pill();
     const std::string note = "That's me! Click me anytime.";
     const bool below = traySide == TraySide::below;
     const double calloutWidth = 10 + 4 + gfx::Text::measure(note, calloutFont).width + 4;
     // Lined up by its leading edge + 5; a callout wider than the room beside it runs past the strip's end.
     const double room = chipCentreFromEnd + 5 - calloutWidth;
     const double trailingGap = std::max(0.0, room);
-    View callout = HStack(VAlign::center, 4,
-                          {Symbol(below ? "arrow.down" : "arrow.up").font(gfx::Font::system(10, gfx::FontWeight::bold)),
-                           Text(note)})
-                       .font(calloutFont)
-                       .foregroundStyle(amber.ink)
-                       .padding(EdgeInsets{0, 0, 0, 4})
-                       .fixedSize();
+    View callout =
+        HStack(VAlign::center, 4,
+               {Symbol(below ? "arrow.down" : "arrow.up").font(Theme::Typography::symbol(10, gfx::FontWeight::bold)),
+                Text(note)})
+            .font(calloutFont)
+            .foregroundStyle(amber.ink)
+            .padding(EdgeInsets{0, 0, 0, 4})
+            .fixedSize();
     View calloutRow = HStack(VAlign::center, 0,
                              {Spacer(0), callout, Shape::rect().fill(gfx::Color::clear()).frame(trailingGap, 1)})
                           .offset(std::max(0.0, -room), 0);

@@ -72,8 +72,6 @@ std::string OnboardingView::mascotName(AppModel& model)
 
 namespace {
 
-gfx::Font titleFont(double size) { return gfx::Font::rounded(size, gfx::FontWeight::bold); }
-
 View wrapping(View text)
 {
     return text.fixedSize(Axes::vertical).frame(View::Flex{.maxWidth = kInfinity, .alignment = Alignment::leading()});
@@ -90,7 +88,7 @@ View meetPage(const MascotID& mascot, const std::string& name, TraySide side)
 {
     return VStack(
         HAlign::leading, 8,
-        {Text("Meet " + name).font(titleFont(24)),
+        {Text("Meet " + name).font(Theme::Typography::onboardingMeetTitle()),
          wrapping(Text(name +
                        " lives in your tray and keeps an eye on your computer. Busy computer, fast paws. "
                        "Quiet computer, cozy nap.")
@@ -122,11 +120,10 @@ View lookUpHint(const std::string& name, double load, TraySide side)
 {
     const auto [arrow, look] = towardsTray(side);
     const MetricColor& amber = QelReportStyle::color();
-    gfx::Font font = Theme::Typography::label();
-    font.weight = gfx::FontWeight::semibold;
+    const gfx::Font font = Theme::Typography::pill();
     const std::string phrase = OnboardingFlow::gaitPhrase(gaitForLoad(load));
     return HStack(VAlign::center, 6,
-                  {Symbol(arrow).font(gfx::Font::system(11, gfx::FontWeight::bold)),
+                  {Symbol(arrow).font(Theme::Typography::symbol(11, gfx::FontWeight::bold)),
                    Text(std::string(look) + ": " + name + " is " + phrase + " in your tray")
                        .contentTransition(ContentTransition::interpolate())})
         .font(font)
@@ -150,17 +147,13 @@ View demoPage(OnboardingFlow& flow, const std::string& name, double load, TraySi
                                       .font(Theme::Typography::cardNumber())
                                       .contentTransition(ContentTransition::numericText()),
                                   Text("%")
-                                      .font(gfx::Font::rounded(14, gfx::FontWeight::medium))
+                                      .font(Theme::Typography::onboardingPercent())
                                       .foregroundStyle(Hierarchy::secondary)
                                       .padding(EdgeInsets{0, 0, 3, 0})})
                               .animation(Theme::Motion::smooth(), load),
                           Text("CPU").font(Theme::Typography::label()).foregroundStyle(Hierarchy::secondary), Spacer(),
                           Text(OnboardingFlow::gaitBadge(gait))
-                              .font([] {
-                                  gfx::Font b = Theme::Typography::label();
-                                  b.weight = gfx::FontWeight::bold;
-                                  return b;
-                              }())
+                              .font(Theme::Typography::label().withWeight(gfx::FontWeight::bold))
                               .foregroundStyle(cpu.ink)
                               .contentTransition(ContentTransition::interpolate())
                               .padding(EdgeInsets{0, 8, 0, 8})
@@ -185,7 +178,7 @@ View demoPage(OnboardingFlow& flow, const std::string& name, double load, TraySi
         false);
     return VStack(
         HAlign::leading, 8,
-        {wrapping(Text(name + " runs as hard as your computer").font(titleFont(22))),
+        {wrapping(Text(name + " runs as hard as your computer").font(Theme::Typography::onboardingTitle())),
          wrapping(Text("Drag to pretend your computer is busy. " + name + " in your tray speeds up the same way.")
                       .font(Theme::Typography::body())
                       .foregroundStyle(Hierarchy::secondary)),
@@ -198,7 +191,7 @@ View giftPage(OnboardingFlow& flow, const std::string& name, const std::optional
     const MetricColor& battery = Theme::Palette::battery();
     View intro = VStack(
         HAlign::leading, 6,
-        {wrapping(Text("Earn Fish, adopt friends").font(titleFont(22))),
+        {wrapping(Text("Earn Fish, adopt friends").font(Theme::Typography::onboardingTitle())),
          wrapping(Text("Use your computer, check in daily, and catch Golden Fish. Spend them on 11 new friends.")
                       .font(Theme::Typography::body())
                       .foregroundStyle(Hierarchy::secondary))});
@@ -293,8 +286,7 @@ View OnboardingView::body(Ctx& cx, Local& local) const
     const OnboardingFlow::Scene scene = OnboardingFlow::scene(step, load, rate, sensitivity);
     const std::optional<Date> finishingAt = flow.finishingAt();
 
-    gfx::Font badgeFont = Theme::Typography::label();
-    badgeFont.weight = gfx::FontWeight::semibold;
+    const gfx::Font badgeFont = Theme::Typography::pill();
     const Theme::ShadowStyle& shadow = Theme::Shadow::raised();
     View badge =
         Text("Welcome to Qelvane")
@@ -344,18 +336,19 @@ View OnboardingView::body(Ctx& cx, Local& local) const
         footer.add(
             View(FormButton{.variant = FormButton::Variant::primary(cpu),
                             .large = true,
-                            .label = HStack(VAlign::center, 4,
-                                            {Text("Next"),
-                                             Symbol("arrow.right").font(gfx::Font::system(11, gfx::FontWeight::bold))}),
+                            .label = HStack(
+                                VAlign::center, 4,
+                                {Text("Next"),
+                                 Symbol("arrow.right").font(Theme::Typography::symbol(11, gfx::FontWeight::bold))}),
                             .action = [f, step, navigation] { withAnimation(navigation, [&] { f->go(step + 1); }); }})
                 .keyboardShortcut(KeyboardShortcut::defaultAction()));
     } else {
-        View go = View(FormButton{
-                           .variant = FormButton::Variant::primary(cpu),
-                           .large = true,
-                           .label = HStack(VAlign::center, 4,
-                                           {Text("Let's go"), Symbol("pawprint.fill").font(gfx::Font::system(11))}),
-                           .action = [f, reduceMotion] { f->finish(reduceMotion); }})
+        View go = View(FormButton{.variant = FormButton::Variant::primary(cpu),
+                                  .large = true,
+                                  .label = HStack(
+                                      VAlign::center, 4,
+                                      {Text("Let's go"), Symbol("pawprint.fill").font(Theme::Typography::symbol(11))}),
+                                  .action = [f, reduceMotion] { f->finish(reduceMotion); }})
                       .environment<IsEnabledKey>(!finishingAt.has_value());
         if (!finishingAt)
             go = go.keyboardShortcut(KeyboardShortcut::defaultAction());

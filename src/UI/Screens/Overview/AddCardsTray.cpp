@@ -69,7 +69,7 @@ View AddCardsTray::body(Ctx&) const
     View header =
         HStack(
             VAlign::center, 5,
-            {Symbol("plus.square.on.square").font(gfx::Font::system(10, gfx::FontWeight::semibold)),
+            {Symbol("plus.square.on.square").font(Theme::Typography::symbol(10, gfx::FontWeight::semibold)),
              Text("Add cards").font(Theme::Typography::label()), Spacer(0),
              when(!kinds.empty(),
                   Text(count).font(Theme::Typography::micro()).monospacedDigit().foregroundStyle(Hierarchy::tertiary))})
@@ -125,23 +125,18 @@ View AddCardsTray::body(Ctx&) const
 
 namespace {
 
-gfx::Font semibold(gfx::Font font)
-{
-    font.weight = gfx::FontWeight::semibold;
-    return font;
-}
-
 // The pawprint trail of a kind without a series or a caption.
 View pawprints(const MetricColor& color)
 {
     Children items;
     for (int i = 0; i < 5; ++i)
         items.add(Symbol("pawprint.fill")
-                      .font(gfx::Font::system(8, gfx::FontWeight::bold))
+                      .font(Theme::Typography::symbol(8, gfx::FontWeight::bold))
                       .foregroundStyle(color.base.opacity(0.25 + 0.17 * i))
                       .offset(0, i % 2 == 0 ? 3 : -2));
     items.add(Spacer(0));
-    items.add(Symbol("flag.fill").font(gfx::Font::system(9, gfx::FontWeight::bold)).foregroundStyle(color.base));
+    items.add(
+        Symbol("flag.fill").font(Theme::Typography::symbol(9, gfx::FontWeight::bold)).foregroundStyle(color.base));
     return HStack(VAlign::center, 6, std::move(items));
 }
 
@@ -171,7 +166,7 @@ View TrayTile::body(Ctx& cx, Local& local) const
                             .autoRange = true};
     } else if (kind.trayCaption && model) {
         preview = Text(kind.trayCaption(model->metrics()))
-                      .font(semibold(Theme::Typography::label()))
+                      .font(Theme::Typography::pill())
                       .monospacedDigit()
                       .foregroundStyle(color.base)
                       .lineLimit(1)
@@ -184,16 +179,17 @@ View TrayTile::body(Ctx& cx, Local& local) const
 
     const views::ColorPair idleDisc{gfx::Color{91 / 255.0, 95 / 255.0, 120 / 255.0, 1},
                                     gfx::Color{155 / 255.0, 160 / 255.0, 191 / 255.0, 1}};
-    View plus = ZStack(
-        {Shape::circle().fill(hovered ? Theme::Palette::cpu().base : idleDisc).frame(11, 11),
-         Symbol("plus").font(gfx::Font::system(7, gfx::FontWeight::bold)).foregroundStyle(gfx::Color{1, 1, 1, 1})});
+    View plus = ZStack({Shape::circle().fill(hovered ? Theme::Palette::cpu().base : idleDisc).frame(11, 11),
+                        Symbol("plus")
+                            .font(Theme::Typography::symbol(7, gfx::FontWeight::bold))
+                            .foregroundStyle(gfx::Color{1, 1, 1, 1})});
     View header = HStack(VAlign::center, 5,
                          {Symbol(kind.symbol)
-                              .font(gfx::Font::system(9, gfx::FontWeight::semibold))
+                              .font(Theme::Typography::symbol(9, gfx::FontWeight::semibold))
                               .foregroundStyle(color.base)
                               .frame(12, std::nullopt),
                           Text(kind.title)
-                              .font(semibold(Theme::Typography::micro()))
+                              .font(Theme::Typography::micro().withWeight(gfx::FontWeight::semibold))
                               .foregroundStyle(Hierarchy::secondary)
                               .lineLimit(1)
                               .minimumScaleFactor(0.8)

@@ -104,10 +104,8 @@ View BatteryCard::Content::body(Ctx& cx) const
     auto percent = [&](double size) {
         return returnReveal(
             Ticker{.parts = FormatParts{std::to_string(battery.percent), "%", static_cast<double>(battery.percent)},
-                   .size = size,
-                   .weight = gfx::FontWeight::semibold,
-                   .design = gfx::FontDesign::rounded,
-                   .opacity = 1});
+                   .opacity = 1}
+                .withFont(Theme::Typography::number(size)));
     };
     auto timeLine = [&] {
         return Text(timeText).font(Theme::Typography::label()).foregroundStyle(Hierarchy::secondary).lineLimit(1);

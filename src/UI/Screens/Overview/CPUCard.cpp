@@ -48,10 +48,7 @@ const char* levelWord(StatusLevel level)
 
 View percentTicker(double total, double size)
 {
-    return Ticker{.parts = Format::percentParts(total),
-                  .size = size,
-                  .weight = gfx::FontWeight::semibold,
-                  .design = gfx::FontDesign::rounded};
+    return Ticker{.parts = Format::percentParts(total)}.withFont(Theme::Typography::number(size));
 }
 
 // A coloured square, the title and the share as a small ticker ("user 31%").
@@ -59,14 +56,12 @@ View splitRow(const std::string& title, double value, const views::ColorPair& co
 {
     const std::int64_t pct = CardPieces::wholePercent(value);
     const FormatParts parts{std::to_string(pct) + "%", "", static_cast<double>(pct)};
-    return HStack(
-               VAlign::center, 4,
-               {
-                   Shape::roundedRect(1.5).fill(color).frame(6, 6),
-                   Text(title).foregroundStyle(Hierarchy::secondary),
-                   Ticker{
-                       .parts = parts, .size = 11, .weight = gfx::FontWeight::semibold, .tracking = 0, .opacity = 0.8},
-               })
+    return HStack(VAlign::center, 4,
+                  {
+                      Shape::roundedRect(1.5).fill(color).frame(6, 6),
+                      Text(title).foregroundStyle(Hierarchy::secondary),
+                      Ticker{.parts = parts, .tracking = 0, .opacity = 0.8}.withFont(Theme::Typography::pill()),
+                  })
         .font(Theme::Typography::label())
         .monospacedDigit()
         .lineLimit(1)

@@ -126,7 +126,7 @@ View VolumeList::body(Ctx& cx) const
             HStack(VAlign::center, 8,
                    {
                        Symbol(v.isRemovable ? "externaldrive" : "internaldrive")
-                           .font(gfx::Font::system(9, gfx::FontWeight::semibold))
+                           .font(Theme::Typography::symbol(9, gfx::FontWeight::semibold))
                            .foregroundStyle(Hierarchy::tertiary)
                            .frame(12, std::nullopt),
                        Text(v.name)
@@ -155,8 +155,7 @@ View VolumeList::body(Ctx& cx) const
 
 View MiniChip::body(Ctx&) const
 {
-    gfx::Font font = Theme::Typography::micro();
-    font.weight = gfx::FontWeight::semibold;
+    const gfx::Font font = Theme::Typography::micro().withWeight(gfx::FontWeight::semibold);
     return Text(text)
         .font(font)
         .foregroundStyle(Hierarchy::secondary)
@@ -174,11 +173,7 @@ View IOTicker::body(Ctx&) const
                       // Sits on the text's baseline, half a point below it.
                       Shape::circle().fill(dot).frame(6, 6).offset(0, 0.5),
                       Text(label).font(Theme::Typography::label()).foregroundStyle(Hierarchy::secondary),
-                      Ticker{.parts = parts,
-                             .size = 13,
-                             .weight = gfx::FontWeight::semibold,
-                             .design = gfx::FontDesign::rounded,
-                             .opacity = 1},
+                      Ticker{.parts = parts, .opacity = 1}.withFont(Theme::Typography::coin()),
                   });
 }
 
@@ -217,11 +212,8 @@ View DiskCard::Content::body(Ctx& cx) const
                     "gauge.disk");
     };
     auto percent = [&](double size) {
-        return View(Ticker{.parts = Format::percentParts(usedFraction(root)),
-                           .size = size,
-                           .weight = gfx::FontWeight::semibold,
-                           .design = gfx::FontDesign::rounded,
-                           .opacity = 1});
+        return View(Ticker{.parts = Format::percentParts(usedFraction(root)), .opacity = 1}.withFont(
+            Theme::Typography::number(size)));
     };
     auto freeText = [&] {
         return Text(freeLine(root)).font(Theme::Typography::micro()).foregroundStyle(Hierarchy::secondary).lineLimit(1);

@@ -15,7 +15,7 @@ View EditHint::body(Ctx&) const
 {
     return HStack(VAlign::center, 5,
                   {Symbol("hand.draw")
-                       .font(gfx::Font::system(10, gfx::FontWeight::semibold))
+                       .font(Theme::Typography::symbol(10, gfx::FontWeight::semibold))
                        .foregroundStyle(Theme::Palette::cpu().base),
                    Text(text).lineLimit(1).font(Theme::Typography::micro()).foregroundStyle(Hierarchy::secondary)})
         .frame(View::Flex{.maxWidth = kInfinity})

@@ -100,11 +100,8 @@ View GPUCard::Content::body(Ctx& cx) const
                     "gauge.gpu");
     };
     auto percent = [&](double size) {
-        return View(Ticker{.parts = Format::percentParts(gpu.utilization),
-                           .size = size,
-                           .weight = gfx::FontWeight::semibold,
-                           .design = gfx::FontDesign::rounded,
-                           .opacity = 1});
+        return View(Ticker{.parts = Format::percentParts(gpu.utilization), .opacity = 1}.withFont(
+            Theme::Typography::number(size)));
     };
     auto stats = [&] {
         std::vector<View> items;

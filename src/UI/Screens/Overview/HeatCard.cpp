@@ -227,13 +227,11 @@ View HeatCard::Content::body(Ctx& cx) const
     auto reading = [&](double size) {
         if (hottest)
             return View(Ticker{.parts = Format::temperatureParts(*hottest, unit),
-                               .size = size,
-                               .weight = gfx::FontWeight::semibold,
                                .color = temperatureInk(*hottest, dark),
-                               .design = gfx::FontDesign::rounded,
-                               .opacity = 1});
+                               .opacity = 1}
+                            .withFont(Theme::Typography::number(size)));
         return View(Text(unmeasured ? std::string(MetricReadings::kNoHeatSensorText) : stateWord(thermal.state))
-                        .font(gfx::Font::rounded(size, gfx::FontWeight::semibold))
+                        .font(Theme::Typography::title().withSize(size))
                         .lineLimit(1)
                         .minimumScaleFactor(0.6));
     };

@@ -101,10 +101,8 @@ View MemoryCard::Content::body(Ctx& cx) const
                                   .frame(jar.width, jar.height),
                               "gauge.memory");
     auto used = [&](double size) {
-        return Ticker{.parts = Format::scaledParts(static_cast<double>(m.used), 1024).parts,
-                      .size = size,
-                      .weight = gfx::FontWeight::semibold,
-                      .design = gfx::FontDesign::rounded};
+        return Ticker{.parts = Format::scaledParts(static_cast<double>(m.used), 1024).parts}.withFont(
+            Theme::Typography::number(size));
     };
     const std::string ofTotal = "of " + totalText(m.total);
     auto ofTotalLine = [&](const gfx::Font& font) {

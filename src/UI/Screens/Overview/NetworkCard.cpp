@@ -67,16 +67,13 @@ bool NetworkCard::showsFacts(const CardContext& context) { return !CardPieces::i
 
 View RateTicker::body(Ctx&) const
 {
-    return HStack(
-        VAlign::firstTextBaseline, 3,
-        {
-            Symbol(symbol).font(gfx::Font::system(size * 0.7, gfx::FontWeight::bold)).foregroundStyle(color.base),
-            Ticker{.parts = parts,
-                   .size = size,
-                   .weight = gfx::FontWeight::semibold,
-                   .design = gfx::FontDesign::rounded,
-                   .opacity = 1},
-        });
+    return HStack(VAlign::firstTextBaseline, 3,
+                  {
+                      Symbol(symbol)
+                          .font(Theme::Typography::symbol(size * 0.7, gfx::FontWeight::bold))
+                          .foregroundStyle(color.base),
+                      Ticker{.parts = parts, .opacity = 1}.withFont(Theme::Typography::number(size)),
+                  });
 }
 
 std::vector<NetworkFacts::Fact> NetworkFacts::facts(const NetworkMetrics& net)
@@ -109,7 +106,7 @@ View NetworkFacts::body(Ctx&) const
                                        Text(f.label).foregroundStyle(Hierarchy::tertiary),
                                        Spacer(2),
                                        Text(f.value)
-                                           .font(gfx::Font::monospaced(10, gfx::FontWeight::medium))
+                                           .font(Theme::Typography::interfaceAddress())
                                            .foregroundStyle(Hierarchy::secondary)
                                            .lineLimit(1)
                                            .truncationMode(Truncation::middle),

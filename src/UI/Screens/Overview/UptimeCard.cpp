@@ -253,14 +253,14 @@ View UptimeCard::Content::body(Ctx& cx) const
                                .frame(std::nullopt, 13)
                                .id(Key(static_cast<int>(i / 2))));
         }
-        content = VStack(HAlign::leading, 8,
-                         {
-                             header,
-                             HStack(VAlign::firstTextBaseline, 8,
-                                    {duration(gfx::Font::rounded(32, gfx::FontWeight::semibold)), sinceLine()}),
-                             VStack(HAlign::leading, 4, Children(std::move(rows))).font(Theme::Typography::micro()),
-                             Spacer(0),
-                         });
+        content = VStack(
+            HAlign::leading, 8,
+            {
+                header,
+                HStack(VAlign::firstTextBaseline, 8, {duration(Theme::Typography::uptimeDuration()), sinceLine()}),
+                VStack(HAlign::leading, 4, Children(std::move(rows))).font(Theme::Typography::micro()),
+                Spacer(0),
+            });
         break;
     }
     }

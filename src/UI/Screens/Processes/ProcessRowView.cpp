@@ -26,7 +26,7 @@ namespace {
 
 View symbol(const std::string& name, double size, gfx::FontWeight weight = gfx::FontWeight::regular)
 {
-    return Symbol(name).font(gfx::Font::system(size, weight)).frame(size, size);
+    return Symbol(name).font(Theme::Typography::symbol(size, weight)).frame(size, size);
 }
 
 } // namespace
@@ -81,7 +81,7 @@ View ProcessRowView::Lead::body(Ctx&) const
             runs.add(Text(keepSpaces(hint->before)).truncationMode(Truncation::head));
         if (!match.empty())
             runs.add(Text(keepSpaces(match))
-                         .font(gfx::Font::system(Theme::Typography::micro().size, gfx::FontWeight::bold))
+                         .font(Theme::Typography::micro().withWeight(gfx::FontWeight::bold))
                          .foregroundStyle(Hierarchy::secondary)
                          .fixedSize());
         if (!after.empty())

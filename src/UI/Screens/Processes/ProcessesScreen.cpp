@@ -36,7 +36,7 @@ namespace {
 
 View symbol(const std::string& name, double size, gfx::FontWeight weight = gfx::FontWeight::regular)
 {
-    return Symbol(name).font(gfx::Font::system(size, weight)).frame(size, size);
+    return Symbol(name).font(Theme::Typography::symbol(size, weight)).frame(size, size);
 }
 
 std::optional<Animation> curve(ProcessesModel::Motion motion, bool reduceMotion)

@@ -39,9 +39,9 @@ View distanceLine(const FormatParts& parts, double size, bool today)
 {
     return HStack(VAlign::firstTextBaseline, 2,
                   {
-                      Text(parts.text).font(gfx::Font::rounded(size, gfx::FontWeight::semibold).withTabularDigits()),
+                      Text(parts.text).font(Theme::Typography::number(size)),
                       Text(parts.unit)
-                          .font(gfx::Font::rounded(QelReportCard::unitSize(size), gfx::FontWeight::medium))
+                          .font(Theme::Typography::unit(QelReportCard::unitSize(size)))
                           .foregroundStyle(Hierarchy::secondary),
                       when(today,
                            Text("today")
@@ -57,7 +57,7 @@ View factParts(const std::string& symbol, const std::string& text, double symbol
     return HStack(VAlign::center, symbolWidth > 12 ? 6 : 5,
                   {
                       Symbol(symbol)
-                          .font(gfx::Font::system(9, gfx::FontWeight::bold))
+                          .font(Theme::Typography::symbol(9, gfx::FontWeight::bold))
                           .foregroundStyle(QelReportStyle::color().base)
                           .frame(symbolWidth, std::nullopt),
                       Text(text)
@@ -122,8 +122,7 @@ View MilestoneBar::body(Ctx&) const
 {
     const MetricColor& color = QelReportStyle::color();
     const double p = progress;
-    gfx::Font flagFont = Theme::Typography::micro();
-    flagFont.weight = gfx::FontWeight::semibold;
+    const gfx::Font flagFont = Theme::Typography::micro().withWeight(gfx::FontWeight::semibold);
     return HStack(VAlign::center, 5,
                   {
                       GeometryReader([p, &color](const GeometryProxy& proxy) {
@@ -200,7 +199,7 @@ View QelReportCard::Content::body(Ctx& cx) const
                        {
                            Text(today.text).font(Theme::Typography::cardNumberSmall()).monospacedDigit(),
                            Text(today.unit)
-                               .font(gfx::Font::rounded(10, gfx::FontWeight::medium))
+                               .font(Theme::Typography::cardNumberSmallUnit())
                                .foregroundStyle(Hierarchy::secondary),
                        })
                     .lineLimit(1),

@@ -125,7 +125,7 @@ View QelReportHero::body(Ctx&) const
                                           {
                                               Text(today.text).font(Theme::Typography::heroNumber()).monospacedDigit(),
                                               Text(today.unit)
-                                                  .font(gfx::Font::rounded(23, gfx::FontWeight::medium))
+                                                  .font(Theme::Typography::heroNumberUnit())
                                                   .foregroundStyle(Hierarchy::secondary),
                                           }),
                                    Text(report.toGoText())

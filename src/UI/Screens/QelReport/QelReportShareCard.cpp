@@ -72,50 +72,47 @@ View QelReportShareCard::body(Ctx& cx) const
     const views::ColorPair glow = light ? views::ColorPair(gfx::Color::grey(0, 0.25))
                                         : views::ColorPair(gfx::Color::grey(1, 0.25));
     const View headline =
-        VStack(
-            HAlign::leading, 0,
-            {
-                Text(report.mascotName + " ran").font(gfx::Font::rounded(13, gfx::FontWeight::semibold)).opacity(0.85),
-                HStack(VAlign::firstTextBaseline, 3,
-                       {
-                           Text(today.text).font(gfx::Font::rounded(34, gfx::FontWeight::bold).withTabularDigits()),
-                           Text(today.unit).font(gfx::Font::rounded(17, gfx::FontWeight::semibold)),
-                           Text("today")
-                               .font(gfx::Font::rounded(13, gfx::FontWeight::semibold))
-                               .opacity(0.85)
-                               .padding(EdgeInsets{0, 2, 0, 0}),
-                       }),
-            })
+        VStack(HAlign::leading, 0,
+               {
+                   Text(report.mascotName + " ran").font(Theme::Typography::shareCardCaption()).opacity(0.85),
+                   HStack(VAlign::firstTextBaseline, 3,
+                          {
+                              Text(today.text).font(Theme::Typography::shareCardDistance()),
+                              Text(today.unit).font(Theme::Typography::shareCardUnit()),
+                              Text("today")
+                                  .font(Theme::Typography::shareCardCaption())
+                                  .opacity(0.85)
+                                  .padding(EdgeInsets{0, 2, 0, 0}),
+                          }),
+               })
             .foregroundStyle(ink)
             .shadow(glow, 3)
             .padding(EdgeInsets{12, 16, 0, 0});
 
     const std::optional<QelReport::FunFact> fact = report.featuredFact();
-    View line = fact
-        ? HStack(
-              VAlign::center, 6,
-              {
-                  Symbol(fact->symbol).font(gfx::Font::system(11, gfx::FontWeight::bold)).foregroundStyle(accent.base),
-                  Text(fact->text).font(gfx::Font::system(12, gfx::FontWeight::medium)).lineLimit(1),
-              })
-        : Text(report.toGoText()).font(gfx::Font::system(12, gfx::FontWeight::medium)).lineLimit(1);
+    View line = fact ? HStack(VAlign::center, 6,
+                              {
+                                  Symbol(fact->symbol)
+                                      .font(Theme::Typography::symbol(11, gfx::FontWeight::bold))
+                                      .foregroundStyle(accent.base),
+                                  Text(fact->text).font(Theme::Typography::shareCardFact()).lineLimit(1),
+                              })
+                     : Text(report.toGoText()).font(Theme::Typography::shareCardFact()).lineLimit(1);
     const View footer = HStack(
         VAlign::center, 4,
         {
-            Symbol("pawprint.fill").font(gfx::Font::system(9, gfx::FontWeight::bold)).foregroundStyle(accent.base),
-            Text("Qel Report").font(gfx::Font::rounded(10, gfx::FontWeight::bold)),
+            Symbol("pawprint.fill")
+                .font(Theme::Typography::symbol(9, gfx::FontWeight::bold))
+                .foregroundStyle(accent.base),
+            Text("Qel Report").font(Theme::Typography::shareCardBrand()),
             Text("\u00B7").foregroundStyle(Hierarchy::tertiary),
-            Text(dayText(date))
-                .font(gfx::Font::system(10, gfx::FontWeight::medium))
-                .foregroundStyle(Hierarchy::secondary),
+            Text(dayText(date)).font(Theme::Typography::micro()).foregroundStyle(Hierarchy::secondary),
             Spacer(0),
             Text(QelReport::distanceParts(report.lifetimeMeters).joined() + " lifetime")
-                .font(gfx::Font::system(10, gfx::FontWeight::medium))
+                .font(Theme::Typography::micro())
                 .foregroundStyle(Hierarchy::secondary)
                 .monospacedDigit(),
-            Text("\u00B7 Qelvane")
-                .font(gfx::Font::rounded(10, gfx::FontWeight::bold))
-                .foregroundStyle(Hierarchy::secondary),
+            Text("\u00B7 Qelvane").font(Theme::Typography::shareCardBrand()).foregroundStyle(Hierarchy::secondary),
         });
 
     return VStack(
@@ -167,8 +164,7 @@ View QelReportShareButton::body(Ctx& cx, Local& local) const
     const views::ColorPair secondary(
         Style(Hierarchy::secondary).resolveColor(Env().with<ColorSchemeKey>(ColorScheme::light)),
         Style(Hierarchy::secondary).resolveColor(Env().with<ColorSchemeKey>(ColorScheme::dark)));
-    gfx::Font font = Theme::Typography::label();
-    font.weight = gfx::FontWeight::semibold;
+    const gfx::Font font = Theme::Typography::pill();
     const View label = HStack(VAlign::center, 4,
                               {
                                   Symbol(copied ? "checkmark" : "square.and.arrow.up")

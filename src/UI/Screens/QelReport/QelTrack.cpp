@@ -179,8 +179,7 @@ View QelTrack::body(Ctx& cx) const
                                .offset(g.headX - sw / 2, 1));
             }
             const double labelY = g.laneY + th / 2 + 8;
-            gfx::Font flagFont = Theme::Typography::micro();
-            flagFont.weight = gfx::FontWeight::semibold;
+            const gfx::Font flagFont = Theme::Typography::micro().withWeight(gfx::FontWeight::semibold);
             layers.add(Text(flagText)
                            .font(flagFont)
                            .foregroundStyle(QelReportStyle::color().ink)

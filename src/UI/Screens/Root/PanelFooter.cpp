@@ -38,7 +38,8 @@ View tagged(View view, const char* id) { return ShellLog::enabled() ? layoutQAFr
 // An icon button of the house style with its tooltip; spoken by `label`, else by the tooltip.
 View iconButton(const char* symbol, const char* help, const char* label, Action<> action)
 {
-    return View(QelButton::icon(Symbol(symbol).font(gfx::Font::system(12, gfx::FontWeight::medium)), std::move(action)))
+    return View(QelButton::icon(Symbol(symbol).font(Theme::Typography::symbol(12, gfx::FontWeight::medium)),
+                                std::move(action)))
         .help(help)
         .accessibilityElement()
         .accessibilityLabel(label ? label : help)
@@ -216,7 +217,7 @@ View EditLayoutBar::body(Ctx& cx, Local& local) const
     ResetConfirmation* confirmation = &local.confirmation;
     View reset = HStack(VAlign::center, 4,
                         {Symbol(confirming ? "exclamationmark.arrow.circlepath" : "arrow.counterclockwise")
-                             .font(gfx::Font::system(10, gfx::FontWeight::semibold)),
+                             .font(Theme::Typography::symbol(10, gfx::FontWeight::semibold)),
                          Text(confirming ? "Reset to default?" : "Reset layout")})
                      .font(Theme::Typography::label())
                      .foregroundStyle(confirming ? Style(Theme::Status::critical()) : Style(Hierarchy::secondary))
@@ -243,7 +244,7 @@ View EditLayoutBar::body(Ctx& cx, Local& local) const
     const views::ColorPair first = cpu.gradient.empty() ? cpu.base : cpu.gradient.front();
     PanelNavigation* nav = &model->navigation();
     View done = Text("Done")
-                    .font(gfx::Font::system(12, gfx::FontWeight::semibold))
+                    .font(Theme::Typography::segmentedTab())
                     .foregroundStyle(gfx::Color{1, 1, 1, 1})
                     .padding(EdgeInsets{0, 14, 0, 14})
                     .frame(std::nullopt, 22)

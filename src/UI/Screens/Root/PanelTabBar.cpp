@@ -155,15 +155,14 @@ View TabItem::body(Ctx&, Local& local) const
     const bool hovered = local.hovered.get();
     // Each click remounts the icon, which springs in from a smaller size: one bounce per click.
     const View icon = Symbol(symbol)
-                          .font(gfx::Font::system(12, gfx::FontWeight::semibold))
+                          .font(Theme::Typography::symbol(12, gfx::FontWeight::semibold))
                           .id(Key(local.bounce.get()))
                           .transition(Transition::asymmetric(Transition::scale(0.7), Transition::identity()))
                           .overlay(badgeDot(badge, badgeTint), Alignment::topTrailing());
 
     Children content{icon};
     if (title)
-        content.add(Text(*title).font(gfx::Font::system(
-            Theme::Typography::label().size, selected ? gfx::FontWeight::semibold : gfx::FontWeight::medium)));
+        content.add(Text(*title).font(selected ? Theme::Typography::pill() : Theme::Typography::label()));
 
     const Shape capsule = Shape::capsule();
     const Theme::ShadowStyle& raised = Theme::Shadow::raised();

@@ -61,21 +61,21 @@ View SettingsAbout::body(Ctx& cx) const
     const MetricColor& cpu = Theme::Palette::cpu();
 
     // The link's underline is a hairline under the word, in the link's colour.
-    View privacy =
-        View(QelButton::plain(
-                 cpu,
-                 Text("Privacy")
-                     .font(gfx::Font::system(Theme::Typography::micro().size, gfx::FontWeight::semibold))
-                     .overlay(Shape::rect().fill(cpu.ink).frame(std::nullopt, 0.75).offset(0, 1), Alignment::bottom()),
-                 [openURL, url = info.privacyURL] { openURL(url); }))
-            .fixedSize()
-            .help(privacyHelp(model->updates().isAvailable()));
+    View privacy = View(
+                       QelButton::plain(cpu,
+                                        Text("Privacy")
+                                            .font(Theme::Typography::micro().withWeight(gfx::FontWeight::semibold))
+                                            .overlay(Shape::rect().fill(cpu.ink).frame(std::nullopt, 0.75).offset(0, 1),
+                                                     Alignment::bottom()),
+                                        [openURL, url = info.privacyURL] { openURL(url); }))
+                       .fixedSize()
+                       .help(privacyHelp(model->updates().isAvailable()));
 
     View text = VStack(HAlign::leading, 1,
                        {
                            HStack(VAlign::firstTextBaseline, 6,
                                   {
-                                      Text("Qelvane").font(gfx::Font::rounded(14, gfx::FontWeight::bold)),
+                                      Text("Qelvane").font(Theme::Typography::aboutAppName()),
                                       Text(SettingsRules::versionText(info))
                                           .font(Theme::Typography::micro())
                                           .foregroundStyle(Hierarchy::secondary),

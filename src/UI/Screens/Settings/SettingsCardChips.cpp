@@ -111,10 +111,10 @@ View CardChip::body(Ctx& cx) const
     const Style ink = on ? Style(c->ink) : Style(Hierarchy::secondary);
     View chip = HStack(VAlign::center, 4,
                        {
-                           Symbol(on ? "checkmark" : "plus").font(gfx::Font::system(8, gfx::FontWeight::heavy)),
+                           Symbol(on ? "checkmark" : "plus").font(Theme::Typography::symbol(8, gfx::FontWeight::heavy)),
                            Text(title),
                        })
-                    .font(gfx::Font::system(Theme::Typography::label().size, gfx::FontWeight::semibold))
+                    .font(Theme::Typography::pill())
                     .foregroundStyle(ink)
                     .padding(EdgeInsets{0, 8, 0, 8})
                     .frame(std::nullopt, height)

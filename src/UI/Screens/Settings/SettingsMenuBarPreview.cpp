@@ -35,7 +35,7 @@ SettingsMenuBarPreview::MetricText& metricText()
 
 View symbol(const std::string& name, double size, gfx::FontWeight weight = gfx::FontWeight::regular)
 {
-    return Symbol(name).font(gfx::Font::system(size, weight)).frame(size, size);
+    return Symbol(name).font(Theme::Typography::symbol(size, weight)).frame(size, size);
 }
 
 std::string upper(std::string text)
@@ -55,15 +55,14 @@ const gfx::Image* currentFrame(MascotAnimator& mascot)
 
 gfx::Font semiboldMicro()
 {
-    gfx::Font font = Theme::Typography::micro();
-    font.weight = gfx::FontWeight::semibold;
+    const gfx::Font font = Theme::Typography::micro().withWeight(gfx::FontWeight::semibold);
     return font;
 }
 
 View itemText(const std::string& text)
 {
     return Text(text)
-        .font(gfx::Font::system(11, gfx::FontWeight::medium).withTabularDigits())
+        .font(Theme::Typography::label().withTabularDigits())
         .lineLimit(1)
         .fixedSize()
         .transition(Transition::opacity().combined(Transition::scale(0.8)));
@@ -173,17 +172,14 @@ View SettingsMenuBarPreview::body(Ctx& cx) const
                         .background(itemShape.fill(views::Style(Hierarchy::primary).opacity(0.12)));
 
     const std::string clock = trayBarClockText(now, model->shell().clock24Hour.get());
-    View row = HStack(VAlign::center, 12,
-                      {Text(upper("Preview"))
-                           .font(semiboldMicro())
-                           .foregroundStyle(dark ? views::ColorPair(gfx::Color{1, 1, 1, 0.55})
-                                                 : views::ColorPair(gfx::Color{0, 0, 0, 0.4})),
-                       Spacer(), symbol("wifi", 12, gfx::FontWeight::semibold), symbol("battery.75percent", 14),
-                       itemView,
-                       Text(clock)
-                           .font(gfx::Font::system(12, gfx::FontWeight::medium).withTabularDigits())
-                           .lineLimit(1)
-                           .fixedSize()})
+    View row = HStack(
+                   VAlign::center, 12,
+                   {Text(upper("Preview"))
+                        .font(semiboldMicro())
+                        .foregroundStyle(dark ? views::ColorPair(gfx::Color{1, 1, 1, 0.55})
+                                              : views::ColorPair(gfx::Color{0, 0, 0, 0.4})),
+                    Spacer(), symbol("wifi", 12, gfx::FontWeight::semibold), symbol("battery.75percent", 14), itemView,
+                    Text(clock).font(Theme::Typography::menuBarClock().withTabularDigits()).lineLimit(1).fixedSize()})
                    .foregroundStyle(foreground)
                    .padding(EdgeInsets{0, 12, 0, 12})
                    .frame(std::nullopt, height)

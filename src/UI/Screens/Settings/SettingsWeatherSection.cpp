@@ -43,7 +43,7 @@ constexpr int downArrowKey = 0x01000015;
 
 View symbol(const std::string& name, double size, gfx::FontWeight weight = gfx::FontWeight::regular)
 {
-    return Symbol(name).font(gfx::Font::system(size, weight)).frame(size, size);
+    return Symbol(name).font(Theme::Typography::symbol(size, weight)).frame(size, size);
 }
 
 // Switches between the place row and the search in one motion (a fade with reduced motion).
@@ -93,7 +93,7 @@ View FlagTile::body(Ctx&) const
 {
     const Shape circle = Shape::circle();
     View mark = flag.empty() ? symbol("globe", 0.5 * size).foregroundStyle(Hierarchy::secondary)
-                             : Text(flag).font(gfx::Font::system(0.62 * size)).fixedSize();
+                             : Text(flag).font(Theme::Typography::body().withSize(0.62 * size)).fixedSize();
     return ZStack(
                {circle.fill(Theme::Surface::controlFill()), circle.strokeBorder(Theme::Surface::hairline(), 0.5), mark})
         .frame(size, size)
@@ -165,7 +165,7 @@ View SettingsWeatherSection::body(Ctx& cx, Local& local) const
                            {WeatherGlyph{std::string(WeatherConditions::symbol(conditions->code, conditions->isDay)),
                                          11, gfx::FontWeight::medium},
                             Text(std::to_string(WeatherFormat::roundedInteger(shownDegrees)) + "\u00B0")
-                                .font(gfx::Font::rounded(12, gfx::FontWeight::semibold).withTabularDigits())})
+                                .font(Theme::Typography::placeTemperature())})
                         .padding(EdgeInsets{0, 6, 0, 6})
                         .frame(std::nullopt, 20)
                         .background(capsule.fill(Theme::Surface::controlFill()))
@@ -268,7 +268,7 @@ View SettingsWeatherSection::body(Ctx& cx, Local& local) const
                 label.add(VStack(HAlign::leading, 0, Children(std::move(lines))).layoutPriority(1));
                 label.add(Spacer(6));
                 label.add(Text(WeatherSectionState::localTime(place, now))
-                              .font(gfx::Font(Theme::Typography::micro()).withTabularDigits())
+                              .font(Theme::Typography::micro().withTabularDigits())
                               .foregroundStyle(Hierarchy::tertiary));
                 if (lit && shown.highlighted == index)
                     label.add(symbol("return", 9, gfx::FontWeight::bold).foregroundStyle(Hierarchy::tertiary));

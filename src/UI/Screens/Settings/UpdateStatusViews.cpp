@@ -83,7 +83,7 @@ View UpdateStatusGlyph::body(Ctx& cx, Local& local) const
     };
     return ZStack({Shape::roundedRect(6).fill(tint.opacity(0.16)),
                    Symbol(shown.symbol)
-                       .font(gfx::Font::system(11, gfx::FontWeight::bold))
+                       .font(Theme::Typography::symbol(11, gfx::FontWeight::bold))
                        .foregroundStyle(tint)
                        .rotationEffect(turning ? 2 * std::numbers::pi : 0)
                        .id(Key(shown.symbol))

@@ -119,7 +119,7 @@ View ShopAchievementTile::body(Ctx&) const
                     .frame(36, 36);
     const auto glyph = [&](Style style) {
         return Symbol(achievement.symbol)
-            .font(gfx::Font::system(15, gfx::FontWeight::semibold))
+            .font(Theme::Typography::symbol(15, gfx::FontWeight::semibold))
             .foregroundStyle(std::move(style));
     };
     // The white glyph's faint drop shadow (0.5 pt down, 0.5 pt blur) as a copy under it: too small to blur.
@@ -138,9 +138,9 @@ View ShopAchievementTile::body(Ctx&) const
     View footer;
     if (unlocked) {
         footer = HStack(VAlign::center, 3,
-                        {Symbol("checkmark").font(gfx::Font::system(7, gfx::FontWeight::heavy)),
+                        {Symbol("checkmark").font(Theme::Typography::symbol(7, gfx::FontWeight::heavy)),
                          Text("+" + Format::grouped(achievement.reward))
-                             .font(ShopEarnParts::weighted(Theme::Typography::micro(), gfx::FontWeight::bold))})
+                             .font(Theme::Typography::micro().withWeight(gfx::FontWeight::bold))})
                      .foregroundStyle(earnedInk())
                      .padding(EdgeInsets{0, 6, 0, 6})
                      .frame(std::nullopt, 16)
@@ -159,7 +159,7 @@ View ShopAchievementTile::body(Ctx&) const
     return VStack(HAlign::center, 6,
                   {medal,
                    Text(achievement.title)
-                       .font(ShopEarnParts::weighted(Theme::Typography::label(), gfx::FontWeight::semibold))
+                       .font(Theme::Typography::pill())
                        .foregroundStyle(unlocked ? Hierarchy::primary : Hierarchy::secondary)
                        .lineLimit(1)
                        .minimumScaleFactor(0.85),
@@ -243,10 +243,10 @@ View ShopAchievementsSection::body(Ctx& cx, Local& local) const
     Observable<bool>* flag = &local.showAll;
     View toggle = FormButton{
         .variant = FormButton::Variant::plain(Theme::Palette::cpu().ink),
-        .label = HStack(
-            VAlign::center, 3,
-            {Text(showAll ? "Show fewer" : "Show all " + std::to_string(h.count) + " achievements"),
-             Symbol(showAll ? "chevron.up" : "chevron.down").font(gfx::Font::system(9, gfx::FontWeight::bold))}),
+        .label = HStack(VAlign::center, 3,
+                        {Text(showAll ? "Show fewer" : "Show all " + std::to_string(h.count) + " achievements"),
+                         Symbol(showAll ? "chevron.up" : "chevron.down")
+                             .font(Theme::Typography::symbol(9, gfx::FontWeight::bold))}),
         .action = [flag] { withAnimation(Theme::Motion::smooth(), [&] { flag->set(!flag->peek()); }); }};
 
     const std::vector<GridItem> columns(3, GridItem::fixed(ShopAchievementTile::width));

@@ -177,7 +177,7 @@ View ShopCheckInCard::flame(std::int64_t streak) const
                      .frame(size, size);
     } else {
         symbol = Symbol("flame")
-                     .font(gfx::Font::system(size, gfx::FontWeight::semibold))
+                     .font(Theme::Typography::symbol(size, gfx::FontWeight::semibold))
                      .foregroundStyle(Hierarchy::tertiary);
     }
     return ZStack(Alignment::center(), {glow, symbol}).frame(40, 40).accessibilityHidden();
@@ -210,7 +210,7 @@ View ShopCheckInCard::rewardBurst(double t, double width, std::int64_t dayInWeek
     const Chip c = chip(t, x, y, width, reduceMotion);
     View chipView =
         HStack(VAlign::center, 3, {Text("+" + Format::grouped(rewardAmount)), FishCoin{.size = 18}})
-            .font(gfx::Font::rounded(18, gfx::FontWeight::heavy))
+            .font(Theme::Typography::checkInReward())
             .foregroundStyle(Theme::Coin::ink())
             .padding(EdgeInsets{0, 8, 0, 8})
             .frame(std::nullopt, 28)
@@ -252,7 +252,7 @@ View ShopCheckInCard::button(const StreakWeek& week) const
                            Text("Come back tomorrow for"), FishCoin{.size = 13},
                            Text(Format::grouped(week.tomorrowReward))
                                .monospacedDigit()
-                               .font(ShopEarnParts::weighted(Theme::Typography::label(), gfx::FontWeight::semibold))
+                               .font(Theme::Typography::pill())
                                .foregroundStyle(Theme::Coin::ink())}));
     case ActionRow::clockBehind:
         return row(HStack(VAlign::center, 6,
@@ -287,17 +287,18 @@ View ShopCheckInCard::body(Ctx& cx) const
             .layoutPriority(1),
         Spacer(0)};
     if (const auto pill = saverPill(week)) {
-        header.push_back(HStack(VAlign::center, 3,
-                                {Symbol("shield.lefthalf.filled").font(gfx::Font::system(9, gfx::FontWeight::bold)),
-                                 Text(pill->text)})
-                             .font(ShopEarnParts::weighted(Theme::Typography::micro(), gfx::FontWeight::semibold))
-                             .foregroundStyle(Theme::Palette::cpu().ink)
-                             .padding(EdgeInsets{0, 6, 0, 6})
-                             .frame(std::nullopt, 18)
-                             .background(Shape::capsule().fill(Theme::Palette::cpu().soft))
-                             .fixedSize()
-                             .help(pill->help)
-                             .id(Key("saver")));
+        header.push_back(
+            HStack(VAlign::center, 3,
+                   {Symbol("shield.lefthalf.filled").font(Theme::Typography::symbol(9, gfx::FontWeight::bold)),
+                    Text(pill->text)})
+                .font(Theme::Typography::micro().withWeight(gfx::FontWeight::semibold))
+                .foregroundStyle(Theme::Palette::cpu().ink)
+                .padding(EdgeInsets{0, 6, 0, 6})
+                .frame(std::nullopt, 18)
+                .background(Shape::capsule().fill(Theme::Palette::cpu().soft))
+                .fixedSize()
+                .help(pill->help)
+                .id(Key("saver")));
     }
 
     const ShopMoment moment = reward;

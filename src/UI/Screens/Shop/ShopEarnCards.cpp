@@ -80,7 +80,7 @@ View ShopNextFishCard::body(Ctx&) const
                                     .font(Theme::Typography::cardNumberSmall())
                                     .contentTransition(ContentTransition::numericText(false)),
                                 Text(" min")
-                                    .font(gfx::Font::rounded(10, gfx::FontWeight::medium))
+                                    .font(Theme::Typography::cardNumberSmallUnit())
                                     .foregroundStyle(Hierarchy::secondary)}),
                         Text("of active use")
                             .font(Theme::Typography::micro())
@@ -123,11 +123,14 @@ View ShopTodayCard::statRow(const std::string& symbol, const views::ColorPair& t
                             const std::string& value, bool coin)
 {
     std::vector<View> items{
-        Symbol(symbol).font(gfx::Font::system(9, gfx::FontWeight::bold)).foregroundStyle(tint).frame(14, std::nullopt),
+        Symbol(symbol)
+            .font(Theme::Typography::symbol(9, gfx::FontWeight::bold))
+            .foregroundStyle(tint)
+            .frame(14, std::nullopt),
         Text(title).font(Theme::Typography::label()).foregroundStyle(Hierarchy::secondary).lineLimit(1).fixedSize(),
         Spacer(0),
         Text(value)
-            .font(ShopEarnParts::weighted(Theme::Typography::label(), gfx::FontWeight::semibold))
+            .font(Theme::Typography::pill())
             .monospacedDigit()
             .foregroundStyle(Hierarchy::primary)
             .lineLimit(1)
@@ -161,13 +164,13 @@ View ShopTodayCard::body(Ctx&) const
     for (std::int64_t i = 0; i < golden.dailyMax; ++i) {
         fish.push_back(
             Symbol("fish.fill")
-                .font(gfx::Font::system(9, gfx::FontWeight::bold))
+                .font(Theme::Typography::symbol(9, gfx::FontWeight::bold))
                 .foregroundStyle(i < golden.caughtToday ? Style(Theme::Coin::face()) : Style(Hierarchy::quaternary))
                 .id(Key("fish." + std::to_string(i))));
     }
     View goldenRow = HStack(VAlign::center, 4,
                             {Symbol("fish.fill")
-                                 .font(gfx::Font::system(9, gfx::FontWeight::bold))
+                                 .font(Theme::Typography::symbol(9, gfx::FontWeight::bold))
                                  .foregroundStyle(Theme::Coin::edge())
                                  .frame(14, std::nullopt),
                              Text("Golden Fish")

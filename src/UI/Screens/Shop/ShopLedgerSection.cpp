@@ -45,11 +45,12 @@ View ShopLedgerSection::body(Ctx&) const
         const EarnHistoryItem& item = rows[i];
         const Style tint = ShopReadModel::tint(item.kind);
         const bool gain = isGain(item.amount);
-        View badge = ZStack(
-                         Alignment::center(),
-                         {Shape::circle().fill(tint.opacity(0.16)),
-                          Symbol(item.symbol).font(gfx::Font::system(10, gfx::FontWeight::bold)).foregroundStyle(tint)})
-                         .frame(24, 24);
+        View badge =
+            ZStack(
+                Alignment::center(),
+                {Shape::circle().fill(tint.opacity(0.16)),
+                 Symbol(item.symbol).font(Theme::Typography::symbol(10, gfx::FontWeight::bold)).foregroundStyle(tint)})
+                .frame(24, 24);
         View texts = VStack(HAlign::leading, 0,
                             {Text(item.title).font(Theme::Typography::body()).lineLimit(1),
                              Text(ShopReadModel::relative(item.date, now))
@@ -57,7 +58,7 @@ View ShopLedgerSection::body(Ctx&) const
                                  .foregroundStyle(Hierarchy::tertiary)});
         View amount = HStack(VAlign::center, 3,
                              {Text(amountText(item.amount))
-                                  .font(gfx::Font::rounded(13, gfx::FontWeight::semibold))
+                                  .font(Theme::Typography::ledgerAmount())
                                   .monospacedDigit()
                                   .foregroundStyle(gain ? Style(Theme::Coin::ink()) : Style(Hierarchy::secondary)),
                               FishCoin{.size = 12, .saturation = gain ? 1.0 : 0.2}});

@@ -15,6 +15,7 @@
 #include "UI/DesignSystem/ThemeMotion.h"
 #include "UI/DesignSystem/ThemeShadow.h"
 #include "UI/DesignSystem/ThemeSurface.h"
+#include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/DesignSystem/UIRuntime.h"
 #include "UI/Screens/Shop/ShopCardPlate.h"
 #include "UI/Screens/Shop/ShopCardPress.h"
@@ -164,7 +165,7 @@ View ShopMascotCard::body(Ctx& cx, Local& local) const
         stage = stage.overlay(View(ShopRarityBadge{style, true}).padding(5), Alignment::topLeading());
     if (item.perk) {
         stage = stage.overlay(Text("+10%")
-                                  .font(gfx::Font::rounded(8, gfx::FontWeight::heavy))
+                                  .font(Theme::Typography::perkBadge())
                                   .foregroundStyle(Theme::Coin::buttonInk())
                                   .padding(EdgeInsets{0, 4, 0, 4})
                                   .frame(std::nullopt, 13)
@@ -176,7 +177,7 @@ View ShopMascotCard::body(Ctx& cx, Local& local) const
     View label = VStack(HAlign::center, 6,
                         {stage,
                          Text(locked ? "???" : item.name)
-                             .font(gfx::Font::rounded(13, gfx::FontWeight::semibold))
+                             .font(Theme::Typography::shopItemName())
                              .foregroundStyle(Hierarchy::primary)
                              .lineLimit(1)
                              .minimumScaleFactor(0.8),

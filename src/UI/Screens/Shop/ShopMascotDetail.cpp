@@ -246,19 +246,20 @@ std::string ShopMascotDetail::perkText(double bonus)
 View ShopMascotDetail::topRow() const
 {
     Children row;
-    row.add(View(FormButton{.variant = FormButton::Variant::plain(Theme::Palette::cpu().ink),
-                            .large = false,
-                            .fullWidth = false,
-                            .label = HStack(VAlign::center, 3,
-                                            {Symbol("chevron.left").font(gfx::Font::system(11, gfx::FontWeight::bold)),
-                                             Text("All mascots")}),
-                            .action = close})
+    row.add(View(FormButton{
+                     .variant = FormButton::Variant::plain(Theme::Palette::cpu().ink),
+                     .large = false,
+                     .fullWidth = false,
+                     .label = HStack(VAlign::center, 3,
+                                     {Symbol("chevron.left").font(Theme::Typography::symbol(11, gfx::FontWeight::bold)),
+                                      Text("All mascots")}),
+                     .action = close})
                 .keyboardShortcut(KeyboardShortcut::cancelAction()));
     row.add(Spacer(0));
     row.add(View(ShopRarityBadge{RarityStyle::of(item.rarity), false}));
     if (const auto* fish = std::get_if<Price::Fish>(&item.price.value); fish && item.rarity != Rarity::secret) {
         row.add(HStack(VAlign::center, 2, {FishCoin{.size = 11}, Text(Format::grouped(fish->amount)).monospacedDigit()})
-                    .font(gfx::Font::system(Theme::Typography::label().size, gfx::FontWeight::semibold))
+                    .font(Theme::Typography::pill())
                     .foregroundStyle(Hierarchy::secondary));
     }
     return HStack(VAlign::center, 8, std::move(row)).frame(std::nullopt, 28);
@@ -306,7 +307,7 @@ View ShopMascotDetail::stage(bool reduceMotion, std::optional<double> pt, std::o
     }
     if (const std::optional<double> opacity = reducedMotionBadge(pt, reduceMotion)) {
         layers.add(Symbol("checkmark.circle.fill")
-                       .font(gfx::Font::system(34, gfx::FontWeight::bold))
+                       .font(Theme::Typography::symbol(34, gfx::FontWeight::bold))
                        .foregroundStyle(Theme::Status::ok())
                        .shadow(gfx::Color{0, 0, 0, 0.2}, 4, 0, 1)
                        .opacity(*opacity)
@@ -353,14 +354,14 @@ View ShopMascotDetail::titleBlock() const
 {
     const bool hidden = isLocked(status);
     Children row;
-    row.add(Text(hidden ? "A secret friend" : item.name).font(gfx::Font::rounded(20, gfx::FontWeight::bold)));
+    row.add(Text(hidden ? "A secret friend" : item.name).font(Theme::Typography::mascotDetailName()));
     row.add(Text(hidden ? "" : "the " + item.species)
-                .font(gfx::Font::rounded(15, gfx::FontWeight::medium))
+                .font(Theme::Typography::mascotDetailSpecies())
                 .foregroundStyle(Hierarchy::secondary));
     row.add(Spacer(0));
     if (item.perk) {
         row.add(HStack(VAlign::center, 3, {FishCoin{.size = 11}, Text(perkText(item.perk->passiveFishBonus))})
-                    .font(gfx::Font::system(Theme::Typography::micro().size, gfx::FontWeight::bold))
+                    .font(Theme::Typography::micro().withWeight(gfx::FontWeight::bold))
                     .foregroundStyle(Theme::Coin::ink())
                     .padding(EdgeInsets{0, 6, 0, 6})
                     .frame(std::nullopt, 18)
@@ -681,7 +682,7 @@ View ShopMascotDetail::celebrationAt(std::optional<double> t, Point stageCentre,
         View pill = HStack(VAlign::center, 4,
                            {Symbol("heart.fill").foregroundStyle(Theme::Palette::memory().base),
                             Text("Welcome home, " + item.name + "!")})
-                        .font(gfx::Font::rounded(12, gfx::FontWeight::bold))
+                        .font(Theme::Typography::mascotWelcome())
                         .padding(EdgeInsets{0, 12, 0, 12})
                         .frame(std::nullopt, 26)
                         .background(Shape::capsule()

@@ -142,7 +142,8 @@ View sectionHeader(const ShopMascotsGrid::Group& group, const std::set<MascotID>
         ? Style(LinearGradient{evenStops(Theme::ShopTokens::holo()), UnitPoint::leading(), UnitPoint::trailing()})
         : Style(style.tint);
     Children row;
-    row.add(Symbol(style.symbol).font(gfx::Font::system(8, gfx::FontWeight::black)).foregroundStyle(symbolStyle));
+    row.add(
+        Symbol(style.symbol).font(Theme::Typography::symbol(8, gfx::FontWeight::black)).foregroundStyle(symbolStyle));
     row.add(Text(style.title)
                 .font(Theme::Typography::bodyEmphasis())
                 .accessibilityAddTraits(AccessibilityTraits::isHeader));
@@ -171,7 +172,7 @@ View collectionSummary(const Shop& shop)
                        .diameter = 40,
                        .lineWidth = 5}),
          Symbol("pawprint.fill")
-             .font(gfx::Font::system(14, gfx::FontWeight::semibold))
+             .font(Theme::Typography::symbol(14, gfx::FontWeight::semibold))
              .foregroundStyle(LinearGradient{{{Theme::Palette::memory().base, 0}, {Theme::Palette::cpu().base, 1}},
                                              UnitPoint::topLeading(),
                                              UnitPoint::bottomTrailing()})});
@@ -212,7 +213,7 @@ View streakRow(std::int64_t streak, std::int64_t days)
                }).frame(std::nullopt, ShopMascotsGrid::teaserBarHeight);
     return HStack(VAlign::center, 6,
                   {Symbol("flame.fill")
-                       .font(gfx::Font::system(10))
+                       .font(Theme::Typography::symbol(10))
                        .foregroundStyle(LinearGradient{evenStops(Theme::ShopTokens::flame()), UnitPoint::top(),
                                                        UnitPoint::bottom()}),
                    bar,
@@ -251,7 +252,7 @@ View secretTeaser(const CatalogItem& item, const Shop& shop, const Action<void(c
     stage = shopCardFrame(stage, item.id, ShopCardPart::stage, hero);
     Children text;
     text.add(Text(owned ? item.name + " the " + item.species : "Someone shiny is waiting")
-                 .font(gfx::Font::rounded(13, gfx::FontWeight::semibold)));
+                 .font(Theme::Typography::shopItemName()));
     text.add(
         Text(owned ? item.tagline : "Check in " + std::to_string(d) + " days in a row to meet them. Never for sale.")
             .font(Theme::Typography::label())

@@ -62,20 +62,19 @@ View ShopNoticeBanner::body(Ctx&) const
     const std::string message = notice.message();
     const bool offersReveal = static_cast<bool>(reveal);
 
-    View icon = ZStack(Alignment::center(),
-                       {Shape::circle().fill(s.disc),
-                        Symbol(s.symbol).font(gfx::Font::system(12, gfx::FontWeight::bold)).foregroundStyle(s.icon)})
-                    .frame(26, 26)
-                    .accessibilityHidden();
+    View icon =
+        ZStack(Alignment::center(),
+               {Shape::circle().fill(s.disc),
+                Symbol(s.symbol).font(Theme::Typography::symbol(12, gfx::FontWeight::bold)).foregroundStyle(s.icon)})
+            .frame(26, 26)
+            .accessibilityHidden();
 
     std::vector<View> texts{
         Text(title).font(Theme::Typography::bodyEmphasis()),
         Text(message).font(Theme::Typography::label()).foregroundStyle(Hierarchy::secondary).fixedSize(Axes::vertical)};
     if (offersReveal) {
         texts.push_back(View(FormButton{.variant = FormButton::Variant::plain(Theme::Palette::cpu().ink),
-                                        .label = Text("Show in Folder")
-                                                     .font(ShopEarnParts::weighted(Theme::Typography::label(),
-                                                                                   gfx::FontWeight::semibold)),
+                                        .label = Text("Show in Folder").font(Theme::Typography::pill()),
                                         .action = reveal})
                             .frame(std::nullopt, 22)
                             .padding(EdgeInsets{0, -4, 0, 0})
@@ -84,7 +83,7 @@ View ShopNoticeBanner::body(Ctx&) const
     View column = VStack(HAlign::leading, 2, Children(std::move(texts))).padding(EdgeInsets{1, 0, 0, 0});
 
     View close = Symbol("xmark")
-                     .font(gfx::Font::system(10, gfx::FontWeight::bold))
+                     .font(Theme::Typography::symbol(10, gfx::FontWeight::bold))
                      .foregroundStyle(Hierarchy::secondary)
                      .frame(22, 22)
                      .contentShape(Shape::rect())

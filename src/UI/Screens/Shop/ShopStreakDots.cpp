@@ -29,7 +29,7 @@ const views::ColorPair kGoldTop{gfx::Color{1.0, 0xD6 / 255.0, 0x66 / 255.0, 1}};
 
 View symbol(const std::string& name, double size, gfx::FontWeight weight, Style style)
 {
-    return Symbol(name).font(gfx::Font::system(size, weight)).foregroundStyle(std::move(style));
+    return Symbol(name).font(Theme::Typography::symbol(size, weight)).foregroundStyle(std::move(style));
 }
 
 // The upper-left highlight of a gold dot: 58 % to 72 % of the outline, clockwise from the rightmost point.
@@ -119,14 +119,14 @@ View ShopStreakDots::body(Ctx&) const
         View text = Text(label(dot));
         switch (dot.state) {
         case Dot::State::saved:
-            text = text.font(ShopEarnParts::weighted(Theme::Typography::micro(), gfx::FontWeight::semibold))
+            text = text.font(Theme::Typography::micro().withWeight(gfx::FontWeight::semibold))
                        .foregroundStyle(Theme::Palette::cpu().ink);
             break;
         case Dot::State::future:
             text = text.font(Theme::Typography::micro()).monospacedDigit().foregroundStyle(Hierarchy::tertiary);
             break;
         default:
-            text = text.font(ShopEarnParts::weighted(Theme::Typography::micro(), gfx::FontWeight::semibold))
+            text = text.font(Theme::Typography::micro().withWeight(gfx::FontWeight::semibold))
                        .monospacedDigit()
                        .foregroundStyle(Theme::Coin::ink());
             break;

@@ -9,6 +9,7 @@
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
 #include "Toolkit/Views/Text.h"
+#include "UI/DesignSystem/ThemeTypography.h"
 
 #include <cctype>
 #include <cmath>
@@ -232,16 +233,14 @@ View runView(const InlineNotes::Run& run, const std::string& text, const gfx::Fo
              const views::ColorPair& accent, ColorScheme scheme)
 {
     if (run.code) {
-        gfx::Font mono = gfx::Font::monospaced(font.size - 1);
+        const gfx::Font mono = Theme::Typography::machine().withSize(font.size - 1);
         return Text(text)
             .font(mono)
             .foregroundStyle(color)
             .padding(EdgeInsets{0, 2, 0, 2})
             .background(Shape::roundedRect(3).fill(color.opacity(0.1)));
     }
-    gfx::Font f = font;
-    if (run.strong)
-        f.weight = gfx::FontWeight::bold;
+    const gfx::Font f = run.strong ? font.withWeight(gfx::FontWeight::bold) : font;
     const views::ColorPair ink = run.link ? accent : color;
     View view;
     if (run.emphasis) {

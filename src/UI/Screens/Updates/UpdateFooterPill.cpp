@@ -84,7 +84,7 @@ View UpdateFooterPill::body(Ctx& cx, Local& local) const
     if (shown->icon == Icon::ring) {
         icon = UpdateProgressRing{.progress = updates.progress()};
     } else {
-        icon = Symbol(shown->symbol).font(gfx::Font::system(13, gfx::FontWeight::semibold));
+        icon = Symbol(shown->symbol).font(Theme::Typography::symbol(13, gfx::FontWeight::semibold));
         // The offer's arrow stands in full ink on a paler disc.
         if (shown->icon == Icon::offer)
             icon = icon.symbolRenderingMode(SymbolRenderingMode::hierarchical);

@@ -176,7 +176,7 @@ View WhatsNewPill::body(Ctx& cx, Local& local) const
                         Text(mascotName + " got an upgrade").foregroundStyle(Hierarchy::primary),
                         Text(whatsNew.version).monospacedDigit().foregroundStyle(cpu.ink),
                         Symbol("chevron.right")
-                            .font(gfx::Font::system(8, gfx::FontWeight::heavy))
+                            .font(Theme::Typography::symbol(8, gfx::FontWeight::heavy))
                             .foregroundStyle(Hierarchy::tertiary)
                             .offset(hovered ? 1.5 : 0, 0)})
                     .font(Theme::Typography::pill())
@@ -305,18 +305,18 @@ View notesContent(const ReleaseNotes& notes)
             std::string upper = *section.title;
             std::transform(upper.begin(), upper.end(), upper.begin(),
                            [](unsigned char c) { return char(std::toupper(c)); });
-            gfx::Font micro = Theme::Typography::micro();
-            micro.weight = gfx::FontWeight::bold;
+            const gfx::Font micro = Theme::Typography::micro().withWeight(gfx::FontWeight::bold);
             rows.add(Text(upper).font(micro).tracking(0.4).foregroundStyle(cpu.ink));
         }
         for (const std::string& item : section.items) {
             rows.add(HStack(
                 VAlign::top, 7,
                 {Symbol("pawprint.fill")
-                     .font(gfx::Font::system(8, gfx::FontWeight::bold))
+                     .font(Theme::Typography::symbol(8, gfx::FontWeight::bold))
                      .foregroundStyle(cpu.base.opacity(0.75))
                      .padding(EdgeInsets{4.5, 0, 0, 0}),
-                 InlineNoteText{.text = item, .font = gfx::Font::system(12), .color = primary, .accent = cpu.base}}));
+                 InlineNoteText{
+                     .text = item, .font = Theme::Typography::releaseNote(), .color = primary, .accent = cpu.base}}));
         }
         column.add(VStack(HAlign::leading, 6, std::move(rows)));
     }
@@ -358,7 +358,7 @@ View WhatsNewSheet::body(Ctx& cx, Local& local) const
 
     View title = VStack(HAlign::leading, 2,
                         {Text("What's new in " + whatsNew.version)
-                             .font(gfx::Font::rounded(17, gfx::FontWeight::bold))
+                             .font(Theme::Typography::whatsNewTitle())
                              .foregroundStyle(Hierarchy::primary),
                          Text(subtitle(whatsNew.notes, mascotName))
                              .font(Theme::Typography::label())

@@ -54,7 +54,7 @@ std::optional<WeatherBanner> WeatherBanner::make(WeatherStore& store, Date now)
 View WeatherBanner::body(Ctx&) const
 {
     Children items;
-    items.add(Symbol(symbol).font(gfx::Font::system(11, gfx::FontWeight::semibold)).foregroundStyle(tint));
+    items.add(Symbol(symbol).font(Theme::Typography::symbol(11, gfx::FontWeight::semibold)).foregroundStyle(tint));
     items.add(Text(text)
                   .font(Theme::Typography::label())
                   .foregroundStyle(Hierarchy::secondary)
@@ -62,13 +62,11 @@ View WeatherBanner::body(Ctx&) const
                   .minimumScaleFactor(0.9));
     items.add(Spacer(6));
     if (retry) {
-        const gfx::Font& label = Theme::Typography::label();
-        items.add(
-            FormButton{.variant = FormButton::Variant::plain(WeatherStyle::color().ink),
-                       .large = false,
-                       .fullWidth = false,
-                       .label = Text("Try again").font(gfx::Font{label.size, gfx::FontWeight::semibold, label.design}),
-                       .action = retry});
+        items.add(FormButton{.variant = FormButton::Variant::plain(WeatherStyle::color().ink),
+                             .large = false,
+                             .fullWidth = false,
+                             .label = Text("Try again").font(Theme::Typography::pill()),
+                             .action = retry});
     }
     return HStack(VAlign::center, 6, std::move(items))
         .padding(EdgeInsets{0, 12, 0, 12})

@@ -31,15 +31,6 @@ namespace qelvane {
 
 using namespace views;
 
-namespace {
-
-gfx::Font weatherCardSemibold(const gfx::Font& f)
-{
-    return gfx::Font{f.size, gfx::FontWeight::semibold, f.design, f.digits, f.tracking};
-}
-
-} // namespace
-
 std::optional<WeatherCard::EmptyTexts> WeatherCard::emptyTexts(const WeatherCardState& state)
 {
     switch (state.kind) {
@@ -174,20 +165,20 @@ View WeatherCardBody::body(Ctx& cx, Local& local) const
         switch (ready.badge->kind) {
         case WeatherCardState::Ready::Badge::Kind::stale:
             badge = Text(ready.badge->age)
-                        .font(weatherCardSemibold(micro))
+                        .font(micro.withWeight(gfx::FontWeight::semibold))
                         .foregroundStyle(Hierarchy::tertiary)
                         .monospacedDigit()
                         .help("Updated " + ready.badge->age + " ago");
             break;
         case WeatherCardState::Ready::Badge::Kind::offline:
             badge = Symbol("wifi.slash")
-                        .font(gfx::Font::system(9, gfx::FontWeight::semibold))
+                        .font(Theme::Typography::symbol(9, gfx::FontWeight::semibold))
                         .foregroundStyle(Hierarchy::tertiary)
                         .help("Offline: showing the last forecast");
             break;
         case WeatherCardState::Ready::Badge::Kind::error:
             badge = Symbol("exclamationmark.triangle.fill")
-                        .font(gfx::Font::system(9, gfx::FontWeight::semibold))
+                        .font(Theme::Typography::symbol(9, gfx::FontWeight::semibold))
                         .foregroundStyle(Theme::Status::warn());
             break;
         }
@@ -210,14 +201,13 @@ View WeatherCardBody::body(Ctx& cx, Local& local) const
         if (ready.current) {
             const Format::Parts parts = Format::temperatureParts(ready.current->temperatureC, unit);
             const auto n = static_cast<long long>(parts.value);
-            return returnReveal(View(Ticker{.parts = FormatParts{std::to_string(n) + "°", "", static_cast<double>(n)},
-                                            .size = size,
-                                            .weight = gfx::FontWeight::semibold,
-                                            .design = gfx::FontDesign::rounded})
-                                    .fixedSize());
+            return returnReveal(
+                View(Ticker{.parts = FormatParts{std::to_string(n) + "°", "", static_cast<double>(n)}}.withFont(
+                         Theme::Typography::number(size)))
+                    .fixedSize());
         }
         return returnReveal(Text("\u2013")
-                                .font(gfx::Font::rounded(size, gfx::FontWeight::semibold))
+                                .font(Theme::Typography::title().withSize(size))
                                 .foregroundStyle(Hierarchy::secondary)
                                 .fixedSize());
     };

@@ -28,11 +28,6 @@ using namespace views;
 
 namespace {
 
-gfx::Font weatherPieceSemibold(const gfx::Font& f)
-{
-    return gfx::Font{f.size, gfx::FontWeight::semibold, f.design, f.digits, f.tracking};
-}
-
 std::string weatherPieceSymbol(const WeatherReport::Hour& h)
 {
     return std::string(WeatherConditions::symbol(h.code, h.isDay));
@@ -81,13 +76,14 @@ View WeatherCardEmpty::body(Ctx&) const
                                    .status = std::nullopt,
                                    .hideOkDot = false};
     const gfx::Font micro = Theme::Typography::micro();
-    const View choose = Text(clickToChoose).font(weatherPieceSemibold(micro)).foregroundStyle(color.ink);
+    const View choose =
+        Text(clickToChoose).font(micro.withWeight(gfx::FontWeight::semibold)).foregroundStyle(color.ink);
     const views::ColorPair clearGlow(WeatherStyle::glow(WeatherCondition::clear, true));
 
     switch (size) {
     case CardSize::small: {
         const auto titleText = [](const std::string& t) {
-            return Text(t).font(weatherPieceSemibold(Theme::Typography::label())).lineLimit(1).minimumScaleFactor(0.85);
+            return Text(t).font(Theme::Typography::pill()).lineLimit(1).minimumScaleFactor(0.85);
         };
         Children titles;
         titles.add(titleText(title));
@@ -98,7 +94,7 @@ View WeatherCardEmpty::body(Ctx&) const
             HAlign::leading, 4,
             {header.padding(EdgeInsets{0, 0, 2, 0}),
              Symbol(symbol)
-                 .font(gfx::Font::system(17, gfx::FontWeight::medium))
+                 .font(Theme::Typography::symbol(17, gfx::FontWeight::medium))
                  .foregroundStyle(color.base)
                  .frame(std::nullopt, 22),
              shortTitle ? ViewThatFits(Axes::horizontal, std::move(titles)) : titleText(title),
@@ -114,7 +110,7 @@ View WeatherCardEmpty::body(Ctx&) const
         items.add(Spacer());
         if (!place)
             items.add(Text(chooseCity)
-                          .font(weatherPieceSemibold(Theme::Typography::label()))
+                          .font(Theme::Typography::pill())
                           .foregroundStyle(color.ink)
                           .padding(EdgeInsets{0, 10, 0, 10})
                           .frame(std::nullopt, 24)
@@ -222,7 +218,8 @@ View HourTicks::body(Ctx&) const
                    const double x = labelX(m, ticks.hours.size(), proxy.size.width);
                    labels.add(
                        Text(WeatherCardText::hour(ticks.hours[static_cast<std::size_t>(m)], first, true, ticks.zone))
-                           .font(gfx::Font::system(9, first ? gfx::FontWeight::semibold : gfx::FontWeight::medium))
+                           .font(Theme::Typography::forecastLabel().withWeight(first ? gfx::FontWeight::semibold
+                                                                                     : gfx::FontWeight::medium))
                            .foregroundStyle(first ? Hierarchy::secondary : Hierarchy::tertiary)
                            .fixedSize()
                            .frame(80, height)
@@ -243,12 +240,12 @@ View HourColumns::body(Ctx&) const
             VStack(
                 HAlign::center, 2,
                 {Text(WeatherCardText::hour(hours[i], i == 0, false, zone))
-                     .font(gfx::Font::system(9, gfx::FontWeight::medium))
+                     .font(Theme::Typography::forecastLabel())
                      .foregroundStyle(Hierarchy::tertiary)
                      .lineLimit(1),
                  View(WeatherGlyph{weatherPieceSymbol(hours[i]), 13, gfx::FontWeight::medium}).frame(std::nullopt, 17),
                  Text(WeatherCardText::degrees(hours[i].temperatureC, unit))
-                     .font(gfx::Font::rounded(11, gfx::FontWeight::semibold).withTabularDigits())
+                     .font(Theme::Typography::forecastTemperature())
                      .foregroundStyle(Hierarchy::secondary)})
                 .frame(columnWidth, std::nullopt)
                 .id(static_cast<int>(i)));
@@ -293,14 +290,14 @@ View LargeHourly::body(Ctx&) const
                for (std::size_t i = 0; i < large.hours.size(); ++i) {
                    const bool first = i == 0;
                    columns.add(
-                       VStack(
-                           HAlign::center, 2,
-                           {Text(WeatherCardText::hour(large.hours[i], first, true, large.zone))
-                                .font(gfx::Font::system(9, first ? gfx::FontWeight::semibold : gfx::FontWeight::medium))
-                                .foregroundStyle(first ? Hierarchy::primary : Hierarchy::secondary)
-                                .lineLimit(1),
-                            View(WeatherGlyph{weatherPieceSymbol(large.hours[i]), 13, gfx::FontWeight::medium})
-                                .frame(std::nullopt, 17)})
+                       VStack(HAlign::center, 2,
+                              {Text(WeatherCardText::hour(large.hours[i], first, true, large.zone))
+                                   .font(Theme::Typography::forecastLabel().withWeight(first ? gfx::FontWeight::semibold
+                                                                                             : gfx::FontWeight::medium))
+                                   .foregroundStyle(first ? Hierarchy::primary : Hierarchy::secondary)
+                                   .lineLimit(1),
+                               View(WeatherGlyph{weatherPieceSymbol(large.hours[i]), 13, gfx::FontWeight::medium})
+                                   .frame(std::nullopt, 17)})
                            .frame(g.colWidth, std::nullopt)
                            .id(static_cast<int>(i)));
                }

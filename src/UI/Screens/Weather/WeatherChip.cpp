@@ -30,12 +30,12 @@ View WeatherChip::badgeView(const std::optional<WeatherChipModel::Badge>& badge)
 {
     if (!badge)
         return View();
-    const gfx::Font bold = gfx::Font::system(9, gfx::FontWeight::bold);
+    const gfx::Font bold = Theme::Typography::chipBadge();
     switch (badge->kind) {
     case WeatherChipModel::Badge::Kind::stale:
         return HStack(VAlign::center, 2,
-                      {Symbol("clock").font(gfx::Font::system(8, gfx::FontWeight::bold)),
-                       Text(badge->age).font(gfx::Font::rounded(9.5, gfx::FontWeight::semibold).withTabularDigits())})
+                      {Symbol("clock").font(Theme::Typography::symbol(8, gfx::FontWeight::bold)),
+                       Text(badge->age).font(Theme::Typography::chipAge())})
             .foregroundStyle(Hierarchy::secondary)
             .padding(EdgeInsets{0, 4, 0, 4})
             .frame(std::nullopt, 14)
@@ -63,7 +63,7 @@ View WeatherChip::body(Ctx& cx, Local& local) const
     items.add(View(WeatherGlyph{model.symbol, 12, gfx::FontWeight::medium}).frame(16, std::nullopt));
     if (model.temperature)
         items.add(Text(*model.temperature)
-                      .font(gfx::Font::rounded(12.5, gfx::FontWeight::semibold).withTabularDigits())
+                      .font(Theme::Typography::chipTemperature())
                       .foregroundStyle(Hierarchy::primary)
                       .contentTransition(ContentTransition::numericText(false))
                       .fixedSize()

@@ -5,6 +5,7 @@
 #include "Toolkit/Views/AnimatableCanvas.h"
 #include "Toolkit/Views/Ctx.h"
 #include "Toolkit/Views/EnvironmentKeys.h"
+#include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/Weather/WeatherStyle.h"
 
 #include <algorithm>
@@ -170,9 +171,8 @@ void WeatherCurve::drawLabels(gfx::Canvas& canvas, const Labels& labels, double 
         const double a = stagger(shown, i, temps.size());
         if (a <= 0)
             continue;
-        const gfx::Font font = gfx::Font::rounded(labels.fontSize,
-                                                  i == 0 ? gfx::FontWeight::bold : gfx::FontWeight::semibold)
-                                   .withTabularDigits();
+        const gfx::Font font = Theme::Typography::number(labels.fontSize)
+                                   .withWeight(i == 0 ? gfx::FontWeight::bold : gfx::FontWeight::semibold);
         const gfx::TextMetrics m = gfx::Text::measure(labels.texts[i], font);
         const gfx::Point c = labelCenter(i, labels.lift, shown);
         canvas.drawText(labels.texts[i], font, (i == 0 ? labels.first : labels.others).scaledAlpha(a),

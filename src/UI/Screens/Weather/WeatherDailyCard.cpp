@@ -97,7 +97,7 @@ View WeatherDailyCard::row(const WeatherReport::Day& day, std::size_t index, dou
     const auto degrees = [this](double c) { return Format::temperatureParts(c, unit).text + "°"; };
     const bool first = index == 0;
     const std::string rain = rainText(day);
-    View rainLine = Text(rain).font(gfx::Font::rounded(9.5, gfx::FontWeight::semibold).withTabularDigits());
+    View rainLine = Text(rain).font(Theme::Typography::dailyRain());
     if (!rain.empty())
         rainLine = rainLine.foregroundStyle(WeatherStyle::color().ink);
     const View bar = View(WeatherRangeBar{lo, hi, day.minC, day.maxC, current, reveal})

@@ -98,7 +98,7 @@ View WeatherDetail::body(Ctx& cx, Local& local) const
     const std::optional<WeatherReport> report = store.currentReport();
     if (!place) {
         content.add(weatherNoteCard(
-            {Symbol("mappin.and.ellipse").font(gfx::Font::system(28)).foregroundStyle(Hierarchy::tertiary),
+            {Symbol("mappin.and.ellipse").font(Theme::Typography::symbol(28)).foregroundStyle(Hierarchy::tertiary),
              Text(noPlaceText)
                  .font(Theme::Typography::body())
                  .foregroundStyle(Hierarchy::secondary)
@@ -112,7 +112,7 @@ View WeatherDetail::body(Ctx& cx, Local& local) const
                                                                                                     : std::nullopt;
         const Waiting shown = waiting(*place, error);
         Children items;
-        View icon = Symbol(shown.symbol).font(gfx::Font::system(30));
+        View icon = Symbol(shown.symbol).font(Theme::Typography::symbol(30));
         items.add(error ? icon.foregroundStyle(Hierarchy::secondary)
                         : icon.foregroundStyle(WeatherStyle::color().base));
         items.add(
@@ -136,7 +136,7 @@ View WeatherDetail::body(Ctx& cx, Local& local) const
         content.add(HStack(VAlign::top, 8, {WeatherSunCard{*report, now, r}, WeatherFactsCard{*report, unit, now}})
                         .fixedSize(Axes::vertical));
         content.add(HStack(VAlign::center, 4,
-                           {Symbol("info.circle").font(gfx::Font::system(9, gfx::FontWeight::semibold)),
+                           {Symbol("info.circle").font(Theme::Typography::symbol(9, gfx::FontWeight::semibold)),
                             Text(credit).lineLimit(1)})
                         .font(Theme::Typography::micro())
                         .foregroundStyle(Hierarchy::tertiary)

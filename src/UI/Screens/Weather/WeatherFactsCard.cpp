@@ -46,15 +46,12 @@ View WeatherFactsCard::fact(const std::string& symbol, const std::string& title,
 {
     return HStack(VAlign::center, 5,
                   {Symbol(symbol)
-                       .font(gfx::Font::system(10, gfx::FontWeight::medium))
+                       .font(Theme::Typography::symbol(10, gfx::FontWeight::medium))
                        .foregroundStyle(Hierarchy::secondary)
                        .frame(13, std::nullopt),
                    Text(title).font(Theme::Typography::label()).foregroundStyle(Hierarchy::secondary).lineLimit(1),
                    Spacer(2),
-                   Text(value.value_or("\u2013"))
-                       .font(gfx::Font{Theme::Typography::label().size, gfx::FontWeight::semibold,
-                                       Theme::Typography::label().design, gfx::DigitSpacing::tabular})
-                       .lineLimit(1)})
+                   Text(value.value_or("\u2013")).font(Theme::Typography::pill().withTabularDigits()).lineLimit(1)})
         .frame(std::nullopt, 24);
 }
 

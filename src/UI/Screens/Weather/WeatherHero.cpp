@@ -62,7 +62,7 @@ View WeatherHero::body(Ctx&) const
     Children placeRow;
     const std::string flag = place.flag();
     if (!flag.empty())
-        placeRow.add(Text(flag).font(gfx::Font::system(13)));
+        placeRow.add(Text(flag).font(Theme::Typography::body()));
     placeRow.add(Text(place.name).font(Theme::Typography::title()).lineLimit(1));
 
     Children conditionLines;
@@ -74,7 +74,7 @@ View WeatherHero::body(Ctx&) const
 
     const View reading = HStack(VAlign::firstTextBaseline, 6,
                                 {Text(temperatureText())
-                                     .font(gfx::Font::rounded(44, gfx::FontWeight::semibold).withTabularDigits())
+                                     .font(Theme::Typography::weatherTemperature())
                                      .contentTransition(ContentTransition::numericText(false)),
                                  VStack(HAlign::leading, 1, std::move(conditionLines))})
                              .padding(EdgeInsets{2, 0, 0, 0});

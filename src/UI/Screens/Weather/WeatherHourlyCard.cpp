@@ -141,7 +141,7 @@ gfx::Point WeatherHourlyCard::nowMarker(const std::vector<WeatherReport::Hour>& 
 View WeatherHourlyCard::column(const WeatherReport::Hour& hour, bool first, bool showRain) const
 {
     const std::string rain = rainLabel(hour, showRain);
-    View rainLine = Text(rain).font(gfx::Font::rounded(9, gfx::FontWeight::semibold).withTabularDigits());
+    View rainLine = Text(rain).font(Theme::Typography::hourlyRain());
     if (rain != " ")
         rainLine = rainLine.foregroundStyle(WeatherStyle::color().ink);
     return VStack(
