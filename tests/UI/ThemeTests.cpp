@@ -19,6 +19,7 @@ namespace qelvane {
 namespace {
 
 using views::ColorScheme;
+using qelvane::ColorPair; // the design system's, not the views' own
 
 TEST(SkyPhaseTest, HoursGivePhases)
 {
