@@ -856,16 +856,6 @@ void Host::groupFrame(const Node& group, Node& member)
     m_liveComposite = nullptr;
 }
 
-namespace {
-// A dozen rectangles: a panel of cards changes in a few places on each, and the walks of the tree the
-// rectangles cost are far less than repainting what lies between them.
-constexpr std::size_t kHostDamageRects = 12;
-// Rectangles closer than this are repainted as one: each rectangle costs a walk of the tree.
-constexpr double kHostDamageMergeGap = 2;
-
-double hostDamageArea(const Rect& r) { return r.isEmpty() ? 0 : r.width * r.height; }
-} // namespace
-
 void Host::addDamage(Rect r)
 {
     if (!r.isEmpty())
@@ -892,44 +882,7 @@ void Host::addDamage(Rect r)
     // box with other changes around it, which would be walked.
     if (m_liveComposite)
         return;
-    mergeDamage(r);
-}
-
-void Host::mergeDamage(Rect r)
-{
-    // Most of a damaged subtree lies within its top's rectangle: nothing to add.
-    for (const Rect& d : m_damage)
-        if (d.minX() <= r.minX() && d.minY() <= r.minY() && d.maxX() >= r.maxX() && d.maxY() >= r.maxY())
-            return;
-    // Swallow every rectangle it touches (the union may touch more), then keep the count bounded by
-    // joining the pair that grows least.
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (auto it = m_damage.begin(); it != m_damage.end(); ++it)
-            if (intersects(it->insetBy(-kHostDamageMergeGap, -kHostDamageMergeGap), r)) {
-                r = r.united(*it);
-                m_damage.erase(it);
-                merged = true;
-                break;
-            }
-    }
-    m_damage.push_back(r);
-    while (m_damage.size() > kHostDamageRects) {
-        std::size_t bi = 0, bj = 1;
-        double best = kInfinity;
-        for (std::size_t i = 0; i < m_damage.size(); ++i)
-            for (std::size_t j = i + 1; j < m_damage.size(); ++j) {
-                const double growth = hostDamageArea(m_damage[i].united(m_damage[j])) - hostDamageArea(m_damage[i]) -
-                    hostDamageArea(m_damage[j]);
-                if (growth < best)
-                    best = growth, bi = i, bj = j;
-            }
-        const Rect joined = m_damage[bi].united(m_damage[bj]);
-        m_damage.erase(m_damage.begin() + static_cast<std::ptrdiff_t>(bj));
-        m_damage.erase(m_damage.begin() + static_cast<std::ptrdiff_t>(bi));
-        // What lies between the two changed nothing that kept pictures show.
-        mergeDamage(joined);
-    }
+    m_damage.add(r);
 }
 
 void Host::damageSubtree(const Node& node, const Rect& windowRect)
@@ -1021,10 +974,7 @@ bool Host::damageHolds(const Node& node, const Rect& windowRect, const ToWindow&
         const Rect root = m_root ? m_root->frame() : Rect{};
         box = w.map.then(gfx::AffineTransform::translation(root.x, root.y)).mapRect(b.rect.offsetBy(shift.x, shift.y));
     }
-    for (const Rect& d : m_damage)
-        if (d.minX() <= box.minX() && d.minY() <= box.minY() && d.maxX() >= box.maxX() && d.maxY() >= box.maxY())
-            return true;
-    return false;
+    return m_damage.holds(box);
 }
 
 void Host::collectDamage()
@@ -1117,7 +1067,7 @@ std::vector<Rect> Host::takeDamageRegion()
         for (const Rect& part : c.pending)
             if (const Rect r = wholePoints(part).intersected(c.rect); !r.isEmpty()) {
                 if (!composes)
-                    mergeDamage(r);
+                    m_damage.add(r);
                 else if (c.group)
                     box = box.united(r);
                 else
@@ -1127,7 +1077,7 @@ std::vector<Rect> Host::takeDamageRegion()
             own.push_back(box);
         c.pending.clear();
     }
-    std::vector<Rect> region = std::exchange(m_damage, {});
+    std::vector<Rect> region = m_damage.take();
     region.insert(region.end(), own.begin(), own.end());
     return region;
 }

@@ -2,6 +2,7 @@
 
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Views/AnimationClock.h"
+#include "Toolkit/Views/DamageRegion.h"
 #include "Toolkit/Views/DrawCx.h"
 #include "Toolkit/Views/InputRouter.h"
 #include "Toolkit/Views/MatchedGeometryRegistry.h"
@@ -319,9 +320,8 @@ private:
     // The rectangles of `node`'s own space that its own frames changed, into the window.
     void damageOwnParts(const Node& node, std::span<const Rect> parts, const ToWindow& w);
     void damageTreeMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
+    // Into the damage (m_damage), past what composites make of it.
     void addDamage(Rect windowRect);
-    // Into the damage's rectangles, joining those it touches, past what composites make of it.
-    void mergeDamage(Rect windowRect);
     // Within one pass over a still tree (the damage after a layout, an animation frame), what each subtree
     // draws is measured once, so a subtree already inside the damage is not walked again: a frame of a
     // sliding page damages the page through several animating views around it, and each would walk it.
@@ -373,7 +373,7 @@ private:
     const Node* m_layoutBoundary = nullptr;
     std::function<void()> m_onNeedsUpdate;
     ShadowCache m_shadows;
-    std::vector<Rect> m_damage; // apart from each other, at most kHostDamageRects
+    DamageRegion m_damage;
     bool m_boundsPass = false;
     std::unordered_map<const Node*, SubtreeBound> m_subtreeBounds;
     bool m_damageAll = true;
