@@ -11,6 +11,7 @@
 #include "Toolkit/Views/PostLayoutHook.h"
 #include "Toolkit/Views/Style.h"
 #include "Toolkit/Views/TransactionModifier.h"
+#include "Toolkit/Views/TransitionDesc.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,7 +32,7 @@ std::atomic<std::uint64_t> leavesDrawnCount{0};
 std::size_t LiveViewCount::hosts() { return liveHosts.load(std::memory_order_relaxed); }
 
 Host::Host(View root, Env env)
-    : m_env(std::move(env)), m_rootView(std::move(root)), m_reconciler(*this), m_clock(systemAnimationClock())
+    : m_env(std::move(env)), m_rootView(std::move(root)), m_reconciler(*this), m_clock(systemAnimationClock()), m_animations(*this)
 {
     liveHosts.fetch_add(1, std::memory_order_relaxed);
     m_root = m_reconciler.mount(nullptr, m_rootView, Reconciler::childId(0, m_rootView, 0), m_env);
@@ -40,7 +41,7 @@ Host::Host(View root, Env env)
 Host::~Host()
 {
     liveHosts.fetch_sub(1, std::memory_order_relaxed);
-    m_frames.reset();
+    m_animations.stopFrames();
     m_retired.clear();
     m_hooked.clear();
     m_root.reset();
@@ -83,16 +84,15 @@ Size Host::layOut(const Proposal& proposal, std::optional<Size> placedSize)
     // Nothing asked for a pass since the last at this size (a canvas that repaints only damages itself, and a
     // paint updates first): the tree stands as that pass left it. It still counts as an update, after which
     // what moved in the one before is at rest.
-    if (!m_needsUpdate && !m_pendingTransaction && placedSize && m_root && m_root->layoutValid() &&
+    if (!m_needsUpdate && !m_animations.transactionPending() && placedSize && m_root && m_root->layoutValid() &&
         m_root->frame().size() == *placedSize && !isAnimating() && m_afterUpdate.empty()) {
         ++m_updateSerial;
         return *placedSize;
     }
     ++m_stats.layoutPasses;
-    if (m_pendingTransaction)
-        m_activeTransaction = *std::exchange(m_pendingTransaction, std::nullopt);
+    m_animations.beginUpdate();
     // Only the window's size changed: motions under way go on from where the new layout moves them.
-    m_followsResize = placedSize && m_dirty.empty() && !m_activeTransaction.animates() && m_root &&
+    m_followsResize = placedSize && m_dirty.empty() && !m_animations.activeTransaction().animates() && m_root &&
         m_root->layoutValid() && m_root->frame().size() != *placedSize;
     build();
     const Size size = m_root->sizeThatFits(proposal);
@@ -101,10 +101,10 @@ Size Host::layOut(const Proposal& proposal, std::optional<Size> placedSize)
     if (!m_matched.empty())
         m_matched.resolve(*this, m_updateSerial);
     collectDamage();
-    m_activeTransaction = {};
+    m_animations.endUpdate();
     ++m_updateSerial;
     noteTreeChanged();
-    refreshAnimations(time());
+    m_animations.refresh(time());
     runPostLayoutHooks();
     return size;
 }
@@ -856,16 +856,6 @@ void Host::groupFrame(const Node& group, Node& member)
     m_liveComposite = nullptr;
 }
 
-namespace {
-// A dozen rectangles: a panel of cards changes in a few places on each, and the walks of the tree the
-// rectangles cost are far less than repainting what lies between them.
-constexpr std::size_t kHostDamageRects = 12;
-// Rectangles closer than this are repainted as one: each rectangle costs a walk of the tree.
-constexpr double kHostDamageMergeGap = 2;
-
-double hostDamageArea(const Rect& r) { return r.isEmpty() ? 0 : r.width * r.height; }
-} // namespace
-
 void Host::addDamage(Rect r)
 {
     if (!r.isEmpty())
@@ -892,44 +882,7 @@ void Host::addDamage(Rect r)
     // box with other changes around it, which would be walked.
     if (m_liveComposite)
         return;
-    mergeDamage(r);
-}
-
-void Host::mergeDamage(Rect r)
-{
-    // Most of a damaged subtree lies within its top's rectangle: nothing to add.
-    for (const Rect& d : m_damage)
-        if (d.minX() <= r.minX() && d.minY() <= r.minY() && d.maxX() >= r.maxX() && d.maxY() >= r.maxY())
-            return;
-    // Swallow every rectangle it touches (the union may touch more), then keep the count bounded by
-    // joining the pair that grows least.
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (auto it = m_damage.begin(); it != m_damage.end(); ++it)
-            if (intersects(it->insetBy(-kHostDamageMergeGap, -kHostDamageMergeGap), r)) {
-                r = r.united(*it);
-                m_damage.erase(it);
-                merged = true;
-                break;
-            }
-    }
-    m_damage.push_back(r);
-    while (m_damage.size() > kHostDamageRects) {
-        std::size_t bi = 0, bj = 1;
-        double best = kInfinity;
-        for (std::size_t i = 0; i < m_damage.size(); ++i)
-            for (std::size_t j = i + 1; j < m_damage.size(); ++j) {
-                const double growth = hostDamageArea(m_damage[i].united(m_damage[j])) - hostDamageArea(m_damage[i]) -
-                    hostDamageArea(m_damage[j]);
-                if (growth < best)
-                    best = growth, bi = i, bj = j;
-            }
-        const Rect joined = m_damage[bi].united(m_damage[bj]);
-        m_damage.erase(m_damage.begin() + static_cast<std::ptrdiff_t>(bj));
-        m_damage.erase(m_damage.begin() + static_cast<std::ptrdiff_t>(bi));
-        // What lies between the two changed nothing that kept pictures show.
-        mergeDamage(joined);
-    }
+    m_damage.add(r);
 }
 
 void Host::damageSubtree(const Node& node, const Rect& windowRect)
@@ -1021,10 +974,7 @@ bool Host::damageHolds(const Node& node, const Rect& windowRect, const ToWindow&
         const Rect root = m_root ? m_root->frame() : Rect{};
         box = w.map.then(gfx::AffineTransform::translation(root.x, root.y)).mapRect(b.rect.offsetBy(shift.x, shift.y));
     }
-    for (const Rect& d : m_damage)
-        if (d.minX() <= box.minX() && d.minY() <= box.minY() && d.maxX() >= box.maxX() && d.maxY() >= box.maxY())
-            return true;
-    return false;
+    return m_damage.holds(box);
 }
 
 void Host::collectDamage()
@@ -1117,7 +1067,7 @@ std::vector<Rect> Host::takeDamageRegion()
         for (const Rect& part : c.pending)
             if (const Rect r = wholePoints(part).intersected(c.rect); !r.isEmpty()) {
                 if (!composes)
-                    mergeDamage(r);
+                    m_damage.add(r);
                 else if (c.group)
                     box = box.united(r);
                 else
@@ -1127,7 +1077,7 @@ std::vector<Rect> Host::takeDamageRegion()
             own.push_back(box);
         c.pending.clear();
     }
-    std::vector<Rect> region = std::exchange(m_damage, {});
+    std::vector<Rect> region = m_damage.take();
     region.insert(region.end(), own.begin(), own.end());
     return region;
 }
@@ -1138,7 +1088,7 @@ void Host::forget(Node& node)
     if (auto it = m_nodes.find(node.id()); it != m_nodes.end() && it->second == &node) {
         m_nodes.erase(it);
         m_input.nodeGone(node.id());
-        m_animating.erase(node.id());
+        m_animations.forget(node.id());
         if (dynamic_cast<const MatchedGeometryMember*>(&node.desc()))
             m_matched.memberDestroyed(node);
     }
@@ -1284,11 +1234,78 @@ void Host::runPostLayoutHooks()
     retired.clear();
 }
 
-void Host::noteTransaction()
+void Host::setClock(std::shared_ptr<AnimationClock> clock)
 {
-    // The first change with a transaction decides how this update animates.
-    if (const Transaction& t = Transaction::current(); !t.isEmpty() && !m_pendingTransaction)
-        m_pendingTransaction = t;
+    m_animations.stopFrames();
+    m_clock = clock ? std::move(clock) : systemAnimationClock();
+    m_animations.refresh(time());
+}
+
+Transaction Host::transactionFor(const Node& node) const
+{
+    Transaction t = m_animations.activeTransaction();
+    if (m_transactionModifiers == 0)
+        return t;
+    // Outermost first, so the modifier nearest the view has the last word. Only the modifiers are kept:
+    // this runs for every view a layout moves.
+    std::vector<const Node*> modifiers;
+    for (const Node* n = &node; n; n = n->parent()) {
+        if (TransitionDesc::movingUnderOwnAnimation > 0 && n->hasLocal() &&
+            dynamic_cast<const TransitionDesc*>(&n->desc()) && n->local<TransitionDesc::State>().ownAnimation)
+            break;
+        if (n->m_modifiesTransaction)
+            modifiers.push_back(n);
+    }
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+        if (const auto* m = dynamic_cast<const TransactionModifier*>(&(*it)->desc()))
+            m->modify(**it, t);
+    return t;
+}
+
+void Host::animate(const Node& node, AnimationSlot slot, const AnimatableVector& oldModel,
+                   const AnimatableVector& newModel, double epsilon)
+{
+    // Nothing animates and nothing moves: the common case costs no walk up the tree.
+    if (m_transactionModifiers == 0 && !m_animations.activeTransaction().animates() && !node.hasAnimations())
+        return;
+    m_animations.animate(node, slot, oldModel, newModel, epsilon, transactionFor(node));
+}
+
+void Host::nodeDeparting(Node& parent, Node& child)
+{
+    m_animations.departing(parent, child);
+    stopObserving(child);
+    m_matched.memberDeparting(child, m_updateSerial);
+}
+
+void Host::stopObserving(Node& node)
+{
+    // A leaving view only plays its exit: it neither rebuilds nor reports geometry.
+    node.m_tracking.cancel();
+    node.m_paintTracking.cancel();
+    m_dirty.erase(&node);
+    m_hooked.erase(&node);
+    for (const auto& c : node.children())
+        stopObserving(*c);
+}
+
+void Host::nodeRevived(Node& child)
+{
+    m_animations.revived(child);
+    m_matched.memberRevived(child);
+    resumeObserving(child);
+}
+
+void Host::resumeObserving(Node& node)
+{
+    // What stopObserving ended, for the whole subtree: its hooks report again, and content built in layout is
+    // built again, watching its reads. Components build afresh (Reconciler::rebuildSubtree).
+    if (dynamic_cast<const PostLayoutHook*>(&node.desc()))
+        m_hooked.insert(&node);
+    if (node.desc().buildsChildrenInLayout())
+        node.setNeedsPlacement();
+    for (const auto& c : node.children())
+        resumeObserving(*c);
 }
 
 void Host::requestRepaint()

@@ -2,7 +2,9 @@
 
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Views/AnimationClock.h"
+#include "Toolkit/Views/DamageRegion.h"
 #include "Toolkit/Views/DrawCx.h"
+#include "Toolkit/Views/HostAnimations.h"
 #include "Toolkit/Views/InputRouter.h"
 #include "Toolkit/Views/MatchedGeometryRegistry.h"
 #include "Toolkit/Views/Node.h"
@@ -116,7 +118,7 @@ public:
     void setClock(std::shared_ptr<AnimationClock> clock);
     AnimationClock& clock() const { return *m_clock; }
     double time() const { return m_clock->now(); }
-    bool isAnimating() const { return !m_animating.empty() || !m_departures.empty(); }
+    bool isAnimating() const { return m_animations.isAnimating(); }
     // The transaction a change of `node` in the current update runs under.
     Transaction transactionFor(const Node& node) const;
     // A property of `node` changed: it animates from what is shown now when the
@@ -124,10 +126,19 @@ public:
     void animate(const Node& node, AnimationSlot slot, const AnimatableVector& oldModel,
                  const AnimatableVector& newModel, double epsilon);
     void animate(const Node& node, AnimationSlot slot, const AnimatableVector& oldModel,
-                 const AnimatableVector& newModel, double epsilon, const Transaction& transaction);
-    std::optional<AnimatableVector> presented(const Node& node, AnimationSlot slot) const;
+                 const AnimatableVector& newModel, double epsilon, const Transaction& transaction)
+    {
+        m_animations.animate(node, slot, oldModel, newModel, epsilon, transaction);
+    }
+    std::optional<AnimatableVector> presented(const Node& node, AnimationSlot slot) const
+    {
+        return m_animations.presented(node, slot);
+    }
     // Runs `fn` inside the current update with `transaction` in place of the update's own.
-    void withUpdateTransaction(const Transaction& transaction, const std::function<void()>& fn);
+    void withUpdateTransaction(const Transaction& transaction, const std::function<void()>& fn)
+    {
+        m_animations.withUpdateTransaction(transaction, fn);
+    }
     // Counts updates; a change seen in one is stamped with its number.
     std::uint64_t updateSerial() const { return m_updateSerial; }
     // Counts changes to the tree's shape, frames, descriptions or animations; what is worked out from them
@@ -202,6 +213,7 @@ public:
     }
 
 private:
+    friend class HostAnimations;
     // What lies under and over a view that repaints on its own frames, kept as pictures of its window area
     // (whole device pixels), so that one of its frames draws that view alone between them. Other damage there
     // redraws only its rectangles of both pictures (a label changing over a sky); a change of the view's place,
@@ -319,9 +331,8 @@ private:
     // The rectangles of `node`'s own space that its own frames changed, into the window.
     void damageOwnParts(const Node& node, std::span<const Rect> parts, const ToWindow& w);
     void damageTreeMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
+    // Into the damage (m_damage), past what composites make of it.
     void addDamage(Rect windowRect);
-    // Into the damage's rectangles, joining those it touches, past what composites make of it.
-    void mergeDamage(Rect windowRect);
     // Within one pass over a still tree (the damage after a layout, an animation frame), what each subtree
     // draws is measured once, so a subtree already inside the damage is not walked again: a frame of a
     // sliding page damages the page through several animating views around it, and each would walk it.
@@ -350,12 +361,7 @@ private:
     void requestUpdate();
     // Only a repaint: the next update takes the damage without a layout pass.
     void requestRepaint();
-    void noteTransaction();
-    void tick();
-    void refreshAnimations(double now);
-    void finishDepartures(double now);
-    bool subtreeRunning(const Node& node, double now) const;
-    Rect animatedBounds(const Node& node) const;
+    void noteTransaction() { m_animations.noteTransaction(); }
     void stopObserving(Node& node);
     void resumeObserving(Node& node);
     void forget(Node& node);
@@ -373,7 +379,7 @@ private:
     const Node* m_layoutBoundary = nullptr;
     std::function<void()> m_onNeedsUpdate;
     ShadowCache m_shadows;
-    std::vector<Rect> m_damage; // apart from each other, at most kHostDamageRects
+    DamageRegion m_damage;
     bool m_boundsPass = false;
     std::unordered_map<const Node*, SubtreeBound> m_subtreeBounds;
     bool m_damageAll = true;
@@ -388,12 +394,7 @@ private:
     bool m_probesDraws = false;
 
     std::shared_ptr<AnimationClock> m_clock;
-    AnimationClock::Subscription m_frames;
-    std::unordered_map<NodeId, Rect> m_animating; // what each moving node covered last frame
-    double m_refreshedAt = std::numeric_limits<double>::quiet_NaN(); // the moment animations were last looked at
-    std::vector<std::pair<NodeId, NodeId>> m_departures; // (parent, child)
-    Transaction m_activeTransaction;
-    std::optional<Transaction> m_pendingTransaction;
+    HostAnimations m_animations;
     std::uint64_t m_updateSerial = 1;
     std::uint64_t m_treeSerial = 1;
     std::size_t m_transactionModifiers = 0;

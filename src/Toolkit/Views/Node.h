@@ -108,6 +108,7 @@ private:
     friend class Reconciler;
     friend class Host;
     friend class DrawCx;
+    friend class HostAnimations;
     // Every size it has measured was answered without its children.
     bool sizesStandAlone() const;
     struct CacheEntry {

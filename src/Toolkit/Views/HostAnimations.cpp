@@ -1,8 +1,6 @@
-#include "Toolkit/Views/DrawCx.h"
+#include "Toolkit/Views/HostAnimations.h"
+
 #include "Toolkit/Views/Host.h"
-#include "Toolkit/Views/TransitionDesc.h"
-#include "Toolkit/Views/TransactionModifier.h"
-#include "Toolkit/Views/PostLayoutHook.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,64 +8,37 @@
 
 namespace qelvane::views {
 
-// The animation half of the host: transactions, tracks, frames and departing views.
-
-void Host::setClock(std::shared_ptr<AnimationClock> clock)
+void HostAnimations::noteTransaction()
 {
-    m_frames.reset();
-    m_clock = clock ? std::move(clock) : systemAnimationClock();
-    refreshAnimations(time());
+    if (const Transaction& t = Transaction::current(); !t.isEmpty() && !m_pendingTransaction)
+        m_pendingTransaction = t;
 }
 
-void Host::withUpdateTransaction(const Transaction& transaction, const std::function<void()>& fn)
+void HostAnimations::beginUpdate()
+{
+    if (m_pendingTransaction)
+        m_activeTransaction = *std::exchange(m_pendingTransaction, std::nullopt);
+}
+
+void HostAnimations::withUpdateTransaction(const Transaction& transaction, const std::function<void()>& fn)
 {
     const Transaction outer = std::exchange(m_activeTransaction, transaction);
     fn();
     m_activeTransaction = outer;
 }
 
-Transaction Host::transactionFor(const Node& node) const
-{
-    Transaction t = m_activeTransaction;
-    if (m_transactionModifiers == 0)
-        return t;
-    // Outermost first, so the modifier nearest the view has the last word. Only the modifiers are kept:
-    // this runs for every view a layout moves.
-    std::vector<const Node*> modifiers;
-    for (const Node* n = &node; n; n = n->parent()) {
-        if (TransitionDesc::movingUnderOwnAnimation > 0 && n->hasLocal() &&
-            dynamic_cast<const TransitionDesc*>(&n->desc()) && n->local<TransitionDesc::State>().ownAnimation)
-            break;
-        if (n->m_modifiesTransaction)
-            modifiers.push_back(n);
-    }
-    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
-        if (const auto* m = dynamic_cast<const TransactionModifier*>(&(*it)->desc()))
-            m->modify(**it, t);
-    return t;
-}
-
-void Host::animate(const Node& node, AnimationSlot slot, const AnimatableVector& oldModel,
-                   const AnimatableVector& newModel, double epsilon)
-{
-    // Nothing animates and nothing moves: the common case costs no walk up the tree.
-    if (m_transactionModifiers == 0 && !m_activeTransaction.animates() && !node.hasAnimations())
-        return;
-    animate(node, slot, oldModel, newModel, epsilon, transactionFor(node));
-}
-
-void Host::animate(const Node& node, AnimationSlot slot, const AnimatableVector& oldModel,
-                   const AnimatableVector& newModel, double epsilon, const Transaction& transaction)
+void HostAnimations::animate(const Node& node, AnimationSlot slot, const AnimatableVector& oldModel,
+                             const AnimatableVector& newModel, double epsilon, const Transaction& transaction)
 {
     AnimationSlots& slots = node.animations();
     auto running = slots.get(slot);
-    const double now = time();
+    const double now = m_host.time();
     if (!transaction.animates()) {
         // A frame on its way that a new window size moves keeps moving, from the moved place: it stays in
         // step with whatever still moves around it (as additive animations do).
-        if (m_followsResize && running && slot == AnimationSlot::frame && !running->finished(now)) {
+        if (m_host.m_followsResize && running && slot == AnimationSlot::frame && !running->finished(now)) {
             slots.set(slot, AnimationTrack::shifted(running, newModel - oldModel));
-            noteTreeChanged();
+            m_host.noteTreeChanged();
             return;
         }
         if (running)
@@ -79,21 +50,21 @@ void Host::animate(const Node& node, AnimationSlot slot, const AnimatableVector&
         running.reset();
     slots.set(slot, AnimationTrack::start(from, newModel, now, *transaction.animation, epsilon, running));
     // Where the view and those around it draw now depends on the moment.
-    noteTreeChanged();
+    m_host.noteTreeChanged();
     m_animating.try_emplace(node.id(), Rect::null());
 }
 
-std::optional<AnimatableVector> Host::presented(const Node& node, AnimationSlot slot) const
+std::optional<AnimatableVector> HostAnimations::presented(const Node& node, AnimationSlot slot) const
 {
     if (!node.hasAnimations())
         return std::nullopt;
     const auto track = node.animations().get(slot);
     if (!track)
         return std::nullopt;
-    return track->value(time());
+    return track->value(m_host.time());
 }
 
-Rect Host::animatedBounds(const Node& node) const
+Rect HostAnimations::animatedBounds(const Node& node) const
 {
     const Rect w = node.presentedWindowFrame();
     Rect local = node.desc().animatedBounds(node);
@@ -103,21 +74,22 @@ Rect Host::animatedBounds(const Node& node) const
     return local.offsetBy(w.x, w.y);
 }
 
-void Host::tick()
+void HostAnimations::tick()
 {
-    refreshAnimations(time());
-    requestUpdate();
+    refresh(m_host.time());
+    m_host.requestUpdate();
 }
 
-void Host::refreshAnimations(double now)
+void HostAnimations::refresh(double now)
 {
-    std::optional<BoundsPass> pass(std::in_place, *this);
+    Host& host = m_host;
+    std::optional<Host::BoundsPass> pass(std::in_place, host);
     // What a node's whole subtree draws where it is shown now (a frame on its way), in the window, as the
     // damage counts it.
-    const auto drawnSubtree = [this](const Node& node) {
-        const SubtreeBound b = subtreeBound(node);
-        const ToWindow w = toWindow(node);
-        const Rect root = m_root ? m_root->frame() : Rect{};
+    const auto drawnSubtree = [&host](const Node& node) {
+        const Host::SubtreeBound b = host.subtreeBound(node);
+        const Host::ToWindow w = host.toWindow(node);
+        const Rect root = host.m_root ? host.m_root->frame() : Rect{};
         const Rect shown = node.presentedWindowFrame();
         const Rect r = b.rect.offsetBy(shown.x - w.plain.x - root.x, shown.y - w.plain.y - root.y);
         return w.map.then(gfx::AffineTransform::translation(root.x, root.y)).mapRect(r);
@@ -127,13 +99,13 @@ void Host::refreshAnimations(double now)
     const bool again = m_refreshedAt == now;
     m_refreshedAt = now;
     for (auto it = m_animating.begin(); it != m_animating.end();) {
-        Node* n = find(it->first);
+        Node* n = host.find(it->first);
         if (!n) {
             it = m_animating.erase(it);
             continue;
         }
         // Where it was drawn last frame and where it is drawn now.
-        const OwnChangeScope own(*this, *n, true);
+        const Host::OwnChangeScope own(host, *n, true);
         const Rect r = animatedBounds(*n);
         if (again && r == it->second) {
             if (!n->animations().prune(now))
@@ -143,15 +115,15 @@ void Host::refreshAnimations(double now)
             continue;
         }
         if (!it->second.isNull())
-            damageSubtree(*n, it->second);
-        damageSubtree(*n, r);
+            host.damageSubtree(*n, it->second);
+        host.damageSubtree(*n, r);
         // The walks above place its subtree through the offsets and turns it draws with now: what it draws
         // beyond its own frame (a badge, a shadow) would be missed where it was. All that its subtree draws
         // now, and the same moved back to where it stood last frame, are repainted too.
         const Rect drawn = drawnSubtree(*n);
-        addDamage(drawn);
+        host.addDamage(drawn);
         if (!it->second.isNull())
-            addDamage(drawn.offsetBy(it->second.x - r.x, it->second.y - r.y));
+            host.addDamage(drawn.offsetBy(it->second.x - r.x, it->second.y - r.y));
         if (!n->animations().prune(now)) {
             it = m_animating.erase(it);
         } else {
@@ -162,12 +134,12 @@ void Host::refreshAnimations(double now)
     pass.reset(); // departures finishing change the tree
     finishDepartures(now);
     if (isAnimating() && !m_frames.isActive())
-        m_frames = m_clock->subscribe([this] { tick(); });
+        m_frames = host.m_clock->subscribe([this] { tick(); });
     if (!isAnimating())
         m_frames.reset();
 }
 
-bool Host::subtreeRunning(const Node& node, double now) const
+bool HostAnimations::subtreeRunning(const Node& node, double now) const
 {
     if (node.hasAnimations() && node.animations().running(now))
         return true;
@@ -180,48 +152,16 @@ bool Host::subtreeRunning(const Node& node, double now) const
     return false;
 }
 
-void Host::nodeDeparting(Node& parent, Node& child)
-{
-    m_departures.emplace_back(parent.id(), child.id());
-    stopObserving(child);
-    m_matched.memberDeparting(child, m_updateSerial);
-}
-
-void Host::stopObserving(Node& node)
-{
-    // A leaving view only plays its exit: it neither rebuilds nor reports geometry.
-    node.m_tracking.cancel();
-    node.m_paintTracking.cancel();
-    m_dirty.erase(&node);
-    m_hooked.erase(&node);
-    for (const auto& c : node.children())
-        stopObserving(*c);
-}
-
-void Host::nodeRevived(Node& child)
+void HostAnimations::revived(const Node& child)
 {
     std::erase_if(m_departures, [&](const auto& d) { return d.second == child.id(); });
-    m_matched.memberRevived(child);
-    resumeObserving(child);
 }
 
-void Host::resumeObserving(Node& node)
-{
-    // What stopObserving ended, for the whole subtree: its hooks report again, and content built in layout is
-    // built again, watching its reads. Components build afresh (Reconciler::rebuildSubtree).
-    if (dynamic_cast<const PostLayoutHook*>(&node.desc()))
-        m_hooked.insert(&node);
-    if (node.desc().buildsChildrenInLayout())
-        node.setNeedsPlacement();
-    for (const auto& c : node.children())
-        resumeObserving(*c);
-}
-
-void Host::finishDepartures(double now)
+void HostAnimations::finishDepartures(double now)
 {
     for (std::size_t i = 0; i < m_departures.size();) {
         const auto [parentId, childId] = m_departures[i];
-        Node* parent = find(parentId);
+        Node* parent = m_host.find(parentId);
         auto it = parent ? std::find_if(parent->m_departing.begin(), parent->m_departing.end(),
                                         [id = childId](const Node::Departing& d) { return d.node->id() == id; })
                          : std::vector<Node::Departing>::iterator{};
@@ -234,8 +174,8 @@ void Host::finishDepartures(double now)
             continue;
         }
         {
-            const OwnChangeScope own(*this, *it->node, true);
-            damageSubtree(*it->node, it->node->presentedWindowFrame());
+            const Host::OwnChangeScope own(m_host, *it->node, true);
+            m_host.damageSubtree(*it->node, it->node->presentedWindowFrame());
         }
         auto gone = std::move(it->node);
         parent->m_departing.erase(it);
