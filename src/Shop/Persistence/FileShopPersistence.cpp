@@ -215,13 +215,14 @@ ShopLoadResult FileShopPersistence::keepNewerFile(std::string_view bytes, std::i
 
 ShopLoadResult FileShopPersistence::recoverDamagedFile(const ShopStateCodec::DecodeError& error)
 {
-    const std::string keptName = "shop.corrupt-" + stamp() + ".json";
+    const KeptCopy kept = moveAside(m_url, "shop.corrupt-" + stamp());
+    const std::string& keptName = kept.name;
     m_warn(
         fileName() + " is damaged (" +
         (error.kind() == ShopStateCodec::DecodeError::Kind::notJSON ? std::string("not JSON") : error.description()) +
         "); moving it to " + keptName);
-    if (const auto moveError = moveAside(m_url, keptName))
-        stopSaving("could not move " + fileName() + " aside: " + describe(moveError));
+    if (kept.error)
+        stopSaving("could not move " + fileName() + " aside: " + describe(kept.error));
 
     const FileLayer::ReadResult backup = m_files->read(sibling(kBackupName));
     if (backup.status == FileLayer::ReadResult::Status::missing)
@@ -245,14 +246,14 @@ void FileShopPersistence::keepUnusableBackupAside(const FileLayer::ReadResult& r
                                                   const ShopStateCodec::DecodeResult* decoded)
 {
     const auto* error = decoded ? std::get_if<ShopStateCodec::DecodeError>(decoded) : nullptr;
-    std::string keptName;
+    std::string keptStem;
     std::string why;
     if (error && error->kind() == ShopStateCodec::DecodeError::Kind::newerSchema) {
-        keptName = "shop.backup.v" + std::to_string(error->version()) + "-" + stamp() + ".json";
+        keptStem = "shop.backup.v" + std::to_string(error->version()) + "-" + stamp();
         why = std::string(kBackupName) + " was written by a newer version (schema " + std::to_string(error->version()) +
             ")";
     } else {
-        keptName = "shop.backup.corrupt-" + stamp() + ".json";
+        keptStem = "shop.backup.corrupt-" + stamp();
         if (!error)
             why = "could not read " + std::string(kBackupName) + " (" + describe(read.error) + ")";
         else
@@ -261,25 +262,30 @@ void FileShopPersistence::keepUnusableBackupAside(const FileLayer::ReadResult& r
                                                                              : error->description()) +
                 ")";
     }
-    m_warn(why + "; moving it to " + keptName);
-    if (const auto moveError = moveAside(sibling(kBackupName), keptName)) {
+    const KeptCopy kept = moveAside(sibling(kBackupName), keptStem);
+    m_warn(why + "; moving it to " + kept.name);
+    if (kept.error) {
         m_backupWritesEnabled = false;
-        m_warn("could not move " + std::string(kBackupName) + " aside: " + describe(moveError) +
+        m_warn("could not move " + std::string(kBackupName) + " aside: " + describe(kept.error) +
                "; it will not be replaced by a new backup in this run");
     }
 }
 
-std::error_code FileShopPersistence::moveAside(const std::filesystem::path& file, const std::string& keptName)
+FileShopPersistence::KeptCopy FileShopPersistence::moveAside(const std::filesystem::path& file,
+                                                             const std::string& keptStem)
 {
-    // One name only: the log and the notice name the copy before it is made, so a taken name leaves the
-    // file where it is, and the caller stops writing over it.
+    // Two starts within one second stamp the same name: a taken name gives way to "-2", "-3"..., so the
+    // earlier copy stays and this run can still save. The log and the notice name the copy actually made.
     const DamagedFile::Steps steps{
         [this](const std::filesystem::path& from, const std::filesystem::path& to) {
             return m_files->renameNoReplace(from, to);
         },
         [this](const std::filesystem::path& folder) { return m_files->syncDirectory(folder); }};
-    const auto naming = [&keptName](int) { return keptName; };
-    return DamagedFile::moveAside(file, naming, 1, steps).error;
+    const auto naming = [&keptStem](int attempt) {
+        return attempt == 0 ? keptStem + ".json" : keptStem + "-" + std::to_string(attempt + 1) + ".json";
+    };
+    const DamagedFile::Outcome outcome = DamagedFile::moveAside(file, naming, kKeptCopyNames, steps);
+    return {outcome.keptAt ? outcome.keptAt->filename().string() : naming(0), outcome.error};
 }
 
 } // namespace qelvane

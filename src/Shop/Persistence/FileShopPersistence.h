@@ -22,6 +22,9 @@ namespace qelvane {
 // cannot be restored is moved aside as well before a new backup takes its name, or else never replaced.
 class FileShopPersistence final : public ShopPersistence {
 public:
+    // Names tried for a damaged file's kept copy ("-2", "-3"... after the first) before it is left in place.
+    static constexpr int kKeptCopyNames = 100;
+
     // Temporary files take these names with a unique ending ("shop.json.tmp-Ab3xYz").
     static constexpr std::string_view kTempName = "shop.json.tmp";
     static constexpr std::string_view kBackupName = "shop.backup.json";
@@ -83,7 +86,11 @@ private:
     ShopLoadResult recoverDamagedFile(const ShopStateCodec::DecodeError& error);
     void keepUnusableBackupAside(const FileLayer::ReadResult& read, const ShopStateCodec::DecodeResult* decoded);
     // Moves a damaged `file` to `keptName` beside it (never over anything) through the file layer.
-    std::error_code moveAside(const std::filesystem::path& file, const std::string& keptName);
+    struct KeptCopy {
+        std::string name; // the copy's file name; the first name tried when the move failed
+        std::error_code error;
+    };
+    KeptCopy moveAside(const std::filesystem::path& file, const std::string& keptStem);
     void stopSaving(std::string_view why);
     void writeBackupIfDue(std::string_view bytes);
     void saveFailed(const std::string& why);

@@ -325,11 +325,14 @@ TEST_F(FileStoreTest, ADamagedFileThatCannotBeMovedIsNeverOverwritten)
         bool withBackup;
         std::function<void()> blockMove;
     };
-    const std::string kept = "shop.corrupt-" + kStamp + ".json";
+    const auto takeEveryName = [&] {
+        folder.write("shop.corrupt-" + kStamp + ".json", "earlier damaged file");
+        for (int n = 2; n <= FileShopPersistence::kKeptCopyNames; ++n)
+            folder.write("shop.corrupt-" + kStamp + "-" + std::to_string(n) + ".json", "earlier damaged file");
+    };
     const Case cases[] = {
-        // Two loads within one second give the same stamped name.
-        {"name taken, backup", true, [&] { folder.write(kept, "earlier damaged file"); }},
-        {"name taken, no backup", false, [&] { folder.write(kept, "earlier damaged file"); }},
+        {"every name taken, backup", true, takeEveryName},
+        {"every name taken, no backup", false, takeEveryName},
         {"read-only folder", true, [&] { failOn("renameNoReplace", "", std::errc::read_only_file_system); }},
     };
     for (const Case& c : cases) {
@@ -431,24 +434,27 @@ TEST_F(FileStoreTest, MovingDamagedFilesAsideNamesAndLogsEachOutcome)
         std::set<std::string> files;
         std::vector<std::string> warnings;
         bool savesEnabled;
+        std::string noticeNames = "shop.corrupt-" + kStamp + ".json";
     };
     const std::string kept = "shop.corrupt-" + kStamp + ".json";
+    const std::string kept2 = "shop.corrupt-" + kStamp + "-2.json";
     const std::string keptBackup = "shop.backup.corrupt-" + kStamp + ".json";
+    const std::string keptBackup2 = "shop.backup.corrupt-" + kStamp + "-2.json";
     const std::string movingMain = "shop.json is damaged (not JSON); moving it to " + kept;
     const std::string movingBackup = "shop.backup.json is damaged (not JSON); moving it to " + keptBackup;
     const Case cases[] = {
         {"both moved", [] {}, {kept, keptBackup}, {movingMain, movingBackup}, true},
+        // Two starts within one second stamp the same name: the earlier copy stays, and saving goes on.
         {"main name taken",
          [&] { folder.write(kept, "earlier"); },
-         {"shop.json", kept, keptBackup},
-         {movingMain, "could not move shop.json aside: File exists; progress of this run will not be saved",
-          movingBackup},
-         false},
+         {kept, kept2, keptBackup},
+         {"shop.json is damaged (not JSON); moving it to " + kept2, movingBackup},
+         true,
+         kept2},
         {"backup name taken",
          [&] { folder.write(keptBackup, "earlier"); },
-         {kept, "shop.backup.json", keptBackup},
-         {movingMain, movingBackup,
-          "could not move shop.backup.json aside: File exists; it will not be replaced by a new backup in this run"},
+         {kept, keptBackup, keptBackup2},
+         {movingMain, "shop.backup.json is damaged (not JSON); moving it to " + keptBackup2},
          true},
         {"renames refused",
          [&] { failOn("renameNoReplace", "", std::errc::permission_denied); },
@@ -472,12 +478,12 @@ TEST_F(FileStoreTest, MovingDamagedFilesAsideNamesAndLogsEachOutcome)
         c.arrange();
         auto store = makeStore();
         const ShopLoadResult result = store->loadResult();
-        EXPECT_EQ(result.notices, std::vector<Notice>{Notice{Notice::ResetAfterCorruption{kept}}});
+        EXPECT_EQ(result.notices, std::vector<Notice>{Notice{Notice::ResetAfterCorruption{c.noticeNames}}});
         EXPECT_EQ(folder.names(), c.files);
         EXPECT_EQ(warnings, c.warnings);
         EXPECT_EQ(store->savesEnabled(), c.savesEnabled);
-        if (folder.exists(kept) && c.files.count("shop.json") == 0) {
-            EXPECT_EQ(folder.read(kept), "{main");
+        if (c.files.count("shop.json") == 0) {
+            EXPECT_EQ(folder.read(c.noticeNames), "{main") << "the notice names the moved file";
         }
     }
 }
