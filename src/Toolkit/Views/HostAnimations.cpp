@@ -105,7 +105,7 @@ void HostAnimations::refresh(double now)
             continue;
         }
         // Where it was drawn last frame and where it is drawn now.
-        const Host::OwnChangeScope own(host, *n, true);
+        const HostCompositor::OwnChangeScope own(host.m_compositor, *n, true);
         const Rect r = animatedBounds(*n);
         if (again && r == it->second) {
             if (!n->animations().prune(now))
@@ -174,7 +174,7 @@ void HostAnimations::finishDepartures(double now)
             continue;
         }
         {
-            const Host::OwnChangeScope own(m_host, *it->node, true);
+            const HostCompositor::OwnChangeScope own(m_host.m_compositor, *it->node, true);
             m_host.damageSubtree(*it->node, it->node->presentedWindowFrame());
         }
         auto gone = std::move(it->node);

@@ -109,6 +109,7 @@ private:
     friend class Host;
     friend class DrawCx;
     friend class HostAnimations;
+    friend class HostCompositor;
     // Every size it has measured was answered without its children.
     bool sizesStandAlone() const;
     struct CacheEntry {
