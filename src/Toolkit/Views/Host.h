@@ -2,10 +2,10 @@
 
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Views/AnimationClock.h"
-#include "Toolkit/Views/DamageRegion.h"
 #include "Toolkit/Views/DrawCx.h"
 #include "Toolkit/Views/HostAnimations.h"
 #include "Toolkit/Views/HostCompositor.h"
+#include "Toolkit/Views/HostDamage.h"
 #include "Toolkit/Views/InputRouter.h"
 #include "Toolkit/Views/MatchedGeometryRegistry.h"
 #include "Toolkit/Views/Node.h"
@@ -61,11 +61,11 @@ public:
     }
     // The window area that changed since the last call (null when nothing did), including room
     // for shadows. A new environment damages everything.
-    Rect takeDamage();
+    Rect takeDamage() { return m_damage.take(); }
     // The same area as a few rectangles apart from each other (empty when nothing changed): two
     // small changes at opposite corners repaint two small areas, not all that lies between. The area a
     // composited view's own frames changed comes as a rectangle of its own, which may touch the others.
-    std::vector<Rect> takeDamageRegion();
+    std::vector<Rect> takeDamageRegion() { return m_damage.takeRegion(); }
 
     Node* root() const { return m_root.get(); }
     Node* find(NodeId id) const;
@@ -215,8 +215,7 @@ public:
 private:
     friend class HostAnimations;
     friend class HostCompositor;
-    Rect ringToDraw() const;
-    Rect m_ringDrawn = Rect::null(); // where the focus ring was last damaged for
+    friend class HostDamage;
     void build();
     Size layOut(const Proposal& proposal, std::optional<Size> placedSize);
     void remeasureChanged();
@@ -235,53 +234,6 @@ private:
     std::vector<Relayout> m_relayouts;
     bool m_followsResize = false; // this layout follows a new window size alone
     void runPostLayoutHooks();
-    void collectDamage();
-    void damage(const Node& node, const Rect& windowRect);
-    void damageSubtree(const Node& node, const Rect& windowRect);
-    // The same without telling caches above (the parts of a subtree whose top is damaged).
-    void damageNode(const Node& node, const Rect& windowRect);
-    void damageTree(const Node& node, const Rect& windowRect);
-    // How a node's space reaches the window (the root's frame aside): through its ancestors' frames and
-    // the offsets, scales and turns they draw their children with.
-    struct ToWindow {
-        gfx::AffineTransform map;
-        bool transformed = false; // some view above moves, scales or turns what it draws
-        Point plain; // the frames' sum alone
-    };
-    ToWindow toWindow(const Node& node) const;
-    void damageMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
-    // The rectangles of `node`'s own space that its own frames changed, into the window.
-    void damageOwnParts(const Node& node, std::span<const Rect> parts, const ToWindow& w);
-    void damageTreeMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
-    // Into the damage (m_damage), past what composites make of it.
-    void addDamage(Rect windowRect);
-    // Within one pass over a still tree (the damage after a layout, an animation frame), what each subtree
-    // draws is measured once, so a subtree already inside the damage is not walked again: a frame of a
-    // sliding page damages the page through several animating views around it, and each would walk it.
-    struct SubtreeBound {
-        Rect rect = Rect::null(); // what the subtree's views cover, as the damage counts them, in its space
-        bool turns = false; // some view inside scales or turns its children
-    };
-    SubtreeBound subtreeBound(const Node& node);
-    bool damageHolds(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
-    struct BoundsPass {
-        Host& host;
-        explicit BoundsPass(Host& h) : host(h) { host.m_boundsPass = true; }
-        ~BoundsPass()
-        {
-            host.m_boundsPass = false;
-            host.m_subtreeBounds.clear();
-        }
-    };
-    // Something at `node` changed how it looks over `change` (in its own space, asked only when a cache
-    // is above): every drawing cache above it is stale there.
-    void invalidateDrawingCaches(const Node& node, const std::function<Rect()>& change);
-    // What a node standing at `windowRect` (maybe where it stood) covers in its own space, and with its
-    // subtree, as the window's damage counts it.
-    Rect changeOf(const Node& node, const Rect& windowRect) const;
-    Rect subtreeChangeOf(const Node& node, const Rect& windowRect) const;
-    // What a node's subtree reaches in its own space, as the damage counts it.
-    Rect subtreeReach(const Node& node) const;
     void requestUpdate();
     // Only a repaint: the next update takes the damage without a layout pass.
     void requestRepaint();
@@ -303,13 +255,6 @@ private:
     const Node* m_layoutBoundary = nullptr;
     std::function<void()> m_onNeedsUpdate;
     ShadowCache m_shadows;
-    DamageRegion m_damage;
-    bool m_boundsPass = false;
-    std::unordered_map<const Node*, SubtreeBound> m_subtreeBounds;
-    bool m_damageAll = true;
-    std::vector<std::pair<NodeId, bool>> m_changed; // damaged (with or without their subtree) after layout
-    std::unordered_map<NodeId, Rect> m_moved; // where they were before this layout
-    std::unordered_set<NodeId> m_mounted; // mounted since the last layout
     bool m_needsUpdate = true;
     bool m_repaintDue = false;
     bool m_inUpdate = false;
@@ -320,10 +265,10 @@ private:
     std::shared_ptr<AnimationClock> m_clock;
     HostAnimations m_animations;
     HostCompositor m_compositor{*this};
+    HostDamage m_damage{*this};
     std::uint64_t m_updateSerial = 1;
     std::uint64_t m_treeSerial = 1;
     std::size_t m_transactionModifiers = 0;
-    std::size_t m_drawingCaches = 0;
     MatchedGeometryRegistry m_matched;
     InputRouter m_input{*this};
 };

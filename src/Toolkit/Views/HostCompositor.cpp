@@ -24,7 +24,7 @@ std::atomic<std::uint64_t> composedFramesCount{0};
 } // namespace
 
 struct HostCompositor::OwnFrameStart {
-    Host::ToWindow w;
+    HostDamage::ToWindow w;
     Rect frame;
     std::optional<std::vector<Rect>> parts;
 };
@@ -177,11 +177,11 @@ HostCompositor::OwnFrameStart HostCompositor::startOwnFrame(const Node& node)
     OwnFrameStart s;
     // The view's window frame from the same walk up that maps it (nodes lie some fifty deep, and this runs on
     // every frame of the view).
-    s.w = m_host.toWindow(node);
+    s.w = m_host.m_damage.toWindow(node);
     const Rect root = m_host.m_root ? m_host.m_root->frame() : Rect{};
     s.frame = Rect{s.w.plain.x + root.x, s.w.plain.y + root.y, node.frame().width, node.frame().height};
     // Caches above still hear of it: their bitmaps are patched where a pass shows it (a slide).
-    m_host.invalidateDrawingCaches(node, [&] { return m_host.changeOf(node, s.frame); });
+    m_host.m_damage.invalidateDrawingCaches(node, [&] { return m_host.m_damage.changeOf(node, s.frame); });
     // Taken on every frame, whatever is repainted: what it tells covers the frames since it was last asked.
     s.parts = node.desc().takeOwnFrameDamage();
     return s;
@@ -192,16 +192,16 @@ void HostCompositor::ownFrame(Node& node)
     Composite* const it = &compositeOf(node, false);
     m_liveComposite = it;
     const auto [w, frame, parts] = startOwnFrame(node);
-    if (!m_host.m_damageAll) {
+    if (!m_host.m_damage.damagesAll()) {
         Composite& c = *it;
         const std::size_t before = c.pending.size();
-        m_host.damageMapped(node, frame, w, {0, 0});
+        m_host.m_damage.damageMapped(node, frame, w, {0, 0});
         if (c.pending.size() > before) {
             c.area = c.pending.back();
             // Only what the frames changed is composed again and shown; the area names the pictures kept.
             if (parts) {
                 c.pending.resize(before);
-                m_host.damageOwnParts(node, *parts, w);
+                m_host.m_damage.damageOwnParts(node, *parts, w);
             }
         }
     }
@@ -422,11 +422,11 @@ HostCompositor::OwnChangeScope::~OwnChangeScope() { m_compositor.m_ownChange = m
 
 Rect HostCompositor::groupArea(const Node& group, Composite& c) const
 {
-    const Host::ToWindow w = m_host.toWindow(group);
+    const HostDamage::ToWindow w = m_host.m_damage.toWindow(group);
     const Rect root = m_host.m_root ? m_host.m_root->frame() : Rect{};
     // Several members' frames come at one moment: the subtree is measured once for them.
     if (c.groupReachSerial != m_host.treeSerial() || c.groupReachTime != m_host.time() || c.groupReach.isNull()) {
-        c.groupReach = m_host.subtreeReach(group);
+        c.groupReach = m_host.m_damage.subtreeReach(group);
         c.groupReachSerial = m_host.treeSerial();
         c.groupReachTime = m_host.time();
     }
@@ -440,13 +440,13 @@ void HostCompositor::groupFrame(const Node& group, Node& member)
     Composite* const it = &compositeOf(group, true);
     m_liveComposite = it;
     const auto [w, frame, parts] = startOwnFrame(member);
-    if (!m_host.m_damageAll) {
+    if (!m_host.m_damage.damagesAll()) {
         // The pictures are of the whole group's area; only what the member changed is composed and shown.
         it->area = groupArea(group, *it);
         if (parts)
-            m_host.damageOwnParts(member, *parts, w);
+            m_host.m_damage.damageOwnParts(member, *parts, w);
         else
-            m_host.damageMapped(member, frame, w, {0, 0});
+            m_host.m_damage.damageMapped(member, frame, w, {0, 0});
     }
     m_liveComposite = nullptr;
 }

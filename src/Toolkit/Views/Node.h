@@ -110,6 +110,7 @@ private:
     friend class DrawCx;
     friend class HostAnimations;
     friend class HostCompositor;
+    friend class HostDamage;
     // Every size it has measured was answered without its children.
     bool sizesStandAlone() const;
     struct CacheEntry {
