@@ -1,5 +1,6 @@
 #include "Toolkit/Views/Host.h"
 
+#include "Toolkit/Views/HostHooks.h"
 #include "Toolkit/Views/LiveViewCount.h"
 #include "Toolkit/Views/PostLayoutHook.h"
 #include "Toolkit/Views/TransactionModifier.h"
@@ -13,9 +14,6 @@ namespace qelvane::views {
 
 namespace {
 std::atomic<std::size_t> liveHosts{0};
-// Frames are drawn on pool threads.
-std::atomic<std::uint64_t> viewsDrawnCount{0};
-std::atomic<std::uint64_t> leavesDrawnCount{0};
 } // namespace
 
 std::size_t LiveViewCount::hosts() { return liveHosts.load(std::memory_order_relaxed); }
@@ -98,18 +96,9 @@ Size Host::layOut(const Proposal& proposal, std::optional<Size> placedSize)
     return size;
 }
 
-std::uint64_t Host::viewsDrawnSinceLaunch() { return viewsDrawnCount.load(std::memory_order_relaxed); }
+std::uint64_t Host::viewsDrawnSinceLaunch() { return HostHooks::viewsDrawnSinceLaunch(); }
 
-std::uint64_t Host::leavesDrawnSinceLaunch() { return leavesDrawnCount.load(std::memory_order_relaxed); }
-
-void Host::countDraw(const Node& node)
-{
-    viewsDrawnCount.fetch_add(1, std::memory_order_relaxed);
-    if (node.children().empty())
-        leavesDrawnCount.fetch_add(1, std::memory_order_relaxed);
-    if (m_probesDraws && m_workProbe)
-        m_workProbe(Work::draw, node);
-}
+std::uint64_t Host::leavesDrawnSinceLaunch() { return HostHooks::leavesDrawnSinceLaunch(); }
 
 void Host::focusRingMoved(NodeId before, NodeId after)
 {
@@ -186,103 +175,6 @@ void Host::reconcileInLayout(Node& node, std::span<const View> views)
     m_layoutBoundary = outer;
 }
 
-View Host::evaluateBody(Node& node, Ctx& cx)
-{
-    ++m_stats.bodies;
-    if (m_workProbe)
-        m_workProbe(Work::body, node);
-    m_dirty.erase(&node);
-    View result;
-    // Whatever observable state the body reads re-runs it after the first change.
-    node.m_tracking.cancel();
-    node.m_tracking = withObservationTracking([&] { result = node.desc().body(cx); },
-                                              [this, id = node.id()] {
-                                                  if (Node* n = find(id))
-                                                      setNeedsBuild(*n);
-                                              });
-    return result;
-}
-
-void Host::nodeMounted(Node& node)
-{
-    ++m_stats.mounts;
-    noteTreeChanged();
-    m_nodes[node.id()] = &node;
-    m_damage.mounted(node);
-    if (dynamic_cast<const PostLayoutHook*>(&node.desc()))
-        m_hooked.insert(&node);
-    if (dynamic_cast<const TransactionModifier*>(&node.desc())) {
-        node.m_modifiesTransaction = true;
-        ++m_transactionModifiers;
-    }
-    if (node.desc().cachesDrawing()) {
-        node.m_cachesDrawing = true;
-        m_damage.drawingCacheMounted();
-    }
-    if (node.desc().composesFramesTogether())
-        m_compositor.frameGroupMounted();
-    if (const auto* m = dynamic_cast<const MatchedGeometryMember*>(&node.desc()))
-        m_matched.memberMounted(node, m->matchedGeometry(), m_updateSerial);
-}
-
-void Host::nodeUpdated(Node& node, const ViewDesc& older, bool envChanged)
-{
-    // A new environment may recolour the node (its children hear of it themselves); a new
-    // way of drawing an effect changes everything below it.
-    const bool subtree = !node.desc().samePaint(older);
-    if (!subtree && !envChanged)
-        return;
-    m_damage.updated(node, older, subtree);
-}
-
-void Host::nodeMoved(Node& node, const Rect& oldFrame) { m_damage.moved(node, oldFrame); }
-
-void Host::nodeUnmounting(const Node& node) { m_damage.unmounting(node); }
-
-void Host::forget(Node& node)
-{
-    noteTreeChanged();
-    if (auto it = m_nodes.find(node.id()); it != m_nodes.end() && it->second == &node) {
-        m_nodes.erase(it);
-        m_input.nodeGone(node.id());
-        m_animations.forget(node.id());
-        if (dynamic_cast<const MatchedGeometryMember*>(&node.desc()))
-            m_matched.memberDestroyed(node);
-    }
-    m_dirty.erase(&node);
-    m_hooked.erase(&node);
-}
-
-void Host::forgetSubtree(Node& node)
-{
-    forget(node);
-    for (const auto& c : node.children())
-        forgetSubtree(*c);
-    for (const auto& d : node.departing())
-        forgetSubtree(*d.node);
-}
-
-void Host::retire(std::unique_ptr<Node> node)
-{
-    forgetSubtree(*node);
-    m_retired.push_back(std::move(node));
-}
-
-void Host::nodeDestroyed(Node& node)
-{
-    forget(node);
-    if (node.m_modifiesTransaction)
-        --m_transactionModifiers;
-    if (node.m_cachesDrawing)
-        m_damage.drawingCacheGone();
-    if (node.desc().composesFramesTogether())
-        m_compositor.frameGroupGone();
-    m_dirty.erase(&node);
-    m_hooked.erase(&node);
-}
-
-void Host::setNeedsLayout() { requestUpdate(); }
-
 bool Host::canDeferRelayout(const Node& node) const
 {
     return !m_layoutBoundary && node.m_cacheCount > 0 && node.m_placed;
@@ -312,7 +204,7 @@ void Host::noteRelayout(Node& node)
     node.m_cacheCount = 0;
     node.m_cacheNext = 0;
     node.m_placed = false;
-    setNeedsLayout();
+    requestUpdate();
 }
 
 void Host::remeasureChanged()
@@ -424,43 +316,6 @@ void Host::animate(const Node& node, AnimationSlot slot, const AnimatableVector&
     if (m_transactionModifiers == 0 && !m_animations.activeTransaction().animates() && !node.hasAnimations())
         return;
     m_animations.animate(node, slot, oldModel, newModel, epsilon, transactionFor(node));
-}
-
-void Host::nodeDeparting(Node& parent, Node& child)
-{
-    m_animations.departing(parent, child);
-    stopObserving(child);
-    m_matched.memberDeparting(child, m_updateSerial);
-}
-
-void Host::stopObserving(Node& node)
-{
-    // A leaving view only plays its exit: it neither rebuilds nor reports geometry.
-    node.m_tracking.cancel();
-    node.m_paintTracking.cancel();
-    m_dirty.erase(&node);
-    m_hooked.erase(&node);
-    for (const auto& c : node.children())
-        stopObserving(*c);
-}
-
-void Host::nodeRevived(Node& child)
-{
-    m_animations.revived(child);
-    m_matched.memberRevived(child);
-    resumeObserving(child);
-}
-
-void Host::resumeObserving(Node& node)
-{
-    // What stopObserving ended, for the whole subtree: its hooks report again, and content built in layout is
-    // built again, watching its reads. Components build afresh (Reconciler::rebuildSubtree).
-    if (dynamic_cast<const PostLayoutHook*>(&node.desc()))
-        m_hooked.insert(&node);
-    if (node.desc().buildsChildrenInLayout())
-        node.setNeedsPlacement();
-    for (const auto& c : node.children())
-        resumeObserving(*c);
 }
 
 void Host::requestRepaint()

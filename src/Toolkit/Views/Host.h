@@ -173,26 +173,6 @@ public:
         m_probesDraws = draws;
     }
 
-    // Hooks for the nodes and the reconciler.
-    View evaluateBody(Node& node, Ctx& cx);
-    void nodeMounted(Node& node);
-    void nodeUpdated(Node& node, const ViewDesc& older, bool envChanged);
-    void nodeMoved(Node& node, const Rect& oldFrame);
-    void nodeUnmounting(const Node& node);
-    // A removed child stays under its parent until its exit has played.
-    void nodeDeparting(Node& parent, Node& child);
-    void nodeRevived(Node& child);
-    void nodeDestroyed(Node& node);
-    // A view removed without an exit to play: out of every table at once, freed once the update's queued
-    // actions have run (its disappear actions may still reach its state).
-    void retire(std::unique_ptr<Node> node);
-    void setNeedsLayout();
-    // A measured node is about to take a description that lays out differently: what it answered so far is
-    // kept, to be asked again at layout (remeasureChanged), so that a change that keeps its size and
-    // baselines measures nothing around it. Not inside a layout, nor for a node never measured.
-    bool canDeferRelayout(const Node& node) const;
-    void noteRelayout(Node& node);
-    void countDraw(const Node& node);
     // Frames of a view that repaints on its own frames alone (ViewDesc::composesOwnFrames) drawn over kept
     // pictures of what lies under and over it, for tests.
     std::size_t compositedFrames() const { return m_compositor.compositedFrames(); }
@@ -205,17 +185,17 @@ public:
     static std::uint64_t viewsDrawnSinceLaunch();
     static std::uint64_t leavesDrawnSinceLaunch();
     bool keepsComposite() const { return m_compositor.keepsPictures(); }
-    void countMeasure(const Node& node)
-    {
-        ++m_stats.measures;
-        if (m_workProbe)
-            m_workProbe(Work::measure, node);
-    }
 
 private:
     friend class HostAnimations;
     friend class HostCompositor;
     friend class HostDamage;
+    friend class HostHooks;
+    // A measured node is about to take a description that lays out differently: what it answered so far is
+    // kept, to be asked again at layout (remeasureChanged), so that a change that keeps its size and
+    // baselines measures nothing around it. Not inside a layout, nor for a node never measured.
+    bool canDeferRelayout(const Node& node) const;
+    void noteRelayout(Node& node);
     void build();
     Size layOut(const Proposal& proposal, std::optional<Size> placedSize);
     void remeasureChanged();
@@ -238,10 +218,6 @@ private:
     // Only a repaint: the next update takes the damage without a layout pass.
     void requestRepaint();
     void noteTransaction() { m_animations.noteTransaction(); }
-    void stopObserving(Node& node);
-    void resumeObserving(Node& node);
-    void forget(Node& node);
-    void forgetSubtree(Node& node);
 
     Env m_env;
     View m_rootView;

@@ -111,6 +111,7 @@ private:
     friend class HostAnimations;
     friend class HostCompositor;
     friend class HostDamage;
+    friend class HostHooks;
     // Every size it has measured was answered without its children.
     bool sizesStandAlone() const;
     struct CacheEntry {
