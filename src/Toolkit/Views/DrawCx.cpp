@@ -2,6 +2,7 @@
 
 #include "Toolkit/Views/DrawingCacheState.h"
 #include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/HostHooks.h"
 #include "Toolkit/Views/Node.h"
 #include "Toolkit/Views/StackDesc.h"
 #include "Toolkit/Views/ZOrder.h"
@@ -86,7 +87,7 @@ Rect DrawCx::standInRect(const Node& node)
 
 void DrawCx::drawOwn(const Node& node)
 {
-    node.host().countDraw(node);
+    HostHooks(node.host()).countDraw(node);
     node.desc().draw(*this, node);
 }
 
@@ -156,7 +157,7 @@ void DrawCx::drawPresent(const Node& node, bool departing)
             m_canvas.fillRect(standInRect(node), standInColor());
     } else {
         if (!m_measuring)
-            node.host().countDraw(node);
+            HostHooks(node.host()).countDraw(node);
         node.desc().draw(*this, node);
     }
     m_canvas.translate(-f.x, -f.y);

@@ -2,9 +2,10 @@
 
 #include "Toolkit/Graphics/Image.h"
 #include "Toolkit/Views/AnimationClock.h"
-#include "Toolkit/Views/DamageRegion.h"
 #include "Toolkit/Views/DrawCx.h"
 #include "Toolkit/Views/HostAnimations.h"
+#include "Toolkit/Views/HostCompositor.h"
+#include "Toolkit/Views/HostDamage.h"
 #include "Toolkit/Views/InputRouter.h"
 #include "Toolkit/Views/MatchedGeometryRegistry.h"
 #include "Toolkit/Views/Node.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
-#include <list>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -48,21 +48,24 @@ public:
 
     // Draws the laid-out tree with its top-left corner at the canvas origin (y down). Views
     // outside the canvas's clip are skipped, so a clip to the damage repaints just that.
-    void draw(gfx::Canvas& canvas);
+    void draw(gfx::Canvas& canvas) { m_compositor.draw(canvas); }
     // Draws once per rectangle, clipped to it: what a damage region needs repainted.
-    void draw(gfx::Canvas& canvas, std::span<const Rect> region);
+    void draw(gfx::Canvas& canvas, std::span<const Rect> region) { draw(canvas, region, region); }
     // The same for `pieces` that cover `asked` (a few boxes around the many bands of a window's region):
     // what lies in a piece but outside every asked rectangle is not drawn where it costs a walk of the tree.
     // `first` runs before, on the thread that draws (a window's background under the views).
     void draw(gfx::Canvas& canvas, std::span<const Rect> pieces, std::span<const Rect> asked,
-              const std::function<void()>& first = {});
+              const std::function<void()>& first = {})
+    {
+        m_compositor.draw(canvas, pieces, asked, first);
+    }
     // The window area that changed since the last call (null when nothing did), including room
     // for shadows. A new environment damages everything.
-    Rect takeDamage();
+    Rect takeDamage() { return m_damage.take(); }
     // The same area as a few rectangles apart from each other (empty when nothing changed): two
     // small changes at opposite corners repaint two small areas, not all that lies between. The area a
     // composited view's own frames changed comes as a rectangle of its own, which may touch the others.
-    std::vector<Rect> takeDamageRegion();
+    std::vector<Rect> takeDamageRegion() { return m_damage.takeRegion(); }
 
     Node* root() const { return m_root.get(); }
     Node* find(NodeId id) const;
@@ -100,7 +103,7 @@ public:
     // The keyboard moved focus: the ring leaves one view and goes round the next.
     void focusRingMoved(NodeId before, NodeId after);
     // Where the ring around a view is drawn, in window points.
-    static Rect focusRingRect(const Node& node);
+    static Rect focusRingRect(const Node& node) { return HostCompositor::focusRingRect(node); }
     // The tooltip of the view at a point, and where that view is.
     std::optional<std::string> helpAt(Point p, Rect* frame = nullptr) const { return m_input.helpAt(p, frame); }
     // Shows context menus (the live host a menu; tests record). The last request is kept.
@@ -170,123 +173,29 @@ public:
         m_probesDraws = draws;
     }
 
-    // Hooks for the nodes and the reconciler.
-    View evaluateBody(Node& node, Ctx& cx);
-    void nodeMounted(Node& node);
-    void nodeUpdated(Node& node, const ViewDesc& older, bool envChanged);
-    void nodeMoved(Node& node, const Rect& oldFrame);
-    void nodeUnmounting(const Node& node);
-    // A removed child stays under its parent until its exit has played.
-    void nodeDeparting(Node& parent, Node& child);
-    void nodeRevived(Node& child);
-    void nodeDestroyed(Node& node);
-    // A view removed without an exit to play: out of every table at once, freed once the update's queued
-    // actions have run (its disappear actions may still reach its state).
-    void retire(std::unique_ptr<Node> node);
-    void setNeedsLayout();
+    // Frames of a view that repaints on its own frames alone (ViewDesc::composesOwnFrames) drawn over kept
+    // pictures of what lies under and over it, for tests.
+    std::size_t compositedFrames() const { return m_compositor.compositedFrames(); }
+    // Since launch, in every host: areas drawn by walking the tree, and composed frames. What a repaint costs
+    // depends on which way it went, so the live probe reports both.
+    static std::uint64_t walkedAreasSinceLaunch() { return HostCompositor::walkedAreasSinceLaunch(); }
+    static std::uint64_t composedFramesSinceLaunch() { return HostCompositor::composedFramesSinceLaunch(); }
+    // Since launch, in every host: views drawn (into the window or a drawing cache's bitmap), and of them the
+    // leaves, which draw content of their own (text, shapes, canvases); the rest only set how those are drawn.
+    static std::uint64_t viewsDrawnSinceLaunch();
+    static std::uint64_t leavesDrawnSinceLaunch();
+    bool keepsComposite() const { return m_compositor.keepsPictures(); }
+
+private:
+    friend class HostAnimations;
+    friend class HostCompositor;
+    friend class HostDamage;
+    friend class HostHooks;
     // A measured node is about to take a description that lays out differently: what it answered so far is
     // kept, to be asked again at layout (remeasureChanged), so that a change that keeps its size and
     // baselines measures nothing around it. Not inside a layout, nor for a node never measured.
     bool canDeferRelayout(const Node& node) const;
     void noteRelayout(Node& node);
-    void countDraw(const Node& node);
-    // Frames of a view that repaints on its own frames alone (ViewDesc::composesOwnFrames) drawn over kept
-    // pictures of what lies under and over it, for tests.
-    std::size_t compositedFrames() const { return m_compositedFrames; }
-    // Since launch, in every host: areas drawn by walking the tree, and composed frames. What a repaint costs
-    // depends on which way it went, so the live probe reports both.
-    static std::uint64_t walkedAreasSinceLaunch();
-    static std::uint64_t composedFramesSinceLaunch();
-    // Since launch, in every host: views drawn (into the window or a drawing cache's bitmap), and of them the
-    // leaves, which draw content of their own (text, shapes, canvases); the rest only set how those are drawn.
-    static std::uint64_t viewsDrawnSinceLaunch();
-    static std::uint64_t leavesDrawnSinceLaunch();
-    bool keepsComposite() const
-    {
-        return std::ranges::any_of(m_composites, [](const Composite& c) { return c.under.has_value(); });
-    }
-    void countMeasure(const Node& node)
-    {
-        ++m_stats.measures;
-        if (m_workProbe)
-            m_workProbe(Work::measure, node);
-    }
-
-private:
-    friend class HostAnimations;
-    // What lies under and over a view that repaints on its own frames, kept as pictures of its window area
-    // (whole device pixels), so that one of its frames draws that view alone between them. Other damage there
-    // redraws only its rectangles of both pictures (a label changing over a sky); a change of the view's place,
-    // scale or opacity drops them. One per such view (a header's sky, a gauge's liquid, a ring, a ticker).
-    struct Composite {
-        NodeId node = 0;
-        Rect rect = Rect::null(); // in window points
-        Rect area = Rect::null(); // the view's whole area as its last frame damaged it, in window points
-        std::vector<Rect> pending; // what its frames damaged since the last paint (parts of that area)
-        double scale = 0;
-        std::optional<gfx::Image> under, over;
-        bool overClear = false; // nothing is drawn over the view in its area: that picture is not stamped
-        std::optional<gfx::Image> frame; // where each frame is put together
-        DrawCx::Split at; // the canvas state the view is drawn in, on `under`'s canvas
-        std::vector<Rect> repairs; // window points: other damage since the pictures were last drawn there
-        bool otherDamage = true; // something else changed there since the last paint
-        bool settled = false; // the last paint's damage there came from the view's frames alone
-        bool unusable = false; // they could not be made (or did not match one pass) since the last change there
-        bool group = false; // of a view that composes the frames below it together (drawn whole each time)
-        // A group's subtree's reach in its own space, for the tree's state and the moment it was worked out at.
-        Rect groupReach = Rect::null();
-        std::uint64_t groupReachSerial = 0;
-        double groupReachTime = 0;
-    };
-    std::list<Composite> m_composites; // a list: ownFrame points at one while the others may be added to
-    Composite* m_liveComposite = nullptr; // whose view's own frame is being damaged
-    // A composited view whose own description changed: its pictures hold nothing of it, and each composed
-    // frame draws it afresh.
-    NodeId m_ownChange = 0;
-    // Marks the node's damage as its own change while it lives (nodes' descriptions change by dozens a sample).
-    class OwnChangeScope {
-    public:
-        // `inGroupOnly`: a change that a view composed alone must still mend its pictures for (it moved, it
-        // animates) counts as its own only inside a group, whose subtree each frame draws afresh.
-        OwnChangeScope(Host& host, const Node& node, bool inGroupOnly = false);
-        ~OwnChangeScope();
-        OwnChangeScope(const OwnChangeScope&) = delete;
-        OwnChangeScope& operator=(const OwnChangeScope&) = delete;
-
-    private:
-        Host& m_host;
-        NodeId m_before;
-    };
-    std::size_t m_compositedFrames = 0;
-    // The composite kept for the node (a view composed alone, or a group), made empty when there is none.
-    Composite& compositeOf(const Node& node, bool group);
-    void ownFrame(Node& node);
-    // Views that compose the frames of those below together (ViewDesc::composesFramesTogether), mounted.
-    std::size_t m_frameGroups = 0;
-    std::uint64_t m_frameGroupsSerial = 1; // moves on as one mounts or goes
-    // The nearest view above that composes the frames below it together, if any.
-    const Node* frameGroupOf(const Node& node) const;
-    // A frame of `member`, which lies below `group`: kept pictures around the group, which is drawn whole.
-    void groupFrame(const Node& group, Node& member);
-    // The window area a group's subtree reaches, as its pictures are kept.
-    Rect groupArea(const Node& group, Composite& c) const;
-    // The composited view a change of the node's belongs to: itself, or the group it lies in (0 for none).
-    NodeId ownChangeOf(const Node& node, bool inGroupOnly) const;
-    void dropComposite(Composite& c);
-    // Draws the view's area from the pictures (making them first when due); false when it must be drawn plainly.
-    bool drawComposite(Composite& c, gfx::Canvas& canvas, const Rect& r);
-    bool makeComposite(Composite& c, const Node& node, double scale);
-    // Redraws both pictures where other damage fell; false when the view is no longer drawn as they were made
-    // for (the caller drops them).
-    bool repairComposite(Composite& c, const Node& node, double scale);
-    // Draws `r`: the parts lying in kept composites from their pictures, the rest, where `asked` reaches it,
-    // by walking the tree.
-    void drawArea(gfx::Canvas& canvas, const Rect& r, std::span<const Rect> asked);
-    // The canvas state the view is drawn in, over the picture of what lies under it.
-    static void viewState(gfx::Canvas& canvas, const Composite& c);
-    void drawFocusRing(gfx::Canvas& canvas) const;
-    Rect ringToDraw() const;
-    Rect m_ringDrawn = Rect::null(); // where the focus ring was last damaged for
     void build();
     Size layOut(const Proposal& proposal, std::optional<Size> placedSize);
     void remeasureChanged();
@@ -305,67 +214,10 @@ private:
     std::vector<Relayout> m_relayouts;
     bool m_followsResize = false; // this layout follows a new window size alone
     void runPostLayoutHooks();
-    void collectDamage();
-    void damage(const Node& node, const Rect& windowRect);
-    void damageSubtree(const Node& node, const Rect& windowRect);
-    // The same without telling caches above (the parts of a subtree whose top is damaged).
-    void damageNode(const Node& node, const Rect& windowRect);
-    void damageTree(const Node& node, const Rect& windowRect);
-    // How a node's space reaches the window (the root's frame aside): through its ancestors' frames and
-    // the offsets, scales and turns they draw their children with.
-    struct ToWindow {
-        gfx::AffineTransform map;
-        bool transformed = false; // some view above moves, scales or turns what it draws
-        Point plain; // the frames' sum alone
-    };
-    // What a frame of a view that composes its frames (alone or in a group) starts with: where it stands, told
-    // to the caches above, and what its frames changed.
-    struct OwnFrameStart {
-        ToWindow w;
-        Rect frame;
-        std::optional<std::vector<Rect>> parts;
-    };
-    OwnFrameStart startOwnFrame(const Node& node);
-    ToWindow toWindow(const Node& node) const;
-    void damageMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
-    // The rectangles of `node`'s own space that its own frames changed, into the window.
-    void damageOwnParts(const Node& node, std::span<const Rect> parts, const ToWindow& w);
-    void damageTreeMapped(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
-    // Into the damage (m_damage), past what composites make of it.
-    void addDamage(Rect windowRect);
-    // Within one pass over a still tree (the damage after a layout, an animation frame), what each subtree
-    // draws is measured once, so a subtree already inside the damage is not walked again: a frame of a
-    // sliding page damages the page through several animating views around it, and each would walk it.
-    struct SubtreeBound {
-        Rect rect = Rect::null(); // what the subtree's views cover, as the damage counts them, in its space
-        bool turns = false; // some view inside scales or turns its children
-    };
-    SubtreeBound subtreeBound(const Node& node);
-    bool damageHolds(const Node& node, const Rect& windowRect, const ToWindow& w, Point shift);
-    struct BoundsPass {
-        Host& host;
-        explicit BoundsPass(Host& h) : host(h) { host.m_boundsPass = true; }
-        ~BoundsPass()
-        {
-            host.m_boundsPass = false;
-            host.m_subtreeBounds.clear();
-        }
-    };
-    // Something at `node` changed how it looks over `change` (in its own space, asked only when a cache
-    // is above): every drawing cache above it is stale there.
-    void invalidateDrawingCaches(const Node& node, const std::function<Rect()>& change);
-    // What a node standing at `windowRect` (maybe where it stood) covers in its own space, and with its
-    // subtree, as the window's damage counts it.
-    Rect changeOf(const Node& node, const Rect& windowRect) const;
-    Rect subtreeChangeOf(const Node& node, const Rect& windowRect) const;
     void requestUpdate();
     // Only a repaint: the next update takes the damage without a layout pass.
     void requestRepaint();
     void noteTransaction() { m_animations.noteTransaction(); }
-    void stopObserving(Node& node);
-    void resumeObserving(Node& node);
-    void forget(Node& node);
-    void forgetSubtree(Node& node);
 
     Env m_env;
     View m_rootView;
@@ -379,13 +231,6 @@ private:
     const Node* m_layoutBoundary = nullptr;
     std::function<void()> m_onNeedsUpdate;
     ShadowCache m_shadows;
-    DamageRegion m_damage;
-    bool m_boundsPass = false;
-    std::unordered_map<const Node*, SubtreeBound> m_subtreeBounds;
-    bool m_damageAll = true;
-    std::vector<std::pair<NodeId, bool>> m_changed; // damaged (with or without their subtree) after layout
-    std::unordered_map<NodeId, Rect> m_moved; // where they were before this layout
-    std::unordered_set<NodeId> m_mounted; // mounted since the last layout
     bool m_needsUpdate = true;
     bool m_repaintDue = false;
     bool m_inUpdate = false;
@@ -395,10 +240,11 @@ private:
 
     std::shared_ptr<AnimationClock> m_clock;
     HostAnimations m_animations;
+    HostCompositor m_compositor{*this};
+    HostDamage m_damage{*this};
     std::uint64_t m_updateSerial = 1;
     std::uint64_t m_treeSerial = 1;
     std::size_t m_transactionModifiers = 0;
-    std::size_t m_drawingCaches = 0;
     MatchedGeometryRegistry m_matched;
     InputRouter m_input{*this};
 };

@@ -83,12 +83,12 @@ void HostAnimations::tick()
 void HostAnimations::refresh(double now)
 {
     Host& host = m_host;
-    std::optional<Host::BoundsPass> pass(std::in_place, host);
+    std::optional<HostDamage::BoundsPass> pass(std::in_place, host.m_damage);
     // What a node's whole subtree draws where it is shown now (a frame on its way), in the window, as the
     // damage counts it.
     const auto drawnSubtree = [&host](const Node& node) {
-        const Host::SubtreeBound b = host.subtreeBound(node);
-        const Host::ToWindow w = host.toWindow(node);
+        const HostDamage::SubtreeBound b = host.m_damage.subtreeBound(node);
+        const HostDamage::ToWindow w = host.m_damage.toWindow(node);
         const Rect root = host.m_root ? host.m_root->frame() : Rect{};
         const Rect shown = node.presentedWindowFrame();
         const Rect r = b.rect.offsetBy(shown.x - w.plain.x - root.x, shown.y - w.plain.y - root.y);
@@ -105,7 +105,7 @@ void HostAnimations::refresh(double now)
             continue;
         }
         // Where it was drawn last frame and where it is drawn now.
-        const Host::OwnChangeScope own(host, *n, true);
+        const HostCompositor::OwnChangeScope own(host.m_compositor, *n, true);
         const Rect r = animatedBounds(*n);
         if (again && r == it->second) {
             if (!n->animations().prune(now))
@@ -115,15 +115,15 @@ void HostAnimations::refresh(double now)
             continue;
         }
         if (!it->second.isNull())
-            host.damageSubtree(*n, it->second);
-        host.damageSubtree(*n, r);
+            host.m_damage.damageSubtree(*n, it->second);
+        host.m_damage.damageSubtree(*n, r);
         // The walks above place its subtree through the offsets and turns it draws with now: what it draws
         // beyond its own frame (a badge, a shadow) would be missed where it was. All that its subtree draws
         // now, and the same moved back to where it stood last frame, are repainted too.
         const Rect drawn = drawnSubtree(*n);
-        host.addDamage(drawn);
+        host.m_damage.add(drawn);
         if (!it->second.isNull())
-            host.addDamage(drawn.offsetBy(it->second.x - r.x, it->second.y - r.y));
+            host.m_damage.add(drawn.offsetBy(it->second.x - r.x, it->second.y - r.y));
         if (!n->animations().prune(now)) {
             it = m_animating.erase(it);
         } else {
@@ -174,8 +174,8 @@ void HostAnimations::finishDepartures(double now)
             continue;
         }
         {
-            const Host::OwnChangeScope own(m_host, *it->node, true);
-            m_host.damageSubtree(*it->node, it->node->presentedWindowFrame());
+            const HostCompositor::OwnChangeScope own(m_host.m_compositor, *it->node, true);
+            m_host.m_damage.damageSubtree(*it->node, it->node->presentedWindowFrame());
         }
         auto gone = std::move(it->node);
         parent->m_departing.erase(it);

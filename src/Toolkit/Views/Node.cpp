@@ -1,6 +1,7 @@
 #include "Toolkit/Views/Node.h"
 
 #include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/HostHooks.h"
 #include "Toolkit/Views/LiveViewCount.h"
 
 #include <atomic>
@@ -25,7 +26,7 @@ Node::~Node()
     liveNodes.fetch_sub(1, std::memory_order_relaxed);
     m_tracking.cancel();
     m_paintTracking.cancel();
-    m_host.nodeDestroyed(*this);
+    HostHooks(m_host).nodeDestroyed(*this);
 }
 
 Size Node::sizeThatFits(const Proposal& proposal)
@@ -33,7 +34,7 @@ Size Node::sizeThatFits(const Proposal& proposal)
     for (int i = 0; i < m_cacheCount; ++i)
         if (m_cache[i].proposal == proposal)
             return m_cache[i].size;
-    m_host.countMeasure(*this);
+    HostHooks(m_host).countMeasure(*this);
     const Size s = m_desc->sizeThatFits(proposal, *this);
     m_cache[m_cacheNext] = {proposal, s};
     m_cacheNext = (m_cacheNext + 1) % static_cast<int>(m_cache.size());
@@ -47,7 +48,7 @@ void Node::place(const Rect& frameInParent)
     if (frameInParent != m_frame)
         m_host.noteTreeChanged();
     if (frameInParent != m_frame && m_placedOnce) {
-        m_host.nodeMoved(*this, m_frame);
+        HostHooks(m_host).nodeMoved(*this, m_frame);
         m_host.animate(*this, AnimationSlot::frame, Animatable<Rect>::toVector(m_frame),
                        Animatable<Rect>::toVector(frameInParent), Animatable<Rect>::epsilon);
     }
@@ -86,7 +87,7 @@ void Node::invalidateLayout()
             break;
     }
     if (!boundary)
-        m_host.setNeedsLayout();
+        HostHooks(m_host).setNeedsLayout();
 }
 
 void Node::noteEnvRead(EnvKeyId key)
@@ -109,7 +110,7 @@ void Node::setNeedsPlacement()
 {
     for (Node* n = this; n && n->m_placed; n = n->m_parent)
         n->m_placed = false;
-    m_host.setNeedsLayout();
+    HostHooks(m_host).setNeedsLayout();
 }
 
 Rect Node::presentedFrame() const

@@ -109,6 +109,9 @@ private:
     friend class Host;
     friend class DrawCx;
     friend class HostAnimations;
+    friend class HostCompositor;
+    friend class HostDamage;
+    friend class HostHooks;
     // Every size it has measured was answered without its children.
     bool sizesStandAlone() const;
     struct CacheEntry {

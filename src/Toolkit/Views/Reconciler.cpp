@@ -1,6 +1,7 @@
 #include "Toolkit/Views/Reconciler.h"
 
 #include "Toolkit/Views/Host.h"
+#include "Toolkit/Views/HostHooks.h"
 #include "Toolkit/Views/Node.h"
 #include "Toolkit/Views/TransitionDesc.h"
 
@@ -72,7 +73,7 @@ std::unique_ptr<Node> Reconciler::mount(Node* parent, const View& view, NodeId i
     node->m_desc = view.descPtr();
     node->m_env = inherited;
     node->m_childEnv = view.desc().environment(inherited);
-    m_host.nodeMounted(*node);
+    HostHooks(m_host).nodeMounted(*node);
     if (view.desc().isComponent())
         rebuild(*node);
     else if (!view.desc().buildsChildrenInLayout())
@@ -91,9 +92,9 @@ void Reconciler::update(Node& node, const View& view, const Env& inherited)
     const bool relayout = envChanged || (older != view.descPtr() && !view.desc().sameLayout(*older));
     // A new description alone (a new text, a new value) is measured again at layout; the views around it
     // only when it answers differently. A new environment may reach every view below: all of it now.
-    const bool checkSize = relayout && !envChanged && m_host.canDeferRelayout(node);
+    const bool checkSize = relayout && !envChanged && HostHooks(m_host).canDeferRelayout(node);
     if (checkSize)
-        m_host.noteRelayout(node);
+        HostHooks(m_host).noteRelayout(node);
     node.m_env = inherited;
     if (envChanged || !view.desc().sameEnvironmentEffect(*older))
         node.m_childEnv = view.desc().environment(inherited);
@@ -101,7 +102,7 @@ void Reconciler::update(Node& node, const View& view, const Env& inherited)
     if (relayout && !checkSize)
         node.invalidateLayout();
     if (envChanged || older != view.descPtr())
-        m_host.nodeUpdated(node, *older, envChanged);
+        HostHooks(m_host).nodeUpdated(node, *older, envChanged);
     if (older != view.descPtr()) {
         view.desc().didUpdate(*older, m_host);
         view.desc().didUpdateNode(*older, node);
@@ -129,7 +130,7 @@ void Reconciler::rebuild(Node& node)
     node.m_needsBuild = false;
     node.m_envReads.clear();
     Ctx cx(node);
-    const View body = m_host.evaluateBody(node, cx);
+    const View body = HostHooks(m_host).evaluateBody(node, cx);
     reconcileChildren(node, std::span<const View>(&body, 1));
 }
 
@@ -169,7 +170,7 @@ void Reconciler::reconcileChildren(Node& node, std::span<const View> views)
         } else if (auto revived = takeDeparting(node, id)) {
             // Back before its exit finished: it returns from where it is shown now.
             structureChanged = true;
-            m_host.nodeRevived(*revived);
+            HostHooks(m_host).nodeRevived(*revived);
             rebuildSubtree(*revived);
             update(*revived, v, node.m_childEnv);
             Node* t = transitionNodeOf(*revived);
@@ -256,14 +257,14 @@ void Reconciler::unmount(Node& parent, std::unique_ptr<Node> node, std::size_t i
         m_host.animate(*node, AnimationSlot::transitionOpacity, {{1}, 1}, {{0}, 1}, 0.001, Transaction{animation});
     Node& leaving = *node;
     parent.m_departing.push_back({std::move(node), index});
-    m_host.nodeDeparting(parent, leaving);
+    HostHooks(m_host).nodeDeparting(parent, leaving);
 }
 
 void Reconciler::destroy(std::unique_ptr<Node> node)
 {
-    m_host.nodeUnmounting(*node);
+    HostHooks(m_host).nodeUnmounting(*node);
     notifyUnmount(*node);
-    m_host.retire(std::move(node));
+    HostHooks(m_host).retire(std::move(node));
 }
 
 std::unique_ptr<Node> Reconciler::takeDeparting(Node& parent, NodeId id)

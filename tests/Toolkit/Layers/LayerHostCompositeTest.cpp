@@ -349,6 +349,57 @@ TEST(LayerHostCompositeTest, AMoveOfTheBackdropDropsThePicturesAndEveryFrameStil
     EXPECT_TRUE(host.keepsComposite());
 }
 
+// The backdrop on a ground, shown while an observable says so.
+struct ComingAndGoingBackdropTestScene {
+    std::shared_ptr<LayerHost> layers;
+    Observable<int>* shown;
+
+    views::View body(views::Ctx&) const
+    {
+        views::Children area;
+        area.add(views::Shape::rect().fill(gfx::Color{0.9, 0.9, 0.9, 1}).frame(60, 40));
+        if (shown->get())
+            area.add(views::View(LayerHostView{.host = layers, .drawsOnHostFramesOnly = true, .composited = true})
+                         .frame(20, 20)
+                         .padding(views::EdgeInsets{10, 10, 0, 0}));
+        return views::ZStack(views::Alignment::topLeading(), std::move(area)).frame(60, 40);
+    }
+};
+
+TEST(LayerHostCompositeTest, ABackdropThatGoesTakesItsKeptPicturesAlong)
+{
+    VirtualMainLoop loop{5s};
+    Observable<int> shown{1};
+    Host host(views::View(ComingAndGoingBackdropTestScene{pulsingLayers(loop, {1, 0.5, 0, 1}), &shown}));
+    gfx::Image window = *gfx::Image::createForPoints({60, 60}, 2);
+    const auto turn = [&] {
+        loop.advanceBy(20ms);
+        host.update(gfx::Size{60, 60});
+        const std::vector<gfx::Rect> region = host.takeDamageRegion();
+        gfx::RasterCanvas canvas(window, gfx::CanvasOrientation::yDown);
+        host.draw(canvas, region);
+    };
+    const auto plain = [&] {
+        gfx::Image image = *gfx::Image::createForPoints({60, 60}, 2);
+        gfx::RasterCanvas canvas(image, gfx::CanvasOrientation::yDown);
+        host.draw(canvas);
+        return image;
+    };
+    for (int i = 0; i < 6; ++i)
+        turn();
+    ASSERT_TRUE(host.keepsComposite());
+    shown.set(0);
+    turn();
+    EXPECT_FALSE(host.keepsComposite()) << "pictures of a view no longer in the tree";
+    EXPECT_TRUE(window.pixelsEqual(plain()));
+    // Back again, it is composed anew.
+    shown.set(1);
+    for (int i = 0; i < 6; ++i)
+        turn();
+    EXPECT_TRUE(host.keepsComposite());
+    EXPECT_TRUE(window.pixelsEqual(plain()));
+}
+
 TEST(LayerHostCompositeTest, TwoDrawingsMovingOnTheirOwnEachComposeOneInACardKeptAsABitmap)
 {
     CompositeTestRig rig(true);
