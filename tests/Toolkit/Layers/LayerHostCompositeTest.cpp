@@ -7,12 +7,15 @@
 #include "Toolkit/Views/Host.h"
 #include "Toolkit/Views/LoopAnimationClock.h"
 #include "Toolkit/Views/PaintPieces.h"
+#include "Toolkit/Views/ScrollView.h"
 #include "Toolkit/Views/Shape.h"
 #include "Toolkit/Views/Stack.h"
+#include "Toolkit/Views/Transaction.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -719,6 +722,137 @@ TEST(LayerHostCompositeTest, AFrameBetweenTakingTheDamageAndThePaintIsShownAfter
     EXPECT_FALSE(rig.lastRegion.empty());
     EXPECT_FALSE(rig.window.pixelsEqual(before));
     EXPECT_TRUE(rig.window.pixelsEqual(rig.plain()));
+}
+
+// A layer host whose one layer fades once and then holds still: a drawing that composed its own frames for a
+// moment, so its pictures are kept, and now draws nothing new.
+std::shared_ptr<LayerHost> settlingLayers(VirtualMainLoop& loop, gfx::Color color)
+{
+    auto layers = std::make_shared<LayerHost>(loop, std::make_shared<views::LoopAnimationClock>(loop));
+    auto fill = Layer::make();
+    layers->setOnLayout([fill](gfx::Size size) { fill->setFrame({0, 0, size.width, size.height}); });
+    fill->model().backgroundColor = color;
+    BasicAnimation fade("opacity");
+    fade.fromValue = 1.0;
+    fade.toValue = 0.6;
+    fade.timing.duration = 0.1;
+    fade.timing.autoreverses = true;
+    fade.timing.repeatCount = 1;
+    fade.removedOnCompletion = false;
+    // Added once the layer hears the host's clock, so it starts now.
+    layers->root()->addSublayer(fill);
+    fill->addAnimation("settle", fade);
+    return layers;
+}
+
+enum class AnimatedEffect { opacity, offset, scale };
+enum class AnimatedPlace { topLevel, inScrollView, inFrameGroup };
+
+// Over a still ground, a composited drawing whose opacity, offset or scale follows `step`, standing at the
+// top, inside a scroll view, or in a row that composes its frames together.
+struct AnimatedBackdropTestScene {
+    std::shared_ptr<LayerHost> layers;
+    Observable<int>* step;
+    AnimatedEffect effect;
+    AnimatedPlace place;
+
+    views::View body(views::Ctx&) const
+    {
+        const double t = step->get();
+        views::View v = views::View(LayerHostView{.host = layers, .composited = true}).frame(20, 12);
+        switch (effect) {
+        case AnimatedEffect::opacity: v = v.opacity(1 - 0.6 * t); break;
+        case AnimatedEffect::offset: v = v.offset(8 * t, 4 * t); break;
+        case AnimatedEffect::scale: v = v.scaleEffect(1 - 0.3 * t); break;
+        }
+        switch (place) {
+        case AnimatedPlace::topLevel: v = v.padding(views::EdgeInsets{10, 10, 0, 0}); break;
+        case AnimatedPlace::inScrollView:
+            v = views::ScrollView(views::Axis::vertical,
+                                  views::VStack(views::HAlign::leading, 0,
+                                                {v.padding(views::EdgeInsets{10, 10, 0, 0}),
+                                                 views::View(CompositeTestStill{}).frame(60, 60)}))
+                    .frame(60, 40);
+            break;
+        case AnimatedPlace::inFrameGroup:
+            v = views::HStack(views::VAlign::top, 2, {v, views::View(CompositeTestStill{})})
+                    .composesFramesTogether()
+                    .padding(views::EdgeInsets{10, 10, 0, 0});
+            break;
+        }
+        views::Children layers;
+        layers.add(views::Shape::rect().fill(gfx::Color{0.9, 0.9, 0.9, 1}).frame(60, 60));
+        layers.add(std::move(v));
+        return views::ZStack(views::Alignment::topLeading(), std::move(layers));
+    }
+};
+
+// The scene painted as a window paints it (its damage alone, grown to whole points), and a twin of it drawn
+// whole on every frame: views that move are stamped differently from views at rest, so the reference must live
+// through the same frames.
+struct AnimatedBackdropTestRig {
+    VirtualMainLoop loop{5s};
+    Observable<int> step{0};
+    Host host, twin;
+    gfx::Image window = *gfx::Image::createForPoints({60, 60}, 2);
+    gfx::Image whole = *gfx::Image::createForPoints({60, 60}, 2);
+
+    AnimatedBackdropTestRig(AnimatedEffect effect, AnimatedPlace place)
+        : host(views::View(AnimatedBackdropTestScene{settlingLayers(loop, {1, 0.5, 0, 1}), &step, effect, place})),
+          twin(views::View(AnimatedBackdropTestScene{settlingLayers(loop, {1, 0.5, 0, 1}), &step, effect, place}))
+    {
+        host.setClock(std::make_shared<views::LoopAnimationClock>(loop));
+        twin.setClock(std::make_shared<views::LoopAnimationClock>(loop));
+    }
+    void turn()
+    {
+        loop.advanceBy(20ms);
+        host.update(gfx::Size{60, 60});
+        std::vector<gfx::Rect> region = host.takeDamageRegion();
+        for (gfx::Rect& r : region)
+            r = gfx::Rect::fromEdges(std::floor(r.minX()), std::floor(r.minY()), std::ceil(r.maxX()), std::ceil(r.maxY()));
+        {
+            gfx::RasterCanvas canvas(window, gfx::CanvasOrientation::yDown);
+            host.draw(canvas, region);
+        }
+        twin.update(gfx::Size{60, 60});
+        (void)twin.takeDamageRegion();
+        whole = *gfx::Image::createForPoints({60, 60}, 2);
+        gfx::RasterCanvas canvas(whole, gfx::CanvasOrientation::yDown);
+        twin.draw(canvas);
+    }
+};
+
+TEST(LayerHostCompositeTest, AComposedDrawingThatFadesSlidesOrShrinksIsPaintedAsAWholeRedrawDrawsIt)
+{
+    struct Case {
+        const char* name;
+        AnimatedEffect effect;
+        AnimatedPlace place;
+    };
+    for (const Case& c : {Case{"opacity", AnimatedEffect::opacity, AnimatedPlace::topLevel},
+                          Case{"offset", AnimatedEffect::offset, AnimatedPlace::topLevel},
+                          Case{"scale", AnimatedEffect::scale, AnimatedPlace::topLevel},
+                          Case{"opacity in a scroll view", AnimatedEffect::opacity, AnimatedPlace::inScrollView},
+                          Case{"offset in a scroll view", AnimatedEffect::offset, AnimatedPlace::inScrollView},
+                          Case{"opacity in a frame group", AnimatedEffect::opacity, AnimatedPlace::inFrameGroup}}) {
+        AnimatedBackdropTestRig rig(c.effect, c.place);
+        // Its own frames come and go: its pictures are kept.
+        for (int i = 0; i < 16; ++i)
+            rig.turn();
+        ASSERT_TRUE(rig.host.keepsComposite()) << c.name;
+
+        withAnimation(views::Animation::linear(0.2), [&] { rig.step.set(1); });
+        rig.turn();
+        WorkCount work(rig.host);
+        for (int i = 0; i < 4; ++i) {
+            rig.turn();
+            EXPECT_TRUE(rig.window.pixelsEqual(rig.whole)) << c.name << ", frame " << i;
+        }
+        // The frames of the animation alone run no body.
+        EXPECT_EQ(work.bodies, 0) << c.name;
+        EXPECT_EQ(work.measures, 0) << c.name;
+    }
 }
 
 } // namespace
