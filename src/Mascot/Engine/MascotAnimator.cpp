@@ -54,7 +54,18 @@ MascotAnimator::~MascotAnimator() = default;
 
 MascotID MascotAnimator::displayedMascot() const { return m_tryOn.peek().value_or(m_equipped.peek()); }
 
-const MascotCharacter& MascotAnimator::displayedCharacter() const { return m_library.character(displayedMascot()); }
+const MascotCharacter& MascotAnimator::displayedCharacter() const
+{
+    // Every tick asks (the frame rate, the distance): the roster's characters live as long as the library,
+    // so the one found for the shown id is kept until another is shown.
+    const std::optional<MascotID>& tryOn = m_tryOn.peek();
+    const MascotID& shown = tryOn ? *tryOn : m_equipped.peek();
+    if (!m_character || !(m_characterFor == shown)) {
+        m_character = m_library.sharedCharacter(shown);
+        m_characterFor = shown;
+    }
+    return *m_character;
+}
 
 MascotBehavior MascotAnimator::behavior() const
 {

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -166,6 +167,8 @@ private:
     AppSettings& m_settings;
     MascotRenderer& m_renderer;
     const MascotLibrary& m_library;
+    mutable std::shared_ptr<const MascotCharacter> m_character; // of m_characterFor
+    mutable MascotID m_characterFor;
     MainLoop& m_loop;
     const AppClock& m_clock;
     UserIdleSource* m_userIdle;
