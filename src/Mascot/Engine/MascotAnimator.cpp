@@ -119,6 +119,7 @@ void MascotAnimator::apply(const MascotState& next)
 {
     const MascotState previous = m_state.peek();
     m_state.set(next);
+    m_mood.set(next.mood);
     if (next.mood != previous.mood || next.accessories != previous.accessories || next.loadBand != previous.loadBand)
         m_renderer.prewarmIfShowingColor(displayedMascot(), next.mood, next.accessories, next.loadBand);
     const bool settling = next.mood == MascotMood::sleeping || next.mood == MascotMood::sitting;
@@ -169,6 +170,7 @@ void MascotAnimator::settle(const MetricsSnapshot& snapshot, Date date)
     m_machine.update(snapshot, current, character, date.addingSeconds(-kSettleSeconds), 1.0);
     const MascotState settled = m_machine.update(snapshot, current, character, date, kSettleSeconds);
     m_state.set(settled);
+    m_mood.set(settled.mood);
     m_visual = settled;
     m_pendingVisual.reset();
     m_lastSnapshot = snapshot;

@@ -105,6 +105,9 @@ public:
 
     // Observable reads.
     const MascotState& state() const { return m_state.get(); }
+    // The state's mood alone: a reader that needs nothing else is not woken by a sample that only moves
+    // the load or the stride rate.
+    MascotMood mood() const { return m_mood.get(); }
     std::int64_t menuBarFrameSerial() const { return m_menuBarFrameSerial.get(); }
     ObservationRegistrar& stateRegistrar() { return m_state.registrar(); }
     ObservationRegistrar& equippedRegistrar() { return m_equipped.registrar(); }
@@ -180,6 +183,7 @@ private:
     std::optional<Calendar> m_calendar;
 
     Observable<MascotState> m_state;
+    Observable<MascotMood> m_mood{m_state.peek().mood}; // follows m_state
     Observable<MascotID> m_equipped{MascotID("cat")};
     Observable<std::optional<MascotID>> m_tryOn;
     Observable<std::int64_t> m_menuBarFrameSerial{0};
