@@ -224,7 +224,7 @@ void StatusItemController::updateText()
     const std::string text = currentText();
     const bool showMascot = m_settings.menuBar.showMascot.get();
     const bool textLeading = m_settings.menuBar.textPosition.get() == MenuBarTextPosition::left;
-    const MascotMood mood = m_mascot.state().mood;
+    const MascotMood mood = m_mascot.mood(); // not the whole state, which every sample changes
     const MenuBarTextMetric metric = m_settings.menuBar.textMetric.get();
     updateAccessibility(text, mood);
 

@@ -54,7 +54,18 @@ MascotAnimator::~MascotAnimator() = default;
 
 MascotID MascotAnimator::displayedMascot() const { return m_tryOn.peek().value_or(m_equipped.peek()); }
 
-const MascotCharacter& MascotAnimator::displayedCharacter() const { return m_library.character(displayedMascot()); }
+const MascotCharacter& MascotAnimator::displayedCharacter() const
+{
+    // Every tick asks (the frame rate, the distance): the roster's characters live as long as the library,
+    // so the one found for the shown id is kept until another is shown.
+    const std::optional<MascotID>& tryOn = m_tryOn.peek();
+    const MascotID& shown = tryOn ? *tryOn : m_equipped.peek();
+    if (!m_character || !(m_characterFor == shown)) {
+        m_character = m_library.sharedCharacter(shown);
+        m_characterFor = shown;
+    }
+    return *m_character;
+}
 
 MascotBehavior MascotAnimator::behavior() const
 {
@@ -108,6 +119,7 @@ void MascotAnimator::apply(const MascotState& next)
 {
     const MascotState previous = m_state.peek();
     m_state.set(next);
+    m_mood.set(next.mood);
     if (next.mood != previous.mood || next.accessories != previous.accessories || next.loadBand != previous.loadBand)
         m_renderer.prewarmIfShowingColor(displayedMascot(), next.mood, next.accessories, next.loadBand);
     const bool settling = next.mood == MascotMood::sleeping || next.mood == MascotMood::sitting;
@@ -158,6 +170,7 @@ void MascotAnimator::settle(const MetricsSnapshot& snapshot, Date date)
     m_machine.update(snapshot, current, character, date.addingSeconds(-kSettleSeconds), 1.0);
     const MascotState settled = m_machine.update(snapshot, current, character, date, kSettleSeconds);
     m_state.set(settled);
+    m_mood.set(settled.mood);
     m_visual = settled;
     m_pendingVisual.reset();
     m_lastSnapshot = snapshot;

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -104,6 +105,9 @@ public:
 
     // Observable reads.
     const MascotState& state() const { return m_state.get(); }
+    // The state's mood alone: a reader that needs nothing else is not woken by a sample that only moves
+    // the load or the stride rate.
+    MascotMood mood() const { return m_mood.get(); }
     std::int64_t menuBarFrameSerial() const { return m_menuBarFrameSerial.get(); }
     ObservationRegistrar& stateRegistrar() { return m_state.registrar(); }
     ObservationRegistrar& equippedRegistrar() { return m_equipped.registrar(); }
@@ -166,6 +170,8 @@ private:
     AppSettings& m_settings;
     MascotRenderer& m_renderer;
     const MascotLibrary& m_library;
+    mutable std::shared_ptr<const MascotCharacter> m_character; // of m_characterFor
+    mutable MascotID m_characterFor;
     MainLoop& m_loop;
     const AppClock& m_clock;
     UserIdleSource* m_userIdle;
@@ -177,6 +183,7 @@ private:
     std::optional<Calendar> m_calendar;
 
     Observable<MascotState> m_state;
+    Observable<MascotMood> m_mood{m_state.peek().mood}; // follows m_state
     Observable<MascotID> m_equipped{MascotID("cat")};
     Observable<std::optional<MascotID>> m_tryOn;
     Observable<std::int64_t> m_menuBarFrameSerial{0};

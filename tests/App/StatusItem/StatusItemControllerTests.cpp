@@ -42,7 +42,8 @@ struct Harness {
             .updates = &t.model->updates(),
             .shell = &shell,
             .measureText = testing::pretendWidth,
-            .catalogName = [](const MascotID& id) -> std::optional<std::string> {
+            .catalogName = [this](const MascotID& id) -> std::optional<std::string> {
+                ++nameLookups;
                 if (id == MascotID("cat"))
                     return std::string("Mochi");
                 return std::nullopt;
@@ -65,6 +66,7 @@ struct Harness {
     RecordingPanel panel;
     ShellStatus shell;
     RecordingActions* actions = nullptr;
+    int nameLookups = 0; // each redo of the item's text and spoken description asks for the name
     std::unique_ptr<StatusItemController> controller;
 };
 
@@ -189,6 +191,29 @@ TEST(StatusItemControllerTest, WeatherJoinsTheTextWithItsOwnWidth)
     temperature.set(std::nullopt);
     h.t.loop.runUntilIdle();
     EXPECT_EQ(h.controller->lastText(), "0%");
+}
+
+TEST(StatusItemControllerTest, OnlyAChangeOfMoodRedoesTheTextAndDescriptionOfAnItemWithoutText)
+{
+    // Every sample moves the mascot's load and stride rate; without a text beside the mascot, the item's
+    // text and spoken description hang on its mood and name alone.
+    Harness h;
+    h.controller->start();
+    h.feed([](MetricsSnapshot& s) { s.cpu.total = 0.5; }, MetricKinds::cpu);
+    ASSERT_EQ(h.t.model->mascot().state().mood, MascotMood::running);
+    const int settled = h.nameLookups;
+    for (const double load : {0.55, 0.6, 0.45})
+        h.feed([load](MetricsSnapshot& s) { s.cpu.total = load; }, MetricKinds::cpu);
+    ASSERT_EQ(h.t.model->mascot().state().mood, MascotMood::running);
+    EXPECT_EQ(h.nameLookups, settled);
+
+    const std::size_t spoken = h.host.accessibilityValues.size();
+    h.t.model->mascot().celebrate();
+    h.t.loop.runUntilIdle();
+    EXPECT_GT(h.nameLookups, settled);
+    ASSERT_GT(h.host.accessibilityValues.size(), spoken);
+    const std::string& said = h.host.accessibilityValues.back();
+    EXPECT_NE(said.find("celebrat"), std::string::npos) << said;
 }
 
 TEST(StatusItemControllerTest, ClicksToggleThePanelOrOpenTheMenu)

@@ -2,6 +2,7 @@
 
 #include "Metrics/Providers/MetricsFixture.h"
 
+#include <functional>
 #include <limits>
 
 namespace qelvane::testing {
@@ -82,6 +83,29 @@ TEST_F(AnimatorTest, FrameRateFollowsTheStateTheCharacterAndTheSettings)
         sample.battery = c.battery;
         animator.ingest(sample);
         EXPECT_DOUBLE_EQ(animator.menuBarFPS(c.state), c.expected) << c.name;
+    }
+}
+
+TEST_F(AnimatorTest, FrameRateFollowsTheMascotShownThroughEquipAndTryOn)
+{
+    // The cat runs 8 frames a stride and the fox 4, so at 1.5 strides a second they tick at 12 and 6.
+    fox->frameCounts[{MascotMood::running, MascotRenderTarget::menuBarTemplate}] = 4;
+    const MascotState state = movingState(MascotMood::running, 1.5, Gait::running);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        double fps;
+    };
+    const Step steps[] = {
+        {"cat equipped", [] {}, 12},
+        {"fox equipped", [this] { animator.equip("fox"); }, 6},
+        {"cat tried on", [this] { animator.setTryOn(MascotID("cat")); }, 12},
+        {"try-on ended", [this] { animator.setTryOn(std::nullopt); }, 6},
+        {"cat equipped again", [this] { animator.equip("cat"); }, 12},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_DOUBLE_EQ(animator.menuBarFPS(state), step.fps) << step.name;
     }
 }
 
