@@ -249,6 +249,23 @@ void Layer::applyAnimations(LayerProperties& props, double local) const
         entry.animation->apply(props, local);
 }
 
+const LayerProperties& Layer::presentedAt(double local) const
+{
+    if (m_animations.empty())
+        return m_model;
+    if (!m_presented || m_presentedTime != local || m_presentedRevision != m_revision) {
+        // Assigned rather than made anew: the kept copy's lists keep their room.
+        if (m_presented)
+            *m_presented = m_model;
+        else
+            m_presented.emplace(m_model);
+        applyAnimations(*m_presented, local);
+        m_presentedTime = local;
+        m_presentedRevision = m_revision;
+    }
+    return *m_presented;
+}
+
 LayerProperties Layer::presentation(double mediaTime) const
 {
     LayerProperties props = m_model;

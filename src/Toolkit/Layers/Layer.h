@@ -104,6 +104,10 @@ public:
     std::optional<LayerValue> presentationValue(std::string_view keyPath, double mediaTime) const;
     // The presentation at a local time of this layer (what the renderer uses on its way down).
     void applyAnimations(LayerProperties& props, double localTime) const;
+    // The same, kept until the time or the revision changes: a frame's damage walk and its render passes
+    // (two for an edge fade) ask for one layer at one time, and need sample its animations only once. The
+    // model itself when nothing animates.
+    const LayerProperties& presentedAt(double localTime) const;
 
     // Emitter layers
     std::vector<EmitterCell> emitterCells{};
@@ -178,6 +182,9 @@ private:
     mutable std::unique_ptr<LayerContentCache> m_contentCache;
     mutable std::unique_ptr<LayerContentCache> m_backgroundCache;
     mutable std::unique_ptr<LayerStillCache> m_stillCache;
+    mutable std::optional<LayerProperties> m_presented;
+    mutable double m_presentedTime = 0;
+    mutable std::uint64_t m_presentedRevision = 0;
     std::uint64_t m_revision = 0;
 };
 

@@ -171,7 +171,7 @@ struct LayerDamage::Walk {
                const gfx::Rect& clip, std::uint64_t context, double spread)
     {
         double local = 0;
-        std::optional<LayerProperties> animated;
+        bool animated = false;
         const LayerProperties& p = LayerRenderer::presented(layer, parentTime, local, animated);
         if (p.hidden || p.opacity <= 0)
             return;
@@ -192,7 +192,7 @@ struct LayerDamage::Walk {
         if (const Layer* mask = layer.mask().get()) {
             // What the mask shows cuts everything this layer draws, its own drawing too.
             double maskLocal = 0;
-            std::optional<LayerProperties> maskAnimated;
+            bool maskAnimated = false;
             const LayerProperties& m = LayerRenderer::presented(*mask, local, maskLocal, maskAnimated);
             Mix mix;
             mix.add(context).add(ownLook(*mask, m)).add(LayerRenderer::layerToParent(m).then(t)).add(m.opacity);

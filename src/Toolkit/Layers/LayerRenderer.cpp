@@ -242,7 +242,7 @@ void drawLayer(const Layer& layer, Pass& pass, double parentTime)
 {
     gfx::Canvas& canvas = pass.canvas;
     double local = 0;
-    std::optional<LayerProperties> animated;
+    bool animated = false;
     const LayerProperties& p = LayerRenderer::presented(layer, parentTime, local, animated);
     if (p.hidden || p.opacity <= 0)
         return;
@@ -299,17 +299,12 @@ void drawLayer(const Layer& layer, Pass& pass, double parentTime)
 
 } // namespace
 
-const LayerProperties& LayerRenderer::presented(const Layer& layer, double parentTime, double& local,
-                                                std::optional<LayerProperties>& animated)
+const LayerProperties& LayerRenderer::presented(const Layer& layer, double parentTime, double& local, bool& animated)
 {
     const LayerTimeBase& tb = layer.timeBase;
     local = (parentTime - tb.beginTime) * tb.speed + tb.timeOffset;
-    // Only animated layers pay for a copy of their properties.
-    if (!layer.hasAnimations())
-        return layer.model();
-    animated.emplace(layer.model());
-    layer.applyAnimations(*animated, local);
-    return *animated;
+    animated = layer.hasAnimations();
+    return layer.presentedAt(local);
 }
 
 gfx::AffineTransform LayerRenderer::layerToParent(const LayerProperties& p)

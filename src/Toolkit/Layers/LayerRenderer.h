@@ -25,10 +25,9 @@ struct Options {
     bool wholePixelLayers = false;
 };
 
-// What a layer shows at `parentTime` (its superlayer's local time): its model, or, when it animates, a copy in
-// `animated` with its animations applied. `local` gets the layer's own time.
-const LayerProperties& presented(const Layer& layer, double parentTime, double& local,
-                                 std::optional<LayerProperties>& animated);
+// What a layer shows at `parentTime` (its superlayer's local time): its model, or, when it animates
+// (`animated`), the layer's kept presentation at its own time (Layer::presentedAt). `local` gets that time.
+const LayerProperties& presented(const Layer& layer, double parentTime, double& local, bool& animated);
 // From a layer's own space (its bounds) to its superlayer's.
 gfx::AffineTransform layerToParent(const LayerProperties& p);
 // Where a layer drawn on whole pixels lands: an upright device transform moved to the nearest whole pixel,

@@ -2,6 +2,7 @@
 #include "Toolkit/Layers/BasicAnimation.h"
 #include "Toolkit/Layers/EmitterParticles.h"
 #include "Toolkit/Layers/Layer.h"
+#include "Toolkit/Layers/LayerDamage.h"
 #include "Toolkit/Layers/LayerRenderer.h"
 #include "TestAnimations.h"
 
@@ -168,6 +169,64 @@ std::shared_ptr<Layer> edgeFadeTree(const EdgeFadeCase& c, bool animatedMask)
     masked->setMask(mask);
     root->addSublayer(masked);
     return root;
+}
+
+// An opacity that rises from 0 to 1 each second, counting how often it is sampled.
+class CountedFade : public ClonableAnimation<CountedFade, LayerAnimation> {
+public:
+    explicit CountedFade(std::shared_ptr<int> samples) : m_samples(std::move(samples))
+    {
+        timing.duration = 1;
+        timing.repeatCount = MediaTiming::forever;
+    }
+
+protected:
+    void applySample(LayerProperties& props, const TimingSample& sample) const override
+    {
+        ++*m_samples;
+        props.opacity = sample.fraction;
+    }
+
+private:
+    std::shared_ptr<int> m_samples;
+};
+
+TEST(LayerRendererTest, AFrameSamplesALayersAnimationsOnceForItsDamageAndItsPasses)
+{
+    // A square fading in under an edge fade: the render draws the tree twice (straight where the mask is
+    // opaque, grouped in its band), after the damage walk has looked at it.
+    auto root = rootOfSize(20, 16, Color::clear());
+    auto fade = Layer::make(LayerKind::gradient);
+    fade->setFrame({0, 0, 20, 16});
+    fade->model().colors = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 0}};
+    fade->model().locations = {0, 0.75, 1};
+    root->setMask(fade);
+    auto square = Layer::make();
+    square->setFrame({2, 2, 16, 12});
+    square->model().backgroundColor = {1, 0, 0, 1};
+    const auto samples = std::make_shared<int>(0);
+    square->addAnimation("fade", CountedFade(samples));
+    root->addSublayer(square);
+    LayerDamage damage;
+    const auto frame = [&](double t) {
+        damage.take(*root, {t, 2, {0, 0, 20, 16}, false});
+        return LayerRenderer::renderImage(*root, {20, 16}, 2, t);
+    };
+    frame(0.25);
+    EXPECT_EQ(*samples, 1) << "the first frame";
+    const auto quarter = frame(0.25);
+    EXPECT_EQ(*samples, 1) << "the same time again";
+    const auto half = frame(0.5);
+    EXPECT_EQ(*samples, 2) << "a later time";
+    ASSERT_TRUE(quarter && half);
+    EXPECT_NEAR(colorAt(*quarter, 10, 4).a, 0.25, 1.5 / 255);
+    EXPECT_NEAR(colorAt(*half, 10, 4).a, 0.5, 1.5 / 255);
+    // A change of the model at the same time is shown, not the presentation kept from before it.
+    square->model().backgroundColor = {0, 0, 1, 1};
+    const auto blue = frame(0.5);
+    EXPECT_EQ(*samples, 3) << "after a change of the model";
+    ASSERT_TRUE(blue);
+    expectColor(*blue, 10, 4, {0, 0, 1, 0.5}, "the new colour at the kept time");
 }
 
 TEST(LayerRendererTest, AnEdgeFadeMaskLeavesTheSamePixelsAsTheWholeGroup)
