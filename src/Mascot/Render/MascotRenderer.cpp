@@ -200,6 +200,47 @@ MascotFrameList MascotRenderer::colorFrames(const MascotID& id, MascotMood mood,
     return frames;
 }
 
+MascotRenderer::Still MascotRenderer::colorStill(const MascotID& id, MascotMood mood, MascotAccessories accessories,
+                                                 double height, std::uint8_t loadBand, double phase)
+{
+    assert(m_loop.isLoopThread());
+    // The header's lists have their own bookkeeping and are drawn whole anyway.
+    if (height == kHeaderHeight) {
+        MascotFrameList frames = colorFrames(id, mood, accessories, height, loadBand);
+        const std::optional<std::size_t> index = frames.frameIndex(phase);
+        return {std::move(frames), index.value_or(0)};
+    }
+    const Key key = colorKey(id, mood, accessories, height, loadBand);
+    if (const MascotFrameList* cached = lookup(key))
+        return {*cached, cached->frameIndex(phase).value_or(0)};
+    const MascotLibrary::CharacterPointer character = m_library.sharedCharacter(key.id);
+    if (std::optional<MascotFrameList> shared = MascotSharedFrames::find(character, key)) {
+        const std::optional<std::size_t> index = shared->frameIndex(phase);
+        return {std::move(*shared), index.value_or(0)};
+    }
+    const std::vector<double> phases = MascotRenderer::phases(*character, key);
+    const std::optional<std::size_t> index = MascotFrameList::frameIndex(phase, phases.size());
+    if (!index)
+        return {};
+    for (StillEntry& entry : m_stills)
+        if (entry.index == *index && entry.key == key) {
+            entry.lastUse = ++m_useClock;
+            return {entry.frame, 0};
+        }
+    // Drawn as the whole list would draw it, so the picture is the same either way.
+    const gfx::Size size = listSize(*character, key);
+    std::vector<gfx::Image> frames;
+    if (auto image = MascotRasterizer::frame(*character, request(key, phases[*index], size)))
+        frames.push_back(std::move(*image));
+    MascotFrameList frame(std::move(frames), size);
+    if (m_stills.size() >= kStillCap)
+        m_stills.erase(std::min_element(m_stills.begin(), m_stills.end(), [](const auto& a, const auto& b) {
+            return a.lastUse < b.lastUse;
+        }));
+    m_stills.push_back({key, *index, frame, ++m_useClock});
+    return {std::move(frame), 0};
+}
+
 MascotFrameList MascotRenderer::menuBarTransitionFrames(const MascotID& id, MascotMood from, MascotMood to,
                                                         MascotAccessories accessories, std::uint8_t loadBand)
 {
@@ -271,6 +312,7 @@ void MascotRenderer::purge(const std::unordered_set<MascotID>& keep)
         return !kept;
     });
     m_pending.clear();
+    m_stills.clear();
     ++m_purgeEpoch;
     releaseMemos();
 }
@@ -282,6 +324,8 @@ std::size_t MascotRenderer::cachedBytes() const
     std::size_t total = 0;
     for (const auto& [key, entry] : m_cache)
         total += entry.frames.byteCount();
+    for (const StillEntry& still : m_stills)
+        total += still.frame.byteCount();
     return total;
 }
 
