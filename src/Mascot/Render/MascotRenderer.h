@@ -68,6 +68,17 @@ public:
     };
     Still colorStill(const MascotID& id, MascotMood mood, MascotAccessories accessories, double height,
                      std::uint8_t loadBand, double phase);
+    // A still as the shop's stages ask for it: no accessories, load band 0.
+    struct StillRequest {
+        MascotID id;
+        MascotMood mood = MascotMood::running;
+        double height = 0;
+        double phase = 0;
+    };
+    // Draws the stills asked for that are not kept yet, one per loop turn with kPrewarmPause after each, so a
+    // page of still pictures first shows without drawing them; a purge ends it, and then `done` never runs.
+    // Returns at once.
+    void prepareStills(std::vector<StillRequest> requests, Done done = {});
     // Empty when the change needs no in-between frames (it is cached all the same).
     MascotFrameList menuBarTransitionFrames(const MascotID& id, MascotMood from, MascotMood to,
                                             MascotAccessories accessories, std::uint8_t loadBand);
@@ -141,6 +152,13 @@ private:
     };
 
     MascotFrameList cachedOrRendered(const Key& key);
+    // The still at `phase` of `key` when it is kept (its own or its list's), without drawing.
+    std::optional<Still> keptStill(const Key& key, double phase);
+    struct StillBatch {
+        std::vector<StillRequest> requests;
+        Done done;
+    };
+    void prepareNextStill(std::shared_ptr<const StillBatch> batch, std::size_t next, std::uint64_t epoch);
     // Another renderer's list from MascotSharedFrames, else drawn (and offered there).
     MascotFrameList sharedOrRendered(const Key& key) const;
     const MascotFrameList* lookup(const Key& key);

@@ -240,6 +240,41 @@ TEST_F(MascotRendererTest, StillsAreCappedAndGoWithAPurge)
     EXPECT_EQ(renderer.cachedBytes(), 0u);
 }
 
+TEST_F(MascotRendererTest, PreparedStillsAreDrawnOnePerTurnAndAPurgeEndsThem)
+{
+    renderer.colorStill(a, MascotMood::running, {}, 40, 0, 0.5); // kept already: not drawn again
+    const std::vector<MascotRenderer::StillRequest> requests{{a, MascotMood::running, 40, 0.5},
+                                                              {a, MascotMood::running, 40, 0.3},
+                                                              {b, MascotMood::sitting, 30, 0.0},
+                                                              {a, MascotMood::running, 36, 0.9}};
+    int done = 0;
+    const int before = counter->draws + other->draws;
+    renderer.prepareStills(requests, [&] { ++done; });
+    EXPECT_EQ(counter->draws + other->draws, before) << "returns at once";
+    loop.runUntilIdle();
+    EXPECT_EQ(counter->draws + other->draws, before + 1) << "one still a turn";
+    loop.advanceBy(1s);
+    EXPECT_EQ(counter->draws + other->draws, before + 3);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(renderer.cachedStillCount(), 4u);
+    EXPECT_EQ(renderer.cachedListCount(), 0u);
+    // Asked for now, each is the prepared one.
+    const int drawn = counter->draws + other->draws;
+    for (const auto& r : requests)
+        EXPECT_NE(renderer.colorStill(r.id, r.mood, {}, r.height, 0, r.phase).image(), nullptr);
+    EXPECT_EQ(counter->draws + other->draws, drawn);
+
+    // A purge mid-way: nothing after it is drawn, and `done` never runs.
+    renderer.prepareStills({{a, MascotMood::sitting, 50, 0}, {a, MascotMood::sitting, 52, 0}}, [&] { ++done; });
+    loop.runUntilIdle();
+    renderer.purge({});
+    const int atPurge = counter->draws;
+    loop.advanceBy(1s);
+    EXPECT_EQ(counter->draws, atPurge);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(renderer.cachedStillCount(), 0u);
+}
+
 TEST_F(MascotRendererTest, ColourHeightsAreKeptToHalfPoints)
 {
     renderer.colorFrames(a, MascotMood::running, {}, 43.8, 0);
