@@ -167,12 +167,19 @@ void PanelController::open(PanelTrigger trigger)
     // The Shop's grid shows a still of every mascot: drawn now, a frame at a time while the panel idles, its
     // first showing only stamps them.
     m_prepareTimer = m_loop.postAfter(kShopStillsDelay, Duration::zero(), m_lifetime.guard([this] {
-        if (m_isOpen)
-            m_model.renderer().prepareStills(ShopMascotsGrid::stills(m_model.shop()), m_lifetime.guard([this] {
-                // What drawing so many characters memoised; the stills are drawn, the header's frames kept.
-                m_model.renderer().releaseMemos();
-                ::malloc_trim(0);
-            }));
+        if (!m_isOpen)
+            return;
+        std::vector<MascotRenderer::StillRequest> stills = ShopMascotsGrid::stills(m_model.shop());
+        // What drawing so many characters memoised goes once they are drawn, but for the mascot shown: the
+        // header and the report draw it again in other moods.
+        std::vector<MascotID> drawn;
+        for (const MascotRenderer::StillRequest& still : stills)
+            if (still.id != m_model.mascot().displayedMascot())
+                drawn.push_back(still.id);
+        m_model.renderer().prepareStills(std::move(stills), m_lifetime.guard([this, drawn = std::move(drawn)] {
+            m_model.renderer().releaseMemos(drawn);
+            ::malloc_trim(0);
+        }));
     }));
     if (m_statusButton)
         m_statusButton->setHighlighted(true);

@@ -204,12 +204,7 @@ MascotRenderer::Still MascotRenderer::colorStill(const MascotID& id, MascotMood 
                                                  double height, std::uint8_t loadBand, double phase)
 {
     assert(m_loop.isLoopThread());
-    // The header's lists have their own bookkeeping and are drawn whole anyway.
-    if (height == kHeaderHeight) {
-        MascotFrameList frames = colorFrames(id, mood, accessories, height, loadBand);
-        const std::optional<std::size_t> index = frames.frameIndex(phase);
-        return {std::move(frames), index.value_or(0)};
-    }
+    // A still is no header list, whatever its height: it leaves the header's bookkeeping alone.
     const Key key = colorKey(id, mood, accessories, height, loadBand);
     if (std::optional<Still> kept = keptStill(key, phase))
         return std::move(*kept);
@@ -267,7 +262,7 @@ void MascotRenderer::prepareNextStill(std::shared_ptr<const StillBatch> batch, s
         return;
     while (next < batch->requests.size()) {
         const StillRequest& r = batch->requests[next++];
-        if (r.height == kHeaderHeight || keptStill(colorKey(r.id, r.mood, {}, r.height, 0), r.phase))
+        if (keptStill(colorKey(r.id, r.mood, {}, r.height, 0), r.phase))
             continue;
         colorStill(r.id, r.mood, {}, r.height, 0, r.phase);
         // One still per turn: give the loop back for a moment before the next.
@@ -357,6 +352,12 @@ void MascotRenderer::purge(const std::unordered_set<MascotID>& keep)
 }
 
 void MascotRenderer::releaseMemos() { m_library.releaseMemos(); }
+
+void MascotRenderer::releaseMemos(const std::vector<MascotID>& ids)
+{
+    for (const MascotID& id : ids)
+        m_library.sharedCharacter(id)->releaseMemos();
+}
 
 std::size_t MascotRenderer::cachedBytes() const
 {

@@ -98,6 +98,8 @@ public:
     void purge(const std::unordered_set<MascotID>& keep);
     // Only the characters' drawing memos (MascotCharacter::releaseMemos); the lists stay.
     void releaseMemos();
+    // The same for the characters of `ids` alone.
+    void releaseMemos(const std::vector<MascotID>& ids);
     // Estimated pixel bytes of every cached list (the dust cloud not counted).
     std::size_t cachedBytes() const;
 

@@ -226,6 +226,12 @@ TEST_F(MascotRendererTest, AStillDrawsOnlyItsFrameAsTheWholeListWouldDrawIt)
         // With the list kept, the still is the list's own frame.
         EXPECT_EQ(renderer.colorStill(a, MascotMood::running, {}, height, 0, c.phase).image(), list.frame(c.phase));
     }
+    // A still at the header's height is no header list.
+    loop.advanceBy(5s);
+    EXPECT_NE(renderer.colorStill(b, MascotMood::running, {}, MascotRenderer::kHeaderHeight, 0, 0.3).image(), nullptr);
+    EXPECT_FALSE(renderer.lastHeaderColorUse());
+    EXPECT_TRUE(renderer.headerColorOrder().empty());
+    EXPECT_FALSE(renderer.isCached(renderer.colorKey(b, MascotMood::running, {}, MascotRenderer::kHeaderHeight, 0)));
 }
 
 TEST_F(MascotRendererTest, StillsAreCappedAndGoWithAPurge)
@@ -238,6 +244,14 @@ TEST_F(MascotRendererTest, StillsAreCappedAndGoWithAPurge)
     renderer.purge({a});
     EXPECT_EQ(renderer.cachedStillCount(), 0u);
     EXPECT_EQ(renderer.cachedBytes(), 0u);
+}
+
+TEST_F(MascotRendererTest, MemosGoForTheCharactersNamedAlone)
+{
+    const int kept = counter->memoReleases;
+    renderer.releaseMemos(std::vector<MascotID>{b});
+    EXPECT_EQ(other->memoReleases, 1);
+    EXPECT_EQ(counter->memoReleases, kept);
 }
 
 TEST_F(MascotRendererTest, PreparedStillsAreDrawnOnePerTurnAndAPurgeEndsThem)
