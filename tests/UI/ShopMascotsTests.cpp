@@ -536,6 +536,28 @@ TEST(ShopMascotsGridTest, ShowsEveryMascotOnceAndHandsTheClickedOneToOpen)
     EXPECT_EQ(opened, (std::vector<MascotID>{"shiba", "goldenCat"}));
 }
 
+// The stills the panel prepares ahead are exactly those the grid's stages show: with them drawn, the grid
+// first shows without drawing a mascot, for owned, locked and secret cards alike.
+TEST(ShopMascotsGridTest, ThePreparedStillsAreTheOnesTheGridShows)
+{
+    uitest::PanelHarness h;
+    MascotRenderer& renderer = h.model->renderer();
+    const std::vector<MascotRenderer::StillRequest> stills = ShopMascotsGrid::stills(h.model->shop());
+    ASSERT_EQ(stills.size(), Catalog::all().size());
+    ASSERT_LE(stills.size(), MascotRenderer::kStillCap);
+    bool done = false;
+    renderer.prepareStills(stills, [&] { done = true; });
+    h.loop.advanceBy(std::chrono::seconds(5));
+    ASSERT_TRUE(done);
+    const std::size_t prepared = renderer.cachedStillCount();
+    EXPECT_EQ(prepared, stills.size());
+    const std::size_t lists = renderer.cachedListCount();
+    h.mountAt(views::View(ShopMascotsGrid{.selected = std::nullopt, .hovered = std::nullopt, .open = {}}),
+              {352, 1400}, h.env());
+    EXPECT_EQ(renderer.cachedStillCount(), prepared) << "the grid asked for a still nobody prepared";
+    EXPECT_EQ(renderer.cachedListCount(), lists) << "the grid drew a whole loop for a still";
+}
+
 // The selected card is drawn above its neighbours (and meets the pointer first), the others in their order.
 TEST(ShopMascotsGridTest, TheSelectedCardStandsAboveItsNeighbours)
 {

@@ -2,6 +2,8 @@
 
 #include "App/Live/LiveApp.h"
 #include "Core/Navigation/PanelNavigation.h"
+#include "Core/Runtime/FrameTicker.h"
+#include "Core/Util/RawEnum.h"
 #include "Core/Util/Format.h"
 #include "Core/Util/ResidentMemory.h"
 #include "Core/Util/SharedLibrary.h"
@@ -135,6 +137,40 @@ void LivePanelProbe::open(std::string state)
     m_app.panel().open(PanelTrigger::menu);
 }
 
+void LivePanelProbe::timeShow(std::string state, const std::function<void()>& change)
+{
+    m_openState = std::move(state);
+    m_firstPaintMs.reset();
+    m_awaitingPaint = true;
+    m_show = ShowFrames{};
+    m_openStart = std::chrono::steady_clock::now();
+    change();
+    m_showLink = FrameTicker::of(m_app.shell().loop())->every(FrameTicker::linesPerSecond, [this] { showTick(); });
+}
+
+void LivePanelProbe::showTick()
+{
+    // Counted as the panel's opening probe counts them: a late tick is a frame the screen would have missed.
+    const auto t = std::chrono::steady_clock::now();
+    if (!m_show.firstTickMs) {
+        m_show.firstTickMs = std::chrono::duration<double, std::milli>(t - m_openStart).count();
+        m_show.last = t;
+        return;
+    }
+    const double interval = 1.0 / FrameTicker::linesPerSecond;
+    const double gap = std::chrono::duration<double>(t - m_show.last).count();
+    m_show.last = t;
+    if (gap > 1.5 * interval) {
+        m_show.late += std::max(1, static_cast<int>(std::lround(gap / interval)) - 1);
+        m_show.longestMs = std::max(m_show.longestMs, gap * 1000);
+    }
+    if (t - m_openStart > std::chrono::milliseconds(800)) {
+        say(LiveProbes::panelOpenLine(m_label, m_openState, m_firstPaintMs, m_show.firstTickMs, m_show.late,
+                                      m_show.longestMs));
+        m_showLink.reset();
+    }
+}
+
 void LivePanelProbe::start()
 {
     // Automatic closes (focus moving to the tray, say) would end the states early.
@@ -155,6 +191,10 @@ void LivePanelProbe::start()
             navigation.show(t);
         };
     };
+    // Each tab's and each detail's first showing: from the change to the first frame, and the frames after.
+    const auto shown = [this](std::string state, std::function<void()> change) {
+        return [this, state = std::move(state), change = std::move(change)] { timeShow(state, change); };
+    };
     const double s = m_seconds;
     m_steps = {
         {[this] {
@@ -167,9 +207,18 @@ void LivePanelProbe::start()
              open("first open");
          },
          3, "overview", s},
-        {tab(PanelTab::processes), 2, "processes", s},
-        {tab(PanelTab::shop), 2, "shop", s},
-        {tab(PanelTab::settings), 2, "settings", s},
+        {shown("show processes", tab(PanelTab::processes)), 2, "processes", s},
+        {shown("show shop", tab(PanelTab::shop)), 2, "shop", s},
+        {shown("show settings", tab(PanelTab::settings)), 2, "settings", s},
+        {shown("back to overview", tab(PanelTab::overview)), 2, "", 0},
+    };
+    for (std::string_view raw : EnumRawValues<MetricDetail>::values) {
+        const MetricDetail detail = *fromRawValue<MetricDetail>(raw);
+        m_steps.push_back({shown("show detail " + std::string(raw), [&navigation, detail] { navigation.detail.set(detail); }),
+                           1.5, "", 0});
+        m_steps.push_back({[&navigation] { navigation.detail.set(std::nullopt); }, 1.5, "", 0});
+    }
+    const std::vector<Step> rest{
         {[this, tab] {
              tab(PanelTab::overview)();
              m_app.panel().close();
@@ -184,6 +233,7 @@ void LivePanelProbe::start()
         {[this] { m_app.panel().close(); }, 1, "", 0},
         {[this] { m_app.terminate(); }, 0, "", 0},
     };
+    m_steps.insert(m_steps.end(), rest.begin(), rest.end());
     run(0);
 }
 

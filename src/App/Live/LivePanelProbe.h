@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Runtime/FrameTicker.h"
 #include "Core/Runtime/MainLoop.h"
 #include "Core/Runtime/QaSwitches.h"
 #include "UI/Snapshots/Probes/LiveProbes.h"
@@ -18,11 +19,11 @@ namespace qelvane {
 class LiveApp;
 
 // The panel probe of the running app (QELVANE_PANEL_PERF=<s>): walks it through the tray, the open panel
-// on each tab, the close and a second opening, and prints per state the CPU share of one core (user plus
-// system time of every thread, from /proc/self/stat), the resident size, host repaints and tray images a
-// second, and for each opening its first frame; then quits. Lines go to standard error, labelled with
-// QELVANE_PERF_OFF; the processes QELVANE_PERF_WATCH names (the X server, the tray host) are measured over
-// the same windows. Main thread only.
+// on each tab, every detail, the close and a second opening, and prints per state the CPU share of one core
+// (user plus system time of every thread, from /proc/self/stat), the resident size, host repaints and tray
+// images a second, and for each opening and each tab's and detail's first showing its first frame; then
+// quits. Lines go to standard error, labelled with QELVANE_PERF_OFF; the processes QELVANE_PERF_WATCH names
+// (the X server, the tray host) are measured over the same windows. Main thread only.
 class LivePanelProbe {
 public:
     // A probe when QELVANE_PANEL_PERF asks for one.
@@ -53,7 +54,16 @@ private:
         std::string state; // what is measured; empty: nothing
         double measure = 0; // seconds measured
     };
+    struct ShowFrames {
+        std::optional<double> firstTickMs;
+        std::chrono::steady_clock::time_point last{};
+        int late = 0;
+        double longestMs = 0;
+    };
     Reading read() const;
+    // Makes `change` (a tab or a detail shown) and times its first frame and the 0.8 s after, as an opening's.
+    void timeShow(std::string state, const std::function<void()>& change);
+    void showTick();
     void run(std::size_t index);
     void open(std::string state);
     void say(const std::string& line) const;
@@ -69,6 +79,8 @@ private:
     std::chrono::steady_clock::time_point m_openStart{};
     bool m_awaitingPaint = false;
     std::optional<double> m_firstPaintMs;
+    ShowFrames m_show;
+    FrameTicker::Subscription m_showLink;
 };
 
 } // namespace qelvane

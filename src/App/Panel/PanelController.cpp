@@ -13,6 +13,7 @@
 #include "UI/DesignSystem/ThemeTypography.h"
 #include "UI/Screens/Overview/UptimeCard.h"
 #include "UI/Screens/Shop/ShopCardPlate.h"
+#include "UI/Screens/Shop/ShopMascotsGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +45,7 @@ constexpr Duration kOverviewReset = 60s; // a longer close starts again on the O
 constexpr Duration kSnapAfterOpen = 350ms; // height changes this soon after an open snap
 constexpr Duration kPurgeDelay = 4s;
 constexpr Duration kHeaderPrewarmDelay = 2s; // after the purge
+constexpr Duration kShopStillsDelay = 1s; // after an opening, once its first frames are out
 constexpr Duration kFootprintDelay = 1s;
 constexpr Duration kProbeLength = 800ms;
 constexpr double kFramesPerSecond = 60; // the height spring's steps and the probe's frames
@@ -162,6 +164,23 @@ void PanelController::open(PanelTrigger trigger)
         m_openProbe = OpenProbe{openStart, std::nullopt, openStart, 0, 0};
         m_probeLink = m_ticker->every(kFramesPerSecond, m_lifetime.guard([this] { probeTick(); }));
     }
+    // The Shop's grid shows a still of every mascot: drawn now, a frame at a time while the panel idles, its
+    // first showing only stamps them.
+    m_prepareTimer = m_loop.postAfter(kShopStillsDelay, Duration::zero(), m_lifetime.guard([this] {
+        if (!m_isOpen)
+            return;
+        std::vector<MascotRenderer::StillRequest> stills = ShopMascotsGrid::stills(m_model.shop());
+        // What drawing so many characters memoised goes once they are drawn, but for the mascot shown: the
+        // header and the report draw it again in other moods.
+        std::vector<MascotID> drawn;
+        for (const MascotRenderer::StillRequest& still : stills)
+            if (still.id != m_model.mascot().displayedMascot())
+                drawn.push_back(still.id);
+        m_model.renderer().prepareStills(std::move(stills), m_lifetime.guard([this, drawn = std::move(drawn)] {
+            m_model.renderer().releaseMemos(drawn);
+            ::malloc_trim(0);
+        }));
+    }));
     if (m_statusButton)
         m_statusButton->setHighlighted(true);
     // Focus loss stands for the outside click: a click elsewhere takes the focus from the panel.
@@ -188,6 +207,7 @@ void PanelController::close(bool automatic, std::string_view reason)
     ShellLog::log([&] { return ShellLogLine::panelClose(automatic, reason); });
 
     m_isOpen = false;
+    m_prepareTimer.cancel();
     m_openProbe.reset();
     m_probeLink.reset();
     m_closedAt = now();

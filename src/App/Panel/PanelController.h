@@ -122,6 +122,7 @@ private:
     ScopedTimer m_purgeTimer;
     ScopedTimer m_headerTimer; // the header's frames drawn after a purge
     ScopedTimer m_footprintTimer;
+    ScopedTimer m_prepareTimer; // the Shop's stills, prepared after an opening
     std::optional<PanelHeightSpring> m_heightSpring;
     // The screen the running spring hangs the panel on, read once when it starts rather than every frame.
     std::optional<PanelScreen> m_springScreen;

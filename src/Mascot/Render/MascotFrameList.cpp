@@ -5,9 +5,10 @@
 
 namespace qelvane {
 
-std::optional<std::size_t> MascotFrameList::frameIndex(double phase) const
+std::optional<std::size_t> MascotFrameList::frameIndex(double phase) const { return frameIndex(phase, size()); }
+
+std::optional<std::size_t> MascotFrameList::frameIndex(double phase, std::size_t count)
 {
-    const std::size_t count = size();
     if (count == 0)
         return std::nullopt;
     if (!std::isfinite(phase))

@@ -28,6 +28,8 @@ public:
     // The index for a phase: min(n - 1, floor(frac(phase) * n)); negative phases wrap too. None for an
     // empty list; a phase that is not finite counts as 0.
     std::optional<std::size_t> frameIndex(double phase) const;
+    // The same for a list of `count` frames.
+    static std::optional<std::size_t> frameIndex(double phase, std::size_t count);
     // The frame for a phase, or null for an empty list.
     const gfx::Image* frame(double phase) const;
 

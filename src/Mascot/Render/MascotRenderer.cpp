@@ -200,6 +200,81 @@ MascotFrameList MascotRenderer::colorFrames(const MascotID& id, MascotMood mood,
     return frames;
 }
 
+MascotRenderer::Still MascotRenderer::colorStill(const MascotID& id, MascotMood mood, MascotAccessories accessories,
+                                                 double height, std::uint8_t loadBand, double phase)
+{
+    assert(m_loop.isLoopThread());
+    // A still is no header list, whatever its height: it leaves the header's bookkeeping alone.
+    const Key key = colorKey(id, mood, accessories, height, loadBand);
+    if (std::optional<Still> kept = keptStill(key, phase))
+        return std::move(*kept);
+    const MascotLibrary::CharacterPointer character = m_library.sharedCharacter(key.id);
+    const std::vector<double> phases = MascotRenderer::phases(*character, key);
+    const std::optional<std::size_t> index = MascotFrameList::frameIndex(phase, phases.size());
+    if (!index)
+        return {};
+    // Drawn as the whole list would draw it, so the picture is the same either way.
+    const gfx::Size size = listSize(*character, key);
+    std::vector<gfx::Image> frames;
+    if (auto image = MascotRasterizer::frame(*character, request(key, phases[*index], size)))
+        frames.push_back(std::move(*image));
+    MascotFrameList frame(std::move(frames), size);
+    if (m_stills.size() >= kStillCap)
+        m_stills.erase(std::min_element(m_stills.begin(), m_stills.end(), [](const auto& a, const auto& b) {
+            return a.lastUse < b.lastUse;
+        }));
+    m_stills.push_back({key, *index, frame, ++m_useClock});
+    return {std::move(frame), 0};
+}
+
+std::optional<MascotRenderer::Still> MascotRenderer::keptStill(const Key& key, double phase)
+{
+    if (const MascotFrameList* cached = lookup(key))
+        return Still{*cached, cached->frameIndex(phase).value_or(0)};
+    const MascotLibrary::CharacterPointer character = m_library.sharedCharacter(key.id);
+    if (std::optional<MascotFrameList> shared = MascotSharedFrames::find(character, key)) {
+        const std::optional<std::size_t> index = shared->frameIndex(phase);
+        return Still{std::move(*shared), index.value_or(0)};
+    }
+    const auto count = static_cast<std::size_t>(std::max(1, character->frameCount(key.mood, key.target)));
+    const std::optional<std::size_t> index = MascotFrameList::frameIndex(phase, count);
+    if (!index)
+        return std::nullopt;
+    for (StillEntry& entry : m_stills)
+        if (entry.index == *index && entry.key == key) {
+            entry.lastUse = ++m_useClock;
+            return Still{entry.frame, 0};
+        }
+    return std::nullopt;
+}
+
+void MascotRenderer::prepareStills(std::vector<StillRequest> requests, Done done)
+{
+    assert(m_loop.isLoopThread());
+    auto batch = std::make_shared<const StillBatch>(StillBatch{std::move(requests), std::move(done)});
+    m_loop.post(m_lifetime.guard([this, batch, epoch = m_purgeEpoch] { prepareNextStill(batch, 0, epoch); }));
+}
+
+void MascotRenderer::prepareNextStill(std::shared_ptr<const StillBatch> batch, std::size_t next, std::uint64_t epoch)
+{
+    // A purge since: the stills would refill what it released.
+    if (epoch != m_purgeEpoch)
+        return;
+    while (next < batch->requests.size()) {
+        const StillRequest& r = batch->requests[next++];
+        if (keptStill(colorKey(r.id, r.mood, {}, r.height, 0), r.phase))
+            continue;
+        colorStill(r.id, r.mood, {}, r.height, 0, r.phase);
+        // One still per turn: give the loop back for a moment before the next.
+        m_loop.postAfter(kPrewarmPause, Duration::zero(), m_lifetime.guard([this, batch, next, epoch] {
+            prepareNextStill(batch, next, epoch);
+        }));
+        return;
+    }
+    if (batch->done)
+        batch->done();
+}
+
 MascotFrameList MascotRenderer::menuBarTransitionFrames(const MascotID& id, MascotMood from, MascotMood to,
                                                         MascotAccessories accessories, std::uint8_t loadBand)
 {
@@ -271,17 +346,26 @@ void MascotRenderer::purge(const std::unordered_set<MascotID>& keep)
         return !kept;
     });
     m_pending.clear();
+    m_stills.clear();
     ++m_purgeEpoch;
     releaseMemos();
 }
 
 void MascotRenderer::releaseMemos() { m_library.releaseMemos(); }
 
+void MascotRenderer::releaseMemos(const std::vector<MascotID>& ids)
+{
+    for (const MascotID& id : ids)
+        m_library.sharedCharacter(id)->releaseMemos();
+}
+
 std::size_t MascotRenderer::cachedBytes() const
 {
     std::size_t total = 0;
     for (const auto& [key, entry] : m_cache)
         total += entry.frames.byteCount();
+    for (const StillEntry& still : m_stills)
+        total += still.frame.byteCount();
     return total;
 }
 

@@ -27,7 +27,8 @@ class MascotLibrary;
 //
 // Bounds: colour heights are kept to half points, and colour lists other than each mascot's two latest
 // header lists are capped at kColorListCap, the least recently used going first. purge() brings the cache
-// back to the tray lists of the mascots kept plus the two latest header lists of one of them. Main loop
+// back to the tray lists of the mascots kept plus the two latest header lists of one of them, and drops the
+// single frames kept for still pictures. Main loop
 // thread only.
 class MascotRenderer {
 public:
@@ -39,6 +40,7 @@ public:
     // A colour request this recent (seconds) means the header is showing colour frames.
     static constexpr double kHeaderShowingSeconds = 2.0;
     static constexpr std::size_t kColorListCap = 24;
+    static constexpr std::size_t kStillCap = 64;
     static constexpr Duration kPrewarmPause = std::chrono::milliseconds(1);
 
     // `library` and `loop` must outlive the renderer; prewarm tasks run on `loop` and stop when the
@@ -56,6 +58,27 @@ public:
                                   std::uint8_t loadBand, bool blink, bool attention);
     MascotFrameList colorFrames(const MascotID& id, MascotMood mood, MascotAccessories accessories, double height,
                                 std::uint8_t loadBand);
+    // One frame of a colour list, the one at `phase` cycles: the list's own when the list is cached, else that
+    // frame drawn alone and kept among the last kStillCap such frames. A still picture needs one frame, and
+    // drawing a whole loop for it is what made a page of them slow to first show.
+    struct Still {
+        MascotFrameList frames;
+        std::size_t index = 0;
+        const gfx::Image* image() const { return index < frames.size() ? &frames[index] : nullptr; }
+    };
+    Still colorStill(const MascotID& id, MascotMood mood, MascotAccessories accessories, double height,
+                     std::uint8_t loadBand, double phase);
+    // A still as the shop's stages ask for it: no accessories, load band 0.
+    struct StillRequest {
+        MascotID id;
+        MascotMood mood = MascotMood::running;
+        double height = 0;
+        double phase = 0;
+    };
+    // Draws the stills asked for that are not kept yet, one per loop turn with kPrewarmPause after each, so a
+    // page of still pictures first shows without drawing them; a purge ends it, and then `done` never runs.
+    // Returns at once.
+    void prepareStills(std::vector<StillRequest> requests, Done done = {});
     // Empty when the change needs no in-between frames (it is cached all the same).
     MascotFrameList menuBarTransitionFrames(const MascotID& id, MascotMood from, MascotMood to,
                                             MascotAccessories accessories, std::uint8_t loadBand);
@@ -75,6 +98,8 @@ public:
     void purge(const std::unordered_set<MascotID>& keep);
     // Only the characters' drawing memos (MascotCharacter::releaseMemos); the lists stay.
     void releaseMemos();
+    // The same for the characters of `ids` alone.
+    void releaseMemos(const std::vector<MascotID>& ids);
     // Estimated pixel bytes of every cached list (the dust cloud not counted).
     std::size_t cachedBytes() const;
 
@@ -96,6 +121,7 @@ public:
     bool isCached(const Key& key) const { return m_cache.contains(key); }
     bool isPending(const Key& key) const { return m_pending.contains(key); }
     std::size_t cachedListCount() const { return m_cache.size(); }
+    std::size_t cachedStillCount() const { return m_stills.size(); }
     std::size_t pendingCount() const { return m_pending.size(); }
     std::optional<Duration> lastHeaderColorUse() const { return m_lastHeaderColorUse; }
     std::optional<Key> lastHeaderColorKey(const MascotID& id) const;
@@ -128,6 +154,13 @@ private:
     };
 
     MascotFrameList cachedOrRendered(const Key& key);
+    // The still at `phase` of `key` when it is kept (its own or its list's), without drawing.
+    std::optional<Still> keptStill(const Key& key, double phase);
+    struct StillBatch {
+        std::vector<StillRequest> requests;
+        Done done;
+    };
+    void prepareNextStill(std::shared_ptr<const StillBatch> batch, std::size_t next, std::uint64_t epoch);
     // Another renderer's list from MascotSharedFrames, else drawn (and offered there).
     MascotFrameList sharedOrRendered(const Key& key) const;
     const MascotFrameList* lookup(const Key& key);
@@ -149,6 +182,13 @@ private:
     Executor* m_drawing;
     std::unordered_map<Key, Entry> m_cache;
     std::unordered_set<Key> m_pending;
+    struct StillEntry {
+        Key key;
+        std::size_t index = 0;
+        MascotFrameList frame; // of one frame
+        std::uint64_t lastUse = 0;
+    };
+    std::vector<StillEntry> m_stills;
     std::optional<Duration> m_lastHeaderColorUse;
     // Per mascot, the header-height keys last asked for: the latest, and the one before it.
     struct HeaderKeys {

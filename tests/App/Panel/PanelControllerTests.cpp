@@ -22,6 +22,7 @@
 #include "UI/DesignSystem/ProcessIconCache.h"
 #include "UI/Screens/Shop/ShopCardPlate.h"
 #include "UI/Screens/Shop/ShopMomentClock.h"
+#include "UI/Screens/Shop/ShopMascotsGrid.h"
 
 #include <QImage>
 
@@ -154,6 +155,28 @@ TEST_F(PanelControllerTest, OpeningTellsWhichWayTheTrayLies)
     EXPECT_EQ(navigation().traySide.peek(), TraySide::below);
     EXPECT_EQ(PanelGeometry::traySide(PanelEdge::left), TraySide::left);
     EXPECT_EQ(PanelGeometry::traySide(PanelEdge::right), TraySide::right);
+}
+
+// Once an opening's first frames are out, the Shop grid's stills are drawn while the panel idles, so the
+// Shop's first showing finds them; an opening closed before then prepares nothing.
+TEST_F(PanelControllerTest, AnOpeningPreparesTheShopsStillsOnceItsFirstFramesAreOut)
+{
+    MascotRenderer& renderer = model->renderer();
+    const std::size_t stills = ShopMascotsGrid::stills(model->shop()).size();
+    panel.toggle(PanelTrigger::statusItem);
+    loop.advanceBy(900ms);
+    EXPECT_EQ(renderer.cachedStillCount(), 0u) << "nothing during the opening";
+    loop.advanceBy(3s);
+    EXPECT_EQ(renderer.cachedStillCount(), stills);
+
+    panel.toggle(PanelTrigger::statusItem);
+    loop.advanceBy(4200ms); // the purge lets them go
+    EXPECT_EQ(renderer.cachedStillCount(), 0u);
+    panel.toggle(PanelTrigger::statusItem);
+    loop.advanceBy(500ms);
+    panel.toggle(PanelTrigger::statusItem);
+    loop.advanceBy(3s);
+    EXPECT_EQ(renderer.cachedStillCount(), 0u) << "closed before they were due";
 }
 
 TEST_F(PanelControllerTest, TheDelayedPurgeDrawsTheHeadersFramesOfTheMascotsPresentStateAhead)

@@ -40,10 +40,12 @@ public:
         canvas.fillRect({x, 2, 4, request.blink ? 2.0 : 6.0}, gfx::Color::black());
     }
     const std::vector<double>& loadBands() const override { return m_bands; }
+    void releaseMemos() const override { ++memoReleases; }
 
     // Frame counts that differ from the default, per mood and target.
     std::map<std::pair<MascotMood, MascotRenderTarget>, int> frameCounts;
     mutable int draws = 0;
+    mutable int memoReleases = 0;
     mutable std::vector<MascotDrawRequest> requests;
 
 private:

@@ -200,6 +200,95 @@ TEST_F(MascotRendererTest, FramePickingWrapsThePhase)
     EXPECT_EQ(empty.frame(0.5), nullptr);
 }
 
+TEST_F(MascotRendererTest, AStillDrawsOnlyItsFrameAsTheWholeListWouldDrawIt)
+{
+    struct Case {
+        double phase;
+        double drawnAt; // the phase the one frame is drawn at: list frame i of 8 at i / 8
+    };
+    const Case cases[] = {{0.3, 0.25}, {1.95, 0.875}, {-0.1, 0.875}, {0.0, 0.0}};
+    double height = 30;
+    for (const Case& c : cases) {
+        height += 2; // a list of its own per case
+        const int before = counter->draws;
+        const MascotRenderer::Still still = renderer.colorStill(a, MascotMood::running, {}, height, 0, c.phase);
+        ASSERT_NE(still.image(), nullptr) << c.phase;
+        EXPECT_EQ(counter->draws, before + 1) << c.phase;
+        EXPECT_DOUBLE_EQ(counter->requests.back().phase, c.drawnAt) << c.phase;
+        EXPECT_FALSE(renderer.isCached(renderer.colorKey(a, MascotMood::running, {}, height, 0)));
+        // Asked again: the kept frame, not drawn again.
+        const MascotRenderer::Still again = renderer.colorStill(a, MascotMood::running, {}, height, 0, c.phase);
+        EXPECT_EQ(again.image(), still.image());
+        EXPECT_EQ(counter->draws, before + 1);
+        // The same pixels as that frame of the whole list.
+        const MascotFrameList list = renderer.colorFrames(a, MascotMood::running, {}, height, 0);
+        EXPECT_TRUE(still.image()->pixelsEqual(*list.frame(c.phase))) << c.phase;
+        // With the list kept, the still is the list's own frame.
+        EXPECT_EQ(renderer.colorStill(a, MascotMood::running, {}, height, 0, c.phase).image(), list.frame(c.phase));
+    }
+    // A still at the header's height is no header list.
+    loop.advanceBy(5s);
+    EXPECT_NE(renderer.colorStill(b, MascotMood::running, {}, MascotRenderer::kHeaderHeight, 0, 0.3).image(), nullptr);
+    EXPECT_FALSE(renderer.lastHeaderColorUse());
+    EXPECT_TRUE(renderer.headerColorOrder().empty());
+    EXPECT_FALSE(renderer.isCached(renderer.colorKey(b, MascotMood::running, {}, MascotRenderer::kHeaderHeight, 0)));
+}
+
+TEST_F(MascotRendererTest, StillsAreCappedAndGoWithAPurge)
+{
+    for (std::size_t i = 0; i < MascotRenderer::kStillCap + 3; ++i)
+        renderer.colorStill(a, MascotMood::sitting, {}, 100 + double(i), 0, 0);
+    EXPECT_EQ(renderer.cachedStillCount(), MascotRenderer::kStillCap);
+    EXPECT_EQ(renderer.cachedListCount(), 0u);
+    EXPECT_GT(renderer.cachedBytes(), 0u);
+    renderer.purge({a});
+    EXPECT_EQ(renderer.cachedStillCount(), 0u);
+    EXPECT_EQ(renderer.cachedBytes(), 0u);
+}
+
+TEST_F(MascotRendererTest, MemosGoForTheCharactersNamedAlone)
+{
+    const int kept = counter->memoReleases;
+    renderer.releaseMemos(std::vector<MascotID>{b});
+    EXPECT_EQ(other->memoReleases, 1);
+    EXPECT_EQ(counter->memoReleases, kept);
+}
+
+TEST_F(MascotRendererTest, PreparedStillsAreDrawnOnePerTurnAndAPurgeEndsThem)
+{
+    renderer.colorStill(a, MascotMood::running, {}, 40, 0, 0.5); // kept already: not drawn again
+    const std::vector<MascotRenderer::StillRequest> requests{{a, MascotMood::running, 40, 0.5},
+                                                              {a, MascotMood::running, 40, 0.3},
+                                                              {b, MascotMood::sitting, 30, 0.0},
+                                                              {a, MascotMood::running, 36, 0.9}};
+    int done = 0;
+    const int before = counter->draws + other->draws;
+    renderer.prepareStills(requests, [&] { ++done; });
+    EXPECT_EQ(counter->draws + other->draws, before) << "returns at once";
+    loop.runUntilIdle();
+    EXPECT_EQ(counter->draws + other->draws, before + 1) << "one still a turn";
+    loop.advanceBy(1s);
+    EXPECT_EQ(counter->draws + other->draws, before + 3);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(renderer.cachedStillCount(), 4u);
+    EXPECT_EQ(renderer.cachedListCount(), 0u);
+    // Asked for now, each is the prepared one.
+    const int drawn = counter->draws + other->draws;
+    for (const auto& r : requests)
+        EXPECT_NE(renderer.colorStill(r.id, r.mood, {}, r.height, 0, r.phase).image(), nullptr);
+    EXPECT_EQ(counter->draws + other->draws, drawn);
+
+    // A purge mid-way: nothing after it is drawn, and `done` never runs.
+    renderer.prepareStills({{a, MascotMood::sitting, 50, 0}, {a, MascotMood::sitting, 52, 0}}, [&] { ++done; });
+    loop.runUntilIdle();
+    renderer.purge({});
+    const int atPurge = counter->draws;
+    loop.advanceBy(1s);
+    EXPECT_EQ(counter->draws, atPurge);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(renderer.cachedStillCount(), 0u);
+}
+
 TEST_F(MascotRendererTest, ColourHeightsAreKeptToHalfPoints)
 {
     renderer.colorFrames(a, MascotMood::running, {}, 43.8, 0);

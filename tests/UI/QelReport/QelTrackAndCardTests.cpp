@@ -9,6 +9,7 @@
 #include "Toolkit/Views/Stack.h"
 #include "Shop/Debug/ShopDemo.h"
 #include "UI/Screens/QelReport/QelReportCard.h"
+#include "UI/Screens/QelReport/QelReportDetail.h"
 #include "UI/Screens/QelReport/QelTrack.h"
 #include "UI/Screens/Common/PanelBackground.h"
 
@@ -217,4 +218,25 @@ TEST(QelReportCardTest, IsOneElementThatOpensTheReport)
 }
 
 } // namespace qel_track_card_test
+} // namespace qelvane
+
+namespace qelvane {
+namespace {
+
+// A row's portrait is one moment of the mascot's run: it draws that frame, not the whole loop, and leaves
+// the header's bookkeeping alone.
+TEST(QelReportDetailTest, ARowsPortraitDrawsOneFrame)
+{
+    uitest::PanelHarness h;
+    MascotRenderer& renderer = h.model->renderer();
+    const MascotID fox("fox");
+    const std::size_t stills = renderer.cachedStillCount();
+    h.mountAt(views::View(MascotDistanceRow{.entry = {fox, "Fox", 1200}, .fraction = 0.5, .equipped = false}),
+              {320, 40}, h.env());
+    EXPECT_FALSE(renderer.isCached(renderer.colorKey(fox, MascotMood::running, {}, 44, 0)));
+    EXPECT_EQ(renderer.cachedStillCount(), stills + 1);
+    EXPECT_FALSE(renderer.lastHeaderColorKey(fox));
+}
+
+} // namespace
 } // namespace qelvane

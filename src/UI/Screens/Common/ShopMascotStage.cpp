@@ -241,19 +241,17 @@ View ShopMascotStage::body(Ctx& cx) const
 {
     AppModel* model = cx.env<AppModelKey>();
     const ColorScheme scheme = cx.env<ColorSchemeKey>();
-    MascotFrameList frames;
-    std::optional<std::size_t> index;
-    if (model && !liveLayers) {
-        frames = model->renderer().colorFrames(id, mood, MascotAccessories{}, mascotHeight, 0);
-        index = frames.frameIndex(time * cyclesPerSecond);
-    }
-    return CanvasView([stage = *this, frames = std::move(frames), index, scheme](gfx::Canvas& canvas, Size size) {
-        const gfx::Image* frame = index ? &frames[*index] : nullptr;
+    // The still stage shows one frame of the loop: only that one is drawn when the loop is not kept.
+    MascotRenderer::Still still;
+    if (model && !liveLayers)
+        still = model->renderer().colorStill(id, mood, MascotAccessories{}, mascotHeight, 0, time * cyclesPerSecond);
+    return CanvasView([stage = *this, still = std::move(still), scheme](gfx::Canvas& canvas, Size size) {
+        const gfx::Image* frame = still.image();
         const gfx::Size points{size.width, size.height};
         const double scale = cacheScale(canvas.userToDeviceTransform().averageScale());
         if (!(points.width > 0) || !(points.height > 0) || !(scale > 0))
             return;
-        // The frames list is shared by the renderer's cache, so its images' addresses name the frame.
+        // The frame is shared by the renderer's cache, so its image's address names it.
         std::string key = stageKey(stage, frame, points, scheme, scale);
         const gfx::Image* image = stageImages().find(key);
         if (!image) {

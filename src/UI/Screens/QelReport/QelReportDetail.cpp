@@ -147,9 +147,10 @@ View MascotDistanceRow::body(Ctx& cx) const
     Children portrait;
     portrait.add(Shape::circle().fill(tone.opacity(0.16)));
     if (model) {
-        const MascotFrameList frames = model->renderer().colorFrames(entry.id, MascotMood::running, MascotAccessories{},
-                                                                     44, 0);
-        if (const gfx::Image* frame = frames.frame(0.3)) {
+        // One moment of the run: the one frame, not the whole loop.
+        const MascotRenderer::Still still =
+            model->renderer().colorStill(entry.id, MascotMood::running, MascotAccessories{}, 44, 0, 0.3);
+        if (const gfx::Image* frame = still.image()) {
             const gfx::Size size = frame->sizePoints();
             portrait.add(
                 ImageView(*frame, ImageSizing::resizable).frame(22 * (size.width / std::max(size.height, 1.0)), 22));

@@ -28,6 +28,9 @@ struct ShopMascotCard {
     static constexpr double width = 112;
     static constexpr double height = 146;
     static constexpr double stageHeight = 80;
+    // The stage's mascot, and its pace at rest (a hovered card runs at 1.8).
+    static constexpr double stageMascotHeight = 42;
+    static constexpr double restCyclesPerSecond = 1.2;
     static constexpr double radius = 14;
     static constexpr double hopSeconds = 0.18;
     static constexpr double hopLift = 4;

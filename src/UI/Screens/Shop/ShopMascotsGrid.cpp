@@ -51,6 +51,30 @@ std::vector<ShopMascotsGrid::Group> ShopMascotsGrid::groups(const std::vector<Ca
     return out;
 }
 
+std::vector<MascotRenderer::StillRequest> ShopMascotsGrid::stills(const Shop& shop)
+{
+    // As the stages ask: the still stage's phase is its rest time at its pace, a locked one's slower.
+    const auto still = [](const CatalogItem& item, double restTime, bool locked) {
+        const double pace = locked ? ShopLiveStage::lockedCyclesPerSecond : ShopMascotCard::restCyclesPerSecond;
+        return MascotRenderer::StillRequest{item.id, MascotMood::running, ShopMascotCard::stageMascotHeight,
+                                            restTime * pace};
+    };
+    std::vector<MascotRenderer::StillRequest> out;
+    for (const Group& group : groups(Catalog::all()))
+        for (std::size_t i = 0; i < group.items.size(); ++i) {
+            const CatalogItem& item = group.items[i];
+            const Inventory::ItemStatus status = shop.inventory().status(item, shop.wallet());
+            if (group.id == Rarity::secret) {
+                const bool owned = std::holds_alternative<Inventory::ItemStatus::Equipped>(status.value) ||
+                    std::holds_alternative<Inventory::ItemStatus::Owned>(status.value);
+                out.push_back(still(item, teaserRestTime, !owned));
+            } else {
+                out.push_back(still(item, restTime(i, group.id), ShopMascotCard::isLocked(status)));
+            }
+        }
+    return out;
+}
+
 double ShopMascotsGrid::restTime(std::size_t index, Rarity rarity)
 {
     return static_cast<double>(index) * 0.29 + 0.13 + static_cast<double>(RarityStyle::of(rarity).title.size()) * 0.07;
@@ -239,13 +263,13 @@ View secretTeaser(const CatalogItem& item, const Shop& shop, const Action<void(c
     View stage = View(ShopLiveStage{.id = item.id,
                                     .tint = stageTint,
                                     .rarity = style,
-                                    .mascotHeight = 42,
-                                    .cyclesPerSecond = 1.2,
+                                    .mascotHeight = ShopMascotCard::stageMascotHeight,
+                                    .cyclesPerSecond = ShopMascotCard::restCyclesPerSecond,
                                     .mood = MascotMood::running,
                                     .locked = !owned,
                                     .lift = 0,
                                     .cornerRadius = 8,
-                                    .restTime = 0.6,
+                                    .restTime = ShopMascotsGrid::teaserRestTime,
                                     .animating = true,
                                     .springLift = false})
                      .frame(ShopMascotsGrid::teaserStageWidth, ShopMascotsGrid::teaserStageHeight);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Identifiers/MascotID.h"
+#include "Mascot/Render/MascotRenderer.h"
 #include "Toolkit/Views/Containers.h"
 #include "Toolkit/Views/View.h"
 #include "Shop/Model/CatalogItem.h"
@@ -34,7 +35,10 @@ struct ShopMascotsGrid {
     static constexpr double teaserStageWidth = 112;
     static constexpr double teaserStageHeight = 78;
     static constexpr double teaserBarHeight = 5;
+    static constexpr double teaserRestTime = 0.6;
 
+    // The still frames the grid's stages show at rest, cards and teasers, for the renderer to prepare ahead.
+    static std::vector<MascotRenderer::StillRequest> stills(const Shop& shop);
     // The catalog by rarity in declared order, catalog order within; no section for a rarity without items.
     static std::vector<Group> groups(const std::vector<CatalogItem>& catalog);
     // The still moment of card i of a section: i × 0.29 + 0.13 + (letters of the rarity's title) × 0.07.
