@@ -56,36 +56,62 @@ void HostCompositor::draw(gfx::Canvas& canvas, std::span<const Rect> pieces, std
     drawHostFrame([&] {
         if (first)
             first();
-        for (const Rect& r : pieces)
-            if (!r.isEmpty())
-                drawArea(canvas, r, asked);
+        drawArea(canvas, pieces, asked);
     });
 }
 
-void HostCompositor::drawArea(gfx::Canvas& canvas, const Rect& r, std::span<const Rect> asked)
+namespace {
+
+// The canvas clipped to several rectangles at once, so that one walk draws them all.
+void clipToRects(gfx::Canvas& canvas, std::span<const Rect> rects)
 {
-    // The parts of kept composites' areas come from their pictures; what is left is drawn.
-    std::vector<Rect> rest{r};
+    if (rects.size() == 1) {
+        canvas.clipToRect(rects.front());
+        return;
+    }
+    gfx::Path path;
+    for (const Rect& r : rects)
+        path.addRect(r);
+    canvas.clip(path);
+}
+
+} // namespace
+
+void HostCompositor::drawArea(gfx::Canvas& canvas, std::span<const Rect> pieces, std::span<const Rect> asked)
+{
+    // The parts of kept composites' areas come from their pictures, each composite's in one draw of its view
+    // clipped to all of them (a sky's hundred layers cost more to walk than its pixels to fill); what is left
+    // is drawn by walking the tree.
+    std::vector<Rect> rest;
+    for (const Rect& r : pieces)
+        if (!r.isEmpty())
+            rest.push_back(r);
     for (Composite& c : m_composites) {
+        if (c.rect.isNull())
+            continue;
+        std::vector<Rect> inside;
+        for (const Rect& piece : rest)
+            if (intersects(piece, c.rect))
+                inside.push_back(piece.intersected(c.rect));
+        if (inside.empty())
+            continue;
+        bool composed = false;
+        {
+            gfx::CanvasStateSaver saver(canvas);
+            clipToRects(canvas, inside);
+            composed = drawComposite(c, canvas, inside);
+            if (composed)
+                drawFocusRing(canvas);
+        }
+        if (!composed)
+            continue;
         std::vector<Rect> next;
         for (const Rect& piece : rest) {
-            if (c.rect.isNull() || !intersects(piece, c.rect)) {
+            if (!intersects(piece, c.rect)) {
                 next.push_back(piece);
                 continue;
             }
             const Rect a = piece.intersected(c.rect);
-            bool composed = false;
-            {
-                gfx::CanvasStateSaver saver(canvas);
-                canvas.clipToRect(a);
-                composed = drawComposite(c, canvas, a);
-                if (composed)
-                    drawFocusRing(canvas);
-            }
-            if (!composed) {
-                next.push_back(piece);
-                continue;
-            }
             for (const Rect& left : {Rect::fromEdges(piece.minX(), piece.minY(), piece.maxX(), a.minY()),
                                      Rect::fromEdges(piece.minX(), a.maxY(), piece.maxX(), piece.maxY()),
                                      Rect::fromEdges(piece.minX(), a.minY(), a.minX(), a.maxY()),
@@ -106,6 +132,8 @@ void HostCompositor::drawArea(gfx::Canvas& canvas, const Rect& r, std::span<cons
                 part = part.united(piece.intersected(a));
         if (part.isNull() || part.isEmpty())
             continue;
+        // A walk each: views are skipped by the clip's bounds, and those between two pieces apart (a window's
+        // top and bottom) would all be drawn by a walk clipped to both.
         walkedAreasCount.fetch_add(1, std::memory_order_relaxed);
         gfx::CanvasStateSaver saver(canvas);
         canvas.clipToRect(part);
@@ -228,13 +256,14 @@ void HostCompositor::viewState(gfx::Canvas& canvas, const Composite& c)
     canvas.setAlpha(c.at.alpha);
 }
 
-bool HostCompositor::drawComposite(Composite& c, gfx::Canvas& canvas, const Rect& r)
+bool HostCompositor::drawComposite(Composite& c, gfx::Canvas& canvas, std::span<const Rect> parts)
 {
     if (c.unusable || c.rect.isNull())
         return false;
     const Rect& a = c.rect;
-    if (r.minX() < a.minX() || r.minY() < a.minY() || r.maxX() > a.maxX() || r.maxY() > a.maxY())
-        return false;
+    for (const Rect& r : parts)
+        if (r.minX() < a.minX() || r.minY() < a.minY() || r.maxX() > a.maxX() || r.maxY() > a.maxY())
+            return false;
     const Node* node = m_host.find(c.node);
     // Upright and unscaled but for the device's scale, which the pictures are kept at.
     const gfx::AffineTransform t = canvas.userToDeviceTransform();
@@ -257,22 +286,30 @@ bool HostCompositor::drawComposite(Composite& c, gfx::Canvas& canvas, const Rect
             return false;
     }
     gfx::Image& frame = *c.frame;
-    // Only the part asked for is put together; the rest of the frame is not shown by this paint.
+    // Only the parts asked for are put together; the rest of the frame is not shown by this paint.
     const int w = frame.widthPx(), h = frame.heightPx();
-    const int x0 = std::clamp(static_cast<int>(std::floor((r.minX() - a.minX()) * scale + 1e-6)), 0, w);
-    const int y0 = std::clamp(static_cast<int>(std::floor((r.minY() - a.minY()) * scale + 1e-6)), 0, h);
-    const int x1 = std::clamp(static_cast<int>(std::ceil((r.maxX() - a.minX()) * scale - 1e-6)), x0, w);
-    const int y1 = std::clamp(static_cast<int>(std::ceil((r.maxY() - a.minY()) * scale - 1e-6)), y0, h);
-    if (x0 == x1 || y0 == y1)
+    std::vector<Rect> clips;
+    bool whole = false;
+    for (const Rect& r : parts) {
+        const int x0 = std::clamp(static_cast<int>(std::floor((r.minX() - a.minX()) * scale + 1e-6)), 0, w);
+        const int y0 = std::clamp(static_cast<int>(std::floor((r.minY() - a.minY()) * scale + 1e-6)), 0, h);
+        const int x1 = std::clamp(static_cast<int>(std::ceil((r.maxX() - a.minX()) * scale - 1e-6)), x0, w);
+        const int y1 = std::clamp(static_cast<int>(std::ceil((r.maxY() - a.minY()) * scale - 1e-6)), y0, h);
+        if (x0 == x1 || y0 == y1)
+            continue;
+        whole = whole || (x0 == 0 && y0 == 0 && x1 == w && y1 == h);
+        // What lies under, copied rather than drawn over a cleared frame: the same pixels in one pass. Only the
+        // part: the rest of the frame is not shown by this paint (a cloud's drift across the sky is a strip).
+        frame.copyShifted(*c.under, 0, 0, x0, x1, y0, y1);
+        clips.push_back(Rect::fromEdges(x0 / scale, y0 / scale, x1 / scale, y1 / scale));
+    }
+    if (clips.empty())
         return true;
-    const bool whole = x0 == 0 && y0 == 0 && x1 == w && y1 == h;
-    // What lies under, copied rather than drawn over a cleared frame: the same pixels in one pass. Only the
-    // part: the rest of the frame is not shown by this paint (a cloud's drift across the sky is a strip).
-    frame.copyShifted(*c.under, 0, 0, x0, x1, y0, y1);
     {
+        // The view is drawn once for all the parts (its own drawing may be a tree of a hundred layers).
         gfx::RasterCanvas rc(frame, gfx::CanvasOrientation::yDown);
         if (!whole)
-            rc.clipToRect(Rect::fromEdges(x0 / scale, y0 / scale, x1 / scale, y1 / scale));
+            clipToRects(rc, clips);
         viewState(rc, c);
         DrawCx cx(rc, m_host.m_shadows, m_host.time());
         cx.drawOwn(*node);

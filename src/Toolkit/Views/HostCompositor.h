@@ -108,15 +108,16 @@ private:
     // The composited view a change of the node's belongs to: itself, or the group it lies in (0 for none).
     NodeId ownChangeOf(const Node& node, bool inGroupOnly) const;
     void dropComposite(Composite& c);
-    // Draws the view's area from the pictures (making them first when due); false when it must be drawn plainly.
-    bool drawComposite(Composite& c, gfx::Canvas& canvas, const Rect& r);
+    // Draws `parts` of the view's area from the pictures (making them first when due), the view drawn once for
+    // all of them; false when it must be drawn plainly.
+    bool drawComposite(Composite& c, gfx::Canvas& canvas, std::span<const Rect> parts);
     bool makeComposite(Composite& c, const Node& node, double scale);
     // Redraws both pictures where other damage fell; false when the view is no longer drawn as they were made
     // for (the caller drops them).
     bool repairComposite(Composite& c, const Node& node, double scale);
-    // Draws `r`: the parts lying in kept composites from their pictures, the rest, where `asked` reaches it,
-    // by walking the tree.
-    void drawArea(gfx::Canvas& canvas, const Rect& r, std::span<const Rect> asked);
+    // Draws `pieces`: the parts lying in kept composites from their pictures, each composite once for all of
+    // them, the rest, where `asked` reaches it, by walking the tree for each piece.
+    void drawArea(gfx::Canvas& canvas, std::span<const Rect> pieces, std::span<const Rect> asked);
     // The canvas state the view is drawn in, over the picture of what lies under it.
     static void viewState(gfx::Canvas& canvas, const Composite& c);
     void drawFocusRing(gfx::Canvas& canvas) const;
