@@ -9,8 +9,6 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <tuple>
-#include <utility>
 
 namespace qelvane::layers {
 
@@ -265,24 +263,6 @@ void LayerDamage::reset()
 std::vector<gfx::Rect> LayerDamage::merged(std::vector<gfx::Rect> rects, std::size_t maxRects)
 {
     std::erase_if(rects, [](const gfx::Rect& r) { return r.isEmpty(); });
-    // A layer whose look changes where it stands (a star twinkling) reports its place twice: counted once, a
-    // night sky's stars stay the few small rectangles they are instead of passing for rain.
-    {
-        std::vector<std::size_t> order(rects.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        const auto key = [&](std::size_t i) { return std::tuple(rects[i].x, rects[i].y, rects[i].width, rects[i].height); };
-        std::ranges::sort(order, [&](std::size_t i, std::size_t j) { return std::pair(key(i), i) < std::pair(key(j), j); });
-        std::vector<bool> repeated(rects.size(), false);
-        for (std::size_t k = 1; k < order.size(); ++k)
-            if (key(order[k]) == key(order[k - 1]))
-                repeated[order[k]] = true;
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < rects.size(); ++i)
-            if (!repeated[i])
-                rects[kept++] = rects[i];
-        rects.resize(kept);
-    }
     maxRects = std::max<std::size_t>(maxRects, 1);
     // Rain or a crossfade changes all of it: past a few dozen pieces one box is as good and far cheaper.
     constexpr std::size_t kMany = 48;

@@ -150,10 +150,7 @@ bool LayerHost::noteDamage(double now)
     else if (!m_untaken)
         m_untaken.emplace(std::move(damage));
     else
-        // Frames of twinkling stars damage the same places again and again: each is told once.
-        for (const gfx::Rect& r : *damage)
-            if (std::ranges::find((*m_untaken)->begin(), (*m_untaken)->end(), r) == (*m_untaken)->end())
-                (*m_untaken)->push_back(r);
+        (*m_untaken)->insert((*m_untaken)->end(), damage->begin(), damage->end());
     return true;
 }
 

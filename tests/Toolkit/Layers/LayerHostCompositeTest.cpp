@@ -694,57 +694,6 @@ TEST(LayerHostCompositeTest, AFrameThatChangesNoPixelIsNotDrawn)
     EXPECT_TRUE(rig.window.pixelsEqual(rig.plain()));
 }
 
-// A dark backdrop with stars scattered over it in rows, each twinkling in place at a pace of its own.
-std::shared_ptr<LayerHost> twinklingLayers(VirtualMainLoop& loop, int stars)
-{
-    auto layers = std::make_shared<LayerHost>(loop, std::make_shared<views::LoopAnimationClock>(loop));
-    layers->setTracksDamage(true);
-    auto fill = Layer::make();
-    fill->model().backgroundColor = {0.05, 0.05, 0.2, 1};
-    layers->root()->addSublayer(fill);
-    std::vector<std::shared_ptr<Layer>> all;
-    for (int i = 0; i < stars; ++i) {
-        auto star = Layer::make();
-        star->model().backgroundColor = {1, 1, 0.8, 1};
-        BasicAnimation twinkle("opacity");
-        twinkle.fromValue = 1.0;
-        twinkle.toValue = 0.3;
-        twinkle.timing.duration = 0.3 + 0.013 * i;
-        twinkle.timing.timeOffset = 0.07 * i;
-        twinkle.timing.autoreverses = true;
-        twinkle.timing.repeatCount = MediaTiming::forever;
-        twinkle.removedOnCompletion = false;
-        star->addAnimation("twinkle", twinkle);
-        layers->root()->addSublayer(star);
-        all.push_back(star);
-    }
-    layers->setOnLayout([fill, all](gfx::Size size) {
-        fill->setFrame({0, 0, size.width, size.height});
-        for (std::size_t i = 0; i < all.size(); ++i)
-            all[i]->setFrame({2 + 6.0 * double(i % 6), 1 + 4.0 * double(i / 6), 1, 1});
-    });
-    return layers;
-}
-
-TEST(LayerHostCompositeTest, ManyStarsTwinklingAreRepaintedAsTheirOwnSmallPlacesInOneDrawOfTheBackdrop)
-{
-    CompositeTestRig rig(CompositeTestRig::Backdrop{[](VirtualMainLoop& loop) { return twinklingLayers(loop, 30); }});
-    for (int i = 0; i < 6; ++i)
-        rig.turn();
-    ASSERT_TRUE(rig.host.keepsComposite());
-    for (int i = 0; i < 10; ++i) {
-        WorkCount work(rig.host);
-        rig.turn();
-        ASSERT_FALSE(rig.lastRegion.empty()) << i;
-        // The stars' places, not the backdrop's 40 x 20 as one box; and the backdrop drawn once for them all.
-        EXPECT_GT(rig.lastRegion.size(), 1u) << i;
-        EXPECT_LT(regionArea(rig.lastRegion), 400) << i;
-        EXPECT_EQ(work.ownDraws, 1) << i;
-        EXPECT_TRUE(work.otherDraws.empty()) << i << " " << work.otherDraws.front();
-        EXPECT_TRUE(rig.window.pixelsEqual(rig.plain())) << i;
-    }
-}
-
 TEST(LayerHostCompositeTest, AFrameBetweenTakingTheDamageAndThePaintIsShownAfterIt)
 {
     CompositeTestRig rig(CompositeTestRig::Backdrop{[](VirtualMainLoop& loop) {
