@@ -310,10 +310,12 @@ TEST_F(LiveLxqtPanel, TheWelcomeTourReplayedFromSettingsGivesThePageItsHeightBac
     ASSERT_TRUE(check(bringIntoView("Welcome tour"), "the Welcome tour button comes into view"));
     ASSERT_TRUE(check(clickLabel("Welcome tour"), "Welcome tour starts the welcome"));
     ASSERT_TRUE(check(!app().waitForLabel("Next", 5s).frame.empty(), "the welcome shows"));
-    // Each page is waited for: a second Next found while the first page is still sliding out is that page's
-    // button, which takes no clicks on its way out.
+    // Each page is waited for, and for its slide to end: a Next found while a page is still sliding is a
+    // button on its way in or out, which takes no clicks (on a loaded machine the first one was lost so).
+    app().settled(3s, 2);
     ASSERT_TRUE(check(clickLabel("Next"), "Next shows the demo"));
     ASSERT_TRUE(check(!app().waitForLabel("Look at the tray", 5s, true).frame.empty(), "the demo's hint shows"));
+    app().settled(3s, 2);
     ASSERT_TRUE(check(clickLabel("Next") && clickLabel("Let's go"), "through the welcome"));
     ASSERT_TRUE(check(waitUntil([&] { return panelIsOpen(); }, 6s), "the tabs come back after the outro"));
     std::this_thread::sleep_for(2s); // the height spring settles
