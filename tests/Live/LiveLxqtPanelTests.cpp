@@ -310,8 +310,8 @@ TEST_F(LiveLxqtPanel, TheWelcomeTourReplayedFromSettingsGivesThePageItsHeightBac
     ASSERT_TRUE(check(bringIntoView("Welcome tour"), "the Welcome tour button comes into view"));
     ASSERT_TRUE(check(clickLabel("Welcome tour"), "Welcome tour starts the welcome"));
     ASSERT_TRUE(check(!app().waitForLabel("Next", 5s).frame.empty(), "the welcome shows"));
-    // Each page is waited for, and for its slide to end: a Next found while a page is still sliding is a
-    // button on its way in or out, which takes no clicks (on a loaded machine the first one was lost so).
+    // Each page is waited for, and for its slide to end: a leaving page's Next takes no clicks, and on a loaded
+    // machine a Next clicked while the first page still slid in was lost.
     app().settled(3s, 2);
     ASSERT_TRUE(check(clickLabel("Next"), "Next shows the demo"));
     ASSERT_TRUE(check(!app().waitForLabel("Look at the tray", 5s, true).frame.empty(), "the demo's hint shows"));
